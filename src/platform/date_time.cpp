@@ -1,0 +1,39 @@
+#include "platform/date_time.h"
+
+#include <cmath>
+
+#include "common/rounding.h"
+
+namespace tarvik {
+namespace {
+
+const QDate kEpoch(1899, 12, 30);
+
+}  // namespace
+
+TDateTime EncodeDate(int year, int month, int day) {
+  return static_cast<double>(kEpoch.daysTo(QDate(year, month, day)));
+}
+
+TDateTime EncodeTime(int hour, int minute, int second, int millisecond) {
+  return (((hour * 60.0 + minute) * 60.0 + second) * 1000.0 + millisecond) / kMillisecondsPerDay;
+}
+
+TDateTime ToTDateTime(const QDateTime& value) {
+  const QDateTime local = value.toLocalTime();
+  const QTime t = local.time();
+  return static_cast<double>(kEpoch.daysTo(local.date())) +
+         EncodeTime(t.hour(), t.minute(), t.second(), t.msec());
+}
+
+QDateTime FromTDateTime(TDateTime value) {
+  // Before the epoch the fraction still counts forward from midnight (the format's own rule).
+  const double days = std::trunc(value);
+  const double fraction = std::fabs(value - days);
+  const qint64 ms = Round(fraction * kMillisecondsPerDay);
+  return QDateTime(kEpoch.addDays(static_cast<qint64>(days)), QTime(0, 0)).addMSecs(ms);
+}
+
+TDateTime Now() { return ToTDateTime(QDateTime::currentDateTime()); }
+
+}  // namespace tarvik
