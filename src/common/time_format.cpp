@@ -26,37 +26,51 @@ int64_t PowerOfTen(int exponent) {
   return value;
 }
 
-void AppendTwoDigits(QString& out, int64_t value) {
-  out += QChar(u'0' + static_cast<char16_t>(value / 10));
-  out += QChar(u'0' + static_cast<char16_t>(value % 10));
-}
+// Builds a time text in place, with no allocation until the end: the grids format thousands of
+// times on every display tick. No text written here is longer than the buffer.
+class TimeTextBuilder {
+ public:
+  void Add(QChar c) { chars_[size_++] = c.unicode(); }
 
-// "h:mm:ss", "m:ss" or "s" with the leading zero fields dropped, or "hh:mm:ss" when full.
-void AppendClock(QString& out, int64_t hours, int64_t minutes, int64_t seconds, bool full) {
-  if (full) {
-    if (hours < 10) out += u'0';
-    out += QString::number(hours);
-  } else if (hours > 0) {
-    out += QString::number(hours);
-  } else if (minutes > 0) {
-    out += QString::number(minutes);
-    out += u':';
-    AppendTwoDigits(out, seconds);
-    return;
-  } else {
-    out += QString::number(seconds);
-    return;
+  // A non-negative number, with leading zeros up to min_digits.
+  void AddNumber(int64_t value, int min_digits = 1) {
+    char16_t digits[20];
+    int count = 0;
+    do {
+      digits[count++] = static_cast<char16_t>(u'0' + value % 10);
+      value /= 10;
+    } while (value > 0 || count < min_digits);
+    while (count > 0) chars_[size_++] = digits[--count];
   }
-  out += u':';
-  AppendTwoDigits(out, minutes);
-  out += u':';
-  AppendTwoDigits(out, seconds);
-}
 
-void AppendFraction(QString& out, int64_t fraction, int digits) {
-  out += DecimalSeparator();
-  out += QString::number(fraction).rightJustified(digits, u'0');
-}
+  // "h:mm:ss", "m:ss" or "s" with the leading zero fields dropped, or "hh:mm:ss" when full.
+  void AddClock(int64_t hours, int64_t minutes, int64_t seconds, bool full) {
+    if (full || hours > 0) {
+      AddNumber(hours, full ? 2 : 1);
+      Add(u':');
+      AddNumber(minutes, 2);
+      Add(u':');
+      AddNumber(seconds, 2);
+    } else if (minutes > 0) {
+      AddNumber(minutes);
+      Add(u':');
+      AddNumber(seconds, 2);
+    } else {
+      AddNumber(seconds);
+    }
+  }
+
+  void AddFraction(int64_t fraction, int digits) {
+    Add(DecimalSeparator());
+    AddNumber(fraction, digits);
+  }
+
+  QString ToString() const { return QString(reinterpret_cast<const QChar*>(chars_), size_); }
+
+ private:
+  char16_t chars_[64];
+  int size_ = 0;
+};
 
 // The text without its signs and blanks, the minute mark "'" read as ":".
 QString PlainTimeText(const QString& text) {
@@ -208,21 +222,19 @@ QString FormatSeconds(double seconds, bool compact, int decimals) {
     whole -= kSecondsPerYear * (whole / kSecondsPerYear);
 
   int64_t hours = whole / 3600;
-  QString out;
-  out.reserve(24);
-  if (negative) out += u'-';
+  TimeTextBuilder text;
+  if (negative) text.Add(u'-');
   const bool day_prefix = hours > 24;
   if (day_prefix) {
-    out += QString::number(hours / 24);
-    out += u'd';
+    text.AddNumber(hours / 24);
+    text.Add(u'd');
     hours %= 24;
   }
-  AppendClock(out, hours, (whole / 60) % 60, whole % 60, !compact || day_prefix);
-  if (shown_decimals > 0) {
-    AppendFraction(out, fraction, computed_decimals);
-    out += QString(shown_decimals - computed_decimals, u'0');
-  }
-  return out;
+  text.AddClock(hours, (whole / 60) % 60, whole % 60, !compact || day_prefix);
+  if (shown_decimals == 0) return text.ToString();
+  text.AddFraction(fraction, computed_decimals);
+  if (shown_decimals == computed_decimals) return text.ToString();
+  return text.ToString() + QString(shown_decimals - computed_decimals, u'0');
 }
 
 int32_t ParseTimeText(const QString& text) {
@@ -257,11 +269,11 @@ double TimeTextToSeconds(const QString& text) {
 QString NormalizeTimeText(const QString& text) {
   const double seconds = TimeTextToSeconds(text);
   const int64_t ms = Round(std::fabs(seconds) * 1000);
-  QString out;
-  if (seconds < 0 && ms > 0) out += u'-';
-  AppendClock(out, ms / kMsPerHour, (ms / kMsPerMinute) % 60, (ms / 1000) % 60, false);
-  AppendFraction(out, ms % 1000, 3);
-  return out;
+  TimeTextBuilder out;
+  if (seconds < 0 && ms > 0) out.Add(u'-');
+  out.AddClock(ms / kMsPerHour, (ms / kMsPerMinute) % 60, (ms / 1000) % 60, false);
+  out.AddFraction(ms % 1000, 3);
+  return out.ToString();
 }
 
 TDateTime UnixTimeToDateTime(int32_t unix_seconds) { return unix_seconds / kSecondsPerDay + kUnixEpochDay; }
