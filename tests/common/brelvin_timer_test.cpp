@@ -104,10 +104,10 @@ TEST(BrelvinTimer, TicksReachTheMainThreadOnScheduleAndSurviveABusyMainThread) {
   ASSERT_TRUE(SpinUntil([&] { return log.Reached(3); }));
   EXPECT_GE(Ms(log.times[0] - started), interval - 1) << "the first tick comes one interval after enabling";
 
-  // The main thread is busy inside the event loop for three and a half intervals.
+  // The main thread is busy inside the event loop for seven and a half intervals.
   Clock::time_point busy_end;
   QTimer::singleShot(0, [&] {
-    BusyWait(milliseconds(70));
+    BusyWait(milliseconds(150));
     busy_end = Clock::now();
   });
   const size_t before_busy = log.Count();
@@ -117,8 +117,8 @@ TEST(BrelvinTimer, TicksReachTheMainThreadOnScheduleAndSurviveABusyMainThread) {
   EXPECT_FALSE(log.wrong_sender);
   EXPECT_EQ(emitted, log.Count());
 
-  // Ticks that fell due meanwhile do not pile up: at most the pending one and one collapsed catch-up
-  // run back to back once the main thread is free.
+  // Ticks that fell due meanwhile do not pile up: the pending one and one collapsed catch-up run back to
+  // back once the main thread is free, plus at most one regular tick that happens to fall due then.
   size_t burst = 0;
   size_t after_burst = 0;
   for (size_t i = before_busy; i < log.Count(); ++i) {
@@ -128,7 +128,7 @@ TEST(BrelvinTimer, TicksReachTheMainThreadOnScheduleAndSurviveABusyMainThread) {
     }
   }
   EXPECT_GE(burst, 1u) << "a tick that fell due while busy runs as soon as the main thread is free";
-  EXPECT_LE(burst, 2u);
+  EXPECT_LE(burst, 3u);
   ASSERT_LT(after_burst + 3, log.Count());
   const double spacing =
       Ms(log.times.back() - log.times[after_burst]) / static_cast<double>(log.Count() - 1 - after_burst);
