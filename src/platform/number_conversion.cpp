@@ -140,8 +140,12 @@ QString FloatToStrLocale(double value) {
 
 QChar DecimalSeparator() {
   if (g_decimal_separator) return *g_decimal_separator;
-  const QString point = QLocale::system().decimalPoint();
-  return point.isEmpty() ? QChar(u'.') : point.at(0);
+  // The system locale is asked once: formatting calls this for every time it writes.
+  static const QChar system_separator = [] {
+    const QString point = QLocale::system().decimalPoint();
+    return point.isEmpty() ? QChar(u'.') : point.at(0);
+  }();
+  return system_separator;
 }
 
 void SetDecimalSeparator(QChar separator) { g_decimal_separator = separator; }
