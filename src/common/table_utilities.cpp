@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 
+#include "common/text_tokens.h"
 #include "platform/database.h"
 #include "platform/mem_table.h"
 
@@ -15,27 +16,6 @@ MemIndexField SortField(const QString& text) {
   QString name = text;
   name.remove(at, desc.size());
   return {name, true, true};
-}
-
-// Takes the next field off a delimited text, as the program's token reader does: a field that
-// begins with a double quote runs to the quote that precedes the delimiter.
-QString NextField(const QString& delimiter, QString& text) {
-  QString delim = delimiter;
-  if (!text.isEmpty() && text.front() == u'"') {
-    delim = u'"' + delimiter;
-    text.remove(0, 1);
-  }
-  const qsizetype at = text.indexOf(delim);
-  QString result;
-  if (at >= 0) {
-    result = text.left(at);
-    text.remove(0, at + delim.size());
-    return result;
-  }
-  const bool quoted = delim.size() > 1 && delim.front() == u'"';
-  result = quoted && !text.isEmpty() && text.back() == u'"' ? text.chopped(1) : text;
-  text.clear();
-  return result;
 }
 
 }  // namespace
@@ -99,8 +79,8 @@ QList<DialogFileType> SetDialogFileTypes(const QString& filter) {
   QString rest = filter;
   while (!rest.isEmpty()) {
     DialogFileType type;
-    type.displayName = NextField(QStringLiteral("|"), rest);
-    type.fileMask = NextField(QStringLiteral("|"), rest);
+    type.displayName = NextToken(QStringLiteral("|"), rest);
+    type.fileMask = NextToken(QStringLiteral("|"), rest);
     types.append(type);
   }
   return types;
