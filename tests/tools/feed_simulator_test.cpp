@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QMap>
 #include <QRegularExpression>
 #include <algorithm>
@@ -200,6 +201,21 @@ TEST(FeedSimulator, GapsPointAtTheCarsAhead) {
       EXPECT_LE(other.lastKey(), lapEnd[leader].lastKey()) << "leader has most laps";
     EXPECT_GE(Hex(f[13]), Hex(f[15]));
   }
+}
+
+// A recorded session that other tests can replay as a feed fragment; it must stay what the generator
+// makes, so a change of the feed's format shows up here first.
+TEST(FeedSimulator, RecordedSessionIsWhatTheGeneratorMakes) {
+  FeedSimOptions options = Options(TrackKind::Oval, 3, 8, 10, 6);
+  options.splits = 6;
+  options.startTime = 1700000000;
+  QByteArray generated;
+  for (const FeedSimEvent& event : FeedSimulator(options).Generate().events) generated.append(event.line);
+  QFile recorded(TARVIK_TEST_DATA "/feedsim/oval_3cars_8laps_seed6.log");
+  ASSERT_TRUE(recorded.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(recorded.readAll() == generated)
+      << "regenerate with: feedsim --seed 6 --cars 3 --laps 8 --track oval --splits 6 --start 1700000000 "
+         "--speed 0 --out tests/data/feedsim/oval_3cars_8laps_seed6.log";
 }
 
 }  // namespace

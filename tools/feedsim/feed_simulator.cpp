@@ -279,10 +279,9 @@ void SessionBuilder::OnPassage(const SimPassage& passage) {
 void SessionBuilder::SendSections(const SimPassage& passage) {
   const SimCar& car = field_[passage.car];
   CarState& state = cars_[passage.car];
-  const QByteArray& lineName = track_.lines[passage.line].name;
   for (const SimSection& section : track_.sections) {
-    if (!section.reported || section.end != lineName) continue;
-    const int64_t started = state.lastCrossing[track_.LineIndex(section.start)];
+    if (!section.reported || section.endLine != passage.line) continue;
+    const int64_t started = state.lastCrossing[section.startLine];
     if (started < 0 || state.lastCrossing[passage.line] >= started) continue;
     Send(passage.time,
          writer_.Write(FeedSectionTime{car.number, car.transponder, section.name, TimeOfDay(passage.time),

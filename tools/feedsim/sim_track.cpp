@@ -78,7 +78,8 @@ SimTrack BuildSimTrack(TrackKind kind, int splits) {
   auto line = [](int i) { return i == 0 ? QByteArray("SF") : "SS" + QByteArray::number(i); };
   auto add = [&](const QByteArray& name, const QByteArray& start, const QByteArray& end,
                  bool reported = true) {
-    track.sections.append({name, start, end, span(start, end), reported});
+    track.sections.append(
+        {name, start, end, span(start, end), track.LineIndex(start), track.LineIndex(end), reported});
   };
   for (int i = 1; i <= n; ++i) add("S" + QByteArray::number(i), line(i - 1), line(i % n));
   const int secondTrap = std::min(n / 2, n - 3);

@@ -28,6 +28,8 @@ struct SimSection {
   QByteArray start;  // timing line names
   QByteArray end;
   int64_t inches = 0;
+  int startLine = 0;  // indices into SimTrack::lines
+  int endLine = 0;
   bool reported = true;  // sent as section messages ("LAP" is derived by the decoder from the lap)
 };
 
