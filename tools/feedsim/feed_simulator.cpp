@@ -15,9 +15,13 @@ namespace tarvik {
 namespace {
 
 constexpr int kMaxCars = 200;
+// Keeps every elapsed time of a race below 2^31 time units (59 hours at 0.1 ms): the feed's crossing and
+// lap fields are 32-bit numbers.
 constexpr int kMaxLaps = 2000;
 constexpr int kMaxYellows = 10;
 constexpr int kSecondsPerDay = 86400;
+// A race ("R") of the series letter "I"; the decoder keeps session codes of this form for its rows.
+constexpr char kSessionCode[] = "R.I";
 
 // What the timing server knows of a car while the race runs.
 struct CarState {
@@ -49,7 +53,7 @@ struct Happening {
   enum Kind { Flag, Passage, Heartbeat, Weather };
   int64_t time;
   Kind kind;
-  int index;
+  int index;  // the flag period or the passage; for a heartbeat, 1 marks the last one (sent cold)
 };
 
 class SessionBuilder {
@@ -57,7 +61,7 @@ class SessionBuilder {
   explicit SessionBuilder(const FeedSimOptions& options)
       : options_(options),
         track_(BuildSimTrack(options.track, options.splits)),
-        writer_("R.I"),
+        writer_(kSessionCode),
         weatherRandom_(SimRandom::Stream(options.seed, 2)) {}
 
   FeedSimSession Build();
