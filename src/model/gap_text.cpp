@@ -14,7 +14,7 @@ QString FormatFixed(double value, int precision, int decimals) {
   // The exponent of the value once rounded to `precision` significant digits.
   const QString scientific = QString::number(value, 'e', precision - 1);
   const int exponent = scientific.mid(scientific.indexOf(u'e') + 1).toInt();
-  if (value != 0 && exponent >= precision) return scientific.toUpper();
+  if (value != 0 && exponent >= precision) return scientific.toUpper().replace(u'.', DecimalSeparator());
   const int rounding = value == 0 ? decimals : std::min(decimals, precision - 1 - exponent);
   QString text = QString::number(value, 'f', std::max(rounding, 0));
   if (rounding < decimals) {
