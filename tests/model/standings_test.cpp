@@ -43,13 +43,13 @@ TEST(GapText, FixedPointAndMinutesForms) {
       {1.5, 7, 3, "1,500"},
       {-20, 7, 3, "-20,000"},
       {12.3456789, 7, 3, "12,346"},
-      {123456.789, 7, 3, "123456,800"},    // seven significant digits, then padded
-      {1234567.89, 7, 3, "1234568,000"},   // no decimal left to round at
-      {0.00049, 7, 3, "0,000"},            // rounds to zero without a sign
+      {123456.789, 7, 3, "123456,800"},   // seven significant digits, then padded
+      {1234567.89, 7, 3, "1234568,000"},  // no decimal left to round at
+      {0.00049, 7, 3, "0,000"},           // rounds to zero without a sign
       {-0.0004, 7, 3, "0,000"},
       {0, 7, 2, "0,00"},
       {7.5, 7, 0, "8"},
-      {12345678, 7, 3, "1,234568E+07"},    // more integer digits than significant ones
+      {12345678, 7, 3, "1,234568E+07"},  // more integer digits than significant ones
   };
   for (const Case& c : cases) {
     EXPECT_EQ(FormatFixed(c.value, c.precision, c.decimals), QString::fromUtf8(c.text)) << c.value;
@@ -66,8 +66,8 @@ TEST_F(Standings, GapTextFollowsShowMinutesTimeFactorAndDigits) {
     const char* text;
   };
   const Case cases[] = {
-      {false, 1, 3, 1500, "1.500"},     {false, 10, 4, 15005, "1.5005"}, {false, 1, 1, 95049, "95.0"},
-      {true, 1, 3, 95049, "1:35.049"},  {true, 10, 3, 950490, "1:35.049"}, {false, 0, 3, 1500, "1.500"},
+      {false, 1, 3, 1500, "1.500"},    {false, 10, 4, 15005, "1.5005"},   {false, 1, 1, 95049, "95.0"},
+      {true, 1, 3, 95049, "1:35.049"}, {true, 10, 3, 950490, "1:35.049"}, {false, 0, 3, 1500, "1.500"},
   };
   for (const Case& c : cases) {
     ShowMinutes = c.showMinutes;
@@ -136,11 +136,11 @@ TEST_F(Standings, RaceOrderWithGapsToLeaderAndCarAhead) {
   const Expected expected[] = {
       {"1", 0, 0, "0.000", 0, 0, "---"},
       {"2", 0, 1500, "1.500", 0, 1500, "1.500"},
-      {"6", 0, 1500, "1.500", 0, 0, "0.000"},             // level with "2": slot order kept
-      {"3", 0, 50000, "50.000", 0, 50000, "50.000"},      // on the lead lap, short of the line
-      {"9", 1, 5000, "1L", 0, 55000, "55.000"},           // one lap down, behind within the lap
+      {"6", 0, 1500, "1.500", 0, 0, "0.000"},         // level with "2": slot order kept
+      {"3", 0, 50000, "50.000", 0, 50000, "50.000"},  // on the lead lap, short of the line
+      {"9", 1, 5000, "1L", 0, 55000, "55.000"},       // one lap down, behind within the lap
       {"4", 2, -270000, "2L", 0, -20000, "-20.000"},
-      {"8", 1, -110000, "1L", 0, 160000, "160.000"},       // lapped but ahead within the lap
+      {"8", 1, -110000, "1L", 0, 160000, "160.000"},  // lapped but ahead within the lap
       {"5", 3, -400001, "3L", 0, -1, "-0.001"},
   };
   for (qsizetype place = 1; place < LiveRunningOrder.size(); ++place) {
@@ -337,8 +337,8 @@ TEST_F(Standings, LinePositionOrderInARaceByProgressThroughTheLap) {
     int64_t tod;
   };
   const Car cars[] = {
-      {"behind", 5, 1, 100, 0},  {"later tod", 5, 2, 200, 60}, {"earlier tod", 5, 2, 200, 50},
-      {"first", 6, 0, 900, 0},   {"later start", 5, 3, 400, 0}, {"earlier start", 5, 3, 300, 0},
+      {"behind", 5, 1, 100, 0}, {"later tod", 5, 2, 200, 60},  {"earlier tod", 5, 2, 200, 50},
+      {"first", 6, 0, 900, 0},  {"later start", 5, 3, 400, 0}, {"earlier start", 5, 3, 300, 0},
   };
   for (const Car& spec : cars) {
     TCompetitorInfo& car = Competitors[AddCar(QString::fromLatin1(spec.number))];
@@ -348,8 +348,8 @@ TEST_F(Standings, LinePositionOrderInARaceByProgressThroughTheLap) {
     car.TOD = spec.tod;
   }
   UpdateLinePositionRank();
-  EXPECT_EQ(NumbersOf(LinePositionOrder), (QStringList{"first", "earlier start", "later start", "earlier tod",
-                                                       "later tod", "behind"}));
+  EXPECT_EQ(NumbersOf(LinePositionOrder),
+            (QStringList{"first", "earlier start", "later start", "earlier tod", "later tod", "behind"}));
   for (qsizetype place = 1; place < LinePositionOrder.size(); ++place) {
     const TCompetitorInfo& car = Competitors.at(LinePositionOrder.at(place).Slot);
     EXPECT_EQ(car.LinePositionRank, place);
@@ -380,7 +380,7 @@ TEST_F(Standings, NonTowAndFastLapOrders) {
     int64_t elapsed;
   };
   const Car cars[] = {
-      {"never timed", 0, 0, 0, 0, -1},     // in neither order
+      {"never timed", 0, 0, 0, 0, -1},  // in neither order
       {"slow", 92000, 92000, 93000, 8, 800000},
       {"fast", 90000, 90000, 91000, 9, 810000},
       {"no time", 0, 0, 0, 3, 300000},
