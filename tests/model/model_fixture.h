@@ -34,6 +34,8 @@ inline void RunLaps(int32_t slot, std::initializer_list<int64_t> lapTimes, int64
                     const QString& trackStatus = QStringLiteral("G")) {
   TCompetitorInfo& car = Competitors[slot];
   car.LapTimes.clear();
+  car.FastTime = 0;
+  car.SecondFastTime = 0;
   TLapTimes first;
   first.ElapsedTime = start;
   first.TrackStatus = trackStatus;
