@@ -24,10 +24,10 @@ inline constexpr char kApplicationTitle[] = "Morvel Tarvik T&S Analysis Module";
 // What the program block hands to the main window: where the data folder comes from and where the
 // install record is kept.
 struct StartupEnvironment {
-  QString programPath;       // the running program file
-  QString dataFolderOverride;  // "--data-dir" or TARVIK_DATA_DIR; empty when not given
-  QString perUserFolder;     // under which the fallback data folder is made
-  QString registryFile;      // the per-user registry file
+  QString programPath;             // the running program file
+  QString dataFolderOverride;      // "--data-dir" or TARVIK_DATA_DIR; empty when not given
+  QString perUserFolder;           // under which the fallback data folder is made
+  QString registryFile;            // the per-user registry file
   bool startProgramCopies = true;  // false in tests: a replaced copy is not started
 };
 

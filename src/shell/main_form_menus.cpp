@@ -141,10 +141,10 @@ void TfrmMain::HideUnfinishedItems() {
   SetItem("mnuTelemetry", false, false, false);
   SetItem("mnuMonitorSteering", false, false, false);
   SetItem("mnuTelemetryPopup", false, true);
-  for (const char* name : {"mnuTelemetryAllCars", "mnuSetWindowSize", "mnuTelemetryAlignment", "mnuTelemetryTopLeft",
-                           "mnuTelemetryTopRight", "mnuTelemetryCenter", "mnuTelemetryBottomLeft",
-                           "mnuTelemetryBottomRight", "mnuTelemetrySortOrder", "mnuTelemetryByCarNumber",
-                           "mnuTelemetryByTrackPosition", "mnuTelemetryByRank"}) {
+  for (const char* name : {"mnuTelemetryAllCars", "mnuSetWindowSize", "mnuTelemetryAlignment",
+                           "mnuTelemetryTopLeft", "mnuTelemetryTopRight", "mnuTelemetryCenter",
+                           "mnuTelemetryBottomLeft", "mnuTelemetryBottomRight", "mnuTelemetrySortOrder",
+                           "mnuTelemetryByCarNumber", "mnuTelemetryByTrackPosition", "mnuTelemetryByRank"}) {
     SetItem(name, false, true);
   }
   SetItem("mnuLogTelemetry", false, true, false);

@@ -77,7 +77,8 @@ void TfrmMain::ApplySettings(const ProgramSettings& s) {
   PitStopTime = s.PitStopTime;
   SessionFilter = s.SessionFilter.toLatin1();
   Item("mnuFilterSession")
-      ->setText("Filter Session (" + (s.SessionFilter.isEmpty() ? QString("disabled") : s.SessionFilter) + ")");
+      ->setText("Filter Session (" + (s.SessionFilter.isEmpty() ? QString("disabled") : s.SessionFilter) +
+                ")");
   PitStopRange = s.PitStopRange;
   FuelFlowRate = s.FuelFlowRate;
   LiveSessionInfo.WarningThreshold = s.WarningThreshold;
@@ -141,8 +142,9 @@ void TfrmMain::LoadSettings(QObject* sender) {
   const QString appFileName = AppFileName;
   QString chosen = SettingsFileToRead();
   if (sender != this) {
-    chosen = AppDialogs().OpenFileName({"Load Settings", "Configuration|*.ini|All Files|*.*",
-                                        QFileInfo(chosen).absolutePath(), QFileInfo(chosen).fileName(), ".ini"});
+    chosen =
+        AppDialogs().OpenFileName({"Load Settings", "Configuration|*.ini|All Files|*.*",
+                                   QFileInfo(chosen).absolutePath(), QFileInfo(chosen).fileName(), ".ini"});
     if (chosen.isEmpty()) return;
   }
   DataFolder = IncludeTrailingSlash(QFileInfo(chosen).absolutePath());

@@ -59,8 +59,8 @@ QString TfrmMain::StartupError() const { return startup_error_; }
 
 void TfrmMain::registerVersion(QObject*) {
   // The data folder comes first here: the single-instance lock lives in it.
-  const DataFolderChoice choice = SelectDataFolder(environment_.programPath, environment_.dataFolderOverride,
-                                                   environment_.perUserFolder);
+  const DataFolderChoice choice =
+      SelectDataFolder(environment_.programPath, environment_.dataFolderOverride, environment_.perUserFolder);
   if (!choice.error.isEmpty()) {
     startup_error_ = choice.error;
     ShowError(choice.error);
@@ -159,7 +159,8 @@ void TfrmMain::LoadTrackMapAtStart() {
     LoadMapFile(TrackMapFileName);
     return;
   }
-  const QString mapFile = MapPath + IniFile(SettingsFileToRead()).ReadString("TrackMap", "filename", "map.csv");
+  const QString mapFile =
+      MapPath + IniFile(SettingsFileToRead()).ReadString("TrackMap", "filename", "map.csv");
   if (QFileInfo::exists(mapFile)) {
     if (LoadMapFile(mapFile)) return;
     if (LoadMapFile(mapFile)) {
@@ -170,8 +171,8 @@ void TfrmMain::LoadTrackMapAtStart() {
     return;
   }
   // No map to load: ask for one; no answer (or an unattended start) goes on without a map.
-  const QString chosen =
-      AppDialogs().OpenFileName({"Open Track Map", "Track Map|*.csv;*.zip|All Files|*.*", MapPath, {}, ".csv"});
+  const QString chosen = AppDialogs().OpenFileName(
+      {"Open Track Map", "Track Map|*.csv;*.zip|All Files|*.*", MapPath, {}, ".csv"});
   if (!chosen.isEmpty() && !LoadMapFile(chosen)) {
     ShowError("Error loading trackmap. Please try to reload the trackmap.");
   }
@@ -193,8 +194,8 @@ void TfrmMain::RunUpdateCheck() {
 }
 
 void TfrmMain::LoadAutomaticTemplate() {
-  for (const char* name : {"mnuRaceOval", "mnuPracticeOval", "mnuQualifyingOval", "mnuRaceRoad", "mnuPracticeRoad",
-                           "mnuQualifyingRoad"}) {
+  for (const char* name : {"mnuRaceOval", "mnuPracticeOval", "mnuQualifyingOval", "mnuRaceRoad",
+                           "mnuPracticeRoad", "mnuQualifyingRoad"}) {
     if (Item(name)->isChecked()) {
       LoadTemplate(Item(name));
       return;
@@ -223,8 +224,8 @@ void TfrmMain::InitForm(QObject* sender) {
   EnableTrackMap();
 
   bool templateChecked = false;
-  for (const char* name : {"mnuPracticeOval", "mnuPracticeRoad", "mnuRaceRoad", "mnuRaceOval", "mnuQualifyingRoad",
-                           "mnuQualifyingOval"}) {
+  for (const char* name : {"mnuPracticeOval", "mnuPracticeRoad", "mnuRaceRoad", "mnuRaceOval",
+                           "mnuQualifyingRoad", "mnuQualifyingOval"}) {
     templateChecked = templateChecked || Item(name)->isChecked();
   }
   if (!templateChecked) LoadTemplate(this);

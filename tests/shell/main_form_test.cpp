@@ -10,23 +10,40 @@
 
 #include "common/install_location.h"
 #include "common/single_instance.h"
+#include "common/widgets/alert_form.h"
 #include "model/model_globals.h"
 #include "platform/dialogs.h"
-#include "shell/program_block.h"
-#include "common/widgets/alert_form.h"
 #include "reports/f1_form.h"
+#include "shell/program_block.h"
 #include "shell/program_forms.h"
 
 namespace tarvik {
 namespace {
 
-const QStringList kFormOrder = {
-    "QuenbyUpdater", "frmDockHost",     "F1",           "F2",
-    "F3",            "F4",              "frmAlert",     "frmReplayRemote",
-    "frmTimeCard",   "frmGraphAnalysis", "frmLapChart",  "frmLapChartGraph",
-    "frmQuickPrint", "frmRunningOrder", "F7",           "frmCSVImporter",
-    "frmWindowManager", "frmExcelInterface", "frmLegend", "frmFlagTimes",
-    "frmLinearMap",  "frmPostPitCar",   "frmDriverPerformance", "frmSetup"};
+const QStringList kFormOrder = {"QuenbyUpdater",
+                                "frmDockHost",
+                                "F1",
+                                "F2",
+                                "F3",
+                                "F4",
+                                "frmAlert",
+                                "frmReplayRemote",
+                                "frmTimeCard",
+                                "frmGraphAnalysis",
+                                "frmLapChart",
+                                "frmLapChartGraph",
+                                "frmQuickPrint",
+                                "frmRunningOrder",
+                                "F7",
+                                "frmCSVImporter",
+                                "frmWindowManager",
+                                "frmExcelInterface",
+                                "frmLegend",
+                                "frmFlagTimes",
+                                "frmLinearMap",
+                                "frmPostPitCar",
+                                "frmDriverPerformance",
+                                "frmSetup"};
 
 class MainFormTest : public testing::Test {
  protected:
@@ -43,8 +60,8 @@ class MainFormTest : public testing::Test {
   }
 
   StartupEnvironment Environment() const {
-    return {dir_.filePath("bin/tarvik"), dir_.filePath("data"), dir_.filePath("user"), dir_.filePath("registry.ini"),
-            false};
+    return {dir_.filePath("bin/tarvik"), dir_.filePath("data"), dir_.filePath("user"),
+            dir_.filePath("registry.ini"), false};
   }
 
   QTemporaryDir dir_;
@@ -55,8 +72,9 @@ TEST_F(MainFormTest, StartsOffscreenCreatesTheFormsInOrderShowsAndCloses) {
   QFile settings(dir_.filePath("data/tarvik.ini"));
   QDir().mkpath(dir_.filePath("data"));
   ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
-  settings.write("[Team]\r\nTeamCars=5, 26\r\n[Playback]\r\nSpeed=2\r\n[RelayServer]\r\nPort=9100\r\n"
-                 "[SessionResults]\r\nMaxTrackTime=999000\r\n");
+  settings.write(
+      "[Team]\r\nTeamCars=5, 26\r\n[Playback]\r\nSpeed=2\r\n[RelayServer]\r\nPort=9100\r\n"
+      "[SessionResults]\r\nMaxTrackTime=999000\r\n");
   settings.close();
   SetCommandLineParams({"-offline"});
 
@@ -65,7 +83,8 @@ TEST_F(MainFormTest, StartsOffscreenCreatesTheFormsInOrderShowsAndCloses) {
   EXPECT_EQ(DataFolder, dir_.filePath("data") + "/");
   EXPECT_EQ(AppFileName, dir_.filePath("data/tarvik"));
   EXPECT_TRUE(form.windowTitle().startsWith("ThreadID:"));
-  EXPECT_EQ(IniFile(dir_.filePath("data/tarvik.ini")).ReadString("Application", "Version", ""), ProgramVersion());
+  EXPECT_EQ(IniFile(dir_.filePath("data/tarvik.ini")).ReadString("Application", "Version", ""),
+            ProgramVersion());
   EXPECT_TRUE(QFileInfo(dir_.filePath("data/tarvik.lock")).exists());
 
   CreateProgramForms(&form, false);
@@ -121,8 +140,9 @@ TEST_F(MainFormTest, ASecondCopyOnTheSameDataFolderDoesNotStart) {
   ASSERT_TRUE(first.StartupOK);
   TfrmMain second(Environment());
   EXPECT_FALSE(second.StartupOK);
-  EXPECT_EQ(dialogs_.Texts().last(),
-            "Please close any other copies of Morvel Tarvik T&S Analysis Module and then restart the software.");
+  EXPECT_EQ(
+      dialogs_.Texts().last(),
+      "Please close any other copies of Morvel Tarvik T&S Analysis Module and then restart the software.");
   EXPECT_FALSE(second.InstanceGuard()->Held());
 }
 

@@ -24,7 +24,12 @@ TEST(CommandLineTest, OwnOptionsAreTakenOutBeforeTheSwitchesAreSeen) {
   };
   const Case cases[] = {
       {{"/bin/tarvik"}, {}, {}, {}, false, {}},
-      {{"/bin/tarvik", "--data-dir", "/tmp/UPDATING", "-offline"}, {}, {}, "/tmp/UPDATING", false, {"-offline"}},
+      {{"/bin/tarvik", "--data-dir", "/tmp/UPDATING", "-offline"},
+       {},
+       {},
+       "/tmp/UPDATING",
+       false,
+       {"-offline"}},
       {{"/bin/tarvik", "--data-dir=/d", "--unattended", "detach"}, "/env", {}, "/d", true, {"detach"}},
       {{"/bin/tarvik", "detach"}, "/env", "1", "/env", true, {"detach"}},
       {{"/bin/tarvik"}, {}, "0", {}, false, {}},
@@ -45,8 +50,9 @@ TEST(CommandLineTest, OwnOptionsAreTakenOutBeforeTheSwitchesAreSeen) {
 
 TEST(CommandLineTest, OfflineSwitchesMustMatchWholeInAnyCase) {
   const std::pair<QStringList, bool> cases[] = {
-      {{}, true},          {{"-offline"}, false}, {{"-OFFLINE"}, false},    {{"-Menkel"}, false},
-      {{"-pemmick"}, false}, {{"-offline2"}, true}, {{"/OFFLINE"}, true},    {{"x", "-MENKEL"}, false},
+      {{}, true},           {{"-offline"}, false},     {{"-OFFLINE"}, false},
+      {{"-Menkel"}, false}, {{"-pemmick"}, false},     {{"-offline2"}, true},
+      {{"/OFFLINE"}, true}, {{"x", "-MENKEL"}, false},
   };
   for (const auto& [params, connect] : cases) {
     EXPECT_EQ(ConnectAtStart("/bin/tarvik", params), connect) << params.join(' ').toStdString();
@@ -61,8 +67,8 @@ TEST(CommandLineTest, OfflineSwitchesMustMatchWholeInAnyCase) {
 TEST(HeatMapTest, DifferencesFindTheirRows) {
   const ArrayOfHeatMap table = BuildHeatMap();
   ASSERT_EQ(table.size(), 14);
-  const std::pair<double, qsizetype> cases[] = {{0, 6},    {0.3, 7},  {0.5, 7}, {0.6, 8},  {-150, 0},
-                                                {250, 13}, {-10, 0},  {-9, 1},  {100, 12}, {-0.5, 4}};
+  const std::pair<double, qsizetype> cases[] = {{0, 6},    {0.3, 7}, {0.5, 7}, {0.6, 8},  {-150, 0},
+                                                {250, 13}, {-10, 0}, {-9, 1},  {100, 12}, {-0.5, 4}};
   for (const auto& [difference, row] : cases) EXPECT_EQ(HeatMapRow(table, difference), row) << difference;
   EXPECT_EQ(table[6].Color, 0x800080u);
   EXPECT_EQ(table[0].Color, 0x0000FFu);
@@ -76,7 +82,8 @@ TEST(UpdateCheckTest, VersionsCompareByTheirFourNumbers) {
       {"1.0.0.0", "1.0.0.0", false}, {"1.0.0", "0.9.0.0", false},    {"1.0.0.x", "0.1.0.0", false},
       {"1.0.0.1", "", false},
   };
-  for (const auto& [offered, current, newer] : cases) EXPECT_EQ(IsNewerVersion(offered, current), newer) << offered;
+  for (const auto& [offered, current, newer] : cases)
+    EXPECT_EQ(IsNewerVersion(offered, current), newer) << offered;
   EXPECT_EQ(NewVersionText({"1.1.0.0", "2024-05-26"}, "1.0.0.0"),
             "New Version Available. Updated 2024-05-26 V1.1.0.0 vs Current Version V1.0.0.0.");
 }
@@ -91,7 +98,8 @@ TEST(UpdateCheckTest, TheCheckNeverHoldsUpTheCaller) {
   };
   const auto onNewer = [&](const UpdateOffer& offer) { received = offer; };
   EXPECT_FALSE(StartUpdateCheck("", "1.0.0.0", newer, std::chrono::seconds(1), &receiver, onNewer));
-  EXPECT_FALSE(StartUpdateCheck("http://updates", "1.0.0.0", {}, std::chrono::seconds(1), &receiver, onNewer));
+  EXPECT_FALSE(
+      StartUpdateCheck("http://updates", "1.0.0.0", {}, std::chrono::seconds(1), &receiver, onNewer));
 
   QElapsedTimer clock;
   clock.start();
@@ -99,9 +107,11 @@ TEST(UpdateCheckTest, TheCheckNeverHoldsUpTheCaller) {
     QThread::msleep(300);
     return std::optional<UpdateOffer>({"9.0.0.0", "late"});
   };
-  ASSERT_TRUE(StartUpdateCheck("http://updates", "1.0.0.0", slow, std::chrono::milliseconds(50), &receiver, onNewer));
+  ASSERT_TRUE(
+      StartUpdateCheck("http://updates", "1.0.0.0", slow, std::chrono::milliseconds(50), &receiver, onNewer));
   EXPECT_LT(clock.elapsed(), 200);
-  ASSERT_TRUE(StartUpdateCheck("http://updates", "1.0.0.0", newer, std::chrono::seconds(5), &receiver, onNewer));
+  ASSERT_TRUE(
+      StartUpdateCheck("http://updates", "1.0.0.0", newer, std::chrono::seconds(5), &receiver, onNewer));
   QElapsedTimer wait;
   wait.start();
   while (wait.elapsed() < 600) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
