@@ -128,6 +128,8 @@ class TfrmMain : public QMainWindow {
   QAction* AddItem(QMenu* menu, const QString& name, const QString& caption, bool checkable = false);
   void SetItem(const QString& name, bool visible, bool enabled, std::optional<bool> checked = std::nullopt);
   void HideUnfinishedItems();
+  // The Clean Registry command.
+  void CleanRegistry();
   // main_form_startup.cpp
   void LoadTrackMapAtStart();
   void RunUpdateCheck();

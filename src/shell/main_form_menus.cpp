@@ -2,6 +2,9 @@
 #include <QActionGroup>
 #include <QMenuBar>
 
+#include "common/install_location.h"
+#include "platform/dialogs.h"
+#include "platform/registry.h"
 #include "shell/main_form.h"
 
 namespace tarvik {
@@ -36,7 +39,8 @@ void TfrmMain::BuildMenus() {
   mnuSaveSettings = AddItem(file, "mnuSaveSettings", "Save Settings");
   connect(mnuSaveSettings, &QAction::triggered, this, [this] { saveProgramSettings(mnuSaveSettings); });
   AddItem(file, "mnuDisableDB", "Disable DB", true);
-  AddItem(file, "mnuCleanRegistry", "Clean Registry");
+  connect(AddItem(file, "mnuCleanRegistry", "Clean Registry"), &QAction::triggered, this,
+          [this] { CleanRegistry(); });
   AddItem(file, "mnuFilterSession", "Filter Session (disabled)");
   AddItem(file, "mnuSetDecryptionKey", "Set Decryption Key");
   AddItem(file, "mnuUploadLogfile", "Upload Logfile");
@@ -134,6 +138,12 @@ void TfrmMain::BuildMenus() {
        }) {
     AddItem(windows, name, caption);
   }
+}
+
+void TfrmMain::CleanRegistry() {
+  Registry registry(environment_.registryFile);
+  CleanInstallRegistry({environment_.programPath, ProgramVersion(), kApplicationTitle, &registry, {}},
+                       ConfirmYesNo("Delete Old Versions?"));
 }
 
 void TfrmMain::HideUnfinishedItems() {
