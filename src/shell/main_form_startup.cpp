@@ -1,6 +1,5 @@
 // The main window's start: its creation (data folder, single-instance lock, install record, theme),
 // the one-time show sequence and the form initialisation.
-#include <QCloseEvent>
 #include <QFileInfo>
 #include <QProcess>
 #include <QThread>
