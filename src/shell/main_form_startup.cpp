@@ -1,5 +1,6 @@
 // The main window's start: its creation (data folder, single-instance lock, install record, theme),
 // the one-time show sequence and the form initialisation.
+#include <QEvent>
 #include <QFileInfo>
 #include <QProcess>
 #include <QThread>
