@@ -7,11 +7,10 @@
 #include <algorithm>
 
 #include "common/file_names.h"
+#include "common/install_location.h"
 #include "platform/number_conversion.h"
 
 namespace tarvik {
-
-QString FormLayoutFolder;
 
 namespace {
 
@@ -43,8 +42,8 @@ bool IsBlankOrControl(QChar c) { return c.unicode() <= 32; }
 }  // namespace
 
 QString GridColumnFileName(const QString& formName, const QString& gridName) {
-  if (FormLayoutFolder.isEmpty()) return {};
-  return QDir(FormLayoutFolder).filePath(ValidFileName(formName + u'_' + gridName + QStringLiteral(".dbg")));
+  if (DataFolder.isEmpty()) return {};
+  return QDir(DataFolder).filePath(ValidFileName(formName + u'_' + gridName + QStringLiteral(".dbg")));
 }
 
 bool WriteGridColumnFile(const QString& fileName, const QList<GridColumnLayout>& columns) {

@@ -10,13 +10,9 @@
 
 namespace tarvik {
 
-// Folder of the ".dbg" grid column files: the data folder (ending in "/"). Set at start-up together
-// with the data folder; never the process's current folder. Empty until set: no column file is then
-// read or written.
-extern QString FormLayoutFolder;
-
-// Form name + "_" + grid name + ".dbg" in FormLayoutFolder; empty while the folder is not set. Both
-// names are component names and pass through ValidFileName, so neither can leave the folder.
+// Form name + "_" + grid name + ".dbg" in the data folder (DataFolder), never the process's current
+// folder; empty while the data folder is not set. Both names are component names and pass through
+// ValidFileName, so neither can leave the folder.
 QString GridColumnFileName(const QString& formName, const QString& gridName);
 
 // One column of a data grid as its column file keeps it.

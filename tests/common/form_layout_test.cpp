@@ -16,8 +16,10 @@
 #include <QVBoxLayout>
 
 #include "common/form_layout_values.h"
+#include "common/install_location.h"
 #include "common/widgets/check_list_box.h"
 #include "common/widgets/string_grid.h"
+#include "platform/dialogs.h"
 #include "platform/ini_file.h"
 
 namespace tarvik {
@@ -60,9 +62,9 @@ TEST(KeepOnDesktopTest, WindowsComeBackOntoTheDesktop) {
 
 TEST(GridColumnFileTest, ResolvesAgainstTheDataFolderAndRoundTrips) {
   QTemporaryDir folder;
-  FormLayoutFolder.clear();
+  DataFolder.clear();
   EXPECT_EQ(GridColumnFileName("frmPitStopAnalysis", "dbgResults"), QString()) << "no folder, no file";
-  FormLayoutFolder = folder.path() + u'/';
+  DataFolder = folder.path() + u'/';
   const QString name = GridColumnFileName("frmPitStopAnalysis", "dbgResults");
   EXPECT_EQ(name, folder.filePath("frmPitStopAnalysis_dbgResults.dbg"));
   EXPECT_EQ(QFileInfo(GridColumnFileName("../x", "y")).absolutePath(), QFileInfo(name).absolutePath());
@@ -82,7 +84,7 @@ TEST(GridColumnFileTest, ResolvesAgainstTheDataFolderAndRoundTrips) {
   bad.close();
   EXPECT_FALSE(ReadGridColumnFile(name));
   EXPECT_FALSE(ReadGridColumnFile(folder.filePath("missing.dbg")));
-  FormLayoutFolder.clear();
+  DataFolder.clear();
 }
 
 // --- forms ---------------------------------------------------------------------------------------
@@ -139,12 +141,12 @@ class FormLayoutTest : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(folder.isValid());
-    FormLayoutFolder = folder.path() + u'/';
+    DataFolder = folder.path() + u'/';
     iniName = folder.filePath("tarvik.ini");
   }
   void TearDown() override {
-    FormLayoutFolder.clear();
-    TheFormLayoutHooks = {};
+    DataFolder.clear();
+    InstallDialogs(nullptr);
   }
 
   QTemporaryDir folder;
@@ -302,8 +304,8 @@ TEST_F(FormLayoutTest, MenuStatesFallBackToTheOlderSection) {
 }
 
 TEST_F(FormLayoutTest, ABrokenColumnFileIsReportedAndRemoved) {
-  QString message;
-  TheFormLayoutHooks.ShowMessage = [&](const QString& text) { message = text; };
+  ScriptedDialogs dialogs;
+  InstallDialogs(&dialogs);
   const QString fileName = folder.filePath("frmTest_dbgResults.dbg");
   QFile bad(fileName);
   ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
@@ -314,8 +316,8 @@ TEST_F(FormLayoutTest, ABrokenColumnFileIsReportedAndRemoved) {
   IniFile ini(iniName);
   ini.WriteInteger("dbgResults", "Width", 321);
   LoadFormLayout(test.form, ini);
-  EXPECT_EQ(message,
-            QStringLiteral("dbgResults grid cannot be restored. Error loading frmTest_dbgResults.dbg"));
+  EXPECT_EQ(dialogs.Texts(),
+            QStringList{"dbgResults grid cannot be restored. Error loading frmTest_dbgResults.dbg"});
   EXPECT_FALSE(QFile::exists(fileName));
   EXPECT_EQ(test.data->width(), 321) << "bounds were applied before the columns";
 

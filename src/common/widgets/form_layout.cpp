@@ -26,11 +26,10 @@
 #include "common/rounding.h"
 #include "common/widgets/check_list_box.h"
 #include "common/widgets/string_grid.h"
+#include "platform/dialogs.h"
 #include "platform/ini_file.h"
 
 namespace tarvik {
-
-FormLayoutHooks TheFormLayoutHooks;
 
 namespace {
 
@@ -384,8 +383,8 @@ void LoadDataGrid(QTableView& grid, const IniFile& ini, const QString& formName)
   ReadBounds(ini, name, grid);
   ReadFont(ini, name, grid, QPalette::Text);
   if (!LoadDataGridColumns(grid, fileName)) {
-    TheFormLayoutHooks.ShowMessage(name + QStringLiteral(" grid cannot be restored. Error loading ") +
-                                   formName + u'_' + name + QStringLiteral(".dbg"));
+    ShowMessage(name + QStringLiteral(" grid cannot be restored. Error loading ") + formName + u'_' + name +
+                QStringLiteral(".dbg"));
     QFile::remove(fileName);
   }
 }

@@ -2,14 +2,14 @@
 // Form layout persistence: a window's position, style, font, docking state and the state of its own
 // controls go to the ini section named after the form (its object name); panels, list boxes, grids and
 // check-list boxes write a section named after the control alone. Data grids (table views other than
-// StringGrid) keep their columns in a ".dbg" file in FormLayoutFolder (see common/form_layout_values.h).
+// StringGrid) keep their columns in a ".dbg" file in the data folder (see common/form_layout_values.h);
+// a column file that cannot be restored is reported through the Dialogs seam and removed.
 //
 // The walk visits the form's descendants in child order, by class, skipping unnamed objects and Qt's
 // internal ones ("qt_" names); it does not enter nested forms: main windows, dialogs, and widgets
 // marked with MarkAsForm (every dockable window marks itself, so a docked window's controls stay in
 // its own section).
 #include <QString>
-#include <functional>
 
 class QObject;
 class QWidget;
@@ -18,12 +18,6 @@ namespace tarvik {
 
 class IniFile;
 class StringGrid;
-
-struct FormLayoutHooks {
-  // Shows a message centred on the screen (a column file that cannot be restored).
-  std::function<void(const QString& text)> ShowMessage = [](const QString&) {};
-};
-extern FormLayoutHooks TheFormLayoutHooks;
 
 void MarkAsForm(QWidget& form);
 
