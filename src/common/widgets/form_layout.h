@@ -1,0 +1,43 @@
+#pragma once
+// Form layout persistence: a window's position, style, font, docking state and the state of its own
+// controls go to the ini section named after the form (its object name); panels, list boxes, grids and
+// check-list boxes write a section named after the control alone. Data grids (table views other than
+// StringGrid) keep their columns in a ".dbg" file in the data folder (see common/form_layout_values.h);
+// a column file that cannot be restored is reported through the Dialogs seam and removed.
+//
+// The walk visits the form's descendants in child order, by class, skipping unnamed objects and Qt's
+// internal ones ("qt_" names); it does not enter nested forms: main windows, dialogs, and widgets
+// marked with MarkAsForm (every dockable window marks itself, so a docked window's controls stay in
+// its own section).
+#include <QString>
+
+class QObject;
+class QWidget;
+
+namespace tarvik {
+
+class IniFile;
+class StringGrid;
+
+void MarkAsForm(QWidget& form);
+
+// Writes the form section and the controls' values, then writes the ini out (false when that fails).
+// A minimized window is normal afterwards.
+bool SaveFormLayout(QWidget& form, IniFile& ini, bool withPosition);
+// The same for an ini that writes every change at once: always with position, no "Visible" key.
+void SaveFormLayoutToIniFile(QWidget& form, IniFile& ini);
+// Applies the form section and the controls' values, each with the current value as default; a
+// minimized window comes back normal and a window is kept on the desktop.
+void LoadFormLayout(QWidget& form, const IniFile& ini);
+
+// Checked states of a named action and of the named actions of its menu, recursively. Accepts an
+// action or a menu; unnamed actions are neither written nor changed. Loading does not trigger them.
+void SaveMenuStates(QObject& menu, IniFile& ini, const QString& section);
+void LoadMenuStates(QObject& menu, const IniFile& ini, const QString& section);
+
+// "Col_<c>_Name" (the row-0 text) and "Col_<c>_Width" of every column, in the grid's section. Loading
+// neither adds nor removes columns.
+void SaveGridColumns(const StringGrid& grid, IniFile& ini);
+void LoadGridColumns(StringGrid& grid, const IniFile& ini);
+
+}  // namespace tarvik

@@ -1,0 +1,301 @@
+#include "common/widgets/string_grid.h"
+
+#include <QAbstractTableModel>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+
+namespace tarvik {
+
+// Shows the cell store to the view: model row r is grid row r + the frozen row; the frozen row is
+// the horizontal header. Repaints follow the store's change notices.
+class StringGridModel final : public QAbstractTableModel, public GridCells::Observer {
+ public:
+  explicit StringGridModel(StringGrid& grid) : grid_(grid) { grid_.cells_.SetObserver(this); }
+  ~StringGridModel() override { grid_.cells_.SetObserver(nullptr); }
+
+  int rowCount(const QModelIndex& parent = {}) const override {
+    return parent.isValid() ? 0 : std::max(grid_.RowCount() - grid_.FrozenRows(), 0);
+  }
+  int columnCount(const QModelIndex& parent = {}) const override {
+    return parent.isValid() ? 0 : grid_.ColCount();
+  }
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (role != Qt::DisplayRole) return {};
+    return grid_.Cell(index.column(), index.row() + grid_.FrozenRows());
+  }
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+    if (role != Qt::DisplayRole || orientation != Qt::Horizontal) return {};
+    return grid_.FrozenRows() > 0 ? grid_.Cell(section, 0) : QString();
+  }
+  Qt::ItemFlags flags(const QModelIndex& index) const override {
+    if (index.row() + grid_.FrozenRows() < grid_.FixedRows() || index.column() < grid_.FixedCols()) {
+      return Qt::ItemIsEnabled;
+    }
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+  }
+
+  void CellChanged(int col, int row) override {
+    if (row < grid_.FrozenRows()) {
+      emit headerDataChanged(Qt::Horizontal, col, col);
+    } else {
+      const QModelIndex cell = index(row - grid_.FrozenRows(), col);
+      emit dataChanged(cell, cell, {Qt::DisplayRole});
+    }
+  }
+  void AllCellsChanged() override {
+    if (columnCount() == 0) return;
+    emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+    if (rowCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+  }
+  void ColumnsAboutToChange(int from, int to) override {
+    changing_ = from < to ? Change::InsertColumns : Change::RemoveColumns;
+    if (from < to) {
+      beginInsertColumns({}, from, to - 1);
+    } else {
+      beginRemoveColumns({}, to, from - 1);
+    }
+  }
+  void ColumnsChanged() override {
+    changing_ == Change::InsertColumns ? endInsertColumns() : endRemoveColumns();
+  }
+  void RowsAboutToChange(int from, int to) override {
+    const int frozen = grid_.FrozenRows();
+    const int first = std::max(std::min(from, to) - frozen, 0);
+    const int last = std::max(from, to) - frozen - 1;
+    if (last < first) {
+      changing_ = Change::None;
+      return;
+    }
+    changing_ = from < to ? Change::InsertRows : Change::RemoveRows;
+    if (from < to) {
+      beginInsertRows({}, first, last);
+    } else {
+      beginRemoveRows({}, first, last);
+    }
+  }
+  void RowsChanged() override {
+    if (changing_ == Change::InsertRows) endInsertRows();
+    if (changing_ == Change::RemoveRows) endRemoveRows();
+    changing_ = Change::None;
+  }
+
+  void Reset() {
+    beginResetModel();
+    endResetModel();
+  }
+
+ private:
+  enum class Change { None, InsertColumns, RemoveColumns, InsertRows, RemoveRows };
+  StringGrid& grid_;
+  Change changing_ = Change::None;
+};
+
+namespace {
+
+GridDrawState StateOf(const QStyleOptionViewItem& option) {
+  GridDrawState state = 0;
+  if (option.state & QStyle::State_Selected) state |= kGridSelected;
+  if (option.state & QStyle::State_HasFocus) state |= kGridFocused;
+  return state;
+}
+
+class CellDelegate final : public QStyledItemDelegate {
+ public:
+  explicit CellDelegate(StringGrid& grid) : QStyledItemDelegate(&grid), grid_(grid) {}
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    const int row = index.row() + (grid_.FixedRows() > 0 ? 1 : 0);
+    GridDrawState state = StateOf(option);
+    if (row < grid_.FixedRows() || index.column() < grid_.FixedCols()) state |= kGridFixed;
+    painter->save();
+    grid_.PaintCell(index.column(), row, option.rect, state, *painter);
+    painter->restore();
+  }
+
+ private:
+  StringGrid& grid_;
+};
+
+// The frozen first row: painted cell by cell like any other fixed cell.
+class FixedRowHeader final : public QHeaderView {
+ public:
+  explicit FixedRowHeader(StringGrid& grid) : QHeaderView(Qt::Horizontal, &grid), grid_(grid) {}
+
+ protected:
+  void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override {
+    if (!rect.isValid()) return;
+    painter->save();
+    grid_.PaintCell(logicalIndex, 0, rect, kGridFixed, *painter);
+    painter->restore();
+  }
+  QSize sectionSizeFromContents(int) const override { return {grid_.DefaultColWidth(), grid_.RowHeight(0)}; }
+
+ private:
+  StringGrid& grid_;
+};
+
+}  // namespace
+
+StringGrid::StringGrid(QWidget* parent)
+    : QTableView(parent), model_(std::make_unique<StringGridModel>(*this)) {
+  setHorizontalHeader(new FixedRowHeader(*this));
+  setModel(model_.get());
+  setItemDelegate(new CellDelegate(*this));
+  horizontalHeader()->setMinimumSectionSize(0);
+  horizontalHeader()->setSectionsMovable(true);
+  horizontalHeader()->setHighlightSections(false);
+  horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+  verticalHeader()->setMinimumSectionSize(0);
+  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  verticalHeader()->hide();
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setWordWrap(false);
+  SetDefaultColWidth(64);
+  SetDefaultRowHeight(24);
+  connect(horizontalHeader(), &QHeaderView::sectionMoved, this, &StringGrid::OnSectionMoved);
+}
+
+StringGrid::~StringGrid() { setModel(nullptr); }
+
+void StringGrid::SetFixedRows(int count) {
+  count = std::max(count, 0);
+  if (count == fixed_rows_) return;
+  fixed_rows_ = count;
+  horizontalHeader()->setVisible(FrozenRows() > 0);
+  model_->Reset();
+}
+
+int StringGrid::ColWidth(int col) const { return horizontalHeader()->sectionSize(col); }
+
+void StringGrid::SetColWidth(int col, int width) {
+  if (col < 0 || col >= ColCount()) return;
+  horizontalHeader()->resizeSection(col, std::max(width, 0));
+}
+
+int StringGrid::DefaultColWidth() const { return horizontalHeader()->defaultSectionSize(); }
+
+void StringGrid::SetDefaultColWidth(int width) {
+  horizontalHeader()->setDefaultSectionSize(std::max(width, 0));
+  for (int col = 0; col < ColCount(); ++col) horizontalHeader()->resizeSection(col, std::max(width, 0));
+}
+
+int StringGrid::RowHeight(int row) const {
+  if (row < FrozenRows()) return horizontalHeader()->height();
+  return verticalHeader()->sectionSize(row - FrozenRows());
+}
+
+void StringGrid::SetRowHeight(int row, int height) {
+  if (row < FrozenRows()) {
+    horizontalHeader()->setFixedHeight(std::max(height, 0));
+  } else if (row < RowCount()) {
+    verticalHeader()->resizeSection(row - FrozenRows(), std::max(height, 0));
+  }
+}
+
+int StringGrid::DefaultRowHeight() const { return verticalHeader()->defaultSectionSize(); }
+
+void StringGrid::SetDefaultRowHeight(int height) {
+  height = std::max(height, 0);
+  verticalHeader()->setDefaultSectionSize(height);
+  horizontalHeader()->setFixedHeight(height);
+}
+
+void StringGrid::SetDefaultDrawing(bool on) {
+  if (on == default_drawing_) return;
+  default_drawing_ = on;
+  viewport()->update();
+  horizontalHeader()->viewport()->update();
+}
+
+int StringGrid::Row() const {
+  const QModelIndex current = currentIndex();
+  return current.isValid() ? current.row() + FrozenRows() : -1;
+}
+
+int StringGrid::Col() const {
+  const QModelIndex current = currentIndex();
+  return current.isValid() ? current.column() : -1;
+}
+
+void StringGrid::SetRow(int row) {
+  const int col = std::max(Col(), fixed_cols_);
+  setCurrentIndex(model_->index(row - FrozenRows(), col));
+}
+
+int StringGrid::TopRow() const { return rowAt(0) < 0 ? FrozenRows() : rowAt(0) + FrozenRows(); }
+
+void StringGrid::SetTopRow(int row) { verticalScrollBar()->setValue(std::max(row - FrozenRows(), 0)); }
+
+int StringGrid::VisibleRowCount() const {
+  const int height = DefaultRowHeight();
+  return height > 0 ? viewport()->height() / height : 0;
+}
+
+QRect StringGrid::CellRect(int col, int row) const {
+  if (!cells_.ValidCell(col, row)) return {};
+  if (row < FrozenRows()) {
+    const QHeaderView* header = horizontalHeader();
+    if (header->isHidden() || header->isSectionHidden(col)) return {};
+    const QRect rect(header->sectionViewportPosition(col), 0, header->sectionSize(col), header->height());
+    const QRect visible = rect.intersected(header->viewport()->rect());
+    if (visible.isEmpty() || visible != rect) return {};
+    return rect.translated(header->viewport()->mapTo(this, QPoint()));
+  }
+  const QRect rect = visualRect(model_->index(row - FrozenRows(), col));
+  if (rect.isEmpty() || !viewport()->rect().intersects(rect)) return {};
+  return rect.translated(viewport()->mapTo(this, QPoint()));
+}
+
+void StringGrid::PaintDefaultCell(int col, int row, const QRect& rect, GridDrawState state,
+                                  QPainter& painter) const {
+  const QPalette& colors = palette();
+  QColor background = colors.color(QPalette::Base);
+  QColor text = colors.color(QPalette::Text);
+  if (state & kGridFixed) {
+    background = colors.color(QPalette::Button);
+    text = colors.color(QPalette::ButtonText);
+  } else if (state & kGridSelected) {
+    background = colors.color(QPalette::Highlight);
+    text = colors.color(QPalette::HighlightedText);
+  }
+  painter.fillRect(rect, background);
+  painter.setPen(text);
+  painter.setFont(font());
+  painter.drawText(rect.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter, Cell(col, row));
+}
+
+void StringGrid::PaintCell(int col, int row, const QRect& rect, GridDrawState state,
+                           QPainter& painter) const {
+  if (on_draw_cell_ && !default_drawing_) {
+    on_draw_cell_(col, row, rect, state, painter);
+  } else {
+    PaintDefaultCell(col, row, rect, state, painter);
+  }
+}
+
+void StringGrid::mousePressEvent(QMouseEvent* event) {
+  const QModelIndex index = indexAt(event->position().toPoint());
+  QTableView::mousePressEvent(event);
+  if (index.isValid()) {
+    emit CellMouseDown(index.column(), index.row() + FrozenRows(), event->button(), event->modifiers());
+  }
+}
+
+void StringGrid::OnSectionMoved(int logical, int oldVisual, int newVisual) {
+  // The header only moved its picture of the column: put it back and move the data instead, so that
+  // a column index always names the same texts for every reader of the grid.
+  QHeaderView* header = horizontalHeader();
+  const QSignalBlocker block(header);
+  header->moveSection(newVisual, oldVisual);
+  QList<int> widths;
+  for (int col = 0; col < ColCount(); ++col) widths.append(header->sectionSize(col));
+  widths.move(logical, newVisual);
+  cells_.MoveColumn(logical, newVisual);
+  for (int col = 0; col < ColCount(); ++col) header->resizeSection(col, widths[col]);
+}
+
+}  // namespace tarvik

@@ -1,0 +1,107 @@
+#pragma once
+// The program's one string grid: a table view over a GridCells store. Every cell text is kept in the
+// store, also for cells scrolled out of view; only painting is limited to the visible cells. Cells
+// are painted by the owning form's draw-cell handler when one is set (owner drawing), else as plain
+// text. A first fixed row stays on screen above the scrolled rows; columns keep their data order
+// when the user drags one to another place (the texts move with it).
+#include <QRect>
+#include <QTableView>
+#include <functional>
+#include <memory>
+
+#include "common/widgets/grid_cells.h"
+
+namespace tarvik {
+
+// The state of a cell being painted (bit set).
+enum GridDrawFlag : int { kGridSelected = 1, kGridFocused = 2, kGridFixed = 4 };
+using GridDrawState = int;
+
+// Paints cell (col, row) into rect.
+using DrawCellHandler =
+    std::function<void(int col, int row, const QRect& rect, GridDrawState state, QPainter& painter)>;
+
+class StringGridModel;
+
+class StringGrid : public QTableView {
+  Q_OBJECT
+
+ public:
+  explicit StringGrid(QWidget* parent = nullptr);
+  ~StringGrid() override;
+
+  GridCells& Cells() { return cells_; }
+  const GridCells& Cells() const { return cells_; }
+  const QString& Cell(int col, int row) const { return cells_.Cell(col, row); }
+  void SetCell(int col, int row, const QString& text) { cells_.SetCell(col, row, text); }
+
+  int ColCount() const { return cells_.ColCount(); }
+  int RowCount() const { return cells_.RowCount(); }
+  void SetColCount(int count) { cells_.SetColCount(count); }
+  void SetRowCount(int count) { cells_.SetRowCount(count); }
+
+  // Fixed rows and columns are painted with kGridFixed and are not selectable. The first fixed row
+  // (when there is one) stays above the scrolled rows.
+  int FixedRows() const { return fixed_rows_; }
+  void SetFixedRows(int count);
+  int FixedCols() const { return fixed_cols_; }
+  void SetFixedCols(int count) { fixed_cols_ = std::max(count, 0); }
+
+  // A width of 0 hides the column.
+  int ColWidth(int col) const;
+  void SetColWidth(int col, int width);
+  int DefaultColWidth() const;
+  void SetDefaultColWidth(int width);  // every column takes it
+  int RowHeight(int row) const;
+  void SetRowHeight(int row, int height);
+  int DefaultRowHeight() const;
+  void SetDefaultRowHeight(int height);  // every row takes it
+
+  int GridLineWidth() const { return showGrid() ? 1 : 0; }
+  void SetGridLineWidth(int width) { setShowGrid(width > 0); }
+
+  // With default drawing on, the handler is not called and cells show their plain text.
+  bool DefaultDrawing() const { return default_drawing_; }
+  void SetDefaultDrawing(bool on);
+  void SetOnDrawCell(DrawCellHandler handler) { on_draw_cell_ = std::move(handler); }
+
+  // The selected cell; row -1 when none.
+  int Row() const;
+  int Col() const;
+  void SetRow(int row);
+
+  // The first scrolled row on screen and how many rows fit below the fixed row.
+  int TopRow() const;
+  void SetTopRow(int row);
+  int VisibleRowCount() const;
+
+  // The cell's rectangle in the grid's own coordinates; empty when the cell is not on screen.
+  QRect CellRect(int col, int row) const;
+
+  // Plain painting of a cell: background by state, the text left-aligned with a small margin.
+  void PaintDefaultCell(int col, int row, const QRect& rect, GridDrawState state, QPainter& painter) const;
+
+  // Called by the delegate and the fixed-row header for each visible cell.
+  void PaintCell(int col, int row, const QRect& rect, GridDrawState state, QPainter& painter) const;
+
+ signals:
+  // A mouse press on a cell (grid coordinates of the cell store).
+  void CellMouseDown(int col, int row, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+
+ private:
+  int FrozenRows() const { return fixed_rows_ > 0 ? 1 : 0; }
+  void OnSectionMoved(int logical, int oldVisual, int newVisual);
+
+  GridCells cells_;
+  std::unique_ptr<StringGridModel> model_;
+  int fixed_rows_ = 1;
+  int fixed_cols_ = 0;
+  bool default_drawing_ = false;
+  DrawCellHandler on_draw_cell_;
+  friend class StringGridModel;
+};
+
+}  // namespace tarvik

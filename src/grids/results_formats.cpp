@@ -1,0 +1,64 @@
+#include "grids/results_formats.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "common/time_format.h"
+#include "model/model_globals.h"
+#include "platform/number_conversion.h"
+
+namespace tarvik {
+
+namespace {
+
+constexpr double kKilometresPerMile = 1.609344;
+constexpr int64_t kNoTimeMilliseconds = 3599000;
+
+QString WithDecimalSeparator(QString text) {
+  const QChar separator = DecimalSeparator();
+  if (separator != u'.') text.replace(u'.', separator);
+  return text;
+}
+
+}  // namespace
+
+QString FormatFixed(double value, int precision, int digits) {
+  if (!std::isfinite(value)) return {};
+  digits = std::max(digits, 0);
+  const double magnitude = std::fabs(value);
+  const int integerDigits = magnitude < 1 ? 1 : int(std::floor(std::log10(magnitude))) + 1;
+  if (integerDigits > precision) return WithDecimalSeparator(QString::number(value, 'g', precision));
+  const int decimals = std::min(digits, precision - integerDigits);
+  QString text = QString::number(value, 'f', decimals);
+  if (digits > decimals) {
+    if (decimals == 0) text += u'.';
+    text += QString(digits - decimals, u'0');
+  }
+  return WithDecimalSeparator(text);
+}
+
+double TimeUnitsPerSecond(const TSessionInfo& session) { return 1000.0 * std::max(session.TimeFactor, 1); }
+
+int ResultsTimeDecimals(const TSessionInfo& session) { return std::min(session.TimeDigits, ResultsDigits); }
+
+QString ResultsTimeText(int64_t time, const TSessionInfo& session, int precision) {
+  const double seconds = double(time) / TimeUnitsPerSecond(session);
+  const int decimals = ResultsTimeDecimals(session);
+  if (ShowMinutes) return FormatSeconds(seconds, true, decimals);
+  return FormatFixed(seconds, precision, decimals);
+}
+
+QString ResultsSpeedText(double mph, const TSessionInfo& session) {
+  const double speed = session.Metric ? mph * kKilometresPerMile : mph;
+  return FormatFixed(speed, 15, std::min(ResultsDigits, 3));
+}
+
+QString TimeAsSpeedText(int64_t lapTime, const TSessionInfo& session) {
+  if (lapTime == 0) return {};
+  return ResultsSpeedText(session.TrackLength / double(lapTime) * 3600.0 * TimeUnitsPerSecond(session),
+                          session);
+}
+
+bool IsNoTime(int64_t time) { return time >= kNoTimeMilliseconds * std::max(LiveSessionInfo.TimeFactor, 1); }
+
+}  // namespace tarvik

@@ -1,0 +1,54 @@
+#pragma once
+// The main window's session results grid (sgdSessionResults): one row per car in the chosen order,
+// one column per field code, the feed alarm and in-pit banners, and the column sets and widths.
+// The main window hosts it, installs its caption sink and feed-state source, and calls
+// UpdateScoreboard from the display refresh.
+#include <QLabel>
+#include <functional>
+
+#include "common/widgets/string_grid.h"
+#include "grids/results_scoreboard.h"
+
+namespace tarvik {
+
+class SessionResultsGrid : public StringGrid {
+  Q_OBJECT
+
+ public:
+  explicit SessionResultsGrid(QWidget* parent = nullptr);
+
+  ResultsOptions Results;
+  ScoreboardOptions Scoreboard;
+  bool GridBorders = true;  // "Grid borders"
+  bool ShadeRows = true;    // "Shade Rows"
+  int RowSpace = 0;         // pixels added to the row height
+
+  // The banners over the track map; either may be absent.
+  QLabel* txtCarsInPit = nullptr;
+  QLabel* txtAnnouncements = nullptr;
+
+  std::function<FeedState()> FeedStateSource = [] { return FeedState{}; };
+  CaptionSink SetCaption = [](const QString&) {};
+  // Refreshes the visible extra scoreboard windows after the grid.
+  std::function<void()> RefreshTimingWindows = [] {};
+
+  // Fills the grid from the view copy and updates both banners.
+  void UpdateScoreboard();
+
+  // Twelve columns for the session type; returns the header of the status grid's column 2.
+  QString SetDefaultResultsColumns(const QString& runType);
+
+  // Row height from the font; with resetWidths every column first takes the default time width,
+  // else hidden (width 0) columns stay hidden. Known headers get their sample text's width.
+  void SessionResultsColumnSizes(bool resetWidths);
+
+ signals:
+  // "Sort by QRank+" was asked for without a qualifying lap: the menu item is to be unchecked.
+  void QualifyingLapSortSwitchedOff();
+
+ private:
+  void DrawResultsCell(int col, int row, const QRect& rect, GridDrawState state, QPainter& painter);
+  void UpdateFeedAlarm();
+};
+
+}  // namespace tarvik
