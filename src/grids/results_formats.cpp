@@ -14,28 +14,7 @@ namespace {
 constexpr double kKilometresPerMile = 1.609344;
 constexpr int64_t kNoTimeMilliseconds = 3599000;
 
-QString WithDecimalSeparator(QString text) {
-  const QChar separator = DecimalSeparator();
-  if (separator != u'.') text.replace(u'.', separator);
-  return text;
-}
-
 }  // namespace
-
-QString FormatFixed(double value, int precision, int digits) {
-  if (!std::isfinite(value)) return {};
-  digits = std::max(digits, 0);
-  const double magnitude = std::fabs(value);
-  const int integerDigits = magnitude < 1 ? 1 : int(std::floor(std::log10(magnitude))) + 1;
-  if (integerDigits > precision) return WithDecimalSeparator(QString::number(value, 'g', precision));
-  const int decimals = std::min(digits, precision - integerDigits);
-  QString text = QString::number(value, 'f', decimals);
-  if (digits > decimals) {
-    if (decimals == 0) text += u'.';
-    text += QString(digits - decimals, u'0');
-  }
-  return WithDecimalSeparator(text);
-}
 
 double TimeUnitsPerSecond(const TSessionInfo& session) { return 1000.0 * std::max(session.TimeFactor, 1); }
 

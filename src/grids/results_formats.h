@@ -4,14 +4,11 @@
 #include <QString>
 #include <cstdint>
 
+#include "common/fixed_format.h"
+
 #include "model/session_records.h"
 
 namespace tarvik {
-
-// Fixed notation with exactly `digits` decimals, the value first rounded to `precision` significant
-// digits when that is coarser; the program's decimal separator. Values with more integer digits than
-// `precision` are written in exponent form. Not-a-number and infinities give an empty text.
-QString FormatFixed(double value, int precision, int digits);
 
 // Time units per second of a session record; a record without a time factor counts as milliseconds.
 double TimeUnitsPerSecond(const TSessionInfo& session);

@@ -3,13 +3,9 @@
 #include <QString>
 #include <cstdint>
 
-namespace tarvik {
+#include "common/fixed_format.h"
 
-// A fixed-point text as the runtime writes one: rounded once, to `precision` significant digits or to
-// `decimals` decimals, whichever is coarser, then written with exactly `decimals` decimals and the
-// program's decimal separator. A value with more integer digits than `precision` is written in exponent
-// form.
-QString FormatFixed(double value, int precision, int decimals);
+namespace tarvik {
 
 // A time value (time units) as a gap text: FormatSeconds in compact form when ShowMinutes is set, else
 // fixed-point with 7 significant digits; the decimals and time factor are those of ViewSessionInfo.

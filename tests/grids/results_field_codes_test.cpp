@@ -27,7 +27,7 @@ TEST_F(ResultsTest, FixedNotationRoundsToTheCoarserOfDigitsAndPrecision) {
   } cases[] = {
       {1.5, 7, 3, "1.500"},    {83.4567, 7, 4, "83.4567"},       {1234.56789, 7, 4, "1234.5680"},
       {-0.25, 7, 3, "-0.250"}, {58.8, 6, 3, "58.800"},           {123456.789, 6, 3, "123457.000"},
-      {0.75, 15, 3, "0.750"},  {12345678, 7, 3, "1.234568e+07"},
+      {0.75, 15, 3, "0.750"},  {12345678, 7, 3, "1.234568E+07"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(FormatFixed(c.value, c.precision, c.digits), QString::fromLatin1(c.text)) << c.value;
