@@ -452,21 +452,35 @@ void ResolveControlAndPitLines() {
   }
 }
 
+// Whether entry k names section k (also under another spelling of the name or its alias).
+bool IsInPlace(const QList<TSectionTimes>& entries, qsizetype k) {
+  const QString& name = entries.at(k).Name;
+  const QString& trackName = TrackData.SectionList.at(k).Name;
+  return name.isEmpty() || trackName.isEmpty() || trackName == name || FindSection(name) == k;
+}
+
 // Puts a lap's section entries back at the index of the section they name; an entry whose section no
-// longer exists is cleared.
+// longer exists, or a second entry for a section, is cleared. An entry swapped into place k is examined
+// in its turn, so a lap in an older order comes back complete; each swap puts one more entry in place,
+// so this ends.
 void RealignLapSections(QList<TSectionTimes>& entries) {
-  const QList<TSectionData>& track = TrackData.SectionList;
-  for (qsizetype k = 0; k < entries.size() && k < track.size(); ++k) {
-    const QString name = entries.at(k).Name;
-    const QString& trackName = track.at(k).Name;
-    if (name.isEmpty() || trackName.isEmpty() || trackName == name) continue;
-    const int32_t j = FindSection(name);
-    if (j == k) continue;  // the same section under another spelling or its alias: already in place
-    if (j >= 0 && j < entries.size() && (k < j || entries.at(j).Name.isEmpty())) {
+  const qsizetype count = qMin(entries.size(), TrackData.SectionList.size());
+  qsizetype k = 0;
+  while (k < count) {
+    if (IsInPlace(entries, k)) {
+      ++k;
+      continue;
+    }
+    const int32_t j = FindSection(entries.at(k).Name);
+    // A lap recorded before the section list grew is grown to take the entry, not lose it.
+    if (j >= entries.size()) entries.resize(j + 1);
+    const bool free = j >= 0 && (entries.at(j).Name.isEmpty() || (k < j && !IsInPlace(entries, j)));
+    if (free) {
       entries.swapItemsAt(k, j);
     } else {
       entries[k].SectionTime = 0;
       entries[k].Name.clear();
+      ++k;
     }
   }
 }
