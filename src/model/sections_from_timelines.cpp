@@ -345,6 +345,8 @@ void SetCountsAndCustomSections(const SectionCounts& counts) {
     if (s < 0 || e < 0) continue;
     section.StartDistance = Lines().at(s).Distance;
     section.EndDistance = Lines().at(e).Distance == 0 ? OneLap() : Lines().at(e).Distance;
+    // A custom section whose end lies before its start runs across the control line.
+    if (section.EndDistance <= section.StartDistance) section.EndDistance += OneLap();
     section.Length = (section.EndDistance - section.StartDistance) / kMetresPerMile;
     if (section.Length < 0 || section.Length > TrackData.TrackLength) section.Length = 0;
   }
