@@ -154,7 +154,8 @@ void TypeSection(TSectionData& section, SectionCounts& counts) {
   const QString upper = name.toUpper();
   if (name.startsWith(u'S') && name != QLatin1String("S/T") && upper != QLatin1String("SPD") &&
       upper != QLatin1String("SPS") && upper != QLatin1String("STOPTIME")) {
-    const bool parentSplit = name.size() == 2 && FindSection(name + u'A') >= 0 && FindSection(name + u'B') >= 0;
+    const bool parentSplit =
+        name.size() == 2 && FindSection(name + u'A') >= 0 && FindSection(name + u'B') >= 0;
     if (parentSplit || name == QLatin1String("SB")) {
       section.SectionType = QStringLiteral("L");
       ++counts.longSections;
@@ -250,9 +251,9 @@ void SortSections() {
 }
 
 bool NamedBySection(const QString& line) {
-  return std::any_of(TrackData.SectionList.cbegin(), TrackData.SectionList.cend(), [&](const TSectionData& s) {
-    return !IsSkipped(s) && (s.Start == line || s.End == line);
-  });
+  return std::any_of(
+      TrackData.SectionList.cbegin(), TrackData.SectionList.cend(),
+      [&](const TSectionData& s) { return !IsSkipped(s) && (s.Start == line || s.End == line); });
 }
 
 // The blend line exists on every track because of its setting. While no section names it and its
@@ -265,7 +266,8 @@ std::optional<TTimeLine> TakeUnplacedBlendLine() {
 }
 
 bool GoesAfter(const TTimeLine& before, const TTimeLine& after) {
-  return before.Distance > after.Distance || (before.Distance == after.Distance && before.Name.contains(u'P'));
+  return before.Distance > after.Distance ||
+         (before.Distance == after.Distance && before.Name.contains(u'P'));
 }
 
 // Brings every line within one lap (an unknown line becomes one lap minus 1 m) and sorts by distance,
@@ -303,8 +305,8 @@ QString NearestTrackLine(qsizetype i) {
     }
   }
   const double here = lines.at(i).Distance;
-  if (after >= 0 &&
-      (before < 0 || std::abs(lines.at(after).Distance - here) <= std::abs(here - lines.at(before).Distance))) {
+  if (after >= 0 && (before < 0 || std::abs(lines.at(after).Distance - here) <=
+                                       std::abs(here - lines.at(before).Distance))) {
     return lines.at(after).Name;
   }
   return before >= 0 ? lines.at(before).Name : lines.at(i).Name;
@@ -315,8 +317,8 @@ void MapPitLinesToTrackLines(bool unplacedBlendLast) {
   const qsizetype unplacedBlend = unplacedBlendLast ? lines.size() - 1 : -1;
   for (qsizetype i = 0; i < lines.size(); ++i) {
     TTimeLine& line = lines[i];
-    const bool pit = (i > 0 && line.Name.contains(u'P')) || line.Name == PitOutLine || line.Name == PitInLine ||
-                     i == unplacedBlend;
+    const bool pit = (i > 0 && line.Name.contains(u'P')) || line.Name == PitOutLine ||
+                     line.Name == PitInLine || i == unplacedBlend;
     if (!pit) {
       line.TrackTimeLine = line.Name;
       continue;
@@ -376,7 +378,8 @@ void SeedSectionTables() {
     const int32_t at50Mph = RoundToInt(section.Length / (50.0 / (timeFactor * 3600000.0)));
 
     MinimumSectionTimes[i].Name = name;
-    MinimumSectionTimes[i].SectionTime = RoundToInt(section.Length / 0.06944444444444445 * 1000.0 * timeFactor);
+    MinimumSectionTimes[i].SectionTime =
+        RoundToInt(section.Length / 0.06944444444444445 * 1000.0 * timeFactor);
     if (section.Alias.isEmpty() || section.Alias == name) {
       section.Alias = trackFile.ReadString(QStringLiteral("Alias"), name, name);
     }
@@ -412,8 +415,10 @@ void SeedSectionTables() {
   for (TClassLeader& leader : ClassLeaders) leader.ReferenceLap.Crossings.resize(lineCount);
   for (qsizetype j = 0; j < lineCount; ++j) {
     TTimeLine& line = Lines()[j];
-    line.TempLocation_X = trackFile.ReadInteger(line.Name, QStringLiteral("TempLocation_X"), line.TempLocation_X);
-    line.TempLocation_Y = trackFile.ReadInteger(line.Name, QStringLiteral("TempLocation_Y"), line.TempLocation_Y);
+    line.TempLocation_X =
+        trackFile.ReadInteger(line.Name, QStringLiteral("TempLocation_X"), line.TempLocation_X);
+    line.TempLocation_Y =
+        trackFile.ReadInteger(line.Name, QStringLiteral("TempLocation_Y"), line.TempLocation_Y);
     ReferenceLap.Crossings[j].ElapsedTime = lapFile.ReadInteger(line.Name, QStringLiteral("TimeToLine"), 0);
     for (TClassLeader& leader : ClassLeaders) {
       leader.ReferenceLap.Crossings[j].ElapsedTime = lapFile.ReadInteger(line.Name, leader.ClassName, 0);

@@ -45,8 +45,8 @@ TEST_F(BestSections, OnlyAllowedFlagsAndGapsGiveABest) {
   for (const Case& c : cases) {
     TowFilter = c.towFilter;
     IgnoreInLapSectionTimes = c.ignoreInLaps;
-    TCompetitorInfo car = Car("7", {LapWithSections({Time(45000)}),
-                                    LapWithSections({Time(40000, c.flag, c.gap)}, 0, c.lapStatus)});
+    TCompetitorInfo car = Car(
+        "7", {LapWithSections({Time(45000)}), LapWithSections({Time(40000, c.flag, c.gap)}, 0, c.lapStatus)});
     NewBestSplit = false;
     UpdateCarBestSections(car, 0);
     EXPECT_EQ(car.OptimalLap.Sections.at(0).SectionTime, c.expected) << c.name;

@@ -15,8 +15,8 @@ class CustomSections : public ModelTest {
   void SetUp() override {
     ModelTest::SetUp();
     LiveSessionInfo.TimeFactor = 1;
-    SetTrack(2.0, {Section("S1", "SF", "T1", 0.5), Section("S2", "T1", "T2", 0.7), Section("S3", "T2", "SF", 0.8),
-                   Section("L2", "PI", "PO", 0.3, "L")});
+    SetTrack(2.0, {Section("S1", "SF", "T1", 0.5), Section("S2", "T1", "T2", 0.7),
+                   Section("S3", "T2", "SF", 0.8), Section("L2", "PI", "PO", 0.3, "L")});
     BuildSections(true);
   }
 };

@@ -30,7 +30,8 @@ class PrepareLapDataTest : public ModelTest {
     LiveSessionInfo.TimeDigits = 3;
     FlagPeriods = {Period(0, "G"), Period(100000, "Y"), Period(200000, "G")};
     LapPositions = {{}};
-    for (int32_t lap = 1; lap <= 4; ++lap) LapPositions.append({TLapInfo(), Leader(lap * 100000), TLapInfo()});
+    for (int32_t lap = 1; lap <= 4; ++lap)
+      LapPositions.append({TLapInfo(), Leader(lap * 100000), TLapInfo()});
   }
 };
 
@@ -67,7 +68,8 @@ TEST_F(PrepareLapDataTest, FlagsOfTheirPeriods) {
     EXPECT_EQ(done.Crossings.at(0).TrackStatus, QString::fromLatin1(c.itemFlag)) << c.name;
     EXPECT_EQ(done.Sections.at(0).TrackStatus, QString::fromLatin1(c.itemFlag)) << c.name;
     EXPECT_EQ(LineCrossings.at(0).Crossings.at(0).TrackStatus, QString::fromLatin1(c.itemFlag)) << c.name;
-    EXPECT_EQ(LapDetails.at(0).LineCrossings.at(0).Crossings.at(0).TrackStatus, QString::fromLatin1(c.itemFlag))
+    EXPECT_EQ(LapDetails.at(0).LineCrossings.at(0).Crossings.at(0).TrackStatus,
+              QString::fromLatin1(c.itemFlag))
         << c.name;
   }
 }

@@ -47,12 +47,25 @@ TEST_F(LapDeltas, SectionsRankedByTimeLost) {
   };
   const std::vector<int32_t> even(7, 10000);
   const Case cases[] = {
-      {"splits by loss, the parent split and the rest below", {900, 300, 500, 700, 2000, 100, 400}, even, false,
+      {"splits by loss, the parent split and the rest below",
+       {900, 300, 500, 700, 2000, 100, 400},
+       even,
+       false,
        {4, 3, 2, 1, 5, 2, 1}},
-      {"a gain never moves up by its loss", {900, 300, 500, -700, 0, 0, 0}, even, false, {4, 2, 1, 3, 5, 1, 2}},
-      {"by percent of the base time", {900, 300, 500, 700, 0, 0, 0},
-       {10000, 1000, 10000, 2000, 10000, 10000, 10000}, true, {4, 2, 3, 1, 5, 1, 2}},
-      {"a base of 0 is passed", {900, 900, 500, 100, 0, 0, 0}, {10000, 0, 10000, 10000, 10000, 10000, 10000}, false,
+      {"a gain never moves up by its loss",
+       {900, 300, 500, -700, 0, 0, 0},
+       even,
+       false,
+       {4, 2, 1, 3, 5, 1, 2}},
+      {"by percent of the base time",
+       {900, 300, 500, 700, 0, 0, 0},
+       {10000, 1000, 10000, 2000, 10000, 10000, 10000},
+       true,
+       {4, 2, 3, 1, 5, 1, 2}},
+      {"a base of 0 is passed",
+       {900, 900, 500, 100, 0, 0, 0},
+       {10000, 0, 10000, 10000, 10000, 10000, 10000},
+       false,
        {4, 3, 1, 2, 5, 1, 2}},
   };
   for (const Case& c : cases) {
@@ -85,7 +98,9 @@ TEST_F(LapDeltas, CarsWithoutATimeRankLast) {
   Competitors[1].FastLapData = LapWithSections({Time(39000), Time(41000)}, 80000);
   Competitors[2].FastLapData = LapWithSections({Time(40000), Time(42000)}, 82000);
   RankSectionTimes();
-  auto rank = [](int slot, int section) { return Competitors.at(slot).FastLapData.Sections.at(section).Rank; };
+  auto rank = [](int slot, int section) {
+    return Competitors.at(slot).FastLapData.Sections.at(section).Rank;
+  };
   EXPECT_EQ(std::vector<int32_t>({rank(0, 0), rank(1, 0), rank(2, 0)}), std::vector<int32_t>({2, 1, 3}))
       << "equal times keep slot order";
   EXPECT_EQ(std::vector<int32_t>({rank(0, 1), rank(1, 1), rank(2, 1)}), std::vector<int32_t>({3, 1, 2}));
@@ -106,7 +121,8 @@ TEST_F(LapDeltas, ReferenceCarByRunType) {
     LiveSessionInfo.RunType = QString::fromLatin1(c.runType);
     Competitors = {Car("1"), Car("2"), Car("3")};
     const int64_t laps[] = {81000, 79000, 82000};
-    for (int i = 0; i < 3; ++i) Competitors[i].FastLapData = LapWithSections({Time(int32_t(laps[i] / 2))}, laps[i]);
+    for (int i = 0; i < 3; ++i)
+      Competitors[i].FastLapData = LapWithSections({Time(int32_t(laps[i] / 2))}, laps[i]);
     Competitors[2].OptimalLap = LapWithSections({Time(40000)}, 40000);
     SessionBestLap = LapWithSections({Time(39000)}, 39000);
     LiveRunningOrder = {TScoreboard{-1, 0}, TScoreboard{0, 0}};
@@ -130,8 +146,9 @@ class RollingLapAverage : public ModelTest {
   }
   // Laps 1 and 2 clean, lap 3 under yellow, laps 4 to 7 clean, lap 8 in progress.
   static TCompetitorInfo RunCar(int32_t lap5Gap = 100000) {
-    TCompetitorInfo car = Car("7", {Lap(100000), Lap(99000), Lap(120000, "Y"), Lap(101000),
-                                    Lap(100500, "G", "T", lap5Gap), Lap(100200), Lap(100100), Lap(0, "G", "")});
+    TCompetitorInfo car =
+        Car("7", {Lap(100000), Lap(99000), Lap(120000, "Y"), Lap(101000), Lap(100500, "G", "T", lap5Gap),
+                  Lap(100200), Lap(100100), Lap(0, "G", "")});
     car.Laps = 7;
     return car;
   }
@@ -191,7 +208,8 @@ TEST_F(RollingLapAverage, OrderOfTheCars) {
   Competitors[4].Status = QStringLiteral("IN PIT");
   UpdateRollingLapAverages();
   std::vector<int32_t> order;
-  for (qsizetype i = 1; i < RollingLapAverageOrder.size(); ++i) order.push_back(RollingLapAverageOrder.at(i).Slot);
+  for (qsizetype i = 1; i < RollingLapAverageOrder.size(); ++i)
+    order.push_back(RollingLapAverageOrder.at(i).Slot);
   EXPECT_EQ(order, std::vector<int32_t>({5, 1, 0, 2, 3, 4}))
       << "equal times by rank; the P car is passed but never moves up; the car never timed comes last";
   for (qsizetype i = 1; i < RollingLapAverageOrder.size(); ++i) {

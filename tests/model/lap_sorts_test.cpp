@@ -1,8 +1,8 @@
 #include "model/lap_sorts.h"
 
-#include <vector>
-
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "track_fixture.h"
 
@@ -44,9 +44,12 @@ TEST(SortLaps, ByLapTimeWithMissingTimesAtTheEndsLast) {
     std::vector<int64_t> sorted;
   };
   const Case cases[] = {
-      {"a 0 at an end of the range goes last as 59:59.999", {Lap(0), Lap(90000), Lap(80000)},
+      {"a 0 at an end of the range goes last as 59:59.999",
+       {Lap(0), Lap(90000), Lap(80000)},
        {80000, 90000, 3599999}},
-      {"a 0 that never ends a range stays 0 and goes first", {Lap(50000), Lap(0), Lap(60000)}, {0, 50000, 60000}},
+      {"a 0 that never ends a range stays 0 and goes first",
+       {Lap(50000), Lap(0), Lap(60000)},
+       {0, 50000, 60000}},
       {"many laps", {Lap(5), Lap(3), Lap(9), Lap(1), Lap(7), Lap(3), Lap(8)}, {1, 3, 3, 5, 7, 8, 9}},
       {"one lap stays", {Lap(0)}, {0}},
   };

@@ -30,17 +30,19 @@ class ValidateLapsTest : public ModelTest {
 
   // Lap 1 clean; lap 2 towed on the straight at T1 and in S1; lap 3 invalidated; lap 4 in progress.
   static TCompetitorInfo Runner(const char* number) {
-    TCompetitorInfo car = Car(number, {LapWithSections({Time(40000), Time(40000), Time(9000)}, 80000),
-                                       LapWithSections({Time(39000, "G", 60000), Time(41000), Time(9000)}, 81000),
-                                       LapWithSections({Time(38000), Time(38500), Time(9000)}, 76500, "INVALIDATED"),
-                                       LapWithSections({}, 0)});
+    TCompetitorInfo car =
+        Car(number, {LapWithSections({Time(40000), Time(40000), Time(9000)}, 80000),
+                     LapWithSections({Time(39000, "G", 60000), Time(41000), Time(9000)}, 81000),
+                     LapWithSections({Time(38000), Time(38500), Time(9000)}, 76500, "INVALIDATED"),
+                     LapWithSections({}, 0)});
     car.Laps = 3;
     car.LapTime = 76500;
     car.FastTime = 76500;
     car.FastLap = 3;
     car.FastLapData = car.LapTimes.at(3);
     car.OptimalLap.Sections.resize(3);
-    for (int lap = 1; lap <= 3; ++lap) car.LapTimes[lap].Crossings = {Crossing(0), Crossing(90000), Crossing(0)};
+    for (int lap = 1; lap <= 3; ++lap)
+      car.LapTimes[lap].Crossings = {Crossing(0), Crossing(90000), Crossing(0)};
     car.LapTimes[2].Crossings[1].GapOnTrack = 50000;
     return car;
   }
@@ -81,7 +83,8 @@ TEST_F(ValidateLapsTest, NonTowFastestLapAndOptimalLap) {
     car.LapTimes[3].Sections[0].SectionTime = 45000;
     Competitors = {car};
     ValidateLaps();
-    EXPECT_EQ(Competitors.at(0).OptimalLap.Sections.at(0).SectionTime, towFilter ? 40000 : 39000) << towFilter;
+    EXPECT_EQ(Competitors.at(0).OptimalLap.Sections.at(0).SectionTime, towFilter ? 40000 : 39000)
+        << towFilter;
   }
 }
 

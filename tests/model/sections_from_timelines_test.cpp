@@ -31,8 +31,8 @@ class BuildSectionsTest : public ModelTest {
   }
   // Three splits around a 2-mile lap and a pit lane of unknown place.
   static void RoadCourse() {
-    SetTrack(2.0, {Section("S1", "SF", "T1", 0.5), Section("S2", "T1", "T2", 0.7), Section("S3", "T2", "SF", 0.8),
-                   Section("L2", "PI", "PO", 0.3)});
+    SetTrack(2.0, {Section("S1", "SF", "T1", 0.5), Section("S2", "T1", "T2", 0.7),
+                   Section("S3", "T2", "SF", 0.8), Section("L2", "PI", "PO", 0.3)});
   }
 };
 
@@ -56,7 +56,8 @@ TEST_F(BuildSectionsTest, DistancesFromTheControlLineAndSortedLines) {
   EXPECT_DOUBLE_EQ(SectionNamed("S1").EndDistance, 0.5 * kMetresPerMile);
   EXPECT_DOUBLE_EQ(SectionNamed("S2").StartDistance, 0.5 * kMetresPerMile);
   EXPECT_DOUBLE_EQ(SectionNamed("S2").EndDistance, 1.2 * kMetresPerMile);
-  EXPECT_DOUBLE_EQ(SectionNamed("S3").EndDistance, kLap) << "a section ending at the control line ends at one lap";
+  EXPECT_DOUBLE_EQ(SectionNamed("S3").EndDistance, kLap)
+      << "a section ending at the control line ends at one lap";
   EXPECT_DOUBLE_EQ(LineNamed("SF").Distance, 0);
   EXPECT_DOUBLE_EQ(LineNamed("T2").Distance, 1.2 * kMetresPerMile);
   EXPECT_DOUBLE_EQ(LineNamed("PI").Distance, kLap - 1) << "an unknown line sits one metre before the line";
@@ -101,7 +102,7 @@ TEST_F(BuildSectionsTest, SectionTypesAndCounts) {
     const char* type;
   };
   const Case cases[] = {
-      {"S1", "L"},  {"S1A", "S"}, {"S1B", "S"}, {"SB", "L"},  {"S2", "S"},   {"S/T", "T"},       {"SPD", "T"},
+      {"S1", "L"},  {"S1A", "S"}, {"S1B", "S"}, {"SB", "L"},  {"S2", "S"},  {"S/T", "T"}, {"SPD", "T"},
       {"TSF", "T"}, {"T3", "T"},  {"S1T", "T"}, {"PIT", "T"}, {"SFT", "T"}, {"SPS", "?"}, {"STOPTIME", "?"},
   };
   TrackData.TrackLength = 10.0;
@@ -112,7 +113,8 @@ TEST_F(BuildSectionsTest, SectionTypesAndCounts) {
     TrackData.SectionList.append(Section(c.name, start.constData(), end.constData(), 0.1, "?"));
   }
   BuildSections(true);
-  for (const Case& c : cases) EXPECT_EQ(SectionNamed(c.name).SectionType, QString::fromLatin1(c.type)) << c.name;
+  for (const Case& c : cases)
+    EXPECT_EQ(SectionNamed(c.name).SectionType, QString::fromLatin1(c.type)) << c.name;
   EXPECT_EQ(TrackData.LSections, 2);
   EXPECT_EQ(TrackData.SSections, 5) << "S1A, S1B, S2, S1T and SFT";
   EXPECT_EQ(TrackData.TSections, 7);
@@ -136,8 +138,8 @@ TEST_F(BuildSectionsTest, PitLinesTakeTheNearestTrackLine) {
   for (const Case& c : cases) {
     ResetModelGlobals();
     LiveSessionInfo.TimeFactor = 1;
-    SetTrack(2.0, {Section("S1", "SF", "T1", 1000 / kMetresPerMile), Section("S2", "T1", "T2", 70 / kMetresPerMile),
-                   Section("S3", "T2", "SF", 1.0)});
+    SetTrack(2.0, {Section("S1", "SF", "T1", 1000 / kMetresPerMile),
+                   Section("S2", "T1", "T2", 70 / kMetresPerMile), Section("S3", "T2", "SF", 1.0)});
     TrackData.TimeLines = {Line("SF", 0), Line("T1", 1000), Line("T2", 1070), Line("PO", c.pitOut)};
     BuildSections(false);
     EXPECT_EQ(LineNamed("PO").TrackTimeLine, QString::fromLatin1(c.trackLine)) << c.name;
@@ -149,7 +151,8 @@ TEST_F(BuildSectionsTest, PitControlLineAndEqualDistances) {
   RoadCourse();
   TrackData.TimeLines = {Line("SFP", 0)};
   BuildSections(true);
-  EXPECT_LT(FindTimeLine(QStringLiteral("SF")), FindTimeLine(QStringLiteral("SFP"))) << "the P line goes after";
+  EXPECT_LT(FindTimeLine(QStringLiteral("SF")), FindTimeLine(QStringLiteral("SFP")))
+      << "the P line goes after";
   EXPECT_EQ(TrackData.PitControlLineIndex, FindTimeLine(QStringLiteral("SFP")));
   EXPECT_EQ(LineNamed("SFP").TrackTimeLine, QStringLiteral("SF"));
   EXPECT_DOUBLE_EQ(LineNamed("SFP").Distance, 0);
@@ -213,10 +216,10 @@ TEST_F(BuildSectionsTest, LapSectionsFollowTheNewOrder) {
     section.Name = QString::fromLatin1(name);
     return section;
   };
-  TCompetitorInfo car = Car("7", {LapWithSections({named("S1", 30000), named("S2", 40000), named("S3", 50000),
-                                                   named("L2", 20000)}),
-                                  LapWithSections({named("S1", 31000), named("GONE", 5000), named("S3", 49000)}),
-                                  LapWithSections({named("s2", 41000), named("S2", 42000)})});
+  TCompetitorInfo car = Car(
+      "7", {LapWithSections({named("S1", 30000), named("S2", 40000), named("S3", 50000), named("L2", 20000)}),
+            LapWithSections({named("S1", 31000), named("GONE", 5000), named("S3", 49000)}),
+            LapWithSections({named("s2", 41000), named("S2", 42000)})});
   Competitors = {car};
   BuildSections(true);
   const TCompetitorInfo& built = Competitors.at(0);
@@ -243,7 +246,8 @@ TEST_F(BuildSectionsTest, LapSectionsFollowTheNewOrder) {
 }
 
 TEST_F(BuildSectionsTest, SettingOnlyBlendLineStaysUnplacedAndOpensNothing) {
-  SetTrack(2.0, {Section("S1", "SF", "T1", 0.5), Section("S2", "T1", "T2", 0.7), Section("S3", "T2", "SF", 0.8)});
+  SetTrack(2.0,
+           {Section("S1", "SF", "T1", 0.5), Section("S2", "T1", "T2", 0.7), Section("S3", "T2", "SF", 0.8)});
   TCompetitorInfo car = Car("7");
   car.Telemetry.LastLine = QStringLiteral("PO");
   car.Telemetry.SectionIndex = 1;

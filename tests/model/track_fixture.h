@@ -35,7 +35,8 @@ inline void SetTrack(double miles, std::initializer_list<TSectionData> sections)
 }
 
 // A section time of a lap.
-inline TSectionTimes Time(int32_t time, const char* flag = "G", int32_t gap = 100000, const char* status = "T") {
+inline TSectionTimes Time(int32_t time, const char* flag = "G", int32_t gap = 100000,
+                          const char* status = "T") {
   TSectionTimes section;
   section.SectionTime = time;
   section.TrackStatus = QString::fromLatin1(flag);
@@ -44,7 +45,8 @@ inline TSectionTimes Time(int32_t time, const char* flag = "G", int32_t gap = 10
   return section;
 }
 
-inline TLapTimes Lap(int64_t lapTime, const char* flag = "G", const char* status = "T", int32_t gap = 100000) {
+inline TLapTimes Lap(int64_t lapTime, const char* flag = "G", const char* status = "T",
+                     int32_t gap = 100000) {
   TLapTimes lap;
   lap.LapTime = lapTime;
   lap.TrackStatus = QString::fromLatin1(flag);
