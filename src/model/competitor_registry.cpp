@@ -84,14 +84,14 @@ int32_t FindCompetitor(const QString& number, int32_t transponderKey, int32_t qu
   return FindOrAddCompetitor(number, -1, false, transponderKey, qualIdKey, false);
 }
 
-int32_t FindCompetitorSlots(const QString& number, std::span<int32_t> slots, int32_t classKey,
+int32_t FindCompetitorSlots(const QString& number, std::span<int32_t> output, int32_t classKey,
                             int32_t transponderKey, int32_t qualIdKey) {
   if (number.trimmed().isEmpty()) return 0;
   size_t found = 0;
   for (int32_t slot = 0; slot < Competitors.size(); ++slot) {
     const TCompetitorInfo& car = Competitors.at(slot);
     if (car.Number != number || !SlotKeysMatch(car, classKey, transponderKey, qualIdKey)) continue;
-    if (found < slots.size()) slots[found] = slot;
+    if (found < output.size()) output[found] = slot;
     ++found;
   }
   return static_cast<int32_t>(found);

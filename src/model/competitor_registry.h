@@ -19,10 +19,10 @@ int32_t FindOrAddCompetitor(const QString& number, int32_t classKey, bool addIfM
 // The find-only form for display and typed numbers: never adds a car, never reads side files.
 int32_t FindCompetitor(const QString& number, int32_t transponderKey = -1, int32_t qualIdKey = -1);
 
-// Collects every matching slot in slot order into `slots` (as many as it holds) and returns how many
-// matched, which may exceed slots.size(). Any negative stored transponder and any QualID below 1
+// Collects every matching slot in slot order into `output` (as many as it holds) and returns how many
+// matched, which may exceed output.size(). Any negative stored transponder and any QualID below 1
 // match every wanted value.
-int32_t FindCompetitorSlots(const QString& number, std::span<int32_t> slots, int32_t classKey = -1,
+int32_t FindCompetitorSlots(const QString& number, std::span<int32_t> output, int32_t classKey = -1,
                             int32_t transponderKey = -1, int32_t qualIdKey = -1);
 
 // Index of the driver named `displayName` (exact) in car.TeamDrivers, appended when missing.
