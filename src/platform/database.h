@@ -1,0 +1,271 @@
+#pragma once
+// The embedded database layer: one SQLite file per database (the files keep the ".abs" extension),
+// opened in WAL mode with synchronous=NORMAL.
+//
+// Every routine passes its errors to the caller as a DatabaseError. Every value reaches SQL through a
+// bound parameter; identifiers (table and column names) come from code and are quoted with "".
+//
+// Three levels of access:
+// - Statement: a prepared statement with typed binds and column reads (the fast path for hot inserts).
+//   Database::Prepare hands one out from a cache keyed by the SQL text and takes it back when it is
+//   destroyed, so a statement in a loop is compiled once.
+// - Query: SQL text, bound parameters (by index or :name), rows read as QVariant by name or index.
+// - Table: the row-at-a-time table object (append, locate by key columns, edit, post, iterate).
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace tarvik {
+
+class DatabaseError : public std::runtime_error {
+ public:
+  // message: SQLite's (or our own) error text; sql: the statement that failed, empty when none.
+  DatabaseError(const QString& message, const QString& sql = {}, int code = 0);
+
+  const QString& Message() const { return message_; }
+  const QString& Sql() const { return sql_; }
+  int Code() const { return code_; }  // SQLite's result code, 0 for errors of this layer
+
+ private:
+  QString message_;
+  QString sql_;
+  int code_;
+};
+
+// The state shared by a database and the statements it handed out, so that a statement that outlives
+// its database (or a reopen) finalises itself instead of touching a closed connection.
+struct DatabaseConnection;
+
+// A prepared statement. Bind indexes are 1-based (as "?1" in SQL); column indexes are 0-based.
+// Move-only; a statement from Database::Prepare goes back to the cache, reset, when destroyed.
+class Statement {
+ public:
+  Statement() = default;
+  Statement(Statement&& other) noexcept;
+  Statement& operator=(Statement&& other) noexcept;
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+  ~Statement();
+
+  bool IsValid() const { return stmt_ != nullptr; }
+  const QString& Sql() const { return sql_; }
+
+  void BindNull(int index);
+  void BindInt64(int index, int64_t value);
+  void BindDouble(int index, double value);
+  void BindText(int index, QStringView value);
+  // Single-byte (Latin-1) text, such as feed fields: stored as text, not as a blob.
+  void BindLatin1(int index, QByteArrayView value);
+  void BindBlob(int index, QByteArrayView value);
+  // QVariant: null or invalid -> NULL; bool and integers -> INTEGER; double -> REAL; QDateTime and
+  // QDate -> REAL days since 1899-12-30; QByteArray -> Latin-1 text; anything else -> its text.
+  void Bind(int index, const QVariant& value);
+  void Bind(const QString& name, const QVariant& value);  // name with its prefix, e.g. ":Number"
+  // Binds ?1..?n in order; raises unless there is exactly one value per parameter.
+  void BindAll(const QVariantList& values);
+  int ParameterCount() const;
+  int ParameterIndex(const QString& name) const;  // 0 when the statement has no such parameter
+
+  // Runs one step: true when a row is ready to read, false when the statement has finished.
+  bool Step();
+  // Runs to the end, then resets (keeping the bindings): for INSERT, UPDATE, DELETE and DDL.
+  void Execute();
+  // Rewinds the statement; bindings stay until ClearBindings.
+  void Reset();
+  void ClearBindings();
+
+  int ColumnCount() const;
+  QString ColumnName(int column) const;
+  int ColumnIndex(const QString& name) const;  // case-insensitive; -1 when missing
+  bool IsNull(int column) const;
+  int64_t ColumnInt64(int column) const;
+  double ColumnDouble(int column) const;
+  QString ColumnText(int column) const;
+  QByteArray ColumnBlob(int column) const;
+  QVariant Column(int column) const;  // by storage class: qint64, double, QString, QByteArray or null
+
+ private:
+  friend class Database;
+  Statement(std::shared_ptr<DatabaseConnection> connection, sqlite3_stmt* stmt, QString sql);
+  void Release() noexcept;
+  void CheckBind(int rc, int index) const;
+  void Check(int rc) const;
+
+  std::shared_ptr<DatabaseConnection> connection_;
+  sqlite3_stmt* stmt_ = nullptr;
+  QString sql_;
+};
+
+class Database {
+ public:
+  enum class OpenMode { kOpenOrCreate, kOpenExisting };
+
+  Database();
+  ~Database();
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
+
+  // Opens (closing any open file first) and sets WAL journal, synchronous=NORMAL and a busy timeout.
+  // kOpenExisting fails when the file does not exist. A file that is no database fails here.
+  void Open(const QString& fileName, OpenMode mode = OpenMode::kOpenOrCreate);
+  // Rolls back an open transaction (committed rows stay) and closes. Safe when already closed.
+  void Close() noexcept;
+  bool IsOpen() const;
+  const QString& FileName() const { return fileName_; }
+
+  // A prepared statement from the cache (or newly compiled), reset with no bindings.
+  Statement Prepare(const QString& sql);
+  // Runs one statement with the values bound in order (?1, ?2 ...), exactly one value per
+  // parameter; returns the rows changed.
+  int64_t Execute(const QString& sql, const QVariantList& params = {});
+  // The first column of the first row, or a null QVariant when there is no row.
+  QVariant QueryValue(const QString& sql, const QVariantList& params = {});
+  // Runs several statements without parameters (schema scripts written in code).
+  void ExecuteScript(const QString& sql);
+
+  // Nested transactions: only the outermost Commit commits. A Rollback at any depth rolls back the
+  // whole transaction at once; the work done after it up to the outermost end is discarded too, and
+  // the outermost Commit then raises a DatabaseError (nothing was committed).
+  void Begin();
+  void Commit();
+  void Rollback();
+  int TransactionDepth() const { return depth_; }
+
+  int64_t LastInsertRowId() const;
+  int64_t Changes() const;
+
+  QStringList TableNames() const;  // in creation order, without SQLite's own tables
+  bool HasTable(const QString& table) const;
+  QStringList ColumnNames(const QString& table) const;
+  bool HasColumn(const QString& table, const QString& column) const;  // case-insensitive
+  QStringList IndexNames(const QString& table) const;
+
+  // The identifier in double quotes; raises for an empty name or one holding a double quote or NUL.
+  static QString QuoteIdentifier(const QString& name);
+
+  sqlite3* Handle() const;
+
+ private:
+  sqlite3* CheckedHandle() const;
+  void ExecuteText(const char* sql);
+  QStringList StringColumn(const QString& sql, const QVariantList& params) const;
+
+  std::shared_ptr<DatabaseConnection> connection_;
+  QString fileName_;
+  int depth_ = 0;
+  bool rolledBack_ = false;
+};
+
+// Rolls back on destruction unless committed.
+class Transaction {
+ public:
+  explicit Transaction(Database& db);
+  ~Transaction();
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+  void Commit();
+  void Rollback();
+
+ private:
+  Database& db_;
+  bool done_ = false;
+};
+
+// A query object: set the SQL, bind, then Open and iterate, or ExecSql for statements without rows.
+class Query {
+ public:
+  explicit Query(Database& db);
+
+  void SetSql(const QString& sql);  // compiles now, so errors in the SQL surface here
+  const QString& Sql() const { return statement_.Sql(); }
+  void Bind(int index, const QVariant& value);            // 1-based
+  void Bind(const QString& name, const QVariant& value);  // ":name"
+
+  void Open();  // runs the statement and moves to the first row
+  void Close();
+  bool IsOpen() const { return open_; }
+  bool Eof() const { return eof_; }
+  void Next();
+
+  int FieldCount() const;
+  QString FieldName(int index) const;
+  bool HasField(const QString& name) const;
+  QVariant Field(int index) const;
+  QVariant Field(const QString& name) const;  // raises for an unknown name
+  // Typed reads of the current row.
+  const Statement& Row() const { return statement_; }
+
+  int64_t ExecSql();  // runs a statement without rows; returns the rows changed
+
+ private:
+  void CheckRow() const;
+  Database& db_;
+  Statement statement_;
+  bool open_ = false;
+  bool eof_ = true;
+};
+
+// The table object: a cursor over one table in rowid order with an edit buffer for one row.
+class Table {
+ public:
+  enum class State { kInactive, kBrowse, kInsert, kEdit };
+
+  Table() = default;
+  Table(Database& db, const QString& tableName);
+  void Open(Database& db, const QString& tableName);  // raises when the table does not exist
+  void Close();
+  bool IsOpen() const { return state_ != State::kInactive; }
+  State GetState() const { return state_; }
+  const QString& TableName() const { return name_; }
+  const QStringList& ColumnNames() const { return columns_; }
+  bool HasColumn(const QString& column) const { return ColumnIndex(column) >= 0; }
+
+  // Navigation in rowid order; each returns whether the cursor is on a row.
+  bool First();
+  bool Last();
+  bool Next();
+  bool Eof() const { return eof_; }
+  // Moves to the first row (in rowid order) whose key columns equal the values (exact,
+  // case-sensitive; a null value matches null). Stays put and returns false when none does.
+  bool Locate(const QStringList& keyColumns, const QVariantList& values);
+  int64_t RecordCount();
+  void EmptyTable();  // removes every row
+  void Delete();      // the current row; moves to the next one
+
+  void Append();  // a new row to fill and Post (an INSERT of the fields set)
+  void Edit();    // edit the current row and Post (an UPDATE of the fields set, by rowid)
+  void Post();
+  void Cancel();
+  void SetField(const QString& column, const QVariant& value);
+  QVariant Field(const QString& column) const;  // raises for an unknown column
+  int64_t RowId() const { return rowId_; }
+
+ private:
+  int ColumnIndex(const QString& column) const;
+  int CheckedColumn(const QString& column) const;
+  bool Fetch(const QString& sql, const QVariantList& params);
+  void CheckBrowse(const char* action) const;
+  Database& Db() const;
+
+  Database* db_ = nullptr;
+  QString name_;
+  QString quoted_;
+  QStringList columns_;
+  QHash<QString, int> columnIndex_;  // lower-case name -> position
+  State state_ = State::kInactive;
+  bool eof_ = true;
+  int64_t rowId_ = 0;
+  QVariantList values_;
+  std::vector<bool> changed_;
+};
+
+}  // namespace tarvik
