@@ -1,6 +1,9 @@
 #include "model/inactive_cars.h"
 
+#include <algorithm>
+
 #include "model/model_globals.h"
+#include "model/stints.h"
 
 namespace tarvik {
 namespace {
@@ -32,8 +35,10 @@ void HideInactiveCars() {
   for (TCompetitorInfo& car : Competitors) {
     if (car.Status != QLatin1String("Active") || !IsInactive(car, sessionElapsed)) continue;
     car.Status = QStringLiteral("(Active)");
-    // TODO(sessiondb-merge): when car.Stints is not empty and its last stint runs (EndTime 0):
-    // CompleteStint(car, car.ElapsedTime, -1, -1, -1, last stint), once the stint routines are here.
+    if (!car.Stints.isEmpty() && car.Stints.last().EndTime == 0) {
+      CompleteStint(car, static_cast<int32_t>(std::clamp<int64_t>(car.ElapsedTime, INT32_MIN, INT32_MAX)), -1,
+                    -1, -1, static_cast<int32_t>(car.Stints.size() - 1));
+    }
   }
 }
 

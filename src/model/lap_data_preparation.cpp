@@ -1,6 +1,7 @@
 #include "model/lap_data_preparation.h"
 
 #include "model/model_globals.h"
+#include "model/session_database.h"
 
 namespace tarvik {
 namespace {
@@ -45,6 +46,31 @@ void StampCrossings(QList<TCrossingInfo>& crossings) {
   for (TCrossingInfo& crossing : crossings) StampItemFlag(crossing.TrackStatus, crossing.ElapsedTime);
 }
 
+// The crossing log rows take the first letter of the flag of the period after their time. A database
+// failure ends the stamping; the model's stamps stay.
+void StampCrossingLogRows() {
+  Table& log = LineCrossingLogTable;
+  if (!log.IsOpen()) return;
+  try {
+    for (bool onRow = log.First(); onRow; onRow = log.Next()) {
+      const int64_t elapsed = log.Field(QStringLiteral("ElapsedTime")).toLongLong();
+      if (elapsed <= 0) continue;
+      const int32_t period = FlagPeriodAfter(elapsed);
+      if (period >= FlagPeriods.size() || FlagPeriods.at(period).TrackStatus.isEmpty()) continue;
+      const QString flag = FlagPeriods.at(period).TrackStatus.left(1);
+      if (flag == log.Field(QStringLiteral("TrackStatus")).toString()) continue;
+      log.Edit();
+      log.SetField(QStringLiteral("TrackStatus"), flag);
+      log.Post();
+    }
+  } catch (const DatabaseError&) {
+    try {
+      log.Cancel();  // leave no half-edited row behind for the crossing writer
+    } catch (const DatabaseError&) {
+    }
+  }
+}
+
 }  // namespace
 
 int32_t FlagPeriodAfter(int64_t elapsed) {
@@ -68,9 +94,7 @@ void PrepareLapData() {
     for (TLineCrossings& car : details.LineCrossings) StampCrossings(car.Crossings);
   }
   for (TLineCrossings& car : LineCrossings) StampCrossings(car.Crossings);
-  // TODO(sessiondb-merge): stamp the LineCrossingLog rows (ElapsedTime above 0) with the first character
-  // of FlagPeriods[FlagPeriodAfter(row ElapsedTime)].TrackStatus when it differs, once the session
-  // database tables are on this branch.
+  StampCrossingLogRows();
 }
 
 }  // namespace tarvik

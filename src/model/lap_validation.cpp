@@ -5,6 +5,7 @@
 #include "common/rounding.h"
 #include "model/model_globals.h"
 #include "model/section_rules.h"
+#include "model/standings.h"
 
 namespace tarvik {
 namespace {
@@ -135,7 +136,7 @@ void ValidateLaps() {
   for (TCompetitorInfo& car : *ViewCompetitors) ValidateCar(car, blankLap, oneHour);
 
   SessionBestLap.LapTime = SumOfLapTimeSections(SessionBestLap.Sections);
-  // TODO(standings-merge): UpdateNonTowRank(); once the standings routines are on this branch.
+  UpdateNonTowRank();
 }
 
 int32_t CalcAverageLapTime(const TLapTimesArray& laps, int32_t limit, const QString& flag,

@@ -47,10 +47,15 @@ TEST_F(InactiveCars, ByTheirLastCrossing) {
     car.ElapsedTime = c.elapsed;
     car.LastPitLap = c.lastPitLap;
     car.Telemetry.LastLineTOD = c.lastLineTod;
+    TStint running;
+    running.StartLap = 1;
+    car.Stints = {running};
     Competitors = {leader, car};
     LiveRunningOrder = {TScoreboard{-1, 0}, TScoreboard{0, 5}};
     HideInactiveCars();
     EXPECT_EQ(Competitors.at(1).Status, QString::fromLatin1(c.status)) << c.name;
+    const bool closed = Competitors.at(1).Stints.at(0).EndTime != 0;
+    EXPECT_EQ(closed, QByteArray(c.status) == "(Active)") << c.name << ": an inactive car's stint ends";
     EXPECT_EQ(Competitors.at(0).Status, QStringLiteral("In Pit")) << "only Active cars are examined";
   }
   Competitors[1].Status = QStringLiteral("Active");

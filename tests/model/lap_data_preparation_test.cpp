@@ -1,6 +1,7 @@
 #include "model/lap_data_preparation.h"
 
-#include "model_test_fixture.h"
+#include "model/session_database.h"
+#include "session_db_fixture.h"
 #include "track_fixture.h"
 
 namespace tarvik {
@@ -99,6 +100,32 @@ TEST_F(PrepareLapDataTest, GapToTheLeaderFromTheLapChart) {
     EXPECT_EQ(done.LeaderLap, c.leaderLap) << c.name;
     EXPECT_EQ(done.TimeBLeader, QString::fromLatin1(c.timeBLeader)) << c.name;
   }
+}
+
+using CrossingLogFlags = SessionDbTest;
+
+TEST_F(CrossingLogFlags, RowsTakeTheFirstLetterOfTheirPeriod) {
+  FlagPeriods = {Period(0, "G"), Period(100000, "Yellow"), Period(200000, "G")};
+  struct Row {
+    int64_t elapsed;
+    const char* flag;
+    const char* stamped;
+  };
+  const Row rows[] = {{50000, "G", "Y"}, {150000, "", "G"}, {0, "R", "R"}, {250000, "W", "W"}};
+  Table& log = LineCrossingLogTable;
+  for (const Row& row : rows) {
+    log.Append();
+    log.SetField(QStringLiteral("ElapsedTime"), QVariant::fromValue(row.elapsed));
+    log.SetField(QStringLiteral("TrackStatus"), QString::fromLatin1(row.flag));
+    log.Post();
+  }
+  PrepareLapData();
+  int i = 0;
+  for (bool onRow = log.First(); onRow; onRow = log.Next(), ++i) {
+    ASSERT_LT(i, 4);
+    EXPECT_EQ(log.Field(QStringLiteral("TrackStatus")).toString(), QString::fromLatin1(rows[i].stamped)) << i;
+  }
+  EXPECT_EQ(i, 4);
 }
 
 }  // namespace

@@ -102,6 +102,8 @@ TEST_F(ValidateLapsTest, WithoutANonTowLapTheFeedBestStays) {
   EXPECT_EQ(done.NTFLap, 0);
   EXPECT_EQ(done.FastTime, 76500) << "the feed's best lap is never taken away";
   EXPECT_EQ(done.FastLapData.Lap, 3);
+  ASSERT_EQ(NonTowOrder.size(), 2) << "the non-tow order is rebuilt";
+  EXPECT_EQ(done.NTR, 1);
 }
 
 TEST_F(ValidateLapsTest, MinimumSectionTimesGuardTheOptimalLap) {
