@@ -39,7 +39,9 @@ class QualifyingCrossingsTest : public SessionDbTest {
     row.QTimeToLine = qTime;
     AppendLineCrossingLog(row);
   }
-  void AppendLineCrossingLog(const LineCrossingLogRow& row) { AppendLineCrossingLogRow(SessionDatabase, row); }
+  void AppendLineCrossingLog(const LineCrossingLogRow& row) {
+    AppendLineCrossingLogRow(SessionDatabase, row);
+  }
 
   TCompetitorInfo car_;
 };

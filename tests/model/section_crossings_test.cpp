@@ -65,7 +65,7 @@ TEST_F(SectionCrossingsTest, CrossingsOpenAndCloseSectionsAndLogThem) {
   EXPECT_EQ(Section(3, 0).SectionTime, 30000);
   EXPECT_EQ(Section(3, 0).SectionIndex, 3);
   EXPECT_EQ(Section(3, 0).ElapsedTime, 130000);
-  EXPECT_EQ(Section(3, 3).SectionTime, 0);  // LAP is never timed here
+  EXPECT_EQ(Section(3, 3).SectionTime, 0);                                    // LAP is never timed here
   EXPECT_EQ(Section(3, 4).StartElapsed, LiveSessionInfo.StartTime + 130000);  // same start and end: opened
   EXPECT_EQ(Section(3, 4).SectionTime, 0);
   EXPECT_EQ(car_.OptimalLap.Sections[0].SectionTime, 30000);
@@ -118,7 +118,7 @@ TEST_F(SectionCrossingsTest, SectionOverMidnightGetsADayAdded) {
 TEST_F(SectionCrossingsTest, SectionOpenedBeforeTheSessionStartWasKnownGetsNoTime) {
   LiveSessionInfo.StartTime = 0;
   RecordSectionCrossing(car_, Crossing("SF", 100000));  // time of day on the elapsed base
-  LiveSessionInfo.StartTime = 36000000;                   // the start arrives
+  LiveSessionInfo.StartTime = 36000000;                 // the start arrives
   RecordSectionCrossing(car_, Crossing("T1", 130000));
   EXPECT_EQ(Section(3, 0).SectionTime, 0);
   RecordSectionCrossing(car_, Crossing("SF", 160000));  // S2 opened on the new base times normally
@@ -172,7 +172,7 @@ TEST_F(SectionCrossingsTest, GreenAverageSkipsSlowLapsAndCautionAverageStaysUnti
   car_.Laps = 4;
   car_.CurrentLap = 5;
   RecordSectionCrossing(car_, Crossing("SF", 100000));
-  RecordSectionCrossing(car_, Crossing("T1", 131000));  // lap 5: 31000, green
+  RecordSectionCrossing(car_, Crossing("T1", 131000));                           // lap 5: 31000, green
   EXPECT_EQ(ReferenceLap.Sections[0].SectionTime, (31000 + 32000 + 31000) / 3);  // lap 3 (50000) left out
   EXPECT_EQ(car_.LastGreenLap.Lap, 5);
 
