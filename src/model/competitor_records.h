@@ -239,8 +239,8 @@ using ArrayOfTelemLog = QList<ArrayOfTelemetryData>;
 struct TCompetitorInfo {
   static constexpr int kPackedSize = 6998;
 
-  QString Number;  // as received; first key of the competitor registry
-  QString CarNo;   // the text used to compare cars
+  QString Number;             // as received; first key of the competitor registry
+  QString CarNo;              // the text used to compare cars
   int32_t TransponderID = 0;  // negative = unknown
   TUnusedBytes<4> Unused20{};
   QString LapMessageKey;

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "common/rounding.h"
+#include "common/text_lines.h"
 #include "platform/number_conversion.h"
 
 namespace tarvik {
@@ -49,20 +50,6 @@ QString DecodeFileText(QByteArray bytes) {
   return text;
 }
 
-// Splits at CR LF, lone CR or lone LF.
-QList<QStringView> SplitLines(QStringView text) {
-  QList<QStringView> lines;
-  qsizetype start = 0;
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    if (text[i] != u'\r' && text[i] != u'\n') continue;
-    lines.append(text.mid(start, i - start));
-    if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
-    start = i + 1;
-  }
-  if (start < text.size()) lines.append(text.mid(start));
-  return lines;
-}
-
 // TDateTime range of years 1 to 9999; values outside it are written as plain numbers.
 constexpr double kFirstDay = -693593.0;
 constexpr double kLastDay = 2958466.0;
@@ -77,6 +64,7 @@ QString FormatDateTime(TDateTime value) {
     days += value < 0 ? -1 : 1;
   }
   const QDate date = QDate(1899, 12, 30).addDays(days);
+  if (date.year() > 9999) return FloatToStr(value);
   const QTime time = QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms));
   return date.toString(u"yyyy-MM-dd") + QChar(u' ') + time.toString(u"hh:mm:ss.zzz");
 }
@@ -286,7 +274,7 @@ void IniFile::SetText(const QString& text) {
 
 void IniFile::Parse(const QString& text) {
   Section* current = nullptr;
-  for (QStringView raw : SplitLines(text)) {
+  for (QStringView raw : SplitTextLines(text)) {
     const QString line = TrimBlanks(raw);
     if (line.isEmpty()) continue;
     if (line.startsWith(u';')) {

@@ -189,8 +189,12 @@ TEST(IniFile, TypedValuesConvertOrFallBack) {
 
   ini.WriteBool("T", "flag", false);
   EXPECT_EQ(ini.ReadString("T", "flag", ""), "0");
-  const TDateTime times[] = {stamp, 0.0, EncodeDate(1899, 12, 29) - EncodeTime(6, 0, 0, 0),
-                             EncodeDate(2024, 1, 1) - 1e-10, 1e300};
+  const TDateTime times[] = {stamp,
+                             0.0,
+                             EncodeDate(1899, 12, 29) - EncodeTime(6, 0, 0, 0),
+                             EncodeDate(2024, 1, 1) - 1e-10,
+                             1e300,
+                             2958466.0 - 5e-10};
   for (TDateTime t : times) {
     ini.WriteDateTime("T", "t", t);
     EXPECT_NEAR(ini.ReadDateTime("T", "t", -7), t, 1e-9) << ini.ReadString("T", "t", "").toStdString();
