@@ -1,0 +1,132 @@
+#include "common/stream_compression.h"
+
+#include <zlib.h>
+
+#include <QByteArray>
+#include <algorithm>
+#include <limits>
+
+namespace tarvik {
+namespace {
+
+// zlib counts bytes in 32-bit fields; larger buffers go through in slices.
+constexpr qint64 kSlice = qint64(1) << 30;
+
+QByteArray ReadAll(QIODevice& source, qint64 size, const char* what) {
+  if (size > std::numeric_limits<qsizetype>::max() / 2)
+    throw std::length_error(std::string(what) + ": stream too large");
+  QByteArray bytes = source.read(size);
+  if (bytes.size() != size) throw std::runtime_error(std::string(what) + ": cannot read the source stream");
+  return bytes;
+}
+
+template <typename Error>
+void WriteAll(QIODevice& destination, const QByteArray& bytes, const char* what) {
+  if (destination.write(bytes) != bytes.size())
+    throw Error(std::string(what) + ": cannot write the destination stream");
+}
+
+uInt SliceOf(qint64 remaining) { return static_cast<uInt>(std::min(remaining, kSlice)); }
+
+// Rewinds the destination however DecompressStream ends.
+struct Rewind {
+  QIODevice& device;
+  ~Rewind() { device.seek(0); }
+};
+
+}  // namespace
+
+void CompressStream(QIODevice& source, QIODevice& destination) {
+  if (!source.isReadable() || !source.seek(0))
+    throw CompressionError("CompressStream: source is not a readable memory stream");
+  QByteArray input;
+  try {
+    input = ReadAll(source, source.size(), "CompressStream");
+  } catch (const std::exception& e) {
+    throw CompressionError(e.what());
+  }
+
+  z_stream z{};
+  if (deflateInit(&z, Z_BEST_COMPRESSION) != Z_OK)
+    throw CompressionError("CompressStream: deflateInit failed");
+  QByteArray output;
+  output.resize(static_cast<qsizetype>(deflateBound(&z, static_cast<uLong>(input.size()))));
+  z.next_in = reinterpret_cast<Bytef*>(input.data());
+  qint64 inLeft = input.size();
+  qint64 produced = 0;
+  int rc = Z_OK;
+  while (rc != Z_STREAM_END) {
+    if (z.avail_in == 0 && inLeft > 0) {
+      z.avail_in = SliceOf(inLeft);
+      inLeft -= z.avail_in;
+    }
+    if (produced == output.size()) output.resize(output.size() + 256);
+    z.next_out = reinterpret_cast<Bytef*>(output.data() + produced);
+    z.avail_out = SliceOf(output.size() - produced);
+    const uInt before = z.avail_out;
+    rc = deflate(&z, inLeft > 0 ? Z_NO_FLUSH : Z_FINISH);
+    produced += before - z.avail_out;
+    if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) {
+      deflateEnd(&z);
+      throw CompressionError(std::string("CompressStream: ") + (z.msg != nullptr ? z.msg : "deflate failed"));
+    }
+  }
+  deflateEnd(&z);
+  output.truncate(produced);
+  WriteAll<CompressionError>(destination, output, "CompressStream");
+}
+
+void DecompressStream(QIODevice& source, QIODevice& destination, qint64 maxOutputSize) {
+  Rewind rewind{destination};
+  const qint64 size = source.size() - source.pos();
+  if (size <= 0) return;
+  QByteArray input;
+  try {
+    input = ReadAll(source, size, "DecompressStream");
+  } catch (const std::exception& e) {
+    throw DecompressionError(e.what());
+  }
+
+  z_stream z{};
+  if (inflateInit(&z) != Z_OK) throw DecompressionError("DecompressStream: inflateInit failed");
+  const auto fail = [&z](const std::string& why) {
+    inflateEnd(&z);
+    throw DecompressionError("DecompressStream: " + why);
+  };
+  QByteArray output;
+  // Grows geometrically from the input size, never past one byte over the limit.
+  const qint64 ceiling = std::min<qint64>(maxOutputSize, std::numeric_limits<qsizetype>::max() / 2 - 1) + 1;
+  output.resize(std::min<qint64>(((size + 255) / 256) * 256, ceiling));
+  z.next_in = reinterpret_cast<Bytef*>(input.data());
+  qint64 inLeft = size;
+  qint64 produced = 0;
+  int rc = Z_OK;
+  while (rc != Z_STREAM_END) {
+    if (z.avail_in == 0 && inLeft > 0) {
+      z.avail_in = SliceOf(inLeft);
+      inLeft -= z.avail_in;
+    }
+    if (produced == output.size()) {
+      if (output.size() >= ceiling) fail("data inflates beyond " + std::to_string(maxOutputSize) + " bytes");
+      output.resize(std::min<qint64>(output.size() * 2, ceiling));
+    }
+    z.next_out = reinterpret_cast<Bytef*>(output.data() + produced);
+    z.avail_out = SliceOf(output.size() - produced);
+    const uInt before = z.avail_out;
+    const uInt inBefore = z.avail_in;
+    rc = inflate(&z, Z_NO_FLUSH);
+    produced += before - z.avail_out;
+    if (rc == Z_NEED_DICT || rc == Z_DATA_ERROR || rc == Z_MEM_ERROR || rc == Z_STREAM_ERROR)
+      fail(z.msg != nullptr ? z.msg : "corrupt compressed data");
+    // No progress with room left to write: the input ended (or stopped making sense) mid-stream.
+    const bool stalled = z.avail_out == before && z.avail_in == inBefore;
+    if (rc != Z_STREAM_END && stalled && produced < output.size()) fail("compressed data is truncated");
+  }
+  if (z.avail_in > 0 || inLeft > 0) fail("data follows the end of the compressed stream");
+  if (produced > maxOutputSize) fail("data inflates beyond " + std::to_string(maxOutputSize) + " bytes");
+  inflateEnd(&z);
+  output.truncate(produced);
+  WriteAll<DecompressionError>(destination, output, "DecompressStream");
+}
+
+}  // namespace tarvik

@@ -1,0 +1,35 @@
+#pragma once
+// zlib compression of whole in-memory streams, as the session snapshot uses it: the compressed form
+// is exactly one zlib stream (header, deflate data, checksum) at level 9 with zlib's default window
+// and memory settings, so it begins with the bytes 78 DA. There is no length prefix of our own.
+#include <QIODevice>
+#include <QtGlobal>
+#include <stdexcept>
+
+namespace tarvik {
+
+class CompressionError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class DecompressionError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Compressed streams arrive from other machines: inflating stops with an error beyond this size.
+constexpr qint64 kDefaultMaxDecompressedSize = qint64(512) * 1024 * 1024;
+
+// Compresses the whole source (read from position 0) and writes the result at the destination's
+// current position, leaving the destination positioned after it.
+void CompressStream(QIODevice& source, QIODevice& destination);
+
+// Inflates the rest of the source (from its current position) and writes the bytes at the
+// destination's current position; then rewinds the destination to 0, also when the source was
+// already at its end. Corrupt, truncated or trailing data and output beyond maxOutputSize raise a
+// DecompressionError, and nothing is written then.
+void DecompressStream(QIODevice& source, QIODevice& destination,
+                      qint64 maxOutputSize = kDefaultMaxDecompressedSize);
+
+}  // namespace tarvik
