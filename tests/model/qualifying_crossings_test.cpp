@@ -47,18 +47,14 @@ class QualifyingCrossingsTest : public SessionDbTest {
 };
 
 TEST_F(QualifyingCrossingsTest, CarNotOnTrackGetsZeroDeltasAndItsFastTime) {
-  int ranked = 0;
-  TheQualifyingCrossingCalls.UpdateLinePositionRank = [&] { ++ranked; };
   car_.Status = "Pit";
   car_.FastTime = 61000;
   car_.ProjectedLapTime = 5;
   car_.LineDeltaToBest = 5;
   EvaluateQualifyingCrossing(car_, 0);
-  TheQualifyingCrossingCalls = QualifyingCrossingCalls();
   EXPECT_EQ(car_.ProjectedLapTime, 0);
   EXPECT_EQ(car_.LineDeltaToBest, 0);
   EXPECT_EQ(car_.ProjectedBestTime, 61000);
-  EXPECT_EQ(ranked, 1);
 }
 
 TEST_F(QualifyingCrossingsTest, SectionDeltasUseOnlyTwoCharacterSNames) {

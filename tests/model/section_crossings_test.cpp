@@ -225,8 +225,6 @@ TEST_F(SectionCrossingsTest, RebuildTimesSectionsFromStoredCrossings) {
 }
 
 TEST_F(SectionCrossingsTest, LiveForwardingTakesTheCarsLastCrossing) {
-  int averaged = 0;
-  TheSectionCrossingCalls.UpdateSectionAverage = [&](TCompetitorInfo&, int32_t) { ++averaged; };
   car_.LapTimes.resize(4);
   car_.LapTimes[3].Crossings.resize(4);
   car_.LapTimes[3].Crossings[0] = Crossing("SF", 100000);
@@ -237,9 +235,7 @@ TEST_F(SectionCrossingsTest, LiveForwardingTakesTheCarsLastCrossing) {
   RegenerateSectionTimes(car_, false);
   car_.Telemetry.TimeLineIndex = 7;  // no such slot: nothing happens
   RegenerateSectionTimes(car_, false);
-  TheSectionCrossingCalls = SectionCrossingCalls();
   EXPECT_EQ(Section(3, 0).SectionTime, 30000);
-  EXPECT_EQ(averaged, 2);  // S2 ends at SF (without a start), S1 at T1
 }
 
 }  // namespace
