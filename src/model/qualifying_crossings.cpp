@@ -3,10 +3,9 @@
 #include "common/rounding.h"
 #include "model/model_globals.h"
 #include "model/session_database.h"
+#include "model/standings.h"
 
 namespace tarvik {
-
-QualifyingCrossingCalls TheQualifyingCrossingCalls;
 
 namespace {
 
@@ -261,10 +260,10 @@ void EvaluateQualifyingCrossing(TCompetitorInfo& car, int32_t /*unused*/) {
     Evaluate(car);
   } catch (...) {
     // The ranking runs in every case; the query's failure still reaches the crossing handler.
-    TheQualifyingCrossingCalls.UpdateLinePositionRank();
+    UpdateLinePositionRank();
     throw;
   }
-  TheQualifyingCrossingCalls.UpdateLinePositionRank();
+  UpdateLinePositionRank();
 }
 
 }  // namespace tarvik

@@ -4,18 +4,10 @@
 // time and, outside races, the projected position; in oval qualifying the projected qualifying total
 // and the car's place among the crossings of the same line. Ends by ranking the cars by line position.
 #include <cstdint>
-#include <functional>
 
 #include "model/competitor_records.h"
 
 namespace tarvik {
-
-// The line-position ranking run at the end of every evaluation. It belongs to the standings, which
-// install it here; until they do it does nothing.
-struct QualifyingCrossingCalls {
-  std::function<void()> UpdateLinePositionRank = [] {};
-};
-extern QualifyingCrossingCalls TheQualifyingCrossingCalls;
 
 // `unused` is not read (the line-crossing handler passes 0). A failing crossing-log query raises a
 // DatabaseError to the caller.

@@ -1,6 +1,7 @@
 #include "model/section_crossings.h"
 
 #include "common/rounding.h"
+#include "model/best_sections.h"
 #include "model/model_globals.h"
 #include "model/session_database.h"
 #include "model/session_row_writers.h"
@@ -8,8 +9,6 @@
 #include "model/track_registry.h"
 
 namespace tarvik {
-
-SectionCrossingCalls TheSectionCrossingCalls;
 
 namespace {
 
@@ -132,7 +131,7 @@ void OpenSection(TCompetitorInfo& car, int32_t d, int32_t lap, const TCrossingIn
   row.PriorCar = car.PriorCar;
   WriteSectionRow(car, row);
   CheckOptimalSection(car, d, lap, r);
-  TheSectionCrossingCalls.UpdateSessionBestSections(car, d);
+  UpdateSessionBestSections(car, d);
 }
 
 void RecordPitExit(TCompetitorInfo& car, int32_t k, const TSectionTimes& r, bool started,
@@ -259,7 +258,7 @@ void CloseSection(TCompetitorInfo& car, int32_t d, int32_t lap, const TCrossingI
     if (section.Name == PitLane && LiveSessionInfo.ElapsedTime > 0 &&
         StartsWithAny(LiveSessionInfo.TrackStatus, "GRY"))
       RecordPitExit(car, k, r, started, crossing);
-    TheSectionCrossingCalls.UpdateSectionAverage(car, d);
+    UpdateSectionAverage(car, d);
     const TSectionTimes& closed = car.LapTimes[k].Sections[d];
     if (closed.SectionTime > 0) {
       SectionLogRow row;
@@ -275,7 +274,7 @@ void CloseSection(TCompetitorInfo& car, int32_t d, int32_t lap, const TCrossingI
       WriteSectionRow(car, row);
     }
     CheckOptimalSection(car, d, k, car.LapTimes[k].Sections[d]);
-    TheSectionCrossingCalls.UpdateSessionBestSections(car, d);
+    UpdateSessionBestSections(car, d);
   }
   UpdateCrossingAverages(car, d);
 }

@@ -8,21 +8,10 @@
 // Live times: a section's StartElapsed and EndElapsed hold the crossings' time of day (TOD); the
 // rebuild fills them with the crossings' session elapsed times. Both give the same SectionTime.
 #include <cstdint>
-#include <functional>
 
 #include "model/competitor_records.h"
 
 namespace tarvik {
-
-// The best-section routines run after a section closes. They belong to the section analysis; the
-// analysis installs them here, and until it does they do nothing.
-struct SectionCrossingCalls {
-  std::function<void(TCompetitorInfo& car, int32_t section)> UpdateSectionAverage = [](TCompetitorInfo&,
-                                                                                       int32_t) {};
-  std::function<void(const TCompetitorInfo& car, int32_t section)> UpdateSessionBestSections =
-      [](const TCompetitorInfo&, int32_t) {};
-};
-extern SectionCrossingCalls TheSectionCrossingCalls;
 
 // One crossing of one car (the live path).
 void RecordSectionCrossing(TCompetitorInfo& car, const TCrossingInfo& crossing);

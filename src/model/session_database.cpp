@@ -183,6 +183,9 @@ void OpenSessionDatabase(const QString& fileName, bool emptyTables) {
   sessionFile = SettleFile(sessionFile, true, CanOpen, {});
   if (sessionFile.isEmpty()) return;
   SessionDatabase.Open(inMemory ? QStringLiteral(":memory:") : sessionFile);
+  // The feed commits every drain; a longer log between checkpoints copies each hot index page to the
+  // file once per checkpoint instead of over and over.
+  SessionDatabase.ExecuteScript(QStringLiteral("PRAGMA wal_autocheckpoint=10000"));
   SessionFile = sessionFile;
 
   const QString programName = QFileInfo(TheSessionDatabaseFolders.ProgramFileName).completeBaseName();

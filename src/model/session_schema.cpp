@@ -165,13 +165,13 @@ TableDef SectionLog() {
            Str("Section", 5), Int("ElapsedTime"), Large("TOD"), Int("SectionTime"), Int("Lap"),
            Str("TrackStatus", 1), Str("Status", 10), Int("GapOnTrack"), Str("PriorCar", 4),
            Str("LapStatus", 1), Str("TireType", 3), Bool("OT_Status")},
-          {{"Number", {"Number"}},
+          // "Number" also finds one car's section of one lap: one index in place of two, since
+          // every index costs the feed's writes.
+          {{"Number", {"Number", "Lap", "Section"}},
            {"LastSection", {"ElapsedTime DESC"}},
            {"FastSection", {"SectionTime"}},
            {"Lap", {"Lap"}},
-           {"Section", {"Section"}},
-           // Our own: one car's section time of one lap.
-           {"NumberLapSection", {"Number", "Lap", "Section"}}},
+           {"Section", {"Section"}}},
           "Primary"};
 }
 
@@ -185,9 +185,8 @@ TableDef LineCrossingLog() {
           {{"Number", {"Number"}},
            {"LastLine", {"ElapsedTime DESC"}},
            {"ElapsedTime", {"ElapsedTime"}},
-           {"TimeLine", {"TimeLine"}},
-           // Our own: the crossings of one line in a time window (pass counting, line places).
-           {"LineTime", {"TimeLine", "ElapsedTime"}}},
+           // "TimeLine" also finds the crossings of one line in a time window (pass counting).
+           {"TimeLine", {"TimeLine", "ElapsedTime"}}},
           "Primary"};
 }
 

@@ -14,8 +14,8 @@ namespace {
 
 struct ExpectedTable {
   QString name;
-  QList<QPair<QString, QString>> columns;    // name, kind as the layout writes it ("String(4)")
-  QList<QPair<QString, QString>> indexes;    // name, columns ("Laps,ElapsedTime DESC")
+  QList<QPair<QString, QString>> columns;  // name, kind as the layout writes it ("String(4)")
+  QList<QPair<QString, QString>> indexes;  // name, columns ("Laps,ElapsedTime DESC")
 };
 
 QList<ExpectedTable> ReadExpectedTables() {
@@ -78,10 +78,12 @@ void CheckTable(Database& db, const ExpectedTable& table) {
   for (const auto& [name, columns] : table.indexes) {
     const QString sqlName = table.name + "_" + name;
     ASSERT_TRUE(indexes.contains(sqlName)) << sqlName.toStdString();
-    EXPECT_EQ(IndexColumns(db, sqlName).join(','), columns) << sqlName.toStdString();
-    EXPECT_EQ(db.QueryValue("SELECT \"unique\" FROM pragma_index_list(?1) WHERE name = ?2", {table.name, sqlName})
-                  .toInt(),
-              0);
+    // An index may carry further columns for the hot look-ups; the listed ones lead.
+    EXPECT_TRUE(IndexColumns(db, sqlName).join(',').startsWith(columns)) << sqlName.toStdString();
+    EXPECT_EQ(
+        db.QueryValue("SELECT \"unique\" FROM pragma_index_list(?1) WHERE name = ?2", {table.name, sqlName})
+            .toInt(),
+        0);
   }
 }
 
@@ -149,7 +151,8 @@ TEST_F(SessionDatabaseTest, NewFileHasEveryTableColumnAndIndexAndKeepsRowsAcross
 
   OpenSessionDatabase("session.abs", true);
   for (const TableDef& table : SessionTableDefs())
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM " + Database::QuoteIdentifier(table.Name)), 0) << table.Name.toStdString();
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM " + Database::QuoteIdentifier(table.Name)), 0)
+        << table.Name.toStdString();
   EXPECT_EQ(WeatherDatabase.QueryValue("SELECT COUNT(*) FROM Weather").toInt(), 1);
 }
 

@@ -58,16 +58,17 @@ TEST_F(SessionRowsTest, EmptyTableWritesNothing) {
 
 TEST_F(SessionRowsTest, WritesOneRowPerCarAndSessionAndOnlyClassifiedCarsGetStandings) {
   AddCar("1", 1, 40).TimeBLeaderValue = 0;
-  AddCar("2", 0, 0);                     // not classified
-  AddCar("", 3, 37);                     // no number
-  AddCar("4", 2, 40).ClassNr = -1;       // no class
+  AddCar("2", 0, 0);                // not classified
+  AddCar("", 3, 37);                // no number
+  AddCar("4", 2, 40).ClassNr = -1;  // no class
   SaveCompetitorsToDatabase();
   SaveCompetitorsToDatabase();
   EXPECT_EQ(Count("SELECT COUNT(*) FROM Competitors"), 4);
   EXPECT_EQ(Count("SELECT COUNT(*) FROM Session"), 2);
   EXPECT_EQ(Count("SELECT COUNT(*) FROM SessionInfo"), 1);
   EXPECT_EQ(SessionDatabase.QueryValue("SELECT EventName FROM SessionInfo").toString(), "Harbour 200");
-  EXPECT_EQ(SessionDatabase.QueryValue("SELECT ShortName FROM Competitors WHERE Number = '1'").toString(), "Ann Lee");
+  EXPECT_EQ(SessionDatabase.QueryValue("SELECT ShortName FROM Competitors WHERE Number = '1'").toString(),
+            "Ann Lee");
   EXPECT_EQ(SessionValue("1", "Class").toString(), "PRO");
   EXPECT_EQ(SessionValue("4", "Class").toString(), "-1");
   EXPECT_EQ(SessionDatabase.QueryValue("SELECT ClassNr FROM Competitors WHERE Number = '4'").toInt(), -1);

@@ -96,7 +96,7 @@ TEST_F(StintsTest, StatisticsCoverTheStintsLapsAndARunningStintUpToTheCarsLaps) 
     const char* track;
     const char* status;
   };
-  const Lap laps[] = {{0, "U", ""}, {60000, "G", "T"}, {62000, "G", "T"}, {90000, "G", "P"},
+  const Lap laps[] = {{0, "U", ""},      {60000, "G", "T"}, {62000, "G", "T"}, {90000, "G", "P"},
                       {80000, "Y", "T"}, {61000, "G", "T"}, {59000, "G", "T"}};
   for (const Lap& lap : laps) {
     TLapTimes record;
