@@ -1,0 +1,17 @@
+#pragma once
+// The car side files in the data folder (SideFileDataFolder): CarColors.ini (or the session-type file
+// CarColors<RunType>.ini), FuelEconomy.ini, PracticeTimes.ini and CurrentPoints.Txt, and the
+// car-number pictures in CarNumbersFolder. A missing file, section or key gives the default.
+#include "model/competitor_records.h"
+
+namespace tarvik {
+
+// Fills a car's colours, picture, fuel economy, practice time and points from the side files (the
+// side-file step of FindOrAddCompetitor; the car number is car.Number).
+void ReadCarSideFiles(TCompetitorInfo& car);
+
+// Writes the car's section of CarColors.ini (always that file). False when the file could not be
+// written; a car without a number writes nothing.
+bool SaveCarColors(const TCompetitorInfo& car);
+
+}  // namespace tarvik

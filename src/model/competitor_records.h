@@ -1,0 +1,462 @@
+#pragma once
+// The records in which the model keeps each car: the competitor with its laps, the section times and
+// line crossings of each lap, its team drivers, stints and live telemetry state, and the small records
+// of the lap chart and the line chart.
+//
+// Records are values: a copy copies every field; a QList inside a record is shared by the copies until
+// one of them changes it (copy on write), so copying a car costs the same whatever its number of laps.
+// Field order, widths (kPackedSize) and the TUnusedBytes runs follow the packed layout of the session
+// snapshot stream; new fields of our own go after the packed ones and are not streamed.
+// Times are in time units: milliseconds times the session's TimeFactor.
+#include <QImage>
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <cstdint>
+
+#include "model/record_kinds.h"
+#include "platform/date_time.h"
+
+namespace tarvik {
+
+// One section time within a lap; also one pit stop of a car and one per-section minimum.
+struct TSectionTimes {
+  static constexpr int kPackedSize = 129;
+
+  int32_t SectionIndex = 0;  // number of the lap the time belongs to
+  QString Name;
+  int32_t SectionTime = 0;
+  int32_t ElapsedTime = 0;
+  int64_t TOD = 0;
+  int32_t StartElapsed = 0;
+  int32_t EndElapsed = 0;
+  TDateTime StartDateTime = 0;
+  TDateTime EndDateTime = 0;
+  int32_t GapOnTrack = 0;
+  QString PriorCar;
+  QString Status;  // "T" on track, "P" in pit, "U" other
+  QString TrackStatus;
+  int32_t Rank = 0;
+  int32_t Passes = 0;
+  int32_t Passed = 0;
+  bool P2PActive = false;
+  int32_t PushToPass = 0;
+  int32_t P2PUsed = 0;
+  TUnusedBytes<28> Unused101{};
+};
+
+// One crossing of a timing line.
+struct TCrossingInfo {
+  static constexpr int kPackedSize = 121;
+
+  QString Number;
+  int64_t ElapsedTime = 0;
+  int64_t TOD = 0;
+  QString TrackStatus;
+  QString CrossingStatus;
+  QString LineField;
+  int32_t Lap = 0;
+  QString PriorCar;
+  int64_t GapOnTrack = 0;
+  TUnusedBytes<1> Unused68{};
+  int32_t OT_Event = 0;
+  int32_t OT_Remain = 0;
+  QString TimeLine;
+  TUnusedBytes<16> Unused85{};
+  int32_t GapToNext = 0;  // the car's TrackPosition at the crossing
+  TUnusedBytes<8> Unused105{};
+  TDateTime CrossingDateTime = 0;
+};
+
+// One lap of a car; also a single reference lap (best, optimal, rolling, deltas: then the time fields
+// hold differences).
+struct TLapTimes {
+  static constexpr int kPackedSize = 318;
+
+  int32_t Rank = 0;
+  int32_t ClassPosition = 0;
+  int32_t Lap = 0;
+  int64_t LapTime = 0;
+  int64_t ElapsedTime = 0;
+  int64_t TOD = 0;
+  QString TimeBLeader;
+  QString TimeBPrec;
+  int32_t Passes = 0;
+  int32_t Passed = 0;
+  QString LapStatus;    // "T", "P", "INVALIDATED", "TOWLAP" ...
+  QString TrackStatus;  // "G", "Y", "W", "K", "R", "U"
+  QString Driver;
+  int32_t GapOnTrack = 0;
+  int32_t MinimumGap = 0;
+  int32_t MinGapOnStraights = 0;
+  QString PriorCar;
+  QString MinimumGapCar;
+  int32_t LeaderLap = 0;
+  int32_t ClassLeaderLap = 0;
+  TUnusedBytes<20> Unused120{};
+  double FuelUsed = 0;
+  double FuelTotal = 0;
+  QString TireType;
+  int32_t OT_Event = 0;
+  int32_t PushToPass = 0;
+  int32_t P2PUsed = 0;
+  bool P2PUsedFlag = false;
+  TUnusedBytes<5> Unused177{};
+  double TrackTemp = 0;
+  double AmbTemp = 0;
+  double Humidity = 0;
+  double Pressure = 0;
+  double WindSpeed = 0;
+  QString WindDirection;
+  TUnusedBytes<8> Unused230{};
+  double WindChill = 0;
+  double RainToday = 0;
+  double RainYesterday = 0;
+  TUnusedBytes<8> Unused262{};
+  double DewPoint = 0;
+  double HeatIndex = 0;
+  QList<TSectionTimes> Sections;   // indexed by section index
+  QList<TCrossingInfo> Crossings;  // indexed by timeline index
+  TObjectBytes LapObject = 0;
+  int64_t LapChartValue = 0;
+};
+
+using TLapTimesArray = QList<TLapTimes>;
+
+// One driver of a car's team.
+struct TTeamDriver {
+  static constexpr int kPackedSize = 92;
+
+  TUnusedBytes<4> Unused0{};
+  int32_t DriverID = 0;
+  QString FirstName;
+  QString SpareText1;
+  QString LastName;
+  QString SpareText2;
+  QString DisplayName;
+  QString Hometown;
+  QString Nationality;
+  QString Grade;
+  int32_t FastLapTime = 0;
+  int32_t FastLap = 0;
+  TUnusedBytes<12> Unused80{};
+};
+
+// One driver stint of a car. The averages and the fastest lap time are in seconds.
+struct TStint {
+  static constexpr int kPackedSize = 132;
+
+  QString SessionCode;
+  QString Number;
+  int32_t TransponderID = 0;
+  QString DriverName;
+  int32_t StartLap = 0;
+  int32_t EndLap = 0;  // 0 while the stint runs
+  TDateTime StartTOD = 0;
+  TDateTime EndTOD = 0;
+  int32_t StartTime = 0;
+  int32_t EndTime = 0;  // 0 or less while the stint runs
+  int32_t Duration = 0;
+  QString TireType;
+  int32_t StartRank = 0;
+  int32_t EndRank = 0;
+  int32_t GreenLaps = 0;
+  int32_t OtherLaps = 0;
+  int32_t FastestLap = 0;
+  double AverageLap = 0;
+  double AverageGreenLap = 0;
+  double AverageOtherLap = 0;
+  double FastestLapTime = 0;
+  QString SpareText2;
+};
+
+// The live telemetry and track-position state of a car; also one entry of the telemetry log.
+struct TTelemetryData {
+  static constexpr int kPackedSize = 590;
+
+  bool CrossingFlag = false;
+  TDateTime TelemetryTime = 0;
+  TUnusedBytes<20> Unused9{};
+  // Never set by the program but read (track map, tyre-change test, line crossings): they read zero
+  // unless a stream brought other bytes.
+  double UnsetValue29 = 0;
+  TUnusedBytes<8> Unused37{};
+  double UnsetValue45 = 0;
+  double UnsetValue53 = 0;
+  TUnusedBytes<104> Unused61{};
+  QString SpareText1;
+  QString SpareText2;
+  QString SpareText3;
+  QString SpareText4;
+  TUnusedBytes<8> Unused197{};
+  double P2PRemaining = 0;
+  TUnusedBytes<8> Unused213{};
+  double Biometric1 = 0;
+  double Biometric2 = 0;
+  double Biometric3 = 0;
+  double Biometric4 = 0;
+  double Biometric5 = 0;
+  double Biometric6 = 0;
+  double Biometric7 = 0;
+  TUnusedBytes<8> Unused277{};
+  QString TireText;  // first character the tyre type, characters 2 to 6 the lap of the change
+  double P2PEvent = 0;
+  bool P2PActive = false;
+  int32_t StateCode = 0;
+  TUnusedBytes<8> Unused306{};
+  double LastLineDistance = 0;  // miles
+  TDateTime LastLineTime = 0;
+  TUnusedBytes<8> Unused330{};
+  double SectionPaceRatio = 0;
+  TUnusedBytes<8> Unused346{};
+  int32_t SectionIndex = 0;
+  int32_t TimeLineIndex = 0;
+  int32_t TrackTimeLineIndex = 0;
+  QString LastLine;  // a line name or a pit location code ("IN PIT", "SFP", "PT", "PSS" ...)
+  QString LastLineStatus;
+  int32_t LastLineTOD = 0;  // elapsed time of the last crossing, time units
+  TUnusedBytes<132> Unused386{};
+  QString SpareText5;
+  TUnusedBytes<64> Unused526{};
+};
+
+// One car's entry in the telemetry log (a record, despite its name).
+struct ArrayOfTelemetryData {
+  static constexpr int kPackedSize = 20;
+
+  QString Number;
+  TUnusedBytes<4> Unused8{};
+  QList<TTelemetryData> Entries;
+};
+
+using ArrayOfTelemLog = QList<ArrayOfTelemetryData>;
+
+// One car (a slot of the competitor table).
+struct TCompetitorInfo {
+  static constexpr int kPackedSize = 6998;
+
+  QString Number;  // as received; first key of the competitor registry
+  QString CarNo;   // the text used to compare cars
+  int32_t TransponderID = 0;  // negative = unknown
+  TUnusedBytes<4> Unused20{};
+  QString LapMessageKey;
+  QString FirstName;
+  QString LastName;
+  QString EntryListText;
+  QString LapStatus;
+  QString Make;
+  QString Driver;
+  QList<TTeamDriver> TeamDrivers;
+  int32_t ClassNr = 0;  // index into ClassLeaders; -1 = no class
+  int32_t Rank = 0;
+  int32_t PrevRank = 0;
+  int32_t Laps = 0;
+  int32_t FastLap = 0;
+  int32_t SecondFastLap = 0;
+  int32_t TrackPosition = 0;  // 0 = not on track
+  int32_t GapOnTrack = 0;
+  int32_t MinimumGap = 0;
+  int32_t MinGapOnStraights = 0;
+  int32_t TrackGap2Us = 0;
+  TUnusedBytes<8> Unused132{};
+  int32_t LapsToGo = 0;
+  int64_t ElapsedTime = 0;
+  int64_t LapTime = 0;
+  int64_t FastTime = 0;
+  int64_t SecondFastTime = 0;
+  int64_t TOD = 0;
+  int64_t LapsLed = 0;
+  int64_t StartPosition = 0;
+  int64_t PitStops = 0;
+  int64_t LastPitLap = 0;
+  int32_t TireChangeLap = 0;
+  int32_t NTFTime = 0;
+  int32_t NTFLap = 0;
+  int32_t NTR = 0;
+  int32_t AverageLapTime = 0;
+  int32_t RollAvg = 0;
+  int32_t OverrideAvgLapTime = 0;
+  QString TimeBLeader;
+  QString TimeBPrec;
+  QString Status;
+  QString Gap2UsText;
+  int32_t LapsBLeader = 0;
+  int32_t LapsBPrec = 0;
+  int64_t TimeBLeaderValue = 0;
+  int64_t TimeBPrecValue = 0;
+  QString SpareText1;
+  QString GapOnTrackText;
+  QString PriorCar;
+  QString MinimumGapCar;
+  double LastSpeed = 0;
+  double BestSpeed = 0;
+  double Pace = 0;
+  int32_t ClassPosition = 0;
+  int32_t ClassLapsDown = 0;
+  TUnusedBytes<17> Unused364{};
+  bool MapHighlight = false;
+  QString TrackStatus;
+  int32_t Points = 0;
+  int32_t UnshownPTS = 0;
+  int32_t EntrantPTS = 0;
+  int32_t ChassisPTS = 0;
+  int32_t EnginePTS = 0;
+  bool OnTrack = false;
+  TUnusedBytes<8> Unused411{};
+  QString SpareText2;
+  QString HomeTown;
+  QString Chassis;
+  QString Aero;
+  QString Engine;
+  QString Tires;
+  QString Nation;
+  QString Sponsor;
+  QString TeamName;
+  QString Class;
+  QString SpareText3;
+  bool Rookie = false;
+  TUnusedBytes<10> Unused508{};
+  int64_t OverallBestTime = 0;
+  TUnusedBytes<8> Unused526{};
+  int64_t PrevBestTime = 0;
+  int64_t OverallSecondBestTime = 0;
+  int32_t QRank = 0;
+  int32_t OverallRank = 0;
+  int32_t OverallBestLap = 0;
+  int32_t RollingAvgLap = 0;
+  TUnusedBytes<4> Unused566{};
+  QString CLSDiff;
+  QString CLSGap;
+  TUnusedBytes<28> Unused586{};
+  QList<QString> EntryFields;
+  TUnusedBytes<32> Unused622{};
+  double PitOrderKey = 0;
+  TUnusedBytes<20> Unused662{};
+  int32_t GreenFlagStops = 0;
+  int32_t PushToPass = 0;
+  int32_t Marker = 0;
+  TLapTimesArray LapTimes;    // indexed by lap number
+  TLapTimesArray SortedLaps;  // LapTimes sorted by LapTime ascending
+  QList<TSectionTimes> PitStopTimes;
+  TLapTimes FastLapData;
+  TLapTimes FastLapDelta;
+  TLapTimes OptimalLap;
+  TLapTimes OptimalLapDelta;
+  TLapTimes OptimalVsSessionBest;
+  TLapTimes RollingLap;
+  TLapTimes RollingLapDelta;
+  TLapTimes LastGreenLap;
+  TLapTimes LastLapL3;
+  TLapTimes LastLapL4;
+  TLapTimes NTFLapData;
+  bool Selected = false;
+  double FuelEconomyGreen = 0;
+  double FuelEconomyYellow = 0;
+  double FuelCapacity = 0;
+  QList<int32_t> PitWindowLaps;
+  int32_t LineChartRow = 0;
+  int32_t CurrentLap = 0;
+  TUnusedBytes<1> Unused4257{};
+  TColor CarColor = 0;
+  TColor PenColor = 0;
+  // The car-number picture (null = none). Implicitly shared, so record copies share one picture; a
+  // stream carries 8 meaningless bytes here and a record read from one has no picture.
+  QImage CarNumberImage;
+  TColor GraphColor = 0;  // -1 = none
+  int32_t GraphShape = 0;
+  int32_t GraphSize = 0;
+  int32_t GraphWidth = 0;
+  int32_t StintStartTime = 0;
+  TUnusedBytes<8> Unused4294{};
+  QList<TStint> Stints;
+  int64_t LapStartTime = 0;
+  int64_t SectionStartTime = 0;
+  int64_t TimeIntoLap = 0;
+  int32_t LinePosition = 0;
+  int32_t LastLapRank = 0;
+  TUnusedBytes<4> Unused4342{};
+  int32_t YPosition = 0;
+  int32_t LineDeltaToRef = 0;
+  int32_t LineDeltaToBest = 0;
+  int32_t LineDeltaToSections = 0;
+  int32_t ProjectedLapTime = 0;
+  int32_t ProjectedBestTime = 0;
+  int32_t ProjectedQTotal = 0;
+  int32_t ProjectedPosition = 0;
+  int32_t LinePositionRank = 0;
+  int32_t ProjectedClassPosition = 0;
+  int32_t RollingLapTime = 0;
+  QString SpareText4;
+  int32_t QLaps = 0;
+  TLapTimesArray QLapTimes;  // 0 warm-up, 1 to 4 the timed laps
+  int32_t QTime = 0;
+  QString QStatus;
+  int32_t QAttempt = 0;
+  bool QFlag = false;
+  int32_t QDay = 0;
+  int32_t QualID = 0;  // below 1 = unknown
+  QString TireType;
+  int32_t OT_Event = 0;
+  bool OT_Status = false;
+  int32_t Passes = 0;
+  int32_t QExtra = 0;
+  int32_t BestPosition = 0;
+  int32_t WorstPosition = 0;
+  QString LineCrossingStatus;
+  int32_t LineValue = 0;
+  TTelemetryData Telemetry;
+  TUnusedBytes<2> Unused5066{};
+  TTelemetryData SpareTelemetry;
+  TObjectBytes SpareObject1 = 0;
+  TObjectBytes SpareObject2 = 0;
+  TLapTimes SpareLap1;
+  TLapTimes ReferenceLap;
+  TLapTimes SpareLap2;
+  TLapTimes SpareLap3;
+  TUnusedBytes<24> Unused6946{};
+  QString SpareText5;
+  TUnusedBytes<4> Unused6978{};
+  int32_t DriverIndex = 0;
+  TUnusedBytes<12> Unused6986{};
+};
+
+using ArrayOfCompetitors = QList<TCompetitorInfo>;
+
+// One cell of the lap chart table: the car at one position on one lap.
+struct TLapInfo {
+  static constexpr int kPackedSize = 44;
+
+  QString Number;  // empty = no car
+  QString TrackStatus;
+  QString LapStatus;
+  int32_t ElapsedTime = 0;
+  int64_t TOD = 0;
+  int64_t ChartValue = 0;
+};
+
+// One car's crossings in arrival order.
+struct TLineCrossings {
+  static constexpr int kPackedSize = 40;
+
+  QString Number;
+  QString SpareText1;
+  TUnusedBytes<16> Unused16{};
+  QList<TCrossingInfo> Crossings;
+};
+
+// One lap of the line chart.
+struct TLapDetails {
+  static constexpr int kPackedSize = 16;
+
+  int32_t Lap = 0;
+  TUnusedBytes<4> Unused4{};
+  QList<TLineCrossings> LineCrossings;
+};
+
+// A name and a value of any scalar or text kind (extension message pairs; never streamed).
+struct TValuePair {
+  QString Name;
+  QVariant Value;
+};
+
+}  // namespace tarvik

@@ -1,0 +1,27 @@
+#include "model/model_globals.h"
+
+#include "model/model_hooks.h"
+
+namespace tarvik {
+
+#define TARVIK_DEFINE_MODEL_GLOBAL(Type, Name, ...) Type Name{__VA_ARGS__};
+TARVIK_MODEL_LIVE_TABLES(TARVIK_DEFINE_MODEL_GLOBAL)
+TARVIK_MODEL_SETTINGS(TARVIK_DEFINE_MODEL_GLOBAL)
+#undef TARVIK_DEFINE_MODEL_GLOBAL
+
+ArrayOfCompetitors* ViewCompetitors = &Competitors;
+TArrayOfScoreboard* ViewRunningOrder = &LiveRunningOrder;
+TSessionInfo ViewSessionInfo;
+
+void ResetModelGlobals() {
+#define TARVIK_RESET_MODEL_GLOBAL(Type, Name, ...) Name = Type{__VA_ARGS__};
+  TARVIK_MODEL_LIVE_TABLES(TARVIK_RESET_MODEL_GLOBAL)
+  TARVIK_MODEL_SETTINGS(TARVIK_RESET_MODEL_GLOBAL)
+#undef TARVIK_RESET_MODEL_GLOBAL
+  ViewCompetitors = &Competitors;
+  ViewRunningOrder = &LiveRunningOrder;
+  ViewSessionInfo = TSessionInfo{};
+  TheModelHooks = ModelHooks{};
+}
+
+}  // namespace tarvik

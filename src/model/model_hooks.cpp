@@ -1,0 +1,7 @@
+#include "model/model_hooks.h"
+
+namespace tarvik {
+
+ModelHooks TheModelHooks;
+
+}  // namespace tarvik

@@ -1,0 +1,20 @@
+#pragma once
+// Lookups in the track's sections (TrackData.SectionList) and timing lines (TrackData.TimeLines).
+// Not found is -1.
+#include <QString>
+#include <cstdint>
+
+namespace tarvik {
+
+// A section by its name without regard to case, else by its alias exactly.
+int32_t FindSection(const QString& name);
+// A section by its alias alone (exact).
+int32_t FindSectionByAlias(const QString& alias);
+
+// A timing line by its exact name; with addIfMissing a missing line is appended with distance -1.
+// An empty name gives -1.
+int32_t FindOrAddTimeLine(const QString& name, bool addIfMissing);
+// The find-only form: never adds a line.
+int32_t FindTimeLine(const QString& name);
+
+}  // namespace tarvik
