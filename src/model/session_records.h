@@ -115,9 +115,9 @@ struct TSectionData {
 
   QString Name;
   QString Alias;
-  double Length = 0;           // miles
-  double StartDistance = -1;   // metres from the control line; -1 unknown
-  double EndDistance = -1;     // metres; -1 unknown
+  double Length = 0;          // miles
+  double StartDistance = -1;  // metres from the control line; -1 unknown
+  double EndDistance = -1;    // metres; -1 unknown
   QString Start;
   QString End;
   int32_t SpareInt1 = 0;
@@ -165,7 +165,7 @@ struct TTrackData {
   QString SpareText1;
   QString SessionCode;
   QString TrackName;
-  QString Venue;  // "O" or "I" = oval
+  QString Venue;           // "O" or "I" = oval
   double TrackLength = 0;  // miles
   double MapLapLength = 0;
   int32_t Sections = 0;
@@ -217,7 +217,7 @@ using TArrayOfScoreboard = QList<TScoreboard>;
 struct TClassLeader {
   static constexpr int kPackedSize = 1022;
 
-  QString ClassName;  // trimmed
+  QString ClassName;       // trimmed
   int32_t LeaderSlot = 0;  // below 0 = none
   TUnusedBytes<8> Unused12{};
   TColor Color = 0;  // 0 = not yet loaded from the class side files

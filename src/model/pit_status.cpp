@@ -1,0 +1,180 @@
+#include "model/pit_status.h"
+
+#include <QLatin1String>
+#include <algorithm>
+
+#include "common/time_format.h"
+#include "model/gap_text.h"
+#include "model/model_globals.h"
+#include "model/order_building.h"
+
+namespace tarvik {
+namespace {
+
+bool IsInPit(const TCompetitorInfo& car) {
+  return car.Status.compare(QLatin1String("IN PIT"), Qt::CaseInsensitive) == 0;
+}
+
+// Active cars, and cars reported in the pit whose last line lies on the circuit or at the blend line.
+bool IsOnCircuit(const TCompetitorInfo& car) {
+  if (IsActiveCar(car)) return true;
+  if (!IsInPit(car)) return false;
+  const QString& line = car.Telemetry.LastLine;
+  return line == BlendLine || (!line.isEmpty() && !line.startsWith(u'P') && line != QLatin1String("SFP")) ||
+         line.startsWith(QLatin1String("PT")) || line.startsWith(QLatin1String("PSS"));
+}
+
+// Further along the lap first; at the same line the earlier crossing; cars that crossed none by position.
+bool TrackOrderBelongsAbove(const TCompetitorInfo& a, const TCompetitorInfo& b) {
+  const TTelemetryData& ta = a.Telemetry;
+  const TTelemetryData& tb = b.Telemetry;
+  if (ta.TrackTimeLineIndex != tb.TrackTimeLineIndex) return ta.TrackTimeLineIndex > tb.TrackTimeLineIndex;
+  return ta.LastLineTOD < tb.LastLineTOD || (ta.LastLineTOD < 1 && tb.LastLineTOD < 1 && a.Rank < b.Rank);
+}
+
+// Cars past the pit-in line before those short of it; then further along, then the earlier report.
+bool PitLaneBelongsAbove(const TCompetitorInfo& a, const TCompetitorInfo& b) {
+  const bool aShortOfPitIn = a.Telemetry.TrackTimeLineIndex < PitInLineIndex;
+  const bool bShortOfPitIn = b.Telemetry.TrackTimeLineIndex < PitInLineIndex;
+  if (aShortOfPitIn != bShortOfPitIn) return !aShortOfPitIn;
+  return a.Telemetry.TrackTimeLineIndex > b.Telemetry.TrackTimeLineIndex ||
+         (a.Telemetry.TrackTimeLineIndex == b.Telemetry.TrackTimeLineIndex &&
+          a.Telemetry.TelemetryTime < b.Telemetry.TelemetryTime);
+}
+
+// The lower car started its last pit stop before the upper one (a car without a stop comes last).
+bool StoppedEarlier(const TCompetitorInfo& lower, const TCompetitorInfo& upper) {
+  if (lower.PitStopTimes.isEmpty() || lower.PitStopTimes.last().StartElapsed <= 0) return false;
+  if (upper.PitStopTimes.isEmpty()) return true;
+  const int32_t upperStart = upper.PitStopTimes.last().StartElapsed;
+  return upperStart == 0 || upperStart > lower.PitStopTimes.last().StartElapsed;
+}
+
+// Pit-entry order: one full pass over the pairs above the appended car, never stopping early.
+void InsertByPitEntry(TArrayOfScoreboard& order, const ArrayOfCompetitors& cars, int32_t slot) {
+  order.append(TScoreboard{slot, 0});
+  for (qsizetype place = order.size() - 1; place >= 2; --place) {
+    if (StoppedEarlier(cars.at(order.at(place).Slot), cars.at(order.at(place - 1).Slot))) {
+      std::swap(order[place], order[place - 1]);
+    }
+  }
+}
+
+// Classes each car with a number into OnTrackOrder or PitLaneOrder; returns the largest lap in
+// progress on the circuit.
+int32_t BuildCircuitAndPitLaneOrders(const ArrayOfCompetitors& cars, bool pitEntryOrder) {
+  StartOrder(OnTrackOrder, cars.size());
+  StartOrder(PitLaneOrder, cars.size());
+  int32_t leadLap = 0;
+  for (int32_t slot = 0; slot < cars.size(); ++slot) {
+    const TCompetitorInfo& car = cars.at(slot);
+    if (!HasCarNumber(car)) continue;
+    if (IsOnCircuit(car)) {
+      leadLap = std::max(leadLap, car.CurrentLap);
+      InsertIntoOrder(OnTrackOrder, cars, slot, TrackOrderBelongsAbove);
+    } else if (car.Number != QLatin1String("PPS") && IsInPit(car)) {
+      if (pitEntryOrder) {
+        InsertByPitEntry(PitLaneOrder, cars, slot);
+      } else {
+        InsertIntoOrder(PitLaneOrder, cars, slot, PitLaneBelongsAbove);
+      }
+    }
+  }
+  return leadLap;
+}
+
+// A car that has completed no lap is on lap 1 once it has a time, or a telemetry report after the
+// session start; else on lap 0.
+void SetLapsInProgress(ArrayOfCompetitors& cars) {
+  const TDateTime start = LiveSessionInfo.StartDateTime;
+  for (qsizetype place = 1; place < OnTrackOrder.size(); ++place) {
+    TCompetitorInfo& car = cars[OnTrackOrder.at(place).Slot];
+    if (car.Laps < 1) {
+      car.CurrentLap = car.ElapsedTime >= 1 || (start > 0 && car.Telemetry.TelemetryTime > start) ? 1 : 0;
+    }
+    OnTrackOrder[place].Value = car.CurrentLap;
+  }
+}
+
+class TrackPositionBuilder {
+ public:
+  explicit TrackPositionBuilder(ArrayOfCompetitors& cars) : cars_(cars) {
+    StartOrder(TrackPositionOrder, OnTrackOrder.size() + PitLaneOrder.size() - 2);
+  }
+
+  // Appends the entry; an on-track car that is laps down on the car at place 1 and behind it within
+  // the lap gets its laps behind.
+  void Append(const TScoreboard& entry, bool onTrack) {
+    TrackPositionOrder.append(entry);
+    TCompetitorInfo& car = cars_[entry.Slot];
+    car.TrackPosition = static_cast<int32_t>(TrackPositionOrder.size() - 1);
+    if (!onTrack) return;
+    const TCompetitorInfo& first = cars_.at(TrackPositionOrder.at(1).Slot);
+    const TTelemetryData& t = car.Telemetry;
+    const bool behind =
+        t.TimeLineIndex < first.Telemetry.TimeLineIndex ||
+        (t.TimeLineIndex == first.Telemetry.TimeLineIndex && car.SectionStartTime > first.SectionStartTime);
+    if (car.Laps < first.Laps && behind) car.LapsBLeader = first.Laps - car.Laps;
+  }
+
+ private:
+  ArrayOfCompetitors& cars_;
+};
+
+// In a race the track order starts at the reference car: the car ranked first while the race has not
+// started or its leader has no lap, else the first car on the lead lap.
+qsizetype FindReferencePlace(const ArrayOfCompetitors& cars, int32_t leadLap) {
+  const TArrayOfScoreboard& runningOrder = *ViewRunningOrder;
+  if (ViewSessionInfo.RunType != QLatin1String("R") || runningOrder.size() < 2) return 0;
+  const bool byRank = ViewSessionInfo.TrackStatus == QLatin1String("U") || runningOrder.at(1).Value < 1;
+  for (qsizetype place = 1; place < OnTrackOrder.size(); ++place) {
+    const TCompetitorInfo& car = cars.at(OnTrackOrder.at(place).Slot);
+    if (byRank ? car.Rank == 1 : car.CurrentLap >= leadLap) return place;
+  }
+  return 0;
+}
+
+void BuildTrackPositionOrder(ArrayOfCompetitors& cars, int32_t leadLap) {
+  TrackPositionBuilder builder(cars);
+  // The on-track cars from the reference car on, then those ahead of it on the road. Without a
+  // reference car every on-track car is taken in track order.
+  const qsizetype reference = std::max<qsizetype>(FindReferencePlace(cars, leadLap), 1);
+  for (qsizetype place = reference; place < OnTrackOrder.size(); ++place) {
+    builder.Append(OnTrackOrder.at(place), true);
+  }
+  for (qsizetype place = 1; place < reference; ++place) builder.Append(OnTrackOrder.at(place), true);
+  for (qsizetype place = 1; place < PitLaneOrder.size(); ++place) {
+    PitLaneOrder[place].Value = cars.at(PitLaneOrder.at(place).Slot).CurrentLap;
+    builder.Append(PitLaneOrder.at(place), false);
+  }
+}
+
+}  // namespace
+
+void UpdatePitStatus(bool pitEntryOrder) {
+  ArrayOfCompetitors& cars = *ViewCompetitors;
+  for (TCompetitorInfo& car : cars) car.TrackPosition = 0;
+  const int32_t leadLap = BuildCircuitAndPitLaneOrders(cars, pitEntryOrder);
+  SetLapsInProgress(cars);
+  BuildTrackPositionOrder(cars, leadLap);
+  if (IsValidSlot(cars, TeamCarSlot)) TeamCar = cars.at(TeamCarSlot);
+}
+
+void FormatGapOnTrack(TCompetitorInfo& car) {
+  const int32_t line = car.Telemetry.TimeLineIndex;
+  if (!IsActiveCar(car) || line < 0 || line >= TrackData.TimeLines.size()) {
+    car.GapOnTrackText.clear();
+    return;
+  }
+  const int64_t gap = car.GapOnTrack;
+  if (gap <= 0) return;
+  const int64_t unitsPerMs = TimeUnitsPerMillisecond(LiveSessionInfo.TimeFactor);
+  const QString mark = gap >= 500 * unitsPerMs   ? QString()
+                       : gap >= 250 * unitsPerMs ? QStringLiteral("*")
+                       : gap < 100 * unitsPerMs  ? QStringLiteral("**")
+                                                 : QStringLiteral("+");
+  const int decimals = std::max(std::min(LiveSessionInfo.TimeDigits, LiveSectionDigits), 0);
+  car.GapOnTrackText = mark + FormatSeconds(static_cast<double>(gap) / 1000.0 / unitsPerMs, true, decimals);
+}
+
+}  // namespace tarvik

@@ -1,0 +1,14 @@
+#pragma once
+// The view copy and the laps-to-go projection.
+#include "model/competitor_records.h"
+
+namespace tarvik {
+
+// Points ViewCompetitors and ViewRunningOrder at the live tables (or at the replay state's while a
+// replay is shown) and copies the session record into ViewSessionInfo; then projects `car`'s average
+// green lap (RollAvg) and laps to go and, when `car` leads, the session's laps to go, the finish time
+// and the laps to go of the cars behind. The view session is finally copied back to its source.
+// `car` must be a record of the table the view is pointed at.
+void RefreshView(TCompetitorInfo& car);
+
+}  // namespace tarvik
