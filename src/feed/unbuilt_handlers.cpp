@@ -36,14 +36,6 @@ int32_t TKastrow::ProcessSeriesHeartbeat(const QByteArray& message) {
   ReportUnbuilt(message);
   return pmHandled;
 }
-void TKastrow::ProcessPitStopTime(const QByteArray& message) { ReportUnbuilt(message); }
-void TKastrow::ProcessSection(const QByteArray& message) { ReportUnbuilt(message); }
-void TKastrow::ProcessTrackDefinition(const QByteArray& message) { ReportUnbuilt(message); }
-int32_t TKastrow::ProcessTrackTimeline(const QByteArray& message) {
-  ReportUnbuilt(message);
-  return pmHandled;
-}
-void TKastrow::ValidateTimelines(int32_t) {}
 void TKastrow::ProcessCarPosition(const QByteArray& message) { ReportUnbuilt(message); }
 int32_t TKastrow::ProcessDriverMessage(const QByteArray& message) {
   ReportUnbuilt(message);
