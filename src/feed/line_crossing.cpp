@@ -14,11 +14,11 @@
 #include "feed/kastrow.h"
 #include "feed/line_crossing_message.h"
 #include "feed/line_crossing_steps.h"
-#include "feed/pending_model_calls.h"
 #include "feed/team_car.h"
 #include "model/competitor_registry.h"
 #include "model/lap_validation.h"
 #include "model/model_globals.h"
+#include "model/qualifying_crossings.h"
 #include "model/sections_from_timelines.h"
 #include "model/track_registry.h"
 #include "platform/date_time.h"
@@ -188,7 +188,7 @@ int32_t TKastrow::ProcessLineCrossing(const QByteArray& message) {
   AdvanceCarInTime(step);
   if (UpdateDatabase && !WriteCrossingRow(step)) return e;
   UpdatePositionOrRepeat(step, message);
-  EvaluateQualifyingCrossing(step.Car(), false);
+  EvaluateQualifyingCrossing(step.Car());
   FileLineCrossing(step.D, step.F, step.E, step.Crossing);
   RefreshTeamCarCopy(step.Car());
   return e;

@@ -167,6 +167,19 @@ TEST_F(LineCrossingTest, FirstLapCrossingsBelongToLapOneWhileTheClockRuns) {
   EXPECT_EQ(Car("8").LapTimes[1].Crossings[0].ElapsedTime, 18 * kSecond);
 }
 
+TEST_F(LineCrossingTest, FirstLapSectionGetsOneLogRowFromCrossingsAndSectionMessage) {
+  AddSection("S2", "T1", "T2");
+  LiveSessionInfo.StartTime = 1000;
+  LiveSessionInfo.ElapsedTime = 12;
+  Process(LLine("8", "T1", 11 * kSecond));
+  Process(LLine("8", "T2", 14 * kSecond));
+  // The section message of the same passage: 0 laps completed, so lap 1, as the crossings say.
+  Process("$S|N|1|R1|8|3F0|S2|" + Hex(14 * kSecond + 1000) + "|" + Hex(3 * kSecond) + "|0");
+  EXPECT_EQ(Rows("SectionLog", "Section='S2'"), 1);
+  EXPECT_EQ(Rows("SectionLog", "Section='S2' AND Lap=1"), 1);
+  EXPECT_EQ(Car("8").LapTimes[1].Sections[0].SectionTime, 3 * kSecond);
+}
+
 TEST_F(LineCrossingTest, PitLaneStateByPitLines) {
   SetTimeLines({"SF", "L1", "PO", "L3", "L4", "PI", "L6"});
   PitInLineIndex = 5;
