@@ -106,8 +106,9 @@ bool IsTowLine(const QString& line) {
 }
 
 void KeepLineLatest(TTimeLine& line, int64_t elapsed, const TCompetitorInfo& car, TKastrow& decoder) {
+  // The line's time of day of that crossing is LastElapsed + StartTime, derived where it is read.
   line.LastElapsed = elapsed;
-  line.LastCrossingElapsed = elapsed + LiveSessionInfo.StartTime;
+  line.LastCrossingElapsed = elapsed;
   line.LastCrossingTime = Now();
   if (!line.Active) {
     line.Active = true;
