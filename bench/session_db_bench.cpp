@@ -1,6 +1,8 @@
 // The session database's write rate for a whole race as the decoder writes it: 33 cars, 200 laps;
 // per car and lap 12 line crossings, 15 section times, one completed lap and the car's standing,
-// committed one drain (about 50 rows) at a time. Compare its rows/s with BM_SqliteInsertBare.
+// committed one drain at a time. The argument is the rows of a drain: about 50 at a live race's
+// rate, hundreds to thousands when a replay or a reconnect hands over a backlog. Compare its rows/s
+// with BM_SqliteInsertBare.
 #include <benchmark/benchmark.h>
 
 #include <QTemporaryDir>
@@ -16,9 +18,9 @@ constexpr int kCars = 33;
 constexpr int kLaps = 200;
 constexpr int kLines = 12;
 constexpr int kSections = 15;
-constexpr int kRowsPerDrain = 50;
 
 void BM_SessionDatabaseRace(benchmark::State& state) {
+  const int64_t rowsPerDrain = state.range(0);
   QStringList numbers, lines, sections;
   for (int car = 0; car < kCars; ++car) numbers.append(QString::number(car + 1));
   for (int line = 0; line < kLines; ++line) lines.append(QStringLiteral("T%1").arg(line));
@@ -32,11 +34,11 @@ void BM_SessionDatabaseRace(benchmark::State& state) {
     OpenSessionDatabase(QStringLiteral("race.abs"), true);
     state.ResumeTiming();
 
-    int inDrain = 0;
+    int64_t inDrain = 0;
     SessionDatabase.Begin();
     auto rowWritten = [&] {
       ++rows;
-      if (++inDrain < kRowsPerDrain) return;
+      if (++inDrain < rowsPerDrain) return;
       SessionDatabase.Commit();
       SessionDatabase.Begin();
       inDrain = 0;
@@ -102,7 +104,7 @@ void BM_SessionDatabaseRace(benchmark::State& state) {
   }
   state.counters["rows/s"] = benchmark::Counter(double(rows), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_SessionDatabaseRace)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SessionDatabaseRace)->Arg(50)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tarvik

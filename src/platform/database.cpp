@@ -308,6 +308,9 @@ void Database::Open(const QString& fileName, OpenMode mode) {
     // The first statement reads the file header, so a file that is no database fails here.
     ExecuteText("PRAGMA journal_mode=WAL");
     ExecuteText("PRAGMA synchronous=NORMAL");
+    // A session file with its log indexes outgrows SQLite's default 2 MB page cache within a race;
+    // pages evicted mid-drain are read back for the next index insert.
+    ExecuteText("PRAGMA cache_size=-65536");
   } catch (...) {
     Close();
     throw;
