@@ -65,7 +65,8 @@ void ReadCarColors(TCompetitorInfo& car) {
   const QString& section = car.Number;
   if (ini.SectionExists(section)) {
     car.Selected = ini.ReadBool(section, QStringLiteral("Selected"), false);
-    car.CarColor = ini.ReadInteger(section, QStringLiteral("CarColor"), static_cast<int32_t>(DefaultCarColor));
+    car.CarColor =
+        ini.ReadInteger(section, QStringLiteral("CarColor"), static_cast<int32_t>(DefaultCarColor));
     car.PenColor = ini.ReadInteger(section, QStringLiteral("PenColor"), 0);
     car.GraphColor = ini.ReadInteger(section, kGraphKeys[0], -1);
     car.GraphShape = ini.ReadInteger(section, kGraphKeys[1], -1);
@@ -126,7 +127,8 @@ bool ReadPointsFrom(const IniFile& ini, const QString& section, TCompetitorInfo&
 
 void ReadCurrentPoints(TCompetitorInfo& car) {
   const IniFile ini = OpenSideFile(QStringLiteral("CurrentPoints.Txt"));
-  const bool classApplies = car.ClassNr >= 0 && ClassLeaders.size() >= 2 && car.ClassNr < ClassLeaders.size() &&
+  const bool classApplies = car.ClassNr >= 0 && ClassLeaders.size() >= 2 &&
+                            car.ClassNr < ClassLeaders.size() &&
                             ini.SectionExists(ClassLeaders.at(car.ClassNr).ClassName);
   if (classApplies && ReadPointsFrom(ini, ClassLeaders.at(car.ClassNr).ClassName, car)) return;
   const QString general = QStringLiteral("CurrentPoints");

@@ -17,8 +17,8 @@ TColor BuiltInClassColor(const QString& name) {
     const char* name;
     TColor color;
   };
-  static constexpr Entry kBuiltIn[] = {{"DPi", 0x0000FF},  {"GTLM", 0x8080FF}, {"LMP2", 0x008000},
-                                       {"GTD", 0x80FF80},  {"GS", 0x008000},   {"ST", 0x80FF80}};
+  static constexpr Entry kBuiltIn[] = {{"DPi", 0x0000FF}, {"GTLM", 0x8080FF}, {"LMP2", 0x008000},
+                                       {"GTD", 0x80FF80}, {"GS", 0x008000},   {"ST", 0x80FF80}};
   for (const Entry& entry : kBuiltIn) {
     if (name == QLatin1String(entry.name)) return entry.color;
   }

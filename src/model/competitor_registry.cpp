@@ -65,8 +65,8 @@ int32_t FirstQualifyingCarFrom(int32_t from) {
 
 }  // namespace
 
-int32_t FindOrAddCompetitor(const QString& number, int32_t classKey, bool addIfMissing, int32_t transponderKey,
-                            int32_t qualIdKey, bool loadSideFiles) {
+int32_t FindOrAddCompetitor(const QString& number, int32_t classKey, bool addIfMissing,
+                            int32_t transponderKey, int32_t qualIdKey, bool loadSideFiles) {
   if (number.trimmed().isEmpty()) return -1;
   int32_t slot = LastMatchingSlot(number, classKey, transponderKey, qualIdKey);
   bool readSideFiles = loadSideFiles && slot >= 0;

@@ -1,10 +1,10 @@
+#include <utility>
+
 #include "model/class_registry.h"
 #include "model/model_globals.h"
 #include "model/session_reset.h"
 #include "model/track_registry.h"
 #include "model_test_fixture.h"
-
-#include <utility>
 
 namespace tarvik {
 namespace {
@@ -41,7 +41,8 @@ using TrackRegistry = ModelTest;
 
 TEST_F(TrackRegistry, SectionsByNameThenExactAlias) {
   EXPECT_EQ(FindSection(QStringLiteral("S1")), -1) << "no sections";
-  for (const auto& [name, alias] : {std::pair{"S1", "Turn 1"}, std::pair{"S2", "s1"}, std::pair{"Back", "BS"}}) {
+  for (const auto& [name, alias] :
+       {std::pair{"S1", "Turn 1"}, std::pair{"S2", "s1"}, std::pair{"Back", "BS"}}) {
     TSectionData section;
     section.Name = QString::fromLatin1(name);
     section.Alias = QString::fromLatin1(alias);
@@ -53,8 +54,12 @@ TEST_F(TrackRegistry, SectionsByNameThenExactAlias) {
     int32_t byAlias;
   };
   const Case cases[] = {
-      {QStringLiteral("s1"), 0, 1},          {QStringLiteral("back"), 2, -1}, {QStringLiteral("Turn 1"), 0, 0},
-      {QStringLiteral("turn 1"), -1, -1},    {QStringLiteral("BS"), 2, 2},    {QStringLiteral("bs"), -1, -1},
+      {QStringLiteral("s1"), 0, 1},
+      {QStringLiteral("back"), 2, -1},
+      {QStringLiteral("Turn 1"), 0, 0},
+      {QStringLiteral("turn 1"), -1, -1},
+      {QStringLiteral("BS"), 2, 2},
+      {QStringLiteral("bs"), -1, -1},
       {QString(), -1, -1},
   };
   for (const Case& c : cases) {

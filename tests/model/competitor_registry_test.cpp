@@ -123,7 +123,8 @@ TEST_F(CompetitorRegistry, FindCompetitorSlotsCountsBeyondItsRoom) {
   EXPECT_EQ(one[0], 0);
 
   std::array<int32_t, 4> room{-1, -1, -1, -1};
-  EXPECT_EQ(FindCompetitorSlots(QStringLiteral("8"), room, -1, 12), 2) << "any negative stored transponder matches";
+  EXPECT_EQ(FindCompetitorSlots(QStringLiteral("8"), room, -1, 12), 2)
+      << "any negative stored transponder matches";
   EXPECT_EQ(room[0], 1);
   EXPECT_EQ(room[1], 2);
   EXPECT_EQ(FindCompetitorSlots(QStringLiteral(""), room), 0);

@@ -1,0 +1,222 @@
+// The generated race must be deterministic and tell one consistent story: the completed laps, the
+// crossings and the section times add up, and the intended standings are what the laps say.
+#include "feed_simulator.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QMap>
+#include <QRegularExpression>
+#include <algorithm>
+
+#include "feed_reading.h"
+
+namespace tarvik {
+namespace {
+
+using test::Fields;
+using test::Hex;
+
+// What the feed says about one car, read back from the lines.
+struct CarStory {
+  QList<int> laps;                     // field 8 of each "$C", in order
+  QList<int64_t> lapEnds;              // field 9
+  QList<int64_t> lapTimes;             // field 10
+  QList<QByteArray> lapStatus;         // field 11
+  QList<QList<QByteArray>> completed;  // every "$C", split
+  QList<int64_t> crossings;            // "$L" times in order
+  QMap<int, int64_t> splitSum;         // by lap: sum of the S1..Sn section times
+  QMap<int, int> splitCount;
+  int stopsReported = 0;  // stops listed in the car's last "$G"
+};
+
+QMap<QByteArray, CarStory> ReadStories(const FeedSimSession& session) {
+  static const QRegularExpression split("^S\\d+$");
+  QMap<QByteArray, CarStory> cars;
+  for (const FeedSimEvent& event : session.events) {
+    const QList<QByteArray> f = Fields(event.line);
+    if (f[0] == "$C") {
+      CarStory& car = cars[f[5]];
+      car.laps.append(static_cast<int>(Hex(f[7])));
+      car.lapEnds.append(Hex(f[8]));
+      car.lapTimes.append(Hex(f[9]));
+      car.lapStatus.append(f[10]);
+      car.completed.append(f);
+    } else if (f[0] == "$L") {
+      cars[f[4]].crossings.append(Hex(f[8]));
+    } else if (f[0] == "$S" && split.match(QString::fromLatin1(f[6])).hasMatch()) {
+      const int lap = static_cast<int>(Hex(f[9])) + 1;
+      cars[f[4]].splitSum[lap] += Hex(f[8]);
+      ++cars[f[4]].splitCount[lap];
+    } else if (f[0] == "$G") {
+      cars[f[4]].stopsReported = static_cast<int>(Hex(f[5]));
+    }
+  }
+  return cars;
+}
+
+FeedSimOptions Options(TrackKind track, int cars, int laps, int factor, uint64_t seed) {
+  FeedSimOptions options;
+  options.track = track;
+  options.cars = cars;
+  options.laps = laps;
+  options.timeFactor = factor;
+  options.seed = seed;
+  return options;
+}
+
+TEST(FeedSimulator, SameOptionsGiveTheSameSession) {
+  const FeedSimOptions options = Options(TrackKind::Road, 8, 15, 10, 42);
+  const FeedSimSession first = FeedSimulator(options).Generate();
+  const FeedSimSession second = FeedSimulator(options).Generate();
+  ASSERT_EQ(first.events.size(), second.events.size());
+  for (int i = 0; i < first.events.size(); ++i) {
+    ASSERT_EQ(first.events[i].elapsed, second.events[i].elapsed) << i;
+    ASSERT_EQ(first.events[i].line, second.events[i].line) << i;
+  }
+  ASSERT_EQ(first.standings.size(), second.standings.size());
+  for (int i = 0; i < first.standings.size(); ++i) {
+    EXPECT_EQ(first.standings[i].number, second.standings[i].number);
+    EXPECT_EQ(first.standings[i].totalTime, second.standings[i].totalTime);
+  }
+
+  FeedSimOptions other = options;
+  other.seed = 43;
+  const FeedSimSession different = FeedSimulator(other).Generate();
+  bool differs = different.events.size() != first.events.size();
+  for (int i = 0; !differs && i < first.events.size(); ++i)
+    differs = first.events[i].line != different.events[i].line;
+  EXPECT_TRUE(differs) << "another seed gave the same session";
+}
+
+TEST(FeedSimulator, StandingsMatchTheLapsSent) {
+  struct Case {
+    const char* name;
+    FeedSimOptions options;
+  };
+  for (const Case& c : {Case{"road race", Options(TrackKind::Road, 20, 30, 10, 1)},
+                        Case{"oval race in ms", Options(TrackKind::Oval, 33, 60, 1, 7)},
+                        Case{"short race, no stops", Options(TrackKind::Road, 6, 4, 10, 3)},
+                        Case{"single lap", Options(TrackKind::Oval, 3, 1, 10, 5)},
+                        Case{"lone car", Options(TrackKind::Road, 1, 12, 10, 9)}}) {
+    SCOPED_TRACE(c.name);
+    const FeedSimSession session = FeedSimulator(c.options).Generate();
+    const QMap<QByteArray, CarStory> stories = ReadStories(session);
+    ASSERT_EQ(session.standings.size(), c.options.cars);
+    ASSERT_EQ(stories.size(), c.options.cars);
+
+    int lapsLed = 0;
+    int stops = 0;
+    const int64_t winnerTime = session.standings.first().totalTime;
+    for (int i = 0; i < session.standings.size(); ++i) {
+      const FeedSimStanding& standing = session.standings[i];
+      SCOPED_TRACE("car " + standing.number.toStdString());
+      EXPECT_EQ(standing.position, i + 1);
+      if (i > 0) {
+        const FeedSimStanding& ahead = session.standings[i - 1];
+        EXPECT_TRUE(ahead.laps > standing.laps ||
+                    (ahead.laps == standing.laps && ahead.totalTime <= standing.totalTime));
+      }
+      const CarStory& car = stories[standing.number];
+      // One completed lap per lap, from the start crossing (lap 0) to the finish, under the checkered flag.
+      ASSERT_EQ(car.laps.size(), standing.laps + 1);
+      for (int lap = 0; lap <= standing.laps; ++lap) ASSERT_EQ(car.laps[lap], lap);
+      const QList<QByteArray>& last = car.completed.last();
+      EXPECT_EQ(last[20], "K");
+      EXPECT_GE(standing.totalTime, winnerTime);
+      EXPECT_EQ(car.lapEnds.last(), standing.totalTime);
+      EXPECT_EQ(Hex(last[4]), standing.position) << "final position sent";
+      EXPECT_EQ(Hex(last[11]), standing.bestLapTime);
+      EXPECT_EQ(Hex(last[12]), standing.bestLap);
+      EXPECT_EQ(Hex(last[24]), standing.lapsLed);
+      EXPECT_EQ(Hex(last[21]), standing.pitStops);
+
+      // Lap times are the differences of the lap ends; the best lap is the first fastest one.
+      int64_t best = 0;
+      int bestLap = 0;
+      int pitLaps = 0;
+      for (int lap = 1; lap <= standing.laps; ++lap) {
+        EXPECT_EQ(car.lapTimes[lap], car.lapEnds[lap] - car.lapEnds[lap - 1]) << "lap " << lap;
+        EXPECT_GT(car.lapTimes[lap], 0);
+        if (best == 0 || car.lapTimes[lap] < best) {
+          best = car.lapTimes[lap];
+          bestLap = lap;
+        }
+        if (car.lapStatus[lap] == "P") ++pitLaps;
+      }
+      EXPECT_EQ(best, standing.bestLapTime);
+      EXPECT_EQ(bestLap, standing.bestLap);
+      EXPECT_EQ(pitLaps, standing.pitStops);
+      EXPECT_EQ(car.stopsReported, standing.pitStops) << "pit stop time messages";
+
+      // Crossings move forward in time; the splits of a clean lap add up to its lap time.
+      EXPECT_TRUE(std::is_sorted(car.crossings.begin(), car.crossings.end()));
+      EXPECT_EQ(car.crossings.last(), standing.totalTime) << "the last crossing ends the race";
+      int cleanLaps = 0;
+      for (auto it = car.splitCount.begin(); it != car.splitCount.end(); ++it) {
+        if (it.value() != c.options.splits) continue;
+        EXPECT_EQ(car.splitSum[it.key()], car.lapTimes[it.key()]) << "lap " << it.key();
+        ++cleanLaps;
+      }
+      EXPECT_GE(cleanLaps, standing.laps - 2 * standing.pitStops - 1);
+      lapsLed += standing.lapsLed;
+      stops += standing.pitStops;
+    }
+    // Every lap of the race was led by exactly one car, and the winner ran the full distance.
+    EXPECT_EQ(session.standings.first().laps, c.options.laps);
+    EXPECT_EQ(lapsLed, c.options.laps);
+    if (c.options.laps >= 15) {
+      EXPECT_GT(stops, 0) << "a long race has pit stops";
+    }
+  }
+}
+
+// The gaps of every completed lap point at real cars: the leader (the car with the most laps) and a
+// car ahead, each at the line on the same lap that many time units earlier.
+TEST(FeedSimulator, GapsPointAtTheCarsAhead) {
+  const FeedSimSession session = FeedSimulator(Options(TrackKind::Road, 10, 12, 10, 21)).Generate();
+  QMap<QByteArray, QMap<int, int64_t>> lapEnd;  // car -> lap -> elapsed
+  auto carAt = [&lapEnd](const QByteArray& self, int lap, int64_t elapsed) {
+    for (auto it = lapEnd.begin(); it != lapEnd.end(); ++it)
+      if (it.key() != self && it.value().value(lap, -1) == elapsed) return it.key();
+    return QByteArray();
+  };
+  for (const FeedSimEvent& event : session.events) {
+    const QList<QByteArray> f = Fields(event.line);
+    if (f[0] != "$C") continue;
+    const int lap = static_cast<int>(Hex(f[7]));
+    const int64_t now = Hex(f[8]);
+    lapEnd[f[5]][lap] = now;
+    if (Hex(f[4]) == 1) {
+      EXPECT_EQ(Hex(f[13]) + Hex(f[14]) + Hex(f[15]) + Hex(f[16]), 0) << "the leader has no gaps";
+      continue;
+    }
+    const QByteArray leader = carAt(f[5], lap, now - Hex(f[13]));
+    const QByteArray ahead = carAt(f[5], lap, now - Hex(f[15]));
+    ASSERT_FALSE(leader.isEmpty()) << "lap " << lap;
+    ASSERT_FALSE(ahead.isEmpty()) << "lap " << lap;
+    EXPECT_EQ(Hex(f[14]), lapEnd[leader].lastKey() - lap);
+    EXPECT_EQ(Hex(f[16]), lapEnd[ahead].lastKey() - lap);
+    for (const auto& other : lapEnd)
+      EXPECT_LE(other.lastKey(), lapEnd[leader].lastKey()) << "leader has most laps";
+    EXPECT_GE(Hex(f[13]), Hex(f[15]));
+  }
+}
+
+// A recorded session that other tests can replay as a feed fragment; it must stay what the generator
+// makes, so a change of the feed's format shows up here first.
+TEST(FeedSimulator, RecordedSessionIsWhatTheGeneratorMakes) {
+  FeedSimOptions options = Options(TrackKind::Oval, 3, 8, 10, 6);
+  options.splits = 6;
+  options.startTime = 1700000000;
+  QByteArray generated;
+  for (const FeedSimEvent& event : FeedSimulator(options).Generate().events) generated.append(event.line);
+  QFile recorded(TARVIK_TEST_DATA "/feedsim/oval_3cars_8laps_seed6.log");
+  ASSERT_TRUE(recorded.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(recorded.readAll() == generated)
+      << "regenerate with: feedsim --seed 6 --cars 3 --laps 8 --track oval --splits 6 --start 1700000000 "
+         "--speed 0 --out tests/data/feedsim/oval_3cars_8laps_seed6.log";
+}
+
+}  // namespace
+}  // namespace tarvik

@@ -1,0 +1,430 @@
+#include "feed_simulator.h"
+
+#include <algorithm>
+
+#include "car_run.h"
+#include "common/rounding.h"
+#include "feed_line.h"
+#include "feed_messages.h"
+#include "sim_field.h"
+#include "sim_flags.h"
+#include "sim_random.h"
+
+namespace tarvik {
+
+namespace {
+
+constexpr int kMaxCars = 200;
+// Keeps every elapsed time of a race below 2^31 time units (59 hours at 0.1 ms): the feed's crossing and
+// lap fields are 32-bit numbers.
+constexpr int kMaxLaps = 2000;
+constexpr int kMaxYellows = 10;
+constexpr int kSecondsPerDay = 86400;
+// A race ("R") of the series letter "I"; the decoder keeps session codes of this form for its rows.
+constexpr char kSessionCode[] = "R.I";
+
+// What the timing server knows of a car while the race runs.
+struct CarState {
+  int laps = -1;           // laps completed; -1 until the start crossing
+  QList<int64_t> lapEnds;  // elapsed time at the end of each lap, by lap number (0 = start)
+  int64_t bestLapTime = 0;
+  int bestLap = 0;
+  int64_t bestSetAt = 0;
+  int pitStops = 0;
+  int lastPitLap = 0;
+  int lapsLed = 0;
+  QList<FeedPitStop> stops;
+  QList<int64_t> lastCrossing;  // per timing line, -1 when never crossed
+};
+
+// The weather station drifts a little from one reading to the next.
+struct WeatherState {
+  int ambient = 0;
+  int humidity = 0;
+  int pressure = 0;
+  int windSpeed = 0;
+  int windDirection = 0;
+  QList<FeedLineTemperature> lines;
+};
+
+// Something the server sends at a moment of the session; at the same moment flags go first, then
+// the cars, then the clock and the weather.
+struct Happening {
+  enum Kind { Flag, Passage, Heartbeat, Weather };
+  int64_t time;
+  Kind kind;
+  int index;  // the flag period or the passage; for a heartbeat, 1 marks the last one (sent cold)
+};
+
+class SessionBuilder {
+ public:
+  explicit SessionBuilder(const FeedSimOptions& options)
+      : options_(options),
+        track_(BuildSimTrack(options.track, options.splits)),
+        writer_(kSessionCode),
+        weatherRandom_(SimRandom::Stream(options.seed, 2)) {}
+
+  FeedSimSession Build();
+
+ private:
+  int64_t UnitsPerSecond() const { return 1000LL * options_.timeFactor; }
+  int64_t TimeOfDay(int64_t elapsed) const {
+    const int64_t day = kSecondsPerDay * UnitsPerSecond();
+    return ((options_.startTime % kSecondsPerDay) * UnitsPerSecond() + elapsed) % day;
+  }
+  void Send(int64_t elapsed, QByteArray line) { session_.events.append({elapsed, std::move(line)}); }
+
+  void PlanRace();
+  void SendPreamble();
+  void SendHeartbeat(int64_t elapsed, bool cold);
+  void SendFlag(int64_t elapsed);
+  void SendWeather(int64_t elapsed);
+  void OnPassage(const SimPassage& passage);
+  void SendSections(const SimPassage& passage);
+  void CompleteLap(const SimPassage& passage);
+  int PositionOf(int car) const;
+  int CarAhead(int car) const;
+  int OverallRankOf(int car) const;
+  void BuildStandings();
+
+  FeedSimOptions options_;
+  SimTrack track_;
+  FeedMessageWriter writer_;
+  SimRandom weatherRandom_;
+  QList<SimCar> field_;
+  SimFlags flags_;
+  QList<SimPassage> passages_;
+  QList<CarState> cars_;
+  WeatherState weather_;
+  int leader_ = -1;
+  int leadChanges_ = 0;
+  int greenLaps_ = 0;
+  int yellowLaps_ = 0;
+  FeedSimSession session_;
+};
+
+FeedSimSession SessionBuilder::Build() {
+  session_.timeFactor = options_.timeFactor;
+  session_.sessionCode = writer_.SessionCode();
+  PlanRace();
+  SendPreamble();
+
+  QList<Happening> happenings;
+  for (int i = 1; i < flags_.Periods().size(); ++i)
+    happenings.append({flags_.Periods()[i].start, Happening::Flag, i});
+  for (int i = 0; i < passages_.size(); ++i) happenings.append({passages_[i].time, Happening::Passage, i});
+  const int64_t last = passages_.isEmpty() ? 0 : passages_.last().time;
+  const int64_t endSecond = last / UnitsPerSecond() + 3;
+  for (int64_t second = 1; second <= endSecond; ++second) {
+    happenings.append({second * UnitsPerSecond(), Happening::Heartbeat, second == endSecond ? 1 : 0});
+    if (second % 60 == 0) happenings.append({second * UnitsPerSecond(), Happening::Weather, 0});
+  }
+  std::stable_sort(happenings.begin(), happenings.end(), [](const Happening& a, const Happening& b) {
+    return a.time != b.time ? a.time < b.time : a.kind < b.kind;
+  });
+  for (const Happening& happening : happenings) {
+    switch (happening.kind) {
+      case Happening::Flag:
+        SendFlag(happening.time);
+        break;
+      case Happening::Passage:
+        OnPassage(passages_[happening.index]);
+        break;
+      case Happening::Heartbeat:
+        SendHeartbeat(happening.time, happening.index == 1);
+        break;
+      case Happening::Weather:
+        SendWeather(happening.time);
+        break;
+    }
+  }
+  BuildStandings();
+  return std::move(session_);
+}
+
+void SessionBuilder::PlanRace() {
+  field_ = BuildField(options_.seed, options_.cars);
+  SimRandom raceRandom = SimRandom::Stream(options_.seed, 3);
+  const int64_t lapUnits = Round(track_.lapSeconds * UnitsPerSecond());
+  int yellows = options_.yellowFlags;
+  if (yellows < 0) yellows = options_.laps < 5 ? 0 : std::min(1 + raceRandom.Below(3), options_.laps / 5);
+  flags_.PlanYellows(yellows, lapUnits * options_.laps, Round(track_.yellowLapSeconds * UnitsPerSecond()),
+                     raceRandom);
+
+  SimRunPlan plan;
+  plan.laps = options_.laps;
+  plan.timeFactor = options_.timeFactor;
+  plan.pitEvery = options_.pitEvery > 0 ? options_.pitEvery : std::max(5, (options_.laps + 2) / 3);
+  QList<QList<SimPassage>> runs;
+  int64_t finish = -1;
+  for (int car = 0; car < field_.size(); ++car) {
+    SimRandom carRandom = SimRandom::Stream(options_.seed, 100 + static_cast<uint64_t>(car));
+    runs.append(SimulateCarRun(track_, field_[car], car, plan, flags_, carRandom));
+    const int64_t end = runs.last().last().time;
+    if (finish < 0 || end < finish) finish = end;
+  }
+  // The first car to complete the distance takes the checkered flag; every other car finishes the
+  // next time it completes a lap.
+  flags_.Checkered(finish);
+  for (QList<SimPassage>& run : runs) {
+    EndRunAtFlag(run, finish);
+    passages_.append(run);
+  }
+  std::stable_sort(passages_.begin(), passages_.end(), [](const SimPassage& a, const SimPassage& b) {
+    return a.time != b.time ? a.time < b.time : a.car < b.car;
+  });
+  cars_.resize(field_.size());
+  for (CarState& car : cars_) car.lastCrossing.fill(-1, track_.lines.size());
+}
+
+void SessionBuilder::SendPreamble() {
+  SendHeartbeat(0, false);
+  FeedRunInfo run;
+  run.runId = options_.runId;
+  run.eventName = options_.track == TrackKind::Oval ? QStringLiteral("Eastvale 300")
+                                                    : QStringLiteral("Harlow Park Grand Prix");
+  run.eventShortName =
+      options_.track == TrackKind::Oval ? QStringLiteral("EASTVALE") : QStringLiteral("HARLOW");
+  run.runName = QStringLiteral("Race");
+  run.runType = "R";
+  run.startTime = options_.startTime;
+  Send(0, writer_.Write(run));
+  Send(0, writer_.WriteTrackDefinition(track_));
+  Send(0, writer_.WriteTrackTimelines(track_));
+  for (const SimCar& car : field_)
+    Send(0, writer_.Write(
+                FeedEntry{car.number, car.transponder, car.driver, car.gridPosition, EntryFieldsOf(car)}));
+  SendFlag(0);
+
+  weather_.ambient = 68 + weatherRandom_.Below(17);
+  weather_.humidity = 3500 + weatherRandom_.Below(3000);
+  weather_.pressure = 2970 + weatherRandom_.Below(40);
+  weather_.windSpeed = 3 + weatherRandom_.Below(10);
+  weather_.windDirection = weatherRandom_.Below(256);
+  for (int line : {track_.controlLine, track_.trackLines[track_.trackLines.size() / 2]})
+    weather_.lines.append({track_.lines[line].name, 3000 + weatherRandom_.Below(1500)});
+  SendWeather(0);
+}
+
+void SessionBuilder::SendHeartbeat(int64_t elapsed, bool cold) {
+  FeedHeartbeat heartbeat;
+  heartbeat.flagPeriod = flags_.PeriodAt(elapsed);
+  heartbeat.flag = cold ? 'C' : flags_.At(elapsed);
+  heartbeat.timeOfDay = options_.startTime + elapsed / UnitsPerSecond();
+  heartbeat.elapsed = elapsed;
+  const int leaderLaps = leader_ < 0 ? 0 : cars_[leader_].laps;
+  heartbeat.lapsToGo = std::max(0, options_.laps - leaderLaps);
+  Send(elapsed, writer_.Write(heartbeat));
+}
+
+void SessionBuilder::SendFlag(int64_t elapsed) {
+  FeedFlag flag;
+  flag.period = flags_.PeriodAt(elapsed);
+  flag.flag = flags_.At(elapsed);
+  const QList<SimFlagPeriod>& periods = flags_.Periods();
+  for (int i = 0; i < periods.size() && periods[i].start <= elapsed; ++i) {
+    const int64_t end = i + 1 < periods.size() ? std::min(periods[i + 1].start, elapsed) : elapsed;
+    if (periods[i].flag == 'G') flag.greenTime += end - periods[i].start;
+    if (periods[i].flag == 'Y') {
+      flag.yellowTime += end - periods[i].start;
+      ++flag.yellowPeriods;
+    }
+  }
+  flag.greenLaps = greenLaps_;
+  flag.yellowLaps = yellowLaps_;
+  flag.leadChanges = leadChanges_;
+  if (leader_ >= 0 && cars_[leader_].laps > 0) {
+    const CarState& leader = cars_[leader_];
+    flag.leader = field_[leader_].number;
+    const double hours = static_cast<double>(leader.lapEnds[leader.laps]) / UnitsPerSecond() / 3600.0;
+    flag.averageSpeed = leader.laps * track_.miles / hours;
+  }
+  Send(elapsed, writer_.Write(flag));
+}
+
+void SessionBuilder::SendWeather(int64_t elapsed) {
+  if (elapsed > 0) {
+    weather_.ambient = std::clamp(weather_.ambient + weatherRandom_.Below(3) - 1, 50, 100);
+    weather_.humidity = std::clamp(weather_.humidity + weatherRandom_.Below(101) - 50, 1000, 9500);
+    weather_.pressure = std::clamp(weather_.pressure + weatherRandom_.Below(5) - 2, 2900, 3100);
+    weather_.windSpeed = std::clamp(weather_.windSpeed + weatherRandom_.Below(3) - 1, 0, 30);
+    weather_.windDirection = (weather_.windDirection + weatherRandom_.Below(17) + 248) % 256;
+    for (FeedLineTemperature& line : weather_.lines)
+      line.hundredthsCelsius = std::clamp(line.hundredthsCelsius + weatherRandom_.Below(81) - 40, 1000, 6000);
+  }
+  FeedWeather weather;
+  weather.timeOfDay = TimeOfDay(elapsed);
+  weather.ambient = weather_.ambient;
+  weather.humidityHundredths = weather_.humidity;
+  weather.pressureHundredths = weather_.pressure;
+  weather.windSpeed = weather_.windSpeed;
+  weather.windDirection = weather_.windDirection;
+  weather.lineTemperatures = weather_.lines;
+  weather.heatIndex = weather_.ambient + 2;
+  weather.dewPoint = weather_.ambient - 18;
+  Send(elapsed, writer_.Write(weather));
+}
+
+void SessionBuilder::OnPassage(const SimPassage& passage) {
+  const SimCar& car = field_[passage.car];
+  const SimTimeline& line = track_.lines[passage.line];
+  Send(passage.time, writer_.Write(FeedCrossing{car.number, car.transponder, line.name, passage.time,
+                                                flags_.At(passage.time), line.pit}));
+  SendSections(passage);
+  if (passage.completesLap) CompleteLap(passage);
+  if (passage.stopTime > 0) {
+    CarState& state = cars_[passage.car];
+    state.stops.append({state.lastPitLap, passage.stopTime});
+    Send(passage.time, writer_.Write(FeedPitStopTimes{car.number, state.stops}));
+  }
+}
+
+// A section is timed when the car crossed its start line and has not crossed its end line since.
+void SessionBuilder::SendSections(const SimPassage& passage) {
+  const SimCar& car = field_[passage.car];
+  CarState& state = cars_[passage.car];
+  for (const SimSection& section : track_.sections) {
+    if (!section.reported || section.endLine != passage.line) continue;
+    const int64_t started = state.lastCrossing[section.startLine];
+    if (started < 0 || state.lastCrossing[passage.line] >= started) continue;
+    Send(passage.time,
+         writer_.Write(FeedSectionTime{car.number, car.transponder, section.name, TimeOfDay(passage.time),
+                                       passage.time - started, passage.lap - 1}));
+  }
+  state.lastCrossing[passage.line] = passage.time;
+}
+
+// Race order: more laps first, then who completed that lap earlier (cars handled earlier at the
+// same moment count as earlier).
+int SessionBuilder::PositionOf(int car) const {
+  const int laps = cars_[car].laps;
+  int ahead = 0;
+  for (int other = 0; other < cars_.size(); ++other)
+    if (other != car && cars_[other].laps >= laps) ++ahead;
+  return ahead + 1;
+}
+
+int SessionBuilder::CarAhead(int car) const {
+  const int laps = cars_[car].laps;
+  int ahead = -1;
+  for (int other = 0; other < cars_.size(); ++other) {
+    if (other == car || cars_[other].laps < laps) continue;
+    if (ahead < 0 || cars_[other].laps < cars_[ahead].laps ||
+        (cars_[other].laps == cars_[ahead].laps &&
+         cars_[other].lapEnds[cars_[other].laps] >= cars_[ahead].lapEnds[cars_[ahead].laps]))
+      ahead = other;
+  }
+  return ahead;
+}
+
+int SessionBuilder::OverallRankOf(int car) const {
+  const CarState& mine = cars_[car];
+  if (mine.bestLapTime <= 0) return 0;
+  int rank = 1;
+  for (int other = 0; other < cars_.size(); ++other) {
+    const CarState& theirs = cars_[other];
+    if (other == car || theirs.bestLapTime <= 0) continue;
+    if (theirs.bestLapTime < mine.bestLapTime ||
+        (theirs.bestLapTime == mine.bestLapTime &&
+         (theirs.bestSetAt < mine.bestSetAt || (theirs.bestSetAt == mine.bestSetAt && other < car))))
+      ++rank;
+  }
+  return rank;
+}
+
+void SessionBuilder::CompleteLap(const SimPassage& passage) {
+  const int lap = passage.lap;
+  const int64_t now = passage.time;
+  CarState& state = cars_[passage.car];
+  state.laps = lap;
+  state.lapEnds.resize(lap + 1);
+  state.lapEnds[lap] = now;
+  const int64_t lapTime = lap > 0 ? now - state.lapEnds[lap - 1] : 0;
+  if (lap > 0 && (state.bestLapTime == 0 || lapTime < state.bestLapTime)) {
+    state.bestLapTime = lapTime;
+    state.bestLap = lap;
+    state.bestSetAt = now;
+  }
+  if (passage.pitLap) {
+    ++state.pitStops;
+    state.lastPitLap = lap;
+  }
+  const int position = PositionOf(passage.car);
+  const char flag = flags_.At(now);
+  if (position == 1) {
+    if (leader_ >= 0 && leader_ != passage.car && lap > 0) ++leadChanges_;
+    leader_ = passage.car;
+    if (lap > 0) {
+      ++state.lapsLed;
+      ++(flag == 'Y' ? yellowLaps_ : greenLaps_);
+    }
+  }
+
+  const SimCar& car = field_[passage.car];
+  FeedCompletedLap message;
+  message.lapKey = FeedHex((static_cast<int64_t>(passage.car) + 1) * 0x10000 + lap);
+  message.position = position;
+  message.number = car.number;
+  message.transponder = car.transponder;
+  message.laps = lap;
+  message.elapsed = now;
+  message.lapTime = lapTime;
+  message.pitLap = passage.pitLap;
+  message.bestLapTime = state.bestLapTime;
+  message.bestLap = state.bestLap;
+  const CarState& leader = cars_[leader_];
+  message.timeBehindLeader = now - leader.lapEnds[lap];
+  message.lapsBehindLeader = leader.laps - lap;
+  const int ahead = CarAhead(passage.car);
+  if (ahead >= 0) {
+    message.timeBehindAhead = now - cars_[ahead].lapEnds[lap];
+    message.lapsBehindAhead = cars_[ahead].laps - lap;
+  }
+  message.overallRank = OverallRankOf(passage.car);
+  message.overallBestTime = state.bestLapTime;
+  message.status = passage.pitLap ? QStringLiteral("In Pit") : QStringLiteral("Active");
+  message.flag = flag;
+  message.pitStops = state.pitStops;
+  message.lastPitLap = state.lastPitLap;
+  message.startPosition = car.gridPosition;
+  message.lapsLed = state.lapsLed;
+  message.driver = car.driver;
+  Send(now, writer_.Write(message));
+  if (position == 1 && lap > 0) SendFlag(now);
+}
+
+void SessionBuilder::BuildStandings() {
+  QList<int> order(cars_.size());
+  for (int i = 0; i < order.size(); ++i) order[i] = i;
+  auto total = [this](int car) { return cars_[car].laps < 0 ? 0 : cars_[car].lapEnds[cars_[car].laps]; };
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+    return cars_[a].laps != cars_[b].laps ? cars_[a].laps > cars_[b].laps : total(a) < total(b);
+  });
+  for (int i = 0; i < order.size(); ++i) {
+    const CarState& state = cars_[order[i]];
+    session_.standings.append({i + 1, field_[order[i]].number, std::max(0, state.laps), total(order[i]),
+                               state.bestLapTime, state.bestLap, state.pitStops, state.lapsLed});
+  }
+}
+
+}  // namespace
+
+QString FeedSimOptions::Validate() const {
+  if (cars < 1 || cars > kMaxCars) return QStringLiteral("cars must be 1 to %1").arg(kMaxCars);
+  if (laps < 1 || laps > kMaxLaps) return QStringLiteral("laps must be 1 to %1").arg(kMaxLaps);
+  if (splits < kMinSplits || splits > kMaxSplits)
+    return QStringLiteral("splits must be %1 to %2").arg(kMinSplits).arg(kMaxSplits);
+  if (timeFactor != 1 && timeFactor != 10) return QStringLiteral("the time factor must be 1 or 10");
+  if (pitEvery < 0) return QStringLiteral("pit stop interval must not be negative");
+  if (yellowFlags < -1 || yellowFlags > kMaxYellows)
+    return QStringLiteral("yellow flags must be -1 (automatic) to %1").arg(kMaxYellows);
+  if (startTime < 0) return QStringLiteral("the start time must not be before 1970");
+  if (runId < 1) return QStringLiteral("the run id must be above 0");
+  return {};
+}
+
+FeedSimulator::FeedSimulator(FeedSimOptions options) : options_(std::move(options)) {}
+
+FeedSimSession FeedSimulator::Generate() const { return SessionBuilder(options_).Build(); }
+
+}  // namespace tarvik
