@@ -76,6 +76,21 @@ TEST_F(PitStopTimeMessage, NothingHappensWithoutTrackOrCar) {
   EXPECT_EQ(decoder_.ErrorCount, errors) << "no track: nothing read";
 }
 
+TEST_F(PitStopTimeMessage, CarsCrossingTheBlendLineOnTrackLeaveTheStopTimesAlone) {
+  OpenDatabase();  // crossings are stored before the car moves on
+  FeedOne(Stops({"1", "64"}));
+  ASSERT_GE(FindTimeLine(QStringLiteral("PO")), 0);
+  Competitors[0].ElapsedTime = 0;
+  Competitors[0].CurrentLap = 1;
+  for (const auto& [line, elapsed] : {std::pair{"SF", 0x10000}, std::pair{"PO", 0x10400},
+                                      std::pair{"T1", 0x10800}, std::pair{"PO", 0x20400}}) {
+    FeedOne(
+        FeedLine({"$L", "1", "2", "R2", "7", "3EF", line, "S", QByteArray::number(elapsed, 16), "G", "T"}));
+    EXPECT_EQ(Competitors.at(0).Telemetry.LastLine, QString::fromLatin1(line));
+  }
+  EXPECT_EQ(Stop(1).SectionTime, 10000);
+}
+
 TEST_F(PitStopTimeMessage, IsDecodedWhileMessagesAreSuppressed) {
   SuppressMessages = true;
   FeedOne(Stops({"1", "64"}));
