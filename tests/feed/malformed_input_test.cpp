@@ -44,7 +44,10 @@ TEST_F(MalformedInput, EveryBadLineLeavesTheNextMessageDecodable) {
       "no dollar sign at all\r\n",
       "\xA6\xA6\xA6\xA6\xA6\xA6\xA6\xA6\r\n",
       Bytes("$\xFF\xFE\xFD\x80\x81\x00\x01\r\n"),
-      Bytes("$S\xA6\x00\xA6\x00\xA6R2\xA6\xE9\xA6\xFF\xA6S2\xA6" "100\xA6" "3000\xA6" "4\r\n"),
+      Bytes("$S\xA6\x00\xA6\x00\xA6R2\xA6\xE9\xA6\xFF\xA6S2\xA6"
+            "100\xA6"
+            "3000\xA6"
+            "4\r\n"),
       "$\"unterminated\xA6quote\r\n",
       "$$$$$$$$$$$$$$$$\r\n",
       "\r\n\r\n\r\n",
