@@ -1,6 +1,7 @@
 #include <QFile>
 
 #include "feed/feed_cars.h"
+#include "feed/feed_orders.h"
 #include "feed/kastrow.h"
 #include "feed_test_fixture.h"
 #include "platform/ini_file.h"
@@ -148,6 +149,18 @@ TEST_F(FeedCars, NoCarIsAddedInASlotWithoutAResultCode) {
   EXPECT_EQ(Competitors.size(), kMaxCompetitorSlots);
   EXPECT_EQ(decoder_.ErrorCount, 1);
   EXPECT_EQ(FindOrAddFeedCar(decoder_, QStringLiteral("7"), -1, true), 7) << "known cars are still found";
+}
+
+TEST(FeedOrders, NewEntriesAreEmptyAndPositionsBounded) {
+  TArrayOfScoreboard order(1);
+  order[0].Slot = 3;
+  EXPECT_TRUE(GrowOrderTo(order, 4));
+  ASSERT_EQ(order.size(), 5);
+  EXPECT_EQ(order[0].Slot, 3) << "existing entries stay";
+  for (int i = 1; i < 5; ++i) EXPECT_EQ(order[i].Slot, -1) << i;
+  EXPECT_FALSE(GrowOrderTo(order, 0x7FFFFFFF));
+  EXPECT_FALSE(GrowOrderTo(order, -1));
+  EXPECT_EQ(order.size(), 5);
 }
 
 using Dispatch = FeedTest;

@@ -1,0 +1,203 @@
+// Decoding and storing a whole synthetic race (33 cars, 200 laps) from memory, as the input dispatcher
+// drains the feed: 50 messages per drain, one database transaction per drain. Reports messages and
+// stored rows per second, and their ratio to bare SQLite inserting the very rows the decoder stored
+// into the same schema, with as many rows per transaction.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <QTemporaryDir>
+#include <QVariant>
+#include <chrono>
+
+#include "feed/kastrow.h"
+#include "feed_simulator.h"
+#include "model/model_globals.h"
+#include "model/session_database.h"
+#include "platform/database.h"
+
+namespace tarvik {
+namespace {
+
+constexpr int kMessagesPerDrain = 50;
+
+// The race as the drains see it: each entry is the text appended before one drain.
+const QList<QByteArray>& RaceDrains() {
+  static const QList<QByteArray> drains = [] {
+    FeedSimOptions options;
+    options.seed = 33;
+    options.cars = 33;
+    options.laps = 200;
+    options.track = TrackKind::Oval;
+    const FeedSimSession session = FeedSimulator(options).Generate();
+    QList<QByteArray> result;
+    QByteArray drain;
+    int messages = 0;
+    for (const FeedSimEvent& event : session.events) {
+      drain += event.line;
+      if (++messages % kMessagesPerDrain == 0) {
+        result.append(drain);
+        drain.clear();
+      }
+    }
+    if (!drain.isEmpty()) result.append(drain);
+    return result;
+  }();
+  return drains;
+}
+
+int64_t RaceMessages() {
+  int64_t count = 0;
+  for (const QByteArray& drain : RaceDrains()) count += drain.count("\r\n");
+  return count;
+}
+
+// The rows the decoder stored, table by table, with the statements that made the schema.
+struct StoredSession {
+  QStringList schema;
+  QList<QPair<QString, QList<QVariantList>>> tables;  // name, rows (every column but the row id)
+  QList<QStringList> columns;
+  int64_t rows = 0;
+};
+
+StoredSession ReadStoredSession() {
+  StoredSession stored;
+  Query schema(SessionDatabase);
+  schema.SetSql(
+      QStringLiteral("SELECT sql FROM sqlite_master WHERE sql IS NOT NULL AND name NOT LIKE 'sqlite_%'"));
+  for (schema.Open(); !schema.Eof(); schema.Next()) stored.schema.append(schema.Field(0).toString());
+  for (const QString& table : SessionDatabase.TableNames()) {
+    QStringList columns = SessionDatabase.ColumnNames(table);
+    columns.removeFirst();  // the row id
+    Query rows(SessionDatabase);
+    QStringList quoted;
+    for (const QString& column : columns) quoted.append(Database::QuoteIdentifier(column));
+    columns = quoted;
+    rows.SetSql(QStringLiteral("SELECT ") + columns.join(u',') + QStringLiteral(" FROM ") + table);
+    QList<QVariantList> values;
+    for (rows.Open(); !rows.Eof(); rows.Next()) {
+      QVariantList row;
+      for (int i = 0; i < columns.size(); ++i) row.append(rows.Field(i));
+      values.append(row);
+    }
+    stored.rows += values.size();
+    stored.tables.append({table, values});
+    stored.columns.append(columns);
+  }
+  return stored;
+}
+
+void BindBare(sqlite3_stmt* insert, int index, const QVariant& value, QByteArray& text) {
+  switch (value.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+      sqlite3_bind_int64(insert, index, value.toLongLong());
+      return;
+    case QMetaType::Double:
+      sqlite3_bind_double(insert, index, value.toDouble());
+      return;
+    case QMetaType::QString:
+      text = value.toString().toUtf8();
+      sqlite3_bind_text(insert, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+      return;
+    default:
+      sqlite3_bind_null(insert, index);
+  }
+}
+
+// Seconds bare SQLite takes to insert the same rows into the same schema, `perTransaction` at a time.
+double BareInsertSeconds(const StoredSession& stored, int64_t perTransaction) {
+  QTemporaryDir dir;
+  sqlite3* db = nullptr;
+  sqlite3_open(dir.filePath("bare.abs").toUtf8().constData(), &db);
+  sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+  sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+  for (const QString& statement : stored.schema)
+    sqlite3_exec(db, statement.toUtf8().constData(), nullptr, nullptr, nullptr);
+  QByteArray text;
+  int64_t inTransaction = 0;
+  const auto start = std::chrono::steady_clock::now();
+  for (qsizetype t = 0; t < stored.tables.size(); ++t) {
+    const QStringList& columns = stored.columns.at(t);
+    QStringList marks;
+    for (int i = 1; i <= columns.size(); ++i) marks.append(u'?' + QString::number(i));
+    const QByteArray sql = (QStringLiteral("INSERT INTO ") + stored.tables.at(t).first + u'(' +
+                            columns.join(u',') + QStringLiteral(") VALUES (") + marks.join(u',') + u')')
+                               .toUtf8();
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db, sql.constData(), -1, &insert, nullptr);
+    for (const QVariantList& row : stored.tables.at(t).second) {
+      if (inTransaction == 0) sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+      for (int i = 0; i < row.size(); ++i) BindBare(insert, i + 1, row.at(i), text);
+      sqlite3_step(insert);
+      sqlite3_reset(insert);
+      if (++inTransaction == perTransaction) {
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        inTransaction = 0;
+      }
+    }
+    sqlite3_finalize(insert);
+  }
+  if (inTransaction > 0) sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+  const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
+  sqlite3_close(db);
+  return seconds.count();
+}
+
+void DecodeRace(TKastrow& decoder, bool withDatabase) {
+  QByteArray buffer;
+  for (const QByteArray& drain : RaceDrains()) {
+    buffer += drain;
+    if (withDatabase) SessionDatabase.Begin();
+    while (buffer.size() > 4 && decoder.ProcessMessage(buffer) != pmNoMessage) {
+    }
+    if (withDatabase) SessionDatabase.Commit();
+  }
+}
+
+void BM_DecodeRace(benchmark::State& state) {
+  const bool withDatabase = state.range(0) != 0;
+  const int64_t messages = RaceMessages();
+  StoredSession stored;
+  double decodeSeconds = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    QTemporaryDir dir;
+    ResetModelGlobals();
+    TheSessionDatabaseFolders.DataFolder = dir.path() + u'/';
+    TheSessionDatabaseFolders.AppFileName = dir.filePath(QStringLiteral("tarvik"));
+    TheSessionDatabaseFolders.ProgramFileName = dir.filePath(QStringLiteral("tarvik"));
+    DatabasePath = dir.path() + u'/';
+    if (withDatabase) OpenSessionDatabase(QStringLiteral("race.abs"), true);
+    UpdateDatabase = withDatabase;  // off: the "Disable DB" option
+    TKastrow decoder;
+    decoder.LoadSettings(dir.filePath(QStringLiteral("tarvik.ini")));
+    state.ResumeTiming();
+
+    const auto start = std::chrono::steady_clock::now();
+    DecodeRace(decoder, withDatabase);
+    decodeSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+    state.PauseTiming();
+    if (withDatabase) stored = ReadStoredSession();
+    CloseSessionDatabase();
+    ResetModelGlobals();
+    state.ResumeTiming();
+  }
+  state.counters["messages/s"] =
+      benchmark::Counter(double(messages) * state.iterations(), benchmark::Counter::kIsRate);
+  state.counters["messages"] = double(messages);
+  if (withDatabase && stored.rows > 0) {
+    const double rows = double(stored.rows);
+    const double rowsPerSecond = rows * state.iterations() / decodeSeconds;
+    const int64_t perDrain = std::max<int64_t>(1, stored.rows / RaceDrains().size());
+    const double bareRowsPerSecond = rows / BareInsertSeconds(stored, perDrain);
+    state.counters["rows"] = rows;
+    state.counters["rows/s"] = rowsPerSecond;
+    state.counters["bare rows/s"] = bareRowsPerSecond;
+    state.counters["ratio to bare"] = rowsPerSecond / bareRowsPerSecond;
+  }
+}
+BENCHMARK(BM_DecodeRace)->ArgName("database")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+}  // namespace tarvik
