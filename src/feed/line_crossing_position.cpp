@@ -9,6 +9,7 @@
 #include "model/model_globals.h"
 #include "model/pit_status.h"
 #include "model/section_crossings.h"
+#include "model/section_rules.h"
 #include "model/session_database.h"
 #include "model/session_row_writers.h"
 #include "model/track_registry.h"
@@ -125,6 +126,7 @@ void SetCurrentSection(TCompetitorInfo& car, const LineCrossingStep& step) {
   const bool pitLine = TrackData.TimeLines[step.D].HasTrackTimeLine;
   for (qsizetype s = 0; s < sections.size(); ++s) {
     const TSectionData& section = sections[s];
+    if (IsStopTimeSection(section)) continue;
     if (section.Start == step.Line && section.Active && section.Length != 0 &&
         (pitLine || !section.End.contains(QLatin1Char('P')))) {
       car.Telemetry.SectionIndex = static_cast<int32_t>(s);

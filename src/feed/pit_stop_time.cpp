@@ -1,7 +1,5 @@
 // The pit stop time message "$G": a car's stationary times by lap, kept as the section time of the
 // "STOPTIME" pseudo-section in that lap.
-#include "feed/pit_stop_time.h"
-
 #include "feed/feed_cars.h"
 #include "feed/feed_fields.h"
 #include "feed/feed_limits.h"
@@ -42,10 +40,6 @@ int32_t FindOrAddStopTimeSection() {
 }
 
 }  // namespace
-
-bool IsStopTimeSection(const TSectionData& section) {
-  return section.Name.compare(StopTimeSectionName(), Qt::CaseInsensitive) == 0;
-}
 
 void TKastrow::ProcessPitStopTime(const QByteArray& message) {
   if (TrackData.SectionList.isEmpty()) return;

@@ -4,6 +4,7 @@
 #include "model/best_sections.h"
 #include "model/model_globals.h"
 #include "model/session_database.h"
+#include "model/section_rules.h"
 #include "model/session_row_writers.h"
 #include "model/stints.h"
 #include "model/track_registry.h"
@@ -303,6 +304,7 @@ void RebuildSectionTimes(TCompetitorInfo& car) {
   for (int32_t i = 0; i < count; ++i) {
     const TSectionData& section = sections[i];
     car.OptimalLap.Sections[i].SectionTime = 0;
+    if (IsStopTimeSection(section)) continue;
     const int32_t a = FindTimeLine(section.Start);
     const int32_t b = FindTimeLine(section.End);
     if (a < 0 || b < 0) continue;
@@ -354,7 +356,7 @@ void RecordSectionCrossing(TCompetitorInfo& car, const TCrossingInfo& crossing) 
   GrowTo(car.LapTimes[lap].Crossings, TrackData.TimeLines.size());
   for (int32_t d = 0; d < sectionCount; ++d) {
     const TSectionData& section = TrackData.SectionList[d];
-    if (section.Name == u"LAP") continue;
+    if (section.Name == u"LAP" || IsStopTimeSection(section)) continue;
     if (crossing.TimeLine == section.Start)
       OpenSection(car, d, lap, crossing);
     else if (crossing.TimeLine == section.End)

@@ -27,4 +27,8 @@ void GrowSections(QList<TSectionTimes>& sections, qsizetype count) {
   if (sections.size() < count) sections.resize(count);
 }
 
+bool IsStopTimeSection(const TSectionData& section) {
+  return section.Name.compare(StopTimeSectionName(), Qt::CaseInsensitive) == 0;
+}
+
 }  // namespace tarvik

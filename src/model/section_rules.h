@@ -21,6 +21,15 @@ bool CountsTowardLapTime(const TSectionData& section);
 // makes the sum 0.
 int64_t SumOfLapTimeSections(const QList<TSectionTimes>& sections, int64_t upperBound = 0);
 
+// The pseudo-section that holds each car's pit stop (stationary) times by lap, filled only by the pit
+// stop time message. It names the blend line "PO" as its start and end for the track model's files, but
+// no line crossing ever opens, closes or times it: every car crosses "PO" on track once a lap.
+inline const QString& StopTimeSectionName() {
+  static const QString name = QStringLiteral("STOPTIME");
+  return name;
+}
+bool IsStopTimeSection(const TSectionData& section);
+
 // Grows `sections` to `count` entries when shorter (never shrinks).
 void GrowSections(QList<TSectionTimes>& sections, qsizetype count);
 

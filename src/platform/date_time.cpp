@@ -1,6 +1,7 @@
 #include "platform/date_time.h"
 
 #include <cmath>
+#include <limits>
 
 #include "common/rounding.h"
 
@@ -34,6 +35,19 @@ QDateTime FromTDateTime(TDateTime value) {
   return QDateTime(kEpoch.addDays(static_cast<qint64>(days)), QTime(0, 0)).addMSecs(ms);
 }
 
-TDateTime Now() { return ToTDateTime(QDateTime::currentDateTime()); }
+TDateTime Now() {
+  // The feed path stamps every crossing with Now(), and asking the time zone is costly, so each
+  // thread keeps the local offset for a minute (a daylight-saving change shows within that minute).
+  constexpr qint64 kOffsetLifetimeMs = 60000;
+  constexpr double kUnixEpochDays = 25569.0;  // 1970-01-01 counted from 1899-12-30
+  thread_local qint64 offsetMs = 0;
+  thread_local qint64 offsetValidUntilMs = std::numeric_limits<qint64>::min();
+  const qint64 utcMs = QDateTime::currentMSecsSinceEpoch();
+  if (utcMs >= offsetValidUntilMs || utcMs < offsetValidUntilMs - kOffsetLifetimeMs) {
+    offsetMs = qint64(QDateTime::fromMSecsSinceEpoch(utcMs).offsetFromUtc()) * 1000;
+    offsetValidUntilMs = utcMs + kOffsetLifetimeMs;
+  }
+  return kUnixEpochDays + double(utcMs + offsetMs) / kMillisecondsPerDay;
+}
 
 }  // namespace tarvik

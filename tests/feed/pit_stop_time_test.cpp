@@ -1,4 +1,4 @@
-#include "feed/pit_stop_time.h"
+#include "model/section_rules.h"
 
 #include "feed_test_fixture.h"
 #include "model/track_registry.h"
@@ -87,6 +87,10 @@ TEST_F(PitStopTimeMessage, CarsCrossingTheBlendLineOnTrackLeaveTheStopTimesAlone
     FeedOne(
         FeedLine({"$L", "1", "2", "R2", "7", "3EF", line, "S", QByteArray::number(elapsed, 16), "G", "T"}));
     EXPECT_EQ(Competitors.at(0).Telemetry.LastLine, QString::fromLatin1(line));
+    const int32_t current = Competitors.at(0).Telemetry.SectionIndex;
+    if (current >= 0 && current < TrackData.SectionList.size()) {
+      EXPECT_FALSE(IsStopTimeSection(TrackData.SectionList[current])) << "after crossing " << line;
+    }
   }
   EXPECT_EQ(Stop(1).SectionTime, 10000);
 }

@@ -1,7 +1,7 @@
 // A whole recorded race from the synthetic timing server, decoded as the input dispatcher drains it.
 #include <QFile>
 
-#include "feed/pit_stop_time.h"
+#include "model/section_rules.h"
 #include "feed_test_fixture.h"
 #include "model/track_registry.h"
 
