@@ -1,0 +1,54 @@
+// Handlers of message types that this build does not decode yet: each marks its message in the
+// decoder's result text, so it shows up as not understood instead of vanishing silently.
+#include "feed/kastrow.h"
+#include "model/model_globals.h"
+
+namespace tarvik {
+
+void TKastrow::ReportUnbuilt(const QByteArray& message) {
+  DecoderResultText += QStringLiteral(" Invalid Message:") + QString::fromLatin1(message);
+}
+
+void TKastrow::ProcessAnnouncement(const QByteArray& message) { ReportUnbuilt(message); }
+void TKastrow::ProcessBiometric(const QByteArray& message) { ReportUnbuilt(message); }
+int32_t TKastrow::ProcessCompletedLap(const QByteArray& message) {
+  ReportUnbuilt(message);
+  return pmHandled;
+}
+void TKastrow::ProcessDeleteLap(const QByteArray& message) { ReportUnbuilt(message); }
+void TKastrow::ProcessEntry(const QByteArray& message) { ReportUnbuilt(message); }
+void TKastrow::ProcessFlag(const QByteArray& message) { ReportUnbuilt(message); }
+void TKastrow::ProcessHeartbeat(const QByteArray& message) { ReportUnbuilt(message); }
+void TKastrow::ProcessInvalidLap(const QByteArray& message) { ReportUnbuilt(message); }
+int32_t TKastrow::ProcessLineCrossing(const QByteArray& message) {
+  ReportUnbuilt(message);
+  ResultText = DecoderResultText;
+  return -1;
+}
+int32_t TKastrow::ProcessSeriesMessage(const QByteArray& message) {
+  ReportUnbuilt(message);
+  return pmHandled;
+}
+void TKastrow::ProcessNewLeader(const QByteArray& message) { ReportUnbuilt(message); }
+int32_t TKastrow::ProcessOverall(const QByteArray& message) {
+  ReportUnbuilt(message);
+  return pmHandled;
+}
+void TKastrow::ProcessTelemetry(const QByteArray& message) { ReportUnbuilt(message); }
+int32_t TKastrow::ProcessQualifying(const QByteArray& message) {
+  ReportUnbuilt(message);
+  return pmHandled;
+}
+void TKastrow::ProcessRunInformation(const QByteArray& message) { ReportUnbuilt(message); }
+void TKastrow::ProcessWeather(const QByteArray& message) { ReportUnbuilt(message); }
+int32_t TKastrow::ProcessSeriesHeartbeat(const QByteArray& message) {
+  ReportUnbuilt(message);
+  return pmHandled;
+}
+void TKastrow::ProcessCarPosition(const QByteArray& message) { ReportUnbuilt(message); }
+int32_t TKastrow::ProcessDriverMessage(const QByteArray& message) {
+  ReportUnbuilt(message);
+  return pmHandled;
+}
+
+}  // namespace tarvik

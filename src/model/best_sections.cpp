@@ -1,0 +1,186 @@
+#include "model/best_sections.h"
+
+#include "model/model_globals.h"
+#include "model/section_rules.h"
+
+namespace tarvik {
+namespace {
+
+// Only green, yellow, white, checkered and caution-type flags give a best time; a red flag or an
+// unknown letter never does.
+bool FlagAllowsBest(const QString& trackStatus) {
+  if (trackStatus.isEmpty()) return true;
+  const QChar flag = trackStatus.front();
+  return flag == u'C' || flag == u'G' || flag == u'K' || flag == u'W' || flag == u'Y';
+}
+
+const TSectionTimes* LapSection(const TCompetitorInfo& car, qsizetype lap, int32_t section) {
+  if (lap < 0 || lap >= car.LapTimes.size()) return nullptr;
+  const QList<TSectionTimes>& sections = car.LapTimes.at(lap).Sections;
+  return section < sections.size() ? &sections.at(section) : nullptr;
+}
+
+// Searches the car's laps for its best time of one section; returns true when the optimal section's
+// time changed.
+bool UpdateOneBestSection(TCompetitorInfo& car, int32_t s, int32_t oneHour) {
+  GrowSections(car.OptimalLap.Sections, s + 1);
+  TSectionTimes& optimal = car.OptimalLap.Sections[s];
+  int32_t best = oneHour;
+  int32_t bestLap = 0;
+  const qsizetype lastLap = qMin<qsizetype>(car.CurrentLap, car.LapTimes.size() - 1);
+  for (qsizetype i = 1; i <= lastLap; ++i) {
+    const TLapTimes& lap = car.LapTimes.at(i);
+    if (IgnoreInLapSectionTimes && lap.LapStatus != QLatin1String("T")) continue;
+    if (s >= lap.Sections.size()) continue;
+    const TSectionTimes& candidate = lap.Sections.at(s);
+    const int32_t time = candidate.SectionTime;
+    if (time <= 0 || time >= best) continue;
+    if (TowFilter && candidate.GapOnTrack <= TowThreshold) continue;
+    if (!FlagAllowsBest(candidate.TrackStatus)) continue;
+    best = time;
+    bestLap = static_cast<int32_t>(i);
+    optimal.ElapsedTime = candidate.ElapsedTime;
+    optimal.TOD = candidate.TOD;
+    optimal.SectionIndex = bestLap;
+  }
+  if (best == optimal.SectionTime) return false;
+  optimal.SectionTime = best;
+  optimal.SectionIndex = bestLap;
+  const TSectionTimes* source = LapSection(car, bestLap, s);
+  optimal.ElapsedTime = source ? source->ElapsedTime : 0;
+  optimal.TOD = source ? source->TOD : 0;
+  UpdateSessionBestSections(car, s);
+  return true;
+}
+
+void UpdateIdealLapTime(TCompetitorInfo& car, int32_t oneHour) {
+  car.OptimalLap.LapTime = SumOfLapTimeSections(car.OptimalLap.Sections, oneHour);
+}
+
+// The section s of a session-wide average record, growing the list (a new entry takes the track
+// section's name).
+TSectionTimes& AverageSection(TLapTimes& record, int32_t s) {
+  while (record.Sections.size() <= s) {
+    TSectionTimes entry;
+    const qsizetype index = record.Sections.size();
+    if (index < TrackData.SectionList.size()) entry.Name = TrackData.SectionList.at(index).Name;
+    record.Sections.append(entry);
+  }
+  return record.Sections[s];
+}
+
+// The last lap (not below 1) whose section s has a time of at least 1; 0 when there is none.
+qsizetype LastTimedLap(const TCompetitorInfo& car, int32_t s) {
+  for (qsizetype lap = car.LapTimes.size() - 1; lap >= 1; --lap) {
+    const TSectionTimes* section = LapSection(car, lap, s);
+    if (section && section->SectionTime >= 1) return lap;
+  }
+  return 0;
+}
+
+// Averages section s over laps `from` down to 1, taking at most `wanted` laps that `counts` accepts.
+// Returns the truncated average, or 0 when no lap counted.
+template <typename Counts>
+int32_t AverageBackFrom(const TCompetitorInfo& car, qsizetype from, int32_t s, int32_t wanted, Counts counts) {
+  int64_t total = 0;
+  int32_t taken = 0;
+  for (qsizetype lap = from; lap >= 1 && taken < wanted; --lap) {
+    const TSectionTimes* section = LapSection(car, lap, s);
+    if (!section || section->SectionTime <= 0 || !counts(car.LapTimes.at(lap), *section)) continue;
+    total += section->SectionTime;
+    ++taken;
+  }
+  return taken > 0 ? static_cast<int32_t>(total / taken) : 0;
+}
+
+void UpdateCautionAverage(const TCompetitorInfo& car, qsizetype lastLap, int32_t s) {
+  // A seeded entry (SectionIndex -1, the 50 mph time of a fresh track) is not a caution average yet.
+  if (s < SectionAverages.Sections.size()) {
+    const TSectionTimes& existing = SectionAverages.Sections.at(s);
+    if (existing.SectionTime > 0 && existing.SectionIndex >= 0) return;
+  }
+  const int32_t average = AverageBackFrom(car, lastLap, s, SectionAverageLaps,
+                                          [](const TLapTimes&, const TSectionTimes& section) {
+                                            return section.Status == QLatin1String("T") &&
+                                                   section.TrackStatus == QLatin1String("Y");
+                                          });
+  if (average == 0) return;
+  TSectionTimes& entry = AverageSection(SectionAverages, s);
+  entry.SectionTime = average;
+  entry.SectionIndex = static_cast<int32_t>(lastLap);
+}
+
+void UpdateGreenAverages(TCompetitorInfo& car, qsizetype lastLap, int32_t s) {
+  const bool pitSection = s < TrackData.SectionList.size() && TrackData.SectionList.at(s).SectionType.contains(u'P');
+  const int32_t current = s < car.LastGreenLap.Sections.size() ? car.LastGreenLap.Sections.at(s).SectionTime : 0;
+  const int32_t average =
+      AverageBackFrom(car, lastLap, s, LapsToAverage, [&](const TLapTimes& lap, const TSectionTimes& section) {
+        return !pitSection && (lap.LapStatus.isEmpty() || lap.LapStatus == QLatin1String("T")) &&
+               (section.TrackStatus.isEmpty() || section.TrackStatus.startsWith(u'G')) &&
+               (current <= 0 || section.SectionTime < 1.5 * current);
+      });
+  if (average == 0) return;
+  GrowSections(car.LastGreenLap.Sections, s + 1);
+  car.LastGreenLap.Sections[s].SectionTime = average;
+  car.LastGreenLap.Sections[s].SectionIndex = car.Laps + 1;
+  car.LastGreenLap.Lap = car.Laps + 1;
+
+  TSectionTimes& reference = AverageSection(ReferenceLap, s);
+  if (reference.SectionTime > 0 && reference.SectionIndex >= 0 && car.Rank != 1) return;
+  reference.SectionTime = average;
+  reference.SectionIndex = car.CurrentLap;
+  int64_t lapTime = 0;
+  const QList<TSectionData>& track = TrackData.SectionList;
+  for (qsizetype i = 0; i < track.size() && i < ReferenceLap.Sections.size(); ++i) {
+    const int32_t time = ReferenceLap.Sections.at(i).SectionTime;
+    if (track.at(i).SectionType == QLatin1String("S") && time > 0) lapTime += time;
+  }
+  ReferenceLap.LapTime = lapTime;
+}
+
+}  // namespace
+
+void UpdateCarBestSections(TCompetitorInfo& car, int32_t section) {
+  const int32_t oneHour = OneHourOfTimeUnits(LiveSessionInfo.TimeFactor);
+  if (section >= 0) {
+    if (!UpdateOneBestSection(car, section, oneHour)) return;
+    UpdateIdealLapTime(car, oneHour);
+    NewBestSplit = true;
+    return;
+  }
+  const int64_t before = car.OptimalLap.LapTime;
+  const int32_t count = static_cast<int32_t>(TrackData.SectionList.size());
+  for (int32_t s = 0; s < count; ++s) UpdateOneBestSection(car, s, oneHour);
+  UpdateIdealLapTime(car, oneHour);
+  if (car.OptimalLap.LapTime != before) NewBestSplit = true;
+}
+
+void UpdateSessionBestSections(const TCompetitorInfo& car, int32_t section) {
+  GrowSections(SessionBestLap.Sections, TrackData.SectionList.size());
+  if (section < 0 || section >= car.OptimalLap.Sections.size()) return;
+  const TSectionTimes& mine = car.OptimalLap.Sections.at(section);
+  GrowSections(SessionBestLap.Sections, section + 1);
+  TSectionTimes& best = SessionBestLap.Sections[section];
+  if (mine.SectionTime <= 0 || (best.SectionTime != 0 && mine.SectionTime >= best.SectionTime)) return;
+  best.Name = car.Number;
+  best.SectionTime = mine.SectionTime;
+  best.SectionIndex = mine.SectionIndex;
+  best.ElapsedTime = mine.ElapsedTime;
+  SessionBestLap.LapTime = SumOfLapTimeSections(SessionBestLap.Sections);
+}
+
+void UpdateSectionAverage(TCompetitorInfo& car, int32_t section) {
+  if (section < 0) return;
+  const qsizetype lastLap = LastTimedLap(car, section);
+  const TSectionTimes* last = LapSection(car, lastLap, section);
+  const bool qualifyingOnOval = LiveSessionInfo.RunType == QLatin1String("Q") && TrackData.Oval;
+  const bool caution =
+      lastLap < 1 || (!last->TrackStatus.isEmpty() && !last->TrackStatus.startsWith(u'G') && !qualifyingOnOval);
+  if (caution) {
+    UpdateCautionAverage(car, lastLap, section);
+  } else {
+    UpdateGreenAverages(car, lastLap, section);
+  }
+}
+
+}  // namespace tarvik

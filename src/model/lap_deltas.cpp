@@ -1,0 +1,168 @@
+#include "model/lap_deltas.h"
+
+#include <algorithm>
+#include <numeric>
+#include <vector>
+
+#include "model/model_globals.h"
+#include "model/section_rules.h"
+#include "model/track_registry.h"
+
+namespace tarvik {
+namespace {
+
+struct SectionLoss {
+  qsizetype index = 0;
+  int32_t delta = 0;
+  int32_t base = 0;
+  bool split = false;
+  bool parentSplit = false;
+  bool custom = false;
+  double ratio() const { return base != 0 ? static_cast<double>(delta) / base : 0.0; }
+};
+
+// "S1" is a parent split when "S1A" or "S1B" exists.
+bool IsParentSplit(const TSectionData& section) {
+  return section.SectionType.contains(u'S') && section.Name.size() == 2 &&
+         (FindSection(section.Name + u'A') >= 0 || FindSection(section.Name + u'B') >= 0);
+}
+
+bool LosesMore(const SectionLoss& moving, const SectionLoss& above, bool byPercent) {
+  if (byPercent) return moving.base > 0 && moving.ratio() > above.ratio();
+  return moving.delta > 0 && moving.delta > above.delta;
+}
+
+bool RanksAboveInFullOrder(const SectionLoss& moving, const SectionLoss& above, bool byPercent) {
+  return moving.split &&
+         (!above.split || above.parentSplit || above.base == 0 || LosesMore(moving, above, byPercent));
+}
+
+// Insertion order: each entry is appended and moved up while `movesUp` says so; entries for which
+// `pinned` holds stay where they were appended.
+template <typename MovesUp, typename Pinned>
+std::vector<SectionLoss> InsertionOrder(const std::vector<SectionLoss>& items, MovesUp movesUp, Pinned pinned) {
+  std::vector<SectionLoss> order;
+  order.reserve(items.size());
+  for (const SectionLoss& item : items) {
+    order.push_back(item);
+    if (pinned(item)) continue;
+    for (size_t k = order.size() - 1; k > 0 && movesUp(order[k], order[k - 1]); --k) std::swap(order[k], order[k - 1]);
+  }
+  return order;
+}
+
+// Orders the cars' bySlot by a key of each car, ascending, equal keys keeping slot order.
+template <typename Key>
+std::vector<qsizetype> SlotsByKey(Key key) {
+  std::vector<qsizetype> bySlot(Competitors.size());
+  std::iota(bySlot.begin(), bySlot.end(), 0);
+  std::stable_sort(bySlot.begin(), bySlot.end(), [&](qsizetype a, qsizetype b) {
+    return key(Competitors.at(a)) < key(Competitors.at(b));
+  });
+  return bySlot;
+}
+
+void RankRecord(TLapTimes TCompetitorInfo::*record) {
+  const qsizetype count = TrackData.SectionList.size();
+  const int32_t oneHour = OneHourOfTimeUnits(LiveSessionInfo.TimeFactor);
+  for (TCompetitorInfo& car : Competitors) {
+    TLapTimes& lap = car.*record;
+    lap.Sections.resize(count);
+    for (TSectionTimes& section : lap.Sections) {
+      if (section.SectionTime == 0) section.SectionTime = oneHour;
+    }
+    if (lap.LapTime == 0) lap.LapTime = oneHour;
+  }
+  for (qsizetype s = 0; s < count; ++s) {
+    const std::vector<qsizetype> bySlot =
+        SlotsByKey([&](const TCompetitorInfo& car) { return (car.*record).Sections.at(s).SectionTime; });
+    for (size_t place = 0; place < bySlot.size(); ++place) {
+      (Competitors[bySlot[place]].*record).Sections[s].Rank = static_cast<int32_t>(place + 1);
+    }
+  }
+  const std::vector<qsizetype> bySlot = SlotsByKey([&](const TCompetitorInfo& car) { return (car.*record).LapTime; });
+  for (size_t place = 0; place < bySlot.size(); ++place) {
+    (Competitors[bySlot[place]].*record).Rank = static_cast<int32_t>(place + 1);
+  }
+}
+
+// The reference car's slot: the running-order leader, in a race the car with the best lap; -1 when
+// there is none.
+int32_t ReferenceCarSlot() {
+  const QString& runType = LiveSessionInfo.RunType;
+  const TArrayOfScoreboard& order = runType.startsWith(u'R') ? FastLapOrder : LiveRunningOrder;
+  if (runType.isEmpty() || order.size() < 2) return -1;
+  const int32_t slot = order.at(1).Slot;
+  return slot >= 0 && slot < Competitors.size() ? slot : -1;
+}
+
+}  // namespace
+
+void RankSectionDeltas(QList<TSectionTimes>& delta, const QList<TSectionTimes>& base, bool byPercent) {
+  const QList<TSectionData>& track = TrackData.SectionList;
+  std::vector<SectionLoss> items;
+  items.reserve(delta.size());
+  for (qsizetype i = 0; i < delta.size(); ++i) {
+    SectionLoss item;
+    item.index = i;
+    item.delta = delta.at(i).SectionTime;
+    item.base = i < base.size() ? base.at(i).SectionTime : 0;
+    if (i < track.size()) {
+      item.split = track.at(i).SectionType.contains(u'S');
+      item.parentSplit = IsParentSplit(track.at(i));
+      item.custom = track.at(i).SectionType.contains(u'C');
+    }
+    items.push_back(item);
+  }
+  const std::vector<SectionLoss> full = InsertionOrder(
+      items, [&](const SectionLoss& m, const SectionLoss& a) { return RanksAboveInFullOrder(m, a, byPercent); },
+      [](const SectionLoss& item) { return item.parentSplit; });
+  for (size_t place = 0; place < full.size(); ++place) delta[full[place].index].Rank = static_cast<int32_t>(place + 1);
+
+  std::vector<SectionLoss> custom;
+  std::copy_if(items.begin(), items.end(), std::back_inserter(custom), [](const SectionLoss& i) { return i.custom; });
+  const std::vector<SectionLoss> customOrder = InsertionOrder(
+      custom, [&](const SectionLoss& m, const SectionLoss& a) { return LosesMore(m, a, byPercent); },
+      [](const SectionLoss&) { return false; });
+  for (size_t place = 0; place < customOrder.size(); ++place) {
+    delta[customOrder[place].index].Rank = static_cast<int32_t>(place + 1);
+  }
+}
+
+void LapDifference(TLapTimes& result, TLapTimes& a, TLapTimes& b, bool byPercent) {
+  const QList<TSectionData>& track = TrackData.SectionList;
+  result.Sections.resize(track.size());
+  a.Sections.resize(track.size());
+  b.Sections.resize(track.size());
+  for (qsizetype i = 0; i < track.size(); ++i) {
+    result.Sections[i].Name = track.at(i).Name;
+    result.Sections[i].SectionTime = a.Sections.at(i).SectionTime - b.Sections.at(i).SectionTime;
+  }
+  if (a.LapTime > 0 && b.LapTime > 0) result.LapTime = a.LapTime - b.LapTime;
+  RankSectionDeltas(result.Sections, a.Sections, byPercent);
+}
+
+void RankSectionTimes() {
+  RankRecord(&TCompetitorInfo::FastLapData);
+  RankRecord(&TCompetitorInfo::OptimalLap);
+  RankRecord(&TCompetitorInfo::RollingLap);
+}
+
+void UpdateLapDeltas(TCompetitorInfo& car) {
+  LapDifference(car.OptimalVsSessionBest, car.OptimalLap, SessionBestLap, SectionRankByPercent);
+  const int32_t slot = ReferenceCarSlot();
+  if (slot < 0) return;
+  TCompetitorInfo& reference = Competitors[slot];
+  LapDifference(car.FastLapDelta, car.FastLapData, reference.FastLapData, SectionRankByPercent);
+  LapDifference(car.OptimalLapDelta, car.OptimalLap, reference.OptimalLap, SectionRankByPercent);
+  LapDifference(car.RollingLapDelta, car.RollingLap, reference.RollingLap, SectionRankByPercent);
+}
+
+void UpdateBestSections() {
+  RankSectionTimes();
+  for (TCompetitorInfo& car : Competitors) UpdateLapDeltas(car);
+}
+
+QString GetDriverClassification(const TCompetitorInfo&, const QString&) { return {}; }
+
+}  // namespace tarvik

@@ -1,0 +1,52 @@
+#pragma once
+// The session database ("RiR": one SQLite file per session, extension ".abs") and the weather
+// database shared by all sessions, with one table object per table. OpenSessionDatabase creates or
+// opens both files and every table; the layout is in session_schema.h.
+//
+// Writes are batched by the caller: the input dispatcher opens one transaction per drain
+// (SessionDatabase.Begin/Commit nest, so the writers' own transactions join it).
+#include <QString>
+
+#include "platform/database.h"
+
+namespace tarvik {
+
+extern Database SessionDatabase;
+extern Database WeatherDatabase;
+
+// One table object per table; a table object that is not open (database not opened) is skipped by
+// the writers.
+extern Table CompetitorsTable;
+extern Table SessionTable;
+extern Table SessionLogTable;
+extern Table SessionInfoTable;
+extern Table SectionInfoTable;
+extern Table SectionLogTable;
+extern Table LineCrossingLogTable;
+extern Table StintsTable;
+extern Table FlagTimesTable;
+extern Table WeatherTable;
+
+// Where the database files go. The shell sets these at start from its data folder and program file;
+// the defaults come from the running program.
+struct SessionDatabaseFolders {
+  QString DataFolder;       // ends in "/"; the fallback files go to DataFolder + "databases/"
+  QString AppFileName;      // its ".ini" is the settings file read for [Database] InMemory
+  QString ProgramFileName;  // the program file; its bare name names the weather file
+};
+extern SessionDatabaseFolders TheSessionDatabaseFolders;
+
+// Creates or opens the session file `fileName` (a bare name goes into DatabasePath) and the weather
+// file, and opens every table; with emptyTables the nine session tables lose their rows (the weather
+// rows stay). A file that cannot be created falls back to DataFolder + "databases/"; a file that
+// cannot be opened (damaged, or the weather file in use by another instance) gives way to a file
+// named with "_" and the process id. Problems go to the ShowMessage hook.
+void OpenSessionDatabase(const QString& fileName, bool emptyTables);
+
+// The session file in use (the process-id or fallback file when one was taken); empty when closed.
+const QString& SessionDatabaseFileName();
+
+// Closes every table and both databases (an open transaction is rolled back).
+void CloseSessionDatabase();
+
+}  // namespace tarvik

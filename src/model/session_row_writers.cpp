@@ -1,0 +1,228 @@
+#include "model/session_row_writers.h"
+
+#include <vector>
+
+#include "model/session_schema.h"
+
+namespace tarvik {
+
+namespace {
+
+int ColumnWidth(const QString& table, const QString& column) {
+  const TableDef* def = FindTableDef(table);
+  if (def == nullptr) return 0;
+  for (const ColumnDef& c : def->Columns)
+    if (c.Kind == ColumnKind::kString && c.Name.compare(column, Qt::CaseInsensitive) == 0) return c.Size;
+  return 0;
+}
+
+QVariant FitToColumn(const QString& table, const QString& column, const QVariant& value) {
+  const int width = ColumnWidth(table, column);
+  if (width <= 0) return value;
+  if (value.typeId() == QMetaType::QString) return value.toString().left(width);
+  if (value.typeId() == QMetaType::QByteArray) return value.toByteArray().left(width);
+  return value;
+}
+
+// An INSERT of fixed columns: the SQL text and each column's text width, made once per writer.
+class InsertOf {
+ public:
+  InsertOf(const QString& table, const QStringList& columns) {
+    QStringList quoted;
+    QStringList marks;
+    for (int i = 0; i < columns.size(); ++i) {
+      quoted.append(Database::QuoteIdentifier(columns[i]));
+      marks.append(u'?' + QString::number(i + 1));
+      widths_.push_back(ColumnWidth(table, columns[i]));
+    }
+    sql_ = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+               .arg(Database::QuoteIdentifier(table), quoted.join(u','), marks.join(u','));
+  }
+
+  Statement Prepare(Database& db) const { return db.Prepare(sql_); }
+
+  void Text(Statement& statement, int index, const QString& value) const {
+    const int width = widths_[index - 1];
+    statement.BindText(index, width > 0 && value.size() > width ? QStringView(value).left(width) : value);
+  }
+
+ private:
+  QString sql_;
+  std::vector<int> widths_;
+};
+
+void Int(Statement& statement, int index, int64_t value) { statement.BindInt64(index, value); }
+void Real(Statement& statement, int index, double value) { statement.BindDouble(index, value); }
+
+}  // namespace
+
+void AppendSectionLogRow(Database& db, const SectionLogRow& row) {
+  static const InsertOf insert(
+      QStringLiteral("SectionLog"),
+      {"SessionCode", "Number", "Driver", "TransponderID", "Section", "ElapsedTime", "TOD", "SectionTime",
+       "Lap", "TrackStatus", "Status", "GapOnTrack", "PriorCar", "LapStatus", "TireType", "OT_Status"});
+  Statement s = insert.Prepare(db);
+  insert.Text(s, 1, row.SessionCode);
+  insert.Text(s, 2, row.Number);
+  insert.Text(s, 3, row.Driver);
+  Int(s, 4, row.TransponderID);
+  insert.Text(s, 5, row.Section);
+  if (row.ElapsedTime)
+    Int(s, 6, *row.ElapsedTime);
+  else
+    s.BindNull(6);
+  Int(s, 7, row.TOD);
+  Int(s, 8, row.SectionTime);
+  Int(s, 9, row.Lap);
+  insert.Text(s, 10, row.TrackStatus);
+  insert.Text(s, 11, row.Status);
+  Int(s, 12, row.GapOnTrack);
+  insert.Text(s, 13, row.PriorCar);
+  insert.Text(s, 14, row.LapStatus);
+  insert.Text(s, 15, row.TireType);
+  Int(s, 16, row.OT_Status ? 1 : 0);
+  s.Execute();
+}
+
+void AppendLineCrossingLogRow(Database& db, const LineCrossingLogRow& row) {
+  static const InsertOf insert(
+      QStringLiteral("LineCrossingLog"),
+      {"SessionCode", "Number", "TransponderID", "Driver", "TimeLine", "ElapsedTime", "TOD", "TrackStatus",
+       "CrossingStatus", "Lap", "LeaderLap", "OT_Event", "OT_Remain", "GapOnTrack", "PriorCar", "TimeToLine",
+       "QTimeToLine", "TimeStamp"});
+  Statement s = insert.Prepare(db);
+  insert.Text(s, 1, row.SessionCode);
+  insert.Text(s, 2, row.Number);
+  Int(s, 3, row.TransponderID);
+  insert.Text(s, 4, row.Driver);
+  insert.Text(s, 5, row.TimeLine);
+  Int(s, 6, row.ElapsedTime);
+  Int(s, 7, row.TOD);
+  insert.Text(s, 8, row.TrackStatus);
+  insert.Text(s, 9, row.CrossingStatus);
+  Int(s, 10, row.Lap);
+  Int(s, 11, row.LeaderLap);
+  Int(s, 12, row.OT_Event);
+  Int(s, 13, row.OT_Remain);
+  Int(s, 14, row.GapOnTrack);
+  insert.Text(s, 15, row.PriorCar);
+  Int(s, 16, row.TimeToLine);
+  Int(s, 17, row.QTimeToLine);
+  Real(s, 18, row.TimeStamp);
+  s.Execute();
+}
+
+void AppendSessionLogRow(Database& db, const SessionLogRow& row) {
+  static const InsertOf insert(
+      QStringLiteral("SessionLog"),
+      {"SessionCode", "Number",         "TransponderID", "Class",       "Driver",
+       "Rank",        "ClassRank",      "Laps",          "ElapsedTime", "TOD",
+       "LapTime",     "LapStatus",      "FastTime",      "FastLap",     "TimeBLeader",
+       "LapsBLeader", "TimeBPrec",      "LapsBPrec",     "OverallRank", "OverallBestTime",
+       "Status",      "TrackStatus",    "PitStops",      "LastPitLap",  "StartPosition",
+       "LapsLed",     "GapOnTrack",     "PriorCar",      "MinimumGap",  "MinGapOnStraights",
+       "LeaderLap",   "ClassLeaderLap", "TimeStamp",     "TireType",    "GreenFlagStops",
+       "PushToPass",  "DP2P",           "TrackTemp",     "AmbTemp",     "Humidity",
+       "Pressure",    "WindSpeed",      "WindDirection", "WindChill",   "DewPoint",
+       "HeatIndex",   "RainToday",      "RainYesterday"});
+  Statement s = insert.Prepare(db);
+  int i = 0;
+  insert.Text(s, ++i, row.SessionCode);
+  insert.Text(s, ++i, row.Number);
+  Int(s, ++i, row.TransponderID);
+  insert.Text(s, ++i, row.Class);
+  insert.Text(s, ++i, row.Driver);
+  Int(s, ++i, row.Rank);
+  Int(s, ++i, row.ClassRank);
+  Int(s, ++i, row.Laps);
+  Int(s, ++i, row.ElapsedTime);
+  Int(s, ++i, row.TOD);
+  Int(s, ++i, row.LapTime);
+  insert.Text(s, ++i, row.LapStatus);
+  Int(s, ++i, row.FastTime);
+  Int(s, ++i, row.FastLap);
+  Int(s, ++i, row.TimeBLeader);
+  Int(s, ++i, row.LapsBLeader);
+  Int(s, ++i, row.TimeBPrec);
+  Int(s, ++i, row.LapsBPrec);
+  Int(s, ++i, row.OverallRank);
+  Int(s, ++i, row.OverallBestTime);
+  insert.Text(s, ++i, row.Status);
+  insert.Text(s, ++i, row.TrackStatus);
+  Int(s, ++i, row.PitStops);
+  Int(s, ++i, row.LastPitLap);
+  Int(s, ++i, row.StartPosition);
+  Int(s, ++i, row.LapsLed);
+  Int(s, ++i, row.GapOnTrack);
+  insert.Text(s, ++i, row.PriorCar);
+  Int(s, ++i, row.MinimumGap);
+  Int(s, ++i, row.MinGapOnStraights);
+  Int(s, ++i, row.LeaderLap);
+  Int(s, ++i, row.ClassLeaderLap);
+  Real(s, ++i, row.TimeStamp);
+  insert.Text(s, ++i, row.TireType);
+  Int(s, ++i, row.GreenFlagStops);
+  Int(s, ++i, row.PushToPass);
+  Int(s, ++i, row.DP2P);
+  Real(s, ++i, row.TrackTemp);
+  Real(s, ++i, row.AmbTemp);
+  Real(s, ++i, row.Humidity);
+  Real(s, ++i, row.Pressure);
+  Real(s, ++i, row.WindSpeed);
+  insert.Text(s, ++i, row.WindDirection);
+  Real(s, ++i, row.WindChill);
+  Real(s, ++i, row.DewPoint);
+  Real(s, ++i, row.HeatIndex);
+  Real(s, ++i, row.RainToday);
+  Real(s, ++i, row.RainYesterday);
+  s.Execute();
+}
+
+bool UpsertRow(Database& db, const QString& table, const QStringList& keyColumns,
+               const QVariantList& keyValues, const QStringList& columns, const QVariantList& values) {
+  if (keyColumns.isEmpty() || keyColumns.size() != keyValues.size() || columns.size() != values.size())
+    throw DatabaseError(QStringLiteral("upsert on %1 needs one value per column").arg(table));
+  const QString quotedTable = Database::QuoteIdentifier(table);
+  QStringList sets;
+  QVariantList params;
+  for (int i = 0; i < columns.size(); ++i) {
+    params.append(FitToColumn(table, columns[i], values[i]));
+    sets.append(Database::QuoteIdentifier(columns[i]) + QStringLiteral("=?") +
+                QString::number(params.size()));
+  }
+  QStringList where;
+  for (int i = 0; i < keyColumns.size(); ++i) {
+    params.append(FitToColumn(table, keyColumns[i], keyValues[i]));
+    where.append(Database::QuoteIdentifier(keyColumns[i]) + QStringLiteral(" IS ?") +
+                 QString::number(params.size()));
+  }
+  const QString update =
+      QStringLiteral("UPDATE %1 SET %2 WHERE rowid=(SELECT rowid FROM %1 WHERE %3 ORDER BY rowid LIMIT 1)")
+          .arg(quotedTable, sets.join(u','), where.join(QStringLiteral(" AND ")));
+  if (db.Execute(update, params) > 0) return false;
+  QStringList insertColumns = columns;
+  QVariantList insertValues = values;
+  for (int i = 0; i < keyColumns.size(); ++i) {
+    if (insertColumns.contains(keyColumns[i], Qt::CaseInsensitive)) continue;
+    insertColumns.append(keyColumns[i]);
+    insertValues.append(keyValues[i]);
+  }
+  InsertRow(db, table, insertColumns, insertValues);
+  return true;
+}
+
+void InsertRow(Database& db, const QString& table, const QStringList& columns, const QVariantList& values) {
+  QStringList quoted;
+  QStringList marks;
+  QVariantList params;
+  for (int i = 0; i < columns.size(); ++i) {
+    quoted.append(Database::QuoteIdentifier(columns[i]));
+    marks.append(u'?' + QString::number(i + 1));
+    params.append(FitToColumn(table, columns[i], values.value(i)));
+  }
+  db.Execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                 .arg(Database::QuoteIdentifier(table), quoted.join(u','), marks.join(u',')),
+             params);
+}
+
+}  // namespace tarvik

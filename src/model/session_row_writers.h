@@ -1,0 +1,124 @@
+#pragma once
+// Row writers of the session database for the hot paths: one prepared statement per table (taken
+// from the database's statement cache), typed binds, texts cut to their column's width. They write
+// into whatever transaction the caller holds (one per processing drain).
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <cstdint>
+#include <optional>
+
+#include "platform/database.h"
+#include "platform/date_time.h"
+
+namespace tarvik {
+
+// One section time of a car.
+struct SectionLogRow {
+  QString SessionCode;
+  QString Number;
+  QString Driver;
+  int32_t TransponderID = 0;
+  QString Section;
+  std::optional<int64_t> ElapsedTime;  // null when not known
+  int64_t TOD = 0;
+  int64_t SectionTime = 0;
+  int32_t Lap = 0;
+  QString TrackStatus;
+  QString Status;
+  int64_t GapOnTrack = 0;
+  QString PriorCar;
+  QString LapStatus;
+  QString TireType;
+  bool OT_Status = false;
+};
+
+// One crossing of a timing line (the columns the line-crossing handler writes; Source is not).
+struct LineCrossingLogRow {
+  QString SessionCode;
+  QString Number;
+  int32_t TransponderID = 0;
+  QString Driver;
+  QString TimeLine;
+  int64_t ElapsedTime = 0;
+  int64_t TOD = 0;
+  QString TrackStatus;
+  QString CrossingStatus;
+  int32_t Lap = 0;
+  int32_t LeaderLap = 0;
+  int32_t OT_Event = 0;
+  int32_t OT_Remain = 0;
+  int64_t GapOnTrack = 0;
+  QString PriorCar;
+  int64_t TimeToLine = 0;
+  int64_t QTimeToLine = 0;
+  TDateTime TimeStamp = 0;
+};
+
+// One completed lap of a car with its standing at the lap's end.
+struct SessionLogRow {
+  QString SessionCode;
+  QString Number;
+  int32_t TransponderID = 0;
+  QString Class;
+  QString Driver;
+  int32_t Rank = 0;
+  int32_t ClassRank = 0;
+  int32_t Laps = 0;
+  int64_t ElapsedTime = 0;
+  int64_t TOD = 0;
+  int64_t LapTime = 0;
+  QString LapStatus;
+  int64_t FastTime = 0;
+  int32_t FastLap = 0;
+  int64_t TimeBLeader = 0;
+  int32_t LapsBLeader = 0;
+  int64_t TimeBPrec = 0;
+  int32_t LapsBPrec = 0;
+  int32_t OverallRank = 0;
+  int64_t OverallBestTime = 0;
+  QString Status;
+  QString TrackStatus;
+  int32_t PitStops = 0;
+  int32_t LastPitLap = 0;
+  int32_t StartPosition = 0;
+  int32_t LapsLed = 0;
+  int64_t GapOnTrack = 0;
+  QString PriorCar;
+  int64_t MinimumGap = 0;
+  int64_t MinGapOnStraights = 0;
+  int32_t LeaderLap = 0;
+  int32_t ClassLeaderLap = 0;
+  TDateTime TimeStamp = 0;
+  QString TireType;
+  int32_t GreenFlagStops = 0;
+  int32_t PushToPass = 0;
+  int32_t DP2P = 0;
+  double TrackTemp = 0;
+  double AmbTemp = 0;
+  double Humidity = 0;
+  double Pressure = 0;
+  double WindSpeed = 0;
+  QString WindDirection;
+  double WindChill = 0;
+  double DewPoint = 0;
+  double HeatIndex = 0;
+  double RainToday = 0;
+  double RainYesterday = 0;
+};
+
+void AppendSectionLogRow(Database& db, const SectionLogRow& row);
+void AppendLineCrossingLogRow(Database& db, const LineCrossingLogRow& row);
+void AppendSessionLogRow(Database& db, const SessionLogRow& row);
+
+// Writes `values` into `columns` of the first row (in row order) whose key columns equal the key
+// values (exact, case-sensitive; a null key matches null), or inserts a row with them when none
+// does (a key column missing from `columns` is written with its key value). Texts are cut to their column's
+// width. Returns true when a row was inserted.
+bool UpsertRow(Database& db, const QString& table, const QStringList& keyColumns,
+               const QVariantList& keyValues, const QStringList& columns, const QVariantList& values);
+
+// Inserts one row with `values` in `columns` (texts cut to their column's width).
+void InsertRow(Database& db, const QString& table, const QStringList& columns, const QVariantList& values);
+
+}  // namespace tarvik

@@ -1,0 +1,55 @@
+#pragma once
+// The layout of the session database ("RiR") and of the weather database: every table with its
+// columns and indexes, in the order the tables are created. The session restore, the report windows
+// and every writer use these table and column names.
+//
+// How the column kinds land in SQLite:
+// - AutoInc: IDX INTEGER PRIMARY KEY, the row id, counting up on insert (the table's "Primary" index).
+// - String(n): VARCHAR(n), text affinity; writers keep at most n characters.
+// - Integer, Largeint: INTEGER and BIGINT (both 64-bit in SQLite).
+// - Float: FLOAT (real affinity). DateTime: DATETIME holding days since 1899-12-30 as a number.
+// - Boolean: BOOLEAN holding 0 or 1.
+// No column is NOT NULL and no index is unique. SQLite index names are per database, so an index is
+// created as "<table>_<index>" (the "Primary" index is the primary key itself).
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace tarvik {
+
+enum class ColumnKind { kAutoInc, kString, kInteger, kLargeint, kFloat, kDateTime, kBoolean };
+
+struct ColumnDef {
+  QString Name;
+  ColumnKind Kind = ColumnKind::kInteger;
+  int Size = 0;  // characters of a String column
+};
+
+struct IndexDef {
+  QString Name;         // as the design names it ("Rank", "RRank" ...)
+  QStringList Columns;  // a column may end in " DESC"
+};
+
+struct TableDef {
+  QString Name;
+  QList<ColumnDef> Columns;
+  QList<IndexDef> Indexes;  // without "Primary"
+  QString ActiveIndex;      // the index the table is browsed by after opening
+};
+
+// The nine session tables in creation order: Competitors, Session, SessionLog, SessionInfo,
+// SectionInfo, SectionLog, LineCrossingLog, Stints, FlagTimes.
+const QList<TableDef>& SessionTableDefs();
+// The table "Weather" of the weather database.
+const TableDef& WeatherTableDef();
+// The definition of a session or weather table by its name, or nullptr.
+const TableDef* FindTableDef(const QString& name);
+
+// The declared SQL type of a column ("VARCHAR(4)", "INTEGER PRIMARY KEY" ...).
+QString SqlColumnType(const ColumnDef& column);
+// The statements that create a table and its indexes.
+QStringList CreateTableStatements(const TableDef& table);
+// The SQLite name of one of the table's indexes ("Session_RRank").
+QString SqlIndexName(const QString& table, const QString& index);
+
+}  // namespace tarvik

@@ -1,0 +1,33 @@
+#include "model/track_files.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "model/model_globals.h"
+#include "model/side_file_paths.h"
+
+namespace tarvik {
+
+QString TrackDefinitionFileName() {
+  if (TrackMapFileName.isEmpty()) return {};
+  const QFileInfo info(TrackMapFileName);
+  const QString name = info.fileName();
+  const qsizetype dot = name.lastIndexOf(u'.');
+  const QString base = dot > 0 ? name.left(dot) : name;
+  return info.dir().filePath(base + QStringLiteral(".ini"));
+}
+
+IniFile OpenTrackDefinitionFile() {
+  const QString fileName = TrackDefinitionFileName();
+  return fileName.isEmpty() ? IniFile() : IniFile(fileName);
+}
+
+QString DefaultLapFileName() {
+  QString trackName = TrackData.TrackName;
+  trackName.replace(u'/', u'_').replace(u'\\', u'_');
+  return trackName + QStringLiteral("_DefaultLap.lap");
+}
+
+IniFile OpenDefaultLapFile() { return OpenSideFile(DefaultLapFileName()); }
+
+}  // namespace tarvik
