@@ -1,0 +1,84 @@
+#include "platform/widgets/qt_dialogs.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <utility>
+
+namespace tarvik {
+namespace {
+
+constexpr std::pair<DialogButton, QMessageBox::StandardButton> kButtons[] = {
+    {OkButton, QMessageBox::Ok},       {CancelButton, QMessageBox::Cancel}, {YesButton, QMessageBox::Yes},
+    {NoAnswerButton, QMessageBox::No}, {AbortButton, QMessageBox::Abort},   {RetryButton, QMessageBox::Retry},
+    {IgnoreButton, QMessageBox::Ignore},
+};
+
+QMessageBox::Icon IconOf(MessageKind kind) {
+  switch (kind) {
+    case MessageKind::Information:
+      return QMessageBox::Information;
+    case MessageKind::Warning:
+      return QMessageBox::Warning;
+    case MessageKind::Error:
+      return QMessageBox::Critical;
+    case MessageKind::Confirmation:
+      return QMessageBox::Question;
+  }
+  return QMessageBox::NoIcon;
+}
+
+QString StartPath(const FileDialogOptions& options) {
+  if (options.fileName.isEmpty()) return options.initialDir;
+  if (options.initialDir.isEmpty() || QDir::isAbsolutePath(options.fileName)) return options.fileName;
+  return QDir(options.initialDir).filePath(options.fileName);
+}
+
+}  // namespace
+
+QtDialogs::QtDialogs(QString title) : title_(std::move(title)) {}
+
+QString QtDialogs::Caption(const QString& title) const { return title.isEmpty() ? title_ : title; }
+
+void QtDialogs::ShowMessage(MessageKind kind, const QString& title, const QString& text) {
+  QMessageBox box(IconOf(kind), Caption(title), text, QMessageBox::Ok, QApplication::activeWindow());
+  box.exec();
+}
+
+DialogButton QtDialogs::Ask(MessageKind kind, const QString& title, const QString& text, DialogButtons buttons,
+                            DialogButton defaultButton) {
+  QMessageBox box(IconOf(kind), Caption(title), text, QMessageBox::NoButton, QApplication::activeWindow());
+  for (const auto& [ours, qt] : kButtons) {
+    if (buttons & ours) box.addButton(qt);
+    if (ours == defaultButton) box.setDefaultButton(qt);
+  }
+  const int result = box.exec();
+  for (const auto& [ours, qt] : kButtons) {
+    if (result == qt) return ours;
+  }
+  return (buttons & CancelButton) ? CancelButton : defaultButton;
+}
+
+std::optional<QString> QtDialogs::InputQuery(const QString& caption, const QString& prompt,
+                                             const QString& value) {
+  bool ok = false;
+  const QString text =
+      QInputDialog::getText(QApplication::activeWindow(), Caption(caption), prompt, QLineEdit::Normal, value, &ok);
+  if (!ok) return std::nullopt;
+  return text;
+}
+
+QString QtDialogs::OpenFileName(const FileDialogOptions& options) {
+  return QFileDialog::getOpenFileName(QApplication::activeWindow(), Caption(options.title), StartPath(options),
+                                      QtNameFilters(options.filter));
+}
+
+QString QtDialogs::SaveFileName(const FileDialogOptions& options) {
+  const QString chosen = QFileDialog::getSaveFileName(QApplication::activeWindow(), Caption(options.title),
+                                                      StartPath(options), QtNameFilters(options.filter));
+  return WithDefaultExtension(chosen, options.defaultExt);
+}
+
+}  // namespace tarvik
