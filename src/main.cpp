@@ -1,13 +1,15 @@
-// The program: until the main window exists it starts the Qt application and shows the title.
+// The program: see shell/program_block.h.
 #include <QApplication>
-#include <QLabel>
+#include <QProcessEnvironment>
+
+#include "common/install_location.h"
+#include "shell/program_block.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName("tarvik");
-  QLabel window("Morvel Tarvik T&S Analysis Module");
-  window.setWindowTitle("Morvel Tarvik T&S Analysis Module");
-  window.resize(640, 200);
-  window.show();
-  return app.exec();
+  QApplication::setApplicationVersion(tarvik::ProgramVersion());
+  const tarvik::StartupOptions options =
+      tarvik::ParseStartupOptions(QApplication::arguments(), QProcessEnvironment::systemEnvironment());
+  return tarvik::RunProgram(app, options);
 }

@@ -61,11 +61,12 @@ void RecordThisVersion(const InstallContext& context, const QString& location) {
 enum class Replacement { NotWanted, Done, Failed };
 
 // Offers to put this program in the place of the older copy oldPath of version oldVersion.
-Replacement OfferReplacement(const InstallContext& context, const QString& oldVersion, const QString& oldPath) {
+Replacement OfferReplacement(const InstallContext& context, const QString& oldVersion,
+                             const QString& oldPath) {
   const QString key = InstallRegistryKey(context.title);
   const QString question = "First time running this version (" + context.version + ").\n" +
-                           "Would you like to replace version " + oldVersion + " found at: " + oldPath + "?\n" +
-                           "Yes to update, No to register software in current location.";
+                           "Would you like to replace version " + oldVersion + " found at: " + oldPath +
+                           "?\n" + "Yes to update, No to register software in current location.";
   if (AppDialogs().Ask(MessageKind::Confirmation, {}, question, YesButton | NoAnswerButton, NoAnswerButton) !=
       YesButton) {
     return Replacement::NotWanted;
@@ -116,9 +117,7 @@ QString ChangeFileExt(const QString& path, const QString& extension) {
   return (dot > slash + 1 ? path.left(dot) : path) + extension;
 }
 
-QString IncludeTrailingSlash(const QString& folder) {
-  return folder.endsWith('/') ? folder : folder + '/';
-}
+QString IncludeTrailingSlash(const QString& folder) { return folder.endsWith('/') ? folder : folder + '/'; }
 
 QString PerUserDataLocation() {
   return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
@@ -144,8 +143,9 @@ DataFolderChoice SelectDataFolder(const QString& programPath, const QString& ove
   const QString desktop = QStringLiteral("Desktop/");
   bool move = choice.dataFolder.indexOf("Desktop") == choice.dataFolder.size() - desktop.size();
   if (move) {
-    choice.message = "Running " + choice.appFileName + " from Desktop is not recommended. Please consider moving " +
-                     choice.appFileName + " to a different location.\nSaving data files to " + movedFolder;
+    choice.message = "Running " + choice.appFileName +
+                     " from Desktop is not recommended. Please consider moving " + choice.appFileName +
+                     " to a different location.\nSaving data files to " + movedFolder;
   } else {
     move = !PassesWriteTest(choice.dataFolder);
   }

@@ -39,10 +39,10 @@ QString ChangeFileExt(const QString& path, const QString& extension);
 QString IncludeTrailingSlash(const QString& folder);
 
 struct DataFolderChoice {
-  QString dataFolder;   // ends in "/"
+  QString dataFolder;  // ends in "/"
   QString appFileName;
-  QString message;      // shown to the user when not empty (running from the desktop)
-  QString error;        // not empty when no usable folder was found: the program must not start
+  QString message;  // shown to the user when not empty (running from the desktop)
+  QString error;    // not empty when no usable folder was found: the program must not start
 };
 
 // The data folder for a program file: the override when given (created when missing; it must be

@@ -13,7 +13,8 @@ namespace tarvik {
 class SingleInstanceGuard {
  public:
   // The lock file is dataFolder + lockName.
-  explicit SingleInstanceGuard(const QString& dataFolder, const QString& lockName = QStringLiteral("tarvik.lock"));
+  explicit SingleInstanceGuard(const QString& dataFolder,
+                               const QString& lockName = QStringLiteral("tarvik.lock"));
 
   // Takes the lock; while another copy holds it, tries again every step, up to waits more times.
   bool Acquire(int waits, std::chrono::milliseconds step);

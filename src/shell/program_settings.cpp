@@ -13,7 +13,9 @@ namespace {
 class Section {
  public:
   Section(const IniFile& ini, const QString& name) : ini_(ini), name_(name) {}
-  QString Text(const QString& key, const QString& fallback) const { return ini_.ReadString(name_, key, fallback); }
+  QString Text(const QString& key, const QString& fallback) const {
+    return ini_.ReadString(name_, key, fallback);
+  }
   int32_t Int(const QString& key, int32_t fallback) const { return ini_.ReadInteger(name_, key, fallback); }
   bool Bool(const QString& key, bool fallback) const { return ini_.ReadBool(name_, key, fallback); }
   double Float(const QString& key, double fallback) const { return ini_.ReadFloat(name_, key, fallback); }
@@ -29,7 +31,8 @@ class Section {
     QList<GridColumnSetting> columns;
     for (qsizetype i = 0; ini_.ValueExists(name_, ColumnKey("ColumnWidth_", i)); ++i) {
       const GridColumnSetting current = i < fallback.size() ? fallback[i] : GridColumnSetting{};
-      columns.append({Text(ColumnKey("ColumnTitle_", i), current.title), Int(ColumnKey("ColumnWidth_", i), current.width)});
+      columns.append({Text(ColumnKey("ColumnTitle_", i), current.title),
+                      Int(ColumnKey("ColumnWidth_", i), current.width)});
     }
     return columns;
   }

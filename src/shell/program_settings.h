@@ -47,9 +47,9 @@ struct ProgramSettings {
   int32_t TimingWindows = 0;
   int32_t Maps = 0;
   int32_t Graphs = 0;
-  bool Doublebuffered = true;  // read only
+  bool Doublebuffered = true;   // read only
   bool UseSectionTime = false;  // read only
-  int32_t IdleTimeout = 10;  // read only, seconds
+  int32_t IdleTimeout = 10;     // read only, seconds
   // [Layout]
   int32_t TopHeight = 0;
   int32_t ResultsWidth = 0;
@@ -58,8 +58,8 @@ struct ProgramSettings {
   int32_t RowsToShade = 1;
   // [Team]
   QString TeamCars;
-  int32_t GrowFont = 0;    // read only
-  bool BoldFont = false;   // read only
+  int32_t GrowFont = 0;   // read only
+  bool BoldFont = false;  // read only
   // [Options]
   int32_t FastLapMargin = 0;  // read only
   // [QRank]
@@ -140,7 +140,8 @@ struct ProgramSettings {
 // millisecond). Values are tidied as they are read: FuelCapacity of 2 or less is 18.5, RowsToShade
 // is at least 1, a replay speed of 0 or less is 1, the team car list is tidied and a results column
 // titled "LastTime" reads as "LapTime".
-ProgramSettings ReadProgramSettings(const IniFile& ini, const ProgramSettings& current, int32_t timeFactor = 1);
+ProgramSettings ReadProgramSettings(const IniFile& ini, const ProgramSettings& current,
+                                    int32_t timeFactor = 1);
 
 // Writes every key that the program writes, in the file's order; [SessionResults] and [LiveSections]
 // are written anew. The read-only keys, [Kastrow], [Primary] and [Secondary] are left as they are.

@@ -37,14 +37,22 @@ TEST(InstallLocationTest, DataFolderIsTheProgramFolderTheOverrideOrThePerUserFol
   };
   const Case cases[] = {
       {"writable program folder", root + "opt/tarvik", {}, root + "opt/", root + "opt/tarvik", false},
-      {"unwritable program folder", root + "blocker/bin/tarvik", {}, root + "user/tarvik/",
-       root + "user/tarvik/tarvik", false},
+      {"unwritable program folder",
+       root + "blocker/bin/tarvik",
+       {},
+       root + "user/tarvik/",
+       root + "user/tarvik/tarvik",
+       false},
       {"override", root + "opt/tarvik", root + "data", root + "data/", root + "data/tarvik", false},
       {"override wins over the desktop", root + "Desktop/tarvik", root + "data/", root + "data/",
        root + "data/tarvik", false},
       {"desktop", root + "Desktop/tarvik", {}, root + "user/tarvik/", root + "user/tarvik/tarvik", true},
-      {"folder under the desktop", root + "Desktop/Timing/tarvik", {}, root + "Desktop/Timing/",
-       root + "Desktop/Timing/tarvik", false},
+      {"folder under the desktop",
+       root + "Desktop/Timing/tarvik",
+       {},
+       root + "Desktop/Timing/",
+       root + "Desktop/Timing/tarvik",
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -57,8 +65,8 @@ TEST(InstallLocationTest, DataFolderIsTheProgramFolderTheOverrideOrThePerUserFol
     EXPECT_TRUE(QFileInfo(choice.dataFolder).isDir());
     EXPECT_FALSE(QFile::exists(choice.dataFolder + "testfile.tmp"));
   }
-  EXPECT_TRUE(SelectDataFolder(root + "Desktop/tarvik", {}, root + "user").message.startsWith(
-      "Running " + root + "Desktop/tarvik from Desktop is not recommended."));
+  EXPECT_TRUE(SelectDataFolder(root + "Desktop/tarvik", {}, root + "user")
+                  .message.startsWith("Running " + root + "Desktop/tarvik from Desktop is not recommended."));
   EXPECT_FALSE(SelectDataFolder(root + "opt/tarvik", root + "blocker/data", root + "user").error.isEmpty());
 }
 
@@ -113,7 +121,7 @@ class InstallRegistryTest : public testing::Test {
 TEST_F(InstallRegistryTest, FirstRunsRegisterWithoutAQuestionWhenNoOtherCopyIsFound) {
   registry_.WriteString(key_ + "\\Application", "MapPath", "/maps");
   EXPECT_TRUE(RegisterInstallLocation(Context()));
-  RecordOld("1.0.0.0", program_);  // an older version run from this very place
+  RecordOld("1.0.0.0", program_);               // an older version run from this very place
   RecordOld("1.5.0.0", root_ + "gone/tarvik");  // whose file no longer exists
   registry_.DeleteKey(key_ + "\\2.0.0.0");
   EXPECT_TRUE(RegisterInstallLocation(Context()));
@@ -129,9 +137,12 @@ TEST_F(InstallRegistryTest, AnOlderCopyIsReplacedOnlyWhenTheUserSaysYes) {
 
   dialogs_.QueueAnswer(NoAnswerButton);
   EXPECT_TRUE(RegisterInstallLocation(Context()));
-  EXPECT_EQ(dialogs_.Texts().value(0), "First time running this version (2.0.0.0).\nWould you like to replace "
-                                       "version 1.0.0.0 found at: " + old_ + "?\nYes to update, No to register "
-                                       "software in current location.");
+  EXPECT_EQ(dialogs_.Texts().value(0),
+            "First time running this version (2.0.0.0).\nWould you like to replace "
+            "version 1.0.0.0 found at: " +
+                old_ +
+                "?\nYes to update, No to register "
+                "software in current location.");
   EXPECT_EQ(ReadFile(old_), "old program");
   EXPECT_EQ(Location("2.0.0.0"), program_);
 
@@ -143,7 +154,8 @@ TEST_F(InstallRegistryTest, AnOlderCopyIsReplacedOnlyWhenTheUserSaysYes) {
   EXPECT_EQ(ReadFile(root_ + "old/tarvik_V1.0.0.0"), "old program");
   EXPECT_EQ(Location("1.0.0.0"), root_ + "old/tarvik_V1.0.0.0");
   EXPECT_EQ(Location("2.0.0.0"), old_);
-  EXPECT_EQ(dialogs_.Texts().value(1), "Update complete. The program will close and the updated version will launch.");
+  EXPECT_EQ(dialogs_.Texts().value(1),
+            "Update complete. The program will close and the updated version will launch.");
   EXPECT_EQ(started_, QStringList({old_}));
 }
 

@@ -51,8 +51,9 @@ TEST(SingleInstanceTest, AnUpdatedCopyWaitsForTheOldOneToEnd) {
 }
 
 TEST(SingleInstanceTest, TheMessageNamesTheProgram) {
-  EXPECT_EQ(OtherCopyRunningMessage("Morvel Tarvik T&S Analysis Module"),
-            "Please close any other copies of Morvel Tarvik T&S Analysis Module and then restart the software.");
+  EXPECT_EQ(
+      OtherCopyRunningMessage("Morvel Tarvik T&S Analysis Module"),
+      "Please close any other copies of Morvel Tarvik T&S Analysis Module and then restart the software.");
 }
 
 }  // namespace

@@ -16,7 +16,8 @@ TEST(DialogsTest, ScriptedDialogsAnswerFromTheirQueuesThenByDefault) {
   EXPECT_FALSE(ConfirmYesNo("Again?"));  // queue empty: the default button, No
   EXPECT_EQ(InputBox("Set Team Car", "Car", "7"), "42");
   EXPECT_EQ(InputBox("Set Team Car", "Car", "7"), "7");  // cancelled: the value shown
-  EXPECT_EQ(AppDialogs().OpenFileName({"Open Session to load", "Database|*.abs", "/tmp", {}, {}}), "/tmp/a.abs");
+  EXPECT_EQ(AppDialogs().OpenFileName({"Open Session to load", "Database|*.abs", "/tmp", {}, {}}),
+            "/tmp/a.abs");
   EXPECT_EQ(AppDialogs().SaveFileName({}), "");
   ShowError("Broken");
 

@@ -79,9 +79,11 @@ TEST(ProgramSettingsTest, AMissingFileGivesEveryKeyItsDefault) {
   ProgramSettings current = Changed();
   const ProgramSettings s = ReadProgramSettings(IniFile(), current, 10);
   // Keys whose default is what the window holds now.
-  for (const auto& [read, now] : {std::pair{s.TopHeight, current.TopHeight}, {s.MapWidth, current.MapWidth},
+  for (const auto& [read, now] : {std::pair{s.TopHeight, current.TopHeight},
+                                  {s.MapWidth, current.MapWidth},
                                   {s.AnnouncementsHeight, current.AnnouncementsHeight},
-                                  {s.TowThreshold, current.TowThreshold}, {s.ReportDigits, current.ReportDigits}}) {
+                                  {s.TowThreshold, current.TowThreshold},
+                                  {s.ReportDigits, current.ReportDigits}}) {
     EXPECT_EQ(read, now);
   }
   EXPECT_EQ(s.ApplicationColor, current.ApplicationColor);
@@ -149,8 +151,8 @@ TEST(ProgramSettingsTest, EveryKeyWrittenReadsBackFromTheFile) {
   // Sections come out in the order the program writes them.
   EXPECT_EQ(IniFile(file).ReadSections(),
             QStringList({"Application", "Team", "Layout", "PitStops", "LiveSections", "QRank", "Reports",
-                         "RelayServer", "SessionResults", "Playback", "Print", "Log", "Database", "Announcements",
-                         "Colors", "ClientSocket", "Primary", "Secondary"}));
+                         "RelayServer", "SessionResults", "Playback", "Print", "Log", "Database",
+                         "Announcements", "Colors", "ClientSocket", "Primary", "Secondary"}));
 }
 
 TEST(ProgramSettingsTest, ReadOnlyKeysAreReadAndLeftAlone) {
@@ -182,8 +184,8 @@ TEST(ProgramSettingsTest, ASavedFileKeepsAHandSetMaxTrackTimeAndDropsStaleColumn
   s.ResultsColumns.removeLast();
   WriteProgramSettings(ini, s);
   EXPECT_EQ(ini.ReadSection("SessionResults"),
-            QStringList({"ColumnTitle_0", "ColumnWidth_0", "HoldTime", "MaxLapTime", "MaxTrackTime", "LapFactor",
-                         "Digits", "TowThreshold"}));
+            QStringList({"ColumnTitle_0", "ColumnWidth_0", "HoldTime", "MaxLapTime", "MaxTrackTime",
+                         "LapFactor", "Digits", "TowThreshold"}));
   EXPECT_EQ(ReadProgramSettings(ini, ProgramSettings()).MaxTrackTime, 999000);
 }
 
@@ -207,7 +209,8 @@ TEST(ProgramSettingsTest, ValuesAreTidiedAsTheyAreRead) {
     EXPECT_EQ(s.ReplaySpeed, c.speed);
   }
   for (const char* key : {"time", "Time", "TIME"}) {
-    EXPECT_EQ(ReadProgramSettings(IniFromText(QString("[pitstops]\n") + key + "=90000\n"), {}).PitStopTime, 90000);
+    EXPECT_EQ(ReadProgramSettings(IniFromText(QString("[pitstops]\n") + key + "=90000\n"), {}).PitStopTime,
+              90000);
   }
   const std::pair<const char*, const char*> teamCars[] = {
       {"1, 2", "1,2"}, {"1,,,2", "1,,2"}, {" 5 ", "5"}, {"", ""}, {"7,26,", "7,26"}};
@@ -244,7 +247,8 @@ TEST(ProgramSettingsTest, SettingsFileAndFoldersFollowTheDataFolder) {
   EXPECT_TRUE(QFileInfo(dir.path() + "/logs").isDir());
   EXPECT_EQ(PrepareFolder(dir.path() + "/file/logs", "Logfiles/", data), data + "Logfiles/");
   EXPECT_EQ(PrepareFolder("", "databases/", data), data + "databases/");
-  EXPECT_EQ(PrepareFolder(dir.path() + "/file/x", "databases/", dir.path() + "/file/"), dir.path() + "/file/");
+  EXPECT_EQ(PrepareFolder(dir.path() + "/file/x", "databases/", dir.path() + "/file/"),
+            dir.path() + "/file/");
   EXPECT_EQ(ExistingFolderOr(dir.path() + "/logs", data), dir.path() + "/logs");
   EXPECT_EQ(ExistingFolderOr(dir.path() + "/none", data), data);
   EXPECT_EQ(ExistingFolderOr("", data), data);

@@ -11,8 +11,9 @@ namespace tarvik {
 namespace {
 
 constexpr std::pair<DialogButton, QMessageBox::StandardButton> kButtons[] = {
-    {OkButton, QMessageBox::Ok},       {CancelButton, QMessageBox::Cancel}, {YesButton, QMessageBox::Yes},
-    {NoAnswerButton, QMessageBox::No}, {AbortButton, QMessageBox::Abort},   {RetryButton, QMessageBox::Retry},
+    {OkButton, QMessageBox::Ok},         {CancelButton, QMessageBox::Cancel},
+    {YesButton, QMessageBox::Yes},       {NoAnswerButton, QMessageBox::No},
+    {AbortButton, QMessageBox::Abort},   {RetryButton, QMessageBox::Retry},
     {IgnoreButton, QMessageBox::Ignore},
 };
 
@@ -47,8 +48,8 @@ void QtDialogs::ShowMessage(MessageKind kind, const QString& title, const QStrin
   box.exec();
 }
 
-DialogButton QtDialogs::Ask(MessageKind kind, const QString& title, const QString& text, DialogButtons buttons,
-                            DialogButton defaultButton) {
+DialogButton QtDialogs::Ask(MessageKind kind, const QString& title, const QString& text,
+                            DialogButtons buttons, DialogButton defaultButton) {
   QMessageBox box(IconOf(kind), Caption(title), text, QMessageBox::NoButton, QApplication::activeWindow());
   for (const auto& [ours, qt] : kButtons) {
     if (buttons & ours) box.addButton(qt);
@@ -64,15 +65,15 @@ DialogButton QtDialogs::Ask(MessageKind kind, const QString& title, const QStrin
 std::optional<QString> QtDialogs::InputQuery(const QString& caption, const QString& prompt,
                                              const QString& value) {
   bool ok = false;
-  const QString text =
-      QInputDialog::getText(QApplication::activeWindow(), Caption(caption), prompt, QLineEdit::Normal, value, &ok);
+  const QString text = QInputDialog::getText(QApplication::activeWindow(), Caption(caption), prompt,
+                                             QLineEdit::Normal, value, &ok);
   if (!ok) return std::nullopt;
   return text;
 }
 
 QString QtDialogs::OpenFileName(const FileDialogOptions& options) {
-  return QFileDialog::getOpenFileName(QApplication::activeWindow(), Caption(options.title), StartPath(options),
-                                      QtNameFilters(options.filter));
+  return QFileDialog::getOpenFileName(QApplication::activeWindow(), Caption(options.title),
+                                      StartPath(options), QtNameFilters(options.filter));
 }
 
 QString QtDialogs::SaveFileName(const FileDialogOptions& options) {

@@ -1,0 +1,17 @@
+#pragma once
+// The settings dialog: a bare window with its name and caption until the window is built.
+#include <QWidget>
+
+namespace tarvik {
+
+class TfrmSetup : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit TfrmSetup(QWidget* parent = nullptr) : QWidget(parent, Qt::Window) {
+    setObjectName("frmSetup");
+    setWindowTitle("Setup");
+  }
+};
+
+}  // namespace tarvik

@@ -1,0 +1,155 @@
+#pragma once
+// The main window. Its code is spread over files by role: main_form_startup.cpp (creation, the
+// one-time show sequence, form initialisation, theme), main_form_settings.cpp (program settings read,
+// saved and loaded on command), main_form_menus.cpp (the menu bar and its items), main_form_feed.cpp
+// (the seams of the feed path: decoder, input thread, connection, processing tick, session database
+// and track map), main_form_close.cpp (closing).
+#include <QAction>
+#include <QHash>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QStringList>
+#include <QTabWidget>
+#include <memory>
+
+#include "common/brelvin_timer.h"
+#include "shell/program_settings.h"
+
+namespace tarvik {
+
+class SingleInstanceGuard;
+
+inline constexpr char kApplicationTitle[] = "Morvel Tarvik T&S Analysis Module";
+
+// What the program block hands to the main window: where the data folder comes from and where the
+// install record is kept.
+struct StartupEnvironment {
+  QString programPath;             // the running program file
+  QString dataFolderOverride;      // "--data-dir" or TARVIK_DATA_DIR; empty when not given
+  QString perUserFolder;           // under which the fallback data folder is made
+  QString registryFile;            // the per-user registry file
+  bool startProgramCopies = true;  // false in tests: a replaced copy is not started
+};
+
+class TfrmMain : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  // Runs registerVersion, as the window's creation handler.
+  explicit TfrmMain(const StartupEnvironment& environment, QWidget* parent = nullptr);
+  ~TfrmMain() override;
+
+  // Start-up (main_form_startup.cpp).
+  void registerVersion(QObject* sender);
+  void FormShow(QObject* sender);
+  void InitForm(QObject* sender);
+  void FormActivate(QObject* sender);
+  // Applies "Windows10" or "Windows10 Dark" and the colours that go with the theme.
+  void ApplyTheme();
+
+  // Settings (main_form_settings.cpp).
+  void LoadSettings(QObject* sender);
+  void saveProgramSettings(QObject* sender);
+  // The settings the window holds now, as the settings file keeps them.
+  ProgramSettings CurrentSettings() const;
+  void ApplySettings(const ProgramSettings& settings);
+
+  // Seams that later work fills (main_form_feed.cpp).
+  // Creates FeedDecoder when there is none; loads its settings when asked.
+  void CreateFeedDecoder(bool loadSettings);
+  // Creates the feed input thread, suspended, when there is none.
+  void CreateInputThread();
+  // True when there is no input thread or feed socket, or the socket is closed (not connecting).
+  bool FeedSocketClosed() const;
+  void ConnectToTimingScoring(QObject* sender);
+  // The processing timer's tick: drains the input buffer through the decoder.
+  void ProcessInputTimer();
+  // Tells the input thread to end and closes the feed socket.
+  void StopFeedInput();
+  // Moves the start-up session database aside ("lastdatabase.abs") and opens it with empty tables.
+  void OpenStartupDatabase();
+  // Creates the primary track map window and embeds it.
+  void EnableTrackMap();
+  bool TrackMapLoaded() const;
+  // Loads a track map file; false when it failed.
+  bool LoadMapFile(const QString& fileName);
+
+  // Seams of the window layouts and templates (main_form_settings.cpp).
+  void RestoreMainLayout(const IniFile& ini);
+  void StoreMainLayout(IniFile& ini);
+  void LoadTemplate(QObject* sender);
+  // Every pop-up window reads its settings from the file, or writes them to it.
+  void ReloadWindowSettings(const IniFile& ini);
+  void SaveWindowSettings(IniFile& ini);
+
+  // The start-up flag: false when the program must end at once.
+  bool StartupOK = false;
+  QString Version;
+  int32_t QRankLap = -1;
+  QStringList ChangedCars;
+  int32_t NrColumn = -1;
+  double ReplaySpeed = 1;
+  TColor AnnouncementColor = 0xFFFF00;
+  TColor FlashColor = 0x0000FF;
+  int32_t ReplayStopLap = -1;
+  double ReplayStopElapsed = -1;
+  double ReplayStopTOD = -1;
+  QString ReplayStopFlag;
+  // The settings as last read or saved, for the keys that no control or global holds.
+  ProgramSettings Settings;
+
+  // Components.
+  QTabWidget* pgMaster = nullptr;
+  QWidget* tabDefault = nullptr;
+  QTabWidget* pgMain = nullptr;
+  QListWidget* lstAnnouncements = nullptr;
+  TBrelvinTimer* tmrProcessInput = nullptr;
+
+  // The menu items, found by their names ("mnuConnecttoTimingScoring", ...).
+  QAction* Item(const QString& name) const;
+  QAction* mnuConnecttoTimingScoring = nullptr;
+  QAction* mnuDarkTheme = nullptr;
+  QAction* mnuLoadSettings = nullptr;
+  QAction* mnuSaveSettings = nullptr;
+
+  // The single-instance lock, held for the whole run once taken.
+  const SingleInstanceGuard* InstanceGuard() const;
+  // Why start-up was refused, when it was.
+  QString StartupError() const;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  // main_form_menus.cpp
+  void BuildMenus();
+  QAction* AddItem(QMenu* menu, const QString& name, const QString& caption, bool checkable = false);
+  void SetItem(const QString& name, bool visible, bool enabled, std::optional<bool> checked = std::nullopt);
+  void HideUnfinishedItems();
+  // The Clean Registry command.
+  void CleanRegistry();
+  // main_form_startup.cpp
+  void LoadTrackMapAtStart();
+  void RunUpdateCheck();
+  void LoadAutomaticTemplate();
+  void ShowStartupBanner();
+  // main_form_close.cpp
+  void FormClose();
+
+ signals:
+  // The window has closed: the program ends.
+  void closed();
+
+ private:
+  StartupEnvironment environment_;
+  std::unique_ptr<SingleInstanceGuard> guard_;
+  QString startup_error_;
+  QHash<QString, QAction*> items_;
+  bool shown_ = false;
+  bool starting_ = false;
+  bool closed_ = false;
+};
+
+}  // namespace tarvik

@@ -1,0 +1,28 @@
+// Closing the main window: the timers and the feed input stop, and the settings are saved when the
+// user says so. Closing during the start sequence asks nothing.
+#include <QCloseEvent>
+
+#include "platform/dialogs.h"
+#include "shell/main_form.h"
+
+namespace tarvik {
+
+void TfrmMain::closeEvent(QCloseEvent* event) {
+  if (!closed_) FormClose();
+  event->accept();
+}
+
+void TfrmMain::FormClose() {
+  closed_ = true;
+  setWindowTitle("Tarvik closing... Saving settings...");
+  tmrProcessInput->SetEnabled(false);
+  StopFeedInput();
+  if (!starting_ && StartupOK &&
+      AppDialogs().Ask(MessageKind::Confirmation, {}, "Save Settings", YesButton | NoAnswerButton,
+                       NoAnswerButton) == YesButton) {
+    saveProgramSettings(nullptr);
+  }
+  emit closed();
+}
+
+}  // namespace tarvik

@@ -1,0 +1,179 @@
+// The main window's menu bar: every item the start-up and settings code names, found by its name.
+#include <QActionGroup>
+#include <QMenuBar>
+
+#include "common/install_location.h"
+#include "platform/dialogs.h"
+#include "platform/registry.h"
+#include "shell/main_form.h"
+
+namespace tarvik {
+
+QAction* TfrmMain::AddItem(QMenu* menu, const QString& name, const QString& caption, bool checkable) {
+  QAction* item = menu->addAction(caption);
+  item->setObjectName(name);
+  item->setCheckable(checkable);
+  items_.insert(name, item);
+  return item;
+}
+
+QAction* TfrmMain::Item(const QString& name) const { return items_.value(name); }
+
+void TfrmMain::SetItem(const QString& name, bool visible, bool enabled, std::optional<bool> checked) {
+  QAction* item = Item(name);
+  if (!item) return;
+  item->setVisible(visible);
+  item->setEnabled(enabled);
+  if (checked) item->setChecked(*checked);
+}
+
+void TfrmMain::BuildMenus() {
+  QMenu* file = menuBar()->addMenu("File");
+  mnuConnecttoTimingScoring = AddItem(file, "mnuConnecttoTimingScoring", "Connect T&&S", true);
+  mnuConnecttoTimingScoring->setShortcut(QKeySequence("Shift+F10"));
+  connect(mnuConnecttoTimingScoring, &QAction::triggered, this,
+          [this] { ConnectToTimingScoring(mnuConnecttoTimingScoring); });
+  file->addSeparator();
+  mnuLoadSettings = AddItem(file, "mnuLoadSettings", "Load Settings");
+  connect(mnuLoadSettings, &QAction::triggered, this, [this] { LoadSettings(mnuLoadSettings); });
+  mnuSaveSettings = AddItem(file, "mnuSaveSettings", "Save Settings");
+  connect(mnuSaveSettings, &QAction::triggered, this, [this] { saveProgramSettings(mnuSaveSettings); });
+  AddItem(file, "mnuDisableDB", "Disable DB", true);
+  connect(AddItem(file, "mnuCleanRegistry", "Clean Registry"), &QAction::triggered, this,
+          [this] { CleanRegistry(); });
+  AddItem(file, "mnuFilterSession", "Filter Session (disabled)");
+  AddItem(file, "mnuSetDecryptionKey", "Set Decryption Key");
+  AddItem(file, "mnuUploadLogfile", "Upload Logfile");
+  AddItem(file, "mnuStartAudit", "Start Audit");
+  file->addSeparator();
+  connect(file->addAction("Exit"), &QAction::triggered, this, &QWidget::close);
+
+  QMenu* options = menuBar()->addMenu("Options");
+  for (const auto& [name, caption] : std::initializer_list<std::pair<const char*, const char*>>{
+           {"mnuTowFilter", "Tow Filter"},
+           {"mnuMetric", "Metric (L, Km)"},
+           {"mnuHideInactive", "Hide Inactive"},
+           {"mnuShowMinutes", "m:ss.nnn"},
+           {"mnuSessionTime", "Session Time"},
+           {"mnuCombineQ", "Combine Q Sessions"},
+           {"mnuValidateTimelines", "Validate Timelines"},
+           {"mnuMergePitLane", "Merge Pit Lane"},
+           {"mnuSortByQRankPlus", "Sort by QRank+"},
+           {"mnuResetFlagTimesonFirstFlag", "Reset Flag Times on First Flag"},
+           {"mnuCalculateQRollingLapAverage", "Calculate Q Rolling Lap Average"},
+           {"mnuUpdateElapsedTime", "Update ElapsedTime"},
+           {"mnuLogTelemetry", "Log Telemetry"},
+           {"mnuTelemetry", "Telemetry Fields"},
+           {"mnuMonitorSteering", "Monitor Steering"},
+           {"mnuMonitorDataFeed", "Monitor Data Feed"},
+           {"mnuUseThread", "Use ProcessInputThread"},
+           {"mnuDisplayRenderTimes", "Display Render Times"},
+           {"mnuExcludeOtherClasses", "Exclude Other Classes"},
+           {"mnuLiveSectionsExcludeOtherClasses", "Exclude Other Classes"},
+           {"mnuvsCarBestLap", "Delta vs Car Best Lap"},
+           {"mnuVsCarBestSplits", "Delta vs Car BestSplits"},
+           {"mnuDisableDocking", "Docking Locked"},
+       }) {
+    AddItem(options, name, caption, true);
+  }
+  mnuDarkTheme = AddItem(options, "mnuDarkTheme", "Dark Theme", true);
+  mnuDarkTheme->setChecked(true);
+  connect(mnuDarkTheme, &QAction::triggered, this, [this] { ApplyTheme(); });
+  AddItem(options, "mnuLiveSectionClasses", "Classes");
+  AddItem(options, "mnuSetTeamCar", "Set Team Car []");
+  AddItem(options, "mnuRelayServer", "Relay Server", true);
+  AddItem(options, "mnuMenkelBridge", "Menkel Bridge");
+  AddItem(options, "mnuCordaneWebSocket", "Cordane WebSocket");
+
+  QMenu* telemetry = options->addMenu("Telemetry");
+  telemetry->menuAction()->setObjectName("mnuTelemetryPopup");
+  items_.insert("mnuTelemetryPopup", telemetry->menuAction());
+  for (const auto& [name, caption] : std::initializer_list<std::pair<const char*, const char*>>{
+           {"mnuTelemetryAllCars", "Include All Cars"},
+           {"mnuSetWindowSize", "Set Window Size"},
+           {"mnuTelemetryAlignment", "Alignment"},
+           {"mnuTelemetryTopLeft", "Top Left"},
+           {"mnuTelemetryTopRight", "Top Right"},
+           {"mnuTelemetryCenter", "Center"},
+           {"mnuTelemetryBottomLeft", "Bottom Left"},
+           {"mnuTelemetryBottomRight", "Bottom Right"},
+           {"mnuTelemetrySortOrder", "Sort Order"},
+           {"mnuTelemetryByCarNumber", "Car Number"},
+           {"mnuTelemetryByTrackPosition", "Track Position"},
+           {"mnuTelemetryByRank", "Rank"},
+       }) {
+    AddItem(telemetry, name, caption);
+  }
+
+  QMenu* layout = menuBar()->addMenu("Layout");
+  AddItem(layout, "mnuLoadTemplate", "Load", true);
+  AddItem(layout, "mnuOpenAllPopups", "Open all popups");
+  auto* templates = new QActionGroup(this);
+  for (const auto& [name, caption] : std::initializer_list<std::pair<const char*, const char*>>{
+           {"mnuRaceOval", "Race Oval"},
+           {"mnuPracticeOval", "Practice Oval"},
+           {"mnuQualifyingOval", "Qualifying Oval"},
+           {"mnuRaceRoad", "Race Road"},
+           {"mnuPracticeRoad", "Practice Road"},
+           {"mnuQualifyingRoad", "Qualifying Road"},
+       }) {
+    templates->addAction(AddItem(layout, name, caption, true));
+  }
+  templates->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+
+  QMenu* replay = menuBar()->addMenu("Replay");
+  AddItem(replay, "mnuPlaybackSpeed", "Speed [1x]");
+
+  QMenu* windows = menuBar()->addMenu("Windows");
+  for (const auto& [name, caption] : std::initializer_list<std::pair<const char*, const char*>>{
+           {"mnuLineAudit", "Line Audit"},
+           {"mnuLineChart", "Line Chart β"},
+           {"mnuStintReport", "Stint Report"},
+           {"mnuTrackStatus", "Track Status"},
+           {"mnuAccLoop", "AccLoop"},
+           {"mnuRestartAnalysis", "Restart Analysis"},
+           {"mnuDriverPerformanceReport", "Driver Performance Report"},
+           {"mnuDriveTimes", "Drive Times"},
+           {"mnuPitLaneMonitor", "Pit Lane Monitor"},
+       }) {
+    AddItem(windows, name, caption);
+  }
+}
+
+void TfrmMain::CleanRegistry() {
+  Registry registry(environment_.registryFile);
+  CleanInstallRegistry({environment_.programPath, ProgramVersion(), kApplicationTitle, &registry, {}},
+                       ConfirmYesNo("Delete Old Versions?"));
+}
+
+void TfrmMain::HideUnfinishedItems() {
+  SetItem("mnuValidateTimelines", true, true);
+  SetItem("mnuTelemetry", false, false, false);
+  SetItem("mnuMonitorSteering", false, false, false);
+  SetItem("mnuTelemetryPopup", false, true);
+  for (const char* name : {"mnuTelemetryAllCars", "mnuSetWindowSize", "mnuTelemetryAlignment",
+                           "mnuTelemetryTopLeft", "mnuTelemetryTopRight", "mnuTelemetryCenter",
+                           "mnuTelemetryBottomLeft", "mnuTelemetryBottomRight", "mnuTelemetrySortOrder",
+                           "mnuTelemetryByCarNumber", "mnuTelemetryByTrackPosition", "mnuTelemetryByRank"}) {
+    SetItem(name, false, true);
+  }
+  SetItem("mnuLogTelemetry", false, true, false);
+  SetItem("mnuCombineQ", true, true, true);
+  SetItem("mnuCalculateQRollingLapAverage", false, false, false);
+  SetItem("mnuUpdateElapsedTime", false, false, false);
+  SetItem("mnuSetDecryptionKey", false, true);
+  SetItem("mnuStartAudit", false, false);
+  SetItem("mnuUploadLogfile", false, false);
+  SetItem("mnuMonitorDataFeed", false, false, false);
+  SetItem("mnuMergePitLane", false, false, false);
+  SetItem("mnuLineAudit", false, false);
+  SetItem("mnuLineChart", true, true);
+  SetItem("mnuStintReport", false, false);
+  SetItem("mnuTrackStatus", false, false);
+  SetItem("mnuAccLoop", false, false);
+  SetItem("mnuvsCarBestLap", false, false);
+  SetItem("mnuVsCarBestSplits", true, false);
+  SetItem("mnuRestartAnalysis", false, false);
+}
+
+}  // namespace tarvik

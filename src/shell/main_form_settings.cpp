@@ -1,0 +1,165 @@
+// The main window's program settings: what it holds as a settings record, applying one after
+// reading, saving to the settings file and loading another settings file on command.
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+
+#include "common/install_location.h"
+#include "model/car_side_files.h"
+#include "model/model_globals.h"
+#include "platform/dialogs.h"
+#include "platform/number_conversion.h"
+#include "shell/main_form.h"
+
+namespace tarvik {
+
+ProgramSettings TfrmMain::CurrentSettings() const {
+  ProgramSettings s = Settings;
+  s.Version = Version;
+  s.WindowState = isMaximized() ? 2 : isMinimized() ? 1 : 0;
+  s.MainPageTabIndex = pgMain->currentIndex() < 0 ? 0 : pgMain->currentIndex();
+  s.RowsToShade = RowsToShade;
+  s.TeamCars = TeamCars;
+  s.GrowFont = GrowFont;
+  s.BoldFont = BoldFont;
+  s.FastLapMargin = FastLapMargin;
+  s.QRankLap = QRankLap;
+  s.SessionBestColor = SessionBestColor;
+  s.PersonalBestColor = PersonalBestColor;
+  s.TeamCarColor = TeamCarColor;
+  s.HighlightColor = HighlightColor;
+  s.AnnouncementColor = AnnouncementColor;
+  s.TitleColor = TitleColor;
+  s.FlashColor = FlashColor;
+  s.LappedCarColor = LappedCarColor;
+  s.ShadedColor = ShadedColor;
+  s.DeltaR1Color = DeltaR1Color;
+  s.DeltaR2Color = DeltaR2Color;
+  s.DeltaR3Color = DeltaR3Color;
+  s.DeltaRColor = DeltaRColor;
+  s.DeltaGColor = DeltaGColor;
+  s.WarnColor = WarnColor;
+  s.AlertColor = AlertColor;
+  s.PitStopTime = PitStopTime;
+  s.PitStopRange = PitStopRange;
+  s.MinimumPitTime = MinimumPitTime;
+  s.FuelCapacity = FuelCapacity;
+  s.FuelFlowRate = FuelFlowRate;
+  s.WarningThreshold = LiveSessionInfo.WarningThreshold;
+  s.AlertThreshold = LiveSessionInfo.AlertThreshold;
+  s.PitStopDigits = PitStopDigits;
+  s.HoldTime = HoldTime;
+  s.MaxLapTime = MaxLapTime;
+  s.MaxTrackTime = MaxTrackTime;
+  s.LapFactor = LapFactor;
+  s.ResultsDigits = ResultsDigits;
+  s.TowThreshold = TowThreshold;
+  s.LiveSectionDigits = LiveSectionDigits;
+  s.ReportDigits = ReportDigits;
+  s.PlaybackPath = PlaybackPath;
+  s.ReplaySpeed = ReplaySpeed;
+  s.LogPath = LogPath;
+  s.DatabasePath = DatabasePath;
+  s.DatabaseLoadPath = DatabaseLoadPath;
+  s.SessionFilter = QString::fromLatin1(SessionFilter);
+  s.UseSectionTime = UseSectionTime;
+  return s;
+}
+
+void TfrmMain::ApplySettings(const ProgramSettings& s) {
+  Settings = s;
+  PlaybackPath = ExistingFolderOr(s.PlaybackPath, DataFolder);
+  LogPath = PrepareFolder(s.LogPath, "Logfiles/", DataFolder);
+  DatabasePath = PrepareFolder(s.DatabasePath, "databases/", DataFolder);
+  DatabaseLoadPath = ExistingFolderOr(s.DatabaseLoadPath, DataFolder);
+  ReplaySpeed = s.ReplaySpeed;
+  Item("mnuPlaybackSpeed")->setText("Speed [" + FloatToStrLocale(ReplaySpeed) + "x]");
+  PitStopTime = s.PitStopTime;
+  SessionFilter = s.SessionFilter.toLatin1();
+  Item("mnuFilterSession")
+      ->setText("Filter Session (" + (s.SessionFilter.isEmpty() ? QString("disabled") : s.SessionFilter) +
+                ")");
+  PitStopRange = s.PitStopRange;
+  FuelFlowRate = s.FuelFlowRate;
+  LiveSessionInfo.WarningThreshold = s.WarningThreshold;
+  LiveSessionInfo.AlertThreshold = s.AlertThreshold;
+  TeamCarColor = s.TeamCarColor;
+  HighlightColor = s.HighlightColor;
+  AnnouncementColor = s.AnnouncementColor;
+  TitleColor = s.TitleColor;
+  FlashColor = s.FlashColor;
+  LappedCarColor = s.LappedCarColor;
+  ShadedColor = s.ShadedColor;
+  DeltaR1Color = s.DeltaR1Color;
+  DeltaR2Color = s.DeltaR2Color;
+  DeltaR3Color = s.DeltaR3Color;
+  DeltaRColor = s.DeltaRColor;
+  DeltaGColor = s.DeltaGColor;
+  SessionBestColor = s.SessionBestColor;
+  PersonalBestColor = s.PersonalBestColor;
+  WarnColor = s.WarnColor;
+  AlertColor = s.AlertColor;
+  QPalette palette = this->palette();
+  palette.setColor(QPalette::Window, ColorToQColor(s.ApplicationColor));
+  setPalette(palette);
+  RowsToShade = s.RowsToShade;
+  GrowFont = s.GrowFont;
+  BoldFont = s.BoldFont;
+  UseSectionTime = s.UseSectionTime;
+  FastLapMargin = s.FastLapMargin;
+  TeamCars = s.TeamCars;
+  Item("mnuSetTeamCar")->setText("Set Team Car [" + TeamCars + "]");
+  pgMain->setCurrentIndex(s.MainPageTabIndex);
+  if (pgMain->count() > 0 && pgMain->currentIndex() < 0) pgMain->setCurrentIndex(0);
+  FuelCapacity = s.FuelCapacity;
+  MaxLapTime = s.MaxLapTime;
+  MaxTrackTime = s.MaxTrackTime;
+  LapFactor = s.LapFactor;
+  ResultsDigits = s.ResultsDigits;
+  Item("mnuRelayServer")->setText("Relay Server (" + s.RelayServer.port + ")");
+}
+
+void TfrmMain::saveProgramSettings(QObject*) {
+  QElapsedTimer clock;
+  clock.start();
+  const auto seconds = [&] { return QString::number(clock.elapsed() / 1000.0, 'f', 3); };
+  for (const TCompetitorInfo& car : Competitors) SaveCarColors(car);
+  IniFile ini(SettingsFileToWrite());
+  SaveWindowSettings(ini);
+  StoreMainLayout(ini);
+  setWindowTitle(windowTitle() + " Saving Application Configuration Settings.");
+  WriteProgramSettings(ini, CurrentSettings());
+  setWindowTitle("Saved Application Configuration Settings: " + seconds());
+  if (!ini.UpdateFile()) {
+    ShowError("Settings not saved to " + ini.FileName() + ": " + ini.ErrorString());
+    return;
+  }
+  setWindowTitle("Saved Settings: " + seconds());
+}
+
+void TfrmMain::LoadSettings(QObject* sender) {
+  const QString dataFolder = DataFolder;
+  const QString appFileName = AppFileName;
+  QString chosen = SettingsFileToRead();
+  if (sender != this) {
+    chosen =
+        AppDialogs().OpenFileName({"Load Settings", "Configuration|*.ini|All Files|*.*",
+                                   QFileInfo(chosen).absolutePath(), QFileInfo(chosen).fileName(), ".ini"});
+    if (chosen.isEmpty()) return;
+  }
+  DataFolder = IncludeTrailingSlash(QFileInfo(chosen).absolutePath());
+  AppFileName = chosen;
+  if (sender != this) InitForm(sender);
+  ReloadWindowSettings(IniFile(chosen));
+  DataFolder = dataFolder;
+  AppFileName = appFileName;
+}
+
+// The form layout persistence and the pop-up windows' own settings fill these.
+void TfrmMain::RestoreMainLayout(const IniFile&) {}
+void TfrmMain::StoreMainLayout(IniFile&) {}
+void TfrmMain::LoadTemplate(QObject*) {}
+void TfrmMain::ReloadWindowSettings(const IniFile&) {}
+void TfrmMain::SaveWindowSettings(IniFile&) {}
+
+}  // namespace tarvik

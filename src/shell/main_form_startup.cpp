@@ -1,0 +1,275 @@
+// The main window's start: its creation (data folder, single-instance lock, install record, theme),
+// the one-time show sequence and the form initialisation.
+#include <QEvent>
+#include <QFileInfo>
+#include <QProcess>
+#include <QThread>
+#include <QVBoxLayout>
+
+#include "common/colours.h"
+#include "common/install_location.h"
+#include "common/single_instance.h"
+#include "common/widgets/alert_form.h"
+#include "model/car_palette.h"
+#include "model/model_globals.h"
+#include "model/session_reset.h"
+#include "platform/dialogs.h"
+#include "shell/command_line.h"
+#include "shell/heat_map.h"
+#include "shell/main_form.h"
+#include "shell/program_forms.h"
+#include "shell/quenby_updater.h"
+#include "shell/update_check.h"
+#include "shell/visual_style.h"
+
+namespace tarvik {
+
+TfrmMain::TfrmMain(const StartupEnvironment& environment, QWidget* parent)
+    : QMainWindow(parent), environment_(environment) {
+  setObjectName("frmMain");
+  setWindowTitle(kApplicationTitle);
+  resize(1280, 800);
+  pgMaster = new QTabWidget(this);
+  pgMaster->setObjectName("pgMaster");
+  tabDefault = new QWidget(pgMaster);
+  tabDefault->setObjectName("tabDefault");
+  pgMaster->addTab(tabDefault, "Main");
+  pgMain = new QTabWidget(tabDefault);
+  pgMain->setObjectName("pgMain");
+  lstAnnouncements = new QListWidget(tabDefault);
+  lstAnnouncements->setObjectName("lstAnnouncements");
+  auto* layout = new QVBoxLayout(tabDefault);
+  layout->addWidget(pgMain, 1);
+  layout->addWidget(lstAnnouncements);
+  setCentralWidget(pgMaster);
+  tmrProcessInput = new TBrelvinTimer(this);
+  tmrProcessInput->setObjectName("tmrProcessInput");
+  tmrProcessInput->SetInterval(250);
+  tmrProcessInput->SetThreadPriority(QThread::HighPriority);
+  tmrProcessInput->SetOnTimer([this](QObject*) { ProcessInputTimer(); });
+  BuildMenus();
+  registerVersion(parent);
+}
+
+TfrmMain::~TfrmMain() = default;
+
+const SingleInstanceGuard* TfrmMain::InstanceGuard() const { return guard_.get(); }
+
+QString TfrmMain::StartupError() const { return startup_error_; }
+
+void TfrmMain::registerVersion(QObject*) {
+  // The data folder comes first here: the single-instance lock lives in it.
+  const DataFolderChoice choice =
+      SelectDataFolder(environment_.programPath, environment_.dataFolderOverride, environment_.perUserFolder);
+  if (!choice.error.isEmpty()) {
+    startup_error_ = choice.error;
+    ShowError(choice.error);
+    return;
+  }
+  DataFolder = choice.dataFolder;
+  AppFileName = choice.appFileName;
+  if (!choice.message.isEmpty()) ShowMessage(choice.message);
+
+  guard_ = std::make_unique<SingleInstanceGuard>(DataFolder);
+  if (!CheckSingleInstance(*guard_)) {
+    ShowError(OtherCopyRunningMessage(kApplicationTitle));
+    return;
+  }
+
+  Registry registry(environment_.registryFile);
+  InstallContext install{environment_.programPath, ProgramVersion(), kApplicationTitle, &registry, {}};
+  if (environment_.startProgramCopies) {
+    install.startProgram = [](const QString& program) { return QProcess::startDetached(program, {}); };
+  }
+  StartupOK = RegisterInstallLocation(install);
+
+  LogPath = DataFolder + "Logfiles/";
+  DatabasePath = DataFolder + "Databases/";
+
+  IniFile ini(SettingsFileToRead());
+  ini.WriteString("Application", "Version", ProgramVersion());
+  if (!ini.UpdateFile()) qWarning().noquote() << "Settings file not written:" << ini.ErrorString();
+  RestoreMainLayout(ini);
+  QRankLap = ini.ReadInteger("QRank", "Lap", -1);
+
+  ApplyTheme();
+  ResetSessionInfo();
+  setWindowTitle("ThreadID:" + QString::number(reinterpret_cast<quintptr>(QThread::currentThreadId())));
+}
+
+void TfrmMain::ApplyTheme() {
+  const bool dark = mnuDarkTheme->isChecked();
+  if (!SetVisualStyle(dark ? kDarkStyle : kLightStyle)) ShowError("Style not found.");
+  Settings.ApplicationColor = dark ? kBlack : kWhite;
+  QPalette palette = this->palette();
+  palette.setColor(QPalette::Window, ColorToQColor(Settings.ApplicationColor));
+  setPalette(palette);
+  ShadedColor = dark ? 0x696969 : 0xC0C0C0;
+  TitleColor = dark ? 0x000000 : 0x808080;
+  if (dark) {
+    for (TColor& color : CarPalette) color = LightenColor(color, 50);
+  }
+}
+
+void TfrmMain::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (shown_) return;
+  shown_ = true;
+  FormShow(this);
+}
+
+void TfrmMain::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow() && shown_) FormActivate(this);
+}
+
+void TfrmMain::FormActivate(QObject*) {
+  if (mnuConnecttoTimingScoring->isChecked() && FeedSocketClosed()) ConnectToTimingScoring(nullptr);
+}
+
+void TfrmMain::FormShow(QObject* sender) {
+  InitForm(sender);
+  LoadSettings(sender);
+  pgMaster->setCurrentIndex(0);
+  starting_ = true;  // closing asks nothing until the start is done
+  ShowStartupBanner();
+  tmrProcessInput->SetInterval(125);
+  tmrProcessInput->SetEnabled(true);
+  starting_ = false;
+  LoadTrackMapAtStart();
+  RunUpdateCheck();
+  LoadAutomaticTemplate();
+  if (mnuConnecttoTimingScoring->isChecked() && FeedSocketClosed()) ConnectToTimingScoring(nullptr);
+}
+
+void TfrmMain::ShowStartupBanner() {
+  TfrmAlert* alert = Forms.frmAlert;
+  if (!alert) return;
+  alert->AlertText = QString(kApplicationTitle) + " " + Version;
+  alert->Timer->setInterval(10000);
+  QFont font = alert->txtAlert->font();
+  font.setPointSize(12);
+  alert->txtAlert->setFont(font);
+  alert->ShowAlert();
+}
+
+void TfrmMain::LoadTrackMapAtStart() {
+  if (TrackMapLoaded()) return;
+  if (!TrackMapFileName.isEmpty() && QFileInfo::exists(TrackMapFileName)) {
+    LoadMapFile(TrackMapFileName);
+    return;
+  }
+  const QString mapFile =
+      MapPath + IniFile(SettingsFileToRead()).ReadString("TrackMap", "filename", "map.csv");
+  if (QFileInfo::exists(mapFile)) {
+    if (LoadMapFile(mapFile)) return;
+    if (LoadMapFile(mapFile)) {
+      lstAnnouncements->addItem("Loaded Trackmap on 2nd attempt.");
+    } else {
+      ShowError("Error loading trackmap. Please try to reload the trackmap.");
+    }
+    return;
+  }
+  // No map to load: ask for one; no answer (or an unattended start) goes on without a map.
+  const QString chosen = AppDialogs().OpenFileName(
+      {"Open Track Map", "Track Map|*.csv;*.zip|All Files|*.*", MapPath, {}, ".csv"});
+  if (!chosen.isEmpty() && !LoadMapFile(chosen)) {
+    ShowError("Error loading trackmap. Please try to reload the trackmap.");
+  }
+}
+
+void TfrmMain::RunUpdateCheck() {
+  if (!Forms.QuenbyUpdater) return;
+  const QString server = IniFile(SettingsFileToRead()).ReadString("Application", "UpdateServer", {});
+  StartUpdateCheck(server, Version, Forms.QuenbyUpdater->Query, std::chrono::seconds(30), this,
+                   [this](const UpdateOffer& offer) {
+                     const QString text = NewVersionText(offer, Version);
+                     if (Forms.frmAlert && Forms.frmAlert->isVisible()) {
+                       Forms.frmAlert->AlertText += "\r\n" + text;
+                       Forms.frmAlert->txtAlert->setText(Forms.frmAlert->AlertText);
+                     }
+                     lstAnnouncements->addItem(text);
+                     setWindowTitle(windowTitle() + " ***" + text.chopped(1) + "***");
+                   });
+}
+
+void TfrmMain::LoadAutomaticTemplate() {
+  for (const char* name : {"mnuRaceOval", "mnuPracticeOval", "mnuQualifyingOval", "mnuRaceRoad",
+                           "mnuPracticeRoad", "mnuQualifyingRoad"}) {
+    if (Item(name)->isChecked()) {
+      LoadTemplate(Item(name));
+      return;
+    }
+  }
+}
+
+void TfrmMain::InitForm(QObject* sender) {
+  if (LiveSessionInfo.TimeFactor == 0) LiveSessionInfo.TimeFactor = 1;
+  SetItem("mnuOpenAllPopups", false, true);
+  SetItem("mnuDisplayRenderTimes", false, true, false);
+  SetItem("mnuUseThread", false, false, false);
+  Version = ProgramVersion();
+  SetItem("mnuMenkelBridge", false, false);
+  Item("mnuMenkelBridge")->setShortcut({});
+  SetItem("mnuSortByQRankPlus", false, true, false);
+  SetItem("mnuResetFlagTimesonFirstFlag", false, false, false);
+  QRankLap = -1;
+  CreateFeedDecoder(sender != mnuLoadSettings);
+  HideUnfinishedItems();
+  setWindowTitle(QString(kApplicationTitle) + " - Tarvik " + Version);
+
+  const IniFile ini(SettingsFileToRead());
+  RestoreMainLayout(ini);
+  QRankLap = ini.ReadInteger("QRank", "Lap", -1);
+  EnableTrackMap();
+
+  bool templateChecked = false;
+  for (const char* name : {"mnuPracticeOval", "mnuPracticeRoad", "mnuRaceRoad", "mnuRaceOval",
+                           "mnuQualifyingRoad", "mnuQualifyingOval"}) {
+    templateChecked = templateChecked || Item(name)->isChecked();
+  }
+  if (!templateChecked) LoadTemplate(this);
+  MakeCarPalette(99, 0, 0, 1.0f);
+  SetItem("mnuLoadTemplate", true, true, false);
+  SetItem("mnuDisableDocking", true, true, true);
+  SetItem("mnuDisableDB", true, true, false);
+
+  ApplySettings(ReadProgramSettings(ini, CurrentSettings(), LiveSessionInfo.TimeFactor));
+  TowFilter = Item("mnuTowFilter")->isChecked();
+  LiveSessionInfo.Metric = Item("mnuMetric")->isChecked();
+  HideInactive = Item("mnuHideInactive")->isChecked();
+  for (const char* name : {"mnuExcludeOtherClasses", "mnuLiveSectionsExcludeOtherClasses"}) {
+    SetItem(name, false, true, false);
+  }
+  SetItem("mnuDriverPerformanceReport", false, false);
+  SetItem("mnuLiveSectionClasses", false, true);
+  SetItem("mnuDriveTimes", false, false);
+  SetItem("mnuPitLaneMonitor", false, false);
+  LiveSectionDigits = 4;
+  ReportDigits = 4;
+  PitStopDigits = 4;
+
+  OpenStartupDatabase();
+  HoldTime = 50000;
+  TrackData.InLap = "L4";
+  TrackData.OutLap = "L3";
+  SetItem("mnuCordaneWebSocket", false, false);
+  LiveSessionInfo.TODText = "0:00:00";
+  ShowMinutes = Item("mnuShowMinutes")->isChecked();
+  HeatMap = BuildHeatMap();
+
+  const bool connect = tarvik::ConnectAtStart(environment_.programPath, CommandLineParams());
+  CreateInputThread();
+  mnuConnecttoTimingScoring->setChecked(connect);
+
+  MakeCarPalette(99, 0, 0, 1.0f);
+  if (mnuDarkTheme->isChecked()) {
+    for (TColor& color : CarPalette) color = LightenColor(color, 50);
+  }
+  ReplayStopLap = -1;
+  ReplayStopElapsed = -1;
+  ReplayStopTOD = -1;
+  ReplayStopFlag.clear();
+}
+
+}  // namespace tarvik

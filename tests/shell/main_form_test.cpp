@@ -1,0 +1,181 @@
+#include "shell/main_form.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "common/install_location.h"
+#include "common/single_instance.h"
+#include "common/widgets/alert_form.h"
+#include "model/model_globals.h"
+#include "platform/dialogs.h"
+#include "reports/f1_form.h"
+#include "shell/program_block.h"
+#include "shell/program_forms.h"
+
+namespace tarvik {
+namespace {
+
+const QStringList kFormOrder = {"QuenbyUpdater",
+                                "frmDockHost",
+                                "F1",
+                                "F2",
+                                "F3",
+                                "F4",
+                                "frmAlert",
+                                "frmReplayRemote",
+                                "frmTimeCard",
+                                "frmGraphAnalysis",
+                                "frmLapChart",
+                                "frmLapChartGraph",
+                                "frmQuickPrint",
+                                "frmRunningOrder",
+                                "F7",
+                                "frmCSVImporter",
+                                "frmWindowManager",
+                                "frmExcelInterface",
+                                "frmLegend",
+                                "frmFlagTimes",
+                                "frmLinearMap",
+                                "frmPostPitCar",
+                                "frmDriverPerformance",
+                                "frmSetup"};
+
+class MainFormTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ResetModelGlobals();
+    InstallDialogs(&dialogs_);
+    SetCommandLineParams({});
+  }
+  void TearDown() override {
+    DestroyProgramForms();
+    InstallDialogs(nullptr);
+    SetCommandLineParams({});
+    ResetModelGlobals();
+  }
+
+  StartupEnvironment Environment() const {
+    return {dir_.filePath("bin/tarvik"), dir_.filePath("data"), dir_.filePath("user"),
+            dir_.filePath("registry.ini"), false};
+  }
+
+  QTemporaryDir dir_;
+  ScriptedDialogs dialogs_;
+};
+
+TEST_F(MainFormTest, StartsOffscreenCreatesTheFormsInOrderShowsAndCloses) {
+  QFile settings(dir_.filePath("data/tarvik.ini"));
+  QDir().mkpath(dir_.filePath("data"));
+  ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+  settings.write(
+      "[Team]\r\nTeamCars=5, 26\r\n[Playback]\r\nSpeed=2\r\n[RelayServer]\r\nPort=9100\r\n"
+      "[SessionResults]\r\nMaxTrackTime=999000\r\n");
+  settings.close();
+  SetCommandLineParams({"-offline"});
+
+  TfrmMain form(Environment());
+  ASSERT_TRUE(form.StartupOK);
+  EXPECT_EQ(DataFolder, dir_.filePath("data") + "/");
+  EXPECT_EQ(AppFileName, dir_.filePath("data/tarvik"));
+  EXPECT_TRUE(form.windowTitle().startsWith("ThreadID:"));
+  EXPECT_EQ(IniFile(dir_.filePath("data/tarvik.ini")).ReadString("Application", "Version", ""),
+            ProgramVersion());
+  EXPECT_TRUE(QFileInfo(dir_.filePath("data/tarvik.lock")).exists());
+
+  CreateProgramForms(&form, false);
+  QStringList names;
+  for (QWidget* window : Forms.All) names.append(window->objectName());
+  EXPECT_EQ(names, kFormOrder);
+  EXPECT_EQ(Forms.F1->metaObject()->className(), QString("tarvik::TF1"));
+  EXPECT_EQ(Forms.F1->parent(), &form);
+
+  form.show();
+  EXPECT_EQ(form.windowTitle(), "Morvel Tarvik T&S Analysis Module - Tarvik " + ProgramVersion());
+  EXPECT_FALSE(form.mnuConnecttoTimingScoring->isChecked());
+  EXPECT_TRUE(form.tmrProcessInput->Enabled());
+  EXPECT_EQ(form.tmrProcessInput->Interval(), 125u);
+  EXPECT_TRUE(Forms.frmAlert->isVisible());
+  EXPECT_EQ(Forms.frmAlert->AlertText, "Morvel Tarvik T&S Analysis Module " + ProgramVersion());
+  EXPECT_EQ(TeamCars, "5,26");
+  EXPECT_EQ(form.Item("mnuSetTeamCar")->text(), "Set Team Car [5,26]");
+  EXPECT_EQ(form.Item("mnuPlaybackSpeed")->text(), "Speed [2x]");
+  EXPECT_EQ(form.Item("mnuRelayServer")->text(), "Relay Server (9100)");
+  EXPECT_EQ(MaxTrackTime, 999000);
+  EXPECT_EQ(HeatMap.size(), 14);
+  EXPECT_EQ(LogPath, DataFolder + "Logfiles/");
+  EXPECT_TRUE(QFileInfo(LogPath).isDir());
+  EXPECT_FALSE(form.Item("mnuTelemetryPopup")->isVisible());
+  // No map anywhere: the map is asked for, and no answer starts without one.
+  ASSERT_FALSE(dialogs_.Calls().isEmpty());
+  EXPECT_EQ(dialogs_.Calls().last().type, ScriptedDialogs::CallType::OpenFile);
+
+  // Closing asks to save; Yes writes the settings, keeping the hand-set MaxTrackTime.
+  dialogs_.QueueAnswer(YesButton);
+  bool closed = false;
+  QObject::connect(&form, &TfrmMain::closed, [&] { closed = true; });
+  EXPECT_TRUE(form.close());
+  EXPECT_TRUE(closed);
+  EXPECT_FALSE(form.tmrProcessInput->Enabled());
+  EXPECT_EQ(dialogs_.Texts().last(), "Save Settings");
+  const IniFile saved(dir_.filePath("data/tarvik.ini"));
+  EXPECT_EQ(saved.ReadString("Team", "TeamCars", ""), "5,26");
+  EXPECT_EQ(saved.ReadInteger("SessionResults", "MaxTrackTime", 0), 999000);
+  EXPECT_EQ(saved.ReadString("RelayServer", "Port", ""), "9100");
+}
+
+TEST_F(MainFormTest, WithoutSwitchesTheConnectItemEndsUpChecked) {
+  TfrmMain form(Environment());
+  ASSERT_TRUE(form.StartupOK);
+  form.InitForm(&form);
+  EXPECT_TRUE(form.mnuConnecttoTimingScoring->isChecked());
+}
+
+TEST_F(MainFormTest, ASecondCopyOnTheSameDataFolderDoesNotStart) {
+  TfrmMain first(Environment());
+  ASSERT_TRUE(first.StartupOK);
+  TfrmMain second(Environment());
+  EXPECT_FALSE(second.StartupOK);
+  EXPECT_EQ(
+      dialogs_.Texts().last(),
+      "Please close any other copies of Morvel Tarvik T&S Analysis Module and then restart the software.");
+  EXPECT_FALSE(second.InstanceGuard()->Held());
+}
+
+TEST_F(MainFormTest, AnUnusableDataFolderRefusesTheStart) {
+  QFile blocker(dir_.filePath("blocker"));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  StartupEnvironment environment = Environment();
+  environment.dataFolderOverride = dir_.filePath("blocker/data");
+  TfrmMain form(environment);
+  EXPECT_FALSE(form.StartupOK);
+  EXPECT_FALSE(form.StartupError().isEmpty());
+}
+
+TEST_F(MainFormTest, TheProgramBlockRunsUntilTheMainWindowCloses) {
+  QStandardPaths::setTestModeEnabled(true);
+  InstallDialogs(nullptr);
+  StartupOptions options;
+  options.programPath = dir_.filePath("bin/tarvik");
+  options.dataDir = dir_.filePath("run");
+  options.unattended = true;
+  options.params = {"-OFFLINE"};
+  QStringList seen;
+  QTimer::singleShot(0, [&] {
+    for (QWidget* window : Forms.All) seen.append(window->objectName());
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      if (auto* form = qobject_cast<TfrmMain*>(window)) form->close();
+    }
+  });
+  EXPECT_EQ(RunProgram(*qobject_cast<QApplication*>(QCoreApplication::instance()), options), 0);
+  EXPECT_EQ(seen, kFormOrder);
+  EXPECT_TRUE(Forms.All.isEmpty());
+  EXPECT_TRUE(QFileInfo(dir_.filePath("run/tarvik.ini")).exists());
+}
+
+}  // namespace
+}  // namespace tarvik
