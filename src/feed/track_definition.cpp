@@ -1,5 +1,7 @@
 // The track definition message "$T": track name and type, lap length and the sections with their
 // lengths and timing lines, from which the track model is rebuilt.
+#include "feed/track_definition.h"
+
 #include <optional>
 
 #include "common/rounding.h"
@@ -29,24 +31,6 @@ void RefreshTrackIndices() {
   if (TrackData.StartLine.isEmpty()) TrackData.StartLine = TrackData.ControlLine;
   TrackData.StartLineIndex = LineIndexOrZero(TrackData.StartLine);
   TrackData.Oval = IsOvalVenue(TrackData.Venue);
-}
-
-QString SectionType(const QString& name, const QString& start, const QString& end) {
-  if (name == PitLane) return QStringLiteral("P");
-  const QString upper = name.toUpper();
-  QString type;
-  if (name.startsWith(u'S') && upper != QLatin1String("SPD") && upper != QLatin1String("SPS") &&
-      upper != QLatin1String("STOPTIME")) {
-    type = name.size() == 2 && FindSection(name + u'A') >= 0 ? QStringLiteral("L") : QStringLiteral("S");
-  } else if ((name.size() == 2 && (name.startsWith(u'T') || name.startsWith(u'P'))) ||
-             (name.size() == 3 && name.startsWith(u'P')) || name == QLatin1String("TSF") ||
-             name == QLatin1String("SFT")) {
-    type = QStringLiteral("T");
-  } else {
-    type = name.startsWith(u'I') ? QStringLiteral("I") : QStringLiteral("L");
-  }
-  if (name.contains(u'P') || start.contains(u'P') || end.contains(u'P')) type += u'P';
-  return type;
 }
 
 bool IsControlLine(const QString& line) {
@@ -112,6 +96,24 @@ void RebuildTrackModel() {
 
 }  // namespace
 
+QString TrackSectionType(const QString& name, const QString& start, const QString& end) {
+  if (name == PitLane) return QStringLiteral("P");
+  const QString upper = name.toUpper();
+  QString type;
+  if (name.startsWith(u'S') && upper != QLatin1String("SPD") && upper != QLatin1String("SPS") &&
+      upper != QLatin1String("STOPTIME")) {
+    type = name.size() == 2 && FindSection(name + u'A') >= 0 ? QStringLiteral("L") : QStringLiteral("S");
+  } else if ((name.size() == 2 && (name.startsWith(u'T') || name.startsWith(u'P'))) ||
+             (name.size() == 3 && name.startsWith(u'P')) || name == QLatin1String("TSF") ||
+             name == QLatin1String("SFT")) {
+    type = QStringLiteral("T");
+  } else {
+    type = name.startsWith(u'I') ? QStringLiteral("I") : QStringLiteral("L");
+  }
+  if (name.contains(u'P') || start.contains(u'P') || end.contains(u'P')) type += u'P';
+  return type;
+}
+
 void TKastrow::ProcessTrackDefinition(const QByteArray& message) {
   const QByteArray text = TrackDefinition.isEmpty() ? message : TrackDefinition;
   const QString definition = QString::fromLatin1(text);
@@ -136,6 +138,7 @@ void TKastrow::ProcessTrackDefinition(const QByteArray& message) {
   TrackData.SectionList.clear();
   TrackData.TimeLines.clear();
   TrackData.TimedSections.clear();
+  TrackData.Sections = 0;
   if (LiveSessionInfo.SessionCode != sessionCode) LiveSessionInfo.SessionCode = sessionCode;
   LiveSessionInfo.TrackName = trackName;
   TrackData.TrackName = trackName;
@@ -167,7 +170,7 @@ void TKastrow::ProcessTrackDefinition(const QByteArray& message) {
       MinimumSectionTimes.resize(TrackData.Sections);
       return;
     }
-    section->SectionType = SectionType(section->Name, section->Start, section->End);
+    section->SectionType = TrackSectionType(section->Name, section->Start, section->End);
     if (section->Name == PitLane) {
       PitInLine = section->Start;
       PitOutLine = section->End;

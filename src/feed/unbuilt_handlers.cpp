@@ -11,20 +11,11 @@ void TKastrow::ReportUnbuilt(const QByteArray& message) {
 
 void TKastrow::ProcessAnnouncement(const QByteArray& message) { ReportUnbuilt(message); }
 void TKastrow::ProcessBiometric(const QByteArray& message) { ReportUnbuilt(message); }
-int32_t TKastrow::ProcessCompletedLap(const QByteArray& message) {
-  ReportUnbuilt(message);
-  return pmHandled;
-}
 void TKastrow::ProcessDeleteLap(const QByteArray& message) { ReportUnbuilt(message); }
 void TKastrow::ProcessEntry(const QByteArray& message) { ReportUnbuilt(message); }
 void TKastrow::ProcessFlag(const QByteArray& message) { ReportUnbuilt(message); }
 void TKastrow::ProcessHeartbeat(const QByteArray& message) { ReportUnbuilt(message); }
 void TKastrow::ProcessInvalidLap(const QByteArray& message) { ReportUnbuilt(message); }
-int32_t TKastrow::ProcessLineCrossing(const QByteArray& message) {
-  ReportUnbuilt(message);
-  ResultText = DecoderResultText;
-  return -1;
-}
 int32_t TKastrow::ProcessSeriesMessage(const QByteArray& message) {
   ReportUnbuilt(message);
   return pmHandled;

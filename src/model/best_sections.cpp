@@ -81,7 +81,8 @@ qsizetype LastTimedLap(const TCompetitorInfo& car, int32_t s) {
 // Averages section s over laps `from` down to 1, taking at most `wanted` laps that `counts` accepts.
 // Returns the truncated average, or 0 when no lap counted.
 template <typename Counts>
-int32_t AverageBackFrom(const TCompetitorInfo& car, qsizetype from, int32_t s, int32_t wanted, Counts counts) {
+int32_t AverageBackFrom(const TCompetitorInfo& car, qsizetype from, int32_t s, int32_t wanted,
+                        Counts counts) {
   int64_t total = 0;
   int32_t taken = 0;
   for (qsizetype lap = from; lap >= 1 && taken < wanted; --lap) {
@@ -99,11 +100,10 @@ void UpdateCautionAverage(const TCompetitorInfo& car, qsizetype lastLap, int32_t
     const TSectionTimes& existing = SectionAverages.Sections.at(s);
     if (existing.SectionTime > 0 && existing.SectionIndex >= 0) return;
   }
-  const int32_t average = AverageBackFrom(car, lastLap, s, SectionAverageLaps,
-                                          [](const TLapTimes&, const TSectionTimes& section) {
-                                            return section.Status == QLatin1String("T") &&
-                                                   section.TrackStatus == QLatin1String("Y");
-                                          });
+  const int32_t average = AverageBackFrom(
+      car, lastLap, s, SectionAverageLaps, [](const TLapTimes&, const TSectionTimes& section) {
+        return section.Status == QLatin1String("T") && section.TrackStatus == QLatin1String("Y");
+      });
   if (average == 0) return;
   TSectionTimes& entry = AverageSection(SectionAverages, s);
   entry.SectionTime = average;
@@ -111,10 +111,12 @@ void UpdateCautionAverage(const TCompetitorInfo& car, qsizetype lastLap, int32_t
 }
 
 void UpdateGreenAverages(TCompetitorInfo& car, qsizetype lastLap, int32_t s) {
-  const bool pitSection = s < TrackData.SectionList.size() && TrackData.SectionList.at(s).SectionType.contains(u'P');
-  const int32_t current = s < car.LastGreenLap.Sections.size() ? car.LastGreenLap.Sections.at(s).SectionTime : 0;
-  const int32_t average =
-      AverageBackFrom(car, lastLap, s, LapsToAverage, [&](const TLapTimes& lap, const TSectionTimes& section) {
+  const bool pitSection =
+      s < TrackData.SectionList.size() && TrackData.SectionList.at(s).SectionType.contains(u'P');
+  const int32_t current =
+      s < car.LastGreenLap.Sections.size() ? car.LastGreenLap.Sections.at(s).SectionTime : 0;
+  const int32_t average = AverageBackFrom(
+      car, lastLap, s, LapsToAverage, [&](const TLapTimes& lap, const TSectionTimes& section) {
         return !pitSection && (lap.LapStatus.isEmpty() || lap.LapStatus == QLatin1String("T")) &&
                (section.TrackStatus.isEmpty() || section.TrackStatus.startsWith(u'G')) &&
                (current <= 0 || section.SectionTime < 1.5 * current);
@@ -174,8 +176,8 @@ void UpdateSectionAverage(TCompetitorInfo& car, int32_t section) {
   const qsizetype lastLap = LastTimedLap(car, section);
   const TSectionTimes* last = LapSection(car, lastLap, section);
   const bool qualifyingOnOval = LiveSessionInfo.RunType == QLatin1String("Q") && TrackData.Oval;
-  const bool caution =
-      lastLap < 1 || (!last->TrackStatus.isEmpty() && !last->TrackStatus.startsWith(u'G') && !qualifyingOnOval);
+  const bool caution = lastLap < 1 || (!last->TrackStatus.isEmpty() && !last->TrackStatus.startsWith(u'G') &&
+                                       !qualifyingOnOval);
   if (caution) {
     UpdateCautionAverage(car, lastLap, section);
   } else {

@@ -43,6 +43,10 @@ struct TSectionTimes {
   int32_t PushToPass = 0;
   int32_t P2PUsed = 0;
   TUnusedBytes<28> Unused101{};
+  // Not streamed: the session's StartTime when the first of StartElapsed and EndElapsed was taken
+  // from a crossing's time of day, so that a section is never timed across a change of the session
+  // start (the times of day of its two ends would be on different bases).
+  int32_t TimeBase = 0;
 };
 
 // One crossing of a timing line.

@@ -35,8 +35,8 @@ void WriteGapTexts(TLapTimes& lap, qsizetype j) {
   if (k - 1 > j) {
     lap.TimeBLeader = QString::number(k - j - 1) + u'L';
   } else if (HasLeader(j)) {
-    const double seconds = static_cast<double>(lap.ElapsedTime - LapPositions.at(j).at(1).ElapsedTime) / 1000.0 /
-                           qMax(LiveSessionInfo.TimeFactor, 1);
+    const double seconds = static_cast<double>(lap.ElapsedTime - LapPositions.at(j).at(1).ElapsedTime) /
+                           1000.0 / qMax(LiveSessionInfo.TimeFactor, 1);
     lap.TimeBLeader = QString::number(seconds, 'f', qBound(0, LiveSessionInfo.TimeDigits, 12));
   }
 }

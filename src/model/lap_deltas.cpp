@@ -40,13 +40,15 @@ bool RanksAboveInFullOrder(const SectionLoss& moving, const SectionLoss& above, 
 // Insertion order: each entry is appended and moved up while `movesUp` says so; entries for which
 // `pinned` holds stay where they were appended.
 template <typename MovesUp, typename Pinned>
-std::vector<SectionLoss> InsertionOrder(const std::vector<SectionLoss>& items, MovesUp movesUp, Pinned pinned) {
+std::vector<SectionLoss> InsertionOrder(const std::vector<SectionLoss>& items, MovesUp movesUp,
+                                        Pinned pinned) {
   std::vector<SectionLoss> order;
   order.reserve(items.size());
   for (const SectionLoss& item : items) {
     order.push_back(item);
     if (pinned(item)) continue;
-    for (size_t k = order.size() - 1; k > 0 && movesUp(order[k], order[k - 1]); --k) std::swap(order[k], order[k - 1]);
+    for (size_t k = order.size() - 1; k > 0 && movesUp(order[k], order[k - 1]); --k)
+      std::swap(order[k], order[k - 1]);
   }
   return order;
 }
@@ -56,9 +58,8 @@ template <typename Key>
 std::vector<qsizetype> SlotsByKey(Key key) {
   std::vector<qsizetype> bySlot(Competitors.size());
   std::iota(bySlot.begin(), bySlot.end(), 0);
-  std::stable_sort(bySlot.begin(), bySlot.end(), [&](qsizetype a, qsizetype b) {
-    return key(Competitors.at(a)) < key(Competitors.at(b));
-  });
+  std::stable_sort(bySlot.begin(), bySlot.end(),
+                   [&](qsizetype a, qsizetype b) { return key(Competitors.at(a)) < key(Competitors.at(b)); });
   return bySlot;
 }
 
@@ -80,7 +81,8 @@ void RankRecord(TLapTimes TCompetitorInfo::*record) {
       (Competitors[bySlot[place]].*record).Sections[s].Rank = static_cast<int32_t>(place + 1);
     }
   }
-  const std::vector<qsizetype> bySlot = SlotsByKey([&](const TCompetitorInfo& car) { return (car.*record).LapTime; });
+  const std::vector<qsizetype> bySlot =
+      SlotsByKey([&](const TCompetitorInfo& car) { return (car.*record).LapTime; });
   for (size_t place = 0; place < bySlot.size(); ++place) {
     (Competitors[bySlot[place]].*record).Rank = static_cast<int32_t>(place + 1);
   }
@@ -115,12 +117,15 @@ void RankSectionDeltas(QList<TSectionTimes>& delta, const QList<TSectionTimes>& 
     items.push_back(item);
   }
   const std::vector<SectionLoss> full = InsertionOrder(
-      items, [&](const SectionLoss& m, const SectionLoss& a) { return RanksAboveInFullOrder(m, a, byPercent); },
+      items,
+      [&](const SectionLoss& m, const SectionLoss& a) { return RanksAboveInFullOrder(m, a, byPercent); },
       [](const SectionLoss& item) { return item.parentSplit; });
-  for (size_t place = 0; place < full.size(); ++place) delta[full[place].index].Rank = static_cast<int32_t>(place + 1);
+  for (size_t place = 0; place < full.size(); ++place)
+    delta[full[place].index].Rank = static_cast<int32_t>(place + 1);
 
   std::vector<SectionLoss> custom;
-  std::copy_if(items.begin(), items.end(), std::back_inserter(custom), [](const SectionLoss& i) { return i.custom; });
+  std::copy_if(items.begin(), items.end(), std::back_inserter(custom),
+               [](const SectionLoss& i) { return i.custom; });
   const std::vector<SectionLoss> customOrder = InsertionOrder(
       custom, [&](const SectionLoss& m, const SectionLoss& a) { return LosesMore(m, a, byPercent); },
       [](const SectionLoss&) { return false; });

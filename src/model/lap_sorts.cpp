@@ -41,17 +41,19 @@ void QuickSort(Container& values, qsizetype lo, qsizetype hi, Key key, PrepareRa
 void SortIntegers(std::span<int32_t> values, int32_t high) {
   if (high < 1 || values.empty()) return;
   const qsizetype last = qMin<qsizetype>(high, static_cast<qsizetype>(values.size()) - 1);
-  QuickSort(values, 0, last, [](int32_t value) { return static_cast<int64_t>(value); },
-            [](std::span<int32_t>&, qsizetype, qsizetype) {});
+  QuickSort(
+      values, 0, last, [](int32_t value) { return static_cast<int64_t>(value); },
+      [](std::span<int32_t>&, qsizetype, qsizetype) {});
 }
 
 void SortLaps(TLapTimesArray& laps) {
   if (laps.size() < 2) return;
-  QuickSort(laps, 0, laps.size() - 1, [](const TLapTimes& lap) { return lap.LapTime; },
-            [](TLapTimesArray& values, qsizetype lo, qsizetype hi) {
-              if (values[lo].LapTime == 0) values[lo].LapTime = kMissingLapTime;
-              if (values[hi].LapTime == 0) values[hi].LapTime = kMissingLapTime;
-            });
+  QuickSort(
+      laps, 0, laps.size() - 1, [](const TLapTimes& lap) { return lap.LapTime; },
+      [](TLapTimesArray& values, qsizetype lo, qsizetype hi) {
+        if (values[lo].LapTime == 0) values[lo].LapTime = kMissingLapTime;
+        if (values[hi].LapTime == 0) values[hi].LapTime = kMissingLapTime;
+      });
 }
 
 }  // namespace tarvik

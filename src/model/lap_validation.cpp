@@ -31,7 +31,8 @@ void SetSectionTimes(QList<TSectionTimes>& sections, int32_t time) {
 // A section time enters the optimal lap when it beats the optimal one and is not below the section's
 // minimum (a section without a minimum entry takes nothing).
 void OfferOptimalSection(TCompetitorInfo& car, qsizetype m, const TSectionTimes& candidate) {
-  if (candidate.SectionTime < 1 || m >= car.OptimalLap.Sections.size() || m >= MinimumSectionTimes.size()) return;
+  if (candidate.SectionTime < 1 || m >= car.OptimalLap.Sections.size() || m >= MinimumSectionTimes.size())
+    return;
   if (car.OptimalLap.Sections.at(m).SectionTime <= candidate.SectionTime) return;
   const int32_t minimum = MinimumSectionTimes.at(m).SectionTime;
   if (minimum > 0 && minimum > candidate.SectionTime) return;
@@ -67,7 +68,8 @@ void ValidateLap(TCompetitorInfo& car, qsizetype j) {
     }
   }
 
-  const bool marked = lap.LapStatus == QLatin1String("INVALIDATED") || lap.LapStatus == QLatin1String("TOWLAP");
+  const bool marked =
+      lap.LapStatus == QLatin1String("INVALIDATED") || lap.LapStatus == QLatin1String("TOWLAP");
   if (lap.LapTime > 0 && !marked && lap.MinGapOnStraights > TowThreshold &&
       (car.NTFTime == 0 || car.NTFTime >= lap.LapTime) && lap.LapTime > TrackData.MinimumLapTime &&
       lap.LapTime >= car.FastTime) {
@@ -136,7 +138,8 @@ void ValidateLaps() {
   // TODO(standings-merge): UpdateNonTowRank(); once the standings routines are on this branch.
 }
 
-int32_t CalcAverageLapTime(const TLapTimesArray& laps, int32_t limit, const QString& flag, const QString& status) {
+int32_t CalcAverageLapTime(const TLapTimesArray& laps, int32_t limit, const QString& flag,
+                           const QString& status) {
   const int64_t upper = limit == 0 ? MaxLapTime : limit;
   int64_t total = 0;
   int32_t counted = 0;

@@ -18,7 +18,8 @@ void ValidateLaps();
 // The rounded mean of the lap times of at least 1 and below `limit` (0: MaxLapTime), counting only laps
 // whose TrackStatus equals a non-empty `flag` and whose LapStatus equals a non-empty `status` (both
 // without regard to case); 0 when no lap counts.
-int32_t CalcAverageLapTime(const TLapTimesArray& laps, int32_t limit, const QString& flag, const QString& status);
+int32_t CalcAverageLapTime(const TLapTimesArray& laps, int32_t limit, const QString& flag,
+                           const QString& status);
 
 // Accepts a diagnostic text and does nothing with it.
 void DebugLog(const QString& text);

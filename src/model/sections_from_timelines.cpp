@@ -154,7 +154,8 @@ void TypeSection(TSectionData& section, SectionCounts& counts) {
   const QString upper = name.toUpper();
   if (name.startsWith(u'S') && name != QLatin1String("S/T") && upper != QLatin1String("SPD") &&
       upper != QLatin1String("SPS") && upper != QLatin1String("STOPTIME")) {
-    const bool parentSplit = name.size() == 2 && FindSection(name + u'A') >= 0 && FindSection(name + u'B') >= 0;
+    const bool parentSplit =
+        name.size() == 2 && FindSection(name + u'A') >= 0 && FindSection(name + u'B') >= 0;
     if (parentSplit || name == QLatin1String("SB")) {
       section.SectionType = QStringLiteral("L");
       ++counts.longSections;
@@ -250,9 +251,9 @@ void SortSections() {
 }
 
 bool NamedBySection(const QString& line) {
-  return std::any_of(TrackData.SectionList.cbegin(), TrackData.SectionList.cend(), [&](const TSectionData& s) {
-    return !IsSkipped(s) && (s.Start == line || s.End == line);
-  });
+  return std::any_of(
+      TrackData.SectionList.cbegin(), TrackData.SectionList.cend(),
+      [&](const TSectionData& s) { return !IsSkipped(s) && (s.Start == line || s.End == line); });
 }
 
 // The blend line exists on every track because of its setting. While no section names it and its
@@ -265,7 +266,8 @@ std::optional<TTimeLine> TakeUnplacedBlendLine() {
 }
 
 bool GoesAfter(const TTimeLine& before, const TTimeLine& after) {
-  return before.Distance > after.Distance || (before.Distance == after.Distance && before.Name.contains(u'P'));
+  return before.Distance > after.Distance ||
+         (before.Distance == after.Distance && before.Name.contains(u'P'));
 }
 
 // Brings every line within one lap (an unknown line becomes one lap minus 1 m) and sorts by distance,
@@ -303,8 +305,8 @@ QString NearestTrackLine(qsizetype i) {
     }
   }
   const double here = lines.at(i).Distance;
-  if (after >= 0 &&
-      (before < 0 || std::abs(lines.at(after).Distance - here) <= std::abs(here - lines.at(before).Distance))) {
+  if (after >= 0 && (before < 0 || std::abs(lines.at(after).Distance - here) <=
+                                       std::abs(here - lines.at(before).Distance))) {
     return lines.at(after).Name;
   }
   return before >= 0 ? lines.at(before).Name : lines.at(i).Name;
@@ -315,8 +317,8 @@ void MapPitLinesToTrackLines(bool unplacedBlendLast) {
   const qsizetype unplacedBlend = unplacedBlendLast ? lines.size() - 1 : -1;
   for (qsizetype i = 0; i < lines.size(); ++i) {
     TTimeLine& line = lines[i];
-    const bool pit = (i > 0 && line.Name.contains(u'P')) || line.Name == PitOutLine || line.Name == PitInLine ||
-                     i == unplacedBlend;
+    const bool pit = (i > 0 && line.Name.contains(u'P')) || line.Name == PitOutLine ||
+                     line.Name == PitInLine || i == unplacedBlend;
     if (!pit) {
       line.TrackTimeLine = line.Name;
       continue;
@@ -345,6 +347,8 @@ void SetCountsAndCustomSections(const SectionCounts& counts) {
     if (s < 0 || e < 0) continue;
     section.StartDistance = Lines().at(s).Distance;
     section.EndDistance = Lines().at(e).Distance == 0 ? OneLap() : Lines().at(e).Distance;
+    // A custom section whose end lies before its start runs across the control line.
+    if (section.EndDistance <= section.StartDistance) section.EndDistance += OneLap();
     section.Length = (section.EndDistance - section.StartDistance) / kMetresPerMile;
     if (section.Length < 0 || section.Length > TrackData.TrackLength) section.Length = 0;
   }
@@ -374,7 +378,8 @@ void SeedSectionTables() {
     const int32_t at50Mph = RoundToInt(section.Length / (50.0 / (timeFactor * 3600000.0)));
 
     MinimumSectionTimes[i].Name = name;
-    MinimumSectionTimes[i].SectionTime = RoundToInt(section.Length / 0.06944444444444445 * 1000.0 * timeFactor);
+    MinimumSectionTimes[i].SectionTime =
+        RoundToInt(section.Length / 0.06944444444444445 * 1000.0 * timeFactor);
     if (section.Alias.isEmpty() || section.Alias == name) {
       section.Alias = trackFile.ReadString(QStringLiteral("Alias"), name, name);
     }
@@ -410,8 +415,10 @@ void SeedSectionTables() {
   for (TClassLeader& leader : ClassLeaders) leader.ReferenceLap.Crossings.resize(lineCount);
   for (qsizetype j = 0; j < lineCount; ++j) {
     TTimeLine& line = Lines()[j];
-    line.TempLocation_X = trackFile.ReadInteger(line.Name, QStringLiteral("TempLocation_X"), line.TempLocation_X);
-    line.TempLocation_Y = trackFile.ReadInteger(line.Name, QStringLiteral("TempLocation_Y"), line.TempLocation_Y);
+    line.TempLocation_X =
+        trackFile.ReadInteger(line.Name, QStringLiteral("TempLocation_X"), line.TempLocation_X);
+    line.TempLocation_Y =
+        trackFile.ReadInteger(line.Name, QStringLiteral("TempLocation_Y"), line.TempLocation_Y);
     ReferenceLap.Crossings[j].ElapsedTime = lapFile.ReadInteger(line.Name, QStringLiteral("TimeToLine"), 0);
     for (TClassLeader& leader : ClassLeaders) {
       leader.ReferenceLap.Crossings[j].ElapsedTime = lapFile.ReadInteger(line.Name, leader.ClassName, 0);
@@ -452,21 +459,35 @@ void ResolveControlAndPitLines() {
   }
 }
 
+// Whether entry k names section k (also under another spelling of the name or its alias).
+bool IsInPlace(const QList<TSectionTimes>& entries, qsizetype k) {
+  const QString& name = entries.at(k).Name;
+  const QString& trackName = TrackData.SectionList.at(k).Name;
+  return name.isEmpty() || trackName.isEmpty() || trackName == name || FindSection(name) == k;
+}
+
 // Puts a lap's section entries back at the index of the section they name; an entry whose section no
-// longer exists is cleared.
+// longer exists, or a second entry for a section, is cleared. An entry swapped into place k is examined
+// in its turn, so a lap in an older order comes back complete; each swap puts one more entry in place,
+// so this ends.
 void RealignLapSections(QList<TSectionTimes>& entries) {
-  const QList<TSectionData>& track = TrackData.SectionList;
-  for (qsizetype k = 0; k < entries.size() && k < track.size(); ++k) {
-    const QString name = entries.at(k).Name;
-    const QString& trackName = track.at(k).Name;
-    if (name.isEmpty() || trackName.isEmpty() || trackName == name) continue;
-    const int32_t j = FindSection(name);
-    if (j == k) continue;  // the same section under another spelling or its alias: already in place
-    if (j >= 0 && j < entries.size() && (k < j || entries.at(j).Name.isEmpty())) {
+  const qsizetype count = qMin(entries.size(), TrackData.SectionList.size());
+  qsizetype k = 0;
+  while (k < count) {
+    if (IsInPlace(entries, k)) {
+      ++k;
+      continue;
+    }
+    const int32_t j = FindSection(entries.at(k).Name);
+    // A lap recorded before the section list grew is grown to take the entry, not lose it.
+    if (j >= entries.size()) entries.resize(j + 1);
+    const bool free = j >= 0 && (entries.at(j).Name.isEmpty() || (k < j && !IsInPlace(entries, j)));
+    if (free) {
       entries.swapItemsAt(k, j);
     } else {
       entries[k].SectionTime = 0;
       entries[k].Name.clear();
+      ++k;
     }
   }
 }

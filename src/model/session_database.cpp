@@ -144,7 +144,7 @@ bool CanOpenWeatherExclusively(const QString& fileName) {
   if (!CanOpen(fileName)) return false;
   if (WeatherLock && WeatherLockedFile == fileName) return true;
   auto lock = std::make_unique<QLockFile>(fileName + QStringLiteral(".lock"));
-  lock->setStaleLockTime(0);
+  lock->setStaleLockTime(0);  // only the lock of an instance that died is stale, however old
   if (!lock->tryLock(0)) return false;
   WeatherLock = std::move(lock);
   WeatherLockedFile = fileName;
@@ -170,6 +170,8 @@ void CloseSessionDatabase() {
   SessionDatabase.Close();
   WeatherDatabase.Close();
   SessionFile.clear();
+  WeatherLock.reset();
+  WeatherLockedFile.clear();
 }
 
 void OpenSessionDatabase(const QString& fileName, bool emptyTables) {

@@ -10,7 +10,9 @@
 #include <initializer_list>
 
 #include "feed/kastrow.h"
+#include "model/competitor_registry.h"
 #include "model/model_globals.h"
+#include "model/session_database.h"
 
 namespace tarvik {
 
@@ -38,7 +40,27 @@ class FeedTest : public testing::Test {
     ASSERT_TRUE(dir_.isValid());
     decoder_.LoadSettings(dir_.filePath(QStringLiteral("tarvik.ini")));
   }
-  void TearDown() override { ResetModelGlobals(); }
+  void TearDown() override {
+    CloseSessionDatabase();
+    ResetModelGlobals();
+  }
+
+  // A fresh session database in the test's folder.
+  void OpenDatabase() {
+    TheSessionDatabaseFolders.DataFolder = dir_.path() + u'/';
+    TheSessionDatabaseFolders.AppFileName = dir_.filePath(QStringLiteral("tarvik"));
+    TheSessionDatabaseFolders.ProgramFileName = dir_.filePath(QStringLiteral("tarvik"));
+    DatabasePath = dir_.path() + u'/';
+    OpenSessionDatabase(QStringLiteral("session.abs"), true);
+    ASSERT_TRUE(SessionDatabase.IsOpen());
+  }
+
+  // A car known to the model, as the entry message leaves it.
+  TCompetitorInfo& AddCar(const char* number, const char* status = "Active") {
+    const int32_t slot = FindOrAddCompetitor(QString::fromLatin1(number), -1, true);
+    Competitors[slot].Status = QString::fromLatin1(status);
+    return Competitors[slot];
+  }
 
   // Appends text to the buffer and decodes until no complete message is left (the dispatcher's loop,
   // without its stop on a failed message); returns every result but the final pmNoMessage.

@@ -1,0 +1,202 @@
+// A new lap of the completed-lap message: the car's lap record with its whole-lap section, weather,
+// push-to-pass use, smallest gaps, gap texts and fuel.
+#include <QLatin1String>
+#include <utility>
+
+#include "feed/completed_lap_steps.h"
+#include "feed/lap_gap_text.h"
+#include "model/best_sections.h"
+#include "model/model_globals.h"
+#include "model/standings.h"
+#include "model/track_registry.h"
+
+namespace tarvik {
+namespace {
+
+constexpr double kMillisecondsPerDay = 86400000.0;
+
+bool IsRace() { return LiveSessionInfo.RunType == QLatin1String("R"); }
+
+void UpdatePositionRange(TCompetitorInfo& car) {
+  if (car.BestPosition == 0 || car.Rank < car.BestPosition) car.BestPosition = car.Rank;
+  if (car.WorstPosition == 0 || car.Rank > car.WorstPosition) car.WorstPosition = car.Rank;
+}
+
+// Before its first control-line crossing a car's crossings and sections are collected in lap 1; the
+// first crossing (0 laps) moves them to lap 0, where they belong, and frees lap 1 for its real lap.
+void MoveFirstPartialLap(TCompetitorInfo& car, const QByteArray& flag) {
+  if (car.Laps != 0 || car.LapTimes.size() <= 1) return;
+  car.LapTimes[0] = car.LapTimes[1];
+  car.LapTimes[1].Sections.clear();
+  car.LapTimes[1].LapTime = 0;
+  QString& status = car.LapTimes[0].TrackStatus;
+  if (status == QLatin1String("U") || status.isEmpty()) status = QString::fromLatin1(flag);
+}
+
+void EnsureLapRecord(TCompetitorInfo& car, int32_t lap) {
+  if (car.LapTimes.size() >= lap + 1) return;
+  car.LapTimes.resize(lap + 1);
+  TLapTimes& record = car.LapTimes[lap];
+  record.Sections.resize(std::max(0, TrackData.Sections));
+  record.Crossings.resize(TrackData.TimeLines.size());
+}
+
+void FillWholeLapSection(TCompetitorInfo& car, TLapTimes& lap) {
+  const int32_t s = FindSection(QStringLiteral("LAP"));
+  if (s < 0) return;
+  TrackData.SectionList[s].Active = true;
+  if (lap.Sections.size() < s + 1) lap.Sections.resize(s + 1);
+  TSectionTimes& section = lap.Sections[s];
+  const double day = kMillisecondsPerDay * FeedTimeFactor();
+  section.SectionIndex = lap.Lap;
+  section.Name = QStringLiteral("LAP");
+  section.SectionTime = static_cast<int32_t>(lap.LapTime);
+  section.ElapsedTime = static_cast<int32_t>(lap.ElapsedTime);
+  section.TOD = lap.TOD;
+  section.StartElapsed = static_cast<int32_t>(lap.ElapsedTime - lap.LapTime);
+  section.EndElapsed = static_cast<int32_t>(lap.ElapsedTime);
+  section.StartDateTime = LiveSessionInfo.StartDateTime + (lap.ElapsedTime - lap.LapTime) / day;
+  section.EndDateTime = LiveSessionInfo.StartDateTime + lap.ElapsedTime / day;
+  section.Status = car.Status == QLatin1String("Active")   ? QStringLiteral("T")
+                   : car.Status == QLatin1String("In Pit") ? QStringLiteral("P")
+                                                           : QStringLiteral("U");
+  section.TrackStatus = lap.TrackStatus;
+  section.Rank = lap.Rank;
+  UpdateSectionAverage(car, s);
+}
+
+void CopyWeather(TLapTimes& lap) {
+  const TSessionInfo& s = LiveSessionInfo;
+  lap.TrackTemp = s.TrackTemp;
+  lap.AmbTemp = s.AmbientTemp;
+  lap.Humidity = s.Humidity;
+  lap.Pressure = s.Pressure;
+  lap.WindSpeed = s.WindSpeed;
+  lap.WindDirection = s.WindDirection;
+  lap.WindChill = s.WindChill;
+  lap.DewPoint = s.DewPoint;
+  lap.HeatIndex = s.HeatIndex;
+}
+
+void UpdatePushToPassUse(const TCompetitorInfo& car, int32_t l, TLapTimes& lap) {
+  const bool used = l > 1 && lap.PushToPass < car.LapTimes[l - 1].PushToPass;
+  lap.P2PUsed = used ? car.LapTimes[l - 1].PushToPass - lap.PushToPass : 0;
+  lap.P2PUsedFlag = used;
+}
+
+bool IsTowLine(const QString& line) {
+  return TowTimeLines.isEmpty() || TowTimeLines.contains(QLatin1Char(',') + line + QLatin1Char(','));
+}
+
+// The smallest gaps to the car ahead during the lap, overall and on the straights.
+void UpdateSmallestGaps(TCompetitorInfo& car, int32_t l, TLapTimes& lap) {
+  int32_t start = 0;
+  if (l >= 1) {
+    const int32_t previous = std::as_const(car.LapTimes)[l - 1].GapOnTrack;
+    const int32_t current = car.GapOnTrack;
+    start = previous > 0 && current > 0 ? std::min(previous, current) : std::max(previous, current);
+  }
+  int64_t minGap = start;
+  int64_t minStraight = start;
+  const qsizetype lines = std::min(TrackData.TimeLines.size(), lap.Crossings.size());
+  for (qsizetype i = 0; i < lines; ++i) {
+    const int64_t gap = lap.Crossings[i].GapOnTrack;
+    if (gap <= 0) continue;
+    if (minGap == 0 || gap < minGap) minGap = gap;
+    if (IsTowLine(TrackData.TimeLines[i].Name) && (minStraight == 0 || gap < minStraight)) minStraight = gap;
+  }
+  car.MinimumGap = minGap < 1 ? car.GapOnTrack : static_cast<int32_t>(minGap);
+  car.MinGapOnStraights = minStraight < 1 ? car.GapOnTrack : static_cast<int32_t>(minStraight);
+  lap.GapOnTrack = car.GapOnTrack;
+  lap.MinimumGap = car.MinimumGap;
+  lap.MinGapOnStraights = car.MinGapOnStraights;
+  lap.PriorCar = car.PriorCar;
+  lap.MinimumGapCar = car.MinimumGapCar;
+  lap.Driver = car.Driver;
+}
+
+void UpdateGapTexts(TCompetitorInfo& car, const TCompletedLapMessage& m, TLapTimes& lap) {
+  const int32_t timeDigits = std::min(ResultsDigits, LiveSessionInfo.TimeDigits);
+  car.TimeBLeader = GapText(m.LapsBLeader, m.TimeBLeaderText, m.TimeBLeader, 6, timeDigits);
+  const int32_t precDigits = FeedTimeFactor() == 1 ? std::min(ResultsDigits, 3) : timeDigits;
+  car.TimeBPrec = GapText(m.LapsBPrec, m.TimeBPrecText, m.TimeBPrec, 7, precDigits);
+  lap.TimeBLeader = car.TimeBLeader;
+  lap.TimeBPrec = car.TimeBPrec;
+}
+
+bool IsYellowChartLap(int32_t lap) {
+  return lap < LapPositions.size() && LapPositions[lap].size() > 1 &&
+         LapPositions[lap][1].TrackStatus == QLatin1String("Y");
+}
+
+// Laps the feed skipped carry no time; their fuel follows from the last timed lap (or the last pit
+// lap, when later) by the flag of the lap chart.
+void FillFuelOfUntimedLaps(TCompetitorInfo& car, int32_t l) {
+  if (car.FuelEconomyGreen <= 0 || l <= 0 || car.LapTimes[l - 1].LapTime != 0) return;
+  int64_t k = l - 1;
+  while (k > 0 && car.LapTimes[k].LapTime == 0) --k;
+  k = std::max<int64_t>(k, car.LastPitLap) + 1;
+  for (; k >= 1 && k <= l - 1; ++k) {
+    const double economy =
+        IsYellowChartLap(static_cast<int32_t>(k)) ? car.FuelEconomyYellow : car.FuelEconomyGreen;
+    car.LapTimes[k].FuelUsed = car.LapTimes[k - 1].FuelUsed + LiveSessionInfo.TrackLength / economy;
+  }
+}
+
+bool IsRefuellingLap(const TLapTimes& lap) {
+  return lap.LapStatus == QLatin1String("P") && PitInLineIndex >= 0 &&
+         PitInLineIndex < lap.Crossings.size() &&
+         lap.Crossings[PitInLineIndex].TrackStatus != QLatin1String("R");
+}
+
+void UpdateFuel(TCompetitorInfo& car, int32_t l, const QByteArray& flag) {
+  if (l <= 0) return;
+  TLapTimes& lap = car.LapTimes[l];
+  if (IsRefuellingLap(lap)) {
+    if (lap.FuelUsed > 0) lap.FuelUsed = 0;
+    return;
+  }
+  const TLapTimes previous = car.LapTimes.at(l - 1);
+  const bool greenFlag = flag == "G" || flag == "W" || flag == "K";
+  if (greenFlag && (l < 2 || previous.TrackStatus == QLatin1String("G")) && car.FuelEconomyGreen > 0) {
+    lap.FuelUsed = previous.FuelUsed + LiveSessionInfo.TrackLength / car.FuelEconomyGreen;
+  } else if (car.FuelEconomyYellow > 0) {
+    lap.FuelUsed = previous.FuelUsed + LiveSessionInfo.TrackLength / car.FuelEconomyYellow;
+  }
+}
+
+}  // namespace
+
+void StoreLapRecord(const CompletedLapStep& step) {
+  const TCompletedLapMessage& m = step.Message;
+  TCompetitorInfo& car = step.Car();
+  const int32_t l = step.L();
+  if (IsRace()) UpdatePositionRange(car);
+  MoveFirstPartialLap(car, m.Flag);
+  if (LiveSessionInfo.RunName == QLatin1String("Race") && car.QStatus.isEmpty()) UpdateFastLapOrder();
+  if (car.TrackStatus.isEmpty()) car.TrackStatus = QString::fromLatin1(m.Flag);
+  EnsureLapRecord(car, l);
+
+  TLapTimes& lap = car.LapTimes[l];
+  lap.Rank = car.Rank;
+  lap.Lap = l;
+  lap.LapTime = m.LapTime;
+  lap.ElapsedTime = m.ElapsedTime;
+  lap.TOD = lap.ElapsedTime + LiveSessionInfo.StartTime + LiveSessionInfo.ElapsedOffset;
+  lap.LapStatus = QString::fromLatin1(m.LapStatus);
+  if (lap.TrackStatus.isEmpty()) lap.TrackStatus = car.TrackStatus;
+  lap.LeaderLap = LiveSessionInfo.LeaderLap - 1;
+  FillWholeLapSection(car, car.LapTimes[l]);
+
+  TLapTimes& record = car.LapTimes[l];
+  if (record.TireType.isEmpty() && !car.TireType.isEmpty()) record.TireType = car.TireType;
+  record.PushToPass = car.PushToPass;
+  CopyWeather(record);
+  UpdatePushToPassUse(car, l, record);
+  UpdateSmallestGaps(car, l, record);
+  UpdateGapTexts(car, m, record);
+  FillFuelOfUntimedLaps(car, l);
+  UpdateFuel(car, l, m.Flag);
+}
+
+}  // namespace tarvik

@@ -1,0 +1,490 @@
+// The completed-lap message "$C": car update, new-lap test, lap record, best laps, orders and rows.
+#include <QMap>
+
+#include "laps_test_fixture.h"
+#include "platform/number_conversion.h"
+
+namespace tarvik {
+namespace {
+
+// Lap times in time units at 0.1 ms (the default "use 0.1ms" switch).
+constexpr int32_t kSecond = 10000;
+
+QByteArray Hex(int64_t value) { return QByteArray::number(static_cast<qlonglong>(value), 16).toUpper(); }
+
+// A "$C" message of car 7 on lap 1 of 60 s, with the given fields replaced.
+QByteArray CLap(const QMap<int, QByteArray>& changes = {}) {
+  QList<QByteArray> f{"",
+                      "$C",
+                      "N",
+                      "K1",
+                      "R1",
+                      "1",
+                      "7",
+                      "3E8",
+                      "1",
+                      Hex(60 * kSecond),
+                      Hex(60 * kSecond),
+                      "T",
+                      Hex(60 * kSecond),
+                      "1",
+                      "0",
+                      "0",
+                      "0",
+                      "0",
+                      "",
+                      "",
+                      "Active",
+                      "G",
+                      "",
+                      "",
+                      "",
+                      "0",
+                      "Sam Driver",
+                      ""};
+  for (auto it = changes.begin(); it != changes.end(); ++it) f[it.key()] = it.value();
+  return f.mid(1).join('|');
+}
+
+// Laps n of car 7, each of `lapTime`, ending at n times that.
+QByteArray CLapN(int laps, int32_t lapTime, QMap<int, QByteArray> changes = {}) {
+  if (!changes.contains(3)) changes.insert(3, "K" + QByteArray::number(laps));
+  changes.insert(8, Hex(laps));
+  changes.insert(9, Hex(int64_t{laps} * lapTime));
+  changes.insert(10, Hex(lapTime));
+  return CLap(changes);
+}
+
+class CompletedLapTest : public LapFeedTest {
+ protected:
+  void SetUp() override {
+    LapFeedTest::SetUp();
+    SetTimeLines({"SF", "T1", "SFP"});
+    TrackData.Sections = 0;
+    TrackData.MinimumLapTime = 20 * kSecond;
+  }
+  TCompetitorInfo& Car(int slot = 0) { return Competitors[slot]; }
+};
+
+TEST_F(CompletedLapTest, ShortMessagesAddNoCar) {
+  EXPECT_EQ(Process("$C|U|K1|R1|1|7|3E8|1"), pmStandings);
+  EXPECT_EQ(Process("$C|N|K1|R1|1|7|3E8|1"), pmNoMessage);
+  EXPECT_EQ(Process(CLap({{25, ""}})), pmNoMessage);
+  EXPECT_TRUE(Competitors.isEmpty());
+}
+
+TEST_F(CompletedLapTest, FirstMessageAddsTheCarAndWritesBothRows) {
+  Competitors.append(TCompetitorInfo{});  // slot 0 taken by another car
+  Competitors[0].Number = "99";
+  EXPECT_EQ(Process(CLap({{26, "Ana Lind"}})), pmCarChanged + 1);
+  const TCompetitorInfo& car = Competitors[1];
+  EXPECT_EQ(car.Number, "7");
+  EXPECT_EQ(car.TransponderID, 1000);
+  EXPECT_EQ(car.Rank, 1);
+  EXPECT_EQ(car.Laps, 1);
+  EXPECT_EQ(car.CurrentLap, 2);
+  EXPECT_EQ(car.LapTime, 60 * kSecond);
+  EXPECT_EQ(car.ElapsedTime, 60 * kSecond);
+  EXPECT_EQ(car.LapMessageKey, "K1");
+  EXPECT_EQ(car.Driver, "Ana Lind");
+  ASSERT_EQ(car.LapTimes.size(), 2);
+  EXPECT_EQ(car.LapTimes[1].LapTime, 60 * kSecond);
+  EXPECT_TRUE(LapCompleted);
+  // No class yet: no rows.
+  EXPECT_EQ(Rows("Session"), 0);
+  Competitors[1].Class = "Pro";
+  EXPECT_EQ(Process(CLapN(2, 60 * kSecond)), pmCarChanged + 1);
+  EXPECT_EQ(Rows("Session", "Number='7' AND Laps=2 AND Class='Pro' AND TransponderID=1000"), 1);
+  EXPECT_EQ(Rows("SessionLog", "Laps=2 AND Driver='Sam Driver' AND LapTime=600000"), 1);
+}
+
+TEST_F(CompletedLapTest, RepeatedMessageIsOneLapOneSessionLogRow) {
+  Process(CLap());
+  Car().Class = "Pro";
+  EXPECT_EQ(Process(CLapN(2, 61 * kSecond)), pmCarChanged);
+  EXPECT_EQ(Process(CLapN(2, 61 * kSecond, {{5, "2"}, {20, "Retired"}})), pmCarChanged);
+  EXPECT_EQ(Rows("Session"), 1);
+  EXPECT_EQ(Rows("SessionLog"), 1);
+  // The repeat still takes position and status.
+  EXPECT_EQ(Car().Rank, 2);
+  EXPECT_EQ(Car().Status, "Retired");
+  EXPECT_EQ(Value("SELECT Rank FROM Session").toInt(), 2);
+  // A changed lap key alone makes a new lap.
+  Process(CLapN(2, 61 * kSecond, {{3, "K2b"}}));
+  EXPECT_EQ(Rows("SessionLog"), 2);
+}
+
+TEST_F(CompletedLapTest, RowSessionCodeFromFieldFour) {
+  struct Case {
+    QByteArray field;
+    QString stored;
+  } cases[] = {{"1.23", "1.23"}, {"R.2", "R.2"}, {"R2", "R1"}, {"12.456", "R1"}, {"1.", "R1"}};
+  int laps = 0;
+  for (const Case& c : cases) {
+    Process(CLapN(++laps, 60 * kSecond, {{4, c.field}}));
+    if (laps == 1) Car().Class = "Pro";
+    if (laps == 1) continue;
+    EXPECT_EQ(Value("SELECT SessionCode FROM SessionLog ORDER BY IDX DESC LIMIT 1").toString(), c.stored)
+        << c.field.toStdString();
+  }
+  // The Session row is keyed by the live session code whatever field 4 says.
+  EXPECT_EQ(Rows("Session", "SessionCode='R1'"), 1);
+}
+
+TEST_F(CompletedLapTest, UnknownFlagClearsTheCarsTimeAtTheLine) {
+  LiveSessionInfo.TODTime = 123456;
+  Process(CLap({{21, "U"}}));
+  EXPECT_EQ(Car().ElapsedTime, -1);
+  EXPECT_EQ(Car().CurrentLap, 0);
+  EXPECT_EQ(Car().TOD, 123456);
+}
+
+TEST_F(CompletedLapTest, StatusRules) {
+  struct Case {
+    QString before;
+    QByteArray feed;
+    QString after;
+  } cases[] = {{"(Active)", "Active", "(Active)"},
+               {"Off-Track", "Active", "Off-Track"},
+               {"In Pit", "Active", "In Pit"},
+               {"IN PIT", "Active", "IN PIT"},
+               {"Active", "Unknown", "Active"},
+               {"In Pit", "Retired", "Retired"},
+               {"IN PIT", "", "IN PIT"}};
+  for (const Case& c : cases) {
+    Competitors.clear();
+    Competitors.append(TCompetitorInfo{});
+    Car().Number = "7";
+    Car().TransponderID = -1;
+    Car().Status = c.before;
+    Process(CLap({{20, c.feed}}));
+    EXPECT_EQ(Car().Status, c.after) << c.before.toStdString() << " + " << c.feed.toStdString();
+  }
+}
+
+TEST_F(CompletedLapTest, OvalQualifyingKeepsQualifyingPosition) {
+  TrackData.Oval = true;
+  LiveSessionInfo.RunType = "Q";
+  Competitors.append(TCompetitorInfo{});
+  Car().Number = "7";
+  Car().TransponderID = -1;
+  Car().Rank = 4;
+  Car().QRank = 4;
+  Car().QStatus = "Qualifying";
+  Process(CLap({{5, "2"}}));
+  EXPECT_EQ(Car().Rank, 4);
+  EXPECT_EQ(Car().QRank, 4);
+  Car().QStatus.clear();
+  EXPECT_EQ(Process(CLapN(2, 60 * kSecond, {{5, "2"}})), pmCarChanged);
+  EXPECT_EQ(Car().Rank, 2);
+  EXPECT_EQ(Car().QRank, 2);
+}
+
+TEST_F(CompletedLapTest, PushToPassAndTimeFields) {
+  Process(CLap({{27, "FFFF"}, {10, "0000000000000927C0"}}));
+  EXPECT_EQ(Car().PushToPass, 0);
+  EXPECT_EQ(Car().LapTime, 0);  // 16 digits read as 0
+  Process(CLapN(2, 60 * kSecond, {{27, "A"}}));
+  EXPECT_EQ(Car().PushToPass, 10);
+  Process(CLapN(3, 60 * kSecond, {{27, "7"}}));
+  EXPECT_EQ(Car().LapTimes[3].P2PUsed, 3);
+  EXPECT_TRUE(Car().LapTimes[3].P2PUsedFlag);
+  Process(CLapN(4, 60 * kSecond, {{27, "9"}}));
+  EXPECT_EQ(Car().LapTimes[4].P2PUsed, 0);
+}
+
+TEST_F(CompletedLapTest, SlowLapOnSimpleTrackCountsOnePitStop) {
+  TrackData.Sections = 2;
+  MaxTrackTime = 120 * kSecond;
+  Process(CLapN(1, 60 * kSecond));
+  Process(CLapN(2, 150 * kSecond));
+  EXPECT_EQ(Car().PitStops, 1);
+  EXPECT_EQ(Car().LastPitLap, 2);
+  EXPECT_EQ(Car().LapStatus, "P");
+  Process(CLapN(2, 150 * kSecond));
+  EXPECT_EQ(Car().PitStops, 1);
+}
+
+TEST_F(CompletedLapTest, FeedPitLapAppendsOneRecordPerPitLap) {
+  Process(CLap({{22, "2"}, {23, "1A"}, {21, "Y"}}));
+  ASSERT_EQ(Car().PitStopTimes.size(), 1);
+  EXPECT_EQ(Car().PitStopTimes[0].SectionIndex, 26);
+  EXPECT_EQ(Car().PitStopTimes[0].TOD, 60 * kSecond);
+  Process(CLapN(2, 60 * kSecond, {{22, "2"}, {23, "1A"}, {21, "Y"}}));
+  EXPECT_EQ(Car().PitStopTimes.size(), 1);
+  EXPECT_EQ(Car().PitStops, 2);
+}
+
+TEST_F(CompletedLapTest, BadFieldRejectsTheWholeMessageAndTheLapIsDecodedWhenSentAgain) {
+  Process(CLap());
+  Car().Class = "Pro";
+  const TCompetitorInfo before = Car();
+  const QList<QMap<int, QByteArray>> bad{{{15, ""}},        {{5, "G1"}},       {{12, "-5"}},
+                                         {{25, "1 "}},      {{8, "7FFFFFFF"}}, {{8, "FFFFFFFF"}},
+                                         {{5, "7FFFFFFF"}}, {{18, "100000"}},  {{27, "XYZ"}}};
+  for (const QMap<int, QByteArray>& change : bad) {
+    QMap<int, QByteArray> fields = change;
+    fields.insert(3, "K2");
+    if (!fields.contains(8)) fields.insert(8, "2");
+    EXPECT_EQ(Process(CLap(fields)), pmNoMessage) << fields.first().toStdString();
+  }
+  EXPECT_EQ(Car().Laps, before.Laps);
+  EXPECT_EQ(Car().LapMessageKey, before.LapMessageKey);
+  EXPECT_EQ(Car().LapTimes.size(), before.LapTimes.size());
+  EXPECT_EQ(Competitors.size(), 1);
+  EXPECT_EQ(Rows("SessionLog"), 0);
+  EXPECT_EQ(Process(CLapN(2, 60 * kSecond)), pmCarChanged);
+  EXPECT_EQ(Car().Laps, 2);
+  EXPECT_EQ(Rows("SessionLog"), 1);
+}
+
+TEST_F(CompletedLapTest, BytesOutsideAsciiAreLatin1Text) {
+  EXPECT_EQ(Process(CLap({{6, "7\xE9"}, {26, "J\xF6rg \xC5s"}})), pmCarChanged);
+  EXPECT_EQ(Car().Number, QString::fromUtf8("7é"));
+  EXPECT_EQ(Car().Driver, QString::fromUtf8("Jörg Ås"));
+}
+
+TEST_F(CompletedLapTest, FirstCrossingMovesThePartialLapToLapZero) {
+  Competitors.append(TCompetitorInfo{});
+  Car().Number = "7";
+  Car().TransponderID = -1;
+  Car().LapTimes.resize(2);
+  Car().LapTimes[1].Crossings.resize(3);
+  Car().LapTimes[1].Crossings[1].ElapsedTime = 5 * kSecond;
+  Car().LapTimes[1].Sections.resize(2);
+  Car().LapTimes[1].LapTime = 99;
+  Process(CLap({{8, "0"}, {9, Hex(10 * kSecond)}, {10, "0"}}));
+  EXPECT_EQ(Car().LapTimes[0].Crossings[1].ElapsedTime, 5 * kSecond);
+  EXPECT_TRUE(Car().LapTimes[1].Sections.isEmpty());
+  EXPECT_EQ(Car().LapTimes[1].LapTime, 0);
+}
+
+TEST_F(CompletedLapTest, JumpingLapsSizesOnlyTheNewLap) {
+  TrackData.Sections = 4;
+  Process(CLapN(3, 60 * kSecond));
+  Process(CLapN(6, 60 * kSecond));
+  ASSERT_EQ(Car().LapTimes.size(), 7);
+  EXPECT_TRUE(Car().LapTimes[4].Sections.isEmpty());
+  EXPECT_TRUE(Car().LapTimes[5].Crossings.isEmpty());
+  EXPECT_EQ(Car().LapTimes[6].Sections.size(), 4);
+  EXPECT_EQ(Car().LapTimes[6].Crossings.size(), 3);
+}
+
+TEST_F(CompletedLapTest, WholeLapSection) {
+  TSectionData lap;
+  lap.Name = "LAP";
+  TrackData.SectionList = {TSectionData{}, lap};
+  LiveSessionInfo.StartTime = 1000;
+  Car();  // no car yet: added by the message
+  Process(CLapN(2, 60 * kSecond));
+  const TSectionTimes& s = Competitors[0].LapTimes[2].Sections[1];
+  EXPECT_TRUE(TrackData.SectionList[1].Active);
+  EXPECT_EQ(s.Name, "LAP");
+  EXPECT_EQ(s.SectionIndex, 2);
+  EXPECT_EQ(s.SectionTime, 60 * kSecond);
+  EXPECT_EQ(s.StartElapsed, 60 * kSecond);
+  EXPECT_EQ(s.EndElapsed, 120 * kSecond);
+  EXPECT_EQ(s.TOD, 120 * kSecond + 1000);
+  EXPECT_EQ(s.Status, "U");  // a new car is "IN PIT", which is neither "Active" nor "In Pit"
+}
+
+TEST_F(CompletedLapTest, GapTexts) {
+  SetDecimalSeparator('.');
+  struct Case {
+    QByteArray timeBLeader, lapsBLeader, timeBPrec, lapsBPrec;
+    QString leader, prec;
+  } cases[] = {{"0", "3", "0", "0", "3 L", ""},
+               {"0", "0", "0", "0", "", ""},
+               {Hex(12340), "FFFF", Hex(8000), "0", "1.234", "0.800"},
+               {Hex(12340), "0", "0", "2", "1.234", "2 L"}};
+  int laps = 0;
+  for (const Case& c : cases) {
+    Process(CLapN(++laps, 60 * kSecond,
+                  {{14, c.timeBLeader}, {15, c.lapsBLeader}, {16, c.timeBPrec}, {17, c.lapsBPrec}}));
+    EXPECT_EQ(Car().TimeBLeader, c.leader) << laps;
+    EXPECT_EQ(Car().TimeBPrec, c.prec) << laps;
+    EXPECT_EQ(Car().LapTimes[laps].TimeBLeader, c.leader);
+  }
+  ResetDecimalSeparator();
+}
+
+TEST_F(CompletedLapTest, SmallestGapsOfTheLap) {
+  TowTimeLines = ",SF,";
+  Process(CLapN(1, 60 * kSecond));
+  Car().LapTimes[1].GapOnTrack = 0;
+  Car().GapOnTrack = 12000;  // 1.2 s
+  Car().LapTimes.resize(3);
+  Car().LapTimes[2].Crossings.resize(3);
+  Car().LapTimes[2].Crossings[1].GapOnTrack = 8000;  // T1: not a tow line
+  Process(CLapN(2, 60 * kSecond));
+  EXPECT_EQ(Car().MinimumGap, 8000);
+  EXPECT_EQ(Car().LapTimes[2].MinimumGap, 8000);
+  EXPECT_EQ(Car().LapTimes[2].MinGapOnStraights, 12000);
+}
+
+TEST_F(CompletedLapTest, Fuel) {
+  LiveSessionInfo.TrackLength = 2.0;
+  Competitors.append(TCompetitorInfo{});
+  Car().Number = "7";
+  Car().TransponderID = -1;
+  Car().FuelEconomyGreen = 4.0;
+  Car().FuelEconomyYellow = 8.0;
+  Process(CLapN(1, 60 * kSecond));
+  EXPECT_DOUBLE_EQ(Car().LapTimes[1].FuelUsed, 0.5);
+  Process(CLapN(2, 60 * kSecond, {{21, "Y"}}));
+  Car().LapTimes[2].TrackStatus = "Y";
+  EXPECT_DOUBLE_EQ(Car().LapTimes[2].FuelUsed, 0.75);
+  // A green lap after a yellow lap counts with the yellow economy.
+  Process(CLapN(3, 60 * kSecond));
+  EXPECT_DOUBLE_EQ(Car().LapTimes[3].FuelUsed, 1.0);
+  // Laps 4 and 5 skipped by the feed are filled before lap 6.
+  Process(CLapN(6, 60 * kSecond));
+  EXPECT_DOUBLE_EQ(Car().LapTimes[4].FuelUsed, 1.5);
+  EXPECT_DOUBLE_EQ(Car().LapTimes[5].FuelUsed, 2.0);
+  // A pit lap whose pit-in crossing was green refuels; under red it does not.
+  PitInLineIndex = 2;
+  Car().LapTimes.resize(8);
+  Car().LapTimes[7].Crossings.resize(3);
+  Car().LapTimes[7].Crossings[2].TrackStatus = "G";
+  Car().LapTimes[7].FuelUsed = 2.2;
+  Process(CLapN(7, 60 * kSecond, {{11, "P"}}));
+  EXPECT_DOUBLE_EQ(Car().LapTimes[7].FuelUsed, 0.0);
+}
+
+TEST_F(CompletedLapTest, SecondBestLapCountsATie) {
+  Process(CLapN(1, 701000));
+  Process(CLapN(2, 698000, {{12, Hex(698000)}, {13, "2"}}));
+  Process(CLapN(3, 698000, {{12, Hex(698000)}, {13, "2"}}));
+  EXPECT_EQ(Car().SecondFastTime, 698000);
+  EXPECT_TRUE(Car().SecondFastLap == 2 || Car().SecondFastLap == 3);
+}
+
+TEST_F(CompletedLapTest, RaceLapChartAndLeader) {
+  LiveSessionInfo.RunType = "R";
+  Process(CLapN(12, 60 * kSecond, {{5, "1"}}));
+  ASSERT_GE(LapPositions.size(), 13);
+  EXPECT_EQ(LapPositions[12][1].Number, "7");
+  EXPECT_EQ(LeaderLaps.size(), 13);
+  EXPECT_EQ(LiveSessionInfo.Leader, "7");
+  Process(CLapN(12, 61 * kSecond, {{6, "5"}, {5, "5"}, {7, "1"}}));
+  ASSERT_EQ(LapPositions[12].size(), 6);
+  EXPECT_EQ(LapPositions[12][5].Number, "5");
+  EXPECT_TRUE(LapPositions[12][3].Number.isEmpty());
+}
+
+TEST_F(CompletedLapTest, NewBestLapFlags) {
+  Process(CLapN(1, 60 * kSecond, {{13, "1"}}));
+  EXPECT_TRUE(NewBestLap);
+  NewBestLap = false;
+  TowThreshold = 7000;
+  Car().MinGapOnStraights = 0;
+  Car().GapOnTrack = 9000;  // beyond the tow threshold at every line
+  Process(CLapN(2, 62 * kSecond, {{13, "1"}}));
+  EXPECT_EQ(Car().NTFLap, 2);
+  EXPECT_TRUE(NewBestLap);
+  NewBestLap = false;
+  Car().GapOnTrack = 5000;  // in tow
+  Process(CLapN(3, 61 * kSecond, {{13, "1"}}));
+  EXPECT_EQ(Car().NTFLap, 2);
+  EXPECT_FALSE(NewBestLap);
+}
+
+TEST_F(CompletedLapTest, PracticeTotalLapsAndSimpleTrack) {
+  LiveSessionInfo.RunType = "P";
+  SetTimeLines({"SF", "SFP"});
+  Process(CLapN(3, 60 * kSecond));
+  Process(CLapN(4, 60 * kSecond, {{6, "8"}, {7, "1"}}));
+  EXPECT_EQ(LiveSessionInfo.TotalLaps, 7);
+  EXPECT_EQ(Competitors[1].Status, "Active");
+  EXPECT_EQ(Competitors[1].SectionStartTime, Competitors[1].ElapsedTime);
+  LiveSessionInfo.RunType = "R";
+  Process(CLapN(5, 60 * kSecond));
+  EXPECT_EQ(LiveSessionInfo.TotalLaps, 7);
+}
+
+TEST_F(CompletedLapTest, RepeatedMessageGapsInRaceAndPractice) {
+  SetDecimalSeparator('.');
+  LiveSessionInfo.RunType = "R";
+  Process(CLapN(1, 60 * kSecond, {{14, Hex(20000)}, {20, "Running"}}));
+  Car().Status = "Active";
+  Process(CLapN(1, 60 * kSecond, {{14, Hex(30000)}}));
+  EXPECT_EQ(Car().TimeBLeader, "2.000");
+  LiveSessionInfo.RunType = "P";
+  Process(CLapN(1, 60 * kSecond, {{14, Hex(30000)}, {16, Hex(4000)}, {17, "2"}}));
+  EXPECT_EQ(Car().TimeBLeader, "3.000");
+  EXPECT_EQ(Car().LapsBPrec, 2);
+  EXPECT_EQ(Car().TimeBPrecValue, 4000);
+  EXPECT_EQ(Car().TimeBPrec, "2 L");
+  ResetDecimalSeparator();
+}
+
+TEST_F(CompletedLapTest, OrdersPlaceTheCarAndNewPlacesAreEmpty) {
+  struct Case {
+    QByteArray position;
+    qsizetype size;
+  } cases[] = {{"FFFF", 0}, {"0", 1}, {"3", 4}};
+  for (const Case& c : cases) {
+    ResetModelGlobals();
+    Process(CLap({{5, c.position}}));
+    EXPECT_EQ(LiveRunningOrder.size(), c.size) << c.position.toStdString();
+  }
+  EXPECT_EQ(LiveRunningOrder[3].Slot, 0);
+  EXPECT_EQ(LiveRunningOrder[3].Value, 1);
+  EXPECT_EQ(LiveRunningOrder[1].Slot, -1);
+  EXPECT_EQ(LiveRunningOrder[2].Slot, -1);
+  decoder_.SetSwitch(TKastrow::swOverall, false);
+  decoder_.SetSwitch(TKastrow::swQualifying, false);
+  decoder_.SetSwitch(TKastrow::swSeriesHeartbeat, false);
+  Process(CLapN(2, 60 * kSecond, {{18, "2"}}));
+  ASSERT_EQ(FastLapOrder.size(), 3);
+  EXPECT_EQ(FastLapOrder[2].Slot, 0);
+  EXPECT_EQ(FastLapOrder[1].Slot, -1);
+}
+
+TEST_F(CompletedLapTest, DisabledDatabaseWritesNoRowsAndCallsNoEvent) {
+  int events = 0;
+  decoder_.OnLapCompleted = [&](TCompetitorInfo&, int32_t) { ++events; };
+  Process(CLap());
+  Car().Class = "Pro";
+  UpdateDatabase = false;
+  Process(CLapN(2, 60 * kSecond));
+  EXPECT_EQ(Rows("Session"), 0);
+  EXPECT_EQ(events, 0);
+  UpdateDatabase = true;
+  Process(CLapN(3, 60 * kSecond));
+  EXPECT_EQ(events, 1);
+  EXPECT_EQ(Rows("SessionLog", "Laps=3"), 1);
+}
+
+TEST_F(CompletedLapTest, OverdueCarBecomesInactive) {
+  HideInactive = true;
+  Process(CLap());
+  Car().Class = "Pro";
+  Car().Status = "Active";
+  LiveSessionInfo.ElapsedTime = 260;  // 200 s past the car's last crossing at 60 s
+  Process(CLap());
+  EXPECT_EQ(Car().Status, "(Active)");
+  // A car without a class is not marked (its handling ends at the rows).
+  Car().Status = "Active";
+  Car().Class.clear();
+  Process(CLap());
+  EXPECT_EQ(Car().Status, "Active");
+}
+
+TEST_F(CompletedLapTest, TeamCarWithBlankBeforeTheNumber) {
+  TeamCars = " 7,12";
+  Process(CLap());
+  EXPECT_EQ(TeamCar.Number, "7");
+  EXPECT_EQ(TeamCar.Laps, 1);
+}
+
+TEST_F(CompletedLapTest, FeedFragment) {
+  const QList<int32_t> results = ProcessFile("completed_laps.feed");
+  EXPECT_EQ(results,
+            (QList<int32_t>{pmCarChanged, pmCarChanged + 1, pmNoMessage, pmCarChanged, pmStandings}));
+  EXPECT_EQ(Competitors[0].Laps, 2);
+  EXPECT_EQ(Competitors[1].Number, "21");
+}
+
+}  // namespace
+}  // namespace tarvik

@@ -1,0 +1,105 @@
+#include "model/lap_data_preparation.h"
+
+#include "model_test_fixture.h"
+#include "track_fixture.h"
+
+namespace tarvik {
+namespace {
+
+using namespace fixture;
+
+TFlagInfo Period(int32_t start, const char* status) {
+  TFlagInfo period;
+  period.StartElapsed = start;
+  period.TrackStatus = QString::fromLatin1(status);
+  return period;
+}
+
+TLapInfo Leader(int32_t elapsed) {
+  TLapInfo info;
+  info.Number = QStringLiteral("1");
+  info.ElapsedTime = elapsed;
+  return info;
+}
+
+class PrepareLapDataTest : public ModelTest {
+ protected:
+  void SetUp() override {
+    ModelTest::SetUp();
+    LiveSessionInfo.TimeFactor = 1;
+    LiveSessionInfo.TimeDigits = 3;
+    FlagPeriods = {Period(0, "G"), Period(100000, "Y"), Period(200000, "G")};
+    LapPositions = {{}};
+    for (int32_t lap = 1; lap <= 4; ++lap)
+      LapPositions.append({TLapInfo(), Leader(lap * 100000), TLapInfo()});
+  }
+};
+
+TEST_F(PrepareLapDataTest, FlagsOfTheirPeriods) {
+  struct Case {
+    const char* name;
+    int64_t elapsed;
+    const char* lapFlag;
+    const char* itemFlag;
+  };
+  const Case cases[] = {
+      {"inside the yellow period", 150000, "Y", "G"},
+      {"before the first period", -5, "W", "G"},
+      {"after the last period starts", 250000, "G", "W"},
+  };
+  for (const Case& c : cases) {
+    TLapTimes lap = Lap(90000, "W");
+    lap.Rank = 1;
+    lap.ElapsedTime = c.elapsed;
+    TCrossingInfo crossing;
+    crossing.ElapsedTime = c.elapsed;
+    crossing.TrackStatus = QStringLiteral("W");
+    lap.Crossings = {crossing};
+    lap.Sections = {Time(30000, "W")};
+    lap.Sections[0].ElapsedTime = static_cast<int32_t>(c.elapsed);
+    Competitors = {Car("7", {lap})};
+    TLineCrossings logged;
+    logged.Crossings = {crossing};
+    LineCrossings = {logged};
+    LapDetails = {TLapDetails{1, {}, {logged}}};
+    PrepareLapData();
+    const TLapTimes& done = Competitors.at(0).LapTimes.at(1);
+    EXPECT_EQ(done.TrackStatus, QString::fromLatin1(c.lapFlag)) << c.name;
+    EXPECT_EQ(done.Crossings.at(0).TrackStatus, QString::fromLatin1(c.itemFlag)) << c.name;
+    EXPECT_EQ(done.Sections.at(0).TrackStatus, QString::fromLatin1(c.itemFlag)) << c.name;
+    EXPECT_EQ(LineCrossings.at(0).Crossings.at(0).TrackStatus, QString::fromLatin1(c.itemFlag)) << c.name;
+    EXPECT_EQ(LapDetails.at(0).LineCrossings.at(0).Crossings.at(0).TrackStatus,
+              QString::fromLatin1(c.itemFlag))
+        << c.name;
+  }
+}
+
+TEST_F(PrepareLapDataTest, GapToTheLeaderFromTheLapChart) {
+  struct Case {
+    const char* name;
+    int32_t rank;
+    int64_t elapsed;
+    int32_t leaderLap;
+    const char* timeBLeader;
+  };
+  const Case cases[] = {
+      {"the leader", 1, 100000, 1, ""},
+      {"on the lead lap", 2, 105250, 1, "5.250"},
+      {"two laps down", 2, 350000, 3, "2L"},
+      {"no chart data for its position", 5, 105000, 0, "old"},
+  };
+  for (const Case& c : cases) {
+    TLapTimes lap = Lap(100000);
+    lap.Rank = c.rank;
+    lap.ElapsedTime = c.elapsed;
+    lap.TimeBLeader = lap.TimeBPrec = QStringLiteral("old");
+    Competitors = {Car("7", {lap})};
+    PrepareLapData();
+    const TLapTimes& done = Competitors.at(0).LapTimes.at(1);
+    EXPECT_EQ(done.LeaderLap, c.leaderLap) << c.name;
+    EXPECT_EQ(done.TimeBLeader, QString::fromLatin1(c.timeBLeader)) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace tarvik

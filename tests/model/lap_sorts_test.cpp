@@ -1,0 +1,66 @@
+#include "model/lap_sorts.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "track_fixture.h"
+
+namespace tarvik {
+namespace {
+
+using namespace fixture;
+
+TEST(SortIntegers, AscendingUpToHigh) {
+  struct Case {
+    const char* name;
+    std::vector<int32_t> values;
+    int32_t high;
+    std::vector<int32_t> sorted;
+  };
+  const Case cases[] = {
+      {"whole array", {5, -1, 3, 3, 0, 9}, 5, {-1, 0, 3, 3, 5, 9}},
+      {"only up to high", {5, 4, 3, 2}, 2, {3, 4, 5, 2}},
+      {"high 0 changes nothing", {2, 1}, 0, {2, 1}},
+      {"empty", {}, 3, {}},
+      {"high beyond the array", {3, 1, 2}, 10, {1, 2, 3}},
+  };
+  for (Case c : cases) {
+    SortIntegers(c.values, c.high);
+    EXPECT_EQ(c.values, c.sorted) << c.name;
+  }
+}
+
+std::vector<int64_t> LapTimes(const TLapTimesArray& laps) {
+  std::vector<int64_t> times;
+  for (const TLapTimes& lap : laps) times.push_back(lap.LapTime);
+  return times;
+}
+
+TEST(SortLaps, ByLapTimeWithMissingTimesAtTheEndsLast) {
+  struct Case {
+    const char* name;
+    TLapTimesArray laps;
+    std::vector<int64_t> sorted;
+  };
+  const Case cases[] = {
+      {"a 0 at an end of the range goes last as 59:59.999",
+       {Lap(0), Lap(90000), Lap(80000)},
+       {80000, 90000, 3599999}},
+      {"a 0 that never ends a range stays 0 and goes first",
+       {Lap(50000), Lap(0), Lap(60000)},
+       {0, 50000, 60000}},
+      {"many laps", {Lap(5), Lap(3), Lap(9), Lap(1), Lap(7), Lap(3), Lap(8)}, {1, 3, 3, 5, 7, 8, 9}},
+      {"one lap stays", {Lap(0)}, {0}},
+  };
+  for (Case c : cases) {
+    SortLaps(c.laps);
+    EXPECT_EQ(LapTimes(c.laps), c.sorted) << c.name;
+  }
+  TLapTimesArray records = {Lap(2, "Y"), Lap(1, "G")};
+  SortLaps(records);
+  EXPECT_EQ(records.at(0).TrackStatus, QStringLiteral("G")) << "whole records move";
+}
+
+}  // namespace
+}  // namespace tarvik

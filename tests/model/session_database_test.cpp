@@ -1,0 +1,251 @@
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QTextStream>
+
+#include "model/model_hooks.h"
+#include "model/session_row_writers.h"
+#include "model/session_schema.h"
+#include "session_db_fixture.h"
+
+namespace tarvik {
+namespace {
+
+struct ExpectedTable {
+  QString name;
+  QList<QPair<QString, QString>> columns;  // name, kind as the layout writes it ("String(4)")
+  QList<QPair<QString, QString>> indexes;  // name, columns ("Laps,ElapsedTime DESC")
+};
+
+QList<ExpectedTable> ReadExpectedTables() {
+  QFile file(TARVIK_TEST_DATA "/model/session_tables.txt");
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+  QList<ExpectedTable> tables;
+  QTextStream in(&file);
+  while (!in.atEnd()) {
+    const QString line = in.readLine();
+    if (line.startsWith('#') || line.isEmpty()) continue;
+    const QString first = line.section(' ', 0, 0);
+    const QString rest = line.section(' ', 1);
+    if (first == "table") {
+      tables.append({rest, {}, {}});
+    } else if (first == "index") {
+      tables.last().indexes.append({rest.section(' ', 0, 0), rest.section(' ', 1)});
+    } else {
+      tables.last().columns.append({first, rest});
+    }
+  }
+  return tables;
+}
+
+// The SQL type each kind of the layout is stored as.
+QString SqlTypeOf(const QString& kind) {
+  if (kind == "AutoInc") return "INTEGER";  // INTEGER PRIMARY KEY: the row id
+  if (kind.startsWith("String(")) return "VARCHAR(" + kind.mid(7);
+  if (kind == "Integer") return "INTEGER";
+  if (kind == "Largeint") return "BIGINT";
+  if (kind == "Float") return "FLOAT";
+  if (kind == "DateTime") return "DATETIME";
+  if (kind == "Boolean") return "BOOLEAN";
+  return "?" + kind;
+}
+
+QStringList IndexColumns(Database& db, const QString& index) {
+  Statement s = db.Prepare("SELECT name, desc FROM pragma_index_xinfo(?1) WHERE key = 1 ORDER BY seqno");
+  s.BindText(1, index);
+  QStringList columns;
+  while (s.Step()) columns.append(s.ColumnText(0) + (s.ColumnInt64(1) ? " DESC" : ""));
+  return columns;
+}
+
+void CheckTable(Database& db, const ExpectedTable& table) {
+  SCOPED_TRACE(table.name.toStdString());
+  ASSERT_TRUE(db.HasTable(table.name));
+  Statement info = db.Prepare("SELECT name, type, pk, \"notnull\" FROM pragma_table_info(?1) ORDER BY cid");
+  info.BindText(1, table.name);
+  int i = 0;
+  while (info.Step()) {
+    ASSERT_LT(i, table.columns.size());
+    EXPECT_EQ(info.ColumnText(0), table.columns[i].first);
+    EXPECT_EQ(info.ColumnText(1), SqlTypeOf(table.columns[i].second)) << table.columns[i].first.toStdString();
+    EXPECT_EQ(info.ColumnInt64(2), table.columns[i].second == "AutoInc" ? 1 : 0);
+    EXPECT_EQ(info.ColumnInt64(3), 0);
+    ++i;
+  }
+  EXPECT_EQ(i, table.columns.size());
+  const QStringList indexes = db.IndexNames(table.name);
+  for (const auto& [name, columns] : table.indexes) {
+    const QString sqlName = table.name + "_" + name;
+    ASSERT_TRUE(indexes.contains(sqlName)) << sqlName.toStdString();
+    EXPECT_EQ(IndexColumns(db, sqlName).join(','), columns) << sqlName.toStdString();
+    EXPECT_EQ(
+        db.QueryValue("SELECT \"unique\" FROM pragma_index_list(?1) WHERE name = ?2", {table.name, sqlName})
+            .toInt(),
+        0);
+  }
+}
+
+// A value of the column's kind that reads back exactly, different per column.
+QVariant SampleValue(const ColumnDef& column, int salt) {
+  switch (column.Kind) {
+    case ColumnKind::kString:
+      return QString("ABCDEFGHIJ").left(std::min(column.Size, 3 + salt % 3));
+    case ColumnKind::kLargeint:
+      return qint64(864000000) * 10 + salt;
+    case ColumnKind::kFloat:
+    case ColumnKind::kDateTime:
+      return 45000.25 + salt;
+    case ColumnKind::kBoolean:
+      return qint64(1);
+    default:
+      return qint64(1000 + salt);
+  }
+}
+
+void WriteSampleRow(Database& db, const TableDef& table) {
+  QStringList columns;
+  QVariantList values;
+  for (int i = 1; i < table.Columns.size(); ++i) {
+    columns.append(table.Columns[i].Name);
+    values.append(SampleValue(table.Columns[i], i));
+  }
+  InsertRow(db, table.Name, columns, values);
+}
+
+void ExpectSampleRow(Database& db, const TableDef& table) {
+  SCOPED_TRACE(table.Name.toStdString());
+  Statement s = db.Prepare("SELECT * FROM " + Database::QuoteIdentifier(table.Name));
+  ASSERT_TRUE(s.Step());
+  EXPECT_EQ(s.ColumnInt64(0), 1);  // the first row's IDX
+  for (int i = 1; i < table.Columns.size(); ++i) {
+    const QVariant expected = SampleValue(table.Columns[i], i);
+    if (expected.typeId() == QMetaType::Double)
+      EXPECT_DOUBLE_EQ(s.ColumnDouble(i), expected.toDouble()) << table.Columns[i].Name.toStdString();
+    else
+      EXPECT_EQ(s.Column(i).toString(), expected.toString()) << table.Columns[i].Name.toStdString();
+  }
+  EXPECT_FALSE(s.Step());
+}
+
+class SessionDatabaseTest : public SessionDbTest {};
+
+TEST_F(SessionDatabaseTest, NewFileHasEveryTableColumnAndIndexAndKeepsRowsAcrossReopening) {
+  const QList<ExpectedTable> expected = ReadExpectedTables();
+  ASSERT_EQ(expected.size(), 10);
+  EXPECT_EQ(SessionDatabaseFileName(), Folder() + "db/session.abs");
+  EXPECT_TRUE(QFileInfo::exists(Folder() + "db/tarvik_Weather.abs"));
+  for (const ExpectedTable& table : expected)
+    CheckTable(table.name == "Weather" ? WeatherDatabase : SessionDatabase, table);
+  EXPECT_EQ(SessionDatabase.TableNames().size(), 9);
+
+  for (const TableDef& table : SessionTableDefs()) WriteSampleRow(SessionDatabase, table);
+  WriteSampleRow(WeatherDatabase, WeatherTableDef());
+
+  OpenSessionDatabase(Folder() + "db/session.abs", false);
+  for (const TableDef& table : SessionTableDefs()) ExpectSampleRow(SessionDatabase, table);
+  ExpectSampleRow(WeatherDatabase, WeatherTableDef());
+  EXPECT_TRUE(SessionLogTable.IsOpen());
+  EXPECT_FALSE(SessionLogTable.Eof());  // on its first row
+
+  OpenSessionDatabase("session.abs", true);
+  for (const TableDef& table : SessionTableDefs())
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM " + Database::QuoteIdentifier(table.Name)), 0)
+        << table.Name.toStdString();
+  EXPECT_EQ(WeatherDatabase.QueryValue("SELECT COUNT(*) FROM Weather").toInt(), 1);
+}
+
+TEST_F(SessionDatabaseTest, TextsAreCutToTheirColumnWidth) {
+  InsertRow(SessionDatabase, "SectionLog", {"Number", "Section", "Driver"}, {"12345", "S1234567", "Ann"});
+  Statement s = SessionDatabase.Prepare("SELECT Number, Section, Driver FROM SectionLog");
+  ASSERT_TRUE(s.Step());
+  EXPECT_EQ(s.ColumnText(0), "1234");
+  EXPECT_EQ(s.ColumnText(1), "S1234");
+  EXPECT_EQ(s.ColumnText(2), "Ann");
+}
+
+TEST_F(SessionDatabaseTest, ClosingInsideADrainKeepsEveryEarlierDrain) {
+  LineCrossingLogRow row;
+  row.SessionCode = "R1";
+  row.TimeLine = "SF";
+  for (int drain = 0; drain < 3; ++drain) {
+    SessionDatabase.Begin();
+    for (int i = 0; i < 50; ++i) {
+      row.Number = QString::number(i % 33);
+      row.ElapsedTime = drain * 1000 + i;
+      AppendLineCrossingLogRow(SessionDatabase, row);
+    }
+    SessionDatabase.Commit();
+  }
+  SessionDatabase.Begin();
+  row.ElapsedTime = 999999;
+  AppendLineCrossingLogRow(SessionDatabase, row);
+  CloseSessionDatabase();  // the program stops in the middle of a drain
+
+  OpenSessionDatabase("session.abs", false);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM LineCrossingLog"), 150);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM LineCrossingLog WHERE ElapsedTime = 999999"), 0);
+  EXPECT_EQ(SessionDatabase.TransactionDepth(), 0);
+}
+
+TEST_F(SessionDatabaseTest, FilesThatCannotBeUsedGiveWayToOthers) {
+  const QString pid = QString::number(QCoreApplication::applicationPid());
+  // A damaged session file: the process-id file beside it.
+  QFile damaged(Folder() + "db/damaged.abs");
+  ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+  damaged.write(QByteArray(4096, 'x'));
+  damaged.close();
+  OpenSessionDatabase("damaged.abs", true);
+  EXPECT_EQ(SessionDatabaseFileName(), Folder() + "db/damaged_" + pid + ".abs");
+  EXPECT_TRUE(SessionDatabase.HasTable("Stints"));
+
+  // A session folder that cannot be made: the fallback in the data folder, which DatabasePath follows.
+  QFile blocker(Folder() + "blocked");
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  OpenSessionDatabase(Folder() + "blocked/run.abs", true);
+  EXPECT_EQ(SessionDatabaseFileName(), Folder() + "databases/run.abs");
+  EXPECT_EQ(DatabasePath, Folder() + "databases/");
+}
+
+TEST_F(SessionDatabaseTest, WeatherFileInUseByAnotherInstanceGivesAProcessIdFile) {
+  CloseSessionDatabase();
+  // Another instance holds the weather file.
+  const QString weather = Folder() + "db/tarvik_Weather.abs";
+  QFile lockFile(weather + ".lock");
+  ASSERT_TRUE(lockFile.open(QIODevice::WriteOnly));
+  lockFile.write("1\ntarvik\nother-host\n");  // a live lock of another machine is never stale
+  lockFile.close();
+  OpenSessionDatabase("other.abs", true);
+  const QString pid = QString::number(QCoreApplication::applicationPid());
+  EXPECT_TRUE(QFileInfo::exists(Folder() + "db/tarvik_Weather_" + pid + ".abs"));
+  EXPECT_TRUE(WeatherTable.IsOpen());
+}
+
+TEST_F(SessionDatabaseTest, InMemoryTablesStartEmptyOnEveryCall) {
+  InsertRow(SessionDatabase, "Session", {"Number"}, {"7"});
+  QFile ini(Folder() + "tarvik.ini");
+  ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+  ini.write("[Database]\nInMemory=1\n");
+  ini.close();
+  OpenSessionDatabase("session.abs", false);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM Session"), 0);
+  InsertRow(SessionDatabase, "Session", {"Number"}, {"8"});
+  OpenSessionDatabase("session.abs", false);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM Session"), 0);
+}
+
+TEST_F(SessionDatabaseTest, UpsertUpdatesTheFirstMatchingRowOrInserts) {
+  const QStringList keys{"SessionCode", "Number"};
+  EXPECT_TRUE(UpsertRow(SessionDatabase, "Session", keys, {"R1", "7"}, {"Laps"}, {3}));
+  EXPECT_FALSE(UpsertRow(SessionDatabase, "Session", keys, {"R1", "7"}, {"Laps"}, {4}));
+  EXPECT_TRUE(UpsertRow(SessionDatabase, "Session", keys, {"R2", "7"}, {"Laps"}, {9}));
+  // Keys compare exactly: a car "7a" is not "7A", and text from the feed stays a value.
+  EXPECT_TRUE(UpsertRow(SessionDatabase, "Session", keys, {"R1", "7'--"}, {"Laps"}, {1}));
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM Session"), 3);
+  EXPECT_EQ(Count("SELECT Laps FROM Session WHERE SessionCode = 'R1' AND Number = '7'"), 4);
+  EXPECT_EQ(Count("SELECT Laps FROM Session WHERE SessionCode = 'R2'"), 9);
+}
+
+}  // namespace
+}  // namespace tarvik

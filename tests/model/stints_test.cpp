@@ -1,0 +1,173 @@
+#include "model/stints.h"
+
+#include "model/model_globals.h"
+#include "session_db_fixture.h"
+
+namespace tarvik {
+namespace {
+
+class StintsTest : public SessionDbTest {
+ protected:
+  void SetUp() override {
+    SessionDbTest::SetUp();
+    LiveSessionInfo.SessionCode = "R1";
+    LiveSessionInfo.TimeFactor = 1;
+    LiveSessionInfo.StartDateTime = 45000.5;
+    car_.Number = "7";
+    car_.Driver = "Ann Lee";
+    car_.Status = "Active";
+    car_.Rank = 3;
+    car_.CurrentLap = 1;
+  }
+  int64_t Rows(const QString& where = "1") { return Count("SELECT COUNT(*) FROM Stints WHERE " + where); }
+
+  TCompetitorInfo car_;
+};
+
+TEST_F(StintsTest, LapZeroStartsOnlyTheFirstStintAtTheSessionStart) {
+  EXPECT_EQ(StartStint(car_, 0, 0, -1, -1), 0);
+  ASSERT_EQ(car_.Stints.size(), 1);
+  EXPECT_DOUBLE_EQ(car_.Stints[0].StartTOD, 45000.5);
+  EXPECT_EQ(car_.Stints[0].StartRank, 3);
+  EXPECT_EQ(car_.Stints[0].DriverName, "Ann Lee");
+  EXPECT_EQ(StartStint(car_, 5000, 0, -1, -1), -1);
+  EXPECT_EQ(car_.Stints.size(), 1);
+  EXPECT_EQ(Rows("Status = 'RUNNING' AND SessionCode = 'R1' AND EndLap IS NULL"), 1);
+}
+
+TEST_F(StintsTest, StartingWhileRunningCompletesThePreviousStintFirst) {
+  StartStint(car_, 1000, 1, -1, -1);
+  car_.CurrentLap = 6;
+  StartStint(car_, 500000, 6, -1, -1);
+  ASSERT_EQ(car_.Stints.size(), 2);
+  EXPECT_EQ(car_.Stints[0].EndTime, 500000);
+  EXPECT_EQ(car_.Stints[0].EndLap, 6);
+  EXPECT_LE(car_.Stints[1].EndTime, 0);
+  EXPECT_EQ(Rows("Status = 'RUNNING'"), 1);
+  EXPECT_EQ(Rows("Status = 'COMPLETED' AND EndLap = 6 AND EndTime = 500000 AND StartLap = 1"), 1);
+  EXPECT_EQ(Rows("Status NOT IN ('RUNNING', 'COMPLETED')"), 0);
+}
+
+TEST_F(StintsTest, CompletingBeforeTheStartOnlyLowersTheStartLap) {
+  StartStint(car_, 90000, 4, -1, -1);
+  CompleteStint(car_, 80000, 2, -1, -1, -1);
+  EXPECT_EQ(car_.Stints[0].StartLap, 2);
+  EXPECT_LE(car_.Stints[0].EndTime, 0);
+  EXPECT_EQ(Rows("Status = 'RUNNING'"), 1);
+}
+
+TEST_F(StintsTest, TimedSessionCutsTheEndToTheSessionLength) {
+  LiveSessionInfo.SessionLength = 3600;
+  for (int factor : {1, 10}) {
+    LiveSessionInfo.TimeFactor = factor;
+    TCompetitorInfo car = car_;
+    StartStint(car, 1000, 1, -1, -1);
+    CompleteStint(car, 3700 * 1000 * factor, 30, -1, -1, -1);
+    EXPECT_EQ(car.Stints[0].EndTime, 3600 * 1000 * factor);
+    EXPECT_NEAR(car.Stints[0].EndTOD, 45000.5 + 1.0 / 24, 1e-9);
+  }
+}
+
+TEST_F(StintsTest, DriverNameWithSlashNeverReplacesAKnownDriver) {
+  StartStint(car_, 1000, 1, -1, -1);
+  UpdateStint(car_, "Ann Lee / Bo Ek", -1, -1, -1, -1, -1);
+  EXPECT_EQ(car_.Stints[0].DriverName, "Ann Lee");
+  car_.Stints[0].DriverName.clear();
+  UpdateStint(car_, "Ann Lee / Bo Ek", -1, -1, -1, -1, -1);
+  EXPECT_EQ(car_.Stints[0].DriverName, "Ann Lee / Bo Ek");
+  UpdateStint(car_, "Bo Ek", -1, -1, -1, -1, -1);
+  EXPECT_EQ(car_.Stints[0].DriverName, "Bo Ek");
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM Stints WHERE DriverName = 'Bo Ek'"), 1);
+}
+
+TEST_F(StintsTest, AfterTheChequeredFlagNoRunningRowIsAdded) {
+  car_.TrackStatus = "K";
+  UpdateStint(car_, QString(), -1, -1, -1, -1, -1);  // starts a stint in the model
+  EXPECT_EQ(car_.Stints.size(), 1);
+  StintsTable.EmptyTable();
+  UpdateStint(car_, QString(), -1, -1, -1, -1, -1);
+  EXPECT_EQ(Rows(), 0);
+}
+
+TEST_F(StintsTest, StatisticsCoverTheStintsLapsAndARunningStintUpToTheCarsLaps) {
+  // Lap times in ms; lap 3 is a pit lap, lap 4 under yellow.
+  struct Lap {
+    int64_t time;
+    const char* track;
+    const char* status;
+  };
+  const Lap laps[] = {{0, "U", ""},      {60000, "G", "T"}, {62000, "G", "T"}, {90000, "G", "P"},
+                      {80000, "Y", "T"}, {61000, "G", "T"}, {59000, "G", "T"}};
+  for (const Lap& lap : laps) {
+    TLapTimes record;
+    record.LapTime = lap.time;
+    record.TrackStatus = lap.track;
+    record.LapStatus = lap.status;
+    car_.LapTimes.append(record);
+  }
+  car_.Stints = {TStint(), TStint(), TStint()};
+  car_.Stints[0].StartLap = 1;
+  car_.Stints[0].EndLap = 4;
+  car_.Stints[0].EndTime = 1;
+  car_.Stints[1].StartLap = 5;
+  car_.Stints[1].EndLap = 5;
+  car_.Stints[1].EndTime = 1;
+  car_.Stints[1].AverageLap = 77;
+  car_.Stints[2].StartLap = 5;
+  car_.Laps = 6;
+  UpdateStintStats(car_);
+  const TStint& first = car_.Stints[0];
+  EXPECT_EQ(first.GreenLaps, 3);
+  EXPECT_EQ(first.OtherLaps, 1);
+  EXPECT_EQ(first.FastestLap, 1);
+  EXPECT_DOUBLE_EQ(first.FastestLapTime, 60.0);
+  EXPECT_DOUBLE_EQ(first.AverageLap, (60 + 62 + 90 + 80) / 4.0);
+  EXPECT_DOUBLE_EQ(first.AverageGreenLap, 61.0);  // the pit lap is left out of the green average
+  EXPECT_DOUBLE_EQ(first.AverageOtherLap, 80.0);
+  EXPECT_EQ(car_.Stints[1].GreenLaps + car_.Stints[1].OtherLaps, 0);
+  EXPECT_DOUBLE_EQ(car_.Stints[1].AverageLap, 77);
+  EXPECT_DOUBLE_EQ(car_.Stints[1].FastestLapTime, 2147483.647);
+  EXPECT_EQ(car_.Stints[2].FastestLap, 6);
+  EXPECT_EQ(car_.Stints[2].GreenLaps, 1);  // lap 5 follows a yellow lap
+  EXPECT_EQ(car_.Stints[2].OtherLaps, 1);
+}
+
+TEST_F(StintsTest, DriverChangeEndsTheStintAndStartsOneForTheNewDriver) {
+  car_.Telemetry.LastLineTOD = 100000;
+  StartStint(car_, 1000, 1, -1, -1);
+  car_.CurrentLap = 9;
+  car_.Driver = "Bo Ek";
+  ApplyDriverChange(car_);
+  ASSERT_EQ(car_.Stints.size(), 2);
+  EXPECT_EQ(car_.Stints[0].EndTime, 100000);
+  EXPECT_EQ(car_.Stints[0].EndLap, 9);
+  EXPECT_EQ(car_.Stints[1].DriverName, "Bo Ek");
+  EXPECT_EQ(car_.Stints[1].StartLap, 9);
+  EXPECT_EQ(Rows("DriverName = 'Bo Ek' AND Status = 'RUNNING' AND StartLap = 9"), 1);
+}
+
+TEST_F(StintsTest, SaveStintsLeavesOneRowPerCarAndStartLapAndKeepsOtherSessions) {
+  StartStint(car_, 1000, 1, -1, -1);
+  car_.CurrentLap = 6;
+  StartStint(car_, 5000, 6, -1, -1);
+  Competitors.append(car_);
+  LiveSessionInfo.SessionCode = "Q1";  // an earlier session in the same file
+  SaveStints(false);
+  LiveSessionInfo.SessionCode = "R1";
+  SaveStints(true);
+  SaveStints(false);
+  EXPECT_EQ(Rows("SessionCode = 'R1'"), 2);
+  EXPECT_EQ(Rows("SessionCode = 'R1' AND StartLap = 1 AND Status = 'COMPLETED'"), 1);
+  EXPECT_EQ(Rows("SessionCode = 'Q1'"), 2);
+}
+
+TEST_F(StintsTest, WithoutTheTableOnlyTheModelChanges) {
+  CloseSessionDatabase();
+  EXPECT_EQ(StartStint(car_, 1000, 1, -1, -1), 0);
+  CompleteStint(car_, 2000, 2, -1, -1, -1);
+  EXPECT_EQ(car_.Stints[0].EndTime, 2000);
+  SaveStints(true);
+}
+
+}  // namespace
+}  // namespace tarvik
