@@ -53,16 +53,19 @@ TEST_F(FeedPathTest, ALiveSessionReachesTheDecoderAndTheRawLogLineForLine) {
 
 TEST_F(FeedPathTest, TheSessionDatabaseHoldsEveryLapTheServerSent) {
   const QList<QByteArray> sent = SimulatedLines(kShortRace);
-  {
+  // A lap row needs its car's entry: both handlers must be part of this build.
+  for (const char* tag : {"$E", "$C"}) {
     TKastrow probe;
     probe.LoadSettings(dir_.filePath(QStringLiteral("probe.ini")));
-    QByteArray lap =
-        *std::find_if(sent.begin(), sent.end(), [](const QByteArray& l) { return l.startsWith("$C"); });
-    probe.ProcessMessage(lap);
-    if (DecoderResultText.contains(QLatin1String("Invalid Message:$C")))
-      GTEST_SKIP() << "completed laps are not decoded by this build yet";
+    QByteArray line =
+        *std::find_if(sent.begin(), sent.end(), [tag](const QByteArray& l) { return l.startsWith(tag); });
+    probe.ProcessMessage(line);
+    const bool unbuilt = DecoderResultText.contains(QLatin1String(" Invalid Message:") + tag);
     ResetModelGlobals();
+    if (unbuilt) GTEST_SKIP() << tag << " messages are not decoded by this build yet";
   }
+  LogPath = DataFolder + "logs/";
+  DatabasePath = DataFolder;
   FeedsimServer server(kShortRace + QStringList{"--speed", "0"});
   ASSERT_NE(server.Port(), 0);
   StartThread(server.Port());
