@@ -13,6 +13,8 @@
 #include <memory>
 
 #include "common/brelvin_timer.h"
+#include "shell/feed_connection.h"
+#include "shell/input_dispatcher.h"
 #include "shell/program_settings.h"
 
 namespace tarvik {
@@ -112,6 +114,10 @@ class TfrmMain : public QMainWindow {
   QAction* mnuLoadSettings = nullptr;
   QAction* mnuSaveSettings = nullptr;
 
+  // The feed road (main_form_feed.cpp): the input dispatcher and the feed connection with its thread.
+  TInputDispatcher* Dispatcher() const { return dispatcher_.get(); }
+  TFeedConnection* FeedConnection() const { return feed_connection_.get(); }
+
   // The single-instance lock, held for the whole run once taken.
   const SingleInstanceGuard* InstanceGuard() const;
   // Why start-up was refused, when it was.
@@ -145,6 +151,10 @@ class TfrmMain : public QMainWindow {
  private:
   StartupEnvironment environment_;
   std::unique_ptr<SingleInstanceGuard> guard_;
+  // main_form_feed.cpp
+  void InstallDispatcherHooks();
+  std::unique_ptr<TInputDispatcher> dispatcher_;
+  std::unique_ptr<TFeedConnection> feed_connection_;
   QString startup_error_;
   QHash<QString, QAction*> items_;
   bool shown_ = false;
