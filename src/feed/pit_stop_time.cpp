@@ -7,6 +7,7 @@
 #include "feed/feed_limits.h"
 #include "feed/kastrow.h"
 #include "model/model_globals.h"
+#include "model/section_rules.h"
 #include "model/sections_from_timelines.h"
 #include "model/track_registry.h"
 
@@ -67,8 +68,10 @@ void TKastrow::ProcessPitStopTime(const QByteArray& message) {
     const std::optional<int32_t> stopTime = fields.TryNextHex();
     if (!lap || !stopTime) return;  // a field that is no number ends the message; earlier stops stay
     if (*lap < 0 || *lap >= car.LapTimes.size() || *stopTime < 0) continue;
+    // A lap filed before the stop-time section existed is grown to reach it, so the first stop of a
+    // session is not lost.
     QList<TSectionTimes>& sections = car.LapTimes[*lap].Sections;
-    if (section >= sections.size()) continue;
+    GrowSections(sections, TrackData.SectionList.size());
     TSectionTimes& stop = sections[section];
     stop.SectionIndex = *lap;
     stop.Name = StopTimeSectionName();

@@ -23,6 +23,8 @@
 #include "grids/display_refresh.h"
 #include "grids/results_scoreboard.h"
 #include "platform/date_time.h"
+#include "shell/feed_connection.h"
+#include "shell/input_dispatcher.h"
 #include "shell/program_settings.h"
 
 namespace tarvik {
@@ -171,6 +173,10 @@ class TfrmMain : public QMainWindow {
   QAction* mnuLoadSettings = nullptr;
   QAction* mnuSaveSettings = nullptr;
 
+  // The feed road (main_form_feed.cpp): the input dispatcher and the feed connection with its thread.
+  TInputDispatcher* Dispatcher() const { return dispatcher_.get(); }
+  TFeedConnection* FeedConnection() const { return feed_connection_.get(); }
+
   // The single-instance lock, held for the whole run once taken.
   const SingleInstanceGuard* InstanceGuard() const;
   // Why start-up was refused, when it was.
@@ -212,6 +218,10 @@ class TfrmMain : public QMainWindow {
  private:
   StartupEnvironment environment_;
   std::unique_ptr<SingleInstanceGuard> guard_;
+  // main_form_feed.cpp
+  void InstallDispatcherHooks();
+  std::unique_ptr<TInputDispatcher> dispatcher_;
+  std::unique_ptr<TFeedConnection> feed_connection_;
   QString startup_error_;
   QHash<QString, QAction*> items_;
   bool shown_ = false;

@@ -58,7 +58,7 @@ void TfrmMain::InstallDisplaySteps() {
   steps.UpdateSessionInfo = [this] { UpdateSessionInfo(); };
   steps.UpdateScoreboard = [this] { UpdateScoreboard(); };
   steps.RefreshLiveSections = [this] { RefreshLiveSections(); };
-  steps.HaveChangedCars = [this] { return !ChangedCars.isEmpty(); };
+  steps.HaveChangedCars = [this] { return dispatcher_ && !dispatcher_->ChangedCars.isEmpty(); };
   steps.DisplayTimeCard = [this] { DisplayTimeCard(nullptr); };
   DisplayCycle->BeforeRefresh = [this] { UpdateReplayMenuCaption(); };
   DisplayCycle->AfterRefresh = [this] { ShowSessionTransferProgress(); };
@@ -189,17 +189,24 @@ void TfrmMain::ShowSessionTransferProgress() {
   txtAnnouncements->setText(GetSessionProgressText(GetSessionReceived, GetSessionSize, seconds));
 }
 
-// Seams: the feed input, the status grid, the live sections grids, the time cards and the session
-// transfer client fill these as they are built. Until then there is no feed socket (no alarm and no
-// connection state in the caption) and those displays have nothing to show.
 FeedState TfrmMain::CurrentFeedState() const {
   FeedState feed;
   feed.ReplayLoaded = IsEnabled(Item("mnuPlay"));
   // The alarm needs the replay remote to exist and be hidden.
   feed.ReplayRemoteVisible = !Forms.frmReplayRemote || Forms.frmReplayRemote->isVisible();
+  const TInputThread* thread = feed_connection_ ? feed_connection_->InputThread() : nullptr;
+  if (!thread) return feed;
+  feed.HaveSocket = true;
+  feed.Connected = thread->SocketConnected();
+  // The input thread counts its idle cycles once a second.
+  feed.IdleSeconds = thread->IdleCount();
+  feed.Address = thread->SocketAddr();
+  feed.Port = thread->SocketPort().toInt();
   return feed;
 }
 
+// Seams: the status grid, the live sections grids, the time cards and the session transfer client
+// fill these as they are built; until then those displays have nothing to show.
 void TfrmMain::UpdateSessionInfo() {}
 
 void TfrmMain::RefreshLiveSections() {}

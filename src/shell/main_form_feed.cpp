@@ -1,23 +1,116 @@
-// The main window's seams of the feed path and the track map. The feed input work fills them (the
-// decoder instance, the input thread and its socket, the processing tick, the session database) and
-// the track map work fills the map ones; until then the program runs with no feed and no map.
+// The main window's seams of the feed path and the track map: the decoder instance, the feed
+// connection with its input thread, the processing tick and the session database. The track map
+// work fills the map ones; until then the program runs with no map.
+#include <QFile>
+#include <QFileInfo>
+
+#include "common/install_location.h"
+#include "model/model_globals.h"
+#include "model/session_database.h"
+#include "shell/input_buffer.h"
 #include "shell/main_form.h"
 
 namespace tarvik {
 
-void TfrmMain::CreateFeedDecoder(bool) {}
+namespace {
 
-void TfrmMain::CreateInputThread() {}
+const char* TemplateItemName(LayoutTemplate layout) {
+  switch (layout) {
+    case LayoutTemplate::PracticeOval:
+      return "mnuPracticeOval";
+    case LayoutTemplate::QualifyingOval:
+      return "mnuQualifyingOval";
+    case LayoutTemplate::RaceOval:
+      return "mnuRaceOval";
+    case LayoutTemplate::PracticeRoad:
+      return "mnuPracticeRoad";
+    case LayoutTemplate::QualifyingRoad:
+      return "mnuQualifyingRoad";
+    case LayoutTemplate::RaceRoad:
+      return "mnuRaceRoad";
+  }
+  return "";
+}
 
-bool TfrmMain::FeedSocketClosed() const { return true; }
+}  // namespace
 
-void TfrmMain::ConnectToTimingScoring(QObject*) {}
+void TfrmMain::CreateFeedDecoder(bool loadSettings) {
+  if (!FeedDecoder) FeedDecoder = std::make_unique<TKastrow>();
+  if (loadSettings) FeedDecoder->LoadSettings(SettingsFileToWrite(), SettingsFileToRead());
+  if (!dispatcher_) {
+    dispatcher_ = std::make_unique<TInputDispatcher>(*FeedDecoder);
+    InstallDispatcherHooks();
+  }
+}
 
-void TfrmMain::ProcessInputTimer() {}
+void TfrmMain::InstallDispatcherHooks() {
+  InputDispatcherHooks& h = dispatcher_->Hooks;
+  h.NewRawLog = [this] {
+    if (feed_connection_ && feed_connection_->InputThread()) feed_connection_->InputThread()->NewSession();
+  };
+  h.TemplateChecked = [this](LayoutTemplate layout) {
+    QAction* item = Item(TemplateItemName(layout));
+    return item != nullptr && item->isChecked();
+  };
+  h.LoadTemplate = [this](LayoutTemplate layout) { LoadTemplate(Item(TemplateItemName(layout))); };
+  h.AnnouncementListed = [this](const QString& text) {
+    return !lstAnnouncements->findItems(text, Qt::MatchExactly).isEmpty();
+  };
+  h.AddAnnouncement = [this](const QString& text) { lstAnnouncements->addItem(text); };
+  h.SetCaption = [this](const QString& caption) { setWindowTitle(caption); };
+}
 
-void TfrmMain::StopFeedInput() {}
+void TfrmMain::CreateInputThread() {
+  if (!feed_connection_) {
+    InputThreadSettings base;
+    base.title = kApplicationTitle;
+    base.version = Version;
+    feed_connection_ = std::make_unique<TFeedConnection>(SettingsFileToWrite(), base);
+  }
+  feed_connection_->CreateInputThread();
+}
 
-void TfrmMain::OpenStartupDatabase() {}
+bool TfrmMain::FeedSocketClosed() const { return !feed_connection_ || feed_connection_->FeedSocketClosed(); }
+
+void TfrmMain::ConnectToTimingScoring(QObject* sender) {
+  CreateInputThread();
+  feed_connection_->ConnectToTimingScoring(mnuConnecttoTimingScoring->isChecked(),
+                                           sender == mnuConnecttoTimingScoring);
+}
+
+void TfrmMain::ProcessInputTimer() {
+  if (!dispatcher_) return;
+  const auto checked = [this](const char* name) {
+    QAction* item = Item(name);
+    return item != nullptr && item->isChecked();
+  };
+  DispatcherOptions& o = dispatcher_->Options;
+  o.CombineQ = checked("mnuCombineQ");
+  o.IgnoreNewSessionPrompt = checked("mnuIgnoreNewSessionPrompt");
+  o.AutoTemplate = checked("mnuAutoTemplate");
+  o.MergePitLane = checked("mnuMergePitLane");
+  o.ResetOnNewSession = checked("mnuResetonNewSession");
+  o.SortByQRank = checked("mnuSortbyQRank");
+  o.CalculateQRollingLapAverage = checked("mnuCalculateQRollingLapAverage");
+  dispatcher_->ProcessInputTimer();
+}
+
+void TfrmMain::StopFeedInput() {
+  if (feed_connection_) feed_connection_->StopInput();
+}
+
+void TfrmMain::OpenStartupDatabase() {
+  TheSessionDatabaseFolders = {DataFolder, AppFileName, environment_.programPath};
+  // The database of the previous run is kept as "lastdatabase.abs"; this run starts with empty tables.
+  const QString fileName =
+      DatabasePath + QFileInfo(ChangeFileExt(environment_.programPath, ".abs")).fileName();
+  if (QFileInfo::exists(fileName)) {
+    const QString last = DatabasePath + "lastdatabase.abs";
+    QFile::remove(last);
+    QFile::rename(fileName, last);
+  }
+  OpenSessionDatabase(fileName, true);
+}
 
 void TfrmMain::EnableTrackMap() {}
 

@@ -12,7 +12,6 @@
 #include "common/widgets/alert_form.h"
 #include "model/car_palette.h"
 #include "model/model_globals.h"
-#include "model/session_database.h"
 #include "model/session_reset.h"
 #include "platform/dialogs.h"
 #include "shell/command_line.h"
@@ -58,10 +57,9 @@ void TfrmMain::registerVersion(QObject*) {
   }
   DataFolder = choice.dataFolder;
   AppFileName = choice.appFileName;
-  // The model's side files, car-number pictures and databases follow the data folder.
+  // The model's side files and car-number pictures follow the data folder and the program's folder.
   SideFileDataFolder = DataFolder;
   CarNumbersFolder = QFileInfo(environment_.programPath).absolutePath() + "/CarNumbers/";
-  TheSessionDatabaseFolders = {DataFolder, AppFileName, environment_.programPath};
   if (!choice.message.isEmpty()) ShowMessage(choice.message);
 
   guard_ = std::make_unique<SingleInstanceGuard>(DataFolder);

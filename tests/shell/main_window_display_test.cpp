@@ -19,6 +19,8 @@
 #include "model/session_database.h"
 #include "platform/dialogs.h"
 #include "shell/main_form.h"
+#include "shell/program_forms.h"
+#include "shell/replay_remote_form.h"
 
 namespace tarvik {
 namespace {
@@ -122,7 +124,8 @@ TEST_F(MainWindowDisplayTest, ADecodedRaceFillsTheResultsGridInRunningOrder) {
 
 TEST_F(MainWindowDisplayTest, AFailingStepNamesItselfInTheCaptionAndTheOthersStillRun) {
   DecodeRace(4, 3);
-  form_->ChangedCars = {"12"};
+  ASSERT_NE(form_->Dispatcher(), nullptr);
+  form_->Dispatcher()->ChangedCars = {"12"};
   DisplayRefreshSteps& steps = form_->DisplayCycle->Steps;
   const DisplayRefreshSteps installed = steps;
   for (const char* failing :
@@ -173,6 +176,19 @@ TEST_F(MainWindowDisplayTest, MenuChecksDriveTheGridOptions) {
   ASSERT_TRUE(form_->UpdateDisplays());
   EXPECT_EQ(form_->sgdSessionResults->Scoreboard.SortMode, ResultsSortMode::RunningOrder);
   EXPECT_EQ(form_->sgdSessionResults->Cell(Column("P"), 1), "1");
+}
+
+TEST_F(MainWindowDisplayTest, WithTheFeedDownAndNoReplayBothBannersShowTheAlarm) {
+  TfrmReplayRemote remote;  // exists and is hidden: no replay is being steered
+  Forms.frmReplayRemote = &remote;
+  ASSERT_TRUE(form_->UpdateDisplays());
+  Forms.frmReplayRemote = nullptr;
+  EXPECT_EQ(form_->txtCarsInPit->text(), "NOT CONNECTED");
+  EXPECT_EQ(form_->txtAnnouncements->text(), "NOT CONNECTED");
+
+  // Without the replay remote the alarm is over at the next refresh.
+  ASSERT_TRUE(form_->UpdateDisplays());
+  EXPECT_EQ(form_->txtAnnouncements->text(), "");
 }
 
 }  // namespace

@@ -1,0 +1,64 @@
+#include "shell/feed_connection.h"
+
+#include "platform/dialogs.h"
+#include "platform/ini_file.h"
+#include "shell/input_buffer.h"
+
+namespace tarvik {
+
+namespace {
+const QString kServerCaption = QStringLiteral("Timing and Scoring Server");
+}
+
+TFeedConnection::TFeedConnection(QString settingsFile, InputThreadSettings base)
+    : settings_file_(std::move(settingsFile)), base_(std::move(base)) {}
+
+TFeedConnection::~TFeedConnection() { StopInput(); }
+
+void TFeedConnection::CreateInputThread() {
+  if (thread_) return;
+  InputThreadSettings settings = ReadInputThreadSettings(IniFile(settings_file_));
+  settings.cycleMs = base_.cycleMs;
+  settings.title = base_.title;
+  settings.version = base_.version;
+  thread_ = std::make_unique<TInputThread>(settings);
+  Hooks.ThreadCreated(*thread_);
+  Hooks.ToggleRelayServer();
+}
+
+void TFeedConnection::ConnectToTimingScoring(bool connect, bool fromMenu) {
+  CreateInputThread();
+  if (!connect) {
+    const bool wasConnected = thread_->SocketConnected();
+    StopInput();
+    // Lines of a connection the user ended are not decoded; lines buffered while offline stay.
+    if (wasConnected) ClearInput();
+    return;
+  }
+  if (thread_->SocketConnected()) return;
+  if (fromMenu || thread_->SocketAddr().isEmpty() || thread_->SocketPort().isEmpty()) {
+    const QString addr =
+        InputBox(kServerCaption, QStringLiteral("Please enter the Timing and Scoring IP Address."),
+                 thread_->SocketAddr());
+    thread_->SetSocketServer(addr, thread_->SocketPort());
+    const QString port =
+        InputBox(kServerCaption, QStringLiteral("Please enter the Timing and Scoring Port Number"),
+                 thread_->SocketPort());
+    thread_->SetSocketServer(addr, port);
+  }
+  IniFile ini(settings_file_);
+  thread_->SaveConnectionSettings(ini);
+  ini.UpdateFile();
+  Hooks.ToggleRelayServer();
+  if (!thread_->isRunning()) thread_->Start();
+}
+
+bool TFeedConnection::FeedSocketClosed() const { return !thread_ || thread_->SocketClosed(); }
+
+void TFeedConnection::StopInput() {
+  if (!thread_) return;
+  thread_->Stop();
+  thread_.reset();
+}
+
+}  // namespace tarvik

@@ -1,0 +1,47 @@
+#pragma once
+// Connecting to the timing server and disconnecting from it ("Connect T&&S"): the command creates the
+// input thread, asks for the server when the user chose the item (or none is known), keeps the two
+// most recent servers in the settings file and starts the thread; disconnecting stops the thread,
+// empties the input buffer when the feed was connected, and frees the thread.
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "shell/input_thread.h"
+
+namespace tarvik {
+
+struct FeedConnectionHooks {
+  // Starts or stops the relay server by its own menu item.
+  std::function<void()> ToggleRelayServer = [] {};
+  // A new input thread exists (for example to connect its LineReceived to the relay server).
+  std::function<void(TInputThread&)> ThreadCreated = [](TInputThread&) {};
+};
+
+class TFeedConnection {
+ public:
+  // settingsFile: where [Primary] is read and [Primary] and [Secondary] are written. base: what the
+  // settings file does not hold (program title and version, the cycle length).
+  TFeedConnection(QString settingsFile, InputThreadSettings base);
+  ~TFeedConnection();
+
+  FeedConnectionHooks Hooks;
+
+  TInputThread* InputThread() const { return thread_.get(); }
+  // Creates the thread, not yet started, with the settings file's server, when there is none.
+  void CreateInputThread();
+
+  // connect: the check mark of the connect item; fromMenu: the user chose the item.
+  void ConnectToTimingScoring(bool connect, bool fromMenu);
+  // True when there is no thread, or its socket is closed (neither connecting nor connected).
+  bool FeedSocketClosed() const;
+  // Stops the thread and frees it (shutdown and disconnect).
+  void StopInput();
+
+ private:
+  QString settings_file_;
+  InputThreadSettings base_;
+  std::unique_ptr<TInputThread> thread_;
+};
+
+}  // namespace tarvik

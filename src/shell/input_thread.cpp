@@ -1,0 +1,251 @@
+#include "shell/input_thread.h"
+
+#include <QHostAddress>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include "model/model_globals.h"
+#include "shell/input_buffer.h"
+#include "shell/program_settings.h"
+
+namespace tarvik {
+
+InputThreadSettings ReadInputThreadSettings(const IniFile& ini) {
+  InputThreadSettings settings;
+  settings.primaryAddr = ini.ReadString("Primary", "Addr", kDefaultServerAddress);
+  settings.primaryPort = ini.ReadString("Primary", "Port", kDefaultServerPort);
+  settings.localAddr = ini.ReadString("Primary", "LocalAddr", "0.0.0.0");
+  settings.idleTimeout = ini.ReadInteger("Application", "Idletimeout", 10);
+  return settings;
+}
+
+TInputThread::TInputThread(const InputThreadSettings& settings, RawFeedLog& log)
+    : log_(log),
+      cycle_ms_(std::max(settings.cycleMs, 1)),
+      idle_timeout_(settings.idleTimeout),
+      title_(settings.title),
+      version_(settings.version),
+      primary_addr_(settings.primaryAddr),
+      primary_port_(settings.primaryPort),
+      socket_addr_(settings.primaryAddr),
+      socket_port_(settings.primaryPort),
+      local_addr_(settings.localAddr),
+      events_(std::make_unique<QObject>()) {
+  events_->moveToThread(this);
+}
+
+TInputThread::~TInputThread() { Stop(); }
+
+void TInputThread::Start() {
+  if (isRunning()) return;
+  if (log_.IsOpen()) {
+    const TSessionInfo& session = LiveSessionInfo;
+    log_.WriteLine("*** Close Session from Thread.Execute - " + session.EventName + " (" +
+                   session.SessionCode + ") (" + ServerText() + ") : " + title_ + " " + version_ + " @" +
+                   RawLogStamp());
+    log_.Close();
+  }
+  NewSession();
+  start();
+}
+
+void TInputThread::Stop() {
+  if (!isRunning()) return;
+  requestInterruption();
+  quit();
+  wait();
+}
+
+void TInputThread::NewSession() { log_.NewSession(LiveSessionInfo, Writer()); }
+
+void TInputThread::SetPaused(bool paused) {
+  paused_ = paused;
+  if (paused) {
+    std::lock_guard wait_for_line(line_mutex_);
+    return;
+  }
+  // Lines that arrived during the pause wait in the socket; take them now rather than at the next one.
+  QMetaObject::invokeMethod(
+      events_.get(), [this] { DataAvailable(); }, Qt::QueuedConnection);
+}
+
+QString TInputThread::SocketAddr() const {
+  std::lock_guard lock(servers_mutex_);
+  return socket_addr_;
+}
+
+QString TInputThread::SocketPort() const {
+  std::lock_guard lock(servers_mutex_);
+  return socket_port_;
+}
+
+void TInputThread::SetSocketServer(const QString& addr, const QString& port) {
+  std::lock_guard lock(servers_mutex_);
+  socket_addr_ = addr;
+  socket_port_ = port;
+}
+
+QString TInputThread::PrimaryAddr() const {
+  std::lock_guard lock(servers_mutex_);
+  return primary_addr_;
+}
+
+QString TInputThread::PrimaryPort() const {
+  std::lock_guard lock(servers_mutex_);
+  return primary_port_;
+}
+
+QString TInputThread::SecondaryAddr() const {
+  std::lock_guard lock(servers_mutex_);
+  return secondary_addr_;
+}
+
+QString TInputThread::SecondaryPort() const {
+  std::lock_guard lock(servers_mutex_);
+  return secondary_port_;
+}
+
+QString TInputThread::LocalAddr() const {
+  std::lock_guard lock(servers_mutex_);
+  return local_addr_;
+}
+
+void TInputThread::SetLocalAddr(const QString& addr) {
+  std::lock_guard lock(servers_mutex_);
+  local_addr_ = addr;
+}
+
+void TInputThread::SaveConnectionSettings(IniFile& ini) {
+  ServerAddress primary, secondary;
+  {
+    std::lock_guard lock(servers_mutex_);
+    if (socket_addr_ != primary_addr_ || socket_port_ != primary_port_) {
+      secondary_addr_ = primary_addr_;
+      secondary_port_ = primary_port_;
+      primary_addr_ = socket_addr_;
+      primary_port_ = socket_port_;
+    }
+    primary = {primary_addr_, primary_port_};
+    secondary = {secondary_addr_, secondary_port_};
+  }
+  tarvik::SaveConnectionSettings(ini, primary, secondary);
+}
+
+bool TInputThread::SocketConnected() const { return socket_state_ == QAbstractSocket::ConnectedState; }
+
+bool TInputThread::SocketClosed() const { return socket_state_ == QAbstractSocket::UnconnectedState; }
+
+QString TInputThread::ServerText() const {
+  std::lock_guard lock(servers_mutex_);
+  return socket_addr_ + ":" + socket_port_;
+}
+
+RawLogWriter TInputThread::Writer() const {
+  std::lock_guard lock(servers_mutex_);
+  return {socket_addr_, socket_port_, title_, version_};
+}
+
+void TInputThread::run() {
+  QTimer cycle;
+  cycle.setInterval(cycle_ms_);
+  connect(&cycle, &QTimer::timeout, events_.get(), [this] { Cycle(); });
+  idle_count_ = 0;
+  if (!paused_) Reconnect();
+  cycle.start();
+  exec();
+  cycle.stop();
+  DropSocket();
+}
+
+void TInputThread::Cycle() {
+  if (isInterruptionRequested() || paused_) return;
+  ++idle_count_;
+  if (socket_ != nullptr && socket_->state() == QAbstractSocket::ConnectedState) {
+    if (idle_count_ > idle_timeout_) socket_->abort();
+    return;
+  }
+  if (socket_ == nullptr || socket_->state() == QAbstractSocket::UnconnectedState) Reconnect();
+  if (socket_ != nullptr && socket_->state() != QAbstractSocket::UnconnectedState &&
+      idle_count_ > 2 * idle_timeout_) {
+    socket_->abort();
+    log_.WriteMeta("Reset Input Connection (idle) (" + ServerText() + ") : " + title_ + " " + version_ + " " +
+                   RawLogStamp());
+  }
+}
+
+void TInputThread::DropSocket() {
+  if (socket_ == nullptr) return;
+  DataAvailable();  // complete lines still buffered in the old socket are not lost
+  socket_->disconnect(events_.get());
+  if (socket_->state() != QAbstractSocket::UnconnectedState) {
+    socket_->abort();
+    SocketChangeState(socket_, QAbstractSocket::UnconnectedState);
+  }
+  delete socket_;
+  socket_ = nullptr;
+  socket_state_ = QAbstractSocket::UnconnectedState;
+}
+
+void TInputThread::Reconnect() {
+  idle_count_ = 0;
+  QString addr, port, local;
+  {
+    std::lock_guard lock(servers_mutex_);
+    // A server put on the socket directly (by the settings dialog) becomes the primary one.
+    if (socket_addr_ != primary_addr_ && socket_addr_ != secondary_addr_) primary_addr_ = socket_addr_;
+    if (socket_port_ != primary_port_ && socket_port_ != secondary_port_) primary_port_ = socket_port_;
+    addr = socket_addr_;
+    port = socket_port_;
+    local = local_addr_;
+  }
+  DropSocket();
+  socket_ = new QTcpSocket;
+  QTcpSocket* socket = socket_;
+  connect(socket, &QTcpSocket::readyRead, events_.get(), [this] { DataAvailable(); });
+  connect(socket, &QAbstractSocket::stateChanged, events_.get(),
+          [this, socket](QAbstractSocket::SocketState state) { SocketChangeState(socket, state); });
+  if (!local.isEmpty() && local != QLatin1String("0.0.0.0")) socket->bind(QHostAddress(local), 0);
+  socket->connectToHost(addr, port.toUShort());
+  log_.WriteMeta("Start Log (" + addr + ":" + port + ") : " + title_ + " " + version_ + " " + RawLogStamp());
+}
+
+void TInputThread::SocketChangeState(QTcpSocket* socket, int state) {
+  if (socket == socket_) socket_state_ = state;
+  if (state == QAbstractSocket::ConnectedState) {
+    connected_ = true;
+    if (socket == socket_)
+      log_.WriteMeta("Connected (" + ServerText() + ") : " + title_ + " " + version_ + " " + RawLogStamp());
+  } else if (state == QAbstractSocket::UnconnectedState) {
+    if (socket == socket_) DataAvailable();
+    connected_ = false;
+    log_.WriteMeta("Closed (" + ServerText() + ") : " + title_ + " " + version_ + " " + RawLogStamp());
+  }
+}
+
+void TInputThread::DataAvailable() {
+  if (socket_ == nullptr) return;
+  for (;;) {
+    // The pause flag is checked under the line lock, so once SetPaused(true) returns no line follows.
+    std::lock_guard one_line(line_mutex_);
+    if (paused_) return;
+    QByteArray line;
+    if (socket_->canReadLine())
+      line = socket_->readLine();
+    else if (socket_->bytesAvailable() >= kMaxFeedLineBytes)
+      line = socket_->read(kMaxFeedLineBytes);
+    else
+      return;
+    TakeLine(line);
+  }
+}
+
+void TInputThread::TakeLine(const QByteArray& line) {
+  idle_count_ = 0;
+  connected_ = true;
+  log_.Write(line);
+  AppendInput(line);
+  ++lines_received_;
+  emit LineReceived(line);
+}
+
+}  // namespace tarvik

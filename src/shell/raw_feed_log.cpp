@@ -1,0 +1,131 @@
+#include "shell/raw_feed_log.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+
+#include "common/file_names.h"
+#include "common/install_location.h"
+#include "model/model_globals.h"
+#include "platform/dialogs.h"
+
+namespace tarvik {
+
+RawFeedLog TheRawFeedLog;
+QString RawLogFileName;
+
+namespace {
+
+QByteArray Latin1Line(const QString& text) { return (text + QStringLiteral("\r\n")).toLatin1(); }
+
+// The fields shared by the session comment lines: E (C) (A:P) : T V @D.
+QString SessionLineTail(const TSessionInfo& session, const RawLogWriter& writer) {
+  return session.EventName + " (" + session.SessionCode + ") (" + writer.address + ":" + writer.port +
+         ") : " + writer.title + " " + writer.version + " @" + RawLogStamp();
+}
+
+}  // namespace
+
+QString RawLogName(const TSessionInfo& session, const QString& appTitle, QDate date) {
+  const QString day = date.toString(QStringLiteral("yyyy-MM-dd"));
+  if (session.EventName.isEmpty()) return appTitle + "_" + day + ".log";
+  const QString stem = session.EventName + "(" + session.TrackName + ")-" + session.RunName;
+  if (session.SessionCode.isEmpty() || session.SessionCode == QLatin1String("new"))
+    return stem + "_" + session.Series + "_" + day + ".log";
+  return stem + "_(" + session.SessionCode + ")_" + day + ".log";
+}
+
+QByteArray RawLogMetaLine(const QString& sessionCode, const QString& text) {
+  return Latin1Line(QStringLiteral("$V\u00A6N\u00A61\u00A6") + sessionCode +
+                    QStringLiteral("\u00A60\u00A60\u00A6") + text);
+}
+
+QString RawLogStamp() {
+  const QLocale locale = QLocale::system();
+  const QDateTime now = QDateTime::currentDateTime();
+  return locale.toString(now.date(), QLocale::ShortFormat) + " " +
+         locale.toString(now.time(), QLocale::LongFormat);
+}
+
+bool RawFeedLog::IsOpen() const {
+  std::lock_guard lock(mutex_);
+  return file_.isOpen();
+}
+
+QString RawFeedLog::FileName() const {
+  std::lock_guard lock(mutex_);
+  return file_.fileName();
+}
+
+QString RawFeedLog::SessionCode() const {
+  std::lock_guard lock(mutex_);
+  return session_code_;
+}
+
+bool RawFeedLog::WriteLocked(QByteArrayView text) {
+  if (!file_.isOpen()) return false;
+  return file_.write(text.data(), text.size()) == text.size() && file_.flush();
+}
+
+bool RawFeedLog::Write(QByteArrayView text) {
+  std::lock_guard lock(mutex_);
+  return WriteLocked(text);
+}
+
+bool RawFeedLog::WriteLine(const QString& text) { return Write(Latin1Line(text)); }
+
+bool RawFeedLog::WriteMeta(const QString& text) {
+  std::lock_guard lock(mutex_);
+  return WriteLocked(RawLogMetaLine(session_code_, text));
+}
+
+void RawFeedLog::Close() {
+  std::lock_guard lock(mutex_);
+  file_.close();
+}
+
+bool RawFeedLog::OpenLocked(const QString& fileName, QIODevice::OpenMode mode) {
+  file_.close();
+  file_.setFileName(fileName);
+  QDir().mkpath(QFileInfo(fileName).absolutePath());
+  return file_.open(mode);
+}
+
+void RawFeedLog::NewSession(const TSessionInfo& session, const RawLogWriter& writer) {
+  if (session.SessionCode == QLatin1String("new")) return;
+  if (!OpenSessionLocked(session, writer))
+    ShowMessage("Could not open logifle. Please check write permissions for file " + RawLogFileName);
+}
+
+bool RawFeedLog::OpenSessionLocked(const TSessionInfo& session, const RawLogWriter& writer) {
+  std::lock_guard lock(mutex_);
+  file_.close();
+  session_code_ = session.SessionCode;
+  // Feed text names the file: ValidFileName keeps it one name inside the log folder.
+  const QString name = ValidFileName(RawLogName(session, writer.title, QDate::currentDate()));
+  const QString folder = LogPath.isEmpty() ? DataFolder + "logfiles/" : IncludeTrailingSlash(LogPath);
+  const QString tail = SessionLineTail(session, writer);
+  RawLogFileName = folder + name;
+
+  if (QFileInfo::exists(RawLogFileName)) {
+    if (OpenLocked(RawLogFileName, QIODevice::Append)) return true;
+    if (OpenLocked(RawLogFileName, QIODevice::WriteOnly | QIODevice::Truncate))
+      WriteLocked(Latin1Line("*** New Session (append failed) - " + tail));
+    return true;
+  }
+  if (OpenLocked(RawLogFileName, QIODevice::WriteOnly) &&
+      WriteLocked(Latin1Line("*** New Session - " + tail)))
+    return true;
+  WriteLocked(Latin1Line("*** CloseFile in NewSession (2nd attempt)- " + tail));
+  file_.close();
+  LogPath = DataFolder + "logfiles/";
+  RawLogFileName = LogPath + name;
+  if (OpenLocked(RawLogFileName, QIODevice::WriteOnly | QIODevice::Append) &&
+      WriteLocked(Latin1Line("*** New Session (2nd attempt) - " + tail)))
+    return true;
+  file_.close();
+  return false;
+}
+
+}  // namespace tarvik

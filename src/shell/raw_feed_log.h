@@ -1,0 +1,72 @@
+#pragma once
+// The raw feed log: one text file per session holding every received feed line exactly as it came
+// (Latin-1, CR LF), with connection meta lines ("$V¦N¦1¦" + session code + "¦0¦0¦" + text) and comment
+// lines ("*** ...") in between; between sessions an intersession log named after the program.
+//
+// The input thread writes received lines and meta lines, the main thread opens, rotates and closes
+// the log and writes the session lines; one lock around every operation keeps the two from
+// interleaving. Every write catches its own failure: the feed never stops because of the log.
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QDate>
+#include <QFile>
+#include <QString>
+#include <mutex>
+
+#include "model/session_records.h"
+
+namespace tarvik {
+
+// Who writes the log: the feed server's address and port, the program's title and version.
+struct RawLogWriter {
+  QString address;
+  QString port;
+  QString title;
+  QString version;
+};
+
+// The log's bare file name (before ValidFileName) for the session, on the given day.
+QString RawLogName(const TSessionInfo& session, const QString& appTitle, QDate date);
+// "$V¦N¦1¦" + session code + "¦0¦0¦" + text + CR LF, in Latin-1.
+QByteArray RawLogMetaLine(const QString& sessionCode, const QString& text);
+// The current date and time in the system's short date and long time format.
+QString RawLogStamp();
+
+class RawFeedLog {
+ public:
+  bool IsOpen() const;
+  QString FileName() const;
+  // The session code meta lines carry: that of the session the log was opened for.
+  QString SessionCode() const;
+
+  // Writes text as it is and flushes; false when no log is open or the write failed.
+  bool Write(QByteArrayView text);
+  // Writes text (Latin-1) with CR LF.
+  bool WriteLine(const QString& text);
+  // A connection meta line with the log's session code.
+  bool WriteMeta(const QString& text);
+  void Close();
+
+  // Closes the open log and opens the one of this session: appended to when it exists, else created
+  // with a "*** New Session - " line; when the log folder cannot be written the log goes to the data
+  // folder's "logfiles" folder, which becomes LogPath. Does nothing while the session code is "new".
+  // Sets RawLogFileName. Main thread only (it reads the live session and LogPath).
+  void NewSession(const TSessionInfo& session, const RawLogWriter& writer);
+
+ private:
+  // The dialog about a log that cannot be opened is shown after the lock is released, so the input
+  // thread never waits on a question to the user.
+  bool OpenSessionLocked(const TSessionInfo& session, const RawLogWriter& writer);
+  bool OpenLocked(const QString& fileName, QIODevice::OpenMode mode);
+  bool WriteLocked(QByteArrayView text);
+
+  mutable std::mutex mutex_;
+  QFile file_;
+  QString session_code_;
+};
+
+// The program's one raw feed log, and the full name of the log now open or last opened.
+extern RawFeedLog TheRawFeedLog;
+extern QString RawLogFileName;
+
+}  // namespace tarvik

@@ -1,0 +1,183 @@
+// The whole road from the timing server's socket to the model, the session database and the raw log,
+// with no window: the input thread, the input buffer, the processing timer and the dispatcher.
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <chrono>
+#include <thread>
+
+#include "feed_path_fixture.h"
+
+namespace tarvik::test {
+namespace {
+
+const QStringList kShortRace = {"--seed", "6",       "--cars", "3",       "--laps",
+                                "4",      "--track", "oval",   "--start", "1700000000"};
+
+qsizetype Count(const QList<QByteArray>& lines, const char* tag) {
+  return std::count_if(lines.begin(), lines.end(),
+                       [tag](const QByteArray& line) { return line.startsWith(tag); });
+}
+
+// A loopback server whose every connection is handed to the test.
+class ScriptedServer {
+ public:
+  ScriptedServer() {
+    QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] {
+      while (QTcpSocket* client = server_.nextPendingConnection()) OnClient(client);
+    });
+  }
+
+  std::function<void(QTcpSocket*)> OnClient = [](QTcpSocket*) {};
+
+  bool Listen(quint16 port = 0) { return server_.listen(QHostAddress::LocalHost, port); }
+  void Close() { server_.close(); }
+  quint16 Port() const { return server_.serverPort(); }
+
+ private:
+  QTcpServer server_;
+};
+
+TEST_F(FeedPathTest, ALiveSessionReachesTheDecoderAndTheRawLogLineForLine) {
+  const QList<QByteArray> sent = SimulatedLines(kShortRace);
+  ASSERT_GT(sent.size(), 100);
+  FeedsimServer server(kShortRace + QStringList{"--speed", "0"});
+  ASSERT_NE(server.Port(), 0) << "feedsim did not start";
+  StartThread(server.Port());
+  ASSERT_TRUE(WaitForDrained(sent.size()));
+
+  EXPECT_TRUE(taken_ == Joined(sent)) << "the decoder did not get every line exactly once, in order";
+  EXPECT_EQ(FeedLinesOf(LogLines(TheRawFeedLog.FileName())), sent);
+  EXPECT_EQ(SessionDatabase.TransactionDepth(), 0) << "a drain left its transaction open";
+}
+
+TEST_F(FeedPathTest, TheSessionDatabaseHoldsEveryLapTheServerSent) {
+  const QList<QByteArray> sent = SimulatedLines(kShortRace);
+  // A lap row needs its car's entry: both handlers must be part of this build.
+  for (const char* tag : {"$E", "$C"}) {
+    TKastrow probe;
+    probe.LoadSettings(dir_.filePath(QStringLiteral("probe.ini")));
+    QByteArray line =
+        *std::find_if(sent.begin(), sent.end(), [tag](const QByteArray& l) { return l.startsWith(tag); });
+    probe.ProcessMessage(line);
+    const bool unbuilt = DecoderResultText.contains(QLatin1String(" Invalid Message:") + tag);
+    ResetModelGlobals();
+    if (unbuilt) GTEST_SKIP() << tag << " messages are not decoded by this build yet";
+  }
+  LogPath = DataFolder + "logs/";
+  DatabasePath = DataFolder;
+  FeedsimServer server(kShortRace + QStringList{"--speed", "0"});
+  ASSERT_NE(server.Port(), 0);
+  StartThread(server.Port());
+  ASSERT_TRUE(WaitForDrained(sent.size()));
+  EXPECT_EQ(Rows("SessionLog"), Count(sent, "$C"));
+}
+
+// The server drops the connection in the middle of a line and comes back on the same port with the
+// rest of the session from that line on: every line is logged and decoded once, in order.
+TEST_F(FeedPathTest, AReconnectLosesNoLineAndRepeatsNone) {
+  const QList<QByteArray> sent = SimulatedLines(kShortRace);
+  const qsizetype half = sent.size() / 2;
+  const QByteArray first = Joined(sent.mid(0, half)) + sent[half].left(sent[half].size() / 2);
+  ScriptedServer server;
+  server.OnClient = [&](QTcpSocket* client) {
+    client->write(first);
+    client->flush();
+    client->disconnectFromHost();
+    server.Close();
+  };
+  ASSERT_TRUE(server.Listen());
+  const quint16 port = server.Port();
+  StartThread(port);
+  ASSERT_TRUE(WaitFor([&] { return thread_->LinesReceived() == half && !thread_->Connected(); }));
+
+  server.OnClient = [&](QTcpSocket* client) { client->write(Joined(sent.mid(half))); };
+  ASSERT_TRUE(server.Listen(port));
+  ASSERT_TRUE(WaitForDrained(sent.size()));
+
+  EXPECT_EQ(thread_->LinesReceived(), sent.size());
+  EXPECT_TRUE(taken_ == Joined(sent)) << "a line was lost or decoded twice";
+  const QList<QByteArray> log = LogLines(TheRawFeedLog.FileName());
+  EXPECT_EQ(FeedLinesOf(log), sent);
+  // Between the two halves the log shows the drop and the new connection.
+  const qsizetype lastOfFirst = log.indexOf(sent[half - 1]);
+  const qsizetype firstOfSecond = log.indexOf(sent[half]);
+  QByteArray between;
+  for (qsizetype i = lastOfFirst + 1; i < firstOfSecond; ++i) between += log[i];
+  EXPECT_TRUE(between.contains("Closed (127.0.0.1:" + QByteArray::number(port)));
+  EXPECT_TRUE(between.contains("Start Log ("));
+  EXPECT_TRUE(between.contains("Connected ("));
+}
+
+// A busy main thread does not stop the input thread: lines are still logged and buffered, and the
+// relay receivers get them queued, in order, once the main thread is free again.
+TEST_F(FeedPathTest, ABusyMainThreadDoesNotStopReceiving) {
+  const QList<QByteArray> sent = SimulatedLines(kShortRace);
+  ScriptedServer server;
+  QTcpSocket* feed = nullptr;
+  server.OnClient = [&](QTcpSocket* client) { feed = client; };
+  ASSERT_TRUE(server.Listen());
+  timer_.SetEnabled(false);
+  StartThread(server.Port());
+  QList<QByteArray> relayed;
+  QObject relay;  // lives in the main thread, as the relay server does
+  QObject::connect(thread_.get(), &TInputThread::LineReceived, &relay,
+                   [&](const QByteArray& line) { relayed.append(line); });
+  ASSERT_TRUE(WaitFor([&] { return feed != nullptr && thread_->Connected(); }));
+
+  feed->write(Joined(sent));
+  feed->flush();
+  // The main thread is busy (no event processing) while the server's lines arrive.
+  for (int i = 0; i < 200 && thread_->LinesReceived() < sent.size(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(thread_->LinesReceived(), sent.size());
+  EXPECT_TRUE(relayed.isEmpty());
+  EXPECT_TRUE(InputBuffer == Joined(sent));
+
+  ASSERT_TRUE(WaitFor([&] { return relayed.size() == sent.size(); }));
+  EXPECT_EQ(relayed, sent);
+}
+
+// Pausing is a flag: while it is set no line is taken (they wait in the socket), and resuming takes
+// them all, in order; the input lock and the log stay free for the replay meanwhile.
+TEST_F(FeedPathTest, APausedThreadTakesNoLineUntilResumed) {
+  const QList<QByteArray> sent = SimulatedLines(kShortRace).mid(0, 50);
+  ScriptedServer server;
+  QTcpSocket* feed = nullptr;
+  server.OnClient = [&](QTcpSocket* client) { feed = client; };
+  ASSERT_TRUE(server.Listen());
+  timer_.SetEnabled(false);
+  StartThread(server.Port());
+  ASSERT_TRUE(WaitFor([&] { return feed != nullptr && thread_->Connected(); }));
+
+  feed->write(Joined(sent.mid(0, 10)));
+  ASSERT_TRUE(WaitFor([&] { return thread_->LinesReceived() == 10; }));
+  thread_->SetPaused(true);
+  feed->write(Joined(sent.mid(10)));
+  feed->flush();
+  AppendInput("$replayed line\r\n");  // the replay appends while the feed is paused
+  TheRawFeedLog.WriteLine(QStringLiteral("*** Comment - replay"));
+  WaitFor([] { return false; }, 300);
+  EXPECT_EQ(thread_->LinesReceived(), 10);
+
+  thread_->SetPaused(false);
+  ASSERT_TRUE(WaitFor([&] { return thread_->LinesReceived() == sent.size(); }));
+  EXPECT_TRUE(InputBuffer == Joined(sent.mid(0, 10)) + "$replayed line\r\n" + Joined(sent.mid(10)));
+}
+
+// A connection that stays silent longer than the idle time-out is closed and made again.
+TEST_F(FeedPathTest, AnIdleConnectionIsClosedAndMadeAgain) {
+  ScriptedServer server;
+  int connections = 0;
+  server.OnClient = [&](QTcpSocket*) { ++connections; };
+  ASSERT_TRUE(server.Listen());
+  StartThread(server.Port(), 2);
+  ASSERT_TRUE(WaitFor([&] { return connections >= 2; }, 10000));
+  const QByteArray log = Joined(LogLines(TheRawFeedLog.FileName()));
+  const qsizetype closed = log.indexOf("Closed (");
+  ASSERT_GE(closed, 0);
+  EXPECT_GT(log.indexOf("Start Log (", closed), closed);
+}
+
+}  // namespace
+}  // namespace tarvik::test

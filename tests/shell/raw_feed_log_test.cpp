@@ -1,0 +1,118 @@
+// The raw feed log: its names (feed text made safe, inside the log folder), appending on a second
+// connect, the "new" session code, the fallback folder, and lines kept byte for byte.
+#include "shell/raw_feed_log.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "common/install_location.h"
+#include "model/model_globals.h"
+
+namespace tarvik {
+namespace {
+
+const RawLogWriter kWriter{"127.0.0.1", "50005", "Tarvik", "0.1"};
+
+TSessionInfo Session(const QString& event, const QString& code, const QString& series = "PRO") {
+  TSessionInfo s;
+  s.EventName = event;
+  s.TrackName = "Eastvale";
+  s.RunName = "Race";
+  s.Series = series;
+  s.SessionCode = code;
+  return s;
+}
+
+QByteArray FileText(const QString& name) {
+  QFile file(name);
+  file.open(QIODevice::ReadOnly);
+  return file.readAll();
+}
+
+class RawFeedLogTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ResetModelGlobals();
+    ASSERT_TRUE(dir_.isValid());
+    DataFolder = dir_.path() + "/";
+    LogPath = DataFolder + "logs/";
+  }
+  void TearDown() override {
+    log_.Close();
+    ResetModelGlobals();
+  }
+  QTemporaryDir dir_;
+  RawFeedLog log_;
+};
+
+TEST(RawLogName, FollowsTheSessionItIsFor) {
+  const QDate day(2026, 5, 30);
+  struct Case {
+    TSessionInfo session;
+    QString name;
+  };
+  const Case cases[] = {
+      {Session("Eastvale 300", "R1"), "Eastvale 300(Eastvale)-Race_(R1)_2026-05-30.log"},
+      {Session("Eastvale 300", ""), "Eastvale 300(Eastvale)-Race_PRO_2026-05-30.log"},
+      {Session("Eastvale 300", "new"), "Eastvale 300(Eastvale)-Race_PRO_2026-05-30.log"},
+      {Session("", "R1"), "Tarvik_2026-05-30.log"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(RawLogName(c.session, "Tarvik", day), c.name);
+}
+
+TEST_F(RawFeedLogTest, FeedTextNeverLeavesTheLogFolder) {
+  for (const QString& event : {QString("../../etc/x"), QString("a/b\\c:d"), QString("..")}) {
+    SCOPED_TRACE(event.toStdString());
+    log_.NewSession(Session(event, "R1"), kWriter);
+    ASSERT_TRUE(log_.IsOpen());
+    EXPECT_EQ(QFileInfo(log_.FileName()).absolutePath(), QDir(LogPath).absolutePath());
+    EXPECT_EQ(RawLogFileName, log_.FileName());
+  }
+}
+
+TEST_F(RawFeedLogTest, ASecondConnectAppendsAndKeepsEveryByte) {
+  const QByteArray line =
+      "$C\xA6N\xA6"
+      "1\xA6R.I\xA6"
+      "85\r\n";
+  log_.NewSession(Session("Eastvale 300", "R1"), kWriter);
+  log_.Write(line);
+  log_.WriteMeta("Connected (127.0.0.1:50005)");
+  log_.NewSession(Session("Eastvale 300", "R1"), kWriter);
+  log_.Write(line);
+  const QByteArray text = FileText(log_.FileName());
+  EXPECT_EQ(text.count("*** New Session - Eastvale 300 (R1) (127.0.0.1:50005) : Tarvik 0.1 @"), 1);
+  EXPECT_EQ(text.count(line), 2);
+  EXPECT_TRUE(
+      text.contains("$V\xA6N\xA6"
+                    "1\xA6R1\xA6"
+                    "0\xA6"
+                    "0\xA6"
+                    "Connected (127.0.0.1:50005)\r\n"));
+}
+
+TEST_F(RawFeedLogTest, TheNewSessionCodeLeavesTheOpenLogAlone) {
+  log_.NewSession(Session("Eastvale 300", "R1"), kWriter);
+  const QString open = log_.FileName();
+  log_.NewSession(Session("Other", "new"), kWriter);
+  EXPECT_TRUE(log_.IsOpen());
+  EXPECT_EQ(log_.FileName(), open);
+}
+
+TEST_F(RawFeedLogTest, AnUnwritableLogFolderFallsBackToTheDataFolder) {
+  QFile blocker(DataFolder + "blocked");
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));  // a file where the folder should be
+  blocker.close();
+  LogPath = DataFolder + "blocked/";
+  log_.NewSession(Session("Eastvale 300", "R1"), kWriter);
+  ASSERT_TRUE(log_.IsOpen());
+  EXPECT_EQ(LogPath, DataFolder + "logfiles/");
+  EXPECT_TRUE(log_.FileName().startsWith(LogPath));
+  EXPECT_TRUE(FileText(log_.FileName()).startsWith("*** New Session (2nd attempt) - Eastvale 300 (R1)"));
+}
+
+}  // namespace
+}  // namespace tarvik
