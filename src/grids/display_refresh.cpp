@@ -24,18 +24,6 @@ void RunGuarded(const std::function<void()>& step, const char* name, const Displ
 
 }  // namespace
 
-void PointViewAtSources() {
-  if (ReplayState.Active) {
-    ViewCompetitors = &ReplayState.Competitors;
-    ViewRunningOrder = &ReplayState.RunningOrder;
-    ViewSessionInfo = ReplayState.Session;
-  } else {
-    ViewCompetitors = &Competitors;
-    ViewRunningOrder = &LiveRunningOrder;
-    ViewSessionInfo = LiveSessionInfo;
-  }
-}
-
 bool DisplayBusy() { return display_busy > 0; }
 
 DisplayBusyScope::DisplayBusyScope() { ++display_busy; }

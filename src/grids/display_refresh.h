@@ -9,11 +9,9 @@
 #include <cstdint>
 #include <functional>
 
-namespace tarvik {
+#include "model/view_refresh.h"
 
-// Points ViewCompetitors and ViewRunningOrder at the replay state's tables while a replay snapshot is
-// shown, else at the live ones, and copies the matching session record into ViewSessionInfo.
-void PointViewAtSources();
+namespace tarvik {
 
 // True while a refresh (or anything else holding a DisplayBusyScope) runs.
 bool DisplayBusy();

@@ -17,18 +17,6 @@ constexpr int32_t kNoLapCount = 99999;
 // Sessions this long or shorter (seconds) are run to a lap count, not to the clock.
 constexpr double kShortestTimedSession = 60;
 
-void PointView() {
-  if (ReplayState.Active) {
-    ViewCompetitors = &ReplayState.Competitors;
-    ViewRunningOrder = &ReplayState.RunningOrder;
-    ViewSessionInfo = ReplayState.Session;
-  } else {
-    ViewCompetitors = &Competitors;
-    ViewRunningOrder = &LiveRunningOrder;
-    ViewSessionInfo = LiveSessionInfo;
-  }
-}
-
 void CopyViewSessionBack() { (ReplayState.Active ? ReplayState.Session : LiveSessionInfo) = ViewSessionInfo; }
 
 bool HasTakenChequeredFlag(const TCompetitorInfo& car) {
@@ -170,8 +158,20 @@ void ProjectLaps(TCompetitorInfo& car) {
 
 }  // namespace
 
+void PointViewAtSources() {
+  if (ReplayState.Active) {
+    ViewCompetitors = &ReplayState.Competitors;
+    ViewRunningOrder = &ReplayState.RunningOrder;
+    ViewSessionInfo = ReplayState.Session;
+  } else {
+    ViewCompetitors = &Competitors;
+    ViewRunningOrder = &LiveRunningOrder;
+    ViewSessionInfo = LiveSessionInfo;
+  }
+}
+
 void RefreshView(TCompetitorInfo& car) {
-  PointView();
+  PointViewAtSources();
   if (car.Laps >= 1 && car.Laps < car.LapTimes.size()) ProjectLaps(car);
   CopyViewSessionBack();
 }

@@ -4,6 +4,11 @@
 
 namespace tarvik {
 
+// Points ViewCompetitors and ViewRunningOrder at the replay state's tables while a replay snapshot is
+// shown, else at the live ones, and copies the matching session record into ViewSessionInfo. The one
+// place that chooses the view's sources: the display tick and RefreshView both call it.
+void PointViewAtSources();
+
 // Points ViewCompetitors and ViewRunningOrder at the live tables (or at the replay state's while a
 // replay is shown) and copies the session record into ViewSessionInfo; then projects `car`'s average
 // green lap (RollAvg) and laps to go and, when `car` leads, the session's laps to go, the finish time

@@ -3,16 +3,26 @@
 // one-time show sequence, form initialisation, theme), main_form_settings.cpp (program settings read,
 // saved and loaded on command), main_form_menus.cpp (the menu bar and its items), main_form_feed.cpp
 // (the seams of the feed path: decoder, input thread, connection, processing tick, session database
-// and track map), main_form_close.cpp (closing).
+// and track map), main_form_layout.cpp (the panels, the results grid and its pop-up menu),
+// main_form_display.cpp (the display refresh: caption, results grid options, timers),
+// main_form_close.cpp (closing).
 #include <QAction>
+#include <QFile>
 #include <QHash>
+#include <QLabel>
 #include <QListWidget>
 #include <QMainWindow>
+#include <QMenu>
+#include <QSplitter>
 #include <QStringList>
 #include <QTabWidget>
+#include <QTimer>
 #include <memory>
 
 #include "common/brelvin_timer.h"
+#include "grids/display_refresh.h"
+#include "grids/results_scoreboard.h"
+#include "platform/date_time.h"
 #include "shell/feed_connection.h"
 #include "shell/input_dispatcher.h"
 #include "shell/program_settings.h"
@@ -20,6 +30,8 @@
 namespace tarvik {
 
 class SingleInstanceGuard;
+class SessionResultsGrid;
+class DisplayRefreshCycle;
 
 inline constexpr char kApplicationTitle[] = "Morvel Tarvik T&S Analysis Module";
 
@@ -55,6 +67,8 @@ class TfrmMain : public QMainWindow {
   // The settings the window holds now, as the settings file keeps them.
   ProgramSettings CurrentSettings() const;
   void ApplySettings(const ProgramSettings& settings);
+  // The results columns of the settings (header and width each); none gives the default set.
+  void ApplyResultsColumns(const QList<GridColumnSetting>& columns);
 
   // Seams that later work fills (main_form_feed.cpp).
   // Creates FeedDecoder when there is none; loads its settings when asked.
@@ -75,6 +89,28 @@ class TfrmMain : public QMainWindow {
   bool TrackMapLoaded() const;
   // Loads a track map file; false when it failed.
   bool LoadMapFile(const QString& fileName);
+
+  // The display refresh (main_form_display.cpp). UpdateDisplays is one guarded refresh of every
+  // display; the display timer runs it twice a second.
+  bool UpdateDisplays();
+  void refreshGrids(QObject* sender);
+  void UpdateScoreboard();
+  // The caption as the display refresh builds it.
+  QString BuildCaption() const;
+  // Copies the check states of the results grid's option items into the grid.
+  void ApplyResultsOptions();
+  // Twelve columns for the session type of the live session (only with the application as sender),
+  // with the matching header of the status grid's column 2; repaints the grid.
+  void SetDefaultResultsColumns(QObject* sender);
+  void SessionResultsColumnSizes(QObject* sender);
+  // What the results grid's feed alarm looks at.
+  FeedState CurrentFeedState() const;
+  // Steps whose windows do not exist yet: the status grid, the live sections and best splits grids,
+  // the time cards of the changed cars, the session transfer client.
+  void UpdateSessionInfo();
+  void RefreshLiveSections();
+  void DisplayTimeCard(QObject* sender);
+  bool SessionTransferOpen() const;
 
   // Seams of the window layouts and templates (main_form_settings.cpp).
   void RestoreMainLayout(const IniFile& ini);
@@ -99,6 +135,13 @@ class TfrmMain : public QMainWindow {
   QString ReplayStopFlag;
   // The settings as last read or saved, for the keys that no control or global holds.
   ProgramSettings Settings;
+  // The open replay log; none while no replay runs.
+  std::unique_ptr<QFile> ReplayFile;
+  // Progress of a session snapshot being received: bytes so far, expected bytes (0 or below while
+  // unknown) and the start.
+  int64_t GetSessionReceived = 0;
+  int64_t GetSessionSize = 0;
+  TDateTime TransferStart = 0;
 
   // Components.
   QTabWidget* pgMaster = nullptr;
@@ -106,6 +149,22 @@ class TfrmMain : public QMainWindow {
   QTabWidget* pgMain = nullptr;
   QListWidget* lstAnnouncements = nullptr;
   TBrelvinTimer* tmrProcessInput = nullptr;
+  // The top of the main page: the track map panel beside the results panel, above pgMain.
+  QSplitter* splLiveSplits = nullptr;
+  QWidget* pnlTop = nullptr;
+  QSplitter* splSessionResults = nullptr;
+  QWidget* pnlTrackMap = nullptr;
+  QLabel* imgTrackmap = nullptr;
+  QLabel* txtCarsInPit = nullptr;
+  QLabel* txtAnnouncements = nullptr;
+  QWidget* pnlSessionResults = nullptr;
+  SessionResultsGrid* sgdSessionResults = nullptr;
+  QMenu* ppmSessionResults = nullptr;
+  QMenu* mnuClasses = nullptr;
+  // The display timers: tmrDisplay (500 ms, always running) and tmrStatus (1 s, from activation).
+  DisplayRefreshCycle* DisplayCycle = nullptr;
+  QTimer* tmrDisplay = nullptr;
+  QTimer* tmrStatus = nullptr;
 
   // The menu items, found by their names ("mnuConnecttoTimingScoring", ...).
   QAction* Item(const QString& name) const;
@@ -136,6 +195,14 @@ class TfrmMain : public QMainWindow {
   void HideUnfinishedItems();
   // The Clean Registry command.
   void CleanRegistry();
+  // main_form_layout.cpp
+  void BuildLayout();
+  void BuildResultsMenu();
+  // main_form_display.cpp
+  void InstallDisplaySteps();
+  MainCaptionInputs CaptionInputs() const;
+  void UpdateReplayMenuCaption();
+  void ShowSessionTransferProgress();
   // main_form_startup.cpp
   void LoadTrackMapAtStart();
   void RunUpdateCheck();

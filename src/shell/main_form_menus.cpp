@@ -122,6 +122,8 @@ void TfrmMain::BuildMenus() {
   templates->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
 
   QMenu* replay = menuBar()->addMenu("Replay");
+  replay->menuAction()->setObjectName("mnuReplay");
+  items_.insert("mnuReplay", replay->menuAction());
   AddItem(replay, "mnuPlaybackSpeed", "Speed [1x]");
 
   QMenu* windows = menuBar()->addMenu("Windows");

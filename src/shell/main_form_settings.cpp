@@ -1,10 +1,12 @@
 // The main window's program settings: what it holds as a settings record, applying one after
 // reading, saving to the settings file and loading another settings file on command.
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 
 #include "common/install_location.h"
+#include "grids/session_results_grid.h"
 #include "model/car_side_files.h"
 #include "model/model_globals.h"
 #include "platform/dialogs.h"
@@ -63,6 +65,10 @@ ProgramSettings TfrmMain::CurrentSettings() const {
   s.DatabaseLoadPath = DatabaseLoadPath;
   s.SessionFilter = QString::fromLatin1(SessionFilter);
   s.UseSectionTime = UseSectionTime;
+  s.ResultsColumns.clear();
+  for (int col = 0; col < sgdSessionResults->ColCount(); ++col) {
+    s.ResultsColumns.append({sgdSessionResults->Cell(col, 0), sgdSessionResults->ColWidth(col)});
+  }
   return s;
 }
 
@@ -116,6 +122,7 @@ void TfrmMain::ApplySettings(const ProgramSettings& s) {
   MaxTrackTime = s.MaxTrackTime;
   LapFactor = s.LapFactor;
   ResultsDigits = s.ResultsDigits;
+  ApplyResultsColumns(s.ResultsColumns);
   Item("mnuRelayServer")->setText("Relay Server (" + s.RelayServer.port + ")");
 }
 
@@ -153,6 +160,19 @@ void TfrmMain::LoadSettings(QObject* sender) {
   ReloadWindowSettings(IniFile(chosen));
   DataFolder = dataFolder;
   AppFileName = appFileName;
+}
+
+void TfrmMain::ApplyResultsColumns(const QList<GridColumnSetting>& columns) {
+  for (int col = 0; col < columns.size(); ++col) {
+    const GridColumnSetting& column = columns[col];
+    if (column.title.isEmpty()) continue;
+    if (sgdSessionResults->ColCount() < col + 1) sgdSessionResults->SetColCount(col + 1);
+    sgdSessionResults->SetColWidth(col, column.width);
+    sgdSessionResults->SetCell(col, 0, column.title);
+    if (column.title == "Nr") NrColumn = col;
+  }
+  if (columns.isEmpty()) SetDefaultResultsColumns(qApp);
+  sgdSessionResults->SetDefaultDrawing(true);
 }
 
 // The form layout persistence and the pop-up windows' own settings fill these.

@@ -1,10 +1,10 @@
 // The main window's start: its creation (data folder, single-instance lock, install record, theme),
 // the one-time show sequence and the form initialisation.
+#include <QApplication>
 #include <QEvent>
 #include <QFileInfo>
 #include <QProcess>
 #include <QThread>
-#include <QVBoxLayout>
 
 #include "common/colours.h"
 #include "common/install_location.h"
@@ -29,25 +29,14 @@ TfrmMain::TfrmMain(const StartupEnvironment& environment, QWidget* parent)
   setObjectName("frmMain");
   setWindowTitle(kApplicationTitle);
   resize(1280, 800);
-  pgMaster = new QTabWidget(this);
-  pgMaster->setObjectName("pgMaster");
-  tabDefault = new QWidget(pgMaster);
-  tabDefault->setObjectName("tabDefault");
-  pgMaster->addTab(tabDefault, "Main");
-  pgMain = new QTabWidget(tabDefault);
-  pgMain->setObjectName("pgMain");
-  lstAnnouncements = new QListWidget(tabDefault);
-  lstAnnouncements->setObjectName("lstAnnouncements");
-  auto* layout = new QVBoxLayout(tabDefault);
-  layout->addWidget(pgMain, 1);
-  layout->addWidget(lstAnnouncements);
-  setCentralWidget(pgMaster);
   tmrProcessInput = new TBrelvinTimer(this);
   tmrProcessInput->setObjectName("tmrProcessInput");
   tmrProcessInput->SetInterval(250);
   tmrProcessInput->SetThreadPriority(QThread::HighPriority);
   tmrProcessInput->SetOnTimer([this](QObject*) { ProcessInputTimer(); });
   BuildMenus();
+  BuildLayout();
+  InstallDisplaySteps();
   registerVersion(parent);
 }
 
@@ -68,6 +57,9 @@ void TfrmMain::registerVersion(QObject*) {
   }
   DataFolder = choice.dataFolder;
   AppFileName = choice.appFileName;
+  // The model's side files and car-number pictures follow the data folder and the program's folder.
+  SideFileDataFolder = DataFolder;
+  CarNumbersFolder = QFileInfo(environment_.programPath).absolutePath() + "/CarNumbers/";
   if (!choice.message.isEmpty()) ShowMessage(choice.message);
 
   guard_ = std::make_unique<SingleInstanceGuard>(DataFolder);
@@ -124,6 +116,7 @@ void TfrmMain::changeEvent(QEvent* event) {
 }
 
 void TfrmMain::FormActivate(QObject*) {
+  if (!tmrStatus->isActive()) tmrStatus->start();
   if (mnuConnecttoTimingScoring->isChecked() && FeedSocketClosed()) ConnectToTimingScoring(nullptr);
 }
 
@@ -234,6 +227,9 @@ void TfrmMain::InitForm(QObject* sender) {
   SetItem("mnuDisableDocking", true, true, true);
   SetItem("mnuDisableDB", true, true, false);
 
+  // The default columns and widths first: the settings' own columns, when there are any, replace them.
+  SetDefaultResultsColumns(qApp);
+  SessionResultsColumnSizes(nullptr);
   ApplySettings(ReadProgramSettings(ini, CurrentSettings(), LiveSessionInfo.TimeFactor));
   TowFilter = Item("mnuTowFilter")->isChecked();
   LiveSessionInfo.Metric = Item("mnuMetric")->isChecked();

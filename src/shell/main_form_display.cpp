@@ -1,0 +1,218 @@
+// The main window's display refresh: the steps of one refresh (caption, results grid, and the seams
+// of the displays still to come), the results grid's options from the menu checks, the manual
+// refresh command, and the replay menu and session transfer texts around each tick.
+#include <QApplication>
+#include <QFontMetrics>
+#include <exception>
+
+#include "common/fixed_format.h"
+#include "common/widgets/alert_form.h"
+#include "grids/display_refresh_cycle.h"
+#include "grids/session_results_grid.h"
+#include "model/class_ranks.h"
+#include "model/lap_deltas.h"
+#include "model/lap_validation.h"
+#include "model/model_globals.h"
+#include "model/session_database.h"
+#include "model/standings.h"
+#include "shell/main_form.h"
+#include "shell/program_forms.h"
+#include "shell/replay_remote_form.h"
+
+namespace tarvik {
+
+namespace {
+
+// A replay file holds at least one 128-byte block before its position is shown.
+constexpr int64_t kReplayBlock = 128;
+constexpr double kFastReplaySpeed = 99;
+
+bool IsChecked(const QAction* item) { return item && item->isChecked(); }
+bool IsEnabled(const QAction* item) { return item && item->isEnabled(); }
+
+// Runs a standings routine; the manual refresh goes on whatever one of them raises.
+void RunQuietly(void (*routine)()) {
+  try {
+    routine();
+  } catch (const std::exception&) {
+  }
+}
+
+}  // namespace
+
+void TfrmMain::InstallDisplaySteps() {
+  DisplayCycle = new DisplayRefreshCycle(this);
+  DisplayCycle->setObjectName("DisplayCycle");
+  tmrDisplay = DisplayCycle->tmrDisplay;
+  tmrStatus = DisplayCycle->tmrStatus;
+
+  DisplayRefreshSteps& steps = DisplayCycle->Steps;
+  steps.MainWindowVisible = [this] { return isVisible(); };
+  steps.FastReplayPlaying = [this] { return IsChecked(Item("mnuPlay")) && ReplaySpeed == kFastReplaySpeed; };
+  steps.FastReplayOpen = [this] {
+    return IsEnabled(Item("mnuCloseFile")) && ReplayFile && ReplayFile->size() >= kReplayBlock &&
+           ReplaySpeed == kFastReplaySpeed;
+  };
+  steps.BuildCaption = [this] { return BuildCaption(); };
+  steps.SetCaption = [this](const QString& caption) { setWindowTitle(caption); };
+  steps.UpdateSessionInfo = [this] { UpdateSessionInfo(); };
+  steps.UpdateScoreboard = [this] { UpdateScoreboard(); };
+  steps.RefreshLiveSections = [this] { RefreshLiveSections(); };
+  steps.HaveChangedCars = [this] { return dispatcher_ && !dispatcher_->ChangedCars.isEmpty(); };
+  steps.DisplayTimeCard = [this] { DisplayTimeCard(nullptr); };
+  DisplayCycle->BeforeRefresh = [this] { UpdateReplayMenuCaption(); };
+  DisplayCycle->AfterRefresh = [this] { ShowSessionTransferProgress(); };
+
+  sgdSessionResults->SetCaption = [this](const QString& caption) { setWindowTitle(caption); };
+  sgdSessionResults->FeedStateSource = [this] { return CurrentFeedState(); };
+  sgdSessionResults->Scoreboard.RebuildRunningOrder = [] { UpdateRunningOrder(); };
+}
+
+bool TfrmMain::UpdateDisplays() { return tarvik::UpdateDisplays(DisplayCycle->Steps); }
+
+void TfrmMain::UpdateScoreboard() {
+  ApplyResultsOptions();
+  sgdSessionResults->UpdateScoreboard();
+}
+
+void TfrmMain::ApplyResultsOptions() {
+  SessionResultsGrid& grid = *sgdSessionResults;
+  grid.GridBorders = IsChecked(Item("mnuGridborders"));
+  grid.ShadeRows = IsChecked(Item("mnuShadeRows"));
+  ResultsOptions& results = grid.Results;
+  results.SortByQRank = IsChecked(Item("mnuSortbyQRank"));
+  results.FullName = IsChecked(Item("mnuFullName"));
+  results.ShowAsSpeed = IsChecked(Item("mnuResultsShowAsSpeed"));
+  results.LiveGapOnTrack = IsChecked(Item("mnuLiveGapOnTrack"));
+  results.IncludeTowCar = IsChecked(Item("mnuIncludeTowCar"));
+  results.LapTimeRemainingMode = 0;
+  const char* modes[] = {"mnuLTR_AverageLap",   "mnuLTR_BestLap",   "mnuLTR_LastLap",
+                         "mnuLTR_P1AverageLap", "mnuLTR_P1BestLap", "mnuLTR_P1LastLap"};
+  for (int mode = 0; mode < 6; ++mode) {
+    if (IsChecked(Item(modes[mode]))) {
+      results.LapTimeRemainingMode = mode;
+      break;
+    }
+  }
+  ScoreboardOptions& scoreboard = grid.Scoreboard;
+  // The first checked sort mode wins, in this priority.
+  if (IsChecked(Item("mnuSortByQRankPlus"))) {
+    scoreboard.SortMode = ResultsSortMode::QualifyingLapRank;
+  } else if (IsChecked(Item("mnuSortByNTR"))) {
+    scoreboard.SortMode = ResultsSortMode::NonTowRank;
+  } else if (results.SortByQRank) {
+    scoreboard.SortMode = ResultsSortMode::QualifyingRank;
+  } else {
+    scoreboard.SortMode = ResultsSortMode::RunningOrder;
+  }
+  scoreboard.QRankLap = QRankLap;
+  scoreboard.SortScoreboard = IsChecked(Item("mnuSortScoreboard"));
+  scoreboard.ClassChecks.clear();
+  for (const QAction* item : mnuClasses->actions()) {
+    if (item->isCheckable()) scoreboard.ClassChecks.insert(item->text().remove(u'&'), item->isChecked());
+  }
+}
+
+void TfrmMain::refreshGrids(QObject* sender) {
+  for (void (*routine)() : {UpdateClassRank, UpdateRunningOrder, UpdateFastLapOrder, ValidateLaps,
+                            UpdateBestSections, UpdateLastLapRank}) {
+    RunQuietly(routine);
+  }
+  try {
+    UpdateScoreboard();
+  } catch (const std::exception&) {
+  }
+  if (sender != Item("mnuRefreshAll")) return;
+  // Refresh All: every column but the first as wide as its widest text.
+  SessionResultsGrid& grid = *sgdSessionResults;
+  const QFontMetrics metrics(grid.font());
+  for (int col = 1; col < grid.ColCount(); ++col) {
+    int widest = 0;
+    for (int row = 0; row < grid.RowCount(); ++row) {
+      widest = std::max(widest, metrics.horizontalAdvance(grid.Cell(col, row)));
+    }
+    grid.SetColWidth(col, widest + 10);
+  }
+}
+
+void TfrmMain::SetDefaultResultsColumns(QObject* sender) {
+  if (sender == qApp) sgdSessionResults->SetDefaultResultsColumns(LiveSessionInfo.RunType);
+  sgdSessionResults->viewport()->update();
+}
+
+void TfrmMain::SessionResultsColumnSizes(QObject* sender) {
+  sgdSessionResults->SessionResultsColumnSizes(sender != nullptr);
+}
+
+QString TfrmMain::BuildCaption() const { return BuildMainCaption(CaptionInputs()); }
+
+MainCaptionInputs TfrmMain::CaptionInputs() const {
+  MainCaptionInputs in;
+  in.Title = kApplicationTitle;
+  in.Version = Version;
+  in.Venue = TrackData.Venue;
+  in.RunName = LiveSessionInfo.RunName;
+  in.SessionCode = LiveSessionInfo.SessionCode;
+  in.Metric = LiveSessionInfo.Metric;
+  if (const TfrmAlert* alert = Forms.frmAlert) {
+    if (alert->isVisible() && alert->AlertText.contains("Loading Session") && CompetitorsTable.IsOpen()) {
+      const int64_t count = CompetitorsTable.RecordCount();
+      // Rows are read in row-id order, so the row id is the number of the row being read.
+      if (count > 0) in.LoadingProgress = FormatFixed(double(CompetitorsTable.RowId()) / count * 100, 3, 0);
+    } else if (!alert->isVisible() && alert->txtAlert->text().startsWith("Restoring Session")) {
+      in.RestoringText = alert->txtAlert->text();
+    }
+  }
+  const FeedState feed = CurrentFeedState();
+  in.HaveSocket = feed.HaveSocket;
+  in.Connected = feed.Connected;
+  in.Address = feed.Address;
+  in.DefaultAddress = kDefaultServerAddress;
+  in.SessionFilter = QString::fromLatin1(SessionFilter);
+  in.TowFilter = TowFilter;
+  in.TowThreshold = TowThreshold;
+  in.TimeFactor = LiveSessionInfo.TimeFactor;
+  return in;
+}
+
+void TfrmMain::UpdateReplayMenuCaption() {
+  QAction* replay = Item("mnuReplay");
+  const bool open = IsEnabled(Item("mnuCloseFile")) && ReplayFile;
+  const bool paused = Item("mnuPlay") && Item("mnuPlay")->text() == "Play";
+  replay->setText(
+      ReplayMenuCaption(open, open ? ReplayFile->pos() : 0, open ? ReplayFile->size() : 0, paused));
+}
+
+void TfrmMain::ShowSessionTransferProgress() {
+  if (!SessionTransferOpen() || GetSessionSize <= 0) return;
+  const double seconds = (Now() - TransferStart) * 86400.0;
+  txtAnnouncements->setText(GetSessionProgressText(GetSessionReceived, GetSessionSize, seconds));
+}
+
+FeedState TfrmMain::CurrentFeedState() const {
+  FeedState feed;
+  feed.ReplayLoaded = IsEnabled(Item("mnuPlay"));
+  // The alarm needs the replay remote to exist and be hidden.
+  feed.ReplayRemoteVisible = !Forms.frmReplayRemote || Forms.frmReplayRemote->isVisible();
+  const TInputThread* thread = feed_connection_ ? feed_connection_->InputThread() : nullptr;
+  if (!thread) return feed;
+  feed.HaveSocket = true;
+  feed.Connected = thread->SocketConnected();
+  // The input thread counts its idle cycles once a second.
+  feed.IdleSeconds = thread->IdleCount();
+  feed.Address = thread->SocketAddr();
+  feed.Port = thread->SocketPort().toInt();
+  return feed;
+}
+
+// Seams: the status grid, the live sections grids, the time cards and the session transfer client
+// fill these as they are built; until then those displays have nothing to show.
+void TfrmMain::UpdateSessionInfo() {}
+
+void TfrmMain::RefreshLiveSections() {}
+
+void TfrmMain::DisplayTimeCard(QObject*) {}
+
+bool TfrmMain::SessionTransferOpen() const { return false; }
+
+}  // namespace tarvik

@@ -1,0 +1,147 @@
+// The main page's layout: the top panel (the track map panel with its two banners beside the results
+// panel) above the inner page control and the announcement list, and the results grid's pop-up menu
+// with the option items the grid reads.
+#include <QActionGroup>
+#include <QVBoxLayout>
+
+#include "grids/session_results_grid.h"
+#include "shell/main_form.h"
+
+namespace tarvik {
+
+namespace {
+
+QLabel* NewBanner(QWidget* parent, const char* name, const QString& text) {
+  auto* banner = new QLabel(text, parent);
+  banner->setObjectName(name);
+  banner->setAutoFillBackground(true);
+  banner->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  return banner;
+}
+
+}  // namespace
+
+void TfrmMain::BuildLayout() {
+  pgMaster = new QTabWidget(this);
+  pgMaster->setObjectName("pgMaster");
+  pgMaster->setTabPosition(QTabWidget::South);
+  tabDefault = new QWidget(pgMaster);
+  tabDefault->setObjectName("tabDefault");
+  pgMaster->addTab(tabDefault, "Main");
+
+  splLiveSplits = new QSplitter(Qt::Vertical, tabDefault);
+  splLiveSplits->setObjectName("splLiveSplits");
+  splLiveSplits->setChildrenCollapsible(false);
+  pnlTop = new QWidget(splLiveSplits);
+  pnlTop->setObjectName("pnlTop");
+  splSessionResults = new QSplitter(Qt::Horizontal, pnlTop);
+  splSessionResults->setObjectName("splSessionResults");
+  (new QVBoxLayout(pnlTop))->addWidget(splSessionResults);
+  pnlTop->layout()->setContentsMargins(0, 0, 0, 0);
+
+  // The track map panel: the embedded map image between the in-pit banner (top) and the
+  // announcement banner (bottom).
+  pnlTrackMap = new QWidget(splSessionResults);
+  pnlTrackMap->setObjectName("pnlTrackMap");
+  pnlTrackMap->setMinimumWidth(100);
+  txtCarsInPit = NewBanner(pnlTrackMap, "txtCarsInPit", "CARS IN PIT:");
+  imgTrackmap = new QLabel(pnlTrackMap);
+  imgTrackmap->setObjectName("imgTrackmap");
+  imgTrackmap->setAlignment(Qt::AlignCenter);
+  txtAnnouncements = NewBanner(pnlTrackMap, "txtAnnouncements", {});
+  auto* mapLayout = new QVBoxLayout(pnlTrackMap);
+  mapLayout->setContentsMargins(0, 0, 0, 0);
+  mapLayout->setSpacing(0);
+  mapLayout->addWidget(txtCarsInPit);
+  mapLayout->addWidget(imgTrackmap, 1);
+  mapLayout->addWidget(txtAnnouncements);
+
+  pnlSessionResults = new QWidget(splSessionResults);
+  pnlSessionResults->setObjectName("pnlSessionResults");
+  pnlSessionResults->setMinimumSize(240, 160);
+  sgdSessionResults = new SessionResultsGrid(pnlSessionResults);
+  auto* resultsLayout = new QVBoxLayout(pnlSessionResults);
+  resultsLayout->setContentsMargins(0, 0, 0, 0);
+  resultsLayout->addWidget(sgdSessionResults);
+  splSessionResults->setStretchFactor(0, 0);
+  splSessionResults->setStretchFactor(1, 1);
+  splSessionResults->setSizes({260, 1000});
+
+  pgMain = new QTabWidget(splLiveSplits);
+  pgMain->setObjectName("pgMain");
+  pgMain->setMinimumSize(512, 80);
+  splLiveSplits->setStretchFactor(0, 3);
+  splLiveSplits->setStretchFactor(1, 1);
+
+  lstAnnouncements = new QListWidget(tabDefault);
+  lstAnnouncements->setObjectName("lstAnnouncements");
+  auto* layout = new QVBoxLayout(tabDefault);
+  layout->addWidget(splLiveSplits, 1);
+  layout->addWidget(lstAnnouncements);
+  setCentralWidget(pgMaster);
+
+  sgdSessionResults->txtCarsInPit = txtCarsInPit;
+  sgdSessionResults->txtAnnouncements = txtAnnouncements;
+  BuildResultsMenu();
+}
+
+void TfrmMain::BuildResultsMenu() {
+  ppmSessionResults = new QMenu(this);
+  ppmSessionResults->setObjectName("ppmSessionResults");
+  // An option item checks itself when clicked; the grid shows the change at once.
+  const auto option = [this](QMenu* menu, const char* name, const char* caption, bool checked) {
+    QAction* item = AddItem(menu, name, caption, true);
+    item->setChecked(checked);
+    connect(item, &QAction::triggered, this, [this] {
+      ApplyResultsOptions();
+      UpdateDisplays();
+    });
+  };
+  QAction* refresh = AddItem(ppmSessionResults, "mnuRefresh", "Refresh");
+  refresh->setShortcut(QKeySequence(Qt::Key_F5));
+  connect(refresh, &QAction::triggered, this, [this, refresh] { refreshGrids(refresh); });
+  QAction* refreshAll = AddItem(ppmSessionResults, "mnuRefreshAll", "Refresh All");
+  refreshAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F5));
+  refreshAll->setToolTip("Reset Results Columns");
+  connect(refreshAll, &QAction::triggered, this, [this, refreshAll] { refreshGrids(refreshAll); });
+  addAction(refresh);  // the shortcuts work anywhere in the main window
+  addAction(refreshAll);
+  ppmSessionResults->addSeparator();
+  option(ppmSessionResults, "mnuGridborders", "Grid borders", true);
+  option(ppmSessionResults, "mnuShadeRows", "Shade Rows", true);
+  option(ppmSessionResults, "mnuSortScoreboard", "Sort Scoreboard", false);
+  option(ppmSessionResults, "mnuSortbyQRank", "Sort by QRank", false);
+  option(ppmSessionResults, "mnuSortByNTR", "Sort By Non-Tow Rank", false);
+  option(ppmSessionResults, "mnuFullName", "Full Name", false);
+  option(ppmSessionResults, "mnuResultsShowAsSpeed", "Show As Speed", false);
+  option(ppmSessionResults, "mnuLiveGapOnTrack", "LiveGapOnTrack", false);
+  option(ppmSessionResults, "mnuIncludeTowCar", "Include Tow Car", false);
+  // The lap-time-remaining modes check themselves as one radio group; the grid reads them at its
+  // next refresh.
+  QMenu* remaining = ppmSessionResults->addMenu("Lap Time Remaining");
+  auto* modes = new QActionGroup(this);
+  for (const auto& [name, caption] : std::initializer_list<std::pair<const char*, const char*>>{
+           {"mnuLTR_AverageLap", "Average Lap"},
+           {"mnuLTR_BestLap", "Best Lap"},
+           {"mnuLTR_LastLap", "Last Lap"},
+           {"mnuLTR_P1AverageLap", "P1 Average Lap"},
+           {"mnuLTR_P1BestLap", "P1 Best Lap"},
+           {"mnuLTR_P1LastLap", "P1 Last Lap"},
+       }) {
+    modes->addAction(AddItem(remaining, name, caption, true));
+  }
+  Item("mnuLTR_AverageLap")->setChecked(true);
+  // One check item per class, captioned with the class name, is added here as classes appear.
+  mnuClasses = ppmSessionResults->addMenu("Classes");
+  mnuClasses->menuAction()->setObjectName("mnuClasses");
+  items_.insert("mnuClasses", mnuClasses->menuAction());
+
+  sgdSessionResults->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(sgdSessionResults, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    ppmSessionResults->popup(sgdSessionResults->viewport()->mapToGlobal(at));
+  });
+  connect(sgdSessionResults, &SessionResultsGrid::QualifyingLapSortSwitchedOff, this,
+          [this] { Item("mnuSortByQRankPlus")->setChecked(false); });
+}
+
+}  // namespace tarvik

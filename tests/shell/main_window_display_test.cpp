@@ -1,0 +1,195 @@
+// The main window showing a live session: a simulated race decoded line by line as the input
+// dispatcher does, then one display refresh fills the results grid and the caption.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
+#include <functional>
+#include <iostream>
+#include <stdexcept>
+
+#include "common/install_location.h"
+#include "feed/kastrow.h"
+#include "feed_simulator.h"
+#include "grids/display_refresh_cycle.h"
+#include "grids/session_results_grid.h"
+#include "model/model_globals.h"
+#include "model/session_database.h"
+#include "platform/dialogs.h"
+#include "shell/main_form.h"
+#include "shell/program_forms.h"
+#include "shell/replay_remote_form.h"
+
+namespace tarvik {
+namespace {
+
+class MainWindowDisplayTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ResetModelGlobals();
+    InstallDialogs(&dialogs_);
+    SetCommandLineParams({"-offline"});
+    form_ = std::make_unique<TfrmMain>(StartupEnvironment{dir_.filePath("bin/tarvik"), dir_.filePath("data"),
+                                                          dir_.filePath("user"),
+                                                          dir_.filePath("registry.ini"), false});
+    ASSERT_TRUE(form_->StartupOK);
+    form_->resize(1400, 700);
+    form_->show();
+  }
+  void TearDown() override {
+    form_.reset();
+    CloseSessionDatabase();
+    InstallDialogs(nullptr);
+    SetCommandLineParams({});
+    ResetModelGlobals();
+  }
+
+  // Generates a race and decodes every line into the live model and a fresh session database, one
+  // message per decoder call.
+  FeedSimSession DecodeRace(int cars, int laps) {
+    FeedSimOptions options;
+    options.seed = 11;
+    options.cars = cars;
+    options.laps = laps;
+    const FeedSimSession session = FeedSimulator(options).Generate();
+    OpenSessionDatabase("session.abs", true);
+    EXPECT_TRUE(SessionDatabase.IsOpen());
+    TKastrow decoder;
+    decoder.LoadSettings(dir_.filePath("data/kastrow.ini"));
+    QByteArray buffer;
+    for (const FeedSimEvent& event : session.events) {
+      buffer += event.line;
+      while (buffer.size() > 4) {
+        const qsizetype before = buffer.size();
+        if (decoder.ProcessMessage(buffer) == pmNoMessage && buffer.size() == before) break;
+      }
+    }
+    EXPECT_EQ(decoder.ErrorCount, 0) << decoder.ResultText.toStdString();
+    return session;
+  }
+
+  int Column(const QString& header) const { return form_->sgdSessionResults->Cells().FindColumn(header); }
+
+  QTemporaryDir dir_;
+  ScriptedDialogs dialogs_;
+  std::unique_ptr<TfrmMain> form_;
+};
+
+TEST_F(MainWindowDisplayTest, ADecodedRaceFillsTheResultsGridInRunningOrder) {
+  EXPECT_EQ(SideFileDataFolder, DataFolder);
+  EXPECT_EQ(CarNumbersFolder, dir_.filePath("bin/CarNumbers/"));
+  EXPECT_EQ(TheSessionDatabaseFolders.DataFolder, DataFolder);
+  EXPECT_EQ(TheSessionDatabaseFolders.AppFileName, AppFileName);
+  EXPECT_FALSE(form_->tmrStatus->isActive());
+  form_->FormActivate(form_.get());
+  EXPECT_TRUE(form_->tmrStatus->isActive());
+  EXPECT_TRUE(form_->tmrDisplay->isActive());
+
+  const FeedSimSession race = DecodeRace(10, 6);
+  // The run message that names the session type is not decoded here; a race picks the race columns.
+  LiveSessionInfo.RunType = "R";
+  form_->SetDefaultResultsColumns(qApp);
+  form_->SessionResultsColumnSizes(form_.get());
+  ASSERT_TRUE(form_->UpdateDisplays());
+
+  const SessionResultsGrid& grid = *form_->sgdSessionResults;
+  const int position = Column("P"), number = Column("Nr"), laps = Column("Laps"), status = Column("Status");
+  ASSERT_TRUE(position >= 0 && number >= 0 && laps >= 0 && status >= 0);
+  EXPECT_EQ(grid.ColCount(), 12);
+  ASSERT_EQ(grid.RowCount(), race.standings.size() + 1);
+  for (const FeedSimStanding& standing : race.standings) {
+    const int row = standing.position;
+    EXPECT_EQ(grid.Cell(position, row), QString::number(standing.position)) << "row " << row;
+    // Every car took the chequered flag: its number carries the flag mark "K" that the cell drawing
+    // turns into a colour.
+    EXPECT_EQ(grid.Cell(number, row), "K" + QString::fromLatin1(standing.number)) << "row " << row;
+    EXPECT_EQ(grid.Cell(laps, row), QString::number(standing.laps)) << "row " << row;
+    EXPECT_EQ(grid.Cell(status, row), "Active") << "row " << row;
+  }
+  EXPECT_TRUE(
+      form_->windowTitle().startsWith(QString(kApplicationTitle) + " (V" + ProgramVersion() + ") - "));
+  EXPECT_TRUE(form_->txtCarsInPit->text().startsWith("IN PIT: "))
+      << form_->txtCarsInPit->text().toStdString();
+
+  const QImage shot = form_->grab().toImage();
+  ASSERT_FALSE(shot.isNull());
+  const QString folder = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath("../artifacts");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const QString path = QDir(folder).filePath("main_window_results.png");
+  ASSERT_TRUE(shot.save(path));
+  std::cout << "main window screenshot: " << path.toStdString() << std::endl;
+}
+
+TEST_F(MainWindowDisplayTest, AFailingStepNamesItselfInTheCaptionAndTheOthersStillRun) {
+  DecodeRace(4, 3);
+  ASSERT_NE(form_->Dispatcher(), nullptr);
+  form_->Dispatcher()->ChangedCars = {"12"};
+  DisplayRefreshSteps& steps = form_->DisplayCycle->Steps;
+  const DisplayRefreshSteps installed = steps;
+  for (const char* failing :
+       {"UpdateSessionInfo", "UpdateScoreboard", "RefreshLiveSections", "DisplayTimeCard"}) {
+    SCOPED_TRACE(failing);
+    steps = installed;
+    QStringList ran;
+    const auto step = [&](const char* name, std::function<void()> real) {
+      return [&ran, name, failing, real] {
+        ran.append(name);
+        if (QLatin1String(name) == QLatin1String(failing)) throw std::runtime_error("step failed");
+        real();
+      };
+    };
+    steps.UpdateSessionInfo = step("UpdateSessionInfo", installed.UpdateSessionInfo);
+    steps.UpdateScoreboard = step("UpdateScoreboard", installed.UpdateScoreboard);
+    steps.RefreshLiveSections = step("RefreshLiveSections", installed.RefreshLiveSections);
+    steps.DisplayTimeCard = step("DisplayTimeCard", installed.DisplayTimeCard);
+    form_->sgdSessionResults->SetRowCount(5);
+    form_->sgdSessionResults->Cells().ClearRow(1);
+
+    ASSERT_TRUE(form_->UpdateDisplays());
+    EXPECT_EQ(form_->windowTitle(), QString("Error in ") + failing);
+    EXPECT_EQ(ran, QStringList(
+                       {"UpdateSessionInfo", "UpdateScoreboard", "RefreshLiveSections", "DisplayTimeCard"}));
+    // The results grid was filled unless its own step failed before it ran.
+    EXPECT_EQ(form_->sgdSessionResults->Cell(Column("P"), 1).isEmpty(),
+              QLatin1String(failing) == "UpdateScoreboard");
+  }
+  steps = installed;
+  ASSERT_TRUE(form_->UpdateDisplays());
+  EXPECT_FALSE(form_->windowTitle().startsWith("Error in ")) << "the next refresh builds the caption again";
+}
+
+TEST_F(MainWindowDisplayTest, MenuChecksDriveTheGridOptions) {
+  DecodeRace(4, 3);
+  form_->Item("mnuSortByQRankPlus")->setChecked(true);
+  form_->QRankLap = -1;  // no qualifying lap: the sort switches itself off
+  form_->Item("mnuGridborders")->setChecked(false);
+  form_->Item("mnuLTR_P1BestLap")->setChecked(true);
+  ASSERT_TRUE(form_->UpdateDisplays());
+  EXPECT_FALSE(form_->Item("mnuSortByQRankPlus")->isChecked());
+  EXPECT_EQ(form_->sgdSessionResults->GridLineWidth(), 0);
+  EXPECT_EQ(form_->sgdSessionResults->Results.LapTimeRemainingMode, 4);
+  EXPECT_FALSE(form_->Item("mnuLTR_AverageLap")->isChecked());
+
+  // The next refresh shows the running order.
+  ASSERT_TRUE(form_->UpdateDisplays());
+  EXPECT_EQ(form_->sgdSessionResults->Scoreboard.SortMode, ResultsSortMode::RunningOrder);
+  EXPECT_EQ(form_->sgdSessionResults->Cell(Column("P"), 1), "1");
+}
+
+TEST_F(MainWindowDisplayTest, WithTheFeedDownAndNoReplayBothBannersShowTheAlarm) {
+  TfrmReplayRemote remote;  // exists and is hidden: no replay is being steered
+  Forms.frmReplayRemote = &remote;
+  ASSERT_TRUE(form_->UpdateDisplays());
+  Forms.frmReplayRemote = nullptr;
+  EXPECT_EQ(form_->txtCarsInPit->text(), "NOT CONNECTED");
+  EXPECT_EQ(form_->txtAnnouncements->text(), "NOT CONNECTED");
+
+  // Without the replay remote the alarm is over at the next refresh.
+  ASSERT_TRUE(form_->UpdateDisplays());
+  EXPECT_EQ(form_->txtAnnouncements->text(), "");
+}
+
+}  // namespace
+}  // namespace tarvik
