@@ -162,6 +162,27 @@ void CreateMissingTable(Database& db, const TableDef& table, bool inMemory) {
 
 SessionDatabaseFolders TheSessionDatabaseFolders = DefaultFolders();
 
+namespace {
+
+// Database files named without a folder go to the database folder, else the data folder: never the
+// process's current folder. The folders are asked at use, when the application object exists.
+QString DatabaseFolder() {
+  if (!DatabasePath.isEmpty()) return WithSeparator(DatabasePath);
+  const QString dataFolder = !TheSessionDatabaseFolders.DataFolder.isEmpty()
+                                 ? TheSessionDatabaseFolders.DataFolder
+                                 : DefaultFolders().DataFolder;
+  return dataFolder.isEmpty() ? QString() : WithSeparator(dataFolder);
+}
+
+QString ProgramBaseName() {
+  const QString program = !TheSessionDatabaseFolders.ProgramFileName.isEmpty()
+                              ? TheSessionDatabaseFolders.ProgramFileName
+                              : DefaultFolders().ProgramFileName;
+  return QFileInfo(program).completeBaseName();
+}
+
+}  // namespace
+
 const QString& SessionDatabaseFileName() { return SessionFile; }
 
 void CloseSessionDatabase() {
@@ -179,7 +200,7 @@ void OpenSessionDatabase(const QString& fileName, bool emptyTables) {
       IniFile(SettingsFileName()).ReadBool(QStringLiteral("Database"), QStringLiteral("InMemory"), false);
   CloseSessionDatabase();
 
-  QString sessionFile = fileName.contains(u'/') ? fileName : WithSeparator(DatabasePath) + fileName;
+  QString sessionFile = fileName.contains(u'/') ? fileName : DatabaseFolder() + fileName;
   sessionFile = SettleFile(sessionFile, true, CanOpen, {});
   if (sessionFile.isEmpty()) return;
   SessionDatabase.Open(inMemory ? QStringLiteral(":memory:") : sessionFile);
@@ -188,8 +209,7 @@ void OpenSessionDatabase(const QString& fileName, bool emptyTables) {
   SessionDatabase.ExecuteScript(QStringLiteral("PRAGMA wal_autocheckpoint=10000"));
   SessionFile = sessionFile;
 
-  const QString programName = QFileInfo(TheSessionDatabaseFolders.ProgramFileName).completeBaseName();
-  const QString weatherBase = WithSeparator(DatabasePath) + programName;
+  const QString weatherBase = DatabaseFolder() + ProgramBaseName();
   const QString weatherFile =
       SettleFile(weatherBase + QStringLiteral("_Weather.abs"), false, CanOpenWeatherExclusively,
                  weatherBase + QStringLiteral("_Weather") + ProcessIdSuffix() + QStringLiteral(".abs"));

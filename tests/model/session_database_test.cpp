@@ -1,4 +1,5 @@
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
@@ -246,6 +247,22 @@ TEST_F(SessionDatabaseTest, UpsertUpdatesTheFirstMatchingRowOrInserts) {
   EXPECT_EQ(Count("SELECT COUNT(*) FROM Session"), 3);
   EXPECT_EQ(Count("SELECT Laps FROM Session WHERE SessionCode = 'R1' AND Number = '7'"), 4);
   EXPECT_EQ(Count("SELECT Laps FROM Session WHERE SessionCode = 'R2'"), 9);
+}
+
+}  // namespace
+}  // namespace tarvik
+
+namespace tarvik {
+namespace {
+
+// With no database folder set, plain file names land in the data folder, never the current folder.
+TEST_F(SessionDatabaseTest, PlainNamesWithoutADatabaseFolderGoToTheDataFolder) {
+  DatabasePath.clear();
+  OpenSessionDatabase("plain.abs", true);
+  ASSERT_TRUE(SessionDatabase.IsOpen());
+  EXPECT_EQ(SessionDatabaseFileName(), Folder() + "plain.abs");
+  EXPECT_TRUE(QFileInfo::exists(Folder() + "tarvik_Weather.abs"));
+  EXPECT_FALSE(QFileInfo::exists(QDir::current().filePath("plain.abs")));
 }
 
 }  // namespace
