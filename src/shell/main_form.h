@@ -124,7 +124,6 @@ class TfrmMain : public QMainWindow {
   bool StartupOK = false;
   QString Version;
   int32_t QRankLap = -1;
-  QStringList ChangedCars;
   int32_t NrColumn = -1;
   double ReplaySpeed = 1;
   TColor AnnouncementColor = 0xFFFF00;
