@@ -12,7 +12,6 @@ void TKastrow::ReportUnbuilt(const QByteArray& message) {
 void TKastrow::ProcessAnnouncement(const QByteArray& message) { ReportUnbuilt(message); }
 void TKastrow::ProcessBiometric(const QByteArray& message) { ReportUnbuilt(message); }
 void TKastrow::ProcessDeleteLap(const QByteArray& message) { ReportUnbuilt(message); }
-void TKastrow::ProcessEntry(const QByteArray& message) { ReportUnbuilt(message); }
 void TKastrow::ProcessFlag(const QByteArray& message) { ReportUnbuilt(message); }
 void TKastrow::ProcessHeartbeat(const QByteArray& message) { ReportUnbuilt(message); }
 void TKastrow::ProcessInvalidLap(const QByteArray& message) { ReportUnbuilt(message); }
