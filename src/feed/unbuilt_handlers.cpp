@@ -29,7 +29,6 @@ int32_t TKastrow::ProcessQualifying(const QByteArray& message) {
   ReportUnbuilt(message);
   return pmHandled;
 }
-void TKastrow::ProcessRunInformation(const QByteArray& message) { ReportUnbuilt(message); }
 void TKastrow::ProcessWeather(const QByteArray& message) { ReportUnbuilt(message); }
 int32_t TKastrow::ProcessSeriesHeartbeat(const QByteArray& message) {
   ReportUnbuilt(message);
