@@ -12,8 +12,6 @@ void TKastrow::ReportUnbuilt(const QByteArray& message) {
 void TKastrow::ProcessAnnouncement(const QByteArray& message) { ReportUnbuilt(message); }
 void TKastrow::ProcessBiometric(const QByteArray& message) { ReportUnbuilt(message); }
 void TKastrow::ProcessDeleteLap(const QByteArray& message) { ReportUnbuilt(message); }
-void TKastrow::ProcessFlag(const QByteArray& message) { ReportUnbuilt(message); }
-void TKastrow::ProcessHeartbeat(const QByteArray& message) { ReportUnbuilt(message); }
 void TKastrow::ProcessInvalidLap(const QByteArray& message) { ReportUnbuilt(message); }
 int32_t TKastrow::ProcessSeriesMessage(const QByteArray& message) {
   ReportUnbuilt(message);
