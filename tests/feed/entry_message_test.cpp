@@ -52,7 +52,7 @@ TEST_F(EntryMessage, MakerCodesNameChassisAeroEngineAndTyres) {
       {"1", "D-H-F", 5, "", "Dovalla", "", "Haruda", "Fenrock"},
       {"2", "D-D-C-B", 5, "", "Dovalla", "Dovalla", "Corvane", "Brightmoor"},
       {"3", "X-Y-Z-Q", 5, "", "X", "Y", "", "Q"},
-      {"4", "C-Q-C", 5, "", "Corvane", "", "Q", "Copperton Tire"},         // another engine letter as itself
+      {"4", "C-Q-C", 5, "", "Corvane", "", "Q", "Copperton Tire"},          // another engine letter as itself
       {"5", "L-D-H-F", 8, "Vexa", "Lorent", "Dovalla", "Vexa", "Fenrock"},  // the engine is e7
       {"6", "D-H-F", 8, "Vexa", "", "", "Vexa", ""},  // the short form needs a car without engine
       {"7", "D-H-F", 7, "Vexa", "Dovalla", "", "Haruda", "Fenrock"},  // e7 only from N = 8
