@@ -11,6 +11,8 @@ constexpr int32_t kMaxTrackSections = 512;
 constexpr int32_t kMaxTimeLines = 512;
 // Stop entries of one pit stop time message.
 constexpr int32_t kMaxPitStopEntries = 1000;
+// Entry fields of one entry message: a few dozen at most in any series.
+constexpr int32_t kMaxEntryFields = 256;
 // Lap numbers a car's lap list may be grown to: 20 000 laps is a 24-hour race on a quarter-mile oval.
 constexpr int32_t kMaxLapNumber = 20000;
 

@@ -12,9 +12,6 @@ void TKastrow::ReportUnbuilt(const QByteArray& message) {
 void TKastrow::ProcessAnnouncement(const QByteArray& message) { ReportUnbuilt(message); }
 void TKastrow::ProcessBiometric(const QByteArray& message) { ReportUnbuilt(message); }
 void TKastrow::ProcessDeleteLap(const QByteArray& message) { ReportUnbuilt(message); }
-void TKastrow::ProcessEntry(const QByteArray& message) { ReportUnbuilt(message); }
-void TKastrow::ProcessFlag(const QByteArray& message) { ReportUnbuilt(message); }
-void TKastrow::ProcessHeartbeat(const QByteArray& message) { ReportUnbuilt(message); }
 void TKastrow::ProcessInvalidLap(const QByteArray& message) { ReportUnbuilt(message); }
 int32_t TKastrow::ProcessSeriesMessage(const QByteArray& message) {
   ReportUnbuilt(message);
@@ -30,7 +27,6 @@ int32_t TKastrow::ProcessQualifying(const QByteArray& message) {
   ReportUnbuilt(message);
   return pmHandled;
 }
-void TKastrow::ProcessRunInformation(const QByteArray& message) { ReportUnbuilt(message); }
 void TKastrow::ProcessWeather(const QByteArray& message) { ReportUnbuilt(message); }
 int32_t TKastrow::ProcessSeriesHeartbeat(const QByteArray& message) {
   ReportUnbuilt(message);

@@ -36,6 +36,7 @@ inline QByteArray FeedFixture(const char* name) {
 class FeedTest : public testing::Test {
  protected:
   void SetUp() override {
+    folders_ = TheSessionDatabaseFolders;
     ResetModelGlobals();
     ASSERT_TRUE(dir_.isValid());
     decoder_.LoadSettings(dir_.filePath(QStringLiteral("tarvik.ini")));
@@ -43,6 +44,7 @@ class FeedTest : public testing::Test {
   void TearDown() override {
     CloseSessionDatabase();
     ResetModelGlobals();
+    TheSessionDatabaseFolders = folders_;  // later tests must not find this test's deleted folder
   }
 
   // A fresh session database in the test's folder.
@@ -84,6 +86,7 @@ class FeedTest : public testing::Test {
   QTemporaryDir dir_;
   TKastrow decoder_;
   QByteArray buffer_;
+  SessionDatabaseFolders folders_;
 };
 
 }  // namespace tarvik

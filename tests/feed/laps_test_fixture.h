@@ -15,10 +15,14 @@ namespace tarvik {
 class LapFeedTest : public testing::Test {
  protected:
   void SetUp() override {
+    folders_ = TheSessionDatabaseFolders;
     ResetModelGlobals();
     ASSERT_TRUE(dir_.isValid());
     decoder_.LoadSettings(dir_.filePath("tarvik.ini"));
+    // Every file of the session, the weather file too, goes into the test's own folder.
     TheSessionDatabaseFolders.DataFolder = dir_.path() + "/";
+    TheSessionDatabaseFolders.ProgramFileName = dir_.filePath("tarvik");
+    DatabasePath = dir_.path() + "/";
     OpenSessionDatabase(dir_.filePath("session.abs"), true);
     LiveSessionInfo.SessionCode = "R1";
     LiveSessionInfo.TrackStatus = "G";
@@ -27,6 +31,7 @@ class LapFeedTest : public testing::Test {
   void TearDown() override {
     CloseSessionDatabase();
     ResetModelGlobals();
+    TheSessionDatabaseFolders = folders_;
   }
 
   // Timing lines in track order; each name gets distance 100 m times its index.
@@ -68,6 +73,7 @@ class LapFeedTest : public testing::Test {
 
   QTemporaryDir dir_;
   TKastrow decoder_;
+  SessionDatabaseFolders folders_;
 };
 
 }  // namespace tarvik

@@ -1,0 +1,200 @@
+// The entry message "$E": one car of the session with its transponder, driver, start position and a
+// list of entry fields (class, maker code, team, engine, home town...). It keeps the car's slot, names,
+// team drivers, makers and class current and writes the car's row of the Competitors table.
+#include <QLatin1String>
+
+#include "feed/feed_cars.h"
+#include "feed/feed_fields.h"
+#include "feed/feed_limits.h"
+#include "feed/kastrow.h"
+#include "model/class_registry.h"
+#include "model/competitor_registry.h"
+#include "model/model_globals.h"
+#include "model/session_database.h"
+#include "model/session_row_writers.h"
+#include "model/stints.h"
+
+namespace tarvik {
+namespace {
+
+// Entry fields that carry a meaning of their own.
+constexpr int kClassField = 0;
+constexpr int kMakerField = 3;
+constexpr int kTeamField = 5;
+constexpr int kEngineField = 7;
+constexpr int kHomeTownField = 9;
+
+std::optional<int32_t> TryHex(const QByteArray& text) {
+  try {
+    return TKastrow::ParseNumber(text, true);
+  } catch (const FeedNumberError&) {
+    return std::nullopt;
+  }
+}
+
+QString ChassisMaker(char letter) {
+  switch (letter) {
+    case 'C':
+      return QStringLiteral("Corvane");
+    case 'D':
+      return QStringLiteral("Dovalla");
+    case 'H':
+      return QStringLiteral("Haruda");
+    case 'L':
+      return QStringLiteral("Lorent");
+    default:
+      return QString(QLatin1Char(letter));
+  }
+}
+
+// Empty for a letter that names no engine maker.
+QString EngineMaker(char letter) {
+  switch (letter) {
+    case 'C':
+      return QStringLiteral("Corvane");
+    case 'H':
+      return QStringLiteral("Haruda");
+    case 'L':
+      return QStringLiteral("Lorent");
+    default:
+      return {};
+  }
+}
+
+QString TyreMaker(char letter) {
+  switch (letter) {
+    case 'C':
+      return QStringLiteral("Copperton Tire");
+    case 'B':
+      return QStringLiteral("Brightmoor");
+    case 'F':
+      return QStringLiteral("Fenrock");
+    default:
+      return QString(QLatin1Char(letter));
+  }
+}
+
+// The maker code carries one letter at every other character: chassis, aero, engine and tyres in the
+// long form (7 characters or more); chassis, engine and tyres in the short form (5 or 6), which is
+// applied only to a car without an engine yet.
+void ApplyMakerCode(const QByteArray& code, TCompetitorInfo& car) {
+  if (code.size() >= 7) {
+    car.Chassis = ChassisMaker(code[0]);
+    car.Aero = ChassisMaker(code[2]);
+    if (car.Engine.isEmpty()) car.Engine = EngineMaker(code[4]);
+    car.Tires = TyreMaker(code[6]);
+  } else if (code.size() >= 5 && car.Engine.isEmpty()) {
+    car.Chassis = ChassisMaker(code[0]);
+    const QString engine = EngineMaker(code[2]);
+    car.Engine = engine.isEmpty() ? QString(QLatin1Char(code[2])) : engine;
+    car.Tires = TyreMaker(code[4]);
+  }
+}
+
+struct DriverName {
+  QString FirstName;
+  QString ShortName;  // the text after the first blank, as received
+  QString LastName;
+};
+
+DriverName SplitDriverName(const QByteArray& name) {
+  const qsizetype blank = name.indexOf(' ');
+  DriverName split;
+  split.FirstName = QString::fromLatin1(blank < 0 ? name : name.left(blank));
+  if (blank >= 0) split.ShortName = QString::fromLatin1(name.mid(blank + 1));
+  split.LastName = split.ShortName.trimmed();
+  return split;
+}
+
+// Sets the car's driver from its names; true when the driver changed. A name with "/" (two drivers
+// joined) does not replace a driver the car already has.
+bool UpdateDriver(TCompetitorInfo& car) {
+  if (!car.Driver.isEmpty() && (car.FirstName + car.LastName).contains(u'/')) return false;
+  const QString driver = (car.FirstName + u' ' + car.LastName).trimmed();
+  const bool changed = driver != car.Driver;
+  car.Driver = driver;
+  return changed;
+}
+
+struct EntryRow {
+  QStringList Columns;
+  QVariantList Values;
+  void Set(const char* column, const QVariant& value) {
+    Columns.append(QLatin1String(column));
+    Values.append(value);
+  }
+};
+
+void WriteCompetitorRow(const QByteArray& sessionCode, const QByteArray& number, int32_t transponder,
+                        const DriverName& name, std::optional<int32_t> startPosition,
+                        const QList<QString>& entry, const TCompetitorInfo& car) {
+  const qsizetype n = entry.size() - 1;
+  EntryRow row;
+  row.Set("ShortName", name.ShortName);
+  if (startPosition) row.Set("StartPosition", *startPosition);
+  row.Set("FirstName", car.FirstName);
+  row.Set("LastName", car.LastName);
+  row.Set("FullName", car.Driver);
+  if (n > kHomeTownField) row.Set("HomeTown", entry[kHomeTownField]);
+  if (n > kClassField) row.Set("Class", entry[kClassField]);
+  if (n > kMakerField) row.Set("Chassis", entry[kMakerField]);
+  if (n > kTeamField) row.Set("TeamName", entry[kTeamField]);
+  if (n > kEngineField - 1) row.Set("Engine", entry[kEngineField]);
+  UpsertRow(SessionDatabase, QStringLiteral("Competitors"),
+            {QStringLiteral("SessionCode"), QStringLiteral("Number"), QStringLiteral("TransponderID")},
+            {QString::fromLatin1(sessionCode), QString::fromLatin1(number), transponder}, row.Columns,
+            row.Values);
+}
+
+}  // namespace
+
+void TKastrow::ProcessEntry(const QByteArray& message) {
+  FeedFields fields(message);
+  fields.Skip(3);
+  const QByteArray sessionCode = fields.Next();
+  const QByteArray number = TrimFeedText(fields.Next());
+  const int32_t transponder = TryHex(TrimFeedText(fields.Next())).value_or(-1);
+  const QByteArray name = TrimFeedText(fields.Next());
+  const std::optional<int32_t> startPosition = TryHex(TrimFeedText(fields.Next()));
+  const std::optional<int32_t> count = TryHex(TrimFeedText(fields.Next()));
+
+  // A car without a number has no slot; nothing of the message is kept.
+  const int32_t slot = FindOrAddFeedCar(*this, QString::fromLatin1(number), -1, true, transponder);
+  if (slot < 0) return;
+  TCompetitorInfo& car = Competitors[slot];
+  const DriverName split = SplitDriverName(name);
+  car.FirstName = split.FirstName;
+  car.LastName = split.LastName;
+  const bool driverChanged = UpdateDriver(car);
+  if (!car.Driver.isEmpty()) FindOrAddTeamDriver(car.Driver, car);
+  car.TransponderID = transponder;
+  if (startPosition) car.StartPosition = *startPosition;
+
+  // A count that is no number ends the message here; so does one beyond any real entry list, which
+  // counts as an error.
+  if (!count) return;
+  if (*count < 0 || *count >= kMaxEntryFields) {
+    ++ErrorCount;
+    return;
+  }
+  QList<QString> entry;
+  entry.reserve(*count + 1);
+  for (int32_t i = 0; i <= *count; ++i) entry.append(QString::fromLatin1(TrimFeedText(fields.Next())));
+  car.EntryFields = entry;
+  const int32_t n = *count;
+  if (n > kClassField) car.Class = entry[kClassField];
+  if (n > kTeamField) car.TeamName = entry[kTeamField];
+  if (n > kEngineField) car.Engine = entry[kEngineField];
+  if (n >= kMakerField) ApplyMakerCode(entry[kMakerField].toLatin1(), car);
+  if (!car.Class.isEmpty()) car.ClassNr = FindOrAddClass(car.Class, true);
+
+  if (!UpdateDatabase || !CompetitorsTable.IsOpen()) return;
+  try {
+    WriteCompetitorRow(sessionCode, number, transponder, split, startPosition, entry, car);
+  } catch (const DatabaseError&) {
+    ++ErrorCount;  // the row is lost, the car and its driver change are not
+  }
+  if (driverChanged) ApplyDriverChange(car);
+}
+
+}  // namespace tarvik

@@ -1,0 +1,80 @@
+#include "feed/flag_periods.h"
+
+#include <QLatin1String>
+
+#include "common/rounding.h"
+#include "feed/completed_lap_steps.h"
+#include "feed/kastrow.h"
+#include "model/model_globals.h"
+#include "model/session_database.h"
+#include "model/session_row_writers.h"
+#include "platform/number_conversion.h"
+
+namespace tarvik {
+namespace {
+
+int32_t TimeUnits(double seconds) { return RoundToInt(seconds * 1000.0 * FeedTimeFactor()); }
+
+}  // namespace
+
+int64_t ParseHex64(const QByteArray& text) {
+  const std::optional<int64_t> value =
+      text.isEmpty() || text.startsWith('-') ? std::nullopt : TryStrToInt64(u'$' + QString::fromLatin1(text));
+  if (!value) throw FeedNumberError(text);
+  return *value;
+}
+
+bool FlagPeriodDue(const QString& flag) {
+  return FlagPeriods.isEmpty() || FlagPeriods.last().TrackStatus != flag;
+}
+
+void TakeSessionFlagStatistics(TFlagInfo& period) {
+  const TSessionInfo& session = LiveSessionInfo;
+  period.GreenTime = TimeUnits(session.GreenTime);
+  period.YellowTime = TimeUnits(session.YellowTime);
+  period.RedTime = TimeUnits(session.RedTime);
+  period.GreenLaps = session.GreenLaps;
+  period.YellowLaps = session.YellowLaps;
+  period.NumYellows = session.NumYellows;
+  period.LeadChanges = session.LeadChanges;
+  period.AverageSpeed = session.AverageSpeed;
+  if (LiveRunningOrder.size() > 1) {
+    const int32_t slot = LiveRunningOrder[1].Slot;
+    if (slot >= 0 && slot < Competitors.size()) period.LeaderLap = Competitors[slot].CurrentLap;
+  }
+}
+
+void WriteFlagTimesRow(const TFlagInfo& period, bool newRow, bool withLeader) {
+  if (!FlagTimesTable.IsOpen()) return;
+  QStringList columns{
+      QStringLiteral("TrackStatus"), QStringLiteral("GreenTime"),   QStringLiteral("GreenLaps"),
+      QStringLiteral("YellowTime"),  QStringLiteral("YellowLaps"),  QStringLiteral("RedTime"),
+      QStringLiteral("NumYellows"),  QStringLiteral("LeadChanges"), QStringLiteral("AverageSpeed"),
+      QStringLiteral("LeaderLap"),   QStringLiteral("Duration")};
+  QVariantList values{period.TrackStatus,
+                      period.GreenTime,
+                      period.GreenLaps,
+                      period.YellowTime,
+                      period.YellowLaps,
+                      period.RedTime,
+                      period.NumYellows,
+                      period.LeadChanges,
+                      period.AverageSpeed,
+                      period.LeaderLap,
+                      LiveSessionInfo.ElapsedTime - LiveSessionInfo.FlagStartTime};
+  if (withLeader) {
+    columns.append(QStringLiteral("Leader"));
+    values.append(period.Leader);
+  }
+  if (!newRow) {
+    const QVariant last = SessionDatabase.QueryValue(QStringLiteral("SELECT MAX(IDX) FROM FlagTimes"));
+    if (!last.isNull()) {
+      UpsertRow(SessionDatabase, QStringLiteral("FlagTimes"), {QStringLiteral("IDX")}, {last}, columns,
+                values);
+      return;
+    }
+  }
+  InsertRow(SessionDatabase, QStringLiteral("FlagTimes"), columns, values);
+}
+
+}  // namespace tarvik

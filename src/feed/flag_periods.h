@@ -1,0 +1,27 @@
+#pragma once
+// Flag periods (FlagPeriods) as the heartbeat and flag messages keep them, with their FlagTimes rows.
+// A period is opened only when the last one shows another flag.
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+
+#include "model/session_records.h"
+
+namespace tarvik {
+
+// A 64-bit hexadecimal feed number (times in time units); throws FeedNumberError when it is none.
+int64_t ParseHex64(const QByteArray& text);
+
+// True when FlagPeriods is empty or its last period shows another flag than `flag`.
+bool FlagPeriodDue(const QString& flag);
+
+// Copies the session's flag statistics into `period`: the times in time units, the counts and speed as
+// they are, and the laps of the running order's leader when it has one.
+void TakeSessionFlagStatistics(TFlagInfo& period);
+
+// Writes `period` into the FlagTimes table (while it is open): a new row, or the table's last row
+// (a new one when the table has none). The leader's number is written only with withLeader. Duration
+// is the time since the flag started showing, in seconds.
+void WriteFlagTimesRow(const TFlagInfo& period, bool newRow, bool withLeader);
+
+}  // namespace tarvik
