@@ -260,10 +260,10 @@ TEST_F(Standings, MostPositionsGained) {
   };
   for (const Case& c : cases) {
     Competitors.clear();
-    for (const Car& spec : c.cars) {
+    for (const Car& given : c.cars) {
       const int32_t slot = AddCar(QString::number(Competitors.size()));
-      Competitors[slot].StartPosition = spec.start;
-      Competitors[slot].Rank = spec.rank;
+      Competitors[slot].StartPosition = given.start;
+      Competitors[slot].Rank = given.rank;
     }
     EXPECT_EQ(FindMostPositionsGained(), c.slot) << c.name;
   }
@@ -300,11 +300,11 @@ TEST_F(Standings, LastLapOrder) {
   };
   for (const Case& c : cases) {
     Competitors.clear();
-    for (const Car& spec : c.cars) {
-      const int32_t slot = AddCar(QString::fromLatin1(spec.number), QString::fromLatin1(spec.status));
-      Competitors[slot].ElapsedTime = spec.elapsed;
-      Competitors[slot].LapTime = spec.lapTime;
-      Competitors[slot].Rank = spec.rank;
+    for (const Car& given : c.cars) {
+      const int32_t slot = AddCar(QString::fromLatin1(given.number), QString::fromLatin1(given.status));
+      Competitors[slot].ElapsedTime = given.elapsed;
+      Competitors[slot].LapTime = given.lapTime;
+      Competitors[slot].Rank = given.rank;
     }
     UpdateLastLapRank();
     EXPECT_EQ(NumbersOf(LastLapOrder), c.order) << c.name;
@@ -340,12 +340,12 @@ TEST_F(Standings, LinePositionOrderInARaceByProgressThroughTheLap) {
       {"behind", 5, 1, 100, 0}, {"later tod", 5, 2, 200, 60},  {"earlier tod", 5, 2, 200, 50},
       {"first", 6, 0, 900, 0},  {"later start", 5, 3, 400, 0}, {"earlier start", 5, 3, 300, 0},
   };
-  for (const Car& spec : cars) {
-    TCompetitorInfo& car = Competitors[AddCar(QString::fromLatin1(spec.number))];
-    car.CurrentLap = spec.lap;
-    car.Telemetry.TimeLineIndex = spec.line;
-    car.SectionStartTime = spec.sectionStart;
-    car.TOD = spec.tod;
+  for (const Car& given : cars) {
+    TCompetitorInfo& car = Competitors[AddCar(QString::fromLatin1(given.number))];
+    car.CurrentLap = given.lap;
+    car.Telemetry.TimeLineIndex = given.line;
+    car.SectionStartTime = given.sectionStart;
+    car.TOD = given.tod;
   }
   UpdateLinePositionRank();
   EXPECT_EQ(NumbersOf(LinePositionOrder),
@@ -386,13 +386,13 @@ TEST_F(Standings, NonTowAndFastLapOrders) {
       {"no time", 0, 0, 0, 3, 300000},
       {"fast too", 91000, 90000, 90500, 7, 790000},  // same best, better second best
   };
-  for (const Car& spec : cars) {
-    TCompetitorInfo& car = Competitors[AddCar(QString::fromLatin1(spec.number))];
-    car.NTFTime = spec.ntf;
-    car.OverallBestTime = spec.best;
-    car.OverallSecondBestTime = spec.secondBest;
-    car.Laps = spec.laps;
-    car.ElapsedTime = spec.elapsed;
+  for (const Car& given : cars) {
+    TCompetitorInfo& car = Competitors[AddCar(QString::fromLatin1(given.number))];
+    car.NTFTime = given.ntf;
+    car.OverallBestTime = given.best;
+    car.OverallSecondBestTime = given.secondBest;
+    car.Laps = given.laps;
+    car.ElapsedTime = given.elapsed;
   }
   UpdateNonTowRank();
   UpdateFastLapOrder();
