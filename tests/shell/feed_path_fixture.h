@@ -27,21 +27,9 @@
 #include "shell/input_thread.h"
 #include "shell/processing_timer.h"
 #include "shell/raw_feed_log.h"
+#include "wait_for.h"
 
 namespace tarvik::test {
-
-// Runs the event loop until done() or the time-out; false on time-out.
-inline bool WaitFor(const std::function<bool()>& done, int timeoutMs = 20000) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    if (clock.elapsed() > timeoutMs) return false;
-    QEventLoop loop;
-    QTimer::singleShot(2, &loop, &QEventLoop::quit);
-    loop.exec();
-  }
-  return true;
-}
 
 inline QString FeedsimProgram() {
   return QCoreApplication::applicationDirPath() + QStringLiteral("/../tools/feedsim");

@@ -16,6 +16,7 @@
 
 #include "feed_pacing.h"
 #include "feed_reading.h"
+#include "wait_for.h"
 
 namespace tarvik {
 namespace {
@@ -35,17 +36,7 @@ QByteArray Bytes(const FeedSimSession& session) {
   return bytes;
 }
 
-bool WaitFor(const std::function<bool()>& done, int timeoutMs = 20000) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    if (clock.elapsed() > timeoutMs) return false;
-    QEventLoop loop;
-    QTimer::singleShot(2, &loop, &QEventLoop::quit);
-    loop.exec();
-  }
-  return true;
-}
+using test::WaitFor;
 
 // A client that keeps everything it receives and notes when the server closed the connection.
 struct Client {
