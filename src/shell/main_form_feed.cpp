@@ -114,8 +114,14 @@ void TfrmMain::OpenStartupDatabase() {
 
 void TfrmMain::EnableTrackMap() {}
 
-bool TfrmMain::TrackMapLoaded() const { return false; }
+bool TfrmMain::TrackMapLoaded() const { return !TrackMapFileName.isEmpty(); }
 
-bool TfrmMain::LoadMapFile(const QString&) { return false; }
+// Until the track map window exists, loading a map makes it the current map: the model reads the
+// track definition beside it.
+bool TfrmMain::LoadMapFile(const QString& fileName) {
+  if (!QFileInfo(fileName).isFile()) return false;
+  TrackMapFileName = fileName;
+  return true;
+}
 
 }  // namespace tarvik

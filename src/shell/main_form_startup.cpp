@@ -14,6 +14,8 @@
 #include "model/model_globals.h"
 #include "model/session_reset.h"
 #include "platform/dialogs.h"
+#include "platform/ini_file.h"
+#include "platform/registry.h"
 #include "shell/command_line.h"
 #include "shell/heat_map.h"
 #include "shell/main_form.h"
@@ -23,6 +25,21 @@
 #include "shell/visual_style.h"
 
 namespace tarvik {
+
+namespace {
+
+// The folder of track map files: [TrackMap] Path when that folder exists, else the registry's
+// Application MapPath, defaulting to the program's folder + "Maps/". Always ends in "/".
+QString MapFolderAtStart(const IniFile& settings, const QString& programPath) {
+  QString folder = settings.ReadString("TrackMap", "Path", {});
+  if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+    const QString fallback = QFileInfo(programPath).absolutePath() + "/Maps/";
+    folder = Registry().ReadString(InstallRegistryKey(kApplicationTitle) + "\\Application", "MapPath", fallback);
+  }
+  return IncludeTrailingSlash(folder);
+}
+
+}  // namespace
 
 TfrmMain::TfrmMain(const StartupEnvironment& environment, QWidget* parent)
     : QMainWindow(parent), environment_(environment) {
@@ -152,8 +169,9 @@ void TfrmMain::LoadTrackMapAtStart() {
     LoadMapFile(TrackMapFileName);
     return;
   }
-  const QString mapFile =
-      MapPath + IniFile(SettingsFileToRead()).ReadString("TrackMap", "filename", "map.csv");
+  const IniFile settings(SettingsFileToRead());
+  if (MapPath.isEmpty()) MapPath = MapFolderAtStart(settings, environment_.programPath);
+  const QString mapFile = MapPath + settings.ReadString("TrackMap", "filename", "map.csv");
   if (QFileInfo::exists(mapFile)) {
     if (LoadMapFile(mapFile)) return;
     if (LoadMapFile(mapFile)) {
