@@ -136,12 +136,17 @@ void RankSectionDeltas(QList<TSectionTimes>& delta, const QList<TSectionTimes>& 
 
 void LapDifference(TLapTimes& result, TLapTimes& a, TLapTimes& b, bool byPercent) {
   const QList<TSectionData>& track = TrackData.SectionList;
-  result.Sections.resize(track.size());
-  a.Sections.resize(track.size());
-  b.Sections.resize(track.size());
+  // Resizing a list shared with another record copies it even at the same size: only grow when short.
+  const auto fit = [&](QList<TSectionTimes>& sections) {
+    if (sections.size() != track.size()) sections.resize(track.size());
+  };
+  fit(result.Sections);
+  fit(a.Sections);
+  fit(b.Sections);
+  TSectionTimes* out = result.Sections.data();
   for (qsizetype i = 0; i < track.size(); ++i) {
-    result.Sections[i].Name = track.at(i).Name;
-    result.Sections[i].SectionTime = a.Sections.at(i).SectionTime - b.Sections.at(i).SectionTime;
+    if (out[i].Name != track.at(i).Name) out[i].Name = track.at(i).Name;
+    out[i].SectionTime = a.Sections.at(i).SectionTime - b.Sections.at(i).SectionTime;
   }
   if (a.LapTime > 0 && b.LapTime > 0) result.LapTime = a.LapTime - b.LapTime;
   RankSectionDeltas(result.Sections, a.Sections, byPercent);
