@@ -202,14 +202,27 @@ bool WriteCrossingRow(const LineCrossingStep& step) {
   const TCompetitorInfo& car = step.Car();
   const TCrossingInfo& c = step.Crossing;
   try {
-    InsertRow(SessionDatabase, QStringLiteral("LineCrossingLog"),
-              {"SessionCode", "Number", "TransponderID", "Driver", "TimeLine", "Source", "ElapsedTime", "TOD",
-               "TrackStatus", "CrossingStatus", "Lap", "LeaderLap", "OT_Event", "OT_Remain", "GapOnTrack",
-               "PriorCar", "TimeToLine", "QTimeToLine", "TimeStamp"},
-              {step.SessionCode, car.Number, step.Message.TransponderID, car.Driver, step.Line, c.LineField,
-               qint64(step.Elapsed), qint64(c.TOD), c.TrackStatus, c.CrossingStatus, step.F,
-               LeaderLapAt(step), car.OT_Event, car.PushToPass, car.GapOnTrack, car.PriorCar,
-               qint64(car.TimeIntoLap), qint64(car.TimeIntoLap + car.QTime), Now()});
+    LineCrossingLogRow row;
+    row.SessionCode = step.SessionCode;
+    row.Number = car.Number;
+    row.TransponderID = step.Message.TransponderID;
+    row.Driver = car.Driver;
+    row.TimeLine = step.Line;
+    row.Source = c.LineField;
+    row.ElapsedTime = step.Elapsed;
+    row.TOD = c.TOD;
+    row.TrackStatus = c.TrackStatus;
+    row.CrossingStatus = c.CrossingStatus;
+    row.Lap = step.F;
+    row.LeaderLap = LeaderLapAt(step);
+    row.OT_Event = car.OT_Event;
+    row.OT_Remain = car.PushToPass;
+    row.GapOnTrack = car.GapOnTrack;
+    row.PriorCar = car.PriorCar;
+    row.TimeToLine = car.TimeIntoLap;
+    row.QTimeToLine = car.TimeIntoLap + car.QTime;
+    row.TimeStamp = Now();
+    AppendLineCrossingLogRow(SessionDatabase, row);
   } catch (const DatabaseError&) {
     // A crossing whose log row fails is still kept in the model.
   }

@@ -87,28 +87,33 @@ void AppendSectionLogRow(Database& db, const SectionLogRow& row) {
 void AppendLineCrossingLogRow(Database& db, const LineCrossingLogRow& row) {
   static const InsertOf insert(
       QStringLiteral("LineCrossingLog"),
-      {"SessionCode", "Number", "TransponderID", "Driver", "TimeLine", "ElapsedTime", "TOD", "TrackStatus",
-       "CrossingStatus", "Lap", "LeaderLap", "OT_Event", "OT_Remain", "GapOnTrack", "PriorCar", "TimeToLine",
-       "QTimeToLine", "TimeStamp"});
+      {"SessionCode", "Number", "TransponderID", "Driver", "TimeLine", "Source", "ElapsedTime", "TOD",
+       "TrackStatus", "CrossingStatus", "Lap", "LeaderLap", "OT_Event", "OT_Remain", "GapOnTrack", "PriorCar",
+       "TimeToLine", "QTimeToLine", "TimeStamp"});
   Statement s = insert.Prepare(db);
-  insert.Text(s, 1, row.SessionCode);
-  insert.Text(s, 2, row.Number);
-  Int(s, 3, row.TransponderID);
-  insert.Text(s, 4, row.Driver);
-  insert.Text(s, 5, row.TimeLine);
-  Int(s, 6, row.ElapsedTime);
-  Int(s, 7, row.TOD);
-  insert.Text(s, 8, row.TrackStatus);
-  insert.Text(s, 9, row.CrossingStatus);
-  Int(s, 10, row.Lap);
-  Int(s, 11, row.LeaderLap);
-  Int(s, 12, row.OT_Event);
-  Int(s, 13, row.OT_Remain);
-  Int(s, 14, row.GapOnTrack);
-  insert.Text(s, 15, row.PriorCar);
-  Int(s, 16, row.TimeToLine);
-  Int(s, 17, row.QTimeToLine);
-  Real(s, 18, row.TimeStamp);
+  int i = 0;
+  insert.Text(s, ++i, row.SessionCode);
+  insert.Text(s, ++i, row.Number);
+  Int(s, ++i, row.TransponderID);
+  insert.Text(s, ++i, row.Driver);
+  insert.Text(s, ++i, row.TimeLine);
+  if (row.Source.isNull())
+    s.BindNull(++i);
+  else
+    insert.Text(s, ++i, row.Source);
+  Int(s, ++i, row.ElapsedTime);
+  Int(s, ++i, row.TOD);
+  insert.Text(s, ++i, row.TrackStatus);
+  insert.Text(s, ++i, row.CrossingStatus);
+  Int(s, ++i, row.Lap);
+  Int(s, ++i, row.LeaderLap);
+  Int(s, ++i, row.OT_Event);
+  Int(s, ++i, row.OT_Remain);
+  Int(s, ++i, row.GapOnTrack);
+  insert.Text(s, ++i, row.PriorCar);
+  Int(s, ++i, row.TimeToLine);
+  Int(s, ++i, row.QTimeToLine);
+  Real(s, ++i, row.TimeStamp);
   s.Execute();
 }
 

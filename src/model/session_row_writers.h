@@ -33,13 +33,15 @@ struct SectionLogRow {
   bool OT_Status = false;
 };
 
-// One crossing of a timing line (the columns the line-crossing handler writes; Source is not).
+// One crossing of a timing line (the columns the line-crossing handler writes). A null Source is
+// stored as NULL.
 struct LineCrossingLogRow {
   QString SessionCode;
   QString Number;
   int32_t TransponderID = 0;
   QString Driver;
   QString TimeLine;
+  QString Source;
   int64_t ElapsedTime = 0;
   int64_t TOD = 0;
   QString TrackStatus;
