@@ -12,6 +12,7 @@
 #include "feed_pacing.h"
 #include "feed_server.h"
 #include "feed_simulator.h"
+#include "sim_track_map.h"
 
 namespace tarvik {
 namespace {
@@ -23,6 +24,7 @@ struct Settings {
   std::optional<quint16> port;
   double speed = 1.0;
   bool loop = false;
+  QString mapFolder;
 };
 
 void Fail(const QString& message) {
@@ -58,6 +60,7 @@ Settings ParseSettings(const QCoreApplication& app) {
       {"start", "Green flag time, seconds since 1970 UTC (default: now).", "seconds"},
       {"speed", "Pace: 1 real time, 10 ten times faster, 0 as fast as possible (default 1).", "factor"},
       {"loop", "Start the session again (as a new run) whenever it ends."},
+      {"map", "Write the track map of the track (map.csv, map_Pit.csv) into <folder> first.", "folder"},
   });
   parser.process(app);
   if (!parser.positionalArguments().isEmpty())
@@ -92,6 +95,7 @@ Settings ParseSettings(const QCoreApplication& app) {
   settings.out = parser.value("out");
   if (settings.port && !settings.out.isEmpty()) Fail(QStringLiteral("choose either --out or --port"));
   settings.loop = parser.isSet("loop");
+  settings.mapFolder = parser.value("map");
   return settings;
 }
 
@@ -122,6 +126,11 @@ int WriteToFile(const Settings& settings) {
   }
 }
 
+void WriteMap(const Settings& settings) {
+  const SimTrack track = BuildSimTrack(settings.options.track, settings.options.splits);
+  if (const QString error = WriteSimTrackMap(track, settings.mapFolder); !error.isEmpty()) Fail(error);
+}
+
 int Serve(QCoreApplication& app, const Settings& settings) {
   FeedServer server(SessionSource(settings), settings.speed, settings.loop);
   QString error;
@@ -139,5 +148,6 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName("feedsim");
   const tarvik::Settings settings = tarvik::ParseSettings(app);
+  if (!settings.mapFolder.isEmpty()) tarvik::WriteMap(settings);
   return settings.port ? tarvik::Serve(app, settings) : tarvik::WriteToFile(settings);
 }
