@@ -9,6 +9,7 @@
 #include <QPoint>
 #include <QSize>
 #include <QString>
+#include <functional>
 #include <optional>
 
 #include "model/competitor_records.h"
@@ -47,6 +48,9 @@ struct TPostPitCar {
   TColor Color = 0;
 };
 
+// The colour argument that stands for the window's post-pit colour.
+constexpr TColor kNoColour = 0xFFFFFFFF;
+
 enum class TCarShape { Circle, Diamond, Square };
 
 // How one car is drawn: the outcome of the colour rules.
@@ -58,6 +62,8 @@ struct TCarGlyph {
   bool Flash = false;
   bool Outline = false;
   bool BlinkOutline = false;
+  QColor Label;          // the car number's colour
+  bool PaceCar = false;  // drawn as a bare disc (not under green), with no label, and counted as drawn
 };
 
 class TMapDisplay {
@@ -90,6 +96,8 @@ class TMapDisplay {
   bool SuspendRefresh = false;
   TDateTime SuspendTime = 0;
   TDateTime Now = 0;  // the wall clock of the current refresh (blinking, the estimate)
+  // Called by a refresh that finds a new track status or pit-lane state (the window shows its flag).
+  std::function<void()> TrackStatusChanged;
 
   // --- layout ------------------------------------------------------------------------------------------
   // Sizes the buffer to the map image.
@@ -113,8 +121,8 @@ class TMapDisplay {
   bool DrawCar(TCompetitorInfo& car);
   // How the car looks now (colour rules and glyph choice); nothing for a car that is not drawn.
   std::optional<TCarGlyph> CarGlyph(TCompetitorInfo& car, int glyphSize);
-  // The car's screen point before side-by-side fanning.
-  QPoint CarPoint(const TCompetitorInfo& car) const;
+  // The car's screen point before side-by-side fanning; none without an outline to place it on.
+  std::optional<QPoint> CarPoint(const TCompetitorInfo& car) const;
   void DrawPostPitCar(QString carNumber, int32_t postPitTime, int32_t range, TColor color);
   void DrawPostPitRange(double startDistance, double length, TColor color);
   TEstimateOptions EstimateOptions() const;
@@ -150,16 +158,19 @@ class TMapDisplay {
   void DrawSectionColours(TMapDrawContext& context, const TLapTimes& lap1, const TLapTimes& lap2,
                           const TLapTimes& diff);
   // Cars (car_drawing.cpp).
-  void DrawCarWithProjections(TCompetitorInfo& car, int& drawn);
-  void DrawFollowCars(int& drawn);
+  bool PassesGates(const TCompetitorInfo& car) const;
+  void ApplyFastSixColours(const TCompetitorInfo& car, TCarGlyph& glyph) const;
+  void ChooseShape(const TCompetitorInfo& car, TCarGlyph& glyph, bool flash, bool slow) const;
   void DrawSecondPostPitCar();
   void DrawGlyph(QPainter& canvas, QPoint at, const TCarGlyph& glyph);
   QPoint SideBySidePoint(const TCompetitorInfo& car, QPoint point);
+  // Pixel width of that many "X" in the car font.
+  int CarWidth(int characters) const;
   // Post-pit projection (post_pit_projection.cpp).
   void DrawPostPitPolyline(const QList<QPoint>& points, TColor color);
   void DrawEdgeRing(QPainter& canvas, const QPolygonF& polygon, const TCarGlyph& glyph);
 
-  int32_t TeamCarSlotSeen_ = -1;
+  QPainter* car_canvas_ = nullptr;  // the painter on bmpBuffer while a refresh draws the cars
 };
 
 // Draws the context's points as an anti-aliased band of the given width in its band colour.
