@@ -5,6 +5,7 @@
 
 #include "common/install_location.h"
 #include "model/model_globals.h"
+#include "model/track_files.h"
 #include "platform/dialogs.h"
 #include "trackmap/map_archive.h"
 #include "trackmap/map_point_file.h"
@@ -12,12 +13,6 @@
 namespace tarvik {
 
 namespace {
-
-QString WithoutFirst(QString text, QLatin1StringView part) {
-  const qsizetype at = text.indexOf(part);
-  if (at >= 0) text.remove(at, part.size());
-  return text;
-}
 
 bool AskToReplace(const QString& fileName) {
   return AppDialogs().Ask(MessageKind::Confirmation, "Load Map",
@@ -50,15 +45,7 @@ std::optional<MapPointFile> ReadPointFile(const QString& fileName, MapColumns co
 
 }  // namespace
 
-QString WithoutPitSuffix(const QString& fileName) {
-  return WithoutFirst(fileName, QLatin1StringView("_Pit"));
-}
-
 QString PitLaneFileName(const QString& mapFile) { return ChangeFileExt(mapFile, "_Pit.csv"); }
-
-QString TrackDefinitionFileName(const QString& mapFile) {
-  return ChangeFileExt(WithoutPitSuffix(mapFile), ".ini");
-}
 
 QString ResolveMapFileName(const QString& fileName, const QString& mapFolder) {
   QString name = fileName == mapFolder ? IncludeTrailingSlash(mapFolder) + "map.csv" : fileName;

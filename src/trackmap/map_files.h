@@ -9,12 +9,8 @@
 
 namespace tarvik {
 
-// The name with its first "_Pit" taken out (as written, case matters).
-QString WithoutPitSuffix(const QString& fileName);
 // "Oval.csv" -> "Oval_Pit.csv".
 QString PitLaneFileName(const QString& mapFile);
-// "Oval.csv" and "Oval_Pit.csv" -> "Oval.ini": the one rule of the definition's reader and writer.
-QString TrackDefinitionFileName(const QString& mapFile);
 
 // The map file a chosen name stands for: the map folder itself -> its "map.csv"; a pit lane file ->
 // its map; a definition ("*.ini") -> its map when that exists. Archives are not resolved here.

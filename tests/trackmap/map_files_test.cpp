@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include "map_fixture.h"
+#include "model/track_files.h"
 #include "platform/number_conversion.h"
 #include "trackmap/map_archive.h"
 #include "trackmap/map_point_file.h"
@@ -91,9 +92,13 @@ TEST(TrackOutlineTest, LengthOfAnOutlineAndTheCircleStandIn) {
 
 TEST(MapFileNameTest, PitLaneAndDefinitionFilesFollowTheMap) {
   EXPECT_EQ(PitLaneFileName("/m/Oval.csv"), "/m/Oval_Pit.csv");
-  EXPECT_EQ(TrackDefinitionFileName("/m/Oval.csv"), "/m/Oval.ini");
-  EXPECT_EQ(TrackDefinitionFileName("/m/Oval_Pit.csv"), "/m/Oval.ini");
-  EXPECT_EQ(WithoutPitSuffix("/m/Oval_pit.csv"), "/m/Oval_pit.csv");  // the suffix is matched as written
+  for (const auto& [map, definition] : {std::pair{"/m/Oval.csv", "/m/Oval.ini"},
+                                        {"/m/Oval_Pit.csv", "/m/Oval.ini"},
+                                        {"/m/Oval_pit.csv", "/m/Oval_pit.ini"}}) {  // matched as written
+    TrackMapFileName = map;
+    EXPECT_EQ(TrackDefinitionFileName(), definition);
+  }
+  TrackMapFileName.clear();
 }
 
 TEST_F(MapFolderTest, ChosenNamesLeadToTheMap) {
