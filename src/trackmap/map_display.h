@@ -53,6 +53,20 @@ constexpr TColor kNoColour = 0xFFFFFFFF;
 
 enum class TCarShape { Circle, Diamond, Square };
 
+// Where a car would rejoin after a pit stop: the lap distance (metres) of the point the stop's time
+// loss lies behind it (ahead for a negative loss), and of the band's other end (the loss plus the
+// range); both the same without a range.
+struct TPostPitStretch {
+  double point = 0;
+  double otherEnd = 0;
+  int32_t range = 0;
+};
+
+// The projection of a car of the view table; an empty number is the team car, -1 the team's pit-stop
+// time and range. Nothing for a car that is not found, not racing, has no section or no reference
+// time that covers it, or under a flag other than green, yellow and chequered.
+std::optional<TPostPitStretch> ProjectPostPit(QString carNumber, int32_t postPitTime, int32_t range);
+
 // How one car is drawn: the outcome of the colour rules.
 struct TCarGlyph {
   TCarShape Shape = TCarShape::Circle;

@@ -108,23 +108,23 @@ double FuelToFill(const TCompetitorInfo& car) {
 
 }  // namespace
 
-void TMapDisplay::DrawPostPitCar(QString carNumber, int32_t postPitTime, int32_t range, TColor color) {
+std::optional<TPostPitStretch> ProjectPostPit(QString carNumber, int32_t postPitTime, int32_t range) {
   const QString& status = ViewSessionInfo.TrackStatus;
-  if (status.isEmpty() || !QStringLiteral("GKY").contains(status.at(0))) return;
+  if (status.isEmpty() || !QStringLiteral("GKY").contains(status.at(0))) return std::nullopt;
   if (carNumber.isEmpty()) carNumber = TeamCar.Number;
-  if (carNumber.isEmpty()) return;
+  if (carNumber.isEmpty()) return std::nullopt;
   if (postPitTime == -1) postPitTime = PitStopTime;
   if (range == -1) range = PitStopRange;
   const int32_t slot = FindCompetitor(carNumber);
-  if (slot < 0 || !Options.DisplayPostPitCar || slot >= ViewCompetitors->size()) return;
+  if (slot < 0 || slot >= ViewCompetitors->size()) return std::nullopt;
   const TCompetitorInfo& car = ViewCompetitors->at(slot);
-  if (car.Status != QLatin1String("Active")) return;
+  if (car.Status != QLatin1String("Active")) return std::nullopt;
   int64_t loss = postPitTime;
   while (loss > car.LapTime && car.LapTime > 0) loss -= car.LapTime;
   const int32_t section = car.Telemetry.SectionIndex;
-  if (section < 0 || section >= TrackData.SectionList.size()) return;
+  if (section < 0 || section >= TrackData.SectionList.size()) return std::nullopt;
   const TLapTimes* chosen = ReferenceFor(car, section);
-  if (!chosen) return;
+  if (!chosen) return std::nullopt;
   const TLapTimes reference = *chosen;
   const double into = car.Telemetry.LastLineDistance - StartOf(section);
   const double metres = Metres(section);
@@ -135,38 +135,49 @@ void TMapDisplay::DrawPostPitCar(QString carNumber, int32_t postPitTime, int32_t
     return metres > 0 ? Round(timeInSection - lost) : int64_t{0};
   };
 
-  double pp = 0, pe = 0;
+  TPostPitStretch stretch;
+  stretch.range = range;
   if (loss >= 0) {
     double lost = static_cast<double>(loss);
     if (FuelFlowRate > 0) lost += FuelToFill(car) / FuelFlowRate * 1000.0 * factor;
     Walk walk = start;
     walk.offset = offsetFrom(into / metres * time, lost);
     const std::optional<double> point = PointOf(walk, reference, false);
-    if (!point) return;
-    pp = pe = *point;
+    if (!point) return std::nullopt;
+    stretch.point = stretch.otherEnd = *point;
     if (range != 0) {
       const double reached = Metres(walk.section);
       const double reachedTime =
-          reached > 0 ? (pp - StartOf(walk.section)) / reached * TimeOf(reference, walk.section) : 0;
+          reached > 0 ? (stretch.point - StartOf(walk.section)) / reached * TimeOf(reference, walk.section)
+                      : 0;
       walk.offset = reached > 0 ? Round(reachedTime - range) : 0;
-      pe = PointOf(walk, reference, false).value_or(pp);
+      stretch.otherEnd = PointOf(walk, reference, false).value_or(stretch.point);
     }
   } else {
     const double ahead = -static_cast<double>(loss);
     Walk walk = start;
     walk.offset = offsetFrom((metres - into) / metres * time, ahead);
     const std::optional<double> point = PointOf(walk, reference, true);
-    if (!point) return;
-    pp = pe = *point;
+    if (!point) return std::nullopt;
+    stretch.point = stretch.otherEnd = *point;
     if (range != 0) {
       Walk band = start;
       band.offset = offsetFrom((metres - into) / metres * time, ahead - range);
-      pe = PointOf(band, reference, true).value_or(pp);
+      stretch.otherEnd = PointOf(band, reference, true).value_or(stretch.point);
     }
   }
-  if (range < 0) {
+  return stretch;
+}
+
+void TMapDisplay::DrawPostPitCar(QString carNumber, int32_t postPitTime, int32_t range, TColor color) {
+  if (!Options.DisplayPostPitCar) return;
+  const std::optional<TPostPitStretch> stretch = ProjectPostPit(carNumber, postPitTime, range);
+  if (!stretch) return;
+  // The band is drawn from its rear end forward.
+  const double pp = stretch->point, pe = stretch->otherEnd;
+  if (stretch->range < 0) {
     DrawPostPitRange(pp, pe - pp, color);
-  } else if (range > 0) {
+  } else if (stretch->range > 0) {
     DrawPostPitRange(pe, pp - pe, color);
   } else {
     DrawPostPitRange(pp, 0, color);
