@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMenu>
+#include <QPointer>
 #include <QSplitter>
 #include <QStringList>
 #include <QTabWidget>
@@ -32,6 +33,10 @@ namespace tarvik {
 class SingleInstanceGuard;
 class SessionResultsGrid;
 class DisplayRefreshCycle;
+class TF7;
+class TfrmCustomWindow;
+class TfrmCarTracker;
+class TDockableForm;
 
 inline constexpr char kApplicationTitle[] = "Morvel Tarvik T&S Analysis Module";
 
@@ -116,9 +121,45 @@ class TfrmMain : public QMainWindow {
   void RestoreMainLayout(const IniFile& ini);
   void StoreMainLayout(IniFile& ini);
   void LoadTemplate(QObject* sender);
-  // Every pop-up window reads its settings from the file, or writes them to it.
+
+  // The pop-up windows (main_form_popups.cpp): the PopUps menu, closing them all, the four refreshes
+  // the input dispatcher runs after a drain, floating every docked one, and their settings: every
+  // pop-up reads its section (and opens when it was visible) or writes it.
+  void togglePopUps(QObject* sender);
+  void CloseAllPopups(QObject* sender);
+  void RefreshLapPopups();
+  void RefreshBestLapPopups();
+  void RefreshBestSplitPopups();
+  void RefreshCrossingPopups(int32_t slot);
+  void UndockAll(QObject* sender);
+  void mnuLapGraphClick(QObject* sender);
   void ReloadWindowSettings(const IniFile& ini);
   void SaveWindowSettings(IniFile& ini);
+  // The pop-up commands with handlers of their own (main_form_popup_commands.cpp).
+  void OpenTimingWindow(QObject* sender);
+  void SaveResultsColumns();
+  void AddCustom(QObject* sender);
+  void ShowFastestSplitsMap(QObject* sender);
+  void ShowBestLapMap(QObject* sender);
+  void ShowAnnouncement(const QString& text);
+  // Extra scoreboards (index = number; reused, never removed), clock windows (always added) and the
+  // comparison maps, created on first use.
+  QList<QPointer<TF7>> TimingWindows;
+  QList<QPointer<TfrmCustomWindow>> CustomWindows;
+  QPointer<TfrmCarTracker> BestLapMap;
+  QPointer<TfrmCarTracker> BestSplitsMap;
+  QPointer<TfrmCarTracker> BestRollingLapMap;
+  // Docking in the main window (main_form_docking.cpp): its page controls as dock sites and the lock.
+  bool DockingLocked() const;
+  // The class sub-menus of the grids' pop-up menus and the Windows menu (main_form_window_menus.cpp).
+  void FillClassesSubMenu(QMenu* popup);
+  void ClearClassesSubMenu(QMenu* popup);
+  void SelectAllClasses(QAction* sender);
+  void SelectMyClass(QAction* sender);
+  void updateWindowsList(QObject* sender);
+  void SelectWindow(QAction* sender);
+  void ResetWindowLocation(QObject* sender);
+  QMenu* mnuWindows = nullptr;
 
   // The start-up flag: false when the program must end at once.
   bool StartupOK = false;
@@ -202,6 +243,16 @@ class TfrmMain : public QMainWindow {
   MainCaptionInputs CaptionInputs() const;
   void UpdateReplayMenuCaption();
   void ShowSessionTransferProgress();
+  // main_form_popups.cpp
+  void BuildPopUpMenus();
+  // main_form_docking.cpp
+  void InstallDocking();
+  void ApplyDockingLock();
+  void pgMasterDockDrop(TDockableForm& window);
+  void pgMasterUnDock(TDockableForm& window);
+  // main_form_window_menus.cpp
+  void InstallClassMenus();
+  void SaveClassMenuStates();
   // main_form_startup.cpp
   void LoadTrackMapAtStart();
   void RunUpdateCheck();

@@ -205,13 +205,10 @@ FeedState TfrmMain::CurrentFeedState() const {
   return feed;
 }
 
-// Seams: the status grid, the live sections grids, the time cards and the session transfer client
-// fill these as they are built; until then those displays have nothing to show.
+// Seams: the status grid, the live sections grids and the session transfer client fill these as they are built; until then those displays have nothing to show.
 void TfrmMain::UpdateSessionInfo() {}
 
 void TfrmMain::RefreshLiveSections() {}
-
-void TfrmMain::DisplayTimeCard(QObject*) {}
 
 bool TfrmMain::SessionTransferOpen() const { return false; }
 

@@ -57,6 +57,11 @@ void TfrmMain::InstallDispatcherHooks() {
     return !lstAnnouncements->findItems(text, Qt::MatchExactly).isEmpty();
   };
   h.AddAnnouncement = [this](const QString& text) { lstAnnouncements->addItem(text); };
+  h.ShowAnnouncement = [this](const QString& text) { ShowAnnouncement(text); };
+  h.RefreshLapPopups = [this] { RefreshLapPopups(); };
+  h.RefreshBestLapPopups = [this] { RefreshBestLapPopups(); };
+  h.RefreshBestSplitPopups = [this] { RefreshBestSplitPopups(); };
+  h.RefreshCrossingPopups = [this](int32_t slot) { RefreshCrossingPopups(slot); };
   h.SetCaption = [this](const QString& caption) { setWindowTitle(caption); };
 }
 

@@ -175,11 +175,9 @@ void TfrmMain::ApplyResultsColumns(const QList<GridColumnSetting>& columns) {
   sgdSessionResults->SetDefaultDrawing(true);
 }
 
-// The form layout persistence and the pop-up windows' own settings fill these.
+// The form layout persistence and the layout templates fill these.
 void TfrmMain::RestoreMainLayout(const IniFile&) {}
 void TfrmMain::StoreMainLayout(IniFile&) {}
 void TfrmMain::LoadTemplate(QObject*) {}
-void TfrmMain::ReloadWindowSettings(const IniFile&) {}
-void TfrmMain::SaveWindowSettings(IniFile&) {}
 
 }  // namespace tarvik

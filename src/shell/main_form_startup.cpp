@@ -53,6 +53,8 @@ TfrmMain::TfrmMain(const StartupEnvironment& environment, QWidget* parent)
   tmrProcessInput->SetOnTimer([this](QObject*) { ProcessInputTimer(); });
   BuildMenus();
   BuildLayout();
+  InstallDocking();
+  InstallClassMenus();
   InstallDisplaySteps();
   registerVersion(parent);
 }
@@ -160,7 +162,8 @@ void TfrmMain::ShowStartupBanner() {
   QFont font = alert->txtAlert->font();
   font.setPointSize(12);
   alert->txtAlert->setFont(font);
-  alert->ShowAlert();
+  alert->show();
+  alert->ArmTimer();
 }
 
 void TfrmMain::LoadTrackMapAtStart() {
