@@ -20,7 +20,8 @@ class TfrmGraphAnalysis : public TDockableForm {
     mnuCompareCurrentLap->setCheckable(true);
   }
   bool Follows(DataChange change) const override {
-    return change == DataChange::Laps || (change == DataChange::Crossings && mnuCompareCurrentLap->isChecked());
+    return change == DataChange::Laps ||
+           (change == DataChange::Crossings && mnuCompareCurrentLap->isChecked());
   }
 
   QAction* mnuCompareCurrentLap = new QAction("Current Lap", this);

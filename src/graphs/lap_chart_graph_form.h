@@ -10,7 +10,8 @@ class TfrmLapChartGraph : public TDockableForm {
   Q_OBJECT
 
  public:
-  explicit TfrmLapChartGraph(QWidget* owner = nullptr) : TDockableForm(owner, "frmLapChartGraph", "Lap Chart Graph") {}
+  explicit TfrmLapChartGraph(QWidget* owner = nullptr)
+      : TDockableForm(owner, "frmLapChartGraph", "Lap Chart Graph") {}
   bool Follows(DataChange change) const override {
     return change == DataChange::Laps && LiveSessionInfo.RunType == QLatin1String("R");
   }

@@ -10,8 +10,7 @@ class TfrmCustomWindow : public TDockableForm {
 
  public:
   TfrmCustomWindow(QWidget* owner, int tag)
-      : TDockableForm(owner, "Clock_" + QString::number(tag), "Clock",
-                      DockableTraits().NoDetach().NoDrops()),
+      : TDockableForm(owner, "Clock_" + QString::number(tag), "Clock", DockableTraits().NoDetach().NoDrops()),
         Tag(tag) {}
 
   const int Tag;

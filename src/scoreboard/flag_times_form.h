@@ -8,7 +8,8 @@ class TfrmFlagTimes : public TDockableForm {
   Q_OBJECT
 
  public:
-  explicit TfrmFlagTimes(QWidget* owner = nullptr) : TDockableForm(owner, "frmFlagTimes", "Flag Times", DockableTraits().NoDetach().NoDrops()) {}
+  explicit TfrmFlagTimes(QWidget* owner = nullptr)
+      : TDockableForm(owner, "frmFlagTimes", "Flag Times", DockableTraits().NoDetach().NoDrops()) {}
 };
 
 }  // namespace tarvik

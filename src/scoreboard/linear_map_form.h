@@ -8,7 +8,8 @@ class TfrmLinearMap : public TDockableForm {
   Q_OBJECT
 
  public:
-  explicit TfrmLinearMap(QWidget* owner = nullptr) : TDockableForm(owner, "frmLinearMap", "Linear Map", DockableTraits().NotOnTop()) {}
+  explicit TfrmLinearMap(QWidget* owner = nullptr)
+      : TDockableForm(owner, "frmLinearMap", "Linear Map", DockableTraits().NotOnTop()) {}
   bool Follows(DataChange change) const override { return change == DataChange::Crossings; }
 };
 

@@ -5,8 +5,8 @@
 // qualifying session, or asks during a replay), a new run type or track type picks the layout
 // template, a new track definition is applied, and a track status that turns cold closes the session.
 // It then reacts to the decoder's result code, and after the drain refreshes what the decoder's change
-// flags name, each window refresh at most once per drain. All rows the decoder writes during one drain go to the session database in one
-// transaction.
+// flags name, each window refresh at most once per drain. All rows the decoder writes during one drain
+// go to the session database in one transaction.
 //
 // The dispatcher knows no window: what it does to windows goes through InputDispatcherHooks, which
 // default to doing nothing (questions go through the Dialogs seam).

@@ -205,7 +205,8 @@ FeedState TfrmMain::CurrentFeedState() const {
   return feed;
 }
 
-// Seams: the status grid, the live sections grids and the session transfer client fill these as they are built; until then those displays have nothing to show.
+// Seams: the status grid, the live sections grids and the session transfer client fill these as they
+// are built; until then those displays have nothing to show.
 void TfrmMain::UpdateSessionInfo() {}
 
 void TfrmMain::RefreshLiveSections() {}

@@ -22,9 +22,12 @@ namespace {
 // The layout template items and the file each makes a new scoreboard read, in the order they are
 // looked at (the last checked one wins).
 const std::pair<const char*, const char*> kTemplateFiles[] = {
-    {"mnuRaceOval", "_RaceOval.ini"},   {"mnuPracticeOval", "_PracticeOval.ini"},
-    {"mnuQualifyingOval", "_QualifyingOval.ini"}, {"mnuRaceRoad", "_RaceRoad.ini"},
-    {"mnuPracticeRoad", "_PracticeRoad.ini"},     {"mnuQualifyingRoad", "_QualifyingRoad.ini"},
+    {"mnuRaceOval", "_RaceOval.ini"},
+    {"mnuPracticeOval", "_PracticeOval.ini"},
+    {"mnuQualifyingOval", "_QualifyingOval.ini"},
+    {"mnuRaceRoad", "_RaceRoad.ini"},
+    {"mnuPracticeRoad", "_PracticeRoad.ini"},
+    {"mnuQualifyingRoad", "_QualifyingRoad.ini"},
 };
 
 void HideNamed(QObject& form, std::initializer_list<const char*> names) {
@@ -48,9 +51,9 @@ const ComparisonMapSetup kBestSplitsMap{
     "BestSplits",
     "Best Splits Map - Car #",
     &TfrmCarTracker::mnuDisplayTypeVsBestSplits,
-    {"mnuHideAllCars", "mnuDockMap", "txtCarsInPit", "txtLappedCars", "mnuSetCars", "mnuHidePitCars", "mnuHideCar",
-     "mnuHideInactive", "mnuUnstickCars", "mnuHighlightCar", "mnuTrackStatus", "mnuRefreshInterval",
-     "mnuDisplayType", "mnuCautionSpeed", "mnuSpacing"},
+    {"mnuHideAllCars", "mnuDockMap", "txtCarsInPit", "txtLappedCars", "mnuSetCars", "mnuHidePitCars",
+     "mnuHideCar", "mnuHideInactive", "mnuUnstickCars", "mnuHighlightCar", "mnuTrackStatus",
+     "mnuRefreshInterval", "mnuDisplayType", "mnuCautionSpeed", "mnuSpacing"},
     {"txtAnnouncements", "txtCarsInPit", "txtLappedCars"}};
 
 const ComparisonMapSetup kBestLapMap{
@@ -96,7 +99,8 @@ void TfrmMain::SaveResultsColumns() {
   SaveMenuStates(*ppmSessionResults, ini, objectName());
   for (int col = 0; col < sgdSessionResults->ColCount(); ++col) {
     ini.WriteString("SessionResults", "ColumnTitle_" + QString::number(col), sgdSessionResults->Cell(col, 0));
-    ini.WriteInteger("SessionResults", "ColumnWidth_" + QString::number(col), sgdSessionResults->ColWidth(col));
+    ini.WriteInteger("SessionResults", "ColumnWidth_" + QString::number(col),
+                     sgdSessionResults->ColWidth(col));
   }
   ini.UpdateFile();
 }
@@ -133,7 +137,9 @@ void TfrmMain::AddCustom(QObject*) {
   clock->LoadSettings(&ini, {});
 }
 
-void TfrmMain::ShowFastestSplitsMap(QObject* sender) { ShowComparisonMap(BestSplitsMap, this, kBestSplitsMap, sender); }
+void TfrmMain::ShowFastestSplitsMap(QObject* sender) {
+  ShowComparisonMap(BestSplitsMap, this, kBestSplitsMap, sender);
+}
 
 void TfrmMain::ShowBestLapMap(QObject* sender) { ShowComparisonMap(BestLapMap, this, kBestLapMap, sender); }
 
@@ -158,7 +164,8 @@ void TfrmMain::DisplayTimeCard(QObject* sender) {
   QSet<QString>& changed = dispatcher_ ? dispatcher_->ChangedCars : none;
   bool tookPart = false;
   for (const QPointer<TfrmTimeCard>& card : QList<QPointer<TfrmTimeCard>>(TimeCardWindows)) {
-    if (!card || !card->Visible() || card->Refreshing || !(command || card->mnuLiveUpdate->isChecked())) continue;
+    if (!card || !card->Visible() || card->Refreshing || !(command || card->mnuLiveUpdate->isChecked()))
+      continue;
     tookPart = true;
     // A card rebuilds once per tick however many of its cars changed.
     if (card->ShowsAnyOf(changed)) card->RefreshAfterChange(DataChange::Shown);

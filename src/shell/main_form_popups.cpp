@@ -139,7 +139,7 @@ void TfrmMain::BuildPopUpMenus() {
   command("mnuTimeCard", "Time Card", "F6", &TfrmMain::DisplayTimeCard);
   command("mnuCompare2Laps", "Compare 2 Laps", "Shift+F6", &TfrmMain::DisplayTimeCard);
   const auto showItem = [this, popUps](const char* name, const char* caption, const char* shortcut,
-                                   QWidget* (*window)()) {
+                                       QWidget* (*window)()) {
     QAction* item = AddItem(popUps, name, caption);
     item->setShortcut(QKeySequence(shortcut));
     connect(item, &QAction::triggered, this, [window] {
@@ -148,9 +148,11 @@ void TfrmMain::BuildPopUpMenus() {
     return item;
   };
   showItem("mnuMapLegend", "Map Legend", "", []() -> QWidget* { return Forms.frmLegend; });
-  showItem("mnuPostPitSettings", "Post Pit Settings", "Ctrl+Alt+P", []() -> QWidget* { return Forms.frmPostPitCar; });
+  showItem("mnuPostPitSettings", "Post Pit Settings", "Ctrl+Alt+P",
+           []() -> QWidget* { return Forms.frmPostPitCar; });
   showItem("mnuQuickPrint", "Quick Print", "Ctrl+P", []() -> QWidget* { return Forms.frmQuickPrint; });
-  showItem("mnuExcelExport", "Export to Excel", "Ctrl+E", []() -> QWidget* { return Forms.frmExcelInterface; });
+  showItem("mnuExcelExport", "Export to Excel", "Ctrl+E",
+           []() -> QWidget* { return Forms.frmExcelInterface; });
   popUps->addSeparator();
   command("mnuUndockAll", "Undock All", "", &TfrmMain::UndockAll);
   command("mnuCloseAllPopups", "Close All Popups", "", &TfrmMain::CloseAllPopups);

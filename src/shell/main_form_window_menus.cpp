@@ -2,9 +2,11 @@
 // the grids' "Classes" sub-menus, kept in "ClassMenus.ini", and the "Windows" menu, which lists every
 // floating window and brings the chosen one forward.
 #include <QApplication>
+#include <algorithm>
 
 #include "common/install_location.h"
 #include "common/widgets/form_layout.h"
+#include "common/widgets/window_manager_form.h"
 #include "grids/session_results_grid.h"
 #include "model/class_registry.h"
 #include "model/model_globals.h"
@@ -49,12 +51,8 @@ bool SavedClassCheck(const IniFile& ini, const QString& section, const QString& 
 
 // The windows the Windows menu lists: visible top-level windows other than the main window.
 QList<QWidget*> FloatingWindows(const QWidget& mainForm) {
-  QList<QWidget*> windows;
-  for (QWidget* widget : QApplication::topLevelWidgets()) {
-    const Qt::WindowType type = widget->windowType();
-    if (widget != &mainForm && widget->isVisible() && (type == Qt::Window || type == Qt::Dialog))
-      windows.append(widget);
-  }
+  QList<QWidget*> windows = TfrmWindowManager::ManagedWindows();
+  windows.removeAll(const_cast<QWidget*>(&mainForm));
   return windows;
 }
 

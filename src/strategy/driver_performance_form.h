@@ -8,7 +8,8 @@ class TfrmDriverPerformance : public TDockableForm {
   Q_OBJECT
 
  public:
-  explicit TfrmDriverPerformance(QWidget* owner = nullptr) : TDockableForm(owner, "frmDriverPerformance", "Driver Performance Report") {}
+  explicit TfrmDriverPerformance(QWidget* owner = nullptr)
+      : TDockableForm(owner, "frmDriverPerformance", "Driver Performance Report") {}
 };
 
 }  // namespace tarvik

@@ -8,7 +8,8 @@ class TfrmPitStopAnalysis : public TDockableForm {
   Q_OBJECT
 
  public:
-  explicit TfrmPitStopAnalysis(QWidget* owner = nullptr) : TDockableForm(owner, "frmPitStopAnalysis", "Pit Stop Analysis") {}
+  explicit TfrmPitStopAnalysis(QWidget* owner = nullptr)
+      : TDockableForm(owner, "frmPitStopAnalysis", "Pit Stop Analysis") {}
 };
 
 }  // namespace tarvik

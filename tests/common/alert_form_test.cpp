@@ -21,7 +21,9 @@ class AlertFormTest : public testing::Test {
   }
   void TearDown() override { Docking() = DockingPlaces(); }
 
-  static QColor FontColor(const TfrmAlert& alert) { return alert.txtAlert->palette().color(QPalette::WindowText); }
+  static QColor FontColor(const TfrmAlert& alert) {
+    return alert.txtAlert->palette().color(QPalette::WindowText);
+  }
   static void SetFontColor(TfrmAlert& alert, const QColor& color) {
     QPalette colours = alert.txtAlert->palette();
     colours.setColor(QPalette::WindowText, color);
@@ -37,7 +39,8 @@ TEST_F(AlertFormTest, ShowsItsTextCentredOverTheMainWindow) {
   alert.show();
   EXPECT_EQ(alert.txtAlert->text(), "Loading Session \r\n");
   const QRect over = main_.frameGeometry();
-  EXPECT_EQ(alert.pos(), QPoint(over.left() + (over.width() - 640) / 2, over.top() + (over.height() - 640) / 2));
+  EXPECT_EQ(alert.pos(),
+            QPoint(over.left() + (over.width() - 640) / 2, over.top() + (over.height() - 640) / 2));
   EXPECT_FALSE(test::SaveArtifact(alert.grab().toImage(), "frmAlert").isEmpty());
 }
 
@@ -68,8 +71,8 @@ TEST_F(AlertFormTest, TheTextStaysReadableOnTheLabelAndTheWindow) {
 TEST_F(AlertFormTest, HidesOnAClickOrItsTimerUnlessTakenAway) {
   TfrmAlert alert(&main_);
   const auto click = [&alert] {
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(alert.txtAlert, &release);
   };
   alert.show();

@@ -261,7 +261,8 @@ TEST_F(DockableFormTest, DrainRefreshesReachOnlyVisibleFollowersOnVisibleTabs) {
   // A failing refresh reaches the caller, unless the window names a caption for it.
   floating->FailRefresh = true;
   EXPECT_THROW(RefreshDockableForms(DataChange::Laps, [](const QString&) {}), std::runtime_error);
-  auto* guarded = new TCountingForm(&main_, "frmGuarded", DockableTraits().FailureCaption("Error updating field"));
+  auto* guarded =
+      new TCountingForm(&main_, "frmGuarded", DockableTraits().FailureCaption("Error updating field"));
   guarded->show();
   guarded->FailRefresh = true;
   floating->FailRefresh = false;
@@ -296,15 +297,15 @@ TEST_F(DockableFormTest, DraggingATabOutOfItsBarFloatsTheWindowUnlessLocked) {
   QTabBar* bar = pgMain_->tabBar();
   const QPoint onTab = bar->tabRect(1).center();
   const auto drag = [&] {
-    QMouseEvent press(QEvent::MouseButtonPress, onTab, bar->mapToGlobal(onTab), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, onTab, bar->mapToGlobal(onTab), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(bar, &press);
     const QPoint away = onTab + QPoint(0, 200);
     QMouseEvent move(QEvent::MouseMove, away, bar->mapToGlobal(away), Qt::NoButton, Qt::LeftButton,
                      Qt::NoModifier);
     QApplication::sendEvent(bar, &move);
-    QMouseEvent release(QEvent::MouseButtonRelease, away, bar->mapToGlobal(away), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, away, bar->mapToGlobal(away), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(bar, &release);
   };
   locked_ = true;
@@ -334,8 +335,8 @@ TEST(DetachSwitchTest, OnlyTheFirstParameterInItsOwnCaseCounts) {
   const struct {
     QStringList params;
     bool detach;
-  } cases[] = {{{"detach"}, true}, {{"-detach"}, true}, {{"/xdetachx", "y"}, true}, {{"Detach"}, false},
-               {{"x", "detach"}, false}, {{}, false}};
+  } cases[] = {{{"detach"}, true},  {{"-detach"}, true},      {{"/xdetachx", "y"}, true},
+               {{"Detach"}, false}, {{"x", "detach"}, false}, {{}, false}};
   for (const auto& c : cases) {
     SetCommandLineParams(c.params);
     EXPECT_EQ(DetachSwitch(), c.detach) << c.params.join(' ').toStdString();

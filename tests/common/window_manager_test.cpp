@@ -1,5 +1,3 @@
-#include "common/widgets/window_manager_form.h"
-
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
@@ -10,6 +8,7 @@
 #include "artifacts.h"
 #include "common/desktop_miniature.h"
 #include "common/widgets/dockable_form.h"
+#include "common/widgets/window_manager_form.h"
 
 namespace tarvik {
 namespace {
@@ -51,7 +50,8 @@ TEST_F(WindowManagerTest, FloatingWindowsGetThumbnailsAtTheirScaledPlaces) {
   for (const auto& window : windows_) {
     const QLabel* thumbnail = ThumbnailOf(window.get());
     ASSERT_NE(thumbnail, nullptr) << window->objectName().toStdString();
-    EXPECT_EQ(thumbnail->geometry(), MiniatureRect(QRect(window->pos(), window->size()), desktop, manager_.Scale));
+    EXPECT_EQ(thumbnail->geometry(),
+              MiniatureRect(QRect(window->pos(), window->size()), desktop, manager_.Scale));
     EXPECT_TRUE(thumbnail->toolTip().endsWith("-" + window->objectName()));
   }
   EXPECT_EQ(ThumbnailOf(&docked), nullptr) << "a docked window has no thumbnail";

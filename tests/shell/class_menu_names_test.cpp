@@ -14,8 +14,8 @@ TEST(ClassMenuNamesTest, ItemNamesDropBlanksAndTurnHyphens) {
 }
 
 TEST(ClassMenuNamesTest, KeysKeepEveryClassApartAndReadBack) {
-  const QStringList classes = {"GT-Pro Am", "GT Pro-Am", "GT_ProAm", "GTPro Am", " GT", "GT ", "a=b",
-                               "a%3Db", "[x]", ";c", "Pro-Am"};
+  const QStringList classes = {"GT-Pro Am", "GT Pro-Am", "GT_ProAm", "GTPro Am", " GT",   "GT ",
+                               "a=b",       "a%3Db",     "[x]",      ";c",       "Pro-Am"};
   QSet<QString> keys;
   IniFile ini;
   for (int i = 0; i < classes.size(); ++i) {

@@ -117,13 +117,13 @@ TEST_F(MainWindowDisplayTest, ADecodedRaceFillsTheResultsGridInRunningOrder) {
 TEST_F(MainWindowDisplayTest, AFailingStepNamesItselfInTheCaptionAndTheOthersStillRun) {
   DecodeRace(4, 3);
   ASSERT_NE(form_->Dispatcher(), nullptr);
-  form_->Dispatcher()->ChangedCars = {"12"};
   DisplayRefreshSteps& steps = form_->DisplayCycle->Steps;
   const DisplayRefreshSteps installed = steps;
   for (const char* failing :
        {"UpdateSessionInfo", "UpdateScoreboard", "RefreshLiveSections", "DisplayTimeCard"}) {
     SCOPED_TRACE(failing);
     steps = installed;
+    form_->Dispatcher()->ChangedCars = {"12"};  // each tick's time card step empties it
     QStringList ran;
     const auto step = [&](const char* name, std::function<void()> real) {
       return [&ran, name, failing, real] {

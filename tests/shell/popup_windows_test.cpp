@@ -10,6 +10,7 @@
 
 #include "artifacts.h"
 #include "common/install_location.h"
+#include "common/widgets/alert_form.h"
 #include "common/widgets/dock_drag.h"
 #include "common/widgets/dock_host_form.h"
 #include "feed/kastrow.h"
@@ -40,7 +41,8 @@ namespace {
 // A time card that counts its rebuilds.
 class TCountingTimeCard : public TfrmTimeCard {
  public:
-  TCountingTimeCard(QWidget* owner, const QString& name, const QStringList& cars) : TfrmTimeCard(owner, name) {
+  TCountingTimeCard(QWidget* owner, const QString& name, const QStringList& cars)
+      : TfrmTimeCard(owner, name) {
     Tag = 1;
     CarList = cars;
     mnuLiveUpdate->setChecked(true);
@@ -80,8 +82,8 @@ class PopUpWindowsTest : public testing::Test {
 
   void Start() {
     form_ = std::make_unique<TfrmMain>(StartupEnvironment{dir_.filePath("bin/tarvik"), dir_.filePath("data"),
-                                                          dir_.filePath("user"), dir_.filePath("registry.ini"),
-                                                          false});
+                                                          dir_.filePath("user"),
+                                                          dir_.filePath("registry.ini"), false});
     ASSERT_TRUE(form_->StartupOK);
     CreateProgramForms(form_.get());
     form_->setGeometry(0, 0, 1000, 620);
@@ -100,6 +102,12 @@ class PopUpWindowsTest : public testing::Test {
     Stop();
     Start();
   }
+  // A window's place as the settings keep it: the frame's corner and the window's size.
+  static QRect Bounds(const QWidget& window) { return QRect(window.pos(), window.size()); }
+  static void Place(QWidget& window, const QRect& rect) {
+    window.move(rect.topLeft());
+    window.resize(rect.size());
+  }
   void UnlockDocking() { form_->Item("mnuDisableDocking")->setChecked(false); }
   QStringList WindowsMenu() {
     form_->updateWindowsList(nullptr);
@@ -117,7 +125,7 @@ TEST_F(PopUpWindowsTest, APopUpKeepsItsRectangleAndDockingThroughRestarts) {
   const QRect rect(210, 130, 420, 260);
   form_->togglePopUps(form_->Item("mnuFastestSplits"));
   ASSERT_TRUE(Forms.F1->isVisible());
-  Forms.F1->setGeometry(rect);
+  Place(*Forms.F1, rect);
   EXPECT_TRUE(WindowsMenu().contains("F1"));
 
   // Locked (as at every start), a drop on the main window docks nothing.
@@ -145,11 +153,11 @@ TEST_F(PopUpWindowsTest, APopUpKeepsItsRectangleAndDockingThroughRestarts) {
 
   // Floated again, at its rectangle.
   Forms.F1->Undock();
-  EXPECT_EQ(Forms.F1->geometry(), rect);
+  EXPECT_EQ(Bounds(*Forms.F1), rect);
   Restart();
   EXPECT_FALSE(Forms.F1->Docked());
   EXPECT_TRUE(Forms.F1->isVisible());
-  EXPECT_EQ(Forms.F1->geometry(), rect);
+  EXPECT_EQ(Bounds(*Forms.F1), rect);
   EXPECT_TRUE(WindowsMenu().contains("F1"));
 
   // Closed: it stays closed, and keeps its rectangle for the next opening.
@@ -158,7 +166,7 @@ TEST_F(PopUpWindowsTest, APopUpKeepsItsRectangleAndDockingThroughRestarts) {
   EXPECT_FALSE(Forms.F1->isVisible());
   EXPECT_EQ(Forms.F1->WindowPosition, rect);
   form_->togglePopUps(form_->Item("mnuFastestSplits"));
-  EXPECT_EQ(Forms.F1->geometry(), rect);
+  EXPECT_EQ(Bounds(*Forms.F1), rect);
 }
 
 TEST_F(PopUpWindowsTest, ADrainThatChangedTwoCarsRebuildsOnlyTheWindowsShowingThem) {
@@ -234,14 +242,21 @@ TEST_F(PopUpWindowsTest, TheMainWindowWithTwoDockedPopUpsAndOneFloating) {
       << "the Main tab shows beside a docked window";
   form_->pgMaster->setCurrentWidget(form_->tabDefault);
   form_->togglePopUps(form_->Item("mnuLapTimes"));
-  Forms.F3->setGeometry(560, 300, 380, 240);
+  Place(*Forms.F3, QRect(560, 300, 380, 240));
 
-  // The desktop as the user sees it: the main window with the floating window over it.
-  QImage desktop(form_->frameGeometry().united(Forms.F3->frameGeometry()).size(), QImage::Format_ARGB32);
+  // The desktop as the user sees it: the main window with the floating window over it, its title bar
+  // drawn as a window manager would.
+  constexpr int kTitleBar = 22;
+  const QRect floating(Forms.F3->pos() - QPoint(0, kTitleBar), Forms.F3->size() + QSize(0, kTitleBar));
+  QImage desktop(QRect(form_->pos(), form_->size()).united(floating).size(), QImage::Format_ARGB32);
   desktop.fill(Qt::darkGray);
   QPainter painter(&desktop);
   painter.drawPixmap(form_->pos(), form_->grab());
+  painter.fillRect(floating, Qt::lightGray);
+  painter.drawText(floating.adjusted(6, 0, 0, 0).topLeft() + QPoint(0, 16), Forms.F3->windowTitle());
   painter.drawPixmap(Forms.F3->pos(), Forms.F3->grab());
+  painter.setPen(Qt::white);
+  painter.drawRect(floating.adjusted(0, 0, -1, -1));
   painter.end();
   EXPECT_FALSE(test::SaveArtifact(desktop, "main_window_popups").isEmpty());
 

@@ -51,8 +51,8 @@ class DockDrag : public QObject {
   }
 
   void ShowTarget(const DockTarget& target) {
-    QWidget* over = target.pageControl ? static_cast<QWidget*>(target.pageControl)
-                                       : static_cast<QWidget*>(target.window);
+    QWidget* over =
+        target.pageControl ? static_cast<QWidget*>(target.pageControl) : static_cast<QWidget*>(target.window);
     if (!over) {
       if (band_) band_->hide();
       return;

@@ -53,8 +53,8 @@ bool TDockSite::eventFilter(QObject* watched, QEvent* event) {
     pressed_tab_ = -1;
   } else if (event->type() == QEvent::MouseMove && pressed_tab_ >= 0) {
     auto* move = static_cast<QMouseEvent*>(event);
-    const QRect reach = bar->rect().adjusted(-kTearOffDistance, -kTearOffDistance, kTearOffDistance,
-                                             kTearOffDistance);
+    const QRect reach =
+        bar->rect().adjusted(-kTearOffDistance, -kTearOffDistance, kTearOffDistance, kTearOffDistance);
     if (!reach.contains(move->position().toPoint())) {
       DragTabOut(move->globalPosition().toPoint());
       return true;

@@ -42,7 +42,8 @@ void BringFormForward(QWidget& form) {
 
 }  // namespace
 
-TDockableForm::TDockableForm(QWidget* owner, const QString& name, const QString& caption, DockableTraits traits)
+TDockableForm::TDockableForm(QWidget* owner, const QString& name, const QString& caption,
+                             DockableTraits traits)
     : QWidget(nullptr), owner_(owner), traits_(traits) {
   setObjectName(name);
   setWindowTitle(caption);

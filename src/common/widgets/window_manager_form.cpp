@@ -116,8 +116,8 @@ void TfrmWindowManager::RefreshDisplay() {
     const QRect rect = MiniatureRect(screens[m]->geometry(), desktop, Scale);
     painter.fillRect(rect, kMonitorColor);
     painter.setPen(Qt::white);
-    painter.drawText(rect.left() + rect.width() / 2, rect.top() + rect.height() / 2 + painter.fontMetrics().ascent(),
-                     QString::number(m));
+    painter.drawText(rect.left() + rect.width() / 2,
+                     rect.top() + rect.height() / 2 + painter.fontMetrics().ascent(), QString::number(m));
     painter.drawRect(rect);
   }
   int k = 0;
@@ -135,8 +135,9 @@ void TfrmWindowManager::RefreshDisplay() {
     if (!thumbnail.property(kWindowProperty).isValid()) {
       thumbnail.raise();
       const QList<QAction*> items = mnuWindows->actions();
-      const bool listed = std::any_of(items.begin(), items.end(),
-                                      [window](const QAction* item) { return item->text() == window->objectName(); });
+      const bool listed = std::any_of(items.begin(), items.end(), [window](const QAction* item) {
+        return item->text() == window->objectName();
+      });
       if (!listed) {
         QAction* item = mnuWindows->addAction(window->objectName());
         connect(item, &QAction::triggered, this, [this, item] { SelectWIndow(*item); });
