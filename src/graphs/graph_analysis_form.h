@@ -15,16 +15,13 @@ class TfrmGraphAnalysis : public TDockableForm {
 
  public:
   explicit TfrmGraphAnalysis(QWidget* owner = nullptr, const QString& name = "frmGraphAnalysis")
-      : TDockableForm(owner, name, "Graph Analysis") {
-    mnuCompareCurrentLap->setObjectName("mnuCompareCurrentLap");
-    mnuCompareCurrentLap->setCheckable(true);
-  }
+      : TDockableForm(owner, name, "Graph Analysis") {}
   bool Follows(DataChange change) const override {
     return change == DataChange::Laps ||
            (change == DataChange::Crossings && mnuCompareCurrentLap->isChecked());
   }
 
-  QAction* mnuCompareCurrentLap = new QAction("Current Lap", this);
+  QAction* mnuCompareCurrentLap = AddCheckItem("mnuCompareCurrentLap", "Current Lap");
 };
 
 // The graph windows opened besides the first one.

@@ -11,15 +11,12 @@ class TF3 : public TDockableForm {
   Q_OBJECT
 
  public:
-  explicit TF3(QWidget* owner = nullptr) : TDockableForm(owner, "F3", "Lap Times") {
-    mnuManualUpdate->setObjectName("mnuManualUpdate");
-    mnuManualUpdate->setCheckable(true);
-  }
+  explicit TF3(QWidget* owner = nullptr) : TDockableForm(owner, "F3", "Lap Times") {}
   bool Follows(DataChange change) const override {
     return change == DataChange::Laps && !mnuManualUpdate->isChecked();
   }
 
-  QAction* mnuManualUpdate = new QAction("Manual Update", this);
+  QAction* mnuManualUpdate = AddCheckItem("mnuManualUpdate", "Manual Update");
 };
 
 }  // namespace tarvik

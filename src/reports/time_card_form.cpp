@@ -6,13 +6,6 @@ QList<QPointer<TfrmTimeCard>> TimeCardWindows;
 
 namespace {
 
-QAction* OptionItem(QWidget* form, const char* name, const char* caption) {
-  auto* item = new QAction(caption, form);
-  item->setObjectName(name);
-  item->setCheckable(true);
-  return item;
-}
-
 QStringList CarsOf(const QString& text) {
   QString cars = text;
   cars.replace(u' ', u',');
@@ -23,8 +16,8 @@ QStringList CarsOf(const QString& text) {
 
 TfrmTimeCard::TfrmTimeCard(QWidget* owner, const QString& name)
     : TDockableForm(owner, name, "Time Card", DockableTraits().NoDetach()) {
-  mnuLiveUpdate = OptionItem(this, "mnuLiveUpdate", "Live Update");
-  mnuShowAll = OptionItem(this, "mnuShowAll", "Show All Cars");
+  mnuLiveUpdate = AddCheckItem("mnuLiveUpdate", "Live Update");
+  mnuShowAll = AddCheckItem("mnuShowAll", "Show All Cars");
   mnuRefresh = new QAction("Refresh", this);
   mnuRefresh->setObjectName("mnuRefresh");
 }

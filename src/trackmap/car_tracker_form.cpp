@@ -5,24 +5,13 @@ namespace tarvik {
 QPointer<TfrmCarTracker> frmCarTracker;
 QList<QPointer<TfrmCarTracker>> MapWindows;
 
-namespace {
-
-QAction* CheckItem(QWidget* form, const char* name, const char* caption) {
-  auto* item = new QAction(caption, form);
-  item->setObjectName(name);
-  item->setCheckable(true);
-  return item;
-}
-
-}  // namespace
-
 TfrmCarTracker::TfrmCarTracker(QWidget* owner, const QString& name)
     : TDockableForm(owner, name, "Track Map", DockableTraits().NotOnTop()) {
-  mnuDisplayTypeDefault = CheckItem(this, "mnuDisplayTypeDefault", "Default");
-  mnuDisplayTypeVsBestLap = CheckItem(this, "mnuDisplayTypeVsBestLap", "Vs. Best Lap");
-  mnuDisplayTypeVsBestSplits = CheckItem(this, "mnuDisplayTypeVsBestSplits", "Vs. Best Splits");
-  mnuDisplayTypeVsBestRollingLap = CheckItem(this, "mnuDisplayTypeVsBestRollingLap", "Vs. Best Rolling Lap");
-  mnuCompare2Laps = CheckItem(this, "mnuCompare2Laps", "Compare 2 Laps");
+  mnuDisplayTypeDefault = AddCheckItem("mnuDisplayTypeDefault", "Default");
+  mnuDisplayTypeVsBestLap = AddCheckItem("mnuDisplayTypeVsBestLap", "Vs. Best Lap");
+  mnuDisplayTypeVsBestSplits = AddCheckItem("mnuDisplayTypeVsBestSplits", "Vs. Best Splits");
+  mnuDisplayTypeVsBestRollingLap = AddCheckItem("mnuDisplayTypeVsBestRollingLap", "Vs. Best Rolling Lap");
+  mnuCompare2Laps = AddCheckItem("mnuCompare2Laps", "Compare 2 Laps");
   mnuDisplayTypeDefault->setChecked(true);
 }
 

@@ -1,5 +1,6 @@
 #include "common/widgets/dockable_form.h"
 
+#include <QAction>
 #include <QFrame>
 #include <QMoveEvent>
 #include <QStackedWidget>
@@ -65,6 +66,13 @@ void TDockableForm::SaveOwnSettings(IniFile&, const QString&) const {}
 
 QWidget* TDockableForm::FloatingOwner() const {
   return traits_.detachStyle && DetachSwitch() ? nullptr : owner_.data();
+}
+
+QAction* TDockableForm::AddCheckItem(const char* name, const QString& caption) {
+  auto* item = new QAction(caption, this);
+  item->setObjectName(name);
+  item->setCheckable(true);
+  return item;
 }
 
 Qt::WindowFlags TDockableForm::FloatingFlags() const {

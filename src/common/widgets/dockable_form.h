@@ -20,7 +20,8 @@
 //     marks itself dirty (a map redrawn by its own timer) does that in RefreshContents.
 //  4. Own settings: override LoadOwnSettings / SaveOwnSettings for keys of the window's own. The frame
 //     keeps position, docking ("Docked", "DockSite"), "Visible", fonts, colour and the check states of
-//     the window's named QActions (its option items) in the section SettingsSection().
+//     the window's named QActions (its option items, see AddCheckItem) in the section
+//     SettingsSection().
 //  5. Opening: a single-instance window is a field of Forms (shell/program_forms.h) created with the
 //     program, and gets a row in the PopUps table of the main window (shell/main_form_popups.cpp),
 //     which toggles it with TogglePopUpWindow. Windows opened several times live in an instance list
@@ -34,6 +35,7 @@
 #include <QWidget>
 #include <functional>
 
+class QAction;
 class QTabWidget;
 
 namespace tarvik {
@@ -146,6 +148,8 @@ class TDockableForm : public QWidget {
   void changeEvent(QEvent* event) override;
   // Whom the window belongs to while it floats: the owner, or nobody under the "detach" switch.
   QWidget* FloatingOwner() const;
+  // An option item of the window: a named check item whose state the frame saves and restores.
+  QAction* AddCheckItem(const char* name, const QString& caption);
 
  private:
   Qt::WindowFlags FloatingFlags() const;
