@@ -247,6 +247,8 @@ class TfrmMain : public QMainWindow {
   void BuildPopUpMenus();
   // main_form_docking.cpp
   void InstallDocking();
+  // The window framework forgets this window's places and lock.
+  void ReleaseDocking();
   void ApplyDockingLock();
   void pgMasterDockDrop(TDockableForm& window);
   void pgMasterUnDock(TDockableForm& window);

@@ -40,6 +40,10 @@ void TfrmMain::InstallDocking() {
   ApplyDockingLock();
 }
 
+void TfrmMain::ReleaseDocking() {
+  if (Docking().MainForm == this) Docking() = DockingPlaces();
+}
+
 bool TfrmMain::DockingLocked() const {
   const QAction* lock = Item("mnuDisableDocking");
   return lock && lock->isChecked();

@@ -59,7 +59,7 @@ TfrmMain::TfrmMain(const StartupEnvironment& environment, QWidget* parent)
   registerVersion(parent);
 }
 
-TfrmMain::~TfrmMain() = default;
+TfrmMain::~TfrmMain() { ReleaseDocking(); }
 
 const SingleInstanceGuard* TfrmMain::InstanceGuard() const { return guard_.get(); }
 
