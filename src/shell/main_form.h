@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <memory>
 
+#include "common/application_title.h"
 #include "common/brelvin_timer.h"
 #include "grids/display_refresh.h"
 #include "grids/results_scoreboard.h"
@@ -37,8 +38,6 @@ class TF7;
 class TfrmCustomWindow;
 class TfrmCarTracker;
 class TDockableForm;
-
-inline constexpr char kApplicationTitle[] = "Morvel Tarvik T&S Analysis Module";
 
 // What the program block hands to the main window: where the data folder comes from and where the
 // install record is kept.

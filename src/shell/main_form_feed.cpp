@@ -7,6 +7,7 @@
 #include "common/install_location.h"
 #include "model/model_globals.h"
 #include "model/session_database.h"
+#include "platform/dialogs.h"
 #include "shell/input_buffer.h"
 #include "shell/main_form.h"
 
@@ -63,6 +64,7 @@ void TfrmMain::InstallDispatcherHooks() {
   h.RefreshBestSplitPopups = [this] { RefreshBestSplitPopups(); };
   h.RefreshCrossingPopups = [this](int32_t slot) { RefreshCrossingPopups(slot); };
   h.SetCaption = [this](const QString& caption) { setWindowTitle(caption); };
+  h.ShowClockWarning = [](const QString& text) { ShowMessage(text); };
 }
 
 void TfrmMain::CreateInputThread() {
