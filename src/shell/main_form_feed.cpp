@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "common/install_location.h"
+#include "grids/live_sections_grid.h"
 #include "model/model_globals.h"
 #include "model/session_database.h"
 #include "shell/input_buffer.h"
@@ -58,6 +59,8 @@ void TfrmMain::InstallDispatcherHooks() {
   };
   h.AddAnnouncement = [this](const QString& text) { lstAnnouncements->addItem(text); };
   h.SetCaption = [this](const QString& caption) { setWindowTitle(caption); };
+  h.UpdateTrackDefinition = [this](bool empty) { UpdateTrackDefinition(empty); };
+  h.SetLiveSectionsColumns = [this](int count) { sgdLiveSections->SetColCount(count); };
 }
 
 void TfrmMain::CreateInputThread() {

@@ -10,6 +10,7 @@
 #include "common/install_location.h"
 #include "common/single_instance.h"
 #include "common/widgets/alert_form.h"
+#include "grids/live_sections_grid.h"
 #include "model/car_palette.h"
 #include "model/model_globals.h"
 #include "model/session_reset.h"
@@ -245,6 +246,10 @@ void TfrmMain::InitForm(QObject* sender) {
   SetItem("mnuDisableDocking", true, true, true);
   SetItem("mnuDisableDB", true, true, false);
 
+  BuildLiveSectionsColumns(qApp);
+  sgdLiveSections->SetDefaultDrawing(false);
+  LiveSectionsColumnSizes(nullptr);
+  TemplateColumns();
   // The default columns and widths first: the settings' own columns, when there are any, replace them.
   SetDefaultResultsColumns(qApp);
   SessionResultsColumnSizes(nullptr);
