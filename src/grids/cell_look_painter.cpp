@@ -15,11 +15,18 @@ void PaintCellLook(QPainter& painter, const QRect& rect, const LiveSectionsCellL
     font.setItalic(look.Italic);
     painter.setFont(font);
     painter.setPen(ColorToQColor(look.TextColor));
-    const QRect inner = rect.adjusted(5, 0, -5, 0);
-    const int align = look.Align == CellAlign::Left    ? Qt::AlignLeft
-                      : look.Align == CellAlign::Right ? Qt::AlignRight
-                                                       : Qt::AlignHCenter;
-    painter.drawText(look.Align == CellAlign::Centre ? rect : inner, align | Qt::AlignVCenter, look.Text);
+    // 5 pixels from the edge the text is aligned to; the column widths leave just that room.
+    switch (look.Align) {
+      case CellAlign::Left:
+        painter.drawText(rect.adjusted(5, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, look.Text);
+        break;
+      case CellAlign::Right:
+        painter.drawText(rect.adjusted(0, 0, -5, 0), Qt::AlignRight | Qt::AlignVCenter, look.Text);
+        break;
+      case CellAlign::Centre:
+        painter.drawText(rect, Qt::AlignCenter, look.Text);
+        break;
+    }
   }
   if (look.Border) {
     painter.setPen(ColorToQColor(kSilver));

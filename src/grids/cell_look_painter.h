@@ -1,6 +1,6 @@
 #pragma once
 // Paints a decided cell look into a grid cell: the background, the text at its place (5 pixels in
-// from the left or right edge, or centred) and the border line along the cell's right edge.
+// from the edge it is aligned to, or centred) and the border line along the cell's right edge.
 #include <QFont>
 #include <QRect>
 

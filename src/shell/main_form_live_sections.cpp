@@ -47,9 +47,8 @@ void TfrmMain::BuildLiveSectionsTab() {
   tab->addWidget(pnlSplits);
 
   const auto rowContext = [this] {
+    // White rows and black text, as the results grid has, whatever the theme.
     LiveSectionsPaintContext context;
-    context.GridColor = QColorToColor(sgdLiveSections->palette().color(QPalette::Base));
-    context.GridFontColor = QColorToColor(sgdLiveSections->palette().color(QPalette::Text));
     context.ShadeRows = IsChecked(Item("mnuShadeRows"));
     context.CarColorRows = IsChecked(Item("mnuCarColorRows"));
     context.GridBorders = IsChecked(Item("mnuGridborders"));

@@ -246,10 +246,6 @@ void TfrmMain::InitForm(QObject* sender) {
   SetItem("mnuDisableDocking", true, true, true);
   SetItem("mnuDisableDB", true, true, false);
 
-  BuildLiveSectionsColumns(qApp);
-  sgdLiveSections->SetDefaultDrawing(false);
-  LiveSectionsColumnSizes(nullptr);
-  TemplateColumns();
   // The default columns and widths first: the settings' own columns, when there are any, replace them.
   SetDefaultResultsColumns(qApp);
   SessionResultsColumnSizes(nullptr);
@@ -267,6 +263,11 @@ void TfrmMain::InitForm(QObject* sender) {
   LiveSectionDigits = 4;
   ReportDigits = 4;
   PitStopDigits = 4;
+  BuildLiveSectionsColumns(qApp);
+  sgdLiveSections->SetDefaultDrawing(false);
+  // Every column as wide as its values until the settings or a template give their own widths.
+  LiveSectionsColumnSizes(Item("mnuResetLiveSectionColumns"));
+  TemplateColumns();
 
   OpenStartupDatabase();
   HoldTime = 50000;

@@ -104,6 +104,7 @@ TEST_F(MainWindowLiveSectionsTest, AServedRaceFillsBothGridsWithTheTracksSection
       90000))
       << "the race did not arrive";
   form_->StopFeedInput();
+  form_->splLiveSplits->setSizes({150, 700});
   ASSERT_TRUE(form_->UpdateDisplays());
 
   // The section columns follow the track definition, in its order, with the fixed block before them.
