@@ -7,6 +7,7 @@
 #include "grids/live_sections_grid.h"
 #include "grids/live_sections_refresh.h"
 #include "model/model_globals.h"
+#include "model/view_refresh.h"
 
 namespace tarvik {
 namespace {
@@ -70,7 +71,8 @@ void BuildRace(int laps) {
     car.TimeBLeader = QStringLiteral("1.300");
     car.GapOnTrackText = QStringLiteral("1.300");
     car.LapTimes.append(TLapTimes());
-    for (int lap = 1; lap <= laps; ++lap) car.LapTimes.append(MakeLap(lap, (lap - 1) * lapTime, c * 7, kSections));
+    for (int lap = 1; lap <= laps; ++lap)
+      car.LapTimes.append(MakeLap(lap, (lap - 1) * lapTime, c * 7, kSections));
     const int64_t start = int64_t(laps) * lapTime;
     car.LapTimes.append(MakeLap(laps + 1, start, c * 7, 1 + c % kSections));
     car.FastLap = 3;
@@ -121,7 +123,8 @@ void BM_LiveSectionsRefresh(benchmark::State& state) {
     TSectionTimes& entry = car.LapTimes[car.Laps + 1].Sections[int(tick / kCars) % kSections];
     entry.SectionTime = kSplit + int32_t(tick % 300);
     ++tick;
-    const LiveSectionsRefreshResult result = RefreshLiveSectionsGrids(live.Rows(), ColumnsOf(live), best.Cells(), options);
+    const LiveSectionsRefreshResult result =
+        RefreshLiveSectionsGrids(live.Rows(), ColumnsOf(live), best.Cells(), options);
     benchmark::DoNotOptimize(result.LastRow);
   }
   state.counters["columns"] = columns.Count();

@@ -1,8 +1,8 @@
 #include "grids/best_splits_cell_look.h"
 
-#include <QStringList>
-#include <algorithm>
-
+#include "grids/live_sections_columns.h"
+#include "grids/results_scoreboard.h"
+#include "grids/team_car_list.h"
 #include "model/model_globals.h"
 #include "model/track_registry.h"
 
@@ -11,12 +11,6 @@ namespace tarvik {
 namespace {
 
 constexpr TColor kLime = RGBToColor(0, 255, 0);
-
-QString WithoutFirst(QString text, QChar c) {
-  const qsizetype at = text.indexOf(c);
-  if (at >= 0) text.remove(at, 1);
-  return text;
-}
 
 const TSectionTimes* NonZeroEntry(const TLapTimes& lap, int32_t section) {
   if (section < 0 || section >= lap.Sections.size() || lap.Sections[section].SectionTime == 0) return nullptr;
@@ -47,7 +41,8 @@ void TeamRankColours(LiveSectionsCellLook& look, int row, const QString& header,
                      const BestSplitsPaintContext& context) {
   const int32_t section = FindSection(WithoutFirst(header, u'*'));
   if (row == 3) {
-    const TSectionTimes* entry = context.VsSessionOptimal ? NonZeroEntry(TeamCar.OptimalVsSessionBest, section) : nullptr;
+    const TSectionTimes* entry =
+        context.VsSessionOptimal ? NonZeroEntry(TeamCar.OptimalVsSessionBest, section) : nullptr;
     if (!entry) entry = NonZeroEntry(TeamCar.OptimalLapDelta, section);
     if (entry) DeltaRankColour(look, *entry);
   } else if (const TSectionTimes* entry = NonZeroEntry(TeamCar.FastLapDelta, section)) {
@@ -57,8 +52,7 @@ void TeamRankColours(LiveSectionsCellLook& look, int row, const QString& header,
 }
 
 void LiveRowColours(LiveSectionsCellLook& look, const QString& liveHeader, const QString& text) {
-  static const QStringList ownValues = {"Time", "Proj.", "Proj.*", "FastTime", "LapSpeed", "FastSpeed"};
-  if (ownValues.contains(liveHeader)) return;
+  if (ShowsOwnLapValue(liveHeader)) return;
   // Speeds are better when higher, differences of times when negative.
   const bool improved = liveHeader.contains(u'*') || liveHeader.startsWith(u'T')
                             ? !text.isEmpty() && !text.contains(u'-')
@@ -83,18 +77,15 @@ LiveSectionsCellLook LookOfBestSplitsCell(const QString& header, const QString& 
     look.TextColor = ReadableFontColor(TitleColor, base.GridFontColor);
     return look;
   }
-  const int rowsToShade = std::max(RowsToShade, 1);
-  look.Background = base.ShadeRows && ((row - 1) / rowsToShade) % 2 == 1 ? ShadedColor : base.GridColor;
+  look.Background = RowIsShaded(row, base.ShadeRows, RowsToShade) ? ShadedColor : base.GridColor;
   look.TextColor = base.GridFontColor;
   const QString carNumber = WithoutFirst(WithoutFirst(number, u'K'), u'C').trimmed();
-  if (!TeamCars.isEmpty() && !carNumber.isEmpty()) {
-    const qsizetype at = (u',' + TeamCars + u',').indexOf(u',' + carNumber + u',');
-    if (at == 0) {
-      look.Background = TeamCarColor;
-      look.FontGrow = GrowFont;
-    } else if (at > 0) {
-      look.Background = HighlightColor;
-    }
+  const int team = TeamCarIndex(carNumber);
+  if (team == 0) {
+    look.Background = TeamCarColor;
+    look.FontGrow = GrowFont;
+  } else if (team > 0) {
+    look.Background = HighlightColor;
   }
   const TCompetitorInfo* car = carNumber.isEmpty() ? nullptr : base.CarOf(carNumber);
   if (base.CarColorRows && car && car->CarColor != DefaultCarColor) look.Background = car->CarColor;
@@ -114,7 +105,8 @@ LiveSectionsCellLook LookOfBestSplitsCell(const QString& header, const QString& 
       TeamRankColours(look, row, header, context);
       break;
     case 4:
-      if (context.Reference == LiveSectionsReference::BestLap || context.Reference == LiveSectionsReference::P1Lap) {
+      if (context.Reference == LiveSectionsReference::BestLap ||
+          context.Reference == LiveSectionsReference::P1Lap) {
         look.Background = SessionBestColor;
       }
       break;

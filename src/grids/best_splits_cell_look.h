@@ -12,9 +12,9 @@
 namespace tarvik {
 
 struct BestSplitsPaintContext {
-  LiveSectionsPaintContext Row;       // the grid's colours, shading, car colours and borders
+  LiveSectionsPaintContext Row;  // the grid's colours, shading, car colours and borders
   LiveSectionsReference Reference = LiveSectionsReference::BestLap;
-  bool VsSessionOptimal = true;       // "vs Session Optimal"
+  bool VsSessionOptimal = true;  // "vs Session Optimal"
   bool UseAlternateSectionNames = false;
 };
 

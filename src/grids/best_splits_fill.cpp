@@ -20,6 +20,11 @@ constexpr int64_t kSplitLimit = 3600000;
 const TLapTimes kNoLap;
 const TSectionTimes kNoEntry;
 
+// Oval qualifying: the live row follows the car on its attempt.
+bool OvalQualifying() {
+  return TrackData.Oval && (LiveSessionInfo.RunType == "Q" || LiveSessionInfo.RunType == "I");
+}
+
 bool CountsAsSplit(int64_t time) { return time > 0 && time < kSplitLimit; }
 
 const TLapTimes& LapOf(const TCompetitorInfo& car, int32_t lap) {
@@ -58,7 +63,7 @@ class BestSplitsWriter {
         live_columns_(live),
         options_(options),
         formats_(LiveSessionInfo, LiveSectionDigits, ShowMinutes),
-        oval_qualifying_(TrackData.Oval && (LiveSessionInfo.RunType == "Q" || LiveSessionInfo.RunType == "I")) {}
+        oval_qualifying_(OvalQualifying()) {}
 
   void Fill() {
     SettleCars();
@@ -150,7 +155,8 @@ class BestSplitsWriter {
       v.teamBest = Split(team_.FastLapData, i);
       v.optimalRank = EntryOf(team_.OptimalLap, i).Rank;
       v.bestRank = EntryOf(team_.FastLapData, i).Rank;
-      v.optimalLoss = options_.VsP1Optimal ? team_.OptimalLapDelta.LapTime : team_.OptimalVsSessionBest.LapTime;
+      v.optimalLoss =
+          options_.VsP1Optimal ? team_.OptimalLapDelta.LapTime : team_.OptimalVsSessionBest.LapTime;
       v.bestLoss = team_.FastLapDelta.LapTime;
     }
     return v;
@@ -197,7 +203,8 @@ class BestSplitsWriter {
       return speedForm ? formats_.Speed(time, v.length) : formats_.TimeText(time);
     };
     const auto against = [&](int64_t time, int64_t reference) {
-      return speedForm ? formats_.SpeedDifference(time, reference, v.length) : formats_.TimeText(time - reference);
+      return speedForm ? formats_.SpeedDifference(time, reference, v.length)
+                       : formats_.TimeText(time - reference);
     };
     // An own value, or with "Hide Deltas" its difference to the reference row; never a no-time mark.
     const auto teamValue = [&](int64_t team, int64_t reference) -> QString {
@@ -218,8 +225,10 @@ class BestSplitsWriter {
       Set(col, 1, {});
       Set(col, 2, speedForm ? QString() : teamValue(v.teamOptimal, v.refOptimal));
     }
-    const bool optimalShare = options_.ShowLoss && v.optimalLoss != 0 && v.teamOptimal < formats_.NoTimeBound();
-    Set(col, 3, rank(v.optimalRank, optimalShare, double(v.refOptimal - v.teamOptimal) / double(v.optimalLoss)));
+    const bool optimalShare =
+        options_.ShowLoss && v.optimalLoss != 0 && v.teamOptimal < formats_.NoTimeBound();
+    Set(col, 3,
+        rank(v.optimalRank, optimalShare, double(v.refOptimal - v.teamOptimal) / double(v.optimalLoss)));
     if (formats_.Valid(v.refBest)) {
       Set(col, 4, shown(v.refBest));
       Set(col, 5, teamValue(v.teamBest, v.refBest));
@@ -236,8 +245,7 @@ class BestSplitsWriter {
   template <typename Shown, typename Against>
   QString LiveText(int col, const SplitValues& v, const Shown& shown, const Against& against) const {
     if (!formats_.Valid(v.live)) return {};
-    static const QStringList ownValues = {"Time", "Proj.", "Proj.*", "FastTime", "LapSpeed", "FastSpeed"};
-    if (ownValues.contains(live_columns_.Headers.value(col))) return shown(v.live);
+    if (ShowsOwnLapValue(live_columns_.Headers.value(col))) return shown(v.live);
     switch (options_.Reference) {
       case LiveSectionsReference::P1Lap:
         if (formats_.Valid(v.refBest)) return against(v.live, v.refBest);
@@ -295,7 +303,8 @@ class BestSplitsWriter {
     }
     if (const int col = best_.FindColumn("P+"); col >= 0) {
       for (int row = 1; row <= 6; ++row) Set(col, row, {});
-      Set(col, 7, has_live_ && live_.ProjectedPosition > 0 ? QString::number(live_.ProjectedPosition) : QString());
+      Set(col, 7,
+          has_live_ && live_.ProjectedPosition > 0 ? QString::number(live_.ProjectedPosition) : QString());
     }
     if (const int col = best_.FindColumn("Nr"); col >= 0) {
       Set(col, 1, p1_ && options_.VsP1Optimal ? p1_->Number : QString());
@@ -380,10 +389,12 @@ class BestSplitsWriter {
       for (int row : {2, 3, 5, 6}) Set(col, row, {});
       const int64_t optimal = ref_optimal_.LapTime;
       const int64_t best = ref_best_.LapTime;
-      Set(col, 1, optimal > 0 ? formats_.SecondsWithDecimals(optimal, LiveSessionInfo.TimeDigits) : QString());
-      Set(col, 4, best > 0 ? (ShowMinutes ? FormatSeconds(formats_.Seconds(best), true, LiveSessionInfo.TimeDigits)
-                                          : formats_.SecondsWithDecimals(best, LiveSessionInfo.TimeDigits))
-                           : QString());
+      Set(col, 1,
+          optimal > 0 ? formats_.SecondsWithDecimals(optimal, LiveSessionInfo.TimeDigits) : QString());
+      Set(col, 4,
+          best > 0 ? (ShowMinutes ? FormatSeconds(formats_.Seconds(best), true, LiveSessionInfo.TimeDigits)
+                                  : formats_.SecondsWithDecimals(best, LiveSessionInfo.TimeDigits))
+                   : QString());
       Set(col, 7, projected > 0 ? formats_.TimeText(projected - best) : QString());
     }
   }
@@ -406,7 +417,6 @@ class BestSplitsWriter {
 
 bool BestSplitsRowHidden(int row, const BestSplitsRowOptions& options) {
   const bool noTeam = TeamCars.isEmpty();
-  const bool ovalQualifying = TrackData.Oval && (LiveSessionInfo.RunType == "Q" || LiveSessionInfo.RunType == "I");
   switch (row) {
     case 2:
     case 5:
@@ -415,7 +425,7 @@ bool BestSplitsRowHidden(int row, const BestSplitsRowOptions& options) {
     case 6:
       return options.HideTeamCar || options.HideDeltaRank || noTeam;
     case 7:
-      return options.HideTeamLive || (noTeam && !ovalQualifying);
+      return options.HideTeamLive || (noTeam && !OvalQualifying());
     default:
       return false;
   }

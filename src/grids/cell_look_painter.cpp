@@ -6,11 +6,13 @@
 
 namespace tarvik {
 
-void PaintCellLook(QPainter& painter, const QRect& rect, const LiveSectionsCellLook& look, const QFont& gridFont) {
+void PaintCellLook(QPainter& painter, const QRect& rect, const LiveSectionsCellLook& look,
+                   const QFont& gridFont) {
   painter.fillRect(rect, ColorToQColor(look.Background));
   if (!look.Text.isEmpty()) {
     QFont font = gridFont;
-    if (look.FontGrow != 0 && font.pointSize() > 0) font.setPointSize(std::max(font.pointSize() + look.FontGrow, 1));
+    if (look.FontGrow != 0 && font.pointSize() > 0)
+      font.setPointSize(std::max(font.pointSize() + look.FontGrow, 1));
     font.setBold(look.Bold);
     font.setItalic(look.Italic);
     painter.setFont(font);

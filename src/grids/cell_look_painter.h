@@ -10,6 +10,7 @@ class QPainter;
 
 namespace tarvik {
 
-void PaintCellLook(QPainter& painter, const QRect& rect, const LiveSectionsCellLook& look, const QFont& gridFont);
+void PaintCellLook(QPainter& painter, const QRect& rect, const LiveSectionsCellLook& look,
+                   const QFont& gridFont);
 
 }  // namespace tarvik

@@ -1,8 +1,9 @@
 #include "grids/live_sections_cell_look.h"
 
 #include <QStringList>
-#include <algorithm>
 
+#include "grids/results_scoreboard.h"
+#include "grids/team_car_list.h"
 #include "model/model_globals.h"
 
 namespace tarvik {
@@ -17,14 +18,6 @@ bool IsMarkedColumn(const QString& header) {
   return marked.contains(header);
 }
 
-// The position of the car in the team car list: 0 the first team car, -1 not a team car.
-int TeamCarIndex(const QString& carNumber) {
-  if (TeamCars.isEmpty() || carNumber.isEmpty()) return -1;
-  const QString list = u',' + TeamCars + u',';
-  const qsizetype at = list.indexOf(u',' + carNumber + u',');
-  return at < 0 ? -1 : at == 0 ? 0 : 1;
-}
-
 // A flag letter at the end of a car number: true (and the letter removed) when the first occurrence
 // of the letter is the last character.
 bool TakeFlagLetter(QString& text, QChar letter) {
@@ -36,8 +29,7 @@ bool TakeFlagLetter(QString& text, QChar letter) {
 
 void RowBackground(LiveSectionsCellLook& look, int row, const QString& carNumber, const TCompetitorInfo* car,
                    const LiveSectionsPaintContext& context) {
-  const int rowsToShade = std::max(RowsToShade, 1);
-  look.Background = context.ShadeRows && ((row - 1) / rowsToShade) % 2 == 1 ? ShadedColor : context.GridColor;
+  look.Background = RowIsShaded(row, context.ShadeRows, RowsToShade) ? ShadedColor : context.GridColor;
   const int team = TeamCarIndex(carNumber);
   if (team == 0) {
     look.Background = TeamCarColor;
@@ -100,11 +92,13 @@ void LappedColours(LiveSectionsCellLook& look, bool race) {
 
 bool PitFlashDue(const TCompetitorInfo& teamCar, bool race) {
   const int32_t stop = teamCar.GreenFlagStops;
-  return teamCar.Status == "Active" && race && stop > 0 && stop > teamCar.LastPitLap && stop < teamCar.Laps + 2;
+  return teamCar.Status == "Active" && race && stop > 0 && stop > teamCar.LastPitLap &&
+         stop < teamCar.Laps + 2;
 }
 
 LiveSectionsCellLook LookOfLiveSectionsCell(const QString& header, int row, const QString& text,
-                                            const QString& carNumber, const LiveSectionsPaintContext& context) {
+                                            const QString& carNumber,
+                                            const LiveSectionsPaintContext& context) {
   LiveSectionsCellLook look;
   look.Border = context.GridBorders;
   if (row == 0) {

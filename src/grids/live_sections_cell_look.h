@@ -45,7 +45,8 @@ struct LiveSectionsCellLook {
 // The look of cell (header's column, row) with its stored text; row 0 is the header row. `carNumber`
 // is the row's car.
 LiveSectionsCellLook LookOfLiveSectionsCell(const QString& header, int row, const QString& text,
-                                            const QString& carNumber, const LiveSectionsPaintContext& context);
+                                            const QString& carNumber,
+                                            const LiveSectionsPaintContext& context);
 
 // The first team car's row flashes while its pit window is open: in a race, an active car whose
 // green-flag stop lap lies ahead of its last stop and less than two laps ahead of its laps.

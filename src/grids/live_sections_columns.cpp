@@ -11,8 +11,8 @@ namespace tarvik {
 namespace {
 
 const QStringList& FixedHeaders() {
-  static const QStringList headers = {"P",   "Nr", "Name",     "Time", "Proj.", "P+",
-                                      "± FLT", "Gap", "FL", "FastTime", "Lap", "± P1"};
+  static const QStringList headers = {"P",     "Nr",  "Name", "Time",     "Proj.", "P+",
+                                      "± FLT", "Gap", "FL",   "FastTime", "Lap",   "± P1"};
   return headers;
 }
 
@@ -23,8 +23,9 @@ bool NamesSpeedTrap(const QString& header) {
 
 // Columns that never switch between time and speed.
 bool NeverSpeed(const QString& header) {
-  static const QStringList fixed = {"P",   "P+",    "Nr",    "Name",  "FL",       "Lap",    "Gap", "± FLT", "± P1",
-                                    "± P6", "Speed", "Gear", "Throttle", "MaxSpeed", "MaxRPM", "RPM", "Brake"};
+  static const QStringList fixed = {"P",        "P+",       "Nr",     "Name", "FL",    "Lap",
+                                    "Gap",      "± FLT",    "± P1",   "± P6", "Speed", "Gear",
+                                    "Throttle", "MaxSpeed", "MaxRPM", "RPM",  "Brake"};
   return fixed.contains(header) || NamesSpeedTrap(header);
 }
 
@@ -38,16 +39,7 @@ QString AsSpeed(const QString& header) {
 QString AsTime(const QString& header) {
   if (header == "LapSpeed") return "Time";
   if (header == "FastSpeed") return "FastTime";
-  QString time = header;
-  const qsizetype star = time.indexOf(u'*');
-  if (star >= 0) time.remove(star, 1);
-  return time;
-}
-
-QString WithoutFirst(QString text, QChar c) {
-  const qsizetype at = text.indexOf(c);
-  if (at >= 0) text.remove(at, 1);
-  return text;
+  return WithoutFirst(header, u'*');
 }
 
 bool IsOvalQualifying(const LiveSectionsLayoutOptions& options) {
@@ -76,6 +68,17 @@ struct SectionGroups {
 };
 
 }  // namespace
+
+QString WithoutFirst(QString text, QChar c) {
+  const qsizetype at = text.indexOf(c);
+  if (at >= 0) text.remove(at, 1);
+  return text;
+}
+
+bool ShowsOwnLapValue(const QString& liveHeader) {
+  static const QStringList headers = {"Time", "Proj.", "Proj.*", "FastTime", "LapSpeed", "FastSpeed"};
+  return headers.contains(liveHeader);
+}
 
 void GridColumnSet::SetCount(int count, int width) {
   count = std::max(count, 0);
@@ -229,8 +232,8 @@ void ResetSectionColumns(GridColumnSet& columns, const LiveSectionsLayoutOptions
   }
   for (const TSectionData& section : TrackData.SectionList) {
     const SectionGroups groups(section.SectionType);
-    const bool timeShown = !options.OnlyDeltas && section.Name != "STOP" && section.Name != "LAP" &&
-                           groups.AnyShown(options);
+    const bool timeShown =
+        !options.OnlyDeltas && section.Name != "STOP" && section.Name != "LAP" && groups.AnyShown(options);
     const bool deltaShown = !options.HideDeltas && !groups.AnyHidden(options);
     columns.Headers.append(options.AllAsSpeed ? section.Name + u'*' : section.Name);
     columns.Widths.append(timeShown ? timeWidth + 5 : 0);
@@ -277,7 +280,8 @@ GridColumnSet AlignFastestSplitsColumns(const GridColumnSet& live, GridCells& be
                                         const BestSplitsLabels& labels) {
   GridColumnSet columns;
   columns.Widths = live.Widths;
-  for (int col = 0; col < live.Count(); ++col) columns.Headers.append(BestSplitsHeader(live, col, labels.OnlyDeltas));
+  for (int col = 0; col < live.Count(); ++col)
+    columns.Headers.append(BestSplitsHeader(live, col, labels.OnlyDeltas));
   const auto label = [&](const QString& liveHeader, int row, const QString& text) {
     const int col = live.Find(liveHeader);
     if (col < 0) return;
@@ -285,8 +289,8 @@ GridColumnSet AlignFastestSplitsColumns(const GridColumnSet& live, GridCells& be
     best.SetCell(col, row, text);
   };
   const QString rank = labels.ShowLoss ? "Rank (% Loss)" : "Rank";
-  const QStringList nameLabels = {"FASTEST", "OPTIMAL LAP",     labels.TeamDriver, rank,
-                                  "BEST LAP", labels.TeamDriver, rank};
+  const QStringList nameLabels = {"FASTEST",         "OPTIMAL LAP", labels.TeamDriver, rank, "BEST LAP",
+                                  labels.TeamDriver, rank};
   const QString gap = GapHeader(labels.DiffThreshold);
   const int gapCol = live.Find("Gap");
   if (!gap.isEmpty() && gapCol >= 0) columns.Headers[gapCol] = gap;

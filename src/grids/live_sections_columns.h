@@ -33,6 +33,13 @@ struct GridColumnSet {
   void Remove(int col);
 };
 
+// The text without the first occurrence of `c` (a header without its speed mark: "S1*" to "S1").
+QString WithoutFirst(QString text, QChar c);
+
+// The lap-time columns ("Time", "Proj.", "FastTime" and their speed forms) whose best splits live row
+// shows the live car's own value, never a difference.
+bool ShowsOwnLapValue(const QString& liveHeader);
+
 // The width of a text in the grid's font.
 using TextWidth = std::function<int(const QString&)>;
 

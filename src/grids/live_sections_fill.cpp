@@ -66,7 +66,8 @@ LiveSectionsFill::LiveSectionsFill(LiveSectionsRows& rows, const LiveSectionsCol
   if (const TCompetitorInfo* leader = ViewCarAt(*ViewRunningOrder, 1)) leader_best_ = leader->FastTime;
   if (const TCompetitorInfo* p6 = ViewCarAt(*ViewRunningOrder, 6)) p6_best_ = p6->FastTime;
   const bool race = ViewSessionInfo.RunType == "R";
-  if (const TCompetitorInfo* p1 = ViewCarAt(race ? FastLapOrder : *ViewRunningOrder, 1)) p1_lap_ = p1->FastLapData;
+  if (const TCompetitorInfo* p1 = ViewCarAt(race ? FastLapOrder : *ViewRunningOrder, 1))
+    p1_lap_ = p1->FastLapData;
 }
 
 void LiveSectionsFill::FillLiveSections(TCompetitorInfo& car, const QString& section, int row) {
@@ -106,7 +107,8 @@ const TLapTimes& LiveSectionsFill::ReferenceLap(const TCompetitorInfo& car) cons
 }
 
 bool LiveSectionsFill::OutLap(const TCompetitorInfo& car) const {
-  return car.Laps == 0 || car.Laps < car.LastPitLap || (TrackData.SameControlLine && car.Laps == car.LastPitLap);
+  return car.Laps == 0 || car.Laps < car.LastPitLap ||
+         (TrackData.SameControlLine && car.Laps == car.LastPitLap);
 }
 
 QString LiveSectionsFill::OutLapText(const TCompetitorInfo& car) const {
@@ -142,7 +144,9 @@ void LiveSectionsFill::FillFixedColumns(TCompetitorInfo& car, const CarState& st
   if (columns_.P.InUse) Put(columns_.P, row, QString::number(car.Rank));
   if (columns_.Nr.InUse) {
     QString number = car.Number;
-    const auto finished = [](const QString& status) { return status.startsWith(u'C') || status.startsWith(u'K'); };
+    const auto finished = [](const QString& status) {
+      return status.startsWith(u'C') || status.startsWith(u'K');
+    };
     if (finished(ViewSessionInfo.TrackStatus) && finished(car.TrackStatus)) number += car.TrackStatus.at(0);
     Put(columns_.Nr, row, number);
   }
@@ -173,7 +177,8 @@ void LiveSectionsFill::FillFixedColumns(TCompetitorInfo& car, const CarState& st
     Put(columns_.QTotal.Column, row, text);
   }
   if (columns_.Time.Column.InUse) {
-    Put(columns_.Time.Column, row, TimeOrSpeed(car.LapTime, trackLength, columns_.Time.Speed && car.LapTime > 0));
+    Put(columns_.Time.Column, row,
+        TimeOrSpeed(car.LapTime, trackLength, columns_.Time.Speed && car.LapTime > 0));
   }
   if (car.GapOnTrackText.isEmpty()) FormatGapOnTrack(car);
   // The leader's gap and lap are marked "**", a lapped car's "*".
@@ -206,7 +211,8 @@ void LiveSectionsFill::FillLapInProgress(const TCompetitorInfo& car, CarState& s
   const bool noBestLap = car.FastLapData.LapTime < 1 || car.Laps < 1;
   if (!active || (!ovalQualifying && noBestLap && car.ProjectedLapTime < 1)) {
     Put(columns_.Proj.Column, state.row, OutLapText(car));
-    for (const LiveColumn* column : {&columns_.Delta, &columns_.P1, &columns_.P6, &columns_.FLT, &columns_.Rolling}) {
+    for (const LiveColumn* column :
+         {&columns_.Delta, &columns_.P1, &columns_.P6, &columns_.FLT, &columns_.Rolling}) {
       Put(*column, state.row, {});
     }
     return;
@@ -234,7 +240,8 @@ void LiveSectionsFill::FillProjection(const TCompetitorInfo& car, const CarState
   QString projection = "/";
   if (HoldTime > 0 && HoldTime < now_ && car.ElapsedTime + HoldTime > Round(now_)) {
     // The lap just completed stays in view for HoldTime.
-    projection = marks + TimeOrSpeed(car.LapTime, trackLength, options_.ResultsShowAsSpeed && car.LapTime > 0);
+    projection =
+        marks + TimeOrSpeed(car.LapTime, trackLength, options_.ResultsShowAsSpeed && car.LapTime > 0);
   } else if (projected > 0 && projected < 3600000LL * formats_.TimeFactor()) {
     projection = marks + TimeOrSpeed(projected, trackLength, columns_.Proj.Speed);
   }
@@ -305,7 +312,8 @@ void LiveSectionsFill::FillSection(const TCompetitorInfo& car, const LiveSection
   // A section that ends at the control line belongs to the lap just completed; so does one in the last
   // quarter of the lap that has no time yet on the lap in progress.
   if (pos >= 0 && EndsLap(TrackData.SectionList[pos])) --lap;
-  if (lap >= 1 && pos >= 0 && TrackData.SectionList[pos].EndDistance > TrackData.TrackLength * kMetresPerMile * 0.75) {
+  if (lap >= 1 && pos >= 0 &&
+      TrackData.SectionList[pos].EndDistance > TrackData.TrackLength * kMetresPerMile * 0.75) {
     const TLapTimes* current = LapOf(car, lap);
     const TSectionTimes* entry = current ? EntryOf(*current, pos) : nullptr;
     if (entry && entry->SectionTime == 0) --lap;
@@ -324,8 +332,8 @@ void LiveSectionsFill::FillSection(const TCompetitorInfo& car, const LiveSection
       car.FastTime != 0 && !(entry->ElapsedTime + halfBestLap > now)) {
     return blank();
   }
-  if (ReplayState.Active &&
-      !(LiveSessionInfo.ElapsedTime * 1000.0 * std::max(LiveSessionInfo.TimeFactor, 1) > entry->ElapsedTime)) {
+  if (ReplayState.Active && !(LiveSessionInfo.ElapsedTime * 1000.0 * std::max(LiveSessionInfo.TimeFactor, 1) >
+                              entry->ElapsedTime)) {
     return blank();
   }
   rows_.GrowTo(row);
@@ -349,10 +357,9 @@ void LiveSectionsFill::FillSection(const TCompetitorInfo& car, const LiveSection
   if (entry->TrackStatus == "Y") marks.prepend(u'Y');
 
   const double miles = section.Section->Length;
-  const bool fresh =
-      !options_.ClearSectionsOnNewLap &&
-      (car.Laps < lap || entry->ElapsedTime + entry->SectionTime + halfBestLap >
-                             now + ViewSessionInfo.StartTime + ViewSessionInfo.ElapsedOffset);
+  const bool fresh = !options_.ClearSectionsOnNewLap &&
+                     (car.Laps < lap || entry->ElapsedTime + entry->SectionTime + halfBestLap >
+                                            now + ViewSessionInfo.StartTime + ViewSessionInfo.ElapsedOffset);
   if (delta != 0) {
     QString text = options_.DeltaPercentage ? formats_.Percent(delta, reference)
                    : section.Time.Speed     ? formats_.SpeedDifference(time, reference, miles)

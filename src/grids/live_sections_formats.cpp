@@ -49,7 +49,8 @@ QString LiveSectionsFormats::Speed(int64_t time, double miles) const {
 
 QString LiveSectionsFormats::SpeedDifference(int64_t time, int64_t reference, double miles) const {
   const double distance = metric_ ? miles * kKilometresPerMile : miles;
-  const double difference = distance * (1.0 / double(time) - 1.0 / double(reference)) * 3600000.0 * time_factor_;
+  const double difference =
+      distance * (1.0 / double(time) - 1.0 / double(reference)) * 3600000.0 * time_factor_;
   return FormatFixed(difference, kPrecision, speed_decimals_);
 }
 

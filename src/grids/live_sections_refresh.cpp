@@ -4,18 +4,17 @@
 
 #include "grids/best_splits_fill.h"
 #include "grids/live_sections_fill.h"
+#include "grids/team_car_list.h"
 #include "model/model_globals.h"
 
 namespace tarvik {
 
 namespace {
 
-bool IsTeamCar(const QString& number) {
-  return (u',' + TeamCars + u',').contains(u',' + number + u',');
-}
+bool IsTeamCar(const QString& number) { return (u',' + TeamCars + u',').contains(u',' + number + u','); }
 
 bool IsCandidate(const TCompetitorInfo& car, const LiveSectionsOptions& options) {
-  return options.ShowAllCars || car.Selected || IsTeamCar(car.Number);
+  return options.ShowAllCars || car.Selected || TeamCarIndex(car.Number) >= 0;
 }
 
 // In the track-position and projected-rank orders: the team car's class only (when asked), and the
@@ -39,7 +38,7 @@ LiveSectionsRefreshResult RefreshLiveSectionsGrids(LiveSectionsRows& live, const
   LiveSectionsFill fill(live, map, options);
   const bool byTrackPosition = options.ByTrackPosition;
   const bool byOrderOfPlace = byTrackPosition || options.ByProjRank;
-  const TArrayOfScoreboard& order = byTrackPosition    ? TrackPositionOrder
+  const TArrayOfScoreboard& order = byTrackPosition      ? TrackPositionOrder
                                     : options.ByProjRank ? LinePositionOrder
                                                          : *ViewRunningOrder;
   int row = 0;

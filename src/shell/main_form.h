@@ -129,7 +129,6 @@ class TfrmMain : public QMainWindow {
   void AlignFastestSplitsColumns();
   void UpdateFastestSplitsMenus(QObject* sender);
   void ShowAsSpeed(QObject* sender);
-  void toggleAllSpeedTime(QObject* sender);
   void SetLiveSectionsFont(QObject* sender);
   void pnlSplitsResize(QObject* sender);
   // The live sections share of applying a new track definition: the section columns follow the track.
@@ -248,9 +247,8 @@ class TfrmMain : public QMainWindow {
   GridColumnSet LiveSectionsColumnSet() const;
   void ApplyLiveSectionsColumns(const GridColumnSet& columns);
   TextWidth LiveSectionsTextWidth() const;
-  // The column of the last mouse press in the live sections grid (-1 none) and its row.
+  // The column of the last mouse press in the live sections grid (-1 none).
   int live_sections_pointed_col_ = -1;
-  int live_sections_pointed_row_ = -1;
   // main_form_startup.cpp
   void LoadTrackMapAtStart();
   void RunUpdateCheck();

@@ -1,6 +1,6 @@
 // The main window's display refresh: the steps of one refresh (caption, results grid, live sections
-// grids, and the seams of the displays still to come), the results grid's options from the menu checks, the manual
-// refresh command, and the replay menu and session transfer texts around each tick.
+// grids, and the seams of the displays still to come), the results grid's options from the menu
+// checks, the manual refresh command, and the replay menu and session transfer texts around each tick.
 #include <QApplication>
 #include <QFontMetrics>
 #include <exception>

@@ -73,8 +73,8 @@ void TfrmMain::BuildLiveSectionsTab() {
   sgdFastestSplits->LiveHeader = [this](int col) { return sgdLiveSections->Cell(col, 0); };
 
   // Both grids scroll sideways together; a resized or moved live column realigns the best splits.
-  connect(sgdLiveSections->horizontalScrollBar(), &QScrollBar::valueChanged, sgdFastestSplits->horizontalScrollBar(),
-          &QScrollBar::setValue);
+  connect(sgdLiveSections->horizontalScrollBar(), &QScrollBar::valueChanged,
+          sgdFastestSplits->horizontalScrollBar(), &QScrollBar::setValue);
   connect(sgdLiveSections->horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
     AlignFastestSplitsColumns();
     RefreshLiveSections();
@@ -83,9 +83,8 @@ void TfrmMain::BuildLiveSectionsTab() {
     AlignFastestSplitsColumns();
     RefreshLiveSections();
   });
-  connect(sgdLiveSections, &StringGrid::CellMouseDown, this, [this](int col, int row, Qt::MouseButton) {
+  connect(sgdLiveSections, &StringGrid::CellMouseDown, this, [this](int col) {
     live_sections_pointed_col_ = col;
-    live_sections_pointed_row_ = row;
     RefreshLiveSections();
   });
   ChooseFont = [this](const QFont& initial) -> std::optional<QFont> {
@@ -151,16 +150,16 @@ void TfrmMain::BuildLiveSectionsMenus() {
     connect(item, &QAction::triggered, this, [this, item] { toggleLiveSectionsOption(item); });
   }
   sgdLiveSections->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(sgdLiveSections, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-    ppmLiveSections->popup(sgdLiveSections->viewport()->mapToGlobal(at));
-  });
+  connect(sgdLiveSections, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { ppmLiveSections->popup(sgdLiveSections->viewport()->mapToGlobal(at)); });
 }
 
 void TfrmMain::BuildFastestSplitsMenu() {
   ppmFastestSplits = new QMenu(this);
   ppmFastestSplits->setObjectName("ppmFastestSplits");
   auto* comparison = new QActionGroup(this);
-  for (const auto& [name, caption, checked] : std::initializer_list<std::tuple<const char*, const char*, bool>>{
+  for (const auto& [name, caption, checked] :
+       std::initializer_list<std::tuple<const char*, const char*, bool>>{
            {"mnuvsOptimal", "vs Session Optimal", true}, {"mnuvsP1Optimal", "vs P1 Optimal", false}}) {
     QAction* item = AddItem(ppmFastestSplits, name, caption, true);
     item->setChecked(checked);
@@ -177,9 +176,10 @@ void TfrmMain::BuildFastestSplitsMenu() {
     });
   }
   ppmFastestSplits->addSeparator();
-  for (const auto& [name, caption] : std::initializer_list<std::pair<const char*, const char*>>{
-           {"mnuHideTeamCar", "Hide Team Car"}, {"mnuHideDeltaRank", "Hide Delta Rank"},
-           {"mnuHideLiveTeam", "Hide Team Live"}}) {
+  for (const auto& [name, caption] :
+       std::initializer_list<std::pair<const char*, const char*>>{{"mnuHideTeamCar", "Hide Team Car"},
+                                                                  {"mnuHideDeltaRank", "Hide Delta Rank"},
+                                                                  {"mnuHideLiveTeam", "Hide Team Live"}}) {
     QAction* item = AddItem(ppmFastestSplits, name, caption, true);
     connect(item, &QAction::triggered, this, [this, item] { pnlSplitsResize(item); });
   }
@@ -199,9 +199,9 @@ void TfrmMain::toggleLiveSectionsOption(QAction* item) {
     CompareCarNumber = TeamCar.Number;
   }
   BuildLiveSectionsColumns(item);
-  static const QStringList resizing = {"mnuHideDeltas",    "mnuOnlyDeltas",     "mnuSnTn",
-                                       "mnuLn",            "mnuIn",             "mnuPn",
-                                       "mnuSpeedSections", "mnuCustomSections", "mnuBasicFieldsOnly"};
+  static const QStringList resizing = {
+      "mnuHideDeltas",    "mnuOnlyDeltas",     "mnuSnTn",           "mnuLn", "mnuIn", "mnuPn",
+      "mnuSpeedSections", "mnuCustomSections", "mnuBasicFieldsOnly"};
   if (resizing.contains(item->objectName())) LiveSectionsColumnSizes(item);
   UpdateDisplays();
 }
@@ -276,7 +276,8 @@ TextWidth TfrmMain::LiveSectionsTextWidth() const {
 void TfrmMain::BuildLiveSectionsColumns(QObject* sender) {
   GridColumnSet columns = LiveSectionsColumnSet();
   const LiveSectionsLayoutOptions layout = CurrentLiveSectionsLayout();
-  if (sender == qApp || sender == Item("mnuResetLiveSectionColumns")) BuildLiveSectionsHeaders(columns, layout);
+  if (sender == qApp || sender == Item("mnuResetLiveSectionColumns"))
+    BuildLiveSectionsHeaders(columns, layout);
   MarkSpeedColumns(columns, layout.AllAsSpeed);
   ApplyLiveSectionsColumns(columns);
   AlignFastestSplitsColumns();
@@ -349,8 +350,9 @@ void TfrmMain::AlignFastestSplitsColumns() {
 void TfrmMain::RefreshLiveSections() {
   if (pgMain->currentWidget() != tabPQ) return;
   pnlSplitsResize(nullptr);
-  const LiveSectionsRefreshResult result = RefreshLiveSectionsGrids(
-      sgdLiveSections->Rows(), LiveSectionsColumnSet(), sgdFastestSplits->Cells(), CurrentLiveSectionsOptions());
+  const LiveSectionsRefreshResult result =
+      RefreshLiveSectionsGrids(sgdLiveSections->Rows(), LiveSectionsColumnSet(), sgdFastestSplits->Cells(),
+                               CurrentLiveSectionsOptions());
   if (result.ShowAllCarsSwitchedOn) Item("mnuShowAllLiveSections")->setChecked(true);
   if (!result.BestSplitsError.isEmpty()) setWindowTitle("Error updateFastestSplits");
   // The pit flash and the fresh-value bars change without a text changing.
@@ -370,14 +372,6 @@ void TfrmMain::ShowAsSpeed(QObject* sender) {
   if (!ToggleColumnSpeed(header)) return;
   sgdLiveSections->SetCell(col, 0, header);
   if (sender == Item("mnuShowColumnAsSpeed")) AlignFastestSplitsColumns();
-}
-
-void TfrmMain::toggleAllSpeedTime(QObject* sender) {
-  for (int col = 0; col < sgdLiveSections->ColCount(); ++col) {
-    live_sections_pointed_col_ = col;
-    ShowAsSpeed(sender);
-  }
-  AlignFastestSplitsColumns();
 }
 
 void TfrmMain::SetLiveSectionsFont(QObject* sender) {

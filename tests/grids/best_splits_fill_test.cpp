@@ -1,8 +1,9 @@
 // The best splits grid over the fixture race with car 11 as the team car: the reference rows, the team
 // car's rows with ranks and share of its loss, the live row and the fixed columns.
+#include "grids/best_splits_fill.h"
+
 #include <gtest/gtest.h>
 
-#include "grids/best_splits_fill.h"
 #include "live_sections_fixture.h"
 
 namespace tarvik::test {
@@ -84,7 +85,8 @@ TEST_F(BestSplitsFillTest, TheShareOfTheLossNextToTheRank) {
 }
 
 TEST_F(BestSplitsFillTest, TheLiveRowAgainstTheChosenReference) {
-  for (const auto& [reference, expected] : std::initializer_list<std::pair<LiveSectionsReference, const char*>>{
+  for (const auto& [reference, expected] :
+       std::initializer_list<std::pair<LiveSectionsReference, const char*>>{
            {LiveSectionsReference::BestLap, "0.100"},     // against the team car's best lap (20.200)
            {LiveSectionsReference::BestSplits, "0.200"},  // against the session optimal (20.100)
            {LiveSectionsReference::P1Lap, "0.200"},       // against the P1 car's best lap (20.100)
@@ -104,7 +106,8 @@ TEST_F(BestSplitsFillTest, TheFixedColumnsNameTheCars) {
   EXPECT_EQ(TeamCarSlot, 1);
   EXPECT_EQ(Column("P"), QStringList({"SPL", "SPL", "SPL", "FL", "FL", "FL", "2"}));
   EXPECT_EQ(Column("Nr"), QStringList({"", "11", "", "10", "11", "", "11"}));
-  EXPECT_EQ(Column("Name"), QStringList({"OPTIMAL LAP", "Renamed", "Rank", "", "Renamed", "Rank", "Renamed"}));
+  EXPECT_EQ(Column("Name"),
+            QStringList({"OPTIMAL LAP", "Renamed", "Rank", "", "Renamed", "Rank", "Renamed"}));
   EXPECT_EQ(Column("Lap"), QStringList({"", "", "", "3", "3", "", "5"}));
   EXPECT_EQ(Column("FL"), QStringList({"", "", "", "3", "3", "", "3"}));
   EXPECT_EQ(Column("± P1"), QStringList({"60.400", "", "", "60.400", "", "", ""}));

@@ -1,11 +1,12 @@
 // The colour and mark rules of the live sections painter and of the best splits grid's cells, as
 // tables of cases: what background, text colour and text a stored cell paints with.
+#include "grids/live_sections_cell_look.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "grids/best_splits_cell_look.h"
-#include "grids/live_sections_cell_look.h"
 #include "live_sections_fixture.h"
 #include "model/competitor_registry.h"
 
@@ -71,7 +72,8 @@ TEST_F(CellLookTest, MarksBecomeColoursAndLeaveTheText) {
     EXPECT_EQ(look.TextColor, ReadableFontColor(c.background, c.textColor))
         << c.header << " " << c.text.toStdString();
     EXPECT_EQ(look.Text, c.shown) << c.header << " " << c.text.toStdString();
-    EXPECT_EQ(look.Align, QLatin1String(c.header) == QLatin1String("Name") ? CellAlign::Left : CellAlign::Right);
+    EXPECT_EQ(look.Align,
+              QLatin1String(c.header) == QLatin1String("Name") ? CellAlign::Left : CellAlign::Right);
   }
   // Outside races the lapped marks are only removed.
   context_.Race = false;
@@ -137,7 +139,8 @@ TEST_F(CellLookTest, TheFirstTeamCarsRowFlashesWhileItsStopIsDue) {
     c.set();
     EXPECT_EQ(PitFlashDue(TeamCar, true), c.due) << c.name;
     context_.FlashPhase = true;
-    EXPECT_EQ(LookOfLiveSectionsCell("S1", 1, "1", "12", context_).Background, c.due ? context_.FlashColor : TeamCarColor)
+    EXPECT_EQ(LookOfLiveSectionsCell("S1", 1, "1", "12", context_).Background,
+              c.due ? context_.FlashColor : TeamCarColor)
         << c.name;
     context_.FlashPhase = false;
     EXPECT_EQ(LookOfLiveSectionsCell("S1", 1, "1", "12", context_).Background, TeamCarColor) << c.name;
@@ -169,7 +172,8 @@ TEST_F(CellLookTest, BestSplitsRowsByMeaning) {
   const QList<Case> cases = {
       {"reference optimal, compared with", 1, "S1", "S1", "20.100", "", LiveSectionsReference::BestSplits,
        SessionBestColor},
-      {"reference optimal, not compared with", 1, "S1", "S1", "20.100", "", LiveSectionsReference::BestLap, kWhite},
+      {"reference optimal, not compared with", 1, "S1", "S1", "20.100", "", LiveSectionsReference::BestLap,
+       kWhite},
       {"reference best lap, compared with", 4, "S1", "S1", "20.100", "10", LiveSectionsReference::P1Lap,
        SessionBestColor},
       {"team car's split: its worst section", 2, "S1", "S1", "0.150", "11", LiveSectionsReference::BestLap,
@@ -187,7 +191,8 @@ TEST_F(CellLookTest, BestSplitsRowsByMeaning) {
   };
   for (const Case& c : cases) {
     context.Reference = c.reference;
-    const LiveSectionsCellLook look = LookOfBestSplitsCell(c.header, c.liveHeader, c.row, c.text, c.number, context);
+    const LiveSectionsCellLook look =
+        LookOfBestSplitsCell(c.header, c.liveHeader, c.row, c.text, c.number, context);
     EXPECT_EQ(look.Background, c.background) << c.name;
   }
   const LiveSectionsCellLook rank = LookOfBestSplitsCell("S1", "S1", 6, "5", "", context);

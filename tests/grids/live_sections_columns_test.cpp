@@ -1,8 +1,9 @@
 // The column layout of the live sections grid and the best splits grid aligned to it: the header
 // build, the sizing by options, the section columns, speed marking, the template overrides.
+#include "grids/live_sections_columns.h"
+
 #include <gtest/gtest.h>
 
-#include "grids/live_sections_columns.h"
 #include "live_sections_fixture.h"
 #include "platform/ini_file.h"
 
@@ -38,13 +39,23 @@ TEST_F(LiveSectionsColumnsTest, ResetColumnsPutsTheFixedColumnsRollingAndTwoColu
   TrackData.SectionList.removeAt(2);  // S1, S2, S3
   TrackData.Sections = 3;
   const GridColumnSet columns = ResetColumns({});
-  EXPECT_EQ(columns.Headers, QStringList({"P", "Nr", "Name", "Time", "Proj.", "P+", "± FLT", "Gap", "FL", "FastTime",
-                                          "Lap", "± P1", "Rolling", "S1", "DS1", "S2", "DS2", "S3", "DS3"}));
+  EXPECT_EQ(columns.Headers,
+            QStringList({"P", "Nr", "Name", "Time", "Proj.", "P+", "± FLT", "Gap", "FL", "FastTime", "Lap",
+                         "± P1", "Rolling", "S1", "DS1", "S2", "DS2", "S3", "DS3"}));
   // Basic fields only and a race: no lap numbers, lap times or P+; deltas hidden.
-  for (const auto& [header, width] : std::initializer_list<std::pair<const char*, int>>{
-           {"P", 14 + 10}, {"Nr", 21 + 5}, {"Name", 140 + 5}, {"P+", 0}, {"Time", 0}, {"FastTime", 0},
-           {"FL", 0}, {"Lap", 0}, {"Proj.", kTimeWidth}, {"Rolling", kTimeWidth}, {"S1", kSectionWidth},
-           {"DS1", 0}}) {
+  for (const auto& [header, width] :
+       std::initializer_list<std::pair<const char*, int>>{{"P", 14 + 10},
+                                                          {"Nr", 21 + 5},
+                                                          {"Name", 140 + 5},
+                                                          {"P+", 0},
+                                                          {"Time", 0},
+                                                          {"FastTime", 0},
+                                                          {"FL", 0},
+                                                          {"Lap", 0},
+                                                          {"Proj.", kTimeWidth},
+                                                          {"Rolling", kTimeWidth},
+                                                          {"S1", kSectionWidth},
+                                                          {"DS1", 0}}) {
     EXPECT_EQ(WidthOf(columns, header), width) << header;
   }
 }
@@ -59,17 +70,21 @@ TEST_F(LiveSectionsColumnsTest, TheMenuOptionsShapeTheWidths) {
     QList<std::pair<QString, int>> widths;
   };
   const QList<Case> cases = {
-      {"defaults", [](LiveSectionsLayoutOptions&) {},
+      {"defaults",
+       [](LiveSectionsLayoutOptions&) {},
        {{"S1", kSectionWidth}, {"DS1", 0}, {"SP", 0}, {"STOP", 0}, {"LAP", 0}, {"Lap", 0}}},
-      {"deltas shown", [](LiveSectionsLayoutOptions& o) { o.HideDeltas = false; },
+      {"deltas shown",
+       [](LiveSectionsLayoutOptions& o) { o.HideDeltas = false; },
        {{"S1", kSectionWidth}, {"DS1", kSectionWidth}, {"DSP", 0}, {"DSTOP", 0}}},
-      {"only deltas", [](LiveSectionsLayoutOptions& o) { o.HideDeltas = false, o.OnlyDeltas = true; },
+      {"only deltas",
+       [](LiveSectionsLayoutOptions& o) { o.HideDeltas = false, o.OnlyDeltas = true; },
        {{"S1", 0}, {"DS1", kSectionWidth}}},
       {"speed traps", [](LiveSectionsLayoutOptions& o) { o.SpeedSections = true; }, {{"SP", kSectionWidth}}},
       {"pit sections: STOP never shows its time",
        [](LiveSectionsLayoutOptions& o) { o.PitSections = true, o.HideDeltas = false; },
        {{"STOP", 0}, {"DSTOP", kSectionWidth}}},
-      {"all fields", [](LiveSectionsLayoutOptions& o) { o.BasicFieldsOnly = false; },
+      {"all fields",
+       [](LiveSectionsLayoutOptions& o) { o.BasicFieldsOnly = false; },
        {{"FL", 21 + 10}, {"Lap", 21 + 10}, {"Time", kTimeWidth}}},
   };
   for (const Case& c : cases) {
@@ -77,7 +92,8 @@ TEST_F(LiveSectionsColumnsTest, TheMenuOptionsShapeTheWidths) {
     LiveSectionsLayoutOptions options;
     c.set(options);
     const GridColumnSet columns = ResetColumns(options);
-    for (const auto& [header, width] : c.widths) EXPECT_EQ(WidthOf(columns, header), width) << header.toStdString();
+    for (const auto& [header, width] : c.widths)
+      EXPECT_EQ(WidthOf(columns, header), width) << header.toStdString();
   }
 }
 
@@ -117,7 +133,8 @@ TEST_F(LiveSectionsColumnsTest, ShowAsSpeedMarksEveryMarkableColumnAndKeepsTraps
   LiveSectionsLayoutOptions options;
   options.AllAsSpeed = true;
   const GridColumnSet columns = ResetColumns(options);
-  for (const char* header : {"LapSpeed", "FastSpeed", "Proj.*", "Rolling*", "S1*", "SP*", "DS1", "P+", "Gap"}) {
+  for (const char* header :
+       {"LapSpeed", "FastSpeed", "Proj.*", "Rolling*", "S1*", "SP*", "DS1", "P+", "Gap"}) {
     EXPECT_GE(columns.Find(header), 0) << header;
   }
   // The marking itself leaves a speed trap's own column alone, and unmarks every other column.
@@ -218,8 +235,8 @@ TEST_F(LiveSectionsColumnsTest, TheBestSplitsGridTakesTheColumnsWithItsLabels) {
   EXPECT_EQ(best.Cell(live.Find("DS1"), 0), "S1");
   EXPECT_EQ(best.Cell(live.Find("Time"), 0), "");
 
-  for (const auto& [threshold, header] : std::initializer_list<std::pair<double, const char*>>{
-           {0.9, "90%"}, {0, "Gap"}, {6, "Threshold"}}) {
+  for (const auto& [threshold, header] :
+       std::initializer_list<std::pair<double, const char*>>{{0.9, "90%"}, {0, "Gap"}, {6, "Threshold"}}) {
     labels.DiffThreshold = threshold;
     AlignFastestSplitsColumns(live, best, labels);
     EXPECT_EQ(best.Cell(live.Find("Gap"), 0), header) << threshold;

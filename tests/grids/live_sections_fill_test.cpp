@@ -1,11 +1,12 @@
 // One car's row of the live sections grid over the fixture race: the fixed columns, the projection,
 // the section cells of the lap in progress, of a new lap and of a car in the pits, with their marks.
+#include "grids/live_sections_fill.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "grids/live_sections_column_map.h"
-#include "grids/live_sections_fill.h"
 #include "live_sections_fixture.h"
 
 namespace tarvik::test {
@@ -28,7 +29,9 @@ class LiveSectionsFillTest : public LiveSectionsTest {
   QString At(const QString& header, int row) const { return cells_.Cell(columns_.Find(header), row); }
   bool BarAt(const QString& header, int row) const { return rows_.FreshBar(columns_.Find(header), row); }
   TCompetitorInfo& Car(int slot) { return Competitors[slot]; }
-  TSectionTimes& Entry(int slot, int lap, int section) { return Competitors[slot].LapTimes[lap].Sections[section]; }
+  TSectionTimes& Entry(int slot, int lap, int section) {
+    return Competitors[slot].LapTimes[lap].Sections[section];
+  }
 
   GridColumnSet columns_;
   GridCells cells_;
@@ -49,14 +52,16 @@ TEST_F(LiveSectionsFillTest, FixedColumnsShowPositionNumberNameTimesAndLappedMar
            {4, {"4", "13", "Driver13", "61.800", "61.600", "3", "1.500", "6"}},
        }) {
     QStringList texts;
-    for (const char* header : {"P", "Nr", "Name", "Time", "FastTime", "FL", "Gap", "Lap"}) texts.append(At(header, e.row));
+    for (const char* header : {"P", "Nr", "Name", "Time", "FastTime", "FL", "Gap", "Lap"})
+      texts.append(At(header, e.row));
     EXPECT_EQ(texts, e.texts) << "row " << e.row;
     EXPECT_EQ(rows_.RowCar(e.row), Car(e.row - 1).Number);
   }
 }
 
 TEST_F(LiveSectionsFillTest, TheLapCountIncludesTheLapInProgressOnlyWhileTheSessionRuns) {
-  for (const auto& [flag, laps, number] : std::initializer_list<std::tuple<const char*, const char*, const char*>>{
+  for (const auto& [flag, laps, number] :
+       std::initializer_list<std::tuple<const char*, const char*, const char*>>{
            {"G", "**6", "10"}, {"Y", "**6", "10"}, {"U", "**5", "10"}, {"K", "**6", "10K"}}) {
     ViewSessionInfo.TrackStatus = flag;
     Car(0).TrackStatus = "K";
@@ -98,8 +103,9 @@ TEST_F(LiveSectionsFillTest, TheReferenceLapAndTheDifferenceForms) {
   };
   const QList<Case> cases = {
       {"best lap", [](LiveSectionsFillTest&) {}, "**20.040", "**-0.060"},
-      {"session best splits", [](LiveSectionsFillTest& t) { t.options_.Reference = LiveSectionsReference::BestSplits; },
-       "**20.040", "**-0.060"},
+      {"session best splits",
+       [](LiveSectionsFillTest& t) { t.options_.Reference = LiveSectionsReference::BestSplits; }, "**20.040",
+       "**-0.060"},
       {"a compared car's best lap: slower than the P1 car's best is only \"*\"",
        [](LiveSectionsFillTest& t) {
          t.options_.Reference = LiveSectionsReference::CarBestLap;
@@ -111,7 +117,8 @@ TEST_F(LiveSectionsFillTest, TheReferenceLapAndTheDifferenceForms) {
       {"no reference", [](LiveSectionsFillTest& t) { t.options_.Reference = LiveSectionsReference::None; },
        "**20.040", ""},
       {"percent", [](LiveSectionsFillTest& t) { t.options_.DeltaPercentage = true; }, "**20.040", "**-0.299"},
-      {"under yellow", [](LiveSectionsFillTest& t) { t.Entry(0, 6, 0).TrackStatus = "Y"; }, "Y**20.040", "Y**-0.060"},
+      {"under yellow", [](LiveSectionsFillTest& t) { t.Entry(0, 6, 0).TrackStatus = "Y"; }, "Y**20.040",
+       "Y**-0.060"},
       {"minutes", [](LiveSectionsFillTest&) { ShowMinutes = true; }, "**20.040", "**-0.060"},
   };
   for (const Case& c : cases) {

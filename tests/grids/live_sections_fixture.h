@@ -105,10 +105,9 @@ inline void BuildLiveSectionsFixture() {
   TrackData.TrackLength = 2.0;
   TrackData.ControlLine = QStringLiteral("SF");
   TrackData.PitControlLine = QStringLiteral("SFP");
-  TrackData.SectionList = {MakeSection("S1", "SF", "T1", "S", 0.6, 965),
-                           MakeSection("S2", "T1", "T2", "S", 0.8, 2253),
-                           MakeSection("SP", "T2", "T2T", "T", 0.05, 2333),
-                           MakeSection("S3", "T2T", "SF", "S", 0.55, 3219)};
+  TrackData.SectionList = {
+      MakeSection("S1", "SF", "T1", "S", 0.6, 965), MakeSection("S2", "T1", "T2", "S", 0.8, 2253),
+      MakeSection("SP", "T2", "T2T", "T", 0.05, 2333), MakeSection("S3", "T2T", "SF", "S", 0.55, 3219)};
   TrackData.Sections = kSectionCount;
   TrackData.LSections = kSectionCount;
 

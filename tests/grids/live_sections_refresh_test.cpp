@@ -1,10 +1,11 @@
 // Which cars the live sections grid shows and in which rows: the running order, the track-position
 // order, only the selected and team cars, and the rows left over.
+#include "grids/live_sections_refresh.h"
+
 #include <gtest/gtest.h>
 
 #include <utility>
 
-#include "grids/live_sections_refresh.h"
 #include "live_sections_fixture.h"
 
 namespace tarvik::test {

@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QScrollBar>
+#include <QSet>
 #include <QTemporaryDir>
 #include <iostream>
 
@@ -52,8 +54,8 @@ class MainWindowLiveSectionsTest : public testing::Test {
   void StartWindow(const QStringList& params) {
     SetCommandLineParams(params);
     form_ = std::make_unique<TfrmMain>(StartupEnvironment{dir_.filePath("bin/tarvik"), dir_.filePath("data"),
-                                                          dir_.filePath("user"), dir_.filePath("registry.ini"),
-                                                          false});
+                                                          dir_.filePath("user"),
+                                                          dir_.filePath("registry.ini"), false});
     ASSERT_TRUE(form_->StartupOK);
     form_->resize(1500, 900);
     form_->show();
@@ -126,7 +128,8 @@ TEST_F(MainWindowLiveSectionsTest, AServedRaceFillsBothGridsWithTheTracksSection
   }
   int sectionCells = 0;
   for (const TSectionData& section : TrackData.SectionList) {
-    for (int row = 1; row < Live().RowCount(); ++row) sectionCells += !Live().Cell(LiveColumn(section.Name), row).isEmpty();
+    for (int row = 1; row < Live().RowCount(); ++row)
+      sectionCells += !Live().Cell(LiveColumn(section.Name), row).isEmpty();
   }
   EXPECT_GT(sectionCells, 0);
   // The best splits grid: the same columns, the session's best splits in row 1, the team car below.
@@ -191,6 +194,15 @@ TEST_F(LiveSectionsCommandsTest, ShowColumnAsSpeedActsOnThePointedColumn) {
   EXPECT_EQ(Live().Cell(LiveColumn("Nr"), 0), "Nr");
 }
 
+TEST_F(LiveSectionsCommandsTest, TheBestSplitsGridScrollsWithTheLiveGrid) {
+  form_->resize(500, 880);
+  QScrollBar* live = Live().horizontalScrollBar();
+  ASSERT_GT(live->maximum(), 3);
+  live->setValue(3);
+  EXPECT_EQ(Best().horizontalScrollBar()->value(), 3);
+  EXPECT_EQ(Best().columnAt(0), Live().columnAt(0));
+}
+
 TEST_F(LiveSectionsCommandsTest, ARepaintShowsTheValuesOfTheLastFill) {
   const int name = LiveColumn("Name");
   ASSERT_FALSE(Live().Cell(name, 1).isEmpty());
@@ -198,10 +210,16 @@ TEST_F(LiveSectionsCommandsTest, ARepaintShowsTheValuesOfTheLastFill) {
   form_->resize(1400, 880);
   Live().viewport()->repaint();
   const QImage after = Live().grab().toImage();
-  const QRect cell = Live().visualRect(Live().model()->index(0, name));
+  const QRect cell = Live().visualRect(Live().model()->index(0, name)).translated(Live().viewport()->pos());
   ASSERT_TRUE(cell.isValid());
-  EXPECT_EQ(before.copy(cell.translated(Live().viewport()->pos())),
-            after.copy(cell.translated(Live().viewport()->pos())));
+  EXPECT_EQ(before.copy(cell), after.copy(cell));
+  // The repainted cell shows the driver's name, not an empty background.
+  QSet<QRgb> colours;
+  const QImage shown = after.copy(cell);
+  for (int y = 0; y < shown.height(); ++y) {
+    for (int x = 0; x < shown.width(); ++x) colours.insert(shown.pixel(x, y));
+  }
+  EXPECT_GT(colours.size(), 2);
 }
 
 TEST_F(LiveSectionsCommandsTest, TheFontCommandResizesBothGrids) {
