@@ -19,6 +19,7 @@
 #include "grids/live_sections_refresh.h"
 #include "model/competitor_registry.h"
 #include "model/model_globals.h"
+#include "platform/dialogs.h"
 #include "shell/main_form.h"
 
 namespace tarvik {
@@ -195,8 +196,11 @@ void TfrmMain::toggleLiveSectionsOption(QAction* item) {
   if (item == Item("mnuHideDeltas") && item->isChecked()) Item("mnuOnlyDeltas")->setChecked(false);
   if (IsChecked(Item("mnuOnlyDeltas"))) Item("mnuHideDeltas")->setChecked(false);
   DeltaPercentage = IsChecked(Item("mnuDeltaPercentage"));
-  if ((item == Item("mnuVsCarBestSplits") || item == Item("mnuvsCarBestLap")) && CompareCarNumber.isEmpty()) {
-    CompareCarNumber = TeamCar.Number;
+  if (item == Item("mnuVsCarBestSplits") || item == Item("mnuvsCarBestLap")) {
+    if (CompareCarNumber.isEmpty()) CompareCarNumber = TeamCar.Number;
+    CompareCarNumber =
+        InputBox("Compare vs Specific Car", "Enter Car to compare with", CompareCarNumber).trimmed();
+    item->setChecked(true);
   }
   BuildLiveSectionsColumns(item);
   static const QStringList resizing = {

@@ -194,6 +194,19 @@ TEST_F(LiveSectionsCommandsTest, ShowColumnAsSpeedActsOnThePointedColumn) {
   EXPECT_EQ(Live().Cell(LiveColumn("Nr"), 0), "Nr");
 }
 
+TEST_F(LiveSectionsCommandsTest, TheCarComparisonAsksForTheCar) {
+  const QString other = Competitors.last().Number;
+  dialogs_.QueueInput(other);
+  QAction* item = form_->Item("mnuVsCarBestSplits");
+  item->setEnabled(true);
+  item->trigger();
+  EXPECT_EQ(form_->CompareCarNumber, other);
+  EXPECT_TRUE(item->isChecked());
+  EXPECT_FALSE(form_->Item("mnuVsBL")->isChecked());
+  EXPECT_EQ(form_->CurrentLiveSectionsOptions().Reference, LiveSectionsReference::CarBestSplits);
+  EXPECT_TRUE(form_->UpdateDisplays());
+}
+
 TEST_F(LiveSectionsCommandsTest, TheBestSplitsGridScrollsWithTheLiveGrid) {
   form_->resize(500, 880);
   QScrollBar* live = Live().horizontalScrollBar();
