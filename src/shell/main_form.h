@@ -22,6 +22,7 @@
 #include <memory>
 #include <optional>
 
+#include "common/application_title.h"
 #include "common/brelvin_timer.h"
 #include "grids/display_refresh.h"
 #include "grids/live_sections_columns.h"
@@ -39,8 +40,6 @@ class SessionResultsGrid;
 class DisplayRefreshCycle;
 class LiveSectionsGrid;
 class FastestSplitsGrid;
-
-inline constexpr char kApplicationTitle[] = "Morvel Tarvik T&S Analysis Module";
 
 // What the program block hands to the main window: where the data folder comes from and where the
 // install record is kept.

@@ -8,6 +8,7 @@
 #include "grids/live_sections_grid.h"
 #include "model/model_globals.h"
 #include "model/session_database.h"
+#include "platform/dialogs.h"
 #include "shell/input_buffer.h"
 #include "shell/main_form.h"
 
@@ -61,6 +62,7 @@ void TfrmMain::InstallDispatcherHooks() {
   h.SetCaption = [this](const QString& caption) { setWindowTitle(caption); };
   h.UpdateTrackDefinition = [this](bool empty) { UpdateTrackDefinition(empty); };
   h.SetLiveSectionsColumns = [this](int count) { sgdLiveSections->SetColCount(count); };
+  h.ShowClockWarning = [](const QString& text) { ShowMessage(text); };
 }
 
 void TfrmMain::CreateInputThread() {
