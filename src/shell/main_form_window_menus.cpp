@@ -64,6 +64,7 @@ void TfrmMain::InstallClassMenus() {
   connect(AddItem(mnuClasses, "mnuMyClass", "My Class"), &QAction::triggered, this,
           [this] { SelectMyClass(Item("mnuMyClass")); });
   connect(ppmSessionResults, &QMenu::aboutToShow, this, [this] { FillClassesSubMenu(ppmSessionResults); });
+  connect(ppmLiveSections, &QMenu::aboutToShow, this, [this] { FillClassesSubMenu(ppmLiveSections); });
 }
 
 void TfrmMain::FillClassesSubMenu(QMenu* popup) {
