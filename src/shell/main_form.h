@@ -95,11 +95,13 @@ class TfrmMain : public QMainWindow {
   void StopFeedInput();
   // Moves the start-up session database aside ("lastdatabase.abs") and opens it with empty tables.
   void OpenStartupDatabase();
-  // Creates the primary track map window and embeds it.
+  // The track map (main_form_track_map.cpp). Creates the primary track map window and embeds it.
   void EnableTrackMap();
   bool TrackMapLoaded() const;
-  // Loads a track map file; false when it failed.
+  // Loads a track map file into the primary map; false when it failed.
   bool LoadMapFile(const QString& fileName);
+  // "Add Map": one more map window.
+  void mnuAddMapClick(QObject* sender);
 
   // The display refresh (main_form_display.cpp). UpdateDisplays is one guarded refresh of every
   // display; the display timer runs it twice a second.
@@ -318,6 +320,11 @@ class TfrmMain : public QMainWindow {
   std::unique_ptr<SingleInstanceGuard> guard_;
   // main_form_feed.cpp
   void InstallDispatcherHooks();
+  // main_form_track_map.cpp: what the maps ask of the main window, the dispatcher's map reactions,
+  // and the extra maps kept with the window settings ([Application] Maps).
+  void InstallTrackMapHooks(InputDispatcherHooks& hooks);
+  void RestoreMapWindows(const IniFile& ini);
+  void SaveMapWindows(IniFile& ini);
   std::unique_ptr<TInputDispatcher> dispatcher_;
   std::unique_ptr<TFeedConnection> feed_connection_;
   QString startup_error_;

@@ -136,6 +136,7 @@ void TfrmMain::BuildPopUpMenus() {
       ->setToolTip("Open Custom popup (Clocks, etc.)");
   command("mnuFastestSplitsMap", "Best Splits Map", "Shift+F1", &TfrmMain::ShowFastestSplitsMap);
   command("mnuBestLapMap", "Best Lap Map", "Shift+F4", &TfrmMain::ShowBestLapMap);
+  command("mnuAddMap", "Add Map", "", &TfrmMain::mnuAddMapClick);
   command("mnuTimeCard", "Time Card", "F6", &TfrmMain::DisplayTimeCard);
   command("mnuCompare2Laps", "Compare 2 Laps", "Shift+F6", &TfrmMain::DisplayTimeCard);
   const auto showItem = [this, popUps](const char* name, const char* caption, const char* shortcut,
@@ -252,9 +253,11 @@ void TfrmMain::UndockAll(QObject*) {
 
 void TfrmMain::SaveWindowSettings(IniFile& ini) {
   for (TDockableForm* form : DockableForms()) form->SaveSettings(&ini, {});
+  SaveMapWindows(ini);
 }
 
 void TfrmMain::ReloadWindowSettings(const IniFile& ini) {
+  RestoreMapWindows(ini);
   for (TDockableForm* form : DockableForms()) {
     form->LoadSettings(&ini, {});
     // A floating pop-up opens when it was open; a docked one is shown on its tab already.

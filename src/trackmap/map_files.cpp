@@ -6,6 +6,7 @@
 #include "common/install_location.h"
 #include "model/model_globals.h"
 #include "model/track_files.h"
+#include "model/track_registry.h"
 #include "platform/dialogs.h"
 #include "trackmap/map_archive.h"
 #include "trackmap/map_point_file.h"
@@ -95,6 +96,21 @@ MapOutlineLoad LoadMapOutline(const QString& requested) {
   PadOutline(PitPoints);
   load.status = MapOutlineStatus::Loaded;
   return load;
+}
+
+void ResetTrackForFeed() {
+  TrackData.TimeLines.clear();
+  TrackData.SectionList.clear();
+  TrackData.Sections = 0;
+  TrackData.LSections = 0;
+  TrackData.TSections = 0;
+  TrackData.SSections = 0;
+  TrackData.TrackDefinitionText = QStringLiteral("X");
+  TrackData.TrackTimeLineText.clear();
+  if (!TrackData.CustomDefined) return;
+  TrackData.ControlLineIndex = FindTimeLine(TrackData.ControlLine);
+  TrackData.PitControlLineIndex = FindTimeLine(TrackData.PitControlLine);
+  PitLaneSectionIndex = FindSection(PitLane);
 }
 
 }  // namespace tarvik

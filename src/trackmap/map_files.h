@@ -30,4 +30,8 @@ struct MapOutlineLoad {
 // that name; nothing changed.
 MapOutlineLoad LoadMapOutline(const QString& fileName);
 
+// After a map is loaded the feed's next track definition and timeline messages are applied even when
+// they repeat the last ones: the track's sections and timing lines are emptied until they come.
+void ResetTrackForFeed();
+
 }  // namespace tarvik

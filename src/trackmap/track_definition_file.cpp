@@ -21,7 +21,6 @@ namespace tarvik {
 namespace {
 
 const QString kTrack = QStringLiteral("Track");
-constexpr int32_t kMaxCustomLabels = 1000;
 
 void WriteLabelFont(IniFile& ini, const QString& section, const TMapFont& font) {
   ini.WriteString(section, "FontName", font.Name);

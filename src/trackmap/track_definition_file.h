@@ -15,6 +15,9 @@
 
 namespace tarvik {
 
+// The most custom labels a definition is read for (a broken count cannot make more).
+constexpr int32_t kMaxCustomLabels = 1000;
+
 // Writes the definition of the current map (TrackMapFileName); nothing when the map file is missing.
 // The rest of an existing file is kept.
 void SaveTrackDefinition(const TMapView& view, const QList<TLabelLocations>& labels);
