@@ -1,7 +1,8 @@
-// The live track map: one refresh (the static layer copied from its cache, the position estimate, 40
-// cars drawn, the post-pit projections) for a 1,000 x 700 map of feedsim's road course with a race
-// decoded to mid-distance. The refresh runs every 100 ms; the goal is 10 ms or less. The static layer's
-// rendering (after a change of the view, the flag or a setting) is measured on its own.
+// The live track map: one refresh of the map window (the static layer copied from its cache, the
+// position estimate, 40 cars drawn, the post-pit projections, the picture copied into the window's
+// image) for a 1,000 x 700 map of feedsim's road course with a race decoded to its tenth minute. The
+// refresh runs every 100 ms; the goal is 10 ms or less. The static layer's rendering (after a change
+// of the view, the flag or a setting) is measured on its own.
 #include <benchmark/benchmark.h>
 
 #include <QDir>
@@ -11,6 +12,7 @@
 #include "feed_simulator.h"
 #include "model/model_globals.h"
 #include "sim_track_map.h"
+#include "trackmap/car_tracker_form.h"
 #include "trackmap/map_display.h"
 #include "trackmap/map_files.h"
 #include "trackmap/track_outline.h"
@@ -19,8 +21,6 @@ namespace tarvik {
 namespace {
 
 constexpr int kCars = 40;
-constexpr TDateTime kStart = 45000.5;
-constexpr TDateTime kTick = 0.1 / 86400.0;  // 100 ms
 
 // Feedsim's race of 40 cars decoded to its tenth minute on the map of its own track.
 void BuildRaceOnMap(const QString& folder) {
@@ -55,7 +55,6 @@ void BuildRaceOnMap(const QString& folder) {
 void SetUpMap(TMapDisplay& map) {
   map.Settings.BGColor = 0x202020;
   map.Settings.TrackWidth = 8;
-  map.Options.HighlightSlowCars = true;
   map.SetImageSize({1000, 700});
   map.CreateSectionLabels(1000, 680);
   map.SecondPostPitCar = TPostPitCar{"P1", 25000 * LiveSessionInfo.TimeFactor, 0, 0x00FFFF};
@@ -64,17 +63,24 @@ void SetUpMap(TMapDisplay& map) {
 void BM_TrackMapRefresh(benchmark::State& state) {
   QTemporaryDir folder;
   BuildRaceOnMap(folder.path());
-  TMapDisplay map;
-  SetUpMap(map);
-  TDateTime now = kStart;
+  frmCarTracker = new TfrmCarTracker(nullptr, "frmCarTracker");
+  TfrmCarTracker& window = *frmCarTracker;
+  window.DisplayTimer->SetEnabled(false);  // the benchmark runs the refresh itself
+  SetUpMap(window.Display);
+  window.show();
+  window.resize(1000, 700 + window.height() - window.imgWTrack->height());
+  window.FormResize(&window);
+  window.Display.SuspendRefresh = false;
   for (auto _ : state) {
-    now += kTick;
-    map.RefreshMap(now);
-    benchmark::DoNotOptimize(map.bmpBuffer.constBits());
+    window.refreshmap();
+    window.imgWTrack->repaint();  // the copy onto the screen, which the event loop does after a refresh
   }
-  state.counters["cars_drawn"] = map.DrawCars(OnTrackOrder);
+  state.counters["image_w"] = window.imgWTrack->width();
+  state.counters["image_h"] = window.imgWTrack->height();
+  state.counters["cars_drawn"] = window.Display.DrawCars(OnTrackOrder);
   state.counters["period_ms"] = 100;
   state.counters["goal_ms"] = 10;
+  delete frmCarTracker.data();
   ResetTrackOutlines();
   ResetModelGlobals();
 }

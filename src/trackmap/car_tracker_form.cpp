@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QPainter>
 #include <QVBoxLayout>
 
 #include "common/application_title.h"
@@ -149,6 +150,11 @@ void TfrmCarTracker::SetMapImage(QLabel* image) {
 
 bool TfrmCarTracker::eventFilter(QObject* watched, QEvent* event) {
   if (watched == map_image_ && event->type() == QEvent::Resize) FormResize(watched);
+  if (watched == map_image_ && event->type() == QEvent::Paint && !Display.bmpBuffer.isNull()) {
+    QPainter canvas(map_image_);
+    canvas.drawImage(0, 0, Display.bmpBuffer);
+    return true;
+  }
   return TDockableForm::eventFilter(watched, event);
 }
 

@@ -17,9 +17,10 @@ void TfrmCarTracker::DrawTrackMap() {
   ShowPicture();
 }
 
+// The image shows the buffer when it paints (see eventFilter): one copy onto the screen per refresh.
 void TfrmCarTracker::ShowPicture() {
   if (!map_image_ || Display.bmpBuffer.isNull()) return;
-  map_image_->setPixmap(QPixmap::fromImage(Display.bmpBuffer));
+  map_image_->update();
   if (!Display.Caption.isEmpty() && Display.Caption != windowTitle()) setWindowTitle(Display.Caption);
 }
 

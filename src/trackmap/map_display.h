@@ -157,6 +157,7 @@ class TMapDisplay {
 
  private:
   // Static layer steps (static_map.cpp).
+  void CopyStaticLayer();
   void RenderStaticLayer(TMapDrawContext& context);
   void DrawDisplayType(TMapDrawContext& context);
   void DrawPitLane(TMapDrawContext& context);

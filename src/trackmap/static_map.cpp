@@ -3,6 +3,7 @@
 // custom labels. It is rendered into a cache only when something changed; every refresh starts from
 // a copy of the cache.
 #include <QPainter>
+#include <cstring>
 #include <exception>
 
 #include "common/point_rotation.h"
@@ -170,7 +171,7 @@ void TMapDisplay::DrawTrackMap(QImage* target) {
   if (Drawing) return;
   const DrawingScope drawing(Drawing);
   if (!target && !MapChanged && !StaticMap.isNull()) {
-    bmpBuffer = StaticMap;
+    CopyStaticLayer();
     return;
   }
   if (target && !MapChanged) return;
@@ -195,8 +196,20 @@ void TMapDisplay::DrawTrackMap(QImage* target) {
   canvas.end();
   if (target) return;  // the cache stays as it was; MapChanged keeps it due for rendering
   StaticMap = fresh;
-  bmpBuffer = StaticMap;
+  CopyStaticLayer();
   MapChanged = false;
+}
+
+// The refresh draws the cars on a copy of the static layer; the buffer keeps its own pixels, so a
+// refresh copies them without allocating.
+void TMapDisplay::CopyStaticLayer() {
+  const bool fits = bmpBuffer.size() == StaticMap.size() && bmpBuffer.format() == StaticMap.format() &&
+                    bmpBuffer.bytesPerLine() == StaticMap.bytesPerLine();
+  if (!fits) {
+    bmpBuffer = StaticMap.copy();
+    return;
+  }
+  std::memcpy(bmpBuffer.bits(), StaticMap.constBits(), static_cast<size_t>(StaticMap.sizeInBytes()));
 }
 
 void TMapDisplay::RenderStaticLayer(TMapDrawContext& context) {

@@ -13,7 +13,8 @@ namespace tarvik {
 namespace {
 
 constexpr TDateTime kNoon = 45000.5;
-constexpr double kMetres = 1609.344;  // to the mile  // the millisecond part of noon is 0: the first half-second
+constexpr double kMetres =
+    1609.344;  // to the mile  // the millisecond part of noon is 0: the first half-second
 
 class CarDrawingTest : public test::SimRaceTest {
  protected:
@@ -67,7 +68,8 @@ TEST_F(CarDrawingTest, ColourRulesAndGlyphs) {
   };
   const QColor black(0, 0, 0);
   const Case cases[] = {
-      {"leader: a diamond one size up", "12", 1, "", TCarShape::Diamond, Color32(display_.Settings.LeaderColor), black},
+      {"leader: a diamond one size up", "12", 1, "", TCarShape::Diamond,
+       Color32(display_.Settings.LeaderColor), black},
       {"service car without its own colour", "S1", 3, "", TCarShape::Circle, QColor(255, 0, 0), black},
       {"alternate tyres", "12", 3, "A", TCarShape::Circle, Color32(DefaultCarColor), QColor(255, 0, 0)},
       {"wets", "12", 3, "W", TCarShape::Circle, Color32(DefaultCarColor), QColor(0, 255, 255)},

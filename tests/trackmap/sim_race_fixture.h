@@ -30,7 +30,8 @@ class SimRaceTest : public MapFolderTest {
   // Decodes every line sent up to the elapsed time (ms since the green flag); the view shows the
   // live session.
   void DecodeUntil(double elapsedMs) {
-    for (; next_ < session_.events.size() && session_.ElapsedMs(session_.events[next_]) <= elapsedMs; ++next_) {
+    for (; next_ < session_.events.size() && session_.ElapsedMs(session_.events[next_]) <= elapsedMs;
+         ++next_) {
       buffer_ += session_.events[next_].line;
       while (buffer_.size() > 4) {
         const qsizetype before = buffer_.size();

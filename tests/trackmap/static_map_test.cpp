@@ -25,8 +25,12 @@ class StaticMapTest : public test::SimRaceTest {
     display_.CreateSectionLabels(1000, 680);
   }
   // The colour drawn in the middle of the band at a lap distance of the track or the pit lane.
-  QColor TrackPixel(int metres) const { return display_.bmpBuffer.pixelColor(display_.View.TrackScreenPoints[metres]); }
-  QColor PitPixel(int metres) const { return display_.bmpBuffer.pixelColor(display_.View.PitScreenPoints[metres]); }
+  QColor TrackPixel(int metres) const {
+    return display_.bmpBuffer.pixelColor(display_.View.TrackScreenPoints[metres]);
+  }
+  QColor PitPixel(int metres) const {
+    return display_.bmpBuffer.pixelColor(display_.View.PitScreenPoints[metres]);
+  }
 
   TMapDisplay display_;
 };
@@ -42,7 +46,8 @@ TEST_F(StaticMapTest, TheTrackThePitLaneAndTheLinesAreDrawnAndCached) {
   EXPECT_EQ(TrackPixel(2000), Color32(display_.Settings.TrackColor));
   EXPECT_EQ(PitPixel(3900), Color32(PitColor));  // inside the track past the pit-in line
   EXPECT_EQ(display_.bmpBuffer.pixelColor(5, 5), Color32(display_.Settings.BGColor));
-  EXPECT_EQ(display_.bmpBuffer.pixelColor(display_.View.TrackScreenPoints[0]), Color32(kRed));  // control line
+  EXPECT_EQ(display_.bmpBuffer.pixelColor(display_.View.TrackScreenPoints[0]),
+            Color32(kRed));  // control line
   test::SaveArtifact(display_.bmpBuffer, "track_map_static");
 
   const qint64 cached = display_.StaticMap.cacheKey();
@@ -65,12 +70,11 @@ TEST_F(StaticMapTest, TheTrackTakesTheFlagsColourAndThePitLaneItsState) {
     TColor pit;
   };
   PitColor = 0xFF0000;
-  const Case cases[] = {{"G", "", u'O', 0x00FF00, 0xFF0000},  // lime on a dark background
-                        {"Y", "G", u'M', 0x00FFFF, 0x00FFFF},
-                        {"R", "Y", u'C', kRed, kRed},
-                        {"K", "Y", u'O', 0x00FFFF, 0xFF0000},
-                        {"K", "G", u'O', display_.Settings.TrackColor, 0xFF0000},
-                        {"C", "K", u'O', 0xFF0000, 0xFF0000}};
+  const Case cases[] = {
+      {"G", "", u'O', 0x00FF00, 0xFF0000},  // lime on a dark background
+      {"Y", "G", u'M', 0x00FFFF, 0x00FFFF}, {"R", "Y", u'C', kRed, kRed},
+      {"K", "Y", u'O', 0x00FFFF, 0xFF0000}, {"K", "G", u'O', display_.Settings.TrackColor, 0xFF0000},
+      {"C", "K", u'O', 0xFF0000, 0xFF0000}};
   for (const Case& c : cases) {
     ViewSessionInfo.TrackStatus = c.status;
     ViewSessionInfo.PreviousTrackStatus = c.previous;
