@@ -34,7 +34,8 @@ QString MapFolderAtStart(const IniFile& settings, const QString& programPath) {
   QString folder = settings.ReadString("TrackMap", "Path", {});
   if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
     const QString fallback = QFileInfo(programPath).absolutePath() + "/Maps/";
-    folder = Registry().ReadString(InstallRegistryKey(kApplicationTitle) + "\\Application", "MapPath", fallback);
+    folder =
+        Registry().ReadString(InstallRegistryKey(kApplicationTitle) + "\\Application", "MapPath", fallback);
   }
   return IncludeTrailingSlash(folder);
 }
@@ -90,12 +91,12 @@ void TfrmMain::registerVersion(QObject*) {
   if (environment_.startProgramCopies) {
     install.startProgram = [](const QString& program) { return QProcess::startDetached(program, {}); };
   }
-  StartupOK = RegisterInstallLocation(install);
+  StartupOK = CheckInstallLocation(install);
 
   LogPath = DataFolder + "Logfiles/";
   DatabasePath = DataFolder + "Databases/";
 
-  IniFile ini(SettingsFileToRead());
+  IniFile ini(SettingsFile());
   ini.WriteString("Application", "Version", ProgramVersion());
   if (!ini.UpdateFile()) qWarning().noquote() << "Settings file not written:" << ini.ErrorString();
   RestoreMainLayout(ini);
@@ -169,7 +170,7 @@ void TfrmMain::LoadTrackMapAtStart() {
     LoadMapFile(TrackMapFileName);
     return;
   }
-  const IniFile settings(SettingsFileToRead());
+  const IniFile settings(SettingsFile());
   if (MapPath.isEmpty()) MapPath = MapFolderAtStart(settings, environment_.programPath);
   const QString mapFile = MapPath + settings.ReadString("TrackMap", "filename", "map.csv");
   if (QFileInfo::exists(mapFile)) {
@@ -191,7 +192,7 @@ void TfrmMain::LoadTrackMapAtStart() {
 
 void TfrmMain::RunUpdateCheck() {
   if (!Forms.QuenbyUpdater) return;
-  const QString server = IniFile(SettingsFileToRead()).ReadString("Application", "UpdateServer", {});
+  const QString server = IniFile(SettingsFile()).ReadString("Application", "UpdateServer", {});
   StartUpdateCheck(server, Version, Forms.QuenbyUpdater->Query, std::chrono::seconds(30), this,
                    [this](const UpdateOffer& offer) {
                      const QString text = NewVersionText(offer, Version);
@@ -229,7 +230,7 @@ void TfrmMain::InitForm(QObject* sender) {
   HideUnfinishedItems();
   setWindowTitle(QString(kApplicationTitle) + " - Tarvik " + Version);
 
-  const IniFile ini(SettingsFileToRead());
+  const IniFile ini(SettingsFile());
   RestoreMainLayout(ini);
   QRankLap = ini.ReadInteger("QRank", "Lap", -1);
   EnableTrackMap();

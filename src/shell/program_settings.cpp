@@ -1,6 +1,5 @@
 #include "shell/program_settings.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -287,10 +286,6 @@ QString ChooseSettingsFile(const QString& appFileName, const QString& programPat
   const QString besideProgram = ChangeFileExt(programPath, ".ini");
   if (!programPath.isEmpty() && QFileInfo::exists(besideProgram)) return besideProgram;
   return own;
-}
-
-QString SettingsFileToRead() {
-  return ChooseSettingsFile(AppFileName, QCoreApplication::applicationFilePath());
 }
 
 QString SettingsFileToWrite() { return ChangeFileExt(AppFileName, ".ini"); }

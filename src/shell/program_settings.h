@@ -157,8 +157,7 @@ QString TidyTeamCars(const QString& text);
 // The settings file to read: appFileName with ".ini" when it exists, else the program's own path with
 // ".ini" when that exists, else appFileName with ".ini". Settings are always saved to appFileName's.
 QString ChooseSettingsFile(const QString& appFileName, const QString& programPath);
-// The same for the running program's AppFileName.
-QString SettingsFileToRead();
+// Where the settings are saved: AppFileName with ".ini".
 QString SettingsFileToWrite();
 
 // A log or database folder from the settings: ends in "/" and is created when missing; when it cannot

@@ -174,6 +174,11 @@ TEST_F(Standings, RaceOrderIsHeldUntilAnyCarCompletesALap) {
   UpdateRunningOrder();  // nobody has a lap: the grid order stands
   EXPECT_EQ(SlotsOf(LiveRunningOrder), (QList<int32_t>{pole, second}));
 
+  // A grid with nobody on place 1 ("-", 1, 2) is held all the same, however the cars cross the lines.
+  LiveRunningOrder = {kEmptyOrderEntry, kEmptyOrderEntry, {pole, 0}, {second, 0}};
+  UpdateRunningOrder();
+  EXPECT_EQ(SlotsOf(LiveRunningOrder), (QList<int32_t>{-1, pole, second}));
+
   // The pole sitter retires on the first lap; the first lap of another car releases the order.
   Car(pole).Status = QStringLiteral("Retired");
   RunLaps(second, {95000});
