@@ -46,6 +46,9 @@ struct FuzzSession {
     settings.UpdateFile();
   }
 
+  // The databases close (releasing the weather file's lock) before the folder goes.
+  ~FuzzSession() { CloseSessionDatabase(); }
+
   // Every input starts from the same decoder and model: a track, two cars and a running session.
   void Reset() {
     ResetModelGlobals();
