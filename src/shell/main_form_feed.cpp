@@ -7,6 +7,7 @@
 #include "model/model_globals.h"
 #include "model/session_database.h"
 #include "platform/database_file.h"
+#include "platform/dialogs.h"
 #include "shell/input_buffer.h"
 #include "shell/main_form.h"
 
@@ -63,6 +64,7 @@ void TfrmMain::InstallDispatcherHooks() {
     txtAnnouncements->setVisible(true);
   };
   h.SetCaption = [this](const QString& caption) { setWindowTitle(caption); };
+  h.ShowClockWarning = [](const QString& text) { ShowMessage(text); };
 }
 
 void TfrmMain::CreateInputThread() {
