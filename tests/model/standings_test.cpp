@@ -221,6 +221,21 @@ TEST_F(Standings, PracticeOrderByBestTimeThenLaps) {
   EXPECT_EQ(LiveSessionInfo.Leader, QStringLiteral("B"));
 }
 
+// In a timed session the gap to the leader and the gap to the car ahead are told apart.
+TEST_F(Standings, TimedSessionGapsToTheLeaderAndToTheCarAhead) {
+  ViewSessionInfo.RunType = QStringLiteral("P");
+  for (const auto& [number, best] : {std::pair{"1", 90000}, {"2", 91000}, {"3", 93500}}) {
+    Car(AddCar(QString::fromLatin1(number))).FastTime = best;
+  }
+  UpdateRunningOrder();
+  const TCompetitorInfo& third = Car(LiveRunningOrder.at(3).Slot);
+  EXPECT_EQ(third.Number, QStringLiteral("3"));
+  EXPECT_EQ(third.TimeBLeaderValue, 3500);
+  EXPECT_EQ(third.TimeBPrecValue, 2500);
+  EXPECT_EQ(third.TimeBLeader, QStringLiteral("3.500"));
+  EXPECT_EQ(third.TimeBPrec, QStringLiteral("2.500"));
+}
+
 TEST_F(Standings, ReplayOrderGoesToTheReplayStateOnly) {
   StartRace();
   ReplayState.Active = true;
