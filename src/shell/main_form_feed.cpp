@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "common/install_location.h"
+#include "grids/live_sections_grid.h"
 #include "model/model_globals.h"
 #include "model/session_database.h"
 #include "platform/database_file.h"
@@ -64,6 +65,8 @@ void TfrmMain::InstallDispatcherHooks() {
     txtAnnouncements->setVisible(true);
   };
   h.SetCaption = [this](const QString& caption) { setWindowTitle(caption); };
+  h.UpdateTrackDefinition = [this](bool empty) { UpdateTrackDefinition(empty); };
+  h.SetLiveSectionsColumns = [this](int count) { sgdLiveSections->SetColCount(count); };
   h.ShowClockWarning = [](const QString& text) { ShowMessage(text); };
 }
 
