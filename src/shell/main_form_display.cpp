@@ -209,11 +209,9 @@ FeedState TfrmMain::CurrentFeedState() const {
   return feed;
 }
 
-// Seams: the status grid, the time cards and the session transfer client fill these as they are
-// built; until then those displays have nothing to show.
+// Seams: the status grid and the session transfer client fill these as they are built; until then
+// those displays have nothing to show.
 void TfrmMain::UpdateSessionInfo() {}
-
-void TfrmMain::DisplayTimeCard(QObject*) {}
 
 bool TfrmMain::SessionTransferOpen() const { return false; }
 

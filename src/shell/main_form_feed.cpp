@@ -59,11 +59,11 @@ void TfrmMain::InstallDispatcherHooks() {
     return !lstAnnouncements->findItems(text, Qt::MatchExactly).isEmpty();
   };
   h.AddAnnouncement = [this](const QString& text) { lstAnnouncements->addItem(text); };
-  // The banner over the map shows the latest announcement.
-  h.ShowAnnouncement = [this](const QString& text) {
-    txtAnnouncements->setText(text);
-    txtAnnouncements->setVisible(true);
-  };
+  h.ShowAnnouncement = [this](const QString& text) { ShowAnnouncement(text); };
+  h.RefreshLapPopups = [this] { RefreshLapPopups(); };
+  h.RefreshBestLapPopups = [this] { RefreshBestLapPopups(); };
+  h.RefreshBestSplitPopups = [this] { RefreshBestSplitPopups(); };
+  h.RefreshCrossingPopups = [this](int32_t slot) { RefreshCrossingPopups(slot); };
   h.SetCaption = [this](const QString& caption) { setWindowTitle(caption); };
   h.UpdateTrackDefinition = [this](bool empty) { UpdateTrackDefinition(empty); };
   h.SetLiveSectionsColumns = [this](int count) { sgdLiveSections->SetColCount(count); };

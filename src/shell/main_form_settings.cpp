@@ -248,9 +248,7 @@ void TfrmMain::RestoreMainLayout(const IniFile& ini) { LoadFormLayout(*this, ini
 // The section goes into the object being saved, which is written out with the rest of the settings.
 void TfrmMain::StoreMainLayout(IniFile& ini) { SaveFormLayout(*this, ini, true); }
 
-// The layout templates and the pop-up windows' own settings fill these.
+// The layout templates fill this.
 void TfrmMain::LoadTemplate(QObject*) {}
-void TfrmMain::ReloadWindowSettings(const IniFile&) {}
-TfrmMain::SavedWindowCounts TfrmMain::SaveWindowSettings(IniFile&) { return {}; }
 
 }  // namespace tarvik

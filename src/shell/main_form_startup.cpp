@@ -55,11 +55,13 @@ TfrmMain::TfrmMain(const StartupEnvironment& environment, QWidget* parent)
   tmrProcessInput->SetOnTimer([this](QObject*) { ProcessInputTimer(); });
   BuildMenus();
   BuildLayout();
+  InstallDocking();
+  InstallClassMenus();
   InstallDisplaySteps();
   registerVersion(parent);
 }
 
-TfrmMain::~TfrmMain() = default;
+TfrmMain::~TfrmMain() { ReleaseDocking(); }
 
 const SingleInstanceGuard* TfrmMain::InstanceGuard() const { return guard_.get(); }
 
@@ -162,7 +164,8 @@ void TfrmMain::ShowStartupBanner() {
   QFont font = alert->txtAlert->font();
   font.setPointSize(12);
   alert->txtAlert->setFont(font);
-  alert->ShowAlert();
+  alert->show();
+  alert->ArmTimer();
 }
 
 void TfrmMain::LoadTrackMapAtStart() {

@@ -280,16 +280,6 @@ void SaveConnectionSettings(IniFile& ini, const ServerAddress& primary, const Se
   SectionWriter(ini, "Secondary").Server("Addr", secondary);
 }
 
-QString ChooseSettingsFile(const QString& appFileName, const QString& programPath) {
-  const QString own = ChangeFileExt(appFileName, ".ini");
-  if (QFileInfo::exists(own)) return own;
-  const QString besideProgram = ChangeFileExt(programPath, ".ini");
-  if (!programPath.isEmpty() && QFileInfo::exists(besideProgram)) return besideProgram;
-  return own;
-}
-
-QString SettingsFileToWrite() { return ChangeFileExt(AppFileName, ".ini"); }
-
 QString PrepareFolder(const QString& folder, const QString& fallbackName, const QString& dataFolder) {
   const QString wanted = folder.isEmpty() ? folder : IncludeTrailingSlash(folder);
   if (CreateFolder(wanted)) return wanted;
