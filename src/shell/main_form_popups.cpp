@@ -251,13 +251,19 @@ void TfrmMain::UndockAll(QObject*) {
   for (TDockableForm* form : docked) form->Undock();
 }
 
-void TfrmMain::SaveWindowSettings(IniFile& ini) {
+TfrmMain::SavedWindowCounts TfrmMain::SaveWindowSettings(IniFile& ini) {
   for (TDockableForm* form : DockableForms()) form->SaveSettings(&ini, {});
-  SaveMapWindows(ini);
+  // Extra graph windows do not exist yet; the extra scoreboards and maps count when they are open.
+  SavedWindowCounts counts;
+  for (const QPointer<TF7>& scoreboard : TimingWindows) {
+    if (scoreboard && scoreboard->Visible()) ++counts.TimingWindows;
+  }
+  counts.Maps = OpenMapWindows();
+  return counts;
 }
 
 void TfrmMain::ReloadWindowSettings(const IniFile& ini) {
-  RestoreMapWindows(ini);
+  RestoreMapWindows();
   for (TDockableForm* form : DockableForms()) {
     form->LoadSettings(&ini, {});
     // A floating pop-up opens when it was open; a docked one is shown on its tab already.

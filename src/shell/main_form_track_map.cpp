@@ -6,7 +6,6 @@
 
 #include "feed/kastrow.h"
 #include "model/model_globals.h"
-#include "platform/ini_file.h"
 #include "shell/main_form.h"
 #include "trackmap/car_tracker_form.h"
 #include "trackmap/control_line_rebase.h"
@@ -15,6 +14,9 @@
 namespace tarvik {
 
 namespace {
+
+// A broken count in the settings cannot open more.
+constexpr int32_t kMostMapWindows = 16;
 
 QList<TfrmCarTracker*> AllMaps() {
   QList<TfrmCarTracker*> maps;
@@ -61,16 +63,15 @@ void TfrmMain::InstallTrackMapHooks(InputDispatcherHooks& hooks) {
   };
 }
 
-void TfrmMain::RestoreMapWindows(const IniFile& ini) {
-  const int count = std::clamp(ini.ReadInteger("Application", "Maps", 0), 0, 16);
-  while (MapWindows.size() < count) AddMapWindow(this);
+void TfrmMain::RestoreMapWindows() {
+  while (MapWindows.size() < std::clamp(Settings.Maps, 0, kMostMapWindows)) AddMapWindow(this);
 }
 
-void TfrmMain::SaveMapWindows(IniFile& ini) {
-  int visible = 0;
+int32_t TfrmMain::OpenMapWindows() const {
+  int32_t open = 0;
   for (const QPointer<TfrmCarTracker>& map : MapWindows)
-    if (map && map->Visible()) ++visible;
-  ini.WriteInteger("Application", "Maps", visible);
+    if (map && map->Visible()) ++open;
+  return open;
 }
 
 }  // namespace tarvik

@@ -84,6 +84,7 @@ TfrmCarTracker::~TfrmCarTracker() {
 
 void TfrmCarTracker::BuildBanners() {
   txtCarsInPit = NewBanner(this, "txtCarsInPit", "IN PIT: ");
+  txtCarsInPit->installEventFilter(this);
   txtLappedCars = NewBanner(this, "txtLappedCars", "LAPPED:");
   txtLappedCars->hide();
   txtAnnouncements = NewBanner(this, "txtAnnouncements", "ANNOUNCEMENTS:");
@@ -150,6 +151,7 @@ void TfrmCarTracker::SetMapImage(QLabel* image) {
 
 bool TfrmCarTracker::eventFilter(QObject* watched, QEvent* event) {
   if (watched == map_image_ && event->type() == QEvent::Resize) FormResize(watched);
+  if (watched == txtCarsInPit && event->type() == QEvent::MouseButtonDblClick) textToClipBoard(watched);
   if (watched == map_image_ && event->type() == QEvent::Paint && !Display.bmpBuffer.isNull()) {
     QPainter canvas(map_image_);
     canvas.drawImage(0, 0, Display.bmpBuffer);

@@ -87,6 +87,8 @@ class TfrmCarTracker : public TDockableForm {
   // --- settings and option commands ----------------------------------------------------------------
   void mnuSaveSettingsClick(QObject* sender);
   void CopytoClipboard(QObject* sender);
+  // A double click on the in-pit banner puts its text on the clipboard.
+  void textToClipBoard(QObject* sender);
   void SetEdgeWidth(QObject* sender);
   void mnuPassAroundClick(QObject* sender);
   void setPostPitSize(QObject* sender);

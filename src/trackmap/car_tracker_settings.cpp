@@ -94,6 +94,8 @@ void TfrmCarTracker::CopytoClipboard(QObject*) {
   QApplication::clipboard()->setImage(isVisible() ? grab().toImage() : Display.bmpBuffer);
 }
 
+void TfrmCarTracker::textToClipBoard(QObject*) { QApplication::clipboard()->setText(txtCarsInPit->text()); }
+
 bool TfrmCarTracker::ChooseColour(TColor& colour) {
   std::optional<TColor> chosen;
   if (MapWindowHooks.ChooseColor) {
