@@ -112,7 +112,9 @@ TEST_F(LiveTrackMapTest, AServedRaceMovesItsCarsRoundTheMapOfItsTrack) {
   EXPECT_EQ(frmCarTracker->MapImage(), frmCarTracker->imgWTrack);
   EXPECT_FALSE(form_->pnlTrackMap->isVisible());
   frmCarTracker->resize(1000, 700);
-  WaitFor([] { return false; }, 400);  // past the pause after the resize
+  WaitFor([] { return false; }, 400);  // the window's layout settles
+  // The refresh pauses for a moment after each resize; the first refresh after the pause draws the cars.
+  ASSERT_TRUE(WaitFor([] { return !frmCarTracker->Display.SuspendRefresh; }, 5000));
   const QList<Place> before = CarsOnTrack();
   ASSERT_GE(before.size(), 8);
   SaveArtifact(frmCarTracker->grab().toImage(), "live_track_map_1");
