@@ -10,6 +10,7 @@
 #include "model/track_registry.h"
 #include "trackmap/map_display.h"
 #include "trackmap/map_painting.h"
+#include "trackmap/section_stretch.h"
 
 namespace tarvik {
 
@@ -19,23 +20,11 @@ constexpr TColor kRed = 0x0000FF;
 constexpr TColor kGreen = 0x008000;
 constexpr TColor kPurple = 0x800080;
 
-struct Stretch {
-  int64_t start = 0;
-  int64_t end = 0;
-  int64_t mid = 0;
-};
-
-int64_t WholeLap() { return Trunc(TrackData.TrackLength * kMetresPerMile); }
-
-// A section's stretch in whole metres; wrapped keeps a section over the control line at its start.
-Stretch StretchOf(const TSectionData& section, bool wrapped) {
-  Stretch s;
-  s.end = section.EndDistance == 0 ? WholeLap() : Trunc(section.EndDistance);
-  s.start = Trunc(static_cast<double>(s.end) - section.Length * kMetresPerMile);
-  if (wrapped) {
-    if (s.start < 0) s.start += WholeLap();
-    s.end = std::max(s.end, s.start);
-  }
+// A section's stretch; wrapped keeps a section over the control line at its start.
+TSectionStretch StretchOf(const TSectionData& section, bool wrapped) {
+  if (!wrapped) return SectionStretch(section);
+  TSectionStretch s = WrappedSectionStretch(section);
+  s.end = std::max(s.end, s.start);
   s.mid = s.start + (s.end - s.start) / 2;
   return s;
 }
@@ -112,7 +101,7 @@ void TMapDisplay::DrawSectionColours(TMapDrawContext& context, const TLapTimes& 
   const auto screenAt = [&screen](int64_t index) {
     return screen.at(std::clamp<int64_t>(index, 0, screen.size() - 1));
   };
-  const auto band = [&](const Stretch& stretch, TColor colour) {
+  const auto band = [&](const TSectionStretch& stretch, TColor colour) {
     const int64_t count = std::abs(stretch.end - stretch.start) / step + 1;
     context.Points.resize(count);
     for (int64_t k = 0; k < count; ++k) context.Points[k] = screenAt(stretch.start + k * step);
@@ -124,7 +113,7 @@ void TMapDisplay::DrawSectionColours(TMapDrawContext& context, const TLapTimes& 
   for (int32_t i = 0; i < sections.size(); ++i) {
     if (!IsSelected(sections.at(i), Options)) continue;
     context.CurrentSection = i;
-    const Stretch stretch = StretchOf(sections.at(i), false);
+    const TSectionStretch stretch = StretchOf(sections.at(i), false);
     if (stretch.start < 0 || stretch.end < 0) continue;  // over the control line: no band
     band(stretch, SectionBandColour(i, lap1, lap2, diff, Settings.TrackColor));
   }
@@ -146,7 +135,7 @@ void TMapDisplay::DrawSectionColours(TMapDrawContext& context, const TLapTimes& 
   qsizetype k = 0;
   const auto label = [&](int32_t section, const QString& name, TColor colour, bool below,
                          const QString& suffix, const QString& difference) {
-    const Stretch stretch = StretchOf(sections.at(section), true);
+    const TSectionStretch stretch = StretchOf(sections.at(section), true);
     UseFont(canvas, Settings.MapFont, ReadableFontColor(colour, Settings.MapFont.Color));
     const QSize nameSize = TextExtent(canvas, name);
     const QPoint p = screenAt(std::min<int64_t>(stretch.mid, screen.size() - 1));

@@ -15,6 +15,7 @@
 #include "model/track_registry.h"
 #include "trackmap/map_display.h"
 #include "trackmap/map_painting.h"
+#include "trackmap/section_stretch.h"
 
 namespace tarvik {
 
@@ -99,20 +100,9 @@ QString TelemetryCaption(TTelemetryChannel channel) {
   return QStringLiteral("Telemetry");
 }
 
-// A section's stretch in whole metres from the control line; its middle is where labels go.
-struct Stretch {
-  int64_t start = 0;
-  int64_t end = 0;
-  int64_t mid = 0;
-};
-
-int64_t WholeLap() { return Trunc(TrackData.TrackLength * kMetresPerMile); }
-
-Stretch StretchOf(const TSectionData& section, bool trap) {
-  Stretch s;
-  s.end = section.EndDistance == 0 ? WholeLap() : Trunc(section.EndDistance);
-  s.start = Trunc(static_cast<double>(s.end) - section.Length * kMetresPerMile);
-  if (s.start < 0) s.start += WholeLap();
+// A section's stretch from the control line; its middle is where labels go.
+TSectionStretch StretchOf(const TSectionData& section, bool trap) {
+  TSectionStretch s = WrappedSectionStretch(section);
   s.mid = s.start + ((trap ? std::max(s.start, s.end) : s.end) - s.start) / 2;
   return s;
 }
@@ -307,7 +297,7 @@ void TMapDisplay::DrawBaseTrackLabels(TMapDrawContext& context) {
   QPainter& canvas = *context.Canvas;
   UseFont(canvas, Settings.MapFont, ReadableFontColor(Settings.LabelColor, Settings.MapFont.Color));
   const QList<QPoint>& screen = View.TrackScreenPoints;
-  const auto label = [&](const TSectionData& section, const Stretch& stretch) {
+  const auto label = [&](const TSectionData& section, const TSectionStretch& stretch) {
     if (stretch.mid < 0 || stretch.mid > screen.size() - 1) return;
     const QString text = SectionText(section);
     context.TextSize = TextExtent(canvas, text);
