@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <array>
@@ -231,6 +232,21 @@ void OpenSessionDatabase(const QString& fileName, bool emptyTables) {
   CreateMissingTable(WeatherDatabase, WeatherTableDef(), inMemory);
   WeatherTable.Open(WeatherDatabase, WeatherTableDef().Name);
   TrackData.Complete = false;
+}
+
+bool RenameSessionDatabase(const QString& target, QString* error) {
+  const QString current = SessionFile;
+  auto refuse = [error](const QString& reason) {
+    if (error != nullptr) *error = reason;
+    return false;
+  };
+  if (current.isEmpty() || !SessionDatabase.IsOpen()) return refuse(QStringLiteral("no session database is open"));
+  if (SessionDatabase.FileName() != current) return refuse(QStringLiteral("the session database is held in memory"));
+  if (QFileInfo::exists(target)) return refuse(target + QStringLiteral(" exists already"));
+  CloseSessionDatabase();  // also folds the write-ahead log into the file
+  const bool moved = QFile::rename(current, target);
+  OpenSessionDatabase(moved ? target : current, false);
+  return moved || refuse(QStringLiteral("could not move ") + current + QStringLiteral(" to ") + target);
 }
 
 }  // namespace tarvik

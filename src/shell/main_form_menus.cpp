@@ -45,6 +45,9 @@ void TfrmMain::BuildMenus() {
   AddItem(file, "mnuSetDecryptionKey", "Set Decryption Key");
   AddItem(file, "mnuUploadLogfile", "Upload Logfile");
   AddItem(file, "mnuStartAudit", "Start Audit");
+  QAction* import = AddItem(file, "mnuImport", "Import");
+  import->setShortcut(QKeySequence("Ctrl+I"));
+  connect(import, &QAction::triggered, this, [this, import] { Import(import); });
   file->addSeparator();
   connect(file->addAction("Exit"), &QAction::triggered, this, &QWidget::close);
 
