@@ -36,10 +36,10 @@ TfrmCSVImporter::TfrmCSVImporter(QWidget* parent)
 
 void TfrmCSVImporter::BuildControls() {
   auto* filenameLabel = new QLabel("Filename", this);
-  filenameLabel->setGeometry(8, 12, 50, 20);
+  filenameLabel->setGeometry(8, 12, 60, 20);
   edtFilename = new QLineEdit(this);
   edtFilename->setObjectName("edtFilename");
-  edtFilename->setGeometry(60, 10, 400, 22);
+  edtFilename->setGeometry(70, 10, 390, 22);
   btnProcess = new QPushButton("Process File", this);
   btnProcess->setObjectName("btnProcess");
   btnProcess->setGeometry(470, 8, 95, 26);
@@ -54,7 +54,7 @@ void TfrmCSVImporter::BuildControls() {
   labSessionCode->setGeometry(8, 40, 120, 20);
   Label1 = new QLabel("Calculate GapOnTrack", this);
   Label1->setObjectName("Label1");
-  Label1->setGeometry(140, 40, 130, 20);
+  Label1->setGeometry(140, 40, 180, 20);
   ImportAnalysisOptions& o = importer_.Options;
   cbxCrossings = AddCheckBox(this, "cbxCrossings", "Crossings", o.Crossings, {140, 60, 90, 20});
   cbxSections = AddCheckBox(this, "cbxSections", "Sections", o.Sections, {230, 60, 90, 20});
