@@ -240,8 +240,10 @@ bool RenameSessionDatabase(const QString& target, QString* error) {
     if (error != nullptr) *error = reason;
     return false;
   };
-  if (current.isEmpty() || !SessionDatabase.IsOpen()) return refuse(QStringLiteral("no session database is open"));
-  if (SessionDatabase.FileName() != current) return refuse(QStringLiteral("the session database is held in memory"));
+  if (current.isEmpty() || !SessionDatabase.IsOpen())
+    return refuse(QStringLiteral("no session database is open"));
+  if (SessionDatabase.FileName() != current)
+    return refuse(QStringLiteral("the session database is held in memory"));
   if (QFileInfo::exists(target)) return refuse(target + QStringLiteral(" exists already"));
   CloseSessionDatabase();  // also folds the write-ahead log into the file
   const bool moved = QFile::rename(current, target);

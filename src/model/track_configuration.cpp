@@ -12,9 +12,10 @@ constexpr double kInchesPerMile = 63360.0;
 
 void SaveSessionTrackRow() {
   if (!SessionInfoTable.IsOpen()) return;
-  QStringList columns{QStringLiteral("SessionCode"), QStringLiteral("TrackLength"), QStringLiteral("Sections"),
-                      QStringLiteral("TrackName")};
-  QVariantList values{LiveSessionInfo.SessionCode, TrackData.TrackLength, TrackData.Sections, TrackData.TrackName};
+  QStringList columns{QStringLiteral("SessionCode"), QStringLiteral("TrackLength"),
+                      QStringLiteral("Sections"), QStringLiteral("TrackName")};
+  QVariantList values{LiveSessionInfo.SessionCode, TrackData.TrackLength, TrackData.Sections,
+                      TrackData.TrackName};
   if (SessionInfoTable.HasColumn(QStringLiteral("Venue"))) {
     columns.append(QStringLiteral("Venue"));
     values.append(TrackData.Venue);
@@ -25,9 +26,9 @@ void SaveSessionTrackRow() {
 
 void SaveSectionRows() {
   if (!SectionInfoTable.IsOpen()) return;
-  SessionDatabase.Execute(
-      QStringLiteral("DELETE FROM SectionInfo WHERE SessionCode = ?1"),
-      {FitToColumn(QStringLiteral("SectionInfo"), QStringLiteral("SessionCode"), LiveSessionInfo.SessionCode)});
+  SessionDatabase.Execute(QStringLiteral("DELETE FROM SectionInfo WHERE SessionCode = ?1"),
+                          {FitToColumn(QStringLiteral("SectionInfo"), QStringLiteral("SessionCode"),
+                                       LiveSessionInfo.SessionCode)});
   for (qsizetype i = 0; i < TrackData.SectionList.size(); ++i) {
     const TSectionData& section = TrackData.SectionList.at(i);
     InsertRow(SessionDatabase, QStringLiteral("SectionInfo"),

@@ -58,13 +58,15 @@ TEST_F(ApplyImport, WritesTheSessionRowAndNamesTheDatabaseAfterTheSession) {
   ASSERT_TRUE(importer_.ApplyImport());
   EXPECT_EQ(FileName(), QStringLiteral("Harlow_ GP_2_Race_R.abs"));
   EXPECT_FALSE(QFileInfo::exists(dir_.filePath("tarvik.abs")));
-  EXPECT_EQ(SessionDatabase.QueryValue("SELECT EventShortName FROM SessionInfo WHERE SessionCode = 'R'").toString(),
-            QStringLiteral("Harlow: GP/2"));
+  EXPECT_EQ(
+      SessionDatabase.QueryValue("SELECT EventShortName FROM SessionInfo WHERE SessionCode = 'R'").toString(),
+      QStringLiteral("Harlow: GP/2"));
   EXPECT_TRUE(SessionDatabase.QueryValue("SELECT StartTime FROM SessionInfo").isNull());  // never the -1
   EXPECT_EQ(SessionDatabase.QueryValue("SELECT COUNT(*) FROM Session").toInt(), 3);
   EXPECT_EQ(importer_.Caption(), QStringLiteral("Import applied. Close window to continue."));
   EXPECT_EQ(importer_.Memo().mid(importer_.Memo().size() - 2),
-            QStringList({"-----------------------------------------", "Import applied. Close window to continue."}));
+            QStringList(
+                {"-----------------------------------------", "Import applied. Close window to continue."}));
 
   // Named after its session already: Apply keeps the name, and another session code adds a row.
   LiveSessionInfo.SessionCode = QStringLiteral("Q");
@@ -72,7 +74,8 @@ TEST_F(ApplyImport, WritesTheSessionRowAndNamesTheDatabaseAfterTheSession) {
   ASSERT_TRUE(importer_.ApplyImport());
   EXPECT_EQ(FileName(), QStringLiteral("Harlow_ GP_2_Race_R.abs"));
   EXPECT_EQ(SessionDatabase.QueryValue("SELECT COUNT(*) FROM SessionInfo").toInt(), 2);
-  EXPECT_EQ(SessionDatabase.QueryValue("SELECT StartTime FROM SessionInfo WHERE SessionCode = 'Q'").toInt(), 36000000);
+  EXPECT_EQ(SessionDatabase.QueryValue("SELECT StartTime FROM SessionInfo WHERE SessionCode = 'Q'").toInt(),
+            36000000);
 }
 
 TEST_F(ApplyImport, AnEarlierDatabaseBecomesTheBackupAndAnOlderBackupGoesOnlyWhenAsked) {
@@ -110,8 +113,10 @@ TEST_F(ApplyImport, AnEarlierDatabaseBecomesTheBackupAndAnOlderBackupGoesOnlyWhe
 
 TEST_F(ApplyImport, AStoppedApplyLeavesTheModelAndTheDatabaseAsTheyWere) {
   OpenDatabase();
-  SessionDatabase.Execute("INSERT INTO SessionLog (SessionCode, Number, Laps, TOD) VALUES ('R', '5', 1, 100)");
-  SessionDatabase.Execute("INSERT INTO SessionLog (SessionCode, Number, Laps, TOD) VALUES ('R', '5', 2, 200)");
+  SessionDatabase.Execute(
+      "INSERT INTO SessionLog (SessionCode, Number, Laps, TOD) VALUES ('R', '5', 1, 100)");
+  SessionDatabase.Execute(
+      "INSERT INTO SessionLog (SessionCode, Number, Laps, TOD) VALUES ('R', '5', 2, 200)");
   TReportImporter importer(ReportImportHooks{.Progress = [](double) { return false; }});
   const ArrayOfCompetitors before = Competitors;
   EXPECT_FALSE(importer.ApplyImport());

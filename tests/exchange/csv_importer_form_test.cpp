@@ -1,13 +1,14 @@
 // The importer window and the main window's Import command: the window shows the importer's help,
 // log and state, stops a run on "Abort", and Import shows it modally with the feed, the display and the
 // processing timers off.
+#include "exchange/csv_importer_form.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QTimer>
 #include <iostream>
 
 #include "common/install_location.h"
-#include "exchange/csv_importer_form.h"
 #include "report_import_fixture.h"
 #include "shell/main_form.h"
 #include "shell/program_forms.h"
@@ -15,18 +16,7 @@
 namespace tarvik {
 namespace {
 
-QByteArray PassingLine(int lap) {
-  return QStringLiteral("5,Jo,Smith,SF,%1,%2,False,%3,0,G,").arg(36000 + lap * 60).arg(lap * 60).arg(lap).toLatin1();
-}
-
-class CsvImporterForm : public ReportImportTest {
- protected:
-  void AddControlLine() {
-    TTimeLine line;
-    line.Name = QStringLiteral("SF");
-    TrackData.TimeLines.append(line);
-  }
-};
+using CsvImporterForm = ReportImportTest;
 
 TEST_F(CsvImporterForm, ShowsTheHelpThenWhatWasReadAndRefused) {
   TfrmCSVImporter form;
@@ -36,12 +26,15 @@ TEST_F(CsvImporterForm, ShowsTheHelpThenWhatWasReadAndRefused) {
   EXPECT_FALSE(form.btnApply->isEnabled());
   EXPECT_FALSE(form.cbxRaceRank->isChecked());
 
-  dialogs_.QueueFileName(WriteReport(
-      "Session-Detail.csv", kSessionDetailHeader,
-      {"Event,Track,Race,x,R,7,\"Duval, Elena\",Team,D/D/H/B,Pro,1,1,10,0,80,100,3,80,x,x,,,800,0,Running,0,0,0,",
-       "Event,Track,Race,x,R,8,\"Adler, Kai\",Team,D/D/C/B,Pro,2,2,9,0,81,99,4,x,x,x,,,800,0,Running,0,0,0,"}));
+  dialogs_.QueueFileName(
+      WriteReport("Session-Detail.csv", kSessionDetailHeader,
+                  {"Event,Track,Race,x,R,7,\"Duval, "
+                   "Elena\",Team,D/D/H/B,Pro,1,1,10,0,80,100,3,80,x,x,,,800,0,Running,0,0,0,",
+                   "Event,Track,Race,x,R,8,\"Adler, "
+                   "Kai\",Team,D/D/C/B,Pro,2,2,9,0,81,99,4,x,x,x,,,800,0,Running,0,0,0,"}));
   form.btnProcess->click();
-  EXPECT_EQ(form.windowTitle(), QStringLiteral("Session-Detail Report processed. Process Sections-RawData next."));
+  EXPECT_EQ(form.windowTitle(),
+            QStringLiteral("Session-Detail Report processed. Process Sections-RawData next."));
   EXPECT_EQ(dialogs_.Calls().first().file.filter, QStringLiteral("CSV File|*.csv|All Files|*.*"));
   EXPECT_EQ(form.labSessionCode->text(), QStringLiteral("R"));
   EXPECT_TRUE(form.cbxRaceRank->isChecked());
@@ -64,7 +57,7 @@ TEST_F(CsvImporterForm, ShowsTheHelpThenWhatWasReadAndRefused) {
 TEST_F(CsvImporterForm, AbortStopsTheRunAndLeavesTheModelAsItWas) {
   AddControlLine();
   QList<QByteArray> lines;
-  for (int lap = 0; lap < 300; ++lap) lines.append(PassingLine(lap));
+  for (int lap = 0; lap < 300; ++lap) lines.append(PassingLine(5, lap));
   dialogs_.QueueFileName(WriteReport("Passings-Detail.csv", kPassingsHeader, lines));
   TfrmCSVImporter form;
   form.show();

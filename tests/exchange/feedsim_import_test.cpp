@@ -40,7 +40,8 @@ struct CarTiming {
 
 void PrintTo(const LapTiming& lap, std::ostream* out) {
   *out << "{time " << lap.lapTime << " elapsed " << lap.elapsed << (lap.pit ? " pit" : "") << " sections "
-       << testing::PrintToString(lap.sectionTimes) << " crossings " << testing::PrintToString(lap.crossings) << "}";
+       << testing::PrintToString(lap.sectionTimes) << " crossings " << testing::PrintToString(lap.crossings)
+       << "}";
 }
 
 std::string Text(const QString& text) { return text.toStdString(); }
@@ -51,7 +52,8 @@ using SentSections = std::set<std::tuple<std::string, int, std::string>>;
 SentSections SectionsSent(const FeedSimSession& race) {
   SentSections sent;
   for (const FeedSimRecord::Section& s : race.record.sections)
-    sent.insert({s.section.number.toStdString(), s.section.lapsCompleted + 1, s.section.section.toStdString()});
+    sent.insert(
+        {s.section.number.toStdString(), s.section.lapsCompleted + 1, s.section.section.toStdString()});
   return sent;
 }
 
@@ -166,7 +168,8 @@ TEST_F(FeedsimImport, GivesTheDecodedLapsSectionsCrossingsAndBestLaps) {
       EXPECT_EQ(car.fastTime, expected.fastTime);
       EXPECT_EQ(car.fastLap, expected.fastLap);
       EXPECT_EQ(car.pitStops, expected.pitStops);
-      for (const auto& [lap, timing] : expected.lapTimes) EXPECT_EQ(car.lapTimes.at(lap), timing) << "lap " << lap;
+      for (const auto& [lap, timing] : expected.lapTimes)
+        EXPECT_EQ(car.lapTimes.at(lap), timing) << "lap " << lap;
     }
     EXPECT_GT(sections.size(), 10);
     EXPECT_GE(lines.size(), 8);

@@ -64,7 +64,7 @@ TEST_F(ImportAnalysis, BestSectionsOptimalLapsAndFastLaps) {
   EXPECT_EQ(a.OptimalLap.Sections[1].SectionTime, 25000);
   EXPECT_EQ(a.OptimalLap.Sections[1].SectionIndex, 2);
   EXPECT_EQ(a.OptimalLap.LapTime, 53500);  // the "S" sections only
-  EXPECT_EQ(a.FastLap, 2);                  // the earlier of two equal laps
+  EXPECT_EQ(a.FastLap, 2);                 // the earlier of two equal laps
   EXPECT_EQ(a.FastTime, 78000);
   EXPECT_EQ(a.SecondFastLap, 3);
   EXPECT_EQ(a.SecondFastTime, 78000);
@@ -175,11 +175,12 @@ TEST_F(ImportAnalysis, TheLapPassRanksEveryLapAndTheRaceRankOrdersEachLap) {
     for (int lap = 1; lap <= 3; ++lap) {
       car->LapTimes[lap].ElapsedTime = times[lap - 1];
       InsertRow("SessionLog", columns,
-                {car->Number, lap, qint64(start + times[lap - 1] + (car == &b ? 1 : 0)), qint64(times[lap - 1]),
-                 qint64(car->LapTimes[lap].LapTime)});
+                {car->Number, lap, qint64(start + times[lap - 1] + (car == &b ? 1 : 0)),
+                 qint64(times[lap - 1]), qint64(car->LapTimes[lap].LapTime)});
     }
   }
-  InsertRow("SessionLog", columns, {"8", 2, qint64(start + 300000), 10, 78000});  // elapsed below the lap time
+  InsertRow("SessionLog", columns,
+            {"8", 2, qint64(start + 300000), 10, 78000});  // elapsed below the lap time
   importer_.Options.Laps = importer_.Options.RaceRank = true;
   ViewCompetitors = &Competitors;
   importer_.CalculateImport();
@@ -200,7 +201,8 @@ TEST_F(ImportAnalysis, TheLapPassRanksEveryLapAndTheRaceRankOrdersEachLap) {
   EXPECT_EQ(Column("SELECT TimeBLeader FROM SessionLog WHERE Number = '8' AND Laps < 3 AND ElapsedTime > 10 "
                    "ORDER BY Laps"),
             QVariantList({1000, 0}));
-  EXPECT_EQ(Column("SELECT ClassRank FROM SessionLog WHERE Number = '5' ORDER BY Laps"), QVariantList({1, 1, 1}));
+  EXPECT_EQ(Column("SELECT ClassRank FROM SessionLog WHERE Number = '5' ORDER BY Laps"),
+            QVariantList({1, 1, 1}));
   EXPECT_TRUE(Column("SELECT ClassRank FROM SessionLog WHERE Number = '8' AND Laps = 1").first().isNull());
   EXPECT_EQ(a.LapsLed, 2);  // laps 1 and 2 (equal elapsed, earlier time of day)
   EXPECT_EQ(b.LapsLed, 1);

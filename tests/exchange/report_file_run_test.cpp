@@ -10,31 +10,23 @@ namespace {
 
 QByteArray LongSectionLine(const char* run, const char* code, const char* car, const char* lap) {
   return QStringLiteral("Event,Track,%1,x,%2,%3,Smith,Team,Make,S1,SF to S1,0.5,20,x,100,120,,,%4,,G")
-      .arg(QString::fromLatin1(run), QString::fromLatin1(code), QString::fromLatin1(car), QString::fromLatin1(lap))
+      .arg(QString::fromLatin1(run), QString::fromLatin1(code), QString::fromLatin1(car),
+           QString::fromLatin1(lap))
       .toLatin1();
 }
 
-QByteArray PassingLine(int car, int lap) {
-  return QStringLiteral("%1,Jo,Smith,SF,%2,%3,False,%4,0,G,").arg(car).arg(36000 + lap * 60).arg(lap * 60).arg(lap).toLatin1();
-}
-
-class ReportFileRun : public ReportImportTest {
- protected:
-  void AddControlLine() {
-    TTimeLine line;
-    line.Name = QStringLiteral("SF");
-    TrackData.TimeLines.append(line);
-  }
-};
+using ReportFileRun = ReportImportTest;
 
 TEST_F(ReportFileRun, SessionDetailClosingPromptsForTheSectionsReport) {
-  const QString path = WriteReport(
-      "Race Session-Detail Session-Detail.csv", kSessionDetailHeader,
-      {"Event,Track,Race,x,R,7,\"Duval, Elena\",Team,D/D/H/B,Pro,1,1,10,0,80,100,3,80,x,x,,,800,0,Running,0,0,0,"});
+  const QString path =
+      WriteReport("Race Session-Detail Session-Detail.csv", kSessionDetailHeader,
+                  {"Event,Track,Race,x,R,7,\"Duval, "
+                   "Elena\",Team,D/D/H/B,Pro,1,1,10,0,80,100,3,80,x,x,,,800,0,Running,0,0,0,"});
   importer_.FormShow();
   EXPECT_EQ(importer_.OpenDialog.title, QStringLiteral("Load Sections-Detail file"));
   ASSERT_TRUE(importer_.ProcessReportFile(path));
-  EXPECT_EQ(importer_.Caption(), QStringLiteral("Session-Detail Report processed. Process Sections-RawData next."));
+  EXPECT_EQ(importer_.Caption(),
+            QStringLiteral("Session-Detail Report processed. Process Sections-RawData next."));
   EXPECT_EQ(importer_.OpenDialog.title, QStringLiteral("Load Sectionss-RawData file"));
   EXPECT_EQ(QFileInfo(importer_.OpenDialog.fileName).fileName(),
             QStringLiteral("Race Sections-RawData Session-Detail.csv"));  // the first occurrence only
@@ -57,18 +49,21 @@ TEST_F(ReportFileRun, AHeaderOnlyFileStillClosesAndAnUnknownFileIsRefused) {
   const QString other = WriteReport("notes.csv", "Position,Car", {"1,5"});
   EXPECT_FALSE(importer_.ProcessReportFile(other));
   EXPECT_EQ(dialogs_.Texts(), QStringList{"Could not identify Report Type"});
-  EXPECT_EQ(importer_.Memo(), QStringList({"Position,Car", "1,5"}));
+  EXPECT_EQ(importer_.Memo(),
+            QStringList({"Could not identify Report Type: " + other, "Position,Car", "1,5"}));
   EXPECT_TRUE(importer_.ProcessEnabled());
 }
 
 TEST_F(ReportFileRun, ProgressEveryHundredLines) {
   QStringList captions;
   QList<double> offers;
-  TReportImporter importer(ReportImportHooks{.CaptionChanged = [&captions](const QString& c) { captions.append(c); },
-                                             .Progress = [&offers](double f) {
-                                               offers.append(f);
-                                               return true;
-                                             }});
+  TReportImporter importer(
+      ReportImportHooks{.CaptionChanged = [&captions](const QString& c) { captions.append(c); },
+                        .Progress =
+                            [&offers](double f) {
+                              offers.append(f);
+                              return true;
+                            }});
   AddControlLine();
   QList<QByteArray> lines;
   for (int i = 0; i < 250; ++i) lines.append(PassingLine(5, i));
@@ -96,16 +91,17 @@ TEST_F(ReportFileRun, MalformedLinesGiveOneLogLineEachAndTheRestIsRead) {
 }
 
 TEST_F(ReportFileRun, ASeveralSessionFileSplitsIntoOneFilePerSession) {
-  const QString path = WriteReport("Sections-Detail.csv", kSectionsHeader,
-                                   {LongSectionLine("Race", "R", "5", "0"), LongSectionLine("Race", "R", "8", "0"),
-                                    LongSectionLine("Qual", "Q", "5", "0"), LongSectionLine("Qual", "Q", "8", "0")});
+  const QString path =
+      WriteReport("Sections-Detail.csv", kSectionsHeader,
+                  {LongSectionLine("Race", "R", "5", "0"), LongSectionLine("Race", "R", "8", "0"),
+                   LongSectionLine("Qual", "Q", "5", "0"), LongSectionLine("Qual", "Q", "8", "0")});
   dialogs_.QueueAnswer(OkButton);
   ASSERT_TRUE(importer_.ProcessReportFile(path));
   EXPECT_EQ(dialogs_.Texts().filter("More than one session").size(), 1);
   QFile race(dir_.filePath("Sections-Detail_R.csv"));
   ASSERT_TRUE(race.open(QIODevice::ReadOnly));
-  EXPECT_EQ(race.readAll(), QByteArray(kSectionsHeader) + "\r\n" + LongSectionLine("Race", "R", "5", "0") + "\r\n" +
-                                LongSectionLine("Race", "R", "8", "0") + "\r\n");
+  EXPECT_EQ(race.readAll(), QByteArray(kSectionsHeader) + "\r\n" + LongSectionLine("Race", "R", "5", "0") +
+                                "\r\n" + LongSectionLine("Race", "R", "8", "0") + "\r\n");
   QFile qualifying(dir_.filePath("Sections-Detail_Q.csv"));
   ASSERT_TRUE(qualifying.open(QIODevice::ReadOnly));
   EXPECT_EQ(qualifying.readAll().count("\r\n"), 3);
@@ -124,9 +120,10 @@ TEST_F(ReportFileRun, ASeveralSessionFileSplitsIntoOneFilePerSession) {
 
 TEST_F(ReportFileRun, IgnoreAsksAgainAndAbortLeavesEverythingAsItWas) {
   OpenDatabase();
-  const QString path = WriteReport("Sections-Detail.csv", kSectionsHeader,
-                                   {LongSectionLine("Race", "R", "5", "0"), LongSectionLine("Qual", "Q", "5", "1"),
-                                    LongSectionLine("Race", "R", "5", "2"), LongSectionLine("Qual", "Q", "5", "3")});
+  const QString path =
+      WriteReport("Sections-Detail.csv", kSectionsHeader,
+                  {LongSectionLine("Race", "R", "5", "0"), LongSectionLine("Qual", "Q", "5", "1"),
+                   LongSectionLine("Race", "R", "5", "2"), LongSectionLine("Qual", "Q", "5", "3")});
   dialogs_.QueueAnswer(IgnoreButton);
   dialogs_.QueueAnswer(IgnoreButton);
   dialogs_.QueueAnswer(IgnoreButton);
@@ -141,9 +138,10 @@ TEST_F(ReportFileRun, IgnoreAsksAgainAndAbortLeavesEverythingAsItWas) {
   const TSessionInfo sessionBefore = LiveSessionInfo;
   dialogs_.Clear();
   dialogs_.QueueAnswer(AbortButton);
-  const QString more = WriteReport("More Sections-Detail.csv", kSectionsHeader,
-                                   {LongSectionLine("Race", "R", "9", "0"), LongSectionLine("Race", "R", "5", "7"),
-                                    LongSectionLine("Qual", "Q", "5", "8")});
+  const QString more =
+      WriteReport("More Sections-Detail.csv", kSectionsHeader,
+                  {LongSectionLine("Race", "R", "9", "0"), LongSectionLine("Race", "R", "5", "7"),
+                   LongSectionLine("Qual", "Q", "5", "8")});
   EXPECT_FALSE(importer_.ProcessReportFile(more));
   EXPECT_EQ(Competitors.size(), before.size());
   EXPECT_EQ(Car("5").Laps, before.at(0).Laps);
@@ -172,9 +170,10 @@ TEST_F(ReportFileRun, StoppingThroughTheProgressHookLeavesTheModelAsItWas) {
   EXPECT_EQ(Car("5").LastName, QStringLiteral("Before"));
   EXPECT_EQ(LiveSessionInfo.StartTime, 1234);
   EXPECT_EQ(SessionDatabase.QueryValue("SELECT COUNT(*) FROM LineCrossingLog").toInt(), 1);
-  EXPECT_EQ(importer.Memo().first(),
-            QStringLiteral("Import stopped at line 101 of 151: the Passings-Detail report was read in part, and "
-                           "nothing of it was kept."));
+  EXPECT_EQ(
+      importer.Memo().first(),
+      QStringLiteral("Import stopped at line 101 of 151: the Passings-Detail report was read in part, and "
+                     "nothing of it was kept."));
 }
 
 }  // namespace

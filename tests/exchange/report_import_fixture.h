@@ -70,6 +70,21 @@ class ReportImportTest : public testing::Test {
     return WriteFile(name, text);
   }
 
+  // A passing of car `car` over "SF" with `lap` laps completed, a minute a lap from 10:00.
+  static QByteArray PassingLine(int car, int lap) {
+    return QStringLiteral("%1,Jo,Smith,SF,%2,%3,False,%4,0,G,")
+        .arg(car)
+        .arg(36000 + lap * 60)
+        .arg(lap * 60)
+        .arg(lap)
+        .toLatin1();
+  }
+  static void AddControlLine() {
+    TTimeLine line;
+    line.Name = QStringLiteral("SF");
+    TrackData.TimeLines.append(line);
+  }
+
   TCompetitorInfo& Car(const char* number) {
     static TCompetitorInfo none;
     const int32_t slot = FindCompetitor(QString::fromLatin1(number));

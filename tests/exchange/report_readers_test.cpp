@@ -119,12 +119,12 @@ TEST_F(ReportReaders, PassingsRefuseWhatTheyCannotFile) {
   OpenDatabase();
   AddLines({"SF"});
   LiveSessionInfo.TimeFactor = 10;
-  importer_.ReadPassingsLine(QStringLiteral("5,Jo,Smith,sf,1,1,False,0,0,G,"));        // line case differs
-  importer_.ReadPassingsLine(QStringLiteral("5,Jo,Smith,,1,1,False,0,0,G,"));          // no line
-  importer_.ReadPassingsLine(QStringLiteral("5,Jo,Smith,SF,1,1,False,x,0,G,"));        // lap no number
-  importer_.ReadPassingsLine(QStringLiteral("5,Jo,Smith,SF,1,1,False,-2,0,G,"));       // lap below 0
+  importer_.ReadPassingsLine(QStringLiteral("5,Jo,Smith,sf,1,1,False,0,0,G,"));           // line case differs
+  importer_.ReadPassingsLine(QStringLiteral("5,Jo,Smith,,1,1,False,0,0,G,"));             // no line
+  importer_.ReadPassingsLine(QStringLiteral("5,Jo,Smith,SF,1,1,False,x,0,G,"));           // lap no number
+  importer_.ReadPassingsLine(QStringLiteral("5,Jo,Smith,SF,1,1,False,-2,0,G,"));          // lap below 0
   importer_.ReadPassingsLine(QStringLiteral("5,Jo,Smith,SF,1,1,False,2147483646,0,G,"));  // no race's lap
-  importer_.ReadPassingsLine(QStringLiteral(",Jo,Smith,SF,1,1,False,0,0,G,"));         // no car
+  importer_.ReadPassingsLine(QStringLiteral(",Jo,Smith,SF,1,1,False,0,0,G,"));            // no car
   importer_.ReadPassingsLine(QStringLiteral("   "));
   EXPECT_EQ(importer_.Memo().size(), 6);
   EXPECT_EQ(Value("SELECT COUNT(*) FROM LineCrossingLog").toInt(), 0);
@@ -174,8 +174,8 @@ TEST_F(ReportReaders, SectionsDefineNewSectionsThenRecordTheirTimes) {
   EXPECT_EQ(Car("5").TeamName, QStringLiteral("Team"));
 
   importer_.ReadSectionsLine(line("5", "S1,SF to S1,0.5,20.5,x,200,220.5,,,1,,G"), false);
-  importer_.ReadSectionsLine(line("8", "S1,SF to S1,0.5,0,x,200,220.5,,,1,,G"), false);   // no time
-  importer_.ReadSectionsLine(line("8", "S1,SF to S1,0.5,19,x,300,319,,,2,,U"), false);    // U: Lap as is
+  importer_.ReadSectionsLine(line("8", "S1,SF to S1,0.5,0,x,200,220.5,,,1,,G"), false);  // no time
+  importer_.ReadSectionsLine(line("8", "S1,SF to S1,0.5,19,x,300,319,,,2,,U"), false);   // U: Lap as is
   importer_.ReadSectionsLine(line("8", "S1,SF to S1,0.5,21,x,400,421,,,3,,G"), false);
   const TSectionTimes& section = Car("5").LapTimes[2].Sections[0];
   EXPECT_EQ(section.SectionTime, 20500);
@@ -227,17 +227,18 @@ TEST_F(ReportReaders, SectionsLogMalformedLinesAndSplitModeTakesOnlyTheSession) 
   importer_.ReadSectionsLine(QStringLiteral("5,Jo,Smith,SF to S1,S1,20,,,120,0,0,0,0,G,"), false);
   importer_.ReadSectionsLine(QStringLiteral("5,Jo,Smith,SF to S1,S1,20,,100,1e99,0,0,0,0,G,"), false);
   importer_.ReadSectionsLine(QStringLiteral("5,Jo,Smith,SF to S1,S1,20,,100,120,99999999,0,0,0,G,"), false);
-  EXPECT_EQ(importer_.Memo(),
-            QStringList({"Line 0: Error processing line", "Line 0: Error processing Lap:<x>",
-                         "Line 0: Error processing Section Time:<2o>", "Line 0: Error processing Entry Time:<>",
-                         "Line 0: Error processing Exit Time:<1e99>",
-                         "Line 0: Lap \"99999999\" is out of range; the line was not read"}));
+  EXPECT_EQ(
+      importer_.Memo(),
+      QStringList({"Line 0: Error processing line", "Line 0: Error processing Lap:<x>",
+                   "Line 0: Error processing Section Time:<2o>", "Line 0: Error processing Entry Time:<>",
+                   "Line 0: Error processing Exit Time:<1e99>",
+                   "Line 0: Lap \"99999999\" is out of range; the line was not read"}));
   EXPECT_TRUE(TrackData.SectionList.isEmpty());
   EXPECT_TRUE(Car("5").LapTimes.isEmpty());
   EXPECT_EQ(dialogs_.Calls().size(), 0);
 
-  importer_.ReadSectionsLine(QStringLiteral("Event,Track,Race,x,Q,5,Smith,Team,Make,S1,SF to S1,0.5,20,,1,2,,,0,,G"),
-                             true);
+  importer_.ReadSectionsLine(
+      QStringLiteral("Event,Track,Race,x,Q,5,Smith,Team,Make,S1,SF to S1,0.5,20,,1,2,,,0,,G"), true);
   EXPECT_EQ(LiveSessionInfo.SessionCode, QStringLiteral("Q"));
   EXPECT_EQ(TrackData.Venue, QStringLiteral("Track"));
   EXPECT_TRUE(TrackData.SectionList.isEmpty());
@@ -283,7 +284,8 @@ TEST_F(ReportReaders, ResultsSetTheClassificationAndTheSessionRow) {
   EXPECT_EQ(car.FastLap, 5);
   EXPECT_EQ(car.FastLapData.Lap, 99);
   // A position that is no number keeps the results but still sets the names and the row.
-  importer_.ReadResultsLine(ResultsLine("x", "5", "1").replace(QStringLiteral("Smith"), QStringLiteral("Brandt")));
+  importer_.ReadResultsLine(
+      ResultsLine("x", "5", "1").replace(QStringLiteral("Smith"), QStringLiteral("Brandt")));
   EXPECT_EQ(car.LastName, QStringLiteral("Brandt"));
   EXPECT_EQ(car.Rank, 2);
   EXPECT_EQ(car.FastLap, 5);

@@ -1,8 +1,9 @@
 // The reading rules the report readers share, the identification of a report by its first line, and
 // the loading of report files in their encodings.
+#include "exchange/reportimport/report_reading.h"
+
 #include <QStringEncoder>
 
-#include "exchange/reportimport/report_reading.h"
 #include "exchange/reportimport/report_text_file.h"
 #include "report_import_fixture.h"
 
@@ -18,8 +19,8 @@ TEST_F(ReportReading, TimesBecomeTimeUnitsRoundedHalfToEven) {
     std::optional<int64_t> units;
   };
   const Case cases[] = {
-      {1, "83.123", 83123},         {1, "1.2345", 1234},       {1, "1.2355", 1236},
-      {10, "50400.1234", 504001234}, {10, "0.0001", 1},         {1, "-2.5", -2500},
+      {1, "83.123", 83123},          {1, "1.2345", 1234},         {1, "1.2355", 1236},
+      {10, "50400.1234", 504001234}, {10, "0.0001", 1},           {1, "-2.5", -2500},
       {1, "", std::nullopt},         {1, "1:23.4", std::nullopt}, {1, "abc", std::nullopt},
       {10, "300000", std::nullopt},  // beyond a 32-bit time field
   };
@@ -61,7 +62,8 @@ TEST(ReportIdentification, ByTheFirstLine) {
   };
   const QString results = QString::fromLatin1(kResultsHeader);
   const QString passingsRaw = QStringLiteral(
-      "EventName,TrackName,RunName,StartTime,RunType,No,LastName,FirstName,TeamName,Equipment,DecoderID,LoopID");
+      "EventName,TrackName,RunName,StartTime,RunType,No,LastName,FirstName,TeamName,Equipment,DecoderID,"
+      "LoopID");
   const Case cases[] = {
       {QString::fromLatin1(kSectionsHeader), TavrelReport::Sections},
       {QString::fromLatin1(kPassingsHeader) + QStringLiteral(",Extra"), TavrelReport::Passings},
@@ -86,10 +88,8 @@ TEST_F(ReportReading, FilesLoadInTheirEncodings) {
   QStringEncoder utf16le(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
   QStringEncoder utf16be(QStringEncoder::Utf16BE, QStringEncoder::Flag::WriteBom);
   const Case cases[] = {
-      {"utf8", text.toUtf8()},
-      {"utf8-bom", "\xEF\xBB\xBF" + text.toUtf8()},
-      {"latin1", text.toLatin1()},
-      {"utf16le", utf16le(text)},
+      {"utf8", text.toUtf8()},     {"utf8-bom", "\xEF\xBB\xBF" + text.toUtf8()},
+      {"latin1", text.toLatin1()}, {"utf16le", utf16le(text)},
       {"utf16be", utf16be(text)},
   };
   for (const Case& c : cases) {

@@ -1,6 +1,7 @@
 // A checkpoint of the model puts back every table, setting and the view after changes of all kinds.
-#include "model/competitor_registry.h"
 #include "model/model_checkpoint.h"
+
+#include "model/competitor_registry.h"
 #include "model_test_fixture.h"
 
 namespace tarvik {

@@ -1,10 +1,11 @@
 // The session's track kept with the session (SaveTrackConfiguration) and the session file renamed
 // with its rows (RenameSessionDatabase).
+#include "model/track_configuration.h"
+
 #include <QFile>
 #include <QFileInfo>
 
 #include "model/model_globals.h"
-#include "model/track_configuration.h"
 #include "platform/ini_file.h"
 #include "session_db_fixture.h"
 

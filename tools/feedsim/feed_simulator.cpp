@@ -273,8 +273,8 @@ void SessionBuilder::SendWeather(int64_t elapsed) {
 void SessionBuilder::OnPassage(const SimPassage& passage) {
   const SimCar& car = field_[passage.car];
   const SimTimeline& line = track_.lines[passage.line];
-  const FeedCrossing crossing{car.number, car.transponder, line.name, passage.time, flags_.At(passage.time),
-                              line.pit};
+  const FeedCrossing crossing{car.number,   car.transponder,         line.name,
+                              passage.time, flags_.At(passage.time), line.pit};
   session_.record.crossings.append({crossing, TimeOfDay(passage.time),
                                     passage.completesLap ? passage.lap : passage.lap - 1,
                                     passage.pitLap && !passage.completesLap});
@@ -296,8 +296,9 @@ void SessionBuilder::SendSections(const SimPassage& passage) {
     if (!section.reported || section.endLine != passage.line) continue;
     const int64_t started = state.lastCrossing[section.startLine];
     if (started < 0 || state.lastCrossing[passage.line] >= started) continue;
-    const FeedSectionTime time{car.number,           car.transponder,         section.name,
-                               TimeOfDay(passage.time), passage.time - started, passage.lap - 1};
+    const FeedSectionTime time{
+        car.number,     car.transponder, section.name, TimeOfDay(passage.time), passage.time - started,
+        passage.lap - 1};
     session_.record.sections.append({time, flags_.At(passage.time)});
     Send(passage.time, writer_.Write(time));
   }

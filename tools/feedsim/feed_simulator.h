@@ -50,9 +50,9 @@ struct FeedSimStanding {
 struct FeedSimRecord {
   struct Crossing {
     FeedCrossing crossing;
-    int64_t timeOfDay = 0;     // time units since midnight
-    int lapsCompleted = 0;     // by the car, this crossing included
-    bool goingIn = false;      // a crossing of the in-lap before the lap ends in the pit lane
+    int64_t timeOfDay = 0;  // time units since midnight
+    int lapsCompleted = 0;  // by the car, this crossing included
+    bool goingIn = false;   // a crossing of the in-lap before the lap ends in the pit lane
   };
   struct Section {
     FeedSectionTime section;

@@ -26,9 +26,7 @@ class ReportWriter {
     for (const FeedEntry& entry : record_.entries) entries_.insert(entry.number, entry);
   }
 
-  TavrelReports Write() const {
-    return {SessionDetail(), Passings(), Sections(), Results()};
-  }
+  TavrelReports Write() const { return {SessionDetail(), Passings(), Sections(), Results()}; }
 
  private:
   int64_t UnitsPerSecond() const { return 1000LL * session_.timeFactor; }
@@ -102,16 +100,35 @@ QByteArray ReportWriter::SessionDetail() const {
     const FeedSimStanding& leader = session_.standings.first();
     const FeedSimStanding& ahead = session_.standings.at(std::max(0, car.position - 2));
     const double bestSpeed = car.bestLapTime > 0 ? miles * 3600.0 * UnitsPerSecond() / car.bestLapTime : 0;
-    report.Line({Text(record_.run.eventName), Text(record_.track.name), Text(record_.run.runName),
-                 Clock(record_.startTimeOfDay), record_.run.runType, car.number,
-                 '"' + LastName(car.number) + ", " + FirstName(car.number) + '"', Text(entries_[car.number].fields.value(5)),
-                 Equipment(car.number), "Pro", QByteArray::number(lastLap_.value(car.number).startPosition),
-                 QByteArray::number(car.position), QByteArray::number(car.laps),
-                 QByteArray::number(leader.laps - car.laps), Seconds(car.bestLapTime),
-                 QByteArray::number(bestSpeed, 'f', 3), QByteArray::number(car.bestLap), Seconds(0), "", "",
+    report.Line({Text(record_.run.eventName),
+                 Text(record_.track.name),
+                 Text(record_.run.runName),
+                 Clock(record_.startTimeOfDay),
+                 record_.run.runType,
+                 car.number,
+                 '"' + LastName(car.number) + ", " + FirstName(car.number) + '"',
+                 Text(entries_[car.number].fields.value(5)),
+                 Equipment(car.number),
+                 "Pro",
+                 QByteArray::number(lastLap_.value(car.number).startPosition),
+                 QByteArray::number(car.position),
+                 QByteArray::number(car.laps),
+                 QByteArray::number(leader.laps - car.laps),
+                 Seconds(car.bestLapTime),
+                 QByteArray::number(bestSpeed, 'f', 3),
+                 QByteArray::number(car.bestLap),
+                 Seconds(0),
+                 "",
+                 "",
                  car.position == 1 ? QByteArray() : Gap(car, leader),
-                 car.position == 1 ? QByteArray() : Gap(car, ahead), Seconds(car.totalTime),
-                 QByteArray::number(car.pitStops), "Running", "0", "0", "0", ""});
+                 car.position == 1 ? QByteArray() : Gap(car, ahead),
+                 Seconds(car.totalTime),
+                 QByteArray::number(car.pitStops),
+                 "Running",
+                 "0",
+                 "0",
+                 "0",
+                 ""});
   }
   return report.Text();
 }
@@ -124,17 +141,24 @@ QByteArray ReportWriter::Passings() const {
     const FeedCrossing& c = passing.crossing;
     leaderLaps = std::max(leaderLaps, passing.lapsCompleted);
     report.Line({c.number, FirstName(c.number), LastName(c.number), c.line, Seconds(passing.timeOfDay),
-                 Seconds(c.elapsed), passing.goingIn ? "True" : "False", QByteArray::number(passing.lapsCompleted),
-                 QByteArray::number(leaderLaps), Flag(c.flag), Clock(passing.timeOfDay)});
+                 Seconds(c.elapsed), passing.goingIn ? "True" : "False",
+                 QByteArray::number(passing.lapsCompleted), QByteArray::number(leaderLaps), Flag(c.flag),
+                 Clock(passing.timeOfDay)});
   }
   return report.Text();
 }
 
 // The long line form begins with the session and the car.
 QList<QByteArray> ReportWriter::SectionsLead(const QByteArray& number) const {
-  return {Text(record_.run.eventName), Text(record_.track.name), Text(record_.run.runName),
-          Clock(record_.startTimeOfDay), record_.run.runType, number, LastName(number),
-          Text(entries_.value(number).fields.value(5)), Make(number)};
+  return {Text(record_.run.eventName),
+          Text(record_.track.name),
+          Text(record_.run.runName),
+          Clock(record_.startTimeOfDay),
+          record_.run.runType,
+          number,
+          LastName(number),
+          Text(entries_.value(number).fields.value(5)),
+          Make(number)};
 }
 
 QByteArray ReportWriter::Sections() const {
@@ -154,16 +178,17 @@ QByteArray ReportWriter::Sections() const {
     const SimSection* section = SectionNamed(t.section);
     const int64_t exitElapsed = ((t.timeOfDay - record_.startTimeOfDay) % day + day) % day;
     QList<QByteArray> fields = SectionsLead(t.number);
-    fields << t.section << section->start + " to " + section->end << Miles(section->inches) << Seconds(t.sectionTime)
-           << "" << Seconds(t.timeOfDay - t.sectionTime) << Seconds(t.timeOfDay) << "" << Seconds(exitElapsed)
-           << QByteArray::number(t.lapsCompleted) << "" << Flag(s.flag);
+    fields << t.section << section->start + " to " + section->end << Miles(section->inches)
+           << Seconds(t.sectionTime) << "" << Seconds(t.timeOfDay - t.sectionTime) << Seconds(t.timeOfDay)
+           << "" << Seconds(exitElapsed) << QByteArray::number(t.lapsCompleted) << "" << Flag(s.flag);
     byCar[t.number].append({exitElapsed, fields});
   }
   for (const FeedCompletedLap& lap : record_.laps) {
     if (lap.laps < 1) continue;
     const QByteArray end = lap.pitLap ? "SFP" : "SF";
     QList<QByteArray> fields = SectionsLead(lap.number);
-    fields << "L1" << "SF to " + end << Miles(record_.track.lapInches) << Seconds(lap.lapTime) << ""
+    fields << "L1"
+           << "SF to " + end << Miles(record_.track.lapInches) << Seconds(lap.lapTime) << ""
            << Seconds(TimeOfDay(lap.elapsed - lap.lapTime)) << Seconds(TimeOfDay(lap.elapsed)) << ""
            << Seconds(lap.elapsed) << QByteArray::number(lap.laps - 1) << "" << Flag(lap.flag);
     QList<Passage>& passages = byCar[lap.number];
@@ -190,7 +215,8 @@ QByteArray ReportWriter::Results() const {
                  car.position == 1 ? QByteArray() : Gap(car, leader),
                  car.position == 1 ? QByteArray() : Gap(car, ahead), QByteArray::number(car.bestLap),
                  Seconds(car.bestLapTime), "", "", QByteArray::number(car.pitStops),
-                 QByteArray::number(last.lastPitLap), QByteArray::number(car.laps - last.lastPitLap), "Running"});
+                 QByteArray::number(last.lastPitLap), QByteArray::number(car.laps - last.lastPitLap),
+                 "Running"});
   }
   return report.Text();
 }

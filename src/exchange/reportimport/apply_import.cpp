@@ -30,8 +30,8 @@ void SelectTeamCar() {
 
 // The session's row; its start time only when known, so an unknown start (-1) is never stored.
 void WriteSessionInfoRow() {
-  QStringList columns{QStringLiteral("SessionCode"), QStringLiteral("EventName"), QStringLiteral("EventShortName"),
-                      QStringLiteral("RunName"), QStringLiteral("RunType")};
+  QStringList columns{QStringLiteral("SessionCode"), QStringLiteral("EventName"),
+                      QStringLiteral("EventShortName"), QStringLiteral("RunName"), QStringLiteral("RunType")};
   QVariantList values{LiveSessionInfo.SessionCode, LiveSessionInfo.EventName, LiveSessionInfo.EventName,
                       LiveSessionInfo.RunName, LiveSessionInfo.RunType};
   if (LiveSessionInfo.StartTime > 0) {
@@ -83,7 +83,8 @@ bool TReportImporter::ApplyImport() {
     }
     transaction.Commit();
   } catch (const ImportStopped&) {
-    const QString text = QStringLiteral("Apply stopped: the import was analysed in part, and nothing of it was kept.");
+    const QString text =
+        QStringLiteral("Apply stopped: the import was analysed in part, and nothing of it was kept.");
     Log(text);
     SetCaption(text);
     memo_ = log_;
@@ -115,7 +116,8 @@ bool TReportImporter::ApplyImport() {
 void TReportImporter::NameSessionDatabase() {
   const QString current = SessionDatabaseFileName();
   if (!HasPlaceholderName(current)) return;
-  const QString stem = LiveSessionInfo.EventName + u'_' + LiveSessionInfo.RunName + u'_' + LiveSessionInfo.SessionCode;
+  const QString stem =
+      LiveSessionInfo.EventName + u'_' + LiveSessionInfo.RunName + u'_' + LiveSessionInfo.SessionCode;
   const QString folder = DatabaseFolderOf(current);
   const QString target = folder + ValidFileName(stem + QStringLiteral(".abs"));
   auto keepName = [this, &current](const QString& why) {

@@ -19,7 +19,8 @@ namespace {
 void WriteCompetitorRow(const TCompetitorInfo& car) {
   const QString name = (car.FirstName + u' ' + car.LastName).trimmed();
   try {
-    UpsertRow(SessionDatabase, QStringLiteral("Competitors"), {QStringLiteral("SessionCode"), QStringLiteral("Number")},
+    UpsertRow(SessionDatabase, QStringLiteral("Competitors"),
+              {QStringLiteral("SessionCode"), QStringLiteral("Number")},
               {LiveSessionInfo.SessionCode, car.Number},
               {QStringLiteral("SessionCode"), QStringLiteral("Number"), QStringLiteral("ShortName"),
                QStringLiteral("FullName"), QStringLiteral("FirstName"), QStringLiteral("LastName"),
@@ -87,8 +88,9 @@ void TakeFastLaps(TCompetitorInfo& car) {
   QList<int32_t> timed;
   for (int32_t l = 0; l < car.LapTimes.size(); ++l)
     if (car.LapTimes.at(l).LapTime > 0) timed.append(l);
-  std::stable_sort(timed.begin(), timed.end(),
-                   [&car](int32_t a, int32_t b) { return car.LapTimes.at(a).LapTime < car.LapTimes.at(b).LapTime; });
+  std::stable_sort(timed.begin(), timed.end(), [&car](int32_t a, int32_t b) {
+    return car.LapTimes.at(a).LapTime < car.LapTimes.at(b).LapTime;
+  });
   auto lapNumber = [&car](int32_t l) { return car.LapTimes.at(l).Lap > 0 ? car.LapTimes.at(l).Lap : l; };
   car.FastLap = timed.isEmpty() ? 0 : lapNumber(timed.at(0));
   car.FastTime = timed.isEmpty() ? 0 : car.LapTimes.at(timed.at(0)).LapTime;
@@ -116,7 +118,8 @@ void TReportImporter::CalculateImport() {
   analysisStartMs_ = QDateTime::currentMSecsSinceEpoch();
   Log(QStringLiteral("Calculate BestSplits."));
   for (TCompetitorInfo& car : Competitors) AnalyseCar(car);
-  Log(QStringLiteral("Competitor BestSplits populated. (") + ElapsedText(analysisStartMs_) + QStringLiteral(" s.)"));
+  Log(QStringLiteral("Competitor BestSplits populated. (") + ElapsedText(analysisStartMs_) +
+      QStringLiteral(" s.)"));
   SessionBestLap.LapTime = OptimalLapTime(SessionBestLap.Sections);
   Log(QStringLiteral("OptimalLap populated. (") + ElapsedText(analysisStartMs_) + QStringLiteral(" s.)"));
   if (Options.Crossings && LineCrossingLogTable.IsOpen()) ApplyCrossingGaps();

@@ -52,8 +52,8 @@ void TReportImporter::ApplyLapCrossings() {
   SetCaption(QStringLiteral("Applying GapOnTrack to Lap Crossings"));
   ClearLapCounts();
   // Columns: IDX, Number, Laps, TOD.
-  const QList<QVariantList> rows =
-      ReadSessionRows(QStringLiteral("SELECT IDX, Number, Laps, TOD FROM SessionLog ORDER BY TOD, ElapsedTime, IDX"));
+  const QList<QVariantList> rows = ReadSessionRows(
+      QStringLiteral("SELECT IDX, Number, Laps, TOD FROM SessionLog ORDER BY TOD, ElapsedTime, IDX"));
   RowUpdate update(QStringLiteral("SessionLog"),
                    {QStringLiteral("GapOnTrack"), QStringLiteral("LapStatus"), QStringLiteral("Status"),
                     QStringLiteral("PitStops"), QStringLiteral("LastPitLap"), QStringLiteral("MinimumGap"),
@@ -107,14 +107,16 @@ void TReportImporter::ApplyRaceRank() {
   const int32_t laps = LeaderLapCount();
   // Columns: IDX, Number, Laps, ElapsedTime, GapOnTrack. A lap ranks its rows by time of day.
   const QList<QVariantList> rows = ReadSessionRows(
-      QStringLiteral("SELECT IDX, Number, Laps, ElapsedTime, GapOnTrack FROM SessionLog WHERE Laps BETWEEN 1 AND ?1 "
-                     "AND ElapsedTime >= LapTime ORDER BY Laps, TOD, ElapsedTime, IDX"),
+      QStringLiteral(
+          "SELECT IDX, Number, Laps, ElapsedTime, GapOnTrack FROM SessionLog WHERE Laps BETWEEN 1 AND ?1 "
+          "AND ElapsedTime >= LapTime ORDER BY Laps, TOD, ElapsedTime, IDX"),
       {laps});
-  RowUpdate ranked(QStringLiteral("SessionLog"), {QStringLiteral("Rank"), QStringLiteral("TimeBPrec"),
-                                                  QStringLiteral("TimeBLeader")});
-  RowUpdate carRanked(QStringLiteral("SessionLog"),
-                      {QStringLiteral("Rank"), QStringLiteral("TimeBPrec"), QStringLiteral("TimeBLeader"),
-                       QStringLiteral("ClassRank"), QStringLiteral("LapsLed"), QStringLiteral("StartPosition")});
+  RowUpdate ranked(QStringLiteral("SessionLog"),
+                   {QStringLiteral("Rank"), QStringLiteral("TimeBPrec"), QStringLiteral("TimeBLeader")});
+  RowUpdate carRanked(
+      QStringLiteral("SessionLog"),
+      {QStringLiteral("Rank"), QStringLiteral("TimeBPrec"), QStringLiteral("TimeBLeader"),
+       QStringLiteral("ClassRank"), QStringLiteral("LapsLed"), QStringLiteral("StartPosition")});
   QList<int32_t> classCount(ClassLeaders.size());
   qsizetype k = 0;
   while (k < rows.size() && Options.RaceRank) {
@@ -138,11 +140,12 @@ void TReportImporter::ApplyRaceRank() {
         if (!classRank.isNull()) car.LapTimes[lap].ClassPosition = classRank.toInt();
       }
       if (position == 1) ++car.LapsLed;
-      carRanked.Run(row.at(0).toLongLong(), {position, row.at(4), behindLeader, classRank, qint64(car.LapsLed),
-                                             qint64(car.StartPosition)});
+      carRanked.Run(row.at(0).toLongLong(), {position, row.at(4), behindLeader, classRank,
+                                             qint64(car.LapsLed), qint64(car.StartPosition)});
     }
     const int32_t leaderLaps = std::max(1, LeaderLapCount());
-    SetCaption(QStringLiteral("Applying Rank to Lap Crossings [%1%]").arg(FormatFixed(100.0 * lap / leaderLaps, 4, 1)));
+    SetCaption(QStringLiteral("Applying Rank to Lap Crossings [%1%]")
+                   .arg(FormatFixed(100.0 * lap / leaderLaps, 4, 1)));
     OfferProgress(static_cast<double>(lap) / leaderLaps);
   }
   SetCaption(QStringLiteral("Rank applied to Lap Crossings"));

@@ -19,7 +19,9 @@ QList<QVariantList> ReadSessionRows(const QString& sql, const QVariantList& para
   return rows;
 }
 
-qsizetype ProgressStep(qsizetype rows) { return std::max<qsizetype>(1, Round(static_cast<double>(rows) / 100.0)); }
+qsizetype ProgressStep(qsizetype rows) {
+  return std::max<qsizetype>(1, Round(static_cast<double>(rows) / 100.0));
+}
 
 std::optional<int64_t> GapOnTrack(const QVariant& timeOfDay, const std::optional<int64_t>& previous) {
   if (timeOfDay.isNull() || !previous) return std::nullopt;
@@ -38,7 +40,8 @@ RowUpdate::RowUpdate(const QString& table, const QStringList& columns) : table_(
 }
 
 void RowUpdate::Run(int64_t id, const QVariantList& values) {
-  for (int i = 0; i < columns_.size(); ++i) statement_.Bind(i + 1, FitToColumn(table_, columns_.at(i), values.value(i)));
+  for (int i = 0; i < columns_.size(); ++i)
+    statement_.Bind(i + 1, FitToColumn(table_, columns_.at(i), values.value(i)));
   statement_.BindInt64(static_cast<int>(columns_.size()) + 1, id);
   statement_.Execute();
 }

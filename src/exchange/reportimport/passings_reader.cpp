@@ -74,13 +74,15 @@ void TReportImporter::ReadPassingsLine(const QString& line) {
   const int32_t slot = FindOrAddCompetitor(p.number, -1, true);
   if (slot < 0) return LogLine(QStringLiteral("no car number; the passing was not read"));
   const std::optional<int64_t> lapsDone = ReportWholeNumber(p.lap);
-  if (!lapsDone) return LogLine(QStringLiteral("Lap \"%1\" is not a whole number; the passing was not read").arg(p.lap));
+  if (!lapsDone)
+    return LogLine(QStringLiteral("Lap \"%1\" is not a whole number; the passing was not read").arg(p.lap));
   const int64_t lap = *lapsDone + 1;
   if (!IsImportableLap(lap))
     return LogLine(QStringLiteral("Lap \"%1\" is out of range; the passing was not read").arg(p.lap));
   const int32_t timeline = FindOrAddTimeLine(p.timeline, false);
   if (timeline < 0)
-    return LogLine(QStringLiteral("the track has no timing line \"%1\"; the passing was not read").arg(p.timeline));
+    return LogLine(
+        QStringLiteral("the track has no timing line \"%1\"; the passing was not read").arg(p.timeline));
 
   TCompetitorInfo& car = Competitors[slot];
   if (car.LapTimes.size() < lap + 1) car.LapTimes.resize(lap + 1);

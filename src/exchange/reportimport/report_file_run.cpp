@@ -11,8 +11,8 @@
 #include "exchange/reportimport/report_importer.h"
 #include "exchange/reportimport/report_text_file.h"
 #include "model/model_globals.h"
-#include "model/session_database.h"
 #include "model/sections_from_timelines.h"
+#include "model/session_database.h"
 #include "model/track_configuration.h"
 
 namespace tarvik {
@@ -30,19 +30,6 @@ namespace {
 
 constexpr int kProgressLines = 100;
 
-QString ProgressText(TavrelReport report) {
-  switch (report) {
-    case TavrelReport::Sections:
-      return QStringLiteral("Processing Sections-Detail Report ");
-    case TavrelReport::Passings:
-      return QStringLiteral("Processing Passings-Detail Report ");
-    case TavrelReport::Results:
-      return QStringLiteral("Processing Results-Detail Report ");
-    default:
-      return {};
-  }
-}
-
 QString ReportName(TavrelReport report) {
   switch (report) {
     case TavrelReport::Sections:
@@ -54,6 +41,12 @@ QString ReportName(TavrelReport report) {
     default:
       return QStringLiteral("Results-Detail");
   }
+}
+
+// The caption of a reading loop's progress; the short Session-Detail report shows none.
+QString ProgressText(TavrelReport report) {
+  if (report == TavrelReport::SessionDetail) return {};
+  return QStringLiteral("Processing ") + ReportName(report) + QStringLiteral(" Report ");
 }
 
 void EmptyTable(Table& table) {
@@ -91,14 +84,16 @@ bool TReportImporter::ProcessReportFile(const QString& path) {
     ShowError(QStringLiteral("Cannot open ") + path + QStringLiteral(": ") + error);
     return false;
   }
-  memo_ = run.lines;
+  log_.clear();
   const TavrelReport report = IdentifyReport(run.lines.value(0));
   if (report == TavrelReport::Unknown) {
     processEnabled_ = true;
+    Log(QStringLiteral("Could not identify Report Type: ") + path);
+    memo_ = log_ + run.lines;
     AppDialogs().ShowMessage(MessageKind::Information, {}, QStringLiteral("Could not identify Report Type"));
     return false;
   }
-  log_.clear();
+  memo_ = run.lines;
   bool read = false;
   try {
     ImportTransaction transaction;
@@ -107,8 +102,9 @@ bool TReportImporter::ProcessReportFile(const QString& path) {
     transaction.Commit();
     read = true;
   } catch (const ImportStopped&) {
-    const QString text = QStringLiteral("Import stopped at line %1 of %2: the %3 report was read in part, and "
-                                        "nothing of it was kept.")
+    const QString text = QStringLiteral(
+                             "Import stopped at line %1 of %2: the %3 report was read in part, and "
+                             "nothing of it was kept.")
                              .arg(line_)
                              .arg(run.lines.size())
                              .arg(ReportName(report));
@@ -170,8 +166,7 @@ void TReportImporter::ReadLines(TavrelReport report, FileRun& run) {
     }
     if (report != TavrelReport::SessionDetail) CheckSessionChange(run, i);
     if (i % kProgressLines != 0) continue;
-    if (!progressText.isEmpty())
-      SetCaption(progressText + FormatFixed(100.0 * i / n, 15, 1) + u'%');
+    if (!progressText.isEmpty()) SetCaption(progressText + FormatFixed(100.0 * i / n, 15, 1) + u'%');
     OfferProgress(static_cast<double>(i) / n);
   }
   line_ = 0;
@@ -201,7 +196,8 @@ void TReportImporter::CheckSessionChange(FileRun& run, int line) {
 // beside the report.
 void TReportImporter::WritePartFile(const FileRun& run, int lastLine) {
   const QFileInfo report(run.path);
-  const QString name = ValidFileName(report.completeBaseName() + u'_' + run.lastSessionCode + QStringLiteral(".csv"));
+  const QString name =
+      ValidFileName(report.completeBaseName() + u'_' + run.lastSessionCode + QStringLiteral(".csv"));
   const QString fileName = report.absoluteDir().filePath(name);
   if (QFileInfo::exists(fileName) && !ConfirmYesNo(fileName + QStringLiteral(" exists. Overwrite it?"))) {
     Log(QStringLiteral("Session %1 was not written: %2 exists.").arg(run.lastSessionCode, fileName));
@@ -210,7 +206,8 @@ void TReportImporter::WritePartFile(const FileRun& run, int lastLine) {
   QStringList part{run.lines.value(0)};
   part += run.lines.mid(run.partStart, lastLine - run.partStart + 1);
   QFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly) || file.write((part.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8()) < 0) {
+  if (!file.open(QIODevice::WriteOnly) ||
+      file.write((part.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8()) < 0) {
     Log(QStringLiteral("Session %1 was not written: %2").arg(run.lastSessionCode, file.errorString()));
     return;
   }
@@ -225,7 +222,8 @@ void TReportImporter::CloseReport(TavrelReport report, FileRun& run) {
     case TavrelReport::Passings:
       SetCaption(QStringLiteral("Passings-Detail Report processed. Apply Analysis."));
       OpenDialog.title = QStringLiteral("Apply ");
-      ReplaceFirst(OpenDialog.fileName, QStringLiteral("Passings-RawData"), QStringLiteral("Sections-RawData"));
+      ReplaceFirst(OpenDialog.fileName, QStringLiteral("Passings-RawData"),
+                   QStringLiteral("Sections-RawData"));
       break;
     case TavrelReport::SessionDetail:
       SetCaption(QStringLiteral("Session-Detail Report processed. Process Sections-RawData next."));
@@ -238,8 +236,8 @@ void TReportImporter::CloseReport(TavrelReport report, FileRun& run) {
       applyEnabled_ = true;
       OpenDialog.title = QStringLiteral("Load Sections-Detail file");
   }
-  memo_ = QStringList{run.path + QStringLiteral(" processed."), caption_} + log_ + QStringList{QString(), QString()} +
-          run.lines;
+  memo_ = QStringList{run.path + QStringLiteral(" processed."), caption_} + log_ +
+          QStringList{QString(), QString()} + run.lines;
   sessionCodeText_ = LiveSessionInfo.SessionCode;
   Options.RaceRank = LiveSessionInfo.RunType == QLatin1String("R");
 }

@@ -72,17 +72,20 @@ void TReportImporter::Log(const QString& line) {
   hooks_.Logged(line);
 }
 
-void TReportImporter::LogLine(const QString& what) { Log(QStringLiteral("Line %1: %2").arg(line_).arg(what)); }
+void TReportImporter::LogLine(const QString& what) {
+  Log(QStringLiteral("Line %1: %2").arg(line_).arg(what));
+}
 
 void TReportImporter::OfferProgress(double fraction) {
   if (!hooks_.Progress(fraction)) throw ImportStopped{};
 }
 
 void TReportImporter::LogValuesNotRead(int column, const QString& text, const QString& number) {
-  LogLine(QStringLiteral("column %1 \"%2\" is not a valid value; it and the later result values of car %3 were "
-                         "left as they were")
-              .arg(column)
-              .arg(text, number));
+  LogLine(
+      QStringLiteral("column %1 \"%2\" is not a valid value; it and the later result values of car %3 were "
+                     "left as they were")
+          .arg(column)
+          .arg(text, number));
 }
 
 QString TReportImporter::ElapsedText(int64_t startMs) {

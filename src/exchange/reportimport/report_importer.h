@@ -16,7 +16,9 @@
 #include <QVariant>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
+#include "model/competitor_records.h"
 #include "platform/dialogs.h"
 
 namespace tarvik {
@@ -103,6 +105,12 @@ class TReportImporter {
   // sections_reader.cpp
   void DefineSection(const QString& shortName, const QString& sectionName, const QString& length);
   // import_gaps_on_track.cpp
+  struct GapPass;
+  // Takes a row, its gap (none for the first row), and its car with the row's lap (no car when the
+  // row names none the model knows, or no lap a lap list may hold).
+  using GapRowFiler = std::function<void(const QVariantList& row, const std::optional<int64_t>& gap,
+                                         TCompetitorInfo* car, int32_t lap)>;
+  qsizetype RunGapPass(const GapPass& pass, const GapRowFiler& fileRow);
   void ApplyCrossingGaps();
   void ApplySectionGaps();
   // import_lap_ranks.cpp
@@ -122,7 +130,7 @@ class TReportImporter {
   bool processEnabled_ = true;
   bool applyEnabled_ = false;
   QString sessionCodeText_;
-  int line_ = 0;           // the line being read, for the log
+  int line_ = 0;  // the line being read, for the log
   // A Sections report added sections that are not built yet: the pit lap of a pit-lane time depends on
   // the built track (whether the pit lane ends past the control line), so it waits for the build.
   bool sectionsAddedSinceBuild_ = false;

@@ -50,7 +50,8 @@ class ReportValues {
   void Whole(int column, Integer& field) {
     if (failed_) return;
     const std::optional<int64_t> value = ReportWholeNumber(Text(column));
-    if (!value || *value < std::numeric_limits<Integer>::min() || *value > std::numeric_limits<Integer>::max())
+    if (!value || *value < std::numeric_limits<Integer>::min() ||
+        *value > std::numeric_limits<Integer>::max())
       return Fail(column);
     field = static_cast<Integer>(*value);
   }

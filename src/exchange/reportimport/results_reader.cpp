@@ -38,19 +38,54 @@ void TakeLastLap(TCompetitorInfo& car) {
 // The car's Session row, found by session code and number; the time of day only when the session's
 // start is known.
 void WriteSessionRow(const TCompetitorInfo& car, const QString& number) {
-  QStringList columns{"SessionCode", "Number", "Rank", "Class", "Laps", "ElapsedTime", "TOD",
-                      "LapTime", "LapStatus", "FastTime", "FastLap", "OverallRank", "OverallBestTime", "Status",
-                      "PitStops", "LastPitLap", "StartPosition", "LapsLed", "GreenFlagStops", "PushToPass",
+  QStringList columns{"SessionCode",
+                      "Number",
+                      "Rank",
+                      "Class",
+                      "Laps",
+                      "ElapsedTime",
+                      "TOD",
+                      "LapTime",
+                      "LapStatus",
+                      "FastTime",
+                      "FastLap",
+                      "OverallRank",
+                      "OverallBestTime",
+                      "Status",
+                      "PitStops",
+                      "LastPitLap",
+                      "StartPosition",
+                      "LapsLed",
+                      "GreenFlagStops",
+                      "PushToPass",
                       "TimeStamp"};
-  const QVariant timeOfDay =
-      LiveSessionInfo.StartTime > 0 ? QVariant(qint64(car.ElapsedTime + LiveSessionInfo.StartTime)) : QVariant();
-  const QVariantList values{LiveSessionInfo.SessionCode, number, car.Rank, car.Class, car.Laps,
-                            qint64(car.ElapsedTime), timeOfDay, qint64(car.LapTime), car.LapStatus,
-                            qint64(car.FastTime), car.FastLap, car.OverallRank, qint64(car.OverallBestTime),
-                            car.Status, qint64(car.PitStops), qint64(car.LastPitLap), qint64(car.StartPosition),
-                            qint64(car.LapsLed), car.GreenFlagStops, car.PushToPass, Now()};
-  UpsertRow(SessionDatabase, QStringLiteral("Session"), {QStringLiteral("SessionCode"), QStringLiteral("Number")},
-            {LiveSessionInfo.SessionCode, number}, columns, values);
+  const QVariant timeOfDay = LiveSessionInfo.StartTime > 0
+                                 ? QVariant(qint64(car.ElapsedTime + LiveSessionInfo.StartTime))
+                                 : QVariant();
+  const QVariantList values{LiveSessionInfo.SessionCode,
+                            number,
+                            car.Rank,
+                            car.Class,
+                            car.Laps,
+                            qint64(car.ElapsedTime),
+                            timeOfDay,
+                            qint64(car.LapTime),
+                            car.LapStatus,
+                            qint64(car.FastTime),
+                            car.FastLap,
+                            car.OverallRank,
+                            qint64(car.OverallBestTime),
+                            car.Status,
+                            qint64(car.PitStops),
+                            qint64(car.LastPitLap),
+                            qint64(car.StartPosition),
+                            qint64(car.LapsLed),
+                            car.GreenFlagStops,
+                            car.PushToPass,
+                            Now()};
+  UpsertRow(SessionDatabase, QStringLiteral("Session"),
+            {QStringLiteral("SessionCode"), QStringLiteral("Number")}, {LiveSessionInfo.SessionCode, number},
+            columns, values);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // first line of a section the track does not know defines that section and its timing lines; a line
 // of a known section fills the lap's section time, the pit stop of a pit-lane time, the car's and the
 // session's best sections and a SectionLog row.
+#include "exchange/reportimport/import_pit_stops.h"
 #include "exchange/reportimport/report_importer.h"
 #include "exchange/reportimport/report_reading.h"
 #include "model/competitor_registry.h"
@@ -199,11 +200,10 @@ void ReadLapLine(const SectionLine& l, const SectionTimes& t, TCompetitorInfo& c
 }
 
 void RecordPitStop(const SectionLine& l, const SectionTimes& t, TCompetitorInfo& car) {
-  const int32_t pitLap = TrackData.SameControlLine ? t.lap - 1 : t.lap;
+  const int32_t pitLap = PitLapOf(t.lap);
   car.LapTimes[pitLap].LapStatus = QStringLiteral("P");
   car.LapTimes[pitLap].FuelUsed = 0;
-  for (const TSectionTimes& stop : car.PitStopTimes)
-    if (stop.SectionIndex == pitLap) return;
+  if (HasPitStop(car, pitLap)) return;
   TSectionTimes stop;
   stop.SectionIndex = pitLap;
   stop.Name = l.shortName;
@@ -240,7 +240,8 @@ void OfferBestSection(const TSectionTimes& section, const QString& number, int32
 void TReportImporter::ReadSectionsLine(const QString& line, bool splitMode) {
   const QString trimmed = TrimReportText(line);
   if (trimmed.isEmpty()) return;
-  SectionLine l = CountLooseFields(trimmed) <= kShortFormFields ? ReadShortForm(trimmed) : ReadLongForm(trimmed);
+  SectionLine l =
+      CountLooseFields(trimmed) <= kShortFormFields ? ReadShortForm(trimmed) : ReadLongForm(trimmed);
   if (l.longForm) {
     TakeSessionIdentity(l);
     if (l.runType.isEmpty()) return;
@@ -263,7 +264,8 @@ void TReportImporter::ReadSectionsLine(const QString& line, bool splitMode) {
   const std::optional<int64_t> exit = ReportTime(l.exit);
   if (!exit) return LogLine(QStringLiteral("Error processing Exit Time:<") + l.exit + u'>');
   const int64_t lap = *lapsDone + (l.flag == QLatin1String("U") ? 0 : 1);
-  if (!IsImportableLap(lap)) return LogLine(QStringLiteral("Lap \"%1\" is out of range; the line was not read").arg(l.lap));
+  if (!IsImportableLap(lap))
+    return LogLine(QStringLiteral("Lap \"%1\" is out of range; the line was not read").arg(l.lap));
   t.lap = static_cast<int32_t>(lap);
   t.time = *time;
   t.entry = *entry;
@@ -277,7 +279,8 @@ void TReportImporter::ReadSectionsLine(const QString& line, bool splitMode) {
   if (l.shortName == QLatin1String("L1")) {
     if (l.longForm && !l.length.isEmpty()) {
       const std::optional<double> miles = ReportRealNumber(l.length);
-      if (!miles) return LogLine(QStringLiteral("length \"%1\" is not a number; the lap was not read").arg(l.length));
+      if (!miles)
+        return LogLine(QStringLiteral("length \"%1\" is not a number; the lap was not read").arg(l.length));
       TrackData.TrackLength = *miles;
       LiveSessionInfo.TrackLength = *miles;
     }
@@ -324,7 +327,8 @@ void TReportImporter::ReadSectionsLine(const QString& line, bool splitMode) {
   }
 }
 
-void TReportImporter::DefineSection(const QString& shortName, const QString& sectionName, const QString& length) {
+void TReportImporter::DefineSection(const QString& shortName, const QString& sectionName,
+                                    const QString& length) {
   TrackDefinitionExtracted = false;
   sectionsAddedSinceBuild_ = true;
   TSectionData section;
