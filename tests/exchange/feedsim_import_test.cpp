@@ -20,6 +20,7 @@ namespace tarvik {
 namespace {
 
 struct LapTiming {
+  int32_t rank = 0;  // position at the lap's end
   int64_t lapTime = 0;
   int64_t elapsed = 0;
   bool pit = false;
@@ -39,9 +40,9 @@ struct CarTiming {
 };
 
 void PrintTo(const LapTiming& lap, std::ostream* out) {
-  *out << "{time " << lap.lapTime << " elapsed " << lap.elapsed << (lap.pit ? " pit" : "") << " sections "
-       << testing::PrintToString(lap.sectionTimes) << " crossings " << testing::PrintToString(lap.crossings)
-       << "}";
+  *out << "{rank " << lap.rank << " time " << lap.lapTime << " elapsed " << lap.elapsed
+       << (lap.pit ? " pit" : "") << " sections " << testing::PrintToString(lap.sectionTimes) << " crossings "
+       << testing::PrintToString(lap.crossings) << "}";
 }
 
 std::string Text(const QString& text) { return text.toStdString(); }
@@ -71,6 +72,7 @@ std::map<std::string, CarTiming> Timing(const QStringList& sections, const QStri
     for (int lap = 1; lap <= car.Laps && lap < car.LapTimes.size(); ++lap) {
       const TLapTimes& record = car.LapTimes.at(lap);
       LapTiming& t = timing.lapTimes[lap];
+      t.rank = record.Rank;
       t.lapTime = record.LapTime;
       t.elapsed = record.ElapsedTime;
       t.pit = record.LapStatus == QLatin1String("P");
@@ -129,11 +131,12 @@ class FeedsimImport : public ReportImportTest {
 
   // Session-Detail, Sections (which extracts the track), Passings, Sections again, Results, Apply.
   void Import(const FeedSimSession& race) {
-    const TavrelReports reports = WriteTavrelReports(race);
-    const QString session = WriteFile("Session-Detail.csv", reports.sessionDetail);
-    const QString sections = WriteFile("Sections-Detail.csv", reports.sections);
-    const QString passings = WriteFile("Passings-Detail.csv", reports.passings);
-    const QString results = WriteFile("Results-Detail.csv", reports.results);
+    QString error;
+    ASSERT_TRUE(WriteTavrelReportFiles(race, dir_.path(), &error)) << error.toStdString();
+    const QString session = dir_.filePath("Session-Detail.csv");
+    const QString sections = dir_.filePath("Sections-Detail.csv");
+    const QString passings = dir_.filePath("Passings-Detail.csv");
+    const QString results = dir_.filePath("Results-Detail.csv");
     for (const QString& file : {session, sections, passings, sections, results})
       ASSERT_TRUE(importer_.ProcessReportFile(file)) << file.toStdString();
     ASSERT_TRUE(importer_.ApplyImport());

@@ -35,8 +35,10 @@ TEST_F(ReportFileRun, SessionDetailClosingPromptsForTheSectionsReport) {
   EXPECT_TRUE(importer_.ProcessEnabled());
   EXPECT_EQ(importer_.SessionCodeText(), QStringLiteral("R"));
   EXPECT_TRUE(importer_.Options.RaceRank);
-  EXPECT_EQ(importer_.Memo().mid(0, 5),
-            QStringList({path + " processed.", importer_.Caption(), "", "", kSessionDetailHeader}));
+  EXPECT_EQ(importer_.Memo().mid(0, 6),
+            QStringList({path + " processed.", importer_.Caption(),
+                         "Session-Detail report: 1 line read, 0 of them refused or read in part.", "", "",
+                         kSessionDetailHeader}));
 }
 
 TEST_F(ReportFileRun, AHeaderOnlyFileStillClosesAndAnUnknownFileIsRefused) {
@@ -84,6 +86,8 @@ TEST_F(ReportFileRun, MalformedLinesGiveOneLogLineEachAndTheRestIsRead) {
        "5,Jo,Smith,XX,1,1,False,1,0,G", "", PassingLine(5, 1)})));
   const QStringList refused = importer_.Memo().filter(QStringLiteral("Line "));
   EXPECT_EQ(refused.size(), 4);
+  EXPECT_EQ(importer_.Memo().at(2),
+            QStringLiteral("Passings-Detail report: 7 lines read, 4 of them refused or read in part."));
   EXPECT_TRUE(refused.value(0).startsWith(QStringLiteral("Line 3: ")));
   EXPECT_TRUE(dialogs_.Calls().isEmpty());
   EXPECT_EQ(SessionDatabase.QueryValue("SELECT COUNT(*) FROM LineCrossingLog").toInt(), 2);

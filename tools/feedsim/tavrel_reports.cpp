@@ -1,5 +1,7 @@
 #include "tavrel_reports.h"
 
+#include <QDir>
+#include <QFile>
 #include <QHash>
 #include <algorithm>
 
@@ -224,5 +226,21 @@ QByteArray ReportWriter::Results() const {
 }  // namespace
 
 TavrelReports WriteTavrelReports(const FeedSimSession& session) { return ReportWriter(session).Write(); }
+
+bool WriteTavrelReportFiles(const FeedSimSession& session, const QString& folder, QString* error) {
+  const TavrelReports reports = WriteTavrelReports(session);
+  const QList<QPair<const char*, const QByteArray*>> files{{"Session-Detail.csv", &reports.sessionDetail},
+                                                           {"Passings-Detail.csv", &reports.passings},
+                                                           {"Sections-Detail.csv", &reports.sections},
+                                                           {"Results-Detail.csv", &reports.results}};
+  for (const auto& [name, text] : files) {
+    QFile file(QDir(folder).filePath(QString::fromLatin1(name)));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(*text) != text->size()) {
+      if (error != nullptr) *error = file.fileName() + QStringLiteral(": ") + file.errorString();
+      return false;
+    }
+  }
+  return true;
+}
 
 }  // namespace tarvik

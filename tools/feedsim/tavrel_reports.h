@@ -9,6 +9,7 @@
 // laps the car has completed, that passing included; a section's Lap is the laps completed before it.
 // Pit is "True" for the passings of an in-lap on the way into the pit lane, before the lap ends.
 #include <QByteArray>
+#include <QString>
 
 #include "feed_simulator.h"
 
@@ -22,5 +23,9 @@ struct TavrelReports {
 };
 
 TavrelReports WriteTavrelReports(const FeedSimSession& session);
+
+// Writes the reports into `folder` as "Session-Detail.csv", "Passings-Detail.csv", "Sections-Detail.csv"
+// and "Results-Detail.csv"; false, with the reason in `error`, when one cannot be written.
+bool WriteTavrelReportFiles(const FeedSimSession& session, const QString& folder, QString* error);
 
 }  // namespace tarvik

@@ -94,6 +94,7 @@ bool TReportImporter::ProcessReportFile(const QString& path) {
     return false;
   }
   memo_ = run.lines;
+  lineProblems_ = 0;
   bool read = false;
   try {
     ImportTransaction transaction;
@@ -236,7 +237,13 @@ void TReportImporter::CloseReport(TavrelReport report, FileRun& run) {
       applyEnabled_ = true;
       OpenDialog.title = QStringLiteral("Load Sections-Detail file");
   }
-  memo_ = QStringList{run.path + QStringLiteral(" processed."), caption_} + log_ +
+  const qsizetype lines = run.lines.size() - 1;
+  const QString summary = QStringLiteral("%1 report: %2 %3 read, %4 of them refused or read in part.")
+                              .arg(ReportName(report))
+                              .arg(lines)
+                              .arg(lines == 1 ? QStringLiteral("line") : QStringLiteral("lines"))
+                              .arg(lineProblems_);
+  memo_ = QStringList{run.path + QStringLiteral(" processed."), caption_, summary} + log_ +
           QStringList{QString(), QString()} + run.lines;
   sessionCodeText_ = LiveSessionInfo.SessionCode;
   Options.RaceRank = LiveSessionInfo.RunType == QLatin1String("R");

@@ -73,6 +73,7 @@ void TReportImporter::Log(const QString& line) {
 }
 
 void TReportImporter::LogLine(const QString& what) {
+  ++lineProblems_;
   Log(QStringLiteral("Line %1: %2").arg(line_).arg(what));
 }
 

@@ -130,7 +130,8 @@ class TReportImporter {
   bool processEnabled_ = true;
   bool applyEnabled_ = false;
   QString sessionCodeText_;
-  int line_ = 0;  // the line being read, for the log
+  int line_ = 0;          // the line being read, for the log
+  int lineProblems_ = 0;  // lines of the report run that were refused or read in part
   // A Sections report added sections that are not built yet: the pit lap of a pit-lane time depends on
   // the built track (whether the pit lane ends past the control line), so it waits for the build.
   bool sectionsAddedSinceBuild_ = false;
