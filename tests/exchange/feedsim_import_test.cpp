@@ -3,7 +3,8 @@
 //
 // Section times are compared where the feed sent them: the decoder also times sections from line
 // crossings, and files a pit-lane passage that spans the control line in the in-lap as well, while the
-// reports (like the feed's section messages) give it in the lap in which it ended.
+// reports (like the feed's section messages) give it in the lap in which it ended. A lap that race
+// control withdrew is marked so in the feed only; the reports know no withdrawn laps.
 #include <QFile>
 #include <map>
 #include <set>
@@ -47,21 +48,27 @@ void PrintTo(const LapTiming& lap, std::ostream* out) {
 
 std::string Text(const QString& text) { return text.toStdString(); }
 
-// Car, lap and section of every section time the feed sent.
-using SentSections = std::set<std::tuple<std::string, int, std::string>>;
+// Car, lap and section of every section time the feed sent, and the laps it withdrew.
+struct Sent {
+  std::set<std::tuple<std::string, int, std::string>> sections;
+  std::set<std::pair<std::string, int>> withdrawnLaps;
+};
 
-SentSections SectionsSent(const FeedSimSession& race) {
-  SentSections sent;
+Sent WhatWasSent(const FeedSimSession& race) {
+  Sent sent;
   for (const FeedSimRecord::Section& s : race.record.sections)
-    sent.insert(
+    sent.sections.insert(
         {s.section.number.toStdString(), s.section.lapsCompleted + 1, s.section.section.toStdString()});
+  for (const FeedWithdrawnLap& lap : race.record.withdrawnLaps)
+    sent.withdrawnLaps.insert({lap.number.toStdString(), lap.lap});
   return sent;
 }
 
 // The timing of every car as the model holds it, with the sections and lines named in `sections` and
-// `lines` (those both sides know); of the sections only the times the feed sent when `sent` is given.
+// `lines` (those both sides know), with no pit mark on a lap the feed withdrew; of the sections only the
+// times the feed sent unless `allSections`.
 std::map<std::string, CarTiming> Timing(const QStringList& sections, const QStringList& lines,
-                                        const SentSections* sent) {
+                                        const Sent& sent, bool allSections = false) {
   std::map<std::string, CarTiming> cars;
   for (const TCompetitorInfo& car : Competitors) {
     CarTiming& timing = cars[Text(car.Number)];
@@ -75,11 +82,12 @@ std::map<std::string, CarTiming> Timing(const QStringList& sections, const QStri
       t.rank = record.Rank;
       t.lapTime = record.LapTime;
       t.elapsed = record.ElapsedTime;
-      t.pit = record.LapStatus == QLatin1String("P");
+      const bool withdrawn = sent.withdrawnLaps.contains({Text(car.Number), lap});
+      t.pit = record.LapStatus == QLatin1String("P") && !withdrawn;
       for (const QString& name : sections) {
         const int32_t s = FindSection(name);
         if (s < 0 || s >= record.Sections.size() || record.Sections.at(s).SectionTime <= 0) continue;
-        if (sent != nullptr && !sent->contains({Text(car.Number), lap, Text(name)})) continue;
+        if (!allSections && !sent.sections.contains({Text(car.Number), lap, Text(name)})) continue;
         t.sectionTimes[Text(name)] = record.Sections.at(s).SectionTime;
         t.sectionEnds[Text(name)] = record.Sections.at(s).TOD;
       }
@@ -153,15 +161,15 @@ TEST_F(FeedsimImport, GivesTheDecodedLapsSectionsCrossingsAndBestLaps) {
     Import(race);
     const QStringList sections = SectionNames();
     const QStringList lines = LineNames();
-    const SentSections sent = SectionsSent(race);
-    const std::map<std::string, CarTiming> imported = Timing(sections, lines, &sent);
-    EXPECT_EQ(Timing(sections, lines, nullptr), imported);  // the import times no section the feed did not
+    const Sent sent = WhatWasSent(race);
+    const std::map<std::string, CarTiming> imported = Timing(sections, lines, sent);
+    EXPECT_EQ(Timing(sections, lines, sent, true), imported);  // the import times no section the feed did not
     EXPECT_TRUE(importer_.Memo().contains(QStringLiteral("Import applied. Close window to continue.")));
 
     // Compare on what both know: the import learns its sections and lines from the reports.
     ResetModelGlobals();
     Decode(race);
-    const std::map<std::string, CarTiming> decoded = Timing(sections, lines, &sent);
+    const std::map<std::string, CarTiming> decoded = Timing(sections, lines, sent);
     ASSERT_EQ(imported.size(), race.standings.size());
     ASSERT_EQ(decoded.size(), imported.size());
     for (const auto& [number, car] : imported) {

@@ -66,6 +66,7 @@ struct FeedSimRecord {
   QList<Crossing> crossings;
   QList<Section> sections;
   QList<FeedCompletedLap> laps;
+  QList<FeedWithdrawnLap> withdrawnLaps;  // by race control
 };
 
 struct FeedSimSession {
