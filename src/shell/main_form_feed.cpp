@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "common/install_location.h"
+#include "grids/live_sections_grid.h"
 #include "model/model_globals.h"
 #include "model/session_database.h"
 #include "platform/dialogs.h"
@@ -58,7 +59,14 @@ void TfrmMain::InstallDispatcherHooks() {
     return !lstAnnouncements->findItems(text, Qt::MatchExactly).isEmpty();
   };
   h.AddAnnouncement = [this](const QString& text) { lstAnnouncements->addItem(text); };
+  h.ShowAnnouncement = [this](const QString& text) { ShowAnnouncement(text); };
+  h.RefreshLapPopups = [this] { RefreshLapPopups(); };
+  h.RefreshBestLapPopups = [this] { RefreshBestLapPopups(); };
+  h.RefreshBestSplitPopups = [this] { RefreshBestSplitPopups(); };
+  h.RefreshCrossingPopups = [this](int32_t slot) { RefreshCrossingPopups(slot); };
   h.SetCaption = [this](const QString& caption) { setWindowTitle(caption); };
+  h.UpdateTrackDefinition = [this](bool empty) { UpdateTrackDefinition(empty); };
+  h.SetLiveSectionsColumns = [this](int count) { sgdLiveSections->SetColCount(count); };
   h.ShowClockWarning = [](const QString& text) { ShowMessage(text); };
 }
 

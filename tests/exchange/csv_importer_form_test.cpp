@@ -77,7 +77,7 @@ TEST_F(CsvImporterForm, TheMainWindowsImportCommandShowsItModallyWithTheFeedOff)
   TfrmMain main({home.filePath("bin/tarvik"), home.filePath("data"), home.filePath("user"),
                  home.filePath("registry.ini"), false});
   ASSERT_TRUE(main.StartupOK);
-  CreateProgramForms(&main, false);
+  CreateProgramForms(&main);
   main.show();
   main.mnuConnecttoTimingScoring->setChecked(true);
   PlaybackPath = dir_.path() + u'/';
