@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <array>
@@ -12,6 +11,7 @@
 #include "model/model_globals.h"
 #include "model/model_hooks.h"
 #include "model/session_schema.h"
+#include "platform/database_file.h"
 #include "platform/ini_file.h"
 
 namespace tarvik {
@@ -245,8 +245,8 @@ bool RenameSessionDatabase(const QString& target, QString* error) {
   if (SessionDatabase.FileName() != current)
     return refuse(QStringLiteral("the session database is held in memory"));
   if (QFileInfo::exists(target)) return refuse(target + QStringLiteral(" exists already"));
-  CloseSessionDatabase();  // also folds the write-ahead log into the file
-  const bool moved = QFile::rename(current, target);
+  CloseSessionDatabase();
+  const bool moved = MoveDatabaseFile(current, target);
   OpenSessionDatabase(moved ? target : current, false);
   return moved || refuse(QStringLiteral("could not move ") + current + QStringLiteral(" to ") + target);
 }

@@ -17,6 +17,7 @@
 #include "model/session_row_writers.h"
 #include "model/session_rows.h"
 #include "model/standings.h"
+#include "platform/database_file.h"
 
 namespace tarvik {
 
@@ -130,7 +131,7 @@ void TReportImporter::NameSessionDatabase() {
         return keepName(target + QStringLiteral(" and its backup exist."));
       if (!QFile::remove(backup)) return keepName(QStringLiteral("could not remove ") + backup);
     }
-    if (!QFile::rename(target, backup)) return keepName(QStringLiteral("could not move ") + target);
+    if (!MoveDatabaseFile(target, backup)) return keepName(QStringLiteral("could not move ") + target);
     Log(QStringLiteral("%1 was kept as %2.").arg(target, backup));
   }
   QString error;
