@@ -57,24 +57,39 @@ TEST_F(ReportFileRun, AHeaderOnlyFileStillClosesAndAnUnknownFileIsRefused) {
 }
 
 TEST_F(ReportFileRun, ProgressEveryHundredLines) {
-  QStringList captions;
-  QList<double> offers;
-  TReportImporter importer(
-      ReportImportHooks{.CaptionChanged = [&captions](const QString& c) { captions.append(c); },
-                        .Progress =
-                            [&offers](double f) {
-                              offers.append(f);
-                              return true;
-                            }});
   AddControlLine();
-  QList<QByteArray> lines;
-  for (int i = 0; i < 250; ++i) lines.append(PassingLine(5, i));
-  ASSERT_TRUE(importer.ProcessReportFile(WriteReport("Passings-Detail.csv", kPassingsHeader, lines)));
-  EXPECT_EQ(captions.filter("Processing"), QStringList({"Processing Passings-Detail Report 39.8%",
-                                                        "Processing Passings-Detail Report 79.7%"}));
-  EXPECT_EQ(offers.size(), 2);
-  EXPECT_EQ(importer.Caption(), QStringLiteral("Passings-Detail Report processed. Apply Analysis."));
-  EXPECT_EQ(Car("5").LapTimes.size(), 251);
+  // Lines of the file with its header, and the progress captions; 1,234 lines show 8.1% at line 100.
+  const struct {
+    int fileLines;
+    QStringList progress;
+  } cases[] = {
+      {100, {}},
+      {251, {"Processing Passings-Detail Report 39.8%", "Processing Passings-Detail Report 79.7%"}},
+      {1234, {"Processing Passings-Detail Report 8.1%", "Processing Passings-Detail Report 16.2%"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fileLines);
+    ResetModelGlobals();
+    AddControlLine();
+    QStringList captions;
+    qsizetype offers = 0;
+    TReportImporter importer(
+        ReportImportHooks{.CaptionChanged = [&captions](const QString& text) { captions.append(text); },
+                          .Progress =
+                              [&offers](double) {
+                                ++offers;
+                                return true;
+                              }});
+    QList<QByteArray> lines;
+    for (int i = 1; i < c.fileLines; ++i) lines.append(PassingLine(5, i - 1));
+    ASSERT_TRUE(importer.ProcessReportFile(WriteReport("Passings-Detail.csv", kPassingsHeader, lines)));
+    const QStringList progress = captions.filter("Processing");
+    EXPECT_EQ(progress.mid(0, 2), c.progress);
+    EXPECT_EQ(progress.size(), (c.fileLines - 1) / 100);
+    EXPECT_EQ(offers, progress.size());
+    EXPECT_EQ(importer.Caption(), QStringLiteral("Passings-Detail Report processed. Apply Analysis."));
+    EXPECT_EQ(Car("5").LapTimes.size(), c.fileLines);
+  }
 }
 
 TEST_F(ReportFileRun, MalformedLinesGiveOneLogLineEachAndTheRestIsRead) {
