@@ -13,6 +13,7 @@
 #include "feed_server.h"
 #include "feed_simulator.h"
 #include "sim_track_map.h"
+#include "tavrel_reports.h"
 
 namespace tarvik {
 namespace {
@@ -25,6 +26,7 @@ struct Settings {
   double speed = 1.0;
   bool loop = false;
   QString mapFolder;
+  QString reports;  // folder for the timing system's reports of the session
 };
 
 void Fail(const QString& message) {
@@ -61,6 +63,7 @@ Settings ParseSettings(const QCoreApplication& app) {
       {"speed", "Pace: 1 real time, 10 ten times faster, 0 as fast as possible (default 1).", "factor"},
       {"loop", "Start the session again (as a new run) whenever it ends."},
       {"map", "Write the track map of the track (map.csv, map_Pit.csv) into <folder> first.", "folder"},
+      {"reports", "Also write the session's four timing-system reports (CSV) into <folder>.", "folder"},
   });
   parser.process(app);
   if (!parser.positionalArguments().isEmpty())
@@ -96,6 +99,9 @@ Settings ParseSettings(const QCoreApplication& app) {
   if (settings.port && !settings.out.isEmpty()) Fail(QStringLiteral("choose either --out or --port"));
   settings.loop = parser.isSet("loop");
   settings.mapFolder = parser.value("map");
+  settings.reports = parser.value("reports");
+  if (!settings.reports.isEmpty() && !settings.startGiven)
+    Fail(QStringLiteral("--reports needs --start, so that the reports and the feed are the same session"));
   return settings;
 }
 
@@ -149,5 +155,10 @@ int main(int argc, char** argv) {
   QCoreApplication::setApplicationName("feedsim");
   const tarvik::Settings settings = tarvik::ParseSettings(app);
   if (!settings.mapFolder.isEmpty()) tarvik::WriteMap(settings);
+  QString error;
+  if (!settings.reports.isEmpty() &&
+      !tarvik::WriteTavrelReportFiles(tarvik::FeedSimulator(settings.options).Generate(), settings.reports,
+                                      &error))
+    tarvik::Fail(QStringLiteral("cannot write the reports: ") + error);
   return settings.port ? tarvik::Serve(app, settings) : tarvik::WriteToFile(settings);
 }
