@@ -11,6 +11,7 @@
 #include "feed/feed_fields.h"
 #include "feed/flag_periods.h"
 #include "feed/kastrow.h"
+#include "feed/time_of_day.h"
 #include "model/model_globals.h"
 #include "model/model_hooks.h"
 #include "platform/database.h"
@@ -40,15 +41,6 @@ bool StartsWith(const QString& text, char letter) {
 }
 bool IsRace() { return LiveSessionInfo.RunType == QLatin1String("R"); }
 double Seconds(int64_t timeUnits) { return static_cast<double>(timeUnits) / 1000.0 / FeedTimeFactor(); }
-
-// The time of day as "h:mm:ss", moved by the session's offset in hours.
-QString TimeOfDayText(int64_t unixSeconds) {
-  const int64_t seconds = ((unixSeconds + int64_t{LiveSessionInfo.TODOffset} * 3600) % 86400 + 86400) % 86400;
-  return QStringLiteral("%1:%2:%3")
-      .arg(seconds / 3600)
-      .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
-      .arg(seconds % 60, 2, 10, QLatin1Char('0'));
-}
 
 QString ShortDate(TDateTime value) {
   return QLocale().toString(QDate(1899, 12, 30).addDays(TruncToInt(value)), QLocale::ShortFormat);
@@ -120,7 +112,7 @@ void TKastrow::ProcessHeartbeat(const QByteArray& message) {
     const int32_t tod = ParseNumber(h.TimeOfDay, true);
     s.TODTime = int64_t{tod % 86400} * 1000 * FeedTimeFactor();
     const bool seriesClock = useSorvikXTimes && SeriesHeartbeatSeen;
-    if (!seriesClock) s.TODText = TimeOfDayText(tod);
+    if (!seriesClock) s.TODText = TimeOfDayText(tod, s.TODOffset);
     s.TOD = tod / kSecondsPerDay + kUnixEpochDays;
     if (s.StartDate == 0) s.StartDate = TruncToInt(s.TOD);
 

@@ -161,7 +161,7 @@ class TKastrow {
   int32_t ProcessSeriesMessage(const QByteArray& message);    // $M
   void ProcessNewLeader(const QByteArray& message);           // $N
   int32_t ProcessOverall(const QByteArray& message);          // $O
-  void ProcessTelemetry(const QByteArray& message);           // $P
+  int32_t ProcessTelemetry(const QByteArray& message);        // $P: pmTelemetry, or pmNoMessage
   int32_t ProcessQualifying(const QByteArray& message);       // $Q
   void ProcessRunInformation(const QByteArray& message);      // $R
   void ProcessSection(const QByteArray& message);             // $S
