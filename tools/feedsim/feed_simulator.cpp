@@ -43,6 +43,7 @@ struct CarState {
   int lapsLed = 0;
   QList<FeedPitStop> stops;
   QList<int64_t> lastCrossing;  // per timing line, -1 when never crossed
+  int reportedQualifyingRank = 0;
 };
 
 // The weather station drifts a little from one reading to the next.
@@ -97,6 +98,7 @@ class SessionBuilder {
   void SendSeriesPreamble();
   void SendSeriesHeartbeat(int64_t elapsed);
   void SendQualifying(int car, int64_t elapsed);
+  void SendQualifyingStandings(int car, int64_t elapsed);
   void SendTelemetry(int car, int64_t elapsed);
   void PlanTelemetry(QList<Happening>& happenings) const;
   void OnPassage(const SimPassage& passage);
@@ -423,16 +425,17 @@ void SessionBuilder::CompleteLap(const SimPassage& passage) {
   message.lapsLed = state.lapsLed;
   message.driver = car.driver;
   Send(now, writer_.Write(message));
-  if (Qualifying()) SendQualifying(passage.car, now);
+  if (Qualifying()) SendQualifyingStandings(passage.car, now);
   if (position == 1 && lap > 0) SendFlag(now);
 }
 
-// The series' opening texts: its manufacturer points and the pit lane opening.
+// The series' opening texts (its manufacturer points and the pit lane opening) and its first heartbeat.
 void SessionBuilder::SendSeriesPreamble() {
   Send(0, series_.Write(
               FeedSeriesMessage{'N', ' ', options_.startTime,
                                 QStringLiteral("Manufacturer Points: Corvane 120, Haruda 95, Lorent 80")}));
   Send(0, series_.Write(FeedSeriesMessage{'N', ' ', options_.startTime, QStringLiteral("PITS ARE OPEN")}));
+  SendSeriesHeartbeat(0);
 }
 
 void SessionBuilder::SendSeriesHeartbeat(int64_t elapsed) {
@@ -458,12 +461,13 @@ void SessionBuilder::SendSeriesHeartbeat(int64_t elapsed) {
 // The car's qualifying standing after each of its laps: ranked by best lap, the first lap its warm-up
 // and the next four its timed laps.
 void SessionBuilder::SendQualifying(int car, int64_t elapsed) {
-  const CarState& state = cars_[car];
+  CarState& state = cars_[car];
   const SimCar& sim = field_[car];
   FeedQualifying q;
   q.transponder = sim.transponder;
   q.position = PositionOf(car);
   q.qualifyingPosition = OverallRankOf(car);
+  state.reportedQualifyingRank = q.qualifyingPosition;
   q.startPosition = sim.gridPosition;
   q.bestLapTime = state.bestLapTime;
   q.bestLap = state.bestLap;
@@ -500,6 +504,15 @@ void SessionBuilder::SendQualifying(int car, int64_t elapsed) {
   q.team = sim.team;
   q.qualifyingId = car + 1;
   Send(elapsed, series_.Write(q));
+}
+
+// After a lap the car's standing, then that of every car the lap moved to another qualifying place.
+void SessionBuilder::SendQualifyingStandings(int car, int64_t elapsed) {
+  SendQualifying(car, elapsed);
+  for (int other = 0; other < cars_.size(); ++other) {
+    if (other != car && cars_[other].reportedQualifyingRank != OverallRankOf(other))
+      SendQualifying(other, elapsed);
+  }
 }
 
 // Every telemetryMs while the car is on track, from its first timing line to its last.
