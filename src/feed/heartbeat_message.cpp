@@ -22,8 +22,6 @@ namespace {
 constexpr double kUnixEpochDays = 25569.0;
 // The feed's date may run this many days ahead of the computer's clock.
 constexpr double kClockTolerance = 3.0;
-// How long a series heartbeat stays the session's clock, in days (5 seconds).
-constexpr double kSeriesClockAge = 5.787037e-5;
 constexpr int32_t kUnlikelyTotalLaps = 6000;
 
 struct Heartbeat {
@@ -133,7 +131,7 @@ void TKastrow::ProcessHeartbeat(const QByteArray& message) {
     if (h.Flag != "C" && !h.Elapsed.isEmpty()) s.ElapsedTime = Seconds(ParseHex64(h.Elapsed));
     s.ElapsedText = FormatSeconds(s.ElapsedTime, true, 0);
     if (IsRace()) ReadLapsToGo(h.LapsToGo);
-    if (!(seriesClock && now - SeriesHeartbeatTime <= kSeriesClockAge)) ReadTimeToGo(h);
+    if (!(seriesClock && now - SeriesHeartbeatTime <= kHeartbeatClockAge)) ReadTimeToGo(h);
     s.TimeToGoText = FormatSeconds(std::max(0.0, s.TimeToGo), true, 0);
 
     if (!h.Flag.isEmpty()) {

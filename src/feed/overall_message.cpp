@@ -137,9 +137,8 @@ class OverallUpdate {
     car_.QRank = Series(f_[9]);
     car_.StartPosition = Series(f_[10]);
     car_.QLaps = Series(f_[14]);
-    constexpr int kQualifyingLapsKept = 5;
-    if (car_.QLapTimes.size() < kQualifyingLapsKept) car_.QLapTimes.resize(kQualifyingLapsKept);
-    for (int lap = 0; lap < kQualifyingLapsKept; ++lap) car_.QLapTimes[lap].LapTime = Series(f_[16 + lap]);
+    TLapTimesArray& laps = QualifyingLapTimes(car_);
+    for (int lap = 0; lap < kQualifyingLapsKept; ++lap) laps[lap].LapTime = Series(f_[16 + lap]);
     car_.QTime = Series(f_[21]);
     ApplyQualifyingStatus(decoder_, slot_, f_[22], layout_.StatusAsText);
   }

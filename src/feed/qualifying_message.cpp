@@ -19,7 +19,6 @@ namespace {
 
 constexpr int kFieldCount = 55;
 constexpr int kOffTrackField = 42;
-constexpr int kQualifyingLapsKept = 5;  // the warm-up lap and four timed laps
 constexpr int kNoField = 0;
 
 // Which fields carry the attempt, flag, qualifying id, day and driver index (kNoField: none).
@@ -106,10 +105,10 @@ void ApplyPositions(TCompetitorInfo& car, const QList<QByteArray>& f) {
 
 void ApplyQualifyingLaps(TCompetitorInfo& car, const QList<QByteArray>& f) {
   SetIfSet(car.QLaps, f[14]);
-  if (car.QLapTimes.size() < kQualifyingLapsKept) car.QLapTimes.resize(kQualifyingLapsKept);
+  TLapTimesArray& laps = QualifyingLapTimes(car);
   for (int lap = 0; lap < kQualifyingLapsKept; ++lap) {
     const QByteArray& time = f[16 + lap];
-    if (!time.isEmpty()) car.QLapTimes[lap].LapTime = Hex(time);
+    if (!time.isEmpty()) laps[lap].LapTime = Hex(time);
   }
   SetIfSet(car.QTime, f[21]);
 }

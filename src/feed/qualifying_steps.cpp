@@ -85,6 +85,11 @@ double GapSeconds(const QByteArray& text) {
 
 }  // namespace
 
+TLapTimesArray& QualifyingLapTimes(TCompetitorInfo& car) {
+  if (car.QLapTimes.size() < kQualifyingLapsKept) car.QLapTimes.resize(kQualifyingLapsKept);
+  return car.QLapTimes;
+}
+
 int32_t SeriesNumber(const TKastrow& decoder, QByteArrayView text) {
   return TKastrow::ParseNumber(text, decoder.SeriesNumbersAreHex());
 }

@@ -18,6 +18,11 @@ class TKastrow;
 int32_t SeriesNumber(const TKastrow& decoder, QByteArrayView text);
 std::optional<int32_t> TrySeriesNumber(const TKastrow& decoder, QByteArrayView text);
 
+// The warm-up lap and the four timed laps of a qualifying run: the car's list of them, made at least
+// that long.
+constexpr int kQualifyingLapsKept = 5;
+TLapTimesArray& QualifyingLapTimes(TCompetitorInfo& car);
+
 // Status step. A text of 1 to 4 characters that is a series number is a status code: it sets the
 // car's QStatus from the code table, the session's qualifying run length (2 laps for codes 100 to
 // 199, 202 and 204, else 1) and the code's further effect (the qualifying car, or "DQ" for a retired

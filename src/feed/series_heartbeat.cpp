@@ -27,8 +27,6 @@ namespace {
 
 constexpr int kFieldCount = 25;
 constexpr int kFirstTrimmedField = 17;
-// How long a heartbeat stays the session's clock: 5 seconds, in days.
-constexpr double kHeartbeatAge = 5.787037e-5;
 // A feed clock this far (30 minutes, in days) from the heartbeat's is taken to run in another zone.
 constexpr double kTimeZoneGap = 0.0208333;
 
@@ -49,8 +47,8 @@ void ApplyTrackFields(const QList<QByteArray>& f) {
 class SeriesHeartbeat {
  public:
   SeriesHeartbeat(TKastrow& decoder, const QList<QByteArray>& f) : decoder_(decoder), f_(f) {
-    const bool heartbeatStale =
-        LiveSessionInfo.TODText == QLatin1String("0:00:00") || Now() - decoder.HeartbeatTime > kHeartbeatAge;
+    const bool heartbeatStale = LiveSessionInfo.TODText == QLatin1String("0:00:00") ||
+                                Now() - decoder.HeartbeatTime > kHeartbeatClockAge;
     statusTakeover_ = !decoder.IsOn(TKastrow::swHeartbeat) || heartbeatStale;
     clockTakeover_ = decoder.useSorvikXTimes || heartbeatStale;
     lapTakeover_ = heartbeatStale;
