@@ -113,7 +113,8 @@ int32_t TKastrow::ProcessTelemetry(const QByteArray& message) {
 
   int32_t result = pmTelemetry;
   telemetry.TelemetryTime = Now();
-  if (!tyreText.isEmpty()) telemetry.TireText = QString::fromLatin1(tyreText);
+  if (!tyreText.isEmpty() && telemetry.TireText != QLatin1StringView(tyreText))
+    telemetry.TireText = QString::fromLatin1(tyreText);
   if (first > 0) {
     ReadShortValue(telemetry.P2PEvent, f[first + 1]);
     ReadShortValue(telemetry.P2PRemaining, f[first + 2]);
