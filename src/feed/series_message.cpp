@@ -2,8 +2,8 @@
 // announcement list stamped with the session's time of day (which may open or close the pit lane),
 // or the manufacturer points table, kept as name and value pairs of the session.
 #include <QLatin1String>
-#include <QLocale>
 
+#include "common/locale_time_text.h"
 #include "common/text_tokens.h"
 #include "common/time_format.h"
 #include "feed/feed_fields.h"
@@ -19,14 +19,6 @@ constexpr int kFieldCount = 8;
 
 bool IsOneOf(const QByteArray& text, QByteArrayView letters) {
   return text.size() == 1 && letters.contains(text[0]);
-}
-
-// A date-time's time of day in the user's long time format, without a time zone: the feed's times
-// carry none.
-QString LongTimeText(TDateTime value) {
-  QString format = QLocale::system().timeFormat(QLocale::LongFormat);
-  format.remove(u't');
-  return QLocale::system().toString(FromTDateTime(value).time(), format.trimmed());
 }
 
 // "Manufacturer Points: Alpha 120, Beta 95": each name (up to a blank) with its value (up to a
@@ -65,7 +57,7 @@ int32_t TKastrow::ProcessSeriesMessage(const QByteArray& message) {
   }
   const std::optional<int32_t> seconds = TrySeriesNumber(*this, f[5]);
   const TDateTime time = seconds ? UnixTimeToDateTime(*seconds) : -1;
-  const QString timed = LongTimeText(time) + QStringLiteral(" - ") + QString::fromLatin1(text);
+  const QString timed = TimeToStr(time) + QStringLiteral(" - ") + QString::fromLatin1(text);
   if (IsOneOf(category, "PTI")) {
     DecoderResultText = timed;
     return pmMessageText;

@@ -7,6 +7,7 @@
 #include "common/install_location.h"
 #include "model/model_globals.h"
 #include "model/session_database.h"
+#include "platform/dialogs.h"
 #include "shell/input_buffer.h"
 #include "shell/main_form.h"
 
@@ -58,6 +59,7 @@ void TfrmMain::InstallDispatcherHooks() {
   };
   h.AddAnnouncement = [this](const QString& text) { lstAnnouncements->addItem(text); };
   h.SetCaption = [this](const QString& caption) { setWindowTitle(caption); };
+  h.ShowClockWarning = [](const QString& text) { ShowMessage(text); };
 }
 
 void TfrmMain::CreateInputThread() {

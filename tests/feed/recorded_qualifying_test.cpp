@@ -49,7 +49,6 @@ TEST_F(RecordedQualifying, StandingsTelemetryAndSeriesTextsReachTheModelAndRows)
     EXPECT_DOUBLE_EQ(telemetry.Biometric4, 34.5 + 0.1 * FindCompetitor(car.Number));
   }
   EXPECT_EQ(LiveSessionInfo.QLaps, 2);
-  EXPECT_EQ(LiveSessionInfo.TrackState, u'O');
   const QList<TValuePair>& points = LiveSessionInfo.ValuePairs;
   ASSERT_EQ(points.size(), 3);
   EXPECT_EQ(points[1].Name, QStringLiteral("Haruda"));

@@ -1,5 +1,4 @@
-#include <QLocale>
-
+#include "common/locale_time_text.h"
 #include "common/time_format.h"
 #include "feed_test_fixture.h"
 
@@ -13,11 +12,7 @@ QByteArray Message(const QByteArray& type, const QByteArray& time, const QByteAr
 
 class SeriesMessage : public FeedTest {
  protected:
-  QString Timed(TDateTime time, const QString& text) {
-    QString format = QLocale::system().timeFormat(QLocale::LongFormat);
-    format.remove(u't');
-    return QLocale::system().toString(FromTDateTime(time).time(), format.trimmed()) + " - " + text;
-  }
+  QString Timed(TDateTime time, const QString& text) { return TimeToStr(time) + " - " + text; }
 };
 
 TEST_F(SeriesMessage, TheFormsOfTheMessage) {
