@@ -10,6 +10,7 @@
 #include "common/install_location.h"
 #include "common/single_instance.h"
 #include "common/widgets/alert_form.h"
+#include "grids/live_sections_grid.h"
 #include "model/car_palette.h"
 #include "model/model_globals.h"
 #include "model/session_reset.h"
@@ -34,7 +35,8 @@ QString MapFolderAtStart(const IniFile& settings, const QString& programPath) {
   QString folder = settings.ReadString("TrackMap", "Path", {});
   if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
     const QString fallback = QFileInfo(programPath).absolutePath() + "/Maps/";
-    folder = Registry().ReadString(InstallRegistryKey(kApplicationTitle) + "\\Application", "MapPath", fallback);
+    folder =
+        Registry().ReadString(InstallRegistryKey(kApplicationTitle) + "\\Application", "MapPath", fallback);
   }
   return IncludeTrailingSlash(folder);
 }
@@ -53,11 +55,13 @@ TfrmMain::TfrmMain(const StartupEnvironment& environment, QWidget* parent)
   tmrProcessInput->SetOnTimer([this](QObject*) { ProcessInputTimer(); });
   BuildMenus();
   BuildLayout();
+  InstallDocking();
+  InstallClassMenus();
   InstallDisplaySteps();
   registerVersion(parent);
 }
 
-TfrmMain::~TfrmMain() = default;
+TfrmMain::~TfrmMain() { ReleaseDocking(); }
 
 const SingleInstanceGuard* TfrmMain::InstanceGuard() const { return guard_.get(); }
 
@@ -90,12 +94,12 @@ void TfrmMain::registerVersion(QObject*) {
   if (environment_.startProgramCopies) {
     install.startProgram = [](const QString& program) { return QProcess::startDetached(program, {}); };
   }
-  StartupOK = RegisterInstallLocation(install);
+  StartupOK = CheckInstallLocation(install);
 
   LogPath = DataFolder + "Logfiles/";
   DatabasePath = DataFolder + "Databases/";
 
-  IniFile ini(SettingsFileToRead());
+  IniFile ini(SettingsFile());
   ini.WriteString("Application", "Version", ProgramVersion());
   if (!ini.UpdateFile()) qWarning().noquote() << "Settings file not written:" << ini.ErrorString();
   RestoreMainLayout(ini);
@@ -160,7 +164,8 @@ void TfrmMain::ShowStartupBanner() {
   QFont font = alert->txtAlert->font();
   font.setPointSize(12);
   alert->txtAlert->setFont(font);
-  alert->ShowAlert();
+  alert->show();
+  alert->ArmTimer();
 }
 
 void TfrmMain::LoadTrackMapAtStart() {
@@ -169,7 +174,7 @@ void TfrmMain::LoadTrackMapAtStart() {
     LoadMapFile(TrackMapFileName);
     return;
   }
-  const IniFile settings(SettingsFileToRead());
+  const IniFile settings(SettingsFile());
   if (MapPath.isEmpty()) MapPath = MapFolderAtStart(settings, environment_.programPath);
   const QString mapFile = MapPath + settings.ReadString("TrackMap", "filename", "map.csv");
   if (QFileInfo::exists(mapFile)) {
@@ -191,7 +196,7 @@ void TfrmMain::LoadTrackMapAtStart() {
 
 void TfrmMain::RunUpdateCheck() {
   if (!Forms.QuenbyUpdater) return;
-  const QString server = IniFile(SettingsFileToRead()).ReadString("Application", "UpdateServer", {});
+  const QString server = IniFile(SettingsFile()).ReadString("Application", "UpdateServer", {});
   StartUpdateCheck(server, Version, Forms.QuenbyUpdater->Query, std::chrono::seconds(30), this,
                    [this](const UpdateOffer& offer) {
                      const QString text = NewVersionText(offer, Version);
@@ -229,7 +234,7 @@ void TfrmMain::InitForm(QObject* sender) {
   HideUnfinishedItems();
   setWindowTitle(QString(kApplicationTitle) + " - Tarvik " + Version);
 
-  const IniFile ini(SettingsFileToRead());
+  const IniFile ini(SettingsFile());
   RestoreMainLayout(ini);
   QRankLap = ini.ReadInteger("QRank", "Lap", -1);
   EnableTrackMap();
@@ -262,6 +267,11 @@ void TfrmMain::InitForm(QObject* sender) {
   LiveSectionDigits = 4;
   ReportDigits = 4;
   PitStopDigits = 4;
+  BuildLiveSectionsColumns(qApp);
+  sgdLiveSections->SetDefaultDrawing(false);
+  // Every column as wide as its values until the settings or a template give their own widths.
+  LiveSectionsColumnSizes(Item("mnuResetLiveSectionColumns"));
+  TemplateColumns();
 
   OpenStartupDatabase();
   HoldTime = 50000;
