@@ -1,6 +1,7 @@
 #include "common/time_format.h"
 #include "feed_test_fixture.h"
 #include "model/class_registry.h"
+#include "platform/number_conversion.h"
 #include "series_feed_lines.h"
 
 namespace tarvik {
@@ -44,6 +45,7 @@ class SeriesHeartbeat : public FeedTest {
 };
 
 TEST_F(SeriesHeartbeat, BesideAFreshHeartbeatOnlyTrackAndFlagTimesChange) {
+  SetDecimalSeparator(u',');  // the track length is written with "." whatever the user's locale
   FreshHeartbeat();
   TSessionInfo& s = LiveSessionInfo;
   s.TrackStatus = QStringLiteral("Y");
