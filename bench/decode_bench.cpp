@@ -11,8 +11,8 @@
 #include <QVariant>
 #include <chrono>
 
+#include "bench_race.h"
 #include "feed/kastrow.h"
-#include "feed_simulator.h"
 #include "model/model_globals.h"
 #include "model/session_database.h"
 #include "platform/database.h"
@@ -26,13 +26,12 @@ enum class BenchFeed { Race, RaceWithTelemetry, QualifyingWithTelemetry };
 constexpr int kTelemetryMs = 1000;
 
 QList<QByteArray> MakeDrains(BenchFeed feed) {
-  FeedSimOptions options;
-  options.seed = 33;
-  options.cars = 33;
-  options.laps = feed == BenchFeed::QualifyingWithTelemetry ? 20 : 200;
-  options.track = TrackKind::Oval;
+  FeedSimOptions options = BenchRaceOptions();
   if (feed != BenchFeed::Race) options.telemetryMs = kTelemetryMs;
-  if (feed == BenchFeed::QualifyingWithTelemetry) options.session = SessionKind::Qualifying;
+  if (feed == BenchFeed::QualifyingWithTelemetry) {
+    options.session = SessionKind::Qualifying;
+    options.laps = 20;
+  }
   const FeedSimSession session = FeedSimulator(options).Generate();
   QList<QByteArray> result;
   QByteArray drain;
