@@ -31,10 +31,10 @@ LapChartCell CellOfCar(const TCompetitorInfo& car, const TLapInfo& entry, int la
 
 // Car number -> slot of the live table; the last slot of a number wins, as the registry's look-up does.
 QHash<QString, int32_t> SlotsByNumber() {
-  QHash<QString, int32_t> slots;
-  slots.reserve(Competitors.size());
-  for (int32_t slot = 0; slot < Competitors.size(); ++slot) slots.insert(Competitors.at(slot).Number, slot);
-  return slots;
+  QHash<QString, int32_t> slotByNumber;
+  slotByNumber.reserve(Competitors.size());
+  for (int32_t slot = 0; slot < Competitors.size(); ++slot) slotByNumber.insert(Competitors.at(slot).Number, slot);
+  return slotByNumber;
 }
 
 QString TimeText(int64_t units) {
@@ -83,13 +83,13 @@ void LapChartGrid::ClearRows() {
 
 // Fills the column of lap `lap` and returns the last row written. Cars the live table does not hold
 // are skipped, so the cars below them move up a row; rows below the last car are emptied.
-int LapChartGrid::FillLap(int lap, const QHash<QString, int32_t>& slots, LapChartFillResult& result) {
+int LapChartGrid::FillLap(int lap, const QHash<QString, int32_t>& slotByNumber, LapChartFillResult& result) {
   QList<LapChartCell> column;
   if (lap < LapPositions.size() && LapPositions.at(lap).size() > 1) {
     const QList<TLapInfo>& places = LapPositions.at(lap);
     for (int position = 1; position < places.size(); ++position) {
-      const auto slot = slots.constFind(places.at(position).Number);
-      if (slot == slots.constEnd()) continue;
+      const auto slot = slotByNumber.constFind(places.at(position).Number);
+      if (slot == slotByNumber.constEnd()) continue;
       column.append(CellOfCar(Competitors.at(*slot), places.at(position), lap, position));
     }
   }
@@ -116,9 +116,9 @@ LapChartFillResult LapChartGrid::Fill() {
     const int32_t leader = LiveRunningOrder.at(1).Slot;
     if (leader >= 0 && leader < Competitors.size()) LiveSessionInfo.LeaderLap = Competitors.at(leader).Laps + 1;
   }
-  const QHash<QString, int32_t> slots = SlotsByNumber();
+  const QHash<QString, int32_t> slotByNumber = SlotsByNumber();
   int highestRow = 5;
-  for (int lap = 0; lap <= LiveSessionInfo.LeaderLap; ++lap) highestRow = std::max(highestRow, FillLap(lap, slots, result));
+  for (int lap = 0; lap <= LiveSessionInfo.LeaderLap; ++lap) highestRow = std::max(highestRow, FillLap(lap, slotByNumber, result));
   if (texts_.RowCount() < highestRow + 1) texts_.SetRowCount(highestRow + 1);
   for (int row = 1; row < texts_.RowCount(); ++row) SetText(texts_, 0, row, QString::number(row));
   return result;

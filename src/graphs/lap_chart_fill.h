@@ -63,7 +63,7 @@ class LapChartGrid {
 
  private:
   void SetCell(int col, int row, const LapChartCell& cell, LapChartFillResult& result);
-  int FillLap(int lap, const QHash<QString, int32_t>& slots, LapChartFillResult& result);
+  int FillLap(int lap, const QHash<QString, int32_t>& slotByNumber, LapChartFillResult& result);
 
   GridCells& texts_;
   QList<QList<LapChartCell>> cells_;  // [column][row]

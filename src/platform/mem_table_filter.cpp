@@ -35,7 +35,7 @@ class Tokenizer {
       if (at_ >= text_.size()) break;
       tokens.append(Next(tokens.isEmpty() ? TokenKind::End : tokens.last().kind));
     }
-    tokens.append({});
+    tokens.append(Token{});
     return tokens;
   }
 

@@ -51,7 +51,7 @@ void FillLineEntry(TRunningOrderDetail& entry, const TCompetitorInfo& car) {
 int32_t FindOrAppend(const QString& number, TRunningOrderArray& list) {
   const int32_t index = FindRunningOrderEntry(number, list);
   if (index >= 0) return index;
-  list.append({});
+  list.append(TRunningOrderDetail{});
   return static_cast<int32_t>(list.size() - 1);
 }
 
@@ -239,7 +239,7 @@ void TRunningOrder::UpdateLineOrder(const TCompetitorInfo& car) {
   if (LineOrder.isEmpty()) return;
   const int32_t index = FindRunningOrderEntry(car.Number, LineOrder);
   if (index < 0) {
-    LineOrder.append({});
+    LineOrder.append(TRunningOrderDetail{});
   } else {
     if (RunningOrderRows.isEmpty()) return;
     LineOrder.move(index, LineOrder.size() - 1);

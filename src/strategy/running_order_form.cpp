@@ -8,6 +8,7 @@
 
 #include "common/colours.h"
 #include "common/install_location.h"
+#include "common/rounding.h"
 #include "common/time_format.h"
 #include "common/widgets/form_layout.h"
 #include "common/widgets/report_commands.h"

@@ -24,7 +24,7 @@ class RunningOrderGridTest : public testing::Test {
   int Col(const char* header) const { return texts_.FindColumn(QString::fromUtf8(header)); }
   // Rows on track, each `gap` behind the car in front.
   void AddRows(const QStringList& numbers, int32_t gap = 1000) {
-    if (order_.RunningOrderRows.isEmpty()) order_.RunningOrderRows.append({});
+    if (order_.RunningOrderRows.isEmpty()) order_.RunningOrderRows.append(TRunningOrderDetail{});
     for (const QString& number : numbers) {
       TRunningOrderDetail row;
       row.Number = number;
