@@ -94,7 +94,6 @@ int LapChartGrid::FillLap(int lap, const QHash<QString, int32_t>& slotByNumber, 
     }
   }
   const int col = lap + 1;
-  if (column.isEmpty() && col >= texts_.ColCount()) return 0;
   if (col >= texts_.ColCount()) {
     texts_.SetColCount(col + 1);
     if (result.firstNewColumn < 0) result.firstNewColumn = col;

@@ -47,11 +47,14 @@ void FillLineEntry(TRunningOrderDetail& entry, const TCompetitorInfo& car) {
   entry.TrackOrPit = IsActive(car) ? QStringLiteral("T") : QStringLiteral("P");
 }
 
-// The entry of the car, appended when the list does not hold it.
+// The entry of the car, appended with its number when the list does not hold it (an appended entry
+// without a number would match the empty number of the list's element 0).
 int32_t FindOrAppend(const QString& number, TRunningOrderArray& list) {
   const int32_t index = FindRunningOrderEntry(number, list);
   if (index >= 0) return index;
-  list.append(TRunningOrderDetail{});
+  TRunningOrderDetail entry;
+  entry.Number = number;
+  list.append(entry);
   return static_cast<int32_t>(list.size() - 1);
 }
 

@@ -100,9 +100,11 @@ TEST_F(LapChartFillTest, MarksFollowTheFlagTheLapStatusAndTheLapsDown) {
   EXPECT_EQ(cell.Number, "5P");
   EXPECT_EQ(cell.Marks, kLapChartYellow | kLapChartPitLap | kLapChartLapsDown);
   EXPECT_EQ(texts_.Cell(14, 1), "1K") << "a C flag is shown as the chequered flag";
-  EXPECT_EQ(texts_.ColCount(), 15) << "lap 14 has no entries and adds no column";
+  EXPECT_EQ(texts_.ColCount(), 16) << "every lap up to the leader's next one has its column";
   EXPECT_EQ(result.firstNewColumn, 2);
-  EXPECT_EQ(texts_.Cell(14, 0), "13");
+  EXPECT_EQ(texts_.Cell(2, 0), "1") << "laps without entries keep their header";
+  EXPECT_EQ(texts_.Cell(15, 0), "14");
+  EXPECT_EQ(texts_.Cell(15, 1), "");
 }
 
 TEST_F(LapChartFillTest, OutsideRacesNothingIsFilled) {

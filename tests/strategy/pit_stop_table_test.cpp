@@ -149,7 +149,7 @@ TEST_F(PitStopTableTest, StopFiguresFollowWhereThePitLaneLies) {
 TEST_F(PitStopTableTest, StopsWithoutAllTheirPartsHaveNoTotal) {
   PitLaneCrossesTheFinishLine(false);
   PitInLineIndex = PitOutLineIndex = -1;
-  TCompetitorInfo& car = AddCar("7", 6);
+  TCompetitorInfo& car = AddCar("7", 4);  // no lap 5: the row's "Pit+4" stays empty, the row open
   car.LapTimes[1].Sections[kSplit].SectionTime = 3600000;  // an hour: no section time
   AddStop(car, 0, 40000);  // lap 0: never a stop row
   AddStop(car, 1, 40000);
