@@ -49,6 +49,11 @@ void LapChartGraphData::AddAllCars(bool classPositions) {
     const int32_t slot = LiveRunningOrder.at(position).Slot;
     if (slot >= 0 && slot < Competitors.size()) AddToLapChart(Competitors.at(slot).Number, classPositions);
   }
+  // The feed places each car at its rank as it completes a lap, so mid-lap a car that was just passed
+  // is missing from the running order until its own lap ends: every placed car is charted all the same.
+  for (const TCompetitorInfo& car : Competitors) {
+    if (car.Rank >= 1) AddToLapChart(car.Number, classPositions);
+  }
 }
 
 void LapChartGraphData::ClearAllCars() {

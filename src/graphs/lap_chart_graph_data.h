@@ -22,7 +22,7 @@ class LapChartGraphData {
   // Adds a series for the car unless one is charted; the car is looked up (never added) for its
   // colour. True when a series was added.
   bool AddToLapChart(const QString& number, bool classPositions);
-  // Every car of the live running order, from position 1 on.
+  // Every car of the live running order, from position 1 on, then every other car with a place.
   void AddAllCars(bool classPositions);
   void ClearAllCars();
 

@@ -105,6 +105,8 @@ TEST_F(RaceWindowsTest, TheLapChartGraphAddsLapsAfterEachDrain) {
   ASSERT_TRUE(graph.isVisible());
   qsizetype half = race_.events.size() / 2;
   FeedUpTo(half);
+  // Mid-lap the live running order still holds a car at its old place as well as its new one, and
+  // misses the car it passed: every car placed on a lap is charted all the same.
   graph.AddAllCars();
   ASSERT_EQ(graph.Data().Chart().Series.size(), 10);
   const qreal before = graph.Data().Chart().Series[0].Points.last().x();
