@@ -13,10 +13,13 @@ namespace {
 const LapChartCell kNoCell;
 
 uint8_t FlagMark(const QString& trackStatus) {
-  if (trackStatus.startsWith(u'Y')) return kLapChartYellow;
-  if (trackStatus.startsWith(u'R')) return kLapChartRed;
-  if (trackStatus.startsWith(u'K') || trackStatus.startsWith(u'C')) return kLapChartCheckered;
-  return 0;
+  switch (trackStatus.isEmpty() ? u'\0' : trackStatus.front().unicode()) {
+    case u'Y': return kLapChartYellow;
+    case u'R': return kLapChartRed;
+    case u'K':
+    case u'C': return kLapChartCheckered;
+    default: return 0;
+  }
 }
 
 // The cell of a car placed at `position` of lap `lap`; empty when the car has no record of the lap.
@@ -84,26 +87,20 @@ void LapChartGrid::ClearRows() {
 // Fills the column of lap `lap` and returns the last row written. Cars the live table does not hold
 // are skipped, so the cars below them move up a row; rows below the last car are emptied.
 int LapChartGrid::FillLap(int lap, const QHash<QString, int32_t>& slotByNumber, LapChartFillResult& result) {
-  QList<LapChartCell> column;
+  const int col = lap + 1;
+  SetText(texts_, col, 0, QString::number(lap));
+  int row = 0;
   if (lap < LapPositions.size() && LapPositions.at(lap).size() > 1) {
     const QList<TLapInfo>& places = LapPositions.at(lap);
     for (int position = 1; position < places.size(); ++position) {
       const auto slot = slotByNumber.constFind(places.at(position).Number);
       if (slot == slotByNumber.constEnd()) continue;
-      column.append(CellOfCar(Competitors.at(*slot), places.at(position), lap, position));
+      if (texts_.RowCount() <= ++row) texts_.SetRowCount(row + 1);
+      SetCell(col, row, CellOfCar(Competitors.at(*slot), places.at(position), lap, position), result);
     }
   }
-  const int col = lap + 1;
-  if (col >= texts_.ColCount()) {
-    texts_.SetColCount(col + 1);
-    if (result.firstNewColumn < 0) result.firstNewColumn = col;
-  }
-  if (texts_.RowCount() < column.size() + 1) texts_.SetRowCount(static_cast<int>(column.size()) + 1);
-  SetText(texts_, col, 0, QString::number(lap));
-  for (int row = 1; row < texts_.RowCount(); ++row) {
-    SetCell(col, row, row <= column.size() ? column.at(row - 1) : LapChartCell{}, result);
-  }
-  return static_cast<int>(column.size());
+  for (int empty = row + 1; empty < texts_.RowCount(); ++empty) SetCell(col, empty, LapChartCell{}, result);
+  return row;
 }
 
 LapChartFillResult LapChartGrid::Fill() {
@@ -116,6 +113,12 @@ LapChartFillResult LapChartGrid::Fill() {
     if (leader >= 0 && leader < Competitors.size()) LiveSessionInfo.LeaderLap = Competitors.at(leader).Laps + 1;
   }
   const QHash<QString, int32_t> slotByNumber = SlotsByNumber();
+  // Every new column at once: a grid widened lap by lap would copy all its cells once per lap.
+  const int columns = std::max(LiveSessionInfo.LeaderLap, 0) + 2;
+  if (columns > texts_.ColCount()) {
+    result.firstNewColumn = texts_.ColCount();
+    texts_.SetColCount(columns);
+  }
   int highestRow = 5;
   for (int lap = 0; lap <= LiveSessionInfo.LeaderLap; ++lap) highestRow = std::max(highestRow, FillLap(lap, slotByNumber, result));
   if (texts_.RowCount() < highestRow + 1) texts_.SetRowCount(highestRow + 1);
