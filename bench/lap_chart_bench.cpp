@@ -86,7 +86,8 @@ void BM_LapChartGraphRefreshAfterALap(benchmark::State& state) {
   TheSessionDatabaseFolders.DataFolder = dir.path() + u'/';
   DatabasePath = dir.path() + u'/';
   OpenSessionDatabase("bench.abs", true);
-  Statement insert = SessionDatabase.Prepare("INSERT INTO SessionLog (SessionCode, Number, Laps, Rank) VALUES ('R1', ?, ?, ?)");
+  Statement insert = SessionDatabase.Prepare(
+      "INSERT INTO SessionLog (SessionCode, Number, Laps, Rank) VALUES ('R1', ?, ?, ?)");
   SessionDatabase.Begin();
   for (int lap = 1; lap <= kLaps; ++lap) {
     for (int c = 0; c < kCars; ++c) {
@@ -106,7 +107,8 @@ void BM_LapChartGraphRefreshAfterALap(benchmark::State& state) {
     insert.Execute();
     ++turn;
     const QList<int> changed = data.Refresh(false);
-    for (int series = 0; series < changed.size(); ++series) view.UpdateSeries(data.Chart(), series, changed[series]);
+    for (int series = 0; series < changed.size(); ++series)
+      view.UpdateSeries(data.Chart(), series, changed[series]);
     view.ScaleAxes(data.Chart());
   }
   SetTickCounters(state);

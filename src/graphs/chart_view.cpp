@@ -60,7 +60,8 @@ void ChartView::UpdateSeries(const ChartModel& model, int series, int fromPoint)
   if (series < 0 || series >= all.size() || series >= model.Series.size()) return;
   auto* shown = qobject_cast<QXYSeries*>(all.at(series));
   const QList<QPointF>& points = model.Series.at(series).Points;
-  const int keep = std::clamp(fromPoint, 0, static_cast<int>(std::min<qsizetype>(shown->count(), points.size())));
+  const int keep =
+      std::clamp(fromPoint, 0, static_cast<int>(std::min<qsizetype>(shown->count(), points.size())));
   if (shown->count() > keep) shown->removePoints(keep, shown->count() - keep);
   shown->append(points.mid(keep));
 }

@@ -14,11 +14,15 @@ const LapChartCell kNoCell;
 
 uint8_t FlagMark(const QString& trackStatus) {
   switch (trackStatus.isEmpty() ? u'\0' : trackStatus.front().unicode()) {
-    case u'Y': return kLapChartYellow;
-    case u'R': return kLapChartRed;
+    case u'Y':
+      return kLapChartYellow;
+    case u'R':
+      return kLapChartRed;
     case u'K':
-    case u'C': return kLapChartCheckered;
-    default: return 0;
+    case u'C':
+      return kLapChartCheckered;
+    default:
+      return 0;
   }
 }
 
@@ -36,7 +40,8 @@ LapChartCell CellOfCar(const TCompetitorInfo& car, const TLapInfo& entry, int la
 QHash<QString, int32_t> SlotsByNumber() {
   QHash<QString, int32_t> slotByNumber;
   slotByNumber.reserve(Competitors.size());
-  for (int32_t slot = 0; slot < Competitors.size(); ++slot) slotByNumber.insert(Competitors.at(slot).Number, slot);
+  for (int32_t slot = 0; slot < Competitors.size(); ++slot)
+    slotByNumber.insert(Competitors.at(slot).Number, slot);
   return slotByNumber;
 }
 
@@ -110,7 +115,8 @@ LapChartFillResult LapChartGrid::Fill() {
   SetText(texts_, 0, 0, QStringLiteral("P"));
   if (LiveRunningOrder.size() > 1) {
     const int32_t leader = LiveRunningOrder.at(1).Slot;
-    if (leader >= 0 && leader < Competitors.size()) LiveSessionInfo.LeaderLap = Competitors.at(leader).Laps + 1;
+    if (leader >= 0 && leader < Competitors.size())
+      LiveSessionInfo.LeaderLap = Competitors.at(leader).Laps + 1;
   }
   const QHash<QString, int32_t> slotByNumber = SlotsByNumber();
   // Every new column at once: a grid widened lap by lap would copy all its cells once per lap.
@@ -120,7 +126,8 @@ LapChartFillResult LapChartGrid::Fill() {
     texts_.SetColCount(columns);
   }
   int highestRow = 5;
-  for (int lap = 0; lap <= LiveSessionInfo.LeaderLap; ++lap) highestRow = std::max(highestRow, FillLap(lap, slotByNumber, result));
+  for (int lap = 0; lap <= LiveSessionInfo.LeaderLap; ++lap)
+    highestRow = std::max(highestRow, FillLap(lap, slotByNumber, result));
   if (texts_.RowCount() < highestRow + 1) texts_.SetRowCount(highestRow + 1);
   for (int row = 1; row < texts_.RowCount(); ++row) SetText(texts_, 0, row, QString::number(row));
   return result;

@@ -16,11 +16,11 @@
 namespace tarvik {
 
 enum LapChartMark : uint8_t {
-  kLapChartYellow = 1,      // the lap ended under yellow ("Y")
-  kLapChartRed = 2,         // under red ("R")
-  kLapChartCheckered = 4,   // under the chequered flag ("K"; a "C" flag counts as K)
-  kLapChartPitLap = 8,      // not a normal track lap ("P")
-  kLapChartLapsDown = 16,   // the car is down on laps ("-")
+  kLapChartYellow = 1,     // the lap ended under yellow ("Y")
+  kLapChartRed = 2,        // under red ("R")
+  kLapChartCheckered = 4,  // under the chequered flag ("K"; a "C" flag counts as K)
+  kLapChartPitLap = 8,     // not a normal track lap ("P")
+  kLapChartLapsDown = 16,  // the car is down on laps ("-")
 };
 
 struct LapChartCell {
@@ -37,9 +37,9 @@ QString LapChartCellText(const LapChartCell& cell);
 
 // What a fill did that the window has to follow on screen.
 struct LapChartFillResult {
-  bool raceSession = false;   // false: nothing was filled (outside race sessions)
-  int firstNewColumn = -1;    // the first column the fill added, -1 when none
-  int changedCells = 0;       // body cells whose car or marks changed
+  bool raceSession = false;  // false: nothing was filled (outside race sessions)
+  int firstNewColumn = -1;   // the first column the fill added, -1 when none
+  int changedCells = 0;      // body cells whose car or marks changed
 };
 
 // The lap chart grid's cells: the texts in a GridCells (what a StringGrid shows) and the structured

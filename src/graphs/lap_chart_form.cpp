@@ -52,9 +52,10 @@ TfrmLapChart::TfrmLapChart(QWidget* owner) : TDockableForm(owner, "frmLapChart",
   sgdResults->SetFixedCols(1);
   sgdResults->SetColCount(2);
   sgdResults->SetRowCount(5);
-  sgdResults->SetOnDrawCell([this](int col, int row, const QRect& rect, GridDrawState state, QPainter& painter) {
-    sgdResultsDrawCell(col, row, rect, state, painter);
-  });
+  sgdResults->SetOnDrawCell(
+      [this](int col, int row, const QRect& rect, GridDrawState state, QPainter& painter) {
+        sgdResultsDrawCell(col, row, rect, state, painter);
+      });
   sgdResults->SetDefaultRowHeight(sgdResults->fontMetrics().height() + 2);
   sgdResults->SetDefaultColWidth(sgdResults->fontMetrics().horizontalAdvance(QStringLiteral("XXX")) + 4);
   sgdResults->viewport()->setMouseTracking(true);
@@ -235,8 +236,9 @@ void TfrmLapChart::sgdResultsDrawCell(int col, int row, const QRect& cellRect, G
   }
   const LapChartCell& cell = chart_.CellAt(col, row);
   const bool yellow = cell.Has(kLapChartYellow);
-  TColor background = ((row - 1) / std::max(RowsToShade, 1)) % 2 == 1 ? ShadedColor
-                                                                      : QColorToColor(palette().color(QPalette::Window));
+  TColor background = ((row - 1) / std::max(RowsToShade, 1)) % 2 == 1
+                          ? ShadedColor
+                          : QColorToColor(palette().color(QPalette::Window));
   TColor font = kBlack;
   if (yellow) background = kYellow;
   if (cell.Has(kLapChartCheckered)) background = kBlack, font = kWhite;
@@ -247,8 +249,9 @@ void TfrmLapChart::sgdResultsDrawCell(int col, int row, const QRect& cellRect, G
   painter.setFont(cellFont);
   if (mnuCarColors->isChecked()) {
     const int32_t slot = FindCompetitor(cell.Number);
-    font = slot >= 0 && Competitors.at(slot).CarColor != DefaultCarColor ? Competitors.at(slot).CarColor
-                                                                          : ReadableFontColor(background, kBlack);
+    font = slot >= 0 && Competitors.at(slot).CarColor != DefaultCarColor
+               ? Competitors.at(slot).CarColor
+               : ReadableFontColor(background, kBlack);
   }
   const TColor highlight = yellow ? BrightenColor(HighlightColor, 25) : HighlightColor;
   if (!HighlightedCar.isEmpty() && cell.Number == HighlightedCar) {

@@ -14,7 +14,8 @@ namespace tarvik {
 namespace {
 
 const char kRankQuery[] =
-    "SELECT Number, Rank AS P, Laps AS LAP FROM SessionLog WHERE Number=?1 AND Rank>0 AND Laps>=?2 ORDER BY Laps";
+    "SELECT Number, Rank AS P, Laps AS LAP FROM SessionLog WHERE Number=?1 AND Rank>0 AND Laps>=?2 ORDER BY "
+    "Laps";
 const char kClassRankQuery[] =
     "SELECT Number, ClassRank AS P, Laps AS LAP FROM SessionLog WHERE Number=?1 AND ClassRank>0 AND Laps>=?2 "
     "ORDER BY Laps";
@@ -37,7 +38,8 @@ bool LapChartGraphData::AddToLapChart(const QString& number, bool classPositions
   series.Name = series.Title = name;
   series.PenWidth = 3;
   const int32_t slot = FindCompetitor(number.trimmed());
-  if (slot >= 0 && Competitors.at(slot).CarColor != DefaultCarColor) series.Color = Competitors.at(slot).CarColor;
+  if (slot >= 0 && Competitors.at(slot).CarColor != DefaultCarColor)
+    series.Color = Competitors.at(slot).CarColor;
   chart_.Series.append(series);
   sources_.append({number.trimmed(), classPositions});
   ReadRows(static_cast<int>(chart_.Series.size()) - 1, true);
@@ -84,7 +86,8 @@ int LapChartGraphData::ReadRows(int series, bool full) {
   int first = 0;
   while (first < points.size() && points.at(first).x() < fromLap) ++first;
   int changed = first;
-  while (changed < points.size() && changed - first < read.size() && points.at(changed) == read.at(changed - first)) {
+  while (changed < points.size() && changed - first < read.size() &&
+         points.at(changed) == read.at(changed - first)) {
     ++changed;
   }
   points.resize(first);
@@ -118,7 +121,8 @@ QString LapChartGraphData::ClipboardText() const {
       const QList<QPointF>& points = chart_.Series.at(s).Points;
       while (next[s] < points.size() && std::llround(points.at(next[s]).x()) < lap) ++next[s];
       const bool has = next[s] < points.size() && std::llround(points.at(next[s]).x()) == lap;
-      text += has ? FormatFixed(points.at(next[s]).y(), 6, LiveSessionInfo.TimeDigits) + u'\t' : QStringLiteral(" \t");
+      text += has ? FormatFixed(points.at(next[s]).y(), 6, LiveSessionInfo.TimeDigits) + u'\t'
+                  : QStringLiteral(" \t");
     }
     text += u'\r';
   }

@@ -81,12 +81,14 @@ void TfrmLapChartGraph::RefreshChart(bool full) {
   } catch (const DatabaseError&) {
     return;  // no session database to read: the lines stay as they were
   }
-  for (int series = 0; series < changed.size(); ++series) DBChart->UpdateSeries(data_.Chart(), series, changed[series]);
+  for (int series = 0; series < changed.size(); ++series)
+    DBChart->UpdateSeries(data_.Chart(), series, changed[series]);
   DBChart->ScaleAxes(data_.Chart());
 }
 
 void TfrmLapChartGraph::AddCar() {
-  const QString answer = InputBox(QStringLiteral("Car to add to Lap Chart"), QStringLiteral("Car to Add to Lap Chart"), {});
+  const QString answer =
+      InputBox(QStringLiteral("Car to add to Lap Chart"), QStringLiteral("Car to Add to Lap Chart"), {});
   for (const QString& number : LapChartGraphData::CarsToAdd(answer)) AddToLapChart(number);
 }
 

@@ -94,7 +94,8 @@ class Tokenizer {
   Token NumberConstant() {
     const qsizetype start = at_;
     if (text_.at(at_) == u'-' || text_.at(at_) == u'+') ++at_;
-    while (at_ < text_.size() && (text_.at(at_).isDigit() || text_.at(at_) == u'.' || text_.at(at_) == u':')) ++at_;
+    while (at_ < text_.size() && (text_.at(at_).isDigit() || text_.at(at_) == u'.' || text_.at(at_) == u':'))
+      ++at_;
     const QString literal = text_.mid(start, at_ - start);
     bool ok = false;
     const double value = literal.contains(u':') ? TimeTextToSeconds(literal) : literal.toDouble(&ok);
@@ -111,7 +112,8 @@ class Tokenizer {
     qsizetype end = at_;
     while (end < text_.size() && IsNameChar(text_.at(end))) ++end;
     const QString word = text_.mid(at_, end - at_);
-    for (qsizetype longer = end; longer < text_.size() && (text_.at(longer) == u'-' || text_.at(longer) == u'+');) {
+    for (qsizetype longer = end;
+         longer < text_.size() && (text_.at(longer) == u'-' || text_.at(longer) == u'+');) {
       qsizetype next = longer + 1;
       while (next < text_.size() && IsNameChar(text_.at(next))) ++next;
       if (next == longer + 1 || resolve_(text_.mid(at_, next - at_)) < 0) break;
@@ -188,12 +190,18 @@ class Parser {
 
   static bool Holds(Comparison comparison, int order) {
     switch (comparison) {
-      case Comparison::Equal: return order == 0;
-      case Comparison::NotEqual: return order != 0;
-      case Comparison::Less: return order < 0;
-      case Comparison::Greater: return order > 0;
-      case Comparison::LessOrEqual: return order <= 0;
-      case Comparison::GreaterOrEqual: return order >= 0;
+      case Comparison::Equal:
+        return order == 0;
+      case Comparison::NotEqual:
+        return order != 0;
+      case Comparison::Less:
+        return order < 0;
+      case Comparison::Greater:
+        return order > 0;
+      case Comparison::LessOrEqual:
+        return order <= 0;
+      case Comparison::GreaterOrEqual:
+        return order >= 0;
     }
     return false;
   }
@@ -204,18 +212,21 @@ class Parser {
     const int field = resolve_(name.text);
     if (field < 0) throw ParseError{QStringLiteral("There is no column \"%1\"").arg(name.text)};
     const Token op = Take();
-    if (op.kind != TokenKind::Compare) throw ParseError{QStringLiteral("A comparison is expected after %1").arg(name.text)};
+    if (op.kind != TokenKind::Compare)
+      throw ParseError{QStringLiteral("A comparison is expected after %1").arg(name.text)};
     const Token value = Take();
     const Comparison comparison = ComparisonNamed(op.text);
     const MemFieldType type = table_.FieldDef(field).type;
     if (type == MemFieldType::kString) {
-      if (value.kind != TokenKind::Text) throw ParseError{QStringLiteral("%1 is compared with a text in quotes").arg(name.text)};
+      if (value.kind != TokenKind::Text)
+        throw ParseError{QStringLiteral("%1 is compared with a text in quotes").arg(name.text)};
       return [field, comparison, text = value.text](const MemTable& t, int row) {
         const QVariant& cell = t.Value(row, field);
         return !cell.isNull() && Holds(comparison, cell.toString().compare(text, Qt::CaseInsensitive));
       };
     }
-    if (value.kind != TokenKind::Number) throw ParseError{QStringLiteral("%1 is compared with a number").arg(name.text)};
+    if (value.kind != TokenKind::Number)
+      throw ParseError{QStringLiteral("%1 is compared with a number").arg(name.text)};
     return [field, comparison, number = value.number](const MemTable& t, int row) {
       const QVariant& cell = t.Value(row, field);
       if (cell.isNull()) return false;
@@ -233,7 +244,7 @@ class Parser {
 }  // namespace
 
 std::variant<MemTable::Filter, QString> ParseMemTableFilter(const MemTable& table, const QString& text,
-                                                           const MemTableFieldResolver& resolve) {
+                                                            const MemTableFieldResolver& resolve) {
   try {
     QList<Token> tokens = Tokenizer(text, resolve).Tokens();
     if (tokens.size() == 1) return QStringLiteral("The filter is empty");

@@ -20,6 +20,6 @@ using MemTableFieldResolver = std::function<int(const QString& name)>;
 
 // The predicate, or the message that says what is wrong with the text.
 std::variant<MemTable::Filter, QString> ParseMemTableFilter(const MemTable& table, const QString& text,
-                                                           const MemTableFieldResolver& resolve);
+                                                            const MemTableFieldResolver& resolve);
 
 }  // namespace tarvik

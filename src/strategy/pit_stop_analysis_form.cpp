@@ -48,8 +48,10 @@ CellLook LookOf(const MemTable& table, int row, int recNo, int field, const QStr
     if (team >= 0) look.background = team == 0 ? TeamCarColor : HighlightColor;
     const double value = table.Value(row, field).toDouble();
     const double units = value * 1000.0 * std::max(LiveSessionInfo.TimeFactor, 1);
-    if (name == QLatin1String("PitLane") && MinimumRequiredPitTime > 0 && value > 0 && units < MinimumRequiredPitTime) {
-      look = units < MinimumRequiredPitTime - PitBoxToPitOutTime ? CellLook{kRed, kWhite} : CellLook{kYellow, kBlack};
+    if (name == QLatin1String("PitLane") && MinimumRequiredPitTime > 0 && value > 0 &&
+        units < MinimumRequiredPitTime) {
+      look = units < MinimumRequiredPitTime - PitBoxToPitOutTime ? CellLook{kRed, kWhite}
+                                                                 : CellLook{kYellow, kBlack};
     } else if (name == QLatin1String("Tire")) {
       if (text.contains(u'A')) {
         look = {AlternateTireColor, ReadableFontColor(AlternateTireColor, kWhite)};
@@ -65,14 +67,26 @@ CellLook LookOf(const MemTable& table, int row, int recNo, int field, const QStr
   if (std::abs(ColorBrightness(look.background) - ColorBrightness(look.text)) < 51) {
     look.text = ColorBrightness(look.background) < 50 ? kWhite : kBlack;
   }
-  if (table.FieldDef(field).type == MemFieldType::kString && text.size() == 1 && name != QLatin1String("Tire")) {
+  if (table.FieldDef(field).type == MemFieldType::kString && text.size() == 1 &&
+      name != QLatin1String("Tire")) {
     switch (text.at(0).unicode()) {
-      case 'G': look = {kLime, kBlack}; break;
-      case 'Y': look = {kYellow, kBlack}; break;
-      case 'R': look = {kRed, kWhite}; break;
-      case 'K': look = {kBlack, kWhite}; break;
-      case 'P': look.text = kRed; break;
-      default: break;
+      case 'G':
+        look = {kLime, kBlack};
+        break;
+      case 'Y':
+        look = {kYellow, kBlack};
+        break;
+      case 'R':
+        look = {kRed, kWhite};
+        break;
+      case 'K':
+        look = {kBlack, kWhite};
+        break;
+      case 'P':
+        look.text = kRed;
+        break;
+      default:
+        break;
     }
   }
   return look;
@@ -80,8 +94,8 @@ CellLook LookOf(const MemTable& table, int row, int recNo, int field, const QStr
 
 class PitStopCellDelegate : public QStyledItemDelegate {
  public:
-  PitStopCellDelegate(const std::function<const MemTable*()>& table, const std::function<bool()>& carColorRows,
-                      QObject* parent)
+  PitStopCellDelegate(const std::function<const MemTable*()>& table,
+                      const std::function<bool()>& carColorRows, QObject* parent)
       : QStyledItemDelegate(parent), table_(table), car_color_rows_(carColorRows) {}
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
@@ -92,11 +106,12 @@ class PitStopCellDelegate : public QStyledItemDelegate {
     const CellLook look = LookOf(*table, row, index.row() + 1, index.column(), text,
                                  QColorToColor(option.palette.color(QPalette::Base)), car_color_rows_());
     const bool selected = option.state & QStyle::State_Selected;
-    painter->fillRect(option.rect, selected ? option.palette.highlight().color() : ColorToQColor(look.background));
+    painter->fillRect(option.rect,
+                      selected ? option.palette.highlight().color() : ColorToQColor(look.background));
     painter->setPen(selected ? option.palette.highlightedText().color() : ColorToQColor(look.text));
     const bool number = table->FieldDef(index.column()).type == MemFieldType::kFloat;
-    painter->drawText(option.rect.adjusted(0, 0, -5, 0), number ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignCenter,
-                      text);
+    painter->drawText(option.rect.adjusted(0, 0, -5, 0),
+                      number ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignCenter, text);
   }
 
  private:
@@ -123,13 +138,14 @@ TfrmPitStopAnalysis::TfrmPitStopAnalysis(QWidget* owner)
     return CellText(table, row, field, value);
   });
   dbgResults->setModel(model_);
-  dbgResults->setItemDelegate(new PitStopCellDelegate([this] { return table_.get(); },
-                                                      [this] { return mnuCarColorRows->isChecked(); }, dbgResults));
+  dbgResults->setItemDelegate(new PitStopCellDelegate(
+      [this] { return table_.get(); }, [this] { return mnuCarColorRows->isChecked(); }, dbgResults));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(dbgResults);
   BuildMenu();
-  connect(dbgResults->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) { SelectIndex(column); });
+  connect(dbgResults->horizontalHeader(), &QHeaderView::sectionClicked, this,
+          [this](int column) { SelectIndex(column); });
   connect(dbgResults, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
     if (!table_ || !index.isValid()) return;
     const QVariant car = table_->Value(table_->RowOfRecord(index.row() + 1), "Car");
@@ -139,8 +155,8 @@ TfrmPitStopAnalysis::TfrmPitStopAnalysis(QWidget* owner)
 
 TfrmPitStopAnalysis::~TfrmPitStopAnalysis() { model_->SetTable(nullptr); }
 
-QAction* TfrmPitStopAnalysis::Item(const char* name, const QString& caption, const QString& shortcut, bool checkable,
-                                   bool checked) {
+QAction* TfrmPitStopAnalysis::Item(const char* name, const QString& caption, const QString& shortcut,
+                                   bool checkable, bool checked) {
   auto* item = new QAction(caption, this);
   item->setObjectName(name);
   item->setShortcut(QKeySequence(shortcut));
@@ -200,22 +216,23 @@ void TfrmPitStopAnalysis::BuildMenu() {
                         mnuShowAllCars, mnuCarColorRows}) {
     connect(item, &QAction::triggered, this, refresh);
   }
-  for (QAction* item : {mnuResetColumns, mnuShowAllLogicalSections, mnuShowPhysicalSections,
-                        mnuShowIntermediateSections, mnuShowCustomSections, mnuShowPrePitLaptimes,
-                        mnuShowPostPitLaptimes, mnuEngine}) {
+  for (QAction* item :
+       {mnuResetColumns, mnuShowAllLogicalSections, mnuShowPhysicalSections, mnuShowIntermediateSections,
+        mnuShowCustomSections, mnuShowPrePitLaptimes, mnuShowPostPitLaptimes, mnuEngine}) {
     connect(item, &QAction::triggered, this, [this] { ResetColumns(); });
   }
   connect(mnuSetBaseLaptime, &QAction::triggered, this, [this] {
     if (!table_ || table_->CurrentRow() < 0) return;
     const int row = table_->CurrentRow();
-    SetBaseLaptime(InputBox(QStringLiteral("Set base laptime"),
-                            QStringLiteral("Lap ") + table_->Value(row, "Lap").toString(),
-                            CellText(*table_, row, table_->FieldIndex("BaseLap"), table_->Value(row, "BaseLap"))));
+    SetBaseLaptime(InputBox(
+        QStringLiteral("Set base laptime"), QStringLiteral("Lap ") + table_->Value(row, "Lap").toString(),
+        CellText(*table_, row, table_->FieldIndex("BaseLap"), table_->Value(row, "BaseLap"))));
   });
   connect(mnuCustomFilter, &QAction::triggered, this, [this] {
     if (mnuCustomFilter->isChecked()) {
       setCustomFilter(InputBox(QStringLiteral("Set Custom Filter"),
-                               QStringLiteral("Enter Filter. Times in seconds. (") + CustomFilter + u')', CustomFilter));
+                               QStringLiteral("Enter Filter. Times in seconds. (") + CustomFilter + u')',
+                               CustomFilter));
     }
     FormShow();
   });
@@ -254,9 +271,12 @@ PitStopOptions TfrmPitStopAnalysis::Options() const {
 }
 
 PitStopColumnOptions TfrmPitStopAnalysis::ColumnOptions() const {
-  return {mnuShowPrePitLaptimes->isChecked(),     mnuShowPostPitLaptimes->isChecked(),
-          mnuEngine->isChecked(),                 mnuShowAllLogicalSections->isChecked(),
-          mnuShowPhysicalSections->isChecked(),   mnuShowIntermediateSections->isChecked(),
+  return {mnuShowPrePitLaptimes->isChecked(),
+          mnuShowPostPitLaptimes->isChecked(),
+          mnuEngine->isChecked(),
+          mnuShowAllLogicalSections->isChecked(),
+          mnuShowPhysicalSections->isChecked(),
+          mnuShowIntermediateSections->isChecked(),
           mnuShowCustomSections->isChecked()};
 }
 
@@ -267,7 +287,8 @@ QString TfrmPitStopAnalysis::CellText(const MemTable& table, int, int field, con
   const double number = value.toDouble();
   if (value.isNull() || number == 0) return {};
   const int digits = LiveSessionInfo.TimeDigits;
-  if (def.name == QLatin1String("FuelEconomy") || def.name == QLatin1String("FuelUsed")) return FormatFixed(number, 15, 2);
+  if (def.name == QLatin1String("FuelEconomy") || def.name == QLatin1String("FuelUsed"))
+    return FormatFixed(number, 15, 2);
   if (def.name == QLatin1String("ElapsedTime") || def.name == QLatin1String("TOD") || ShowMinutes) {
     return FormatSeconds(number, true, digits);
   }
@@ -289,14 +310,16 @@ int TfrmPitStopAnalysis::ResolveField(const QString& name) const {
 void TfrmPitStopAnalysis::ApplyFilter() {
   if (mnuExcludenonGreenStops->isChecked()) {
     const int flag = table_->FieldIndex("Flag");
-    table_->SetFilter([flag](const MemTable& t, int row) { return t.Value(row, flag).toString() == QLatin1String("G"); });
+    table_->SetFilter(
+        [flag](const MemTable& t, int row) { return t.Value(row, flag).toString() == QLatin1String("G"); });
     return;
   }
   if (!mnuCustomFilter->isChecked() || CustomFilter.trimmed().isEmpty()) {
     table_->ClearFilter();
     return;
   }
-  const auto parsed = ParseMemTableFilter(*table_, CustomFilter, [this](const QString& name) { return ResolveField(name); });
+  const auto parsed =
+      ParseMemTableFilter(*table_, CustomFilter, [this](const QString& name) { return ResolveField(name); });
   if (const MemTable::Filter* filter = std::get_if<MemTable::Filter>(&parsed)) {
     table_->SetFilter(*filter);
   } else {
@@ -374,7 +397,8 @@ void TfrmPitStopAnalysis::SetBaseLaptime(const QString& answer) {
 void TfrmPitStopAnalysis::setCustomFilter(const QString& answer) {
   const QString filter = answer.trimmed();
   if (!filter.isEmpty() && table_) {
-    const auto parsed = ParseMemTableFilter(*table_, filter, [this](const QString& name) { return ResolveField(name); });
+    const auto parsed =
+        ParseMemTableFilter(*table_, filter, [this](const QString& name) { return ResolveField(name); });
     if (const QString* message = std::get_if<QString>(&parsed)) {
       ShowError(QStringLiteral("The filter \"") + filter + QStringLiteral("\" cannot be used: ") + *message);
       return;

@@ -46,16 +46,17 @@ class TfrmPitStopAnalysis : public TDockableForm {
 
   QTableView* dbgResults = nullptr;
   QMenu* ppmMenu = nullptr;
-  QAction *mnuSetBaseLaptime, *mnuRefresh, *mnuPrint, *mnuSaveCSV, *mnuCopyToClipboard, *mnuCopyImageToClipboard,
-      *mnuClose, *mnuTimelostvsLeader, *mnuHideColumn, *mnuResetColumns, *mnuShowAllLogicalSections,
-      *mnuShowPhysicalSections, *mnuShowIntermediateSections, *mnuShowCustomSections, *mnuShowPrePitLaptimes,
-      *mnuShowPostPitLaptimes, *mnuShowAllCars, *mnuAddPitStopAtChecker, *mnuEngine, *mnuExcludeOtherClasses,
-      *mnuClasses, *mnuCarColorRows, *mnuSavelayout, *mnuLoadLayout, *mnuSetFont, *mnuExcludenonGreenStops,
-      *mnuCustomFilter, *mnuDeleteEmptyPitStops;
+  QAction *mnuSetBaseLaptime, *mnuRefresh, *mnuPrint, *mnuSaveCSV, *mnuCopyToClipboard,
+      *mnuCopyImageToClipboard, *mnuClose, *mnuTimelostvsLeader, *mnuHideColumn, *mnuResetColumns,
+      *mnuShowAllLogicalSections, *mnuShowPhysicalSections, *mnuShowIntermediateSections,
+      *mnuShowCustomSections, *mnuShowPrePitLaptimes, *mnuShowPostPitLaptimes, *mnuShowAllCars,
+      *mnuAddPitStopAtChecker, *mnuEngine, *mnuExcludeOtherClasses, *mnuClasses, *mnuCarColorRows,
+      *mnuSavelayout, *mnuLoadLayout, *mnuSetFont, *mnuExcludenonGreenStops, *mnuCustomFilter,
+      *mnuDeleteEmptyPitStops;
 
  private:
-  QAction* Item(const char* name, const QString& caption, const QString& shortcut = {}, bool checkable = false,
-                bool checked = false);
+  QAction* Item(const char* name, const QString& caption, const QString& shortcut = {},
+                bool checkable = false, bool checked = false);
   void BuildMenu();
   PitStopOptions Options() const;
   PitStopColumnOptions ColumnOptions() const;

@@ -68,9 +68,8 @@ class RowWriter {
  public:
   RowWriter(MemTable& table, int row) : table_(table), row_(row) {}
   void Set(const char* field, const QVariant& value) {
-    table_.SetValue(row_, QString::fromLatin1(field), value.typeId() == QMetaType::QString
-                                                          ? QVariant(Cut(value.toString(), field))
-                                                          : value);
+    table_.SetValue(row_, QString::fromLatin1(field),
+                    value.typeId() == QMetaType::QString ? QVariant(Cut(value.toString(), field)) : value);
   }
   void Set(const QString& field, const QVariant& value) { table_.SetValue(row_, field, value); }
   void Seconds(const char* field, std::optional<int64_t> units) {
@@ -153,8 +152,8 @@ std::optional<double> LeaderBaseLap(const TCompetitorInfo& car, int32_t stopLap)
   if (LapPositions.at(t).size() >= 2) {
     if (const TCompetitorInfo* leader = LapLeader(LapPositions.at(t))) reference = leader;
   }
-  for (const TLapTimes* lap = LapOf(*reference, t); lap && lap->ElapsedTime > 0 && lap->ElapsedTime < own->ElapsedTime;
-       lap = LapOf(*reference, t)) {
+  for (const TLapTimes* lap = LapOf(*reference, t);
+       lap && lap->ElapsedTime > 0 && lap->ElapsedTime < own->ElapsedTime; lap = LapOf(*reference, t)) {
     ++t;
     if (t < LapPositions.size() && LapPositions.at(t).size() > 1) {
       if (const TCompetitorInfo* leader = CarAtPlace(LapPositions.at(t), 1)) reference = leader;
@@ -302,7 +301,8 @@ bool SessionEnded() {
 }
 
 // The laps since the car's last stop, as one more row, once the car has taken the flag.
-void AddSessionEndRow(MemTable& table, RowIndex& rows, const TCompetitorInfo& car, const PitStopOptions& options) {
+void AddSessionEndRow(MemTable& table, RowIndex& rows, const TCompetitorInfo& car,
+                      const PitStopOptions& options) {
   const QList<TSectionTimes>& stops = car.PitStopTimes;
   const bool finished = car.TrackStatus.startsWith(u'C') || car.TrackStatus.startsWith(u'K');
   if (!options.AddPitStopAtChecker || !SessionEnded() || !finished) return;
@@ -330,15 +330,19 @@ void AddSessionEndRow(MemTable& table, RowIndex& rows, const TCompetitorInfo& ca
   row.Set("Engine", car.Engine);
 }
 
-double Number(const MemTable& table, int row, const char* field) { return table.Value(row, field).toDouble(); }
+double Number(const MemTable& table, int row, const char* field) {
+  return table.Value(row, field).toDouble();
+}
 
 // Total, Average and TimeLost of every row that has all three parts of its stop.
 void WorkOutTotals(MemTable& table) {
   const int laps = BaseLapsPerStop();
   for (int row = 0; row < table.RowCount(); ++row) {
-    if (Number(table, row, "InLap") > 0 && Number(table, row, "PitLane") > 0 && Number(table, row, "OutLap") > 0) {
-      table.SetValue(row, "Total", Number(table, row, "InLap") + Number(table, row, "PitLane") +
-                                       Number(table, row, "OutLap"));
+    if (Number(table, row, "InLap") > 0 && Number(table, row, "PitLane") > 0 &&
+        Number(table, row, "OutLap") > 0) {
+      table.SetValue(
+          row, "Total",
+          Number(table, row, "InLap") + Number(table, row, "PitLane") + Number(table, row, "OutLap"));
     }
     const double total = Number(table, row, "Total");
     if (total <= 0) continue;
@@ -364,8 +368,10 @@ bool PitStopColumnHidden(const QString& field, const PitStopColumnOptions& optio
 }
 
 QString PitStopColumnSample(const QString& field) {
-  static const QStringList narrow = {"Lap", "P", "Car", "Flag", "Stop", "InRank", "OutRank", "LSP", "GL", "YL", "Tire"};
-  if (field == QLatin1String("TOD") || field == QLatin1String("ElapsedTime")) return QStringLiteral("00:00:00.0000");
+  static const QStringList narrow = {"Lap",     "P",   "Car", "Flag", "Stop", "InRank",
+                                     "OutRank", "LSP", "GL",  "YL",   "Tire"};
+  if (field == QLatin1String("TOD") || field == QLatin1String("ElapsedTime"))
+    return QStringLiteral("00:00:00.0000");
   if (narrow.contains(field)) return QStringLiteral("000");
   if (field == QLatin1String("Driver")) return QString(17, u'X');
   return QStringLiteral("000.0000");
@@ -374,7 +380,8 @@ QString PitStopColumnSample(const QString& field) {
 int BaseLapsPerStop() { return TrackData.PitControlLine != TrackData.ControlLine ? 2 : 1; }
 
 QString PitStopTableName(int tag) {
-  return QString::number(QCoreApplication::applicationPid()) + QStringLiteral("_PitStop_") + QString::number(tag);
+  return QString::number(QCoreApplication::applicationPid()) + QStringLiteral("_PitStop_") +
+         QString::number(tag);
 }
 
 std::unique_ptr<MemTable> CreatePitStopTable(const QString& name) {
@@ -405,7 +412,8 @@ std::optional<int> PitStopColumnSection(const QString& field) {
 QString PitStopColumnLabel(const QString& field) {
   const std::optional<int> section = PitStopColumnSection(field);
   if (!section) return field;
-  const QString name = *section < TrackData.SectionList.size() ? TrackData.SectionList.at(*section).Name : QString();
+  const QString name =
+      *section < TrackData.SectionList.size() ? TrackData.SectionList.at(*section).Name : QString();
   return (field.startsWith(kInPrefix) ? QStringLiteral("IN-") : QStringLiteral("OUT-")) + name;
 }
 
@@ -414,7 +422,8 @@ QString RefreshPitStopRows(MemTable& table, const PitStopOptions& options, bool 
   RowIndex rows(table);
   for (const TCompetitorInfo& car : std::as_const(Competitors)) {
     if (!car.Selected && TeamCarIndex(car.Number) < 0 && !options.ShowAllCars) continue;
-    if (!options.ShowAllCars && !docked && !caption.contains(u' ' + car.Number + u' ')) caption += car.Number + u' ';
+    if (!options.ShowAllCars && !docked && !caption.contains(u' ' + car.Number + u' '))
+      caption += car.Number + u' ';
     AddStopRows(table, rows, car, options);
     AddSessionEndRow(table, rows, car, options);
   }

@@ -259,8 +259,9 @@ void TRunningOrder::UpdateBlendedFreeze(const TCompetitorInfo& car) {
   int32_t index = FindOrAppend(car.Number, LineOrder);
   if (car.TrackPosition >= 2 && !leadsOnTrack) {
     const int32_t aheadPlace = car.TrackPosition - 1;
-    const QString ahead =
-        aheadPlace < TrackPositionOrder.size() ? LiveNumberOfSlot(TrackPositionOrder.at(aheadPlace).Slot) : QString();
+    const QString ahead = aheadPlace < TrackPositionOrder.size()
+                              ? LiveNumberOfSlot(TrackPositionOrder.at(aheadPlace).Slot)
+                              : QString();
     int32_t aheadIndex = FindRunningOrderEntry(ahead, LineOrder);
     if (aheadIndex < 0) {
       Caption = QStringLiteral("Could not find prior Car");
@@ -273,7 +274,8 @@ void TRunningOrder::UpdateBlendedFreeze(const TCompetitorInfo& car) {
   LineOrder.move(index, target);
   FillLineEntry(LineOrder[target], car);
   FillBlendLineGrid();
-  if (Options.BlendLine) Caption = QStringLiteral("BlendedFreeze at: ") + ClockText(car.Telemetry.LastLineTOD);
+  if (Options.BlendLine)
+    Caption = QStringLiteral("BlendedFreeze at: ") + ClockText(car.Telemetry.LastLineTOD);
 }
 
 void TRunningOrder::SetLeader(const QString& number) {
@@ -310,14 +312,16 @@ void TRunningOrder::BuildFreezeOrder(const TLineCrossings& lapLine, int64_t now,
   list = {TRunningOrderDetail{}};
   const bool takeAny = !gridMode || ViewSessionInfo.TrackStatus == QLatin1String("Y");
   for (int i = 0; takeAny && i < line->Crossings.size(); ++i) {
-    if (TakeCrossing(line->Crossings.at(i))) list.append(EntryOfCrossing(line->Crossings.at(i), line->Number, i));
+    if (TakeCrossing(line->Crossings.at(i)))
+      list.append(EntryOfCrossing(line->Crossings.at(i), line->Number, i));
   }
   UpdateTitles();
   if (Options.Floating) {
     const QString at = QStringLiteral(" at: ") + ClockText(now);
-    Caption = FreezeOrder.size() < 2 ? QStringLiteral("Freeze @ Line:") + line->Number + at
-                                     : QStringLiteral("Freeze @ Lap %1 Line:").arg(FreezeOrder.at(1).Lap + 1) +
-                                           line->Number + at;
+    Caption =
+        FreezeOrder.size() < 2
+            ? QStringLiteral("Freeze @ Line:") + line->Number + at
+            : QStringLiteral("Freeze @ Lap %1 Line:").arg(FreezeOrder.at(1).Lap + 1) + line->Number + at;
   }
   if (UpdateInterval == 0) UpdateInterval = 1000;
 }
@@ -349,7 +353,8 @@ int TRunningOrder::FillGridOrder(const TLineCrossings& lapLine, bool gapFromFirs
   for (int i = 0; i < crossings.size(); ++i) {
     if (!TakeCrossing(crossings.at(i))) continue;
     TRunningOrderDetail entry = EntryOfCrossing(crossings.at(i), lapLine.Number, i);
-    if (gapFromFirst) entry.GapOnTrack = static_cast<int32_t>(crossings.at(i).ElapsedTime - crossings.first().ElapsedTime);
+    if (gapFromFirst)
+      entry.GapOnTrack = static_cast<int32_t>(crossings.at(i).ElapsedTime - crossings.first().ElapsedTime);
     const int32_t frozen = FindRunningOrderEntry(entry.Number, FreezeOrder);
     entry.PlacesChanged = frozen >= 0 ? static_cast<int32_t>(RunningOrderRows.size()) - frozen : 0;
     RunningOrderRows.append(entry);
@@ -396,7 +401,8 @@ void TRunningOrder::BuildRestartOrder() {
   if (GridOrderLapIndex < 0) {
     for (int32_t lap = static_cast<int32_t>(LapDetails.size()) - 1; lap >= 0; --lap) {
       const TLineCrossings* line = LapLine(lap, GridOrderLineIndex);
-      if (!line || line->Crossings.isEmpty() || line->Crossings.first().TrackStatus == QLatin1String("G")) continue;
+      if (!line || line->Crossings.isEmpty() || line->Crossings.first().TrackStatus == QLatin1String("G"))
+        continue;
       if (lap > 0) GridOrderLapIndex = lap + 1;
       break;
     }
@@ -419,7 +425,8 @@ void TRunningOrder::HideCar(const QString& number) {
     const int32_t index = FindRunningOrderEntry(number, *list);
     if (index >= 0) list->removeAt(index);
   }
-  if (TCompetitorInfo* car = FindViewCar(number); car && IsActive(*car)) car->Status = QStringLiteral("(Active)");
+  if (TCompetitorInfo* car = FindViewCar(number); car && IsActive(*car))
+    car->Status = QStringLiteral("(Active)");
   FillGrid();
 }
 

@@ -53,7 +53,8 @@ void ApplyMarker(QString marker, TColor& background, TColor& text) {
 }  // namespace
 
 TfrmRunningOrder::TfrmRunningOrder(QWidget* owner)
-    : TDockableForm(owner, "frmRunningOrder", "Running Order", DockableTraits().FailureCaption("Error updating field")) {
+    : TDockableForm(owner, "frmRunningOrder", "Running Order",
+                    DockableTraits().FailureCaption("Error updating field")) {
   resize(349, 349);
   QFont font(QStringLiteral("Tahoma"), 8);
   font.setStyleHint(QFont::SansSerif);
@@ -64,9 +65,10 @@ TfrmRunningOrder::TfrmRunningOrder(QWidget* owner)
   sgdResults->setObjectName("sgdResults");
   sgdResults->SetFixedRows(1);
   sgdResults->SetFixedCols(1);
-  sgdResults->SetOnDrawCell([this](int col, int row, const QRect& rect, GridDrawState state, QPainter& painter) {
-    sgdResultsDrawCell(col, row, rect, state, painter);
-  });
+  sgdResults->SetOnDrawCell(
+      [this](int col, int row, const QRect& rect, GridDrawState state, QPainter& painter) {
+        sgdResultsDrawCell(col, row, rect, state, painter);
+      });
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(sgdResults);
@@ -85,8 +87,8 @@ TfrmRunningOrder::TfrmRunningOrder(QWidget* owner)
   UpdateTitles();
 }
 
-QAction* TfrmRunningOrder::Item(const char* name, const QString& caption, const QString& shortcut, bool checkable,
-                                bool checked) {
+QAction* TfrmRunningOrder::Item(const char* name, const QString& caption, const QString& shortcut,
+                                bool checkable, bool checked) {
   auto* item = new QAction(caption, this);
   item->setObjectName(name);
   item->setShortcut(QKeySequence(shortcut));
@@ -178,10 +180,10 @@ void TfrmRunningOrder::BuildMenu() {
   }
   mnuLapDownAFTERCaution->setEnabled(false);
 
-  for (QAction* item : {mnuBlendLine, mnuRestart, mnuStartGrid, mnuShowDetails, mnuGap2Us, mnuShowDriver,
-                        mnuHighlightLeadLap, mnuHighlightPassAround, mnuLapDownAFTERCaution, mnuLiveRank,
-                        mnuShadedRows, mnuHideInactive, mnuExcludeOtherClasses, mnuIncludeClassLeaders, mnuAll,
-                        mnuExcludeEmergencyCars}) {
+  for (QAction* item :
+       {mnuBlendLine, mnuRestart, mnuStartGrid, mnuShowDetails, mnuGap2Us, mnuShowDriver, mnuHighlightLeadLap,
+        mnuHighlightPassAround, mnuLapDownAFTERCaution, mnuLiveRank, mnuShadedRows, mnuHideInactive,
+        mnuExcludeOtherClasses, mnuIncludeClassLeaders, mnuAll, mnuExcludeEmergencyCars}) {
     connect(item, &QAction::triggered, this, [this, item] { toggleMenuItem(item); });
   }
   connect(mnuClearFreeze, &QAction::triggered, this, [this] { ClearFreeze(); });
@@ -195,20 +197,24 @@ void TfrmRunningOrder::BuildMenu() {
   });
   connect(mnuSetLeader, &QAction::triggered, this, [this] {
     SyncOptions();
-    Order.SetLeader(InputBox(QStringLiteral("Select Leader"), QStringLiteral("Enter Car Number of Leader"), {}));
+    Order.SetLeader(
+        InputBox(QStringLiteral("Select Leader"), QStringLiteral("Enter Car Number of Leader"), {}));
     ApplyOrder();
   });
   connect(mnuGapPrecision, &QAction::triggered, this, [this] {
-    SetGapPrecision(InputBox(QStringLiteral("Gap Precision"), QStringLiteral("Enter number of digits to display"),
+    SetGapPrecision(InputBox(QStringLiteral("Gap Precision"),
+                             QStringLiteral("Enter number of digits to display"),
                              QString::number(DisplayPrecision)));
   });
   connect(mnuHighlightGap, &QAction::triggered, this, [this] {
     const double seconds = GapThreshold / 1000.0 / std::max(ViewSessionInfo.TimeFactor, 1);
-    SetHighlightGap(InputBox(QStringLiteral("Gap Threshold"), QStringLiteral("Gap to highlight, 0 to disable."),
+    SetHighlightGap(InputBox(QStringLiteral("Gap Threshold"),
+                             QStringLiteral("Gap to highlight, 0 to disable."),
                              QString::number(seconds, 'f', ViewSessionInfo.TimeDigits)));
   });
   connect(mnuTimedRefreshes, &QAction::triggered, this, [this] {
-    SetRefreshRate(InputBox(QStringLiteral("Update Interval"), QStringLiteral("Update Interval (ms), 0=event driven"),
+    SetRefreshRate(InputBox(QStringLiteral("Update Interval"),
+                            QStringLiteral("Update Interval (ms), 0=event driven"),
                             QString::number(tmrUpdate->interval())));
   });
   connect(mnuHideColumn, &QAction::triggered, this, [this] {
@@ -267,7 +273,8 @@ void TfrmRunningOrder::ApplyOrder() {
 }
 
 RunningOrderFillOptions TfrmRunningOrder::FillOptions() const {
-  return {mnuGap2Us->isChecked(), mnuPostPitCar->isChecked(), GapThreshold, CautionGapThreshold, DisplayPrecision};
+  return {mnuGap2Us->isChecked(), mnuPostPitCar->isChecked(), GapThreshold, CautionGapThreshold,
+          DisplayPrecision};
 }
 
 void TfrmRunningOrder::RefreshContents(DataChange change) {
@@ -363,7 +370,8 @@ void TfrmRunningOrder::UpdateTitles(bool defaultColumns) {
     for (const char* hidden : {"Lap-", "Line-", "Elapsed-", "Gap-"}) width(hidden, {});
     for (const char* header : {"Gap2Us", "BehindUs", "LastLap"}) {
       const int empty = cells.FindColumn(QString());
-      if (cells.FindColumn(QString::fromUtf8(header)) < 0 && empty > 0) cells.SetCell(empty, 0, QString::fromUtf8(header));
+      if (cells.FindColumn(QString::fromUtf8(header)) < 0 && empty > 0)
+        cells.SetCell(empty, 0, QString::fromUtf8(header));
     }
   } else if (details) {
     width("Lap-", "000");
@@ -381,8 +389,8 @@ void TfrmRunningOrder::UpdateTitles(bool defaultColumns) {
     width("BehindUs", gaps ? "000.0000" : "");
     width("LastLap", "0:00.0000");
   } else {
-    for (const char* hidden :
-         {"Lap-", "Line-", "Elapsed-", "Gap-", "Line", "Elapsed", "LSP", "LD", "Gap2Us", "BehindUs", "LastLap"}) {
+    for (const char* hidden : {"Lap-", "Line-", "Elapsed-", "Gap-", "Line", "Elapsed", "LSP", "LD", "Gap2Us",
+                               "BehindUs", "LastLap"}) {
       width(hidden, {});
     }
   }
@@ -394,7 +402,8 @@ void TfrmRunningOrder::UpdateTitles(bool defaultColumns) {
   }
   if (!Docked()) {
     int total = 0;
-    for (int col = 0; col < sgdResults->ColCount(); ++col) total += sgdResults->ColWidth(col) + sgdResults->GridLineWidth();
+    for (int col = 0; col < sgdResults->ColCount(); ++col)
+      total += sgdResults->ColWidth(col) + sgdResults->GridLineWidth();
     resize(total + sgdResults->verticalScrollBar()->sizeHint().width() + 2, height());
   }
 }
@@ -487,7 +496,8 @@ void TfrmRunningOrder::SetHighlightGap(const QString& answer) {
 }
 
 void TfrmRunningOrder::SetGapPrecision(const QString& answer) {
-  if (const std::optional<int32_t> digits = TryStrToInt(answer.trimmed()); digits && *digits >= 0 && *digits <= 9) {
+  if (const std::optional<int32_t> digits = TryStrToInt(answer.trimmed());
+      digits && *digits >= 0 && *digits <= 9) {
     DisplayPrecision = *digits;
   }
 }
@@ -496,7 +506,8 @@ void TfrmRunningOrder::HideCarAt(int col, int row) {
   if (col <= 0 || row <= 0) return;
   const QString header = sgdResults->Cell(col, 0);
   const TRunningOrderArray* list = nullptr;
-  if (header == QLatin1String("Nr-")) list = mnuBlendLine->isChecked() ? &Order.LineOrder : &Order.FreezeOrder;
+  if (header == QLatin1String("Nr-"))
+    list = mnuBlendLine->isChecked() ? &Order.LineOrder : &Order.FreezeOrder;
   if (header == QLatin1String("Nr")) list = &Order.RunningOrderRows;
   if (!list || row >= list->size()) return;
   const QString number = list->at(row).Number;
@@ -547,7 +558,8 @@ void TfrmRunningOrder::sgdResultsDrawCell(int col, int row, const QRect& rect, G
         }
       }
     }
-    if (mnuShadedRows->isChecked() && ((row - 1) / std::max(RowsToShade, 1)) % 2 == 1 && car != TeamCar.Number) {
+    if (mnuShadedRows->isChecked() && ((row - 1) / std::max(RowsToShade, 1)) % 2 == 1 &&
+        car != TeamCar.Number) {
       background = DarkenColor(background, 25);
     }
     if (header == QLatin1String("Gap2Us") || header == QLatin1String("BehindUs")) {
@@ -559,7 +571,8 @@ void TfrmRunningOrder::sgdResultsDrawCell(int col, int row, const QRect& rect, G
   }
   painter.fillRect(rect, ColorToQColor(background));
   painter.setPen(ColorToQColor(ReadableFontColor(background, font)));
-  painter.drawText(rect.adjusted(0, 0, -5, 0), row == 0 ? Qt::AlignCenter : Qt::AlignRight | Qt::AlignVCenter, text);
+  painter.drawText(rect.adjusted(0, 0, -5, 0), row == 0 ? Qt::AlignCenter : Qt::AlignRight | Qt::AlignVCenter,
+                   text);
   if (pit) {
     painter.setPen(QPen(ColorToQColor(kBlue), 2));
     painter.setBrush(Qt::NoBrush);

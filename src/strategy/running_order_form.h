@@ -60,9 +60,9 @@ class TfrmRunningOrder : public TDockableForm {
       *mnuHighlightLL, *mnuCautionOnly, *mnuTeamClassOnly, *mnuLapDownAFTERCaution, *mnuLiveRank,
       *mnuShadedRows, *mnuHideInactive, *mnuAutoFreezeField, *mnuShowLastCaronLap, *mnuPostPitCar,
       *mnuHighlightLSP, *mnuLSPThresholds, *mnuHighlightTeamCars, *mnuHideColumn, *mnuExcludeOtherClasses,
-      *mnuIncludeClassLeaders, *mnuClasses, *mnuAll, *mnuHighlightTeamClassLeaderOnly, *mnuExcludeEmergencyCars,
-      *mnuFont, *mnuTimedRefreshes, *mnuSaveCSV, *mnuPrint, *mnuClose, *mnuRefresh, *mnuResetColumns,
-      *mnuSaveLayout, *mnuCopyDatatoClipboard, *mnuCopyImageToClipboard, *mnuOpenOnCaution;
+      *mnuIncludeClassLeaders, *mnuClasses, *mnuAll, *mnuHighlightTeamClassLeaderOnly,
+      *mnuExcludeEmergencyCars, *mnuFont, *mnuTimedRefreshes, *mnuSaveCSV, *mnuPrint, *mnuClose, *mnuRefresh,
+      *mnuResetColumns, *mnuSaveLayout, *mnuCopyDatatoClipboard, *mnuCopyImageToClipboard, *mnuOpenOnCaution;
 
  protected:
   void hideEvent(QHideEvent* event) override;

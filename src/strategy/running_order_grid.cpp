@@ -46,7 +46,8 @@ QString GapMarker(int32_t gap, const RunningOrderFillOptions& options) {
 QString PositionMarker(const TRunningOrderArray& rows, int r) {
   const TRunningOrderDetail& e = rows.at(r);
   QString marker;
-  if (r + 1 < rows.size() && e.Position > rows.at(r + 1).Position && e.Lap == rows.at(r + 1).Lap) marker = "G";
+  if (r + 1 < rows.size() && e.Position > rows.at(r + 1).Position && e.Lap == rows.at(r + 1).Lap)
+    marker = "G";
   if (r > 1 && e.Position < rows.at(r - 1).Position && e.Lap == rows.at(r - 1).Lap) marker = "*";
   if (e.Position == 1) marker = "G";
   return marker;
@@ -59,9 +60,9 @@ bool InPitLane(const TRunningOrderDetail& entry) {
 }  // namespace
 
 const QStringList& DefaultRunningOrderHeaders() {
-  static const QStringList headers = {"#",    "P-",   "Lap-", "Line-",   "Elapsed-", "Gap-",    "Nr-",
-                                      "Nr",   "Driver", "±",  "Gap",     "Lap",      "Line",    "Elapsed",
-                                      "P",    "LSP",  "LD",   "Gap2Us",  "BehindUs", "LastLap"};
+  static const QStringList headers = {"#",  "P-",     "Lap-", "Line-",  "Elapsed-", "Gap-",   "Nr-",
+                                      "Nr", "Driver", "±",    "Gap",    "Lap",      "Line",   "Elapsed",
+                                      "P",  "LSP",    "LD",   "Gap2Us", "BehindUs", "LastLap"};
   return headers;
 }
 
@@ -127,7 +128,8 @@ void RunningOrderGrid::FillBlendLine(const TRunningOrder& order, const RunningOr
   FillRows(order, options, true);
 }
 
-void RunningOrderGrid::FillRows(const TRunningOrder& order, const RunningOrderFillOptions& options, bool blend) {
+void RunningOrderGrid::FillRows(const TRunningOrder& order, const RunningOrderFillOptions& options,
+                                bool blend) {
   const Columns c(texts_, ColWidth);
   const TRunningOrderArray& reference = blend ? order.LineOrder : order.FreezeOrder;
   const TRunningOrderArray& rows = order.RunningOrderRows;
@@ -151,7 +153,8 @@ void RunningOrderGrid::FillRows(const TRunningOrder& order, const RunningOrderFi
       const TRunningOrderDetail& f = reference.at(r);
       Write(c.PMinus, frozenRow, marker, QString::number(f.Position));
       Write(c.GapMinus, frozenRow, marker, GapText(f.GapOnTrack, precision));
-      if (f.LineName.isEmpty() || f.LineName.contains(u'P') || (!blend && f.TrackOrPit == QLatin1String("P"))) {
+      if (f.LineName.isEmpty() || f.LineName.contains(u'P') ||
+          (!blend && f.TrackOrPit == QLatin1String("P"))) {
         marker += u'P';
       }
       const int32_t live = FindRunningOrderEntry(f.Number, rows);
@@ -214,8 +217,8 @@ void RunningOrderGrid::FillRows(const TRunningOrder& order, const RunningOrderFi
 // The accumulated gap on track from the team car to every other car: positive behind it, negative
 // ahead (BehindUs: ahead of it, the distance behind the team car going round). With Post Pit Car the
 // rows between which the team car would rejoin after a stop are marked "+" (above) and "--" (below).
-void RunningOrderGrid::FillGapsToTeam(const TRunningOrder& order, const RunningOrderFillOptions& options, int col,
-                                      bool behindUs) {
+void RunningOrderGrid::FillGapsToTeam(const TRunningOrder& order, const RunningOrderFillOptions& options,
+                                      int col, bool behindUs) {
   if (col < 0) return;
   if (ColWidth(col) == 0) SetColWidth(col, GapColumnWidth);
   const TRunningOrderArray& rows = order.RunningOrderRows;

@@ -65,7 +65,8 @@ class RunningOrderGrid {
              const QString& suffix = {});
   void Empty(int col, int row);
   void FillRows(const TRunningOrder& order, const RunningOrderFillOptions& options, bool blendLine);
-  void FillGapsToTeam(const TRunningOrder& order, const RunningOrderFillOptions& options, int col, bool behindUs);
+  void FillGapsToTeam(const TRunningOrder& order, const RunningOrderFillOptions& options, int col,
+                      bool behindUs);
 
   GridCells& texts_;
   QList<QList<RunningOrderCell>> cells_;  // [row][col]

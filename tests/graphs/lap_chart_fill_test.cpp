@@ -1,10 +1,11 @@
 // The lap chart grid's fill: a decoded race gives each lap's positions as the simulator ran them, and
 // the marks, skipped cars, session rules and crossing details follow the lap chart table and the cars'
 // laps.
+#include "graphs/lap_chart_fill.h"
+
 #include <gtest/gtest.h>
 
 #include "decoded_race.h"
-#include "graphs/lap_chart_fill.h"
 #include "model/lap_chart.h"
 #include "model/model_globals.h"
 
@@ -50,7 +51,8 @@ class LapChartFillTest : public testing::Test {
       entry.Number = number;
       entry.TrackStatus = flag;
       for (const TCompetitorInfo& car : std::as_const(Competitors)) {
-        if (car.Number == number && lap < car.LapTimes.size()) entry.ElapsedTime = car.LapTimes[lap].ElapsedTime;
+        if (car.Number == number && lap < car.LapTimes.size())
+          entry.ElapsedTime = car.LapTimes[lap].ElapsedTime;
       }
       places.append(entry);
     }

@@ -1,9 +1,10 @@
 // The lap chart graph's lines: read from the session database with the car number bound, read again
 // from their last lap only after a lap, copied to the clipboard one line per lap.
+#include "graphs/lap_chart_graph_data.h"
+
 #include <gtest/gtest.h>
 
 #include "decoded_race.h"
-#include "graphs/lap_chart_graph_data.h"
 #include "model/competitor_registry.h"
 #include "model/model_globals.h"
 #include "model/session_database.h"
@@ -18,8 +19,9 @@ class LapChartGraphDataTest : public testing::Test {
 
   // A SessionLog row of a car's lap.
   static void LogLap(const QString& number, int lap, int rank, int classRank = 0) {
-    SessionDatabase.Execute("INSERT INTO SessionLog (SessionCode, Number, Laps, Rank, ClassRank) VALUES ('R1', ?, ?, ?, ?)",
-                            {number, lap, rank, classRank});
+    SessionDatabase.Execute(
+        "INSERT INTO SessionLog (SessionCode, Number, Laps, Rank, ClassRank) VALUES ('R1', ?, ?, ?, ?)",
+        {number, lap, rank, classRank});
   }
   void OpenDatabase() {
     TheSessionDatabaseFolders.DataFolder = dir_.path() + u'/';
@@ -42,7 +44,8 @@ TEST_F(LapChartGraphDataTest, EachLineHoldsTheSimulatorsPositionsLapByLap) {
     for (const QPointF& point : series.Points) {
       const int lap = static_cast<int>(point.x());
       ASSERT_LT(lap, session.lapOrders.size());
-      EXPECT_EQ(session.lapOrders[lap].indexOf(number.toLatin1()) + 1, point.y()) << series.Name.toStdString() << " lap " << lap;
+      EXPECT_EQ(session.lapOrders[lap].indexOf(number.toLatin1()) + 1, point.y())
+          << series.Name.toStdString() << " lap " << lap;
     }
   }
   for (const FeedSimStanding& standing : session.standings) {

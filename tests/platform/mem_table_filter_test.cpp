@@ -1,10 +1,10 @@
 // Filter texts over an in-memory table: parsed into predicates over the table's columns (never SQL),
 // or refused with a message that says why.
+#include "platform/mem_table_filter.h"
+
 #include <gtest/gtest.h>
 
 #include <variant>
-
-#include "platform/mem_table_filter.h"
 
 namespace tarvik {
 namespace {

@@ -33,7 +33,8 @@ class RaceWindowsTest : public testing::Test {
     InstallDialogs(&dialogs_);
     SetCommandLineParams({"-offline"});
     form_ = std::make_unique<TfrmMain>(StartupEnvironment{dir_.filePath("bin/tarvik"), dir_.filePath("data"),
-                                                          dir_.filePath("user"), dir_.filePath("registry.ini"), false});
+                                                          dir_.filePath("user"),
+                                                          dir_.filePath("registry.ini"), false});
     ASSERT_TRUE(form_->StartupOK);
     CreateProgramForms(form_.get());
     form_->setGeometry(0, 0, 1000, 620);
@@ -86,7 +87,8 @@ TEST_F(RaceWindowsTest, TheLapChartFollowsTheRaceLapByLap) {
   const GridCells& cells = chart.sgdResults->Cells();
   for (int lap = 1; lap < race_.lapOrders.size(); ++lap) {
     for (int place = 1; place <= race_.lapOrders[lap].size(); ++place) {
-      ASSERT_EQ(chart.Chart().CellAt(lap + 1, place).Number, QString::fromLatin1(race_.lapOrders[lap][place - 1]))
+      ASSERT_EQ(chart.Chart().CellAt(lap + 1, place).Number,
+                QString::fromLatin1(race_.lapOrders[lap][place - 1]))
           << "lap " << lap << " place " << place;
     }
   }

@@ -1,13 +1,14 @@
 // The pit stop table: in, pit-lane, out, total and time-lost figures of stops for a pit lane that
 // crosses the finish line and one that lies within a lap, the base lap against the leader, the laps
 // since the previous stop, the session-end row and the base lap set by hand.
+#include "strategy/pit_stop_table.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "decoded_race.h"
 #include "model/model_globals.h"
-#include "strategy/pit_stop_table.h"
 
 namespace tarvik {
 namespace {
@@ -138,7 +139,8 @@ TEST_F(PitStopTableTest, StopFiguresFollowWhereThePitLaneLies) {
     EXPECT_DOUBLE_EQ(At(0, "ElapsedTime").toDouble(), 300);
     EXPECT_DOUBLE_EQ(At(0, "Pit-1").toDouble(), 60);
     EXPECT_DOUBLE_EQ(At(0, c.crossesFinishLine ? "Pit+1" : "Pit+2").toDouble(), 60);
-    EXPECT_DOUBLE_EQ(At(0, c.crossesFinishLine ? "Pit+4" : "Pit+1").toDouble(), c.crossesFinishLine ? 60 : 61);
+    EXPECT_DOUBLE_EQ(At(0, c.crossesFinishLine ? "Pit+4" : "Pit+1").toDouble(),
+                     c.crossesFinishLine ? 60 : 61);
     EXPECT_DOUBLE_EQ(At(0, "IN_2").toDouble(), 20);
     EXPECT_EQ(At(0, "Tire").toString(), "P");
     EXPECT_EQ(At(0, "Engine").toString(), "Halden");
@@ -151,7 +153,7 @@ TEST_F(PitStopTableTest, StopsWithoutAllTheirPartsHaveNoTotal) {
   PitInLineIndex = PitOutLineIndex = -1;
   TCompetitorInfo& car = AddCar("7", 4);  // no lap 5: the row's "Pit+4" stays empty, the row open
   car.LapTimes[1].Sections[kSplit].SectionTime = 3600000;  // an hour: no section time
-  AddStop(car, 0, 40000);  // lap 0: never a stop row
+  AddStop(car, 0, 40000);                                  // lap 0: never a stop row
   AddStop(car, 1, 40000);
   Refresh();
   ASSERT_EQ(table_->RowCount(), 1);

@@ -1,9 +1,10 @@
 // The running order grid's fill: markers kept apart from the values, the gap thresholds, pit-lane
 // cars, the frozen columns and the gaps from the team car with the post-pit rejoin point.
+#include "strategy/running_order_grid.h"
+
 #include <gtest/gtest.h>
 
 #include "model/model_globals.h"
-#include "strategy/running_order_grid.h"
 
 namespace tarvik {
 namespace {
@@ -15,7 +16,8 @@ class RunningOrderGridTest : public testing::Test {
     ViewSessionInfo.TimeFactor = LiveSessionInfo.TimeFactor = 1;
     ViewSessionInfo.TrackStatus = "G";
     texts_.SetColCount(DefaultRunningOrderHeaders().size());
-    for (int col = 0; col < texts_.ColCount(); ++col) texts_.SetCell(col, 0, DefaultRunningOrderHeaders()[col]);
+    for (int col = 0; col < texts_.ColCount(); ++col)
+      texts_.SetCell(col, 0, DefaultRunningOrderHeaders()[col]);
     grid_.ColWidth = [this](int col) { return widths_.value(col, 40); };
     grid_.SetColWidth = [this](int col, int width) { widths_[col] = width; };
   }
@@ -50,8 +52,8 @@ TEST_F(RunningOrderGridTest, GapMarkersFollowTheThresholds) {
     int32_t gap;
     const char* marker;
   };
-  const Case cases[] = {{"Y", 2500, "R"}, {"Y", 1500, "O"}, {"Y", 800, ""},  {"G", 500, "R"},
-                        {"G", 1500, "Y"}, {"G", 2500, ""},  {"G", 0, ""},    {"Y", 0, ""}};
+  const Case cases[] = {{"Y", 2500, "R"}, {"Y", 1500, "O"}, {"Y", 800, ""}, {"G", 500, "R"},
+                        {"G", 1500, "Y"}, {"G", 2500, ""},  {"G", 0, ""},   {"Y", 0, ""}};
   options_.CautionGapThreshold = 2000;
   options_.GapThreshold = 1000;
   for (const Case& c : cases) {
@@ -71,7 +73,8 @@ TEST_F(RunningOrderGridTest, LiveCellsKeepTheirMarkersApartFromTheirValues) {
   order_.RunningOrderRows[1].Position = 1;
   order_.RunningOrderRows[2].TrackOrPit = "P";
   order_.RunningOrderRows[2].LineName = "PI";
-  order_.FreezeOrder = {TRunningOrderDetail{}, {.Number = "5P"}, {.Number = "2", .LineName = "T1", .TrackOrPit = "T"}};
+  order_.FreezeOrder = {
+      TRunningOrderDetail{}, {.Number = "5P"}, {.Number = "2", .LineName = "T1", .TrackOrPit = "T"}};
   widths_[Col("P-")] = 20;
   grid_.Fill(order_, options_);
 
@@ -90,7 +93,8 @@ TEST_F(RunningOrderGridTest, LiveCellsKeepTheirMarkersApartFromTheirValues) {
   EXPECT_EQ(grid_.CellAt(Col("P"), 1).Marker, "G") << "the leader";
   EXPECT_EQ(texts_.Cell(Col("Nr-"), 3), "") << "rows beyond the frozen order have empty frozen cells";
   EXPECT_EQ(texts_.Cell(Col("Lap-"), 3), "");
-  EXPECT_EQ(texts_.Cell(Col("Nr-"), 1), "P5P") << "a frozen entry without a line shows the pit mark in its text";
+  EXPECT_EQ(texts_.Cell(Col("Nr-"), 1), "P5P")
+      << "a frozen entry without a line shows the pit mark in its text";
   EXPECT_EQ(texts_.RowCount(), 4);
 
   order_.RunningOrderRows.resize(2);
@@ -138,7 +142,8 @@ TEST_F(RunningOrderGridTest, PostPitCarMarksWhereTheTeamCarWouldRejoin) {
 TEST_F(RunningOrderGridTest, ASafetyCarAtTheHeadMovesTheFrozenColumnsDown) {
   AddRows({"SC", "1"});
   order_.RunningOrderRows[1].ClassName = "Safety";
-  order_.FreezeOrder = {TRunningOrderDetail{}, {.Number = "1", .LineName = "T1", .Position = 1, .TrackOrPit = "T"}};
+  order_.FreezeOrder = {TRunningOrderDetail{},
+                        {.Number = "1", .LineName = "T1", .Position = 1, .TrackOrPit = "T"}};
   widths_[Col("P-")] = 20;
   grid_.Fill(order_, options_);
   EXPECT_EQ(texts_.Cell(Col("Nr-"), 1), "");
@@ -148,7 +153,8 @@ TEST_F(RunningOrderGridTest, ASafetyCarAtTheHeadMovesTheFrozenColumnsDown) {
 
 TEST_F(RunningOrderGridTest, TheBlendLineGridComparesWithTheLineOrder) {
   AddRows({"1", "2"});
-  order_.LineOrder = {TRunningOrderDetail{}, {.Number = "2", .LineName = "PO"}, {.Number = "1", .LineName = "T1"}};
+  order_.LineOrder = {
+      TRunningOrderDetail{}, {.Number = "2", .LineName = "PO"}, {.Number = "1", .LineName = "T1"}};
   order_.Options.BlendLine = true;
   grid_.Fill(order_, options_);
   EXPECT_EQ(texts_.Cell(Col("Nr-"), 1), "P2");

@@ -1,9 +1,10 @@
 // The running order's rows (track order, the safety car's queue under caution, the cars left out) and
 // its line order (pit-in crossings, blending cars, the leader on the road, hidden cars).
+#include "strategy/running_order.h"
+
 #include <gtest/gtest.h>
 
 #include "model/model_globals.h"
-#include "strategy/running_order.h"
 
 namespace tarvik {
 namespace {
@@ -41,7 +42,8 @@ class RunningOrderTest : public testing::Test {
   }
   QStringList Rows() const {
     QStringList numbers;
-    for (qsizetype i = 1; i < order_.RunningOrderRows.size(); ++i) numbers << order_.RunningOrderRows[i].Number;
+    for (qsizetype i = 1; i < order_.RunningOrderRows.size(); ++i)
+      numbers << order_.RunningOrderRows[i].Number;
     return numbers;
   }
   QStringList LineOrder() const {
