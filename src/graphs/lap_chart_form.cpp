@@ -102,13 +102,7 @@ void TfrmLapChart::BuildDetailsPanel() {
 }
 
 QAction* TfrmLapChart::Command(const char* name, const QString& caption, const QString& shortcut) {
-  auto* item = new QAction(caption, this);
-  item->setObjectName(name);
-  item->setShortcut(QKeySequence(shortcut));
-  item->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-  ppmMenu->addAction(item);
-  addAction(item);
-  return item;
+  return AddMenuItem(*ppmMenu, name, caption, shortcut);
 }
 
 void TfrmLapChart::BuildMenu() {

@@ -58,13 +58,7 @@ TfrmLapChartGraph::TfrmLapChartGraph(QWidget* owner) : TDockableForm(owner, "frm
 }
 
 QAction* TfrmLapChartGraph::Item(const char* name, const QString& caption, const QString& shortcut) {
-  auto* item = new QAction(caption, this);
-  item->setObjectName(name);
-  item->setShortcut(QKeySequence(shortcut));
-  item->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-  ppmMenu->addAction(item);
-  addAction(item);
-  return item;
+  return AddMenuItem(*ppmMenu, name, caption, shortcut);
 }
 
 bool TfrmLapChartGraph::Follows(DataChange change) const {

@@ -157,15 +157,7 @@ TfrmPitStopAnalysis::~TfrmPitStopAnalysis() { model_->SetTable(nullptr); }
 
 QAction* TfrmPitStopAnalysis::Item(const char* name, const QString& caption, const QString& shortcut,
                                    bool checkable, bool checked) {
-  auto* item = new QAction(caption, this);
-  item->setObjectName(name);
-  item->setShortcut(QKeySequence(shortcut));
-  item->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-  item->setCheckable(checkable);
-  item->setChecked(checked);
-  ppmMenu->addAction(item);
-  addAction(item);
-  return item;
+  return AddMenuItem(*ppmMenu, name, caption, shortcut, checkable, checked);
 }
 
 void TfrmPitStopAnalysis::BuildMenu() {
