@@ -75,6 +75,19 @@ QAction* TDockableForm::AddCheckItem(const char* name, const QString& caption) {
   return item;
 }
 
+QAction* TDockableForm::AddMenuItem(QMenu& menu, const char* name, const QString& caption,
+                                    const QString& shortcut, bool checkable, bool checked) {
+  auto* item = new QAction(caption, this);
+  item->setObjectName(name);
+  item->setShortcut(QKeySequence(shortcut));
+  item->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  item->setCheckable(checkable);
+  item->setChecked(checked);
+  menu.addAction(item);
+  addAction(item);
+  return item;
+}
+
 Qt::WindowFlags TDockableForm::FloatingFlags() const {
   Qt::WindowFlags flags = Qt::Window;
   if (traits_.stayOnTop) flags |= Qt::WindowStaysOnTopHint;
