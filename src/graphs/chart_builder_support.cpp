@@ -7,15 +7,17 @@
 #include "common/time_format.h"
 #include "graphs/graph_analysis.h"
 #include "model/model_globals.h"
+#include "platform/date_time.h"
 
 namespace tarvik {
 
 namespace {
 
-constexpr double kMillisecondsPerDay = 86400000.0;
 constexpr double kKilometresPerMile = 1.609344;
 
-bool Checked(const GraphAnalysis& graph, const char* item) { return graph.Options.Checked(QLatin1String(item)); }
+bool Checked(const GraphAnalysis& graph, const char* item) {
+  return graph.Options.Checked(QLatin1String(item));
+}
 
 }  // namespace
 

@@ -326,7 +326,7 @@ TEST_F(PopUpWindowsTest, TheRefreshesFollowTheSessionAndTheWindowsOptions) {
   Forms.F3->mnuManualUpdate->setChecked(true);
   EXPECT_FALSE(Forms.F3->Follows(DataChange::Laps));
   EXPECT_FALSE(Forms.frmGraphAnalysis->Follows(DataChange::Crossings));
-  Forms.frmGraphAnalysis->mnuCompareCurrentLap->setChecked(true);
+  Forms.frmGraphAnalysis->Graph.Options.Check("mnuCompareCurrentLap");
   EXPECT_TRUE(Forms.frmGraphAnalysis->Follows(DataChange::Crossings));
   EXPECT_TRUE(Forms.frmRunningOrder->Follows(DataChange::Crossings));
   Forms.frmRunningOrder->tmrUpdate->setInterval(1000);
