@@ -109,7 +109,7 @@ void BM_LapChartGraphRefreshAfterALap(benchmark::State& state) {
     const QList<int> changed = data.Refresh(false);
     for (int series = 0; series < changed.size(); ++series)
       view.UpdateSeries(data.Chart(), series, changed[series]);
-    view.ScaleAxes(data.Chart());
+    view.ScaleAxes();
   }
   SetTickCounters(state);
   CloseSessionDatabase();

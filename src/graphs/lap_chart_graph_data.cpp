@@ -1,11 +1,9 @@
 #include "graphs/lap_chart_graph_data.h"
 
 #include <QLatin1String>
-#include <algorithm>
-#include <cmath>
 
-#include "common/fixed_format.h"
 #include "common/text_tokens.h"
+#include "graphs/chart_value_table.h"
 #include "model/competitor_registry.h"
 #include "model/model_globals.h"
 #include "model/session_database.h"
@@ -26,9 +24,11 @@ QString SeriesName(const QString& number) { return QStringLiteral("Car_") + numb
 
 LapChartGraphData::LapChartGraphData() {
   chart_.Title = QStringLiteral("Lap Chart");
-  chart_.BottomAxisTitle = QStringLiteral("Lap");
-  chart_.LeftAxisTitle = QStringLiteral("Position");
-  chart_.LeftAxisInverted = true;
+  chart_.BottomAxis.Title = QStringLiteral("Lap");
+  chart_.BottomAxis.Increment = 1;
+  chart_.LeftAxis.Title = QStringLiteral("Position");
+  chart_.LeftAxis.Increment = 1;
+  chart_.LeftAxis.Inverted = true;
 }
 
 bool LapChartGraphData::AddToLapChart(const QString& number, bool classPositions) {
@@ -74,17 +74,20 @@ Statement& LapChartGraphData::QueryFor(bool classPositions) {
 
 // Reads the series' rows from its last lap on (every row when full) and returns its first changed point.
 int LapChartGraphData::ReadRows(int series, bool full) {
-  QList<QPointF>& points = chart_.Series[series].Points;
+  QList<ChartPoint>& points = chart_.Series[series].Points;
   if (!SessionDatabase.IsOpen()) return static_cast<int>(points.size());
-  const int64_t fromLap = full || points.isEmpty() ? -1 : static_cast<int64_t>(points.last().x());
+  const int64_t fromLap = full || points.isEmpty() ? -1 : static_cast<int64_t>(points.last().X);
   Statement& query = QueryFor(sources_.at(series).ClassPositions);
   query.BindText(1, sources_.at(series).Number);
   query.BindInt64(2, fromLap);
-  QList<QPointF> read;
-  while (query.Step()) read.append(QPointF(query.ColumnInt64(2), query.ColumnInt64(1)));
+  QList<ChartPoint> read;
+  while (query.Step()) {
+    read.append(
+        {.X = static_cast<double>(query.ColumnInt64(2)), .Y = static_cast<double>(query.ColumnInt64(1))});
+  }
   query.Reset();
   int first = 0;
-  while (first < points.size() && points.at(first).x() < fromLap) ++first;
+  while (first < points.size() && points.at(first).X < fromLap) ++first;
   int changed = first;
   while (changed < points.size() && changed - first < read.size() &&
          points.at(changed) == read.at(changed - first)) {
@@ -102,31 +105,7 @@ QList<int> LapChartGraphData::Refresh(bool full) {
 }
 
 QString LapChartGraphData::ClipboardText() const {
-  double lowest = 0, highest = -1;
-  bool any = false;
-  for (const ChartSeries& series : chart_.Series) {
-    for (const QPointF& point : series.Points) {
-      lowest = any ? std::min(lowest, point.x()) : point.x();
-      highest = any ? std::max(highest, point.x()) : point.x();
-      any = true;
-    }
-  }
-  QString text = QStringLiteral("#\t");
-  for (const ChartSeries& series : chart_.Series) text += u'"' + series.Title + QStringLiteral("\"\t");
-  text += u'\r';
-  QList<qsizetype> next(chart_.Series.size(), 0);  // each series' first point not yet passed
-  for (int64_t lap = std::llround(lowest); any && lap <= std::llround(highest); ++lap) {
-    text += QString::number(lap) + u'\t';
-    for (qsizetype s = 0; s < chart_.Series.size(); ++s) {
-      const QList<QPointF>& points = chart_.Series.at(s).Points;
-      while (next[s] < points.size() && std::llround(points.at(next[s]).x()) < lap) ++next[s];
-      const bool has = next[s] < points.size() && std::llround(points.at(next[s]).x()) == lap;
-      text += has ? FormatFixed(points.at(next[s]).y(), 6, LiveSessionInfo.TimeDigits) + u'\t'
-                  : QStringLiteral(" \t");
-    }
-    text += u'\r';
-  }
-  return text;
+  return ChartClipboardText(chart_, LiveSessionInfo.TimeDigits);
 }
 
 QStringList LapChartGraphData::CarsToAdd(const QString& answer) {

@@ -30,9 +30,9 @@ class LapChartGraphData {
   // of each series' first point that changed (its point count when none did), series by series.
   QList<int> Refresh(bool full);
 
-  // "Copy To Clipboard": a header of the series' titles, then one line per lap from the smallest to
-  // the largest lap charted, each with every series' position on that lap (a blank when the series has
-  // no point for it); cells end with a tab, lines with a carriage return.
+  // "Copy To Clipboard": the chart's value table (ChartClipboardText), one line per lap from the
+  // smallest to the largest lap charted, each with every series' position on that lap (a blank when
+  // the series has no point for it).
   QString ClipboardText() const;
 
   // The car numbers of an "Add Car" answer: blanks separate like commas, and an empty entry ends the

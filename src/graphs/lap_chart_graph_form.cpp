@@ -77,7 +77,7 @@ void TfrmLapChartGraph::RefreshChart(bool full) {
   }
   for (int series = 0; series < changed.size(); ++series)
     DBChart->UpdateSeries(data_.Chart(), series, changed[series]);
-  DBChart->ScaleAxes(data_.Chart());
+  DBChart->ScaleAxes();
 }
 
 void TfrmLapChartGraph::AddCar() {
@@ -92,7 +92,7 @@ void TfrmLapChartGraph::AddToLapChart(const QString& number) {
   } catch (const DatabaseError&) {
     DBChart->Show(data_.Chart());  // the line is there, its rows come with the next refresh
   }
-  DBChart->ScaleAxes(data_.Chart());
+  DBChart->ScaleAxes();
 }
 
 void TfrmLapChartGraph::AddAllCars() {

@@ -131,6 +131,7 @@ void TfrmMain::BuildPopUpMenus() {
     return item;
   };
   command("mnuLapGraph", "Lap Chart Graph", "Shift+F7", &TfrmMain::mnuLapGraphClick);
+  command("mnuAddGraph", "Add Graph", "Ctrl+Shift+F3", &TfrmMain::mnuAddGraphClick);
   command("mnuScoreboard", "Scoreboard", "F7", &TfrmMain::OpenTimingWindow);
   command("mnuAddCustom", "Add Custom Popup", "Ctrl+Alt+C", &TfrmMain::AddCustom)
       ->setToolTip("Open Custom popup (Clocks, etc.)");
@@ -180,6 +181,8 @@ void TfrmMain::togglePopUps(QObject* sender) {
 }
 
 void TfrmMain::mnuLapGraphClick(QObject*) { TogglePopUpWindow(Forms.frmLapChartGraph); }
+
+void TfrmMain::mnuAddGraphClick(QObject*) { AddGraphWindow(this); }
 
 void TfrmMain::CloseAllPopups(QObject*) {
   FreeAll(TimingWindows);
@@ -251,10 +254,17 @@ void TfrmMain::UndockAll(QObject*) {
   for (TDockableForm* form : docked) form->Undock();
 }
 
+void TfrmMain::RecreateGraphWindows(int32_t count) {
+  FreeAll(GraphWindows);
+  for (int32_t slot = 0; slot < count; ++slot) GraphWindows.append(CreateGraphWindow(this, slot));
+}
+
 TfrmMain::SavedWindowCounts TfrmMain::SaveWindowSettings(IniFile& ini) {
   for (TDockableForm* form : DockableForms()) form->SaveSettings(&ini, {});
-  // Extra graph windows do not exist yet; the extra scoreboards and maps count when they are open.
+  // The extra scoreboards and maps count when they are open, the extra graph windows by their slots, so
+  // that each comes back under its own "Graph_" section.
   SavedWindowCounts counts;
+  counts.Graphs = static_cast<int32_t>(GraphWindows.size());
   for (const QPointer<TF7>& scoreboard : TimingWindows) {
     if (scoreboard && scoreboard->Visible()) ++counts.TimingWindows;
   }
@@ -264,6 +274,7 @@ TfrmMain::SavedWindowCounts TfrmMain::SaveWindowSettings(IniFile& ini) {
 
 void TfrmMain::ReloadWindowSettings(const IniFile& ini) {
   RestoreMapWindows();
+  RecreateGraphWindows(ini.ReadInteger("Application", "Graphs", 0));
   for (TDockableForm* form : DockableForms()) {
     form->LoadSettings(&ini, {});
     // A floating pop-up opens when it was open; a docked one is shown on its tab already.

@@ -30,6 +30,13 @@ class LapChartGraphDataTest : public testing::Test {
     ASSERT_TRUE(SessionDatabase.IsOpen());
   }
 
+  // Lap (x) and position (y) pairs as chart points.
+  static QList<ChartPoint> Points(std::initializer_list<std::pair<double, double>> pairs) {
+    QList<ChartPoint> points;
+    for (const auto& [lap, position] : pairs) points.append({.X = lap, .Y = position});
+    return points;
+  }
+
   QTemporaryDir dir_;
   LapChartGraphData data_;
 };
@@ -41,17 +48,17 @@ TEST_F(LapChartGraphDataTest, EachLineHoldsTheSimulatorsPositionsLapByLap) {
   ASSERT_EQ(data_.Chart().Series.size(), 6);
   for (const ChartSeries& series : data_.Chart().Series) {
     const QString number = series.Name.mid(4);
-    for (const QPointF& point : series.Points) {
-      const int lap = static_cast<int>(point.x());
+    for (const ChartPoint& point : series.Points) {
+      const int lap = static_cast<int>(point.X);
       ASSERT_LT(lap, session.lapOrders.size());
-      EXPECT_EQ(session.lapOrders[lap].indexOf(number.toLatin1()) + 1, point.y())
+      EXPECT_EQ(session.lapOrders[lap].indexOf(number.toLatin1()) + 1, point.Y)
           << series.Name.toStdString() << " lap " << lap;
     }
   }
   for (const FeedSimStanding& standing : session.standings) {
     const int series = data_.Chart().FindSeries("Car_" + QString::fromLatin1(standing.number));
     ASSERT_GE(series, 0);
-    EXPECT_EQ(data_.Chart().Series[series].Points.last().x(), standing.laps);
+    EXPECT_EQ(data_.Chart().Series[series].Points.last().X, standing.laps);
   }
 }
 
@@ -64,13 +71,13 @@ TEST_F(LapChartGraphDataTest, ACarIsChartedOnceAndNeverAddedToTheModel) {
   EXPECT_EQ(data_.Chart().Series.size(), 1);
   EXPECT_EQ(data_.Chart().Series[0].Name, "Car_5");
   EXPECT_EQ(data_.Chart().Series[0].PenWidth, 3);
-  EXPECT_EQ(data_.Chart().Series[0].Points, (QList<QPointF>{{1, 2}, {2, 1}}));
+  EXPECT_EQ(data_.Chart().Series[0].Points, Points({{1, 2}, {2, 1}}));
   EXPECT_TRUE(Competitors.isEmpty()) << "an unknown car number adds no competitor";
 
   // A car number with quotes is a value like any other.
   LogLap("9\" OR \"1\"=\"1", 1, 3);
   EXPECT_TRUE(data_.AddToLapChart("9\" OR \"1\"=\"1", false));
-  EXPECT_EQ(data_.Chart().Series[1].Points, (QList<QPointF>{{1, 3}}));
+  EXPECT_EQ(data_.Chart().Series[1].Points, Points({{1, 3}}));
   EXPECT_TRUE(data_.AddToLapChart("12", false));
   EXPECT_TRUE(data_.Chart().Series[2].Points.isEmpty()) << "a car without rows has an empty line";
 }
@@ -84,12 +91,12 @@ TEST_F(LapChartGraphDataTest, ARefreshReadsFromEachLinesLastLapOn) {
   LogLap("5", 2, 2, 1);
   LogLap("5", 3, 1, 1);
   EXPECT_EQ(data_.Refresh(false), (QList<int>{1, 0}));
-  EXPECT_EQ(data_.Chart().Series[0].Points, (QList<QPointF>{{1, 3}, {2, 2}, {3, 1}}));
-  EXPECT_EQ(data_.Chart().Series[1].Points, (QList<QPointF>{{1, 2}})) << "positions in class";
+  EXPECT_EQ(data_.Chart().Series[0].Points, Points({{1, 3}, {2, 2}, {3, 1}}));
+  EXPECT_EQ(data_.Chart().Series[1].Points, Points({{1, 2}})) << "positions in class";
   SessionDatabase.Execute("UPDATE SessionLog SET Rank=4 WHERE Number='5' AND Laps=1");
   EXPECT_EQ(data_.Refresh(false), (QList<int>{3, 1})) << "laps before the last are not read again";
   EXPECT_EQ(data_.Refresh(true), (QList<int>{0, 1}));
-  EXPECT_EQ(data_.Chart().Series[0].Points.first(), QPointF(1, 4));
+  EXPECT_EQ(data_.Chart().Series[0].Points.first(), (ChartPoint{.X = 1, .Y = 4}));
 }
 
 // Copy To Clipboard: row i holds each line's position on lap i; a line without that lap gives a blank.

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QTemporaryDir>
+#include <QXYSeries>
 
 #include "artifacts.h"
 #include "common/install_location.h"
@@ -111,9 +112,16 @@ TEST_F(RaceWindowsTest, TheLapChartGraphAddsLapsAfterEachDrain) {
   // misses the car it passed: every car placed on a lap is charted all the same.
   graph.AddAllCars();
   ASSERT_EQ(graph.Data().Chart().Series.size(), 10);
-  const qreal before = graph.Data().Chart().Series[0].Points.last().x();
+  const double before = graph.Data().Chart().Series[0].Points.last().X;
   FeedAll();
-  EXPECT_GT(graph.Data().Chart().Series[0].Points.last().x(), before) << "the drains brought the new laps";
+  EXPECT_GT(graph.Data().Chart().Series[0].Points.last().X, before) << "the drains brought the new laps";
+  // The chart shows every line's points as the data holds them after the drains' partial updates.
+  for (int series = 0; series < graph.Data().Chart().Series.size(); ++series) {
+    const QList<ChartPoint>& points = graph.Data().Chart().Series[series].Points;
+    const QList<QPointF> shown = graph.DBChart->SeriesAt(series)->points();
+    ASSERT_EQ(shown.size(), points.size()) << "series " << series;
+    for (qsizetype i = 0; i < points.size(); ++i) EXPECT_EQ(shown[i], QPointF(points[i].X, points[i].Y));
+  }
 
   graph.mnuCopyToClipboard->trigger();
   QHash<int, QStringList> rows;  // lap -> the line's cells
@@ -122,8 +130,8 @@ TEST_F(RaceWindowsTest, TheLapChartGraphAddsLapsAfterEachDrain) {
     rows.insert(cells[0].toInt(), cells);
   }
   const QString number = graph.Data().Chart().Series[0].Name.mid(4);
-  for (const QPointF& point : graph.Data().Chart().Series[0].Points) {
-    const int lap = static_cast<int>(point.x());
+  for (const ChartPoint& point : graph.Data().Chart().Series[0].Points) {
+    const int lap = static_cast<int>(point.X);
     ASSERT_TRUE(rows.contains(lap)) << "lap " << lap;
     EXPECT_EQ(rows[lap][1].toDouble(), race_.lapOrders[lap].indexOf(number.toLatin1()) + 1) << "lap " << lap;
   }
