@@ -24,9 +24,6 @@
 namespace tarvik {
 namespace {
 
-constexpr TColor kYellow = RGBToColor(255, 255, 0);
-constexpr TColor kRed = RGBToColor(255, 0, 0);
-
 QLabel* AddLabel(QWidget* parent, const char* name, const QString& text = {}) {
   auto* label = new QLabel(text, parent);
   label->setObjectName(name);
@@ -234,9 +231,9 @@ void TfrmLapChart::sgdResultsDrawCell(int col, int row, const QRect& cellRect, G
                           ? ShadedColor
                           : QColorToColor(palette().color(QPalette::Window));
   TColor font = kBlack;
-  if (yellow) background = kYellow;
+  if (yellow) background = kYellowColor;
   if (cell.Has(kLapChartCheckered)) background = kBlack, font = kWhite;
-  if (cell.Has(kLapChartRed)) background = kRed, font = kWhite;
+  if (cell.Has(kLapChartRed)) background = kRedColor, font = kWhite;
   const int team = TeamCarIndex(cell.Number);
   QFont cellFont = sgdResults->font();
   cellFont.setBold(team >= 0);
@@ -251,7 +248,7 @@ void TfrmLapChart::sgdResultsDrawCell(int col, int row, const QRect& cellRect, G
   if (!HighlightedCar.isEmpty() && cell.Number == HighlightedCar) {
     background = highlight;
   } else if (!cell.Number.isEmpty() && cell.Number == TeamCar.Number) {
-    background = yellow ? DarkenColor(kYellow, 50) : TeamCarColor;
+    background = yellow ? DarkenColor(kYellowColor, 50) : TeamCarColor;
   } else if (mnuHighlightTeamCars->isChecked() && team >= 0) {
     background = highlight;
   }

@@ -25,11 +25,6 @@
 namespace tarvik {
 namespace {
 
-constexpr TColor kYellow = RGBToColor(255, 255, 0);
-constexpr TColor kRed = RGBToColor(255, 0, 0);
-constexpr TColor kAqua = RGBToColor(0, 255, 255);
-constexpr TColor kLime = RGBToColor(0, 255, 0);
-
 struct CellLook {
   TColor background;
   TColor text;
@@ -50,13 +45,13 @@ CellLook LookOf(const MemTable& table, int row, int recNo, int field, const QStr
     const double units = value * 1000.0 * std::max(LiveSessionInfo.TimeFactor, 1);
     if (name == QLatin1String("PitLane") && MinimumRequiredPitTime > 0 && value > 0 &&
         units < MinimumRequiredPitTime) {
-      look = units < MinimumRequiredPitTime - PitBoxToPitOutTime ? CellLook{kRed, kWhite}
-                                                                 : CellLook{kYellow, kBlack};
+      look = units < MinimumRequiredPitTime - PitBoxToPitOutTime ? CellLook{kRedColor, kWhite}
+                                                                 : CellLook{kYellowColor, kBlack};
     } else if (name == QLatin1String("Tire")) {
       if (text.contains(u'A')) {
         look = {AlternateTireColor, ReadableFontColor(AlternateTireColor, kWhite)};
       } else if (text.contains(u'W')) {
-        look = {kAqua, kBlack};
+        look = {kAquaColor, kBlack};
       } else {
         look = {kBlack, kWhite};
       }
@@ -71,19 +66,19 @@ CellLook LookOf(const MemTable& table, int row, int recNo, int field, const QStr
       name != QLatin1String("Tire")) {
     switch (text.at(0).unicode()) {
       case 'G':
-        look = {kLime, kBlack};
+        look = {kLimeColor, kBlack};
         break;
       case 'Y':
-        look = {kYellow, kBlack};
+        look = {kYellowColor, kBlack};
         break;
       case 'R':
-        look = {kRed, kWhite};
+        look = {kRedColor, kWhite};
         break;
       case 'K':
         look = {kBlack, kWhite};
         break;
       case 'P':
-        look.text = kRed;
+        look.text = kRedColor;
         break;
       default:
         break;

@@ -21,13 +21,6 @@
 namespace tarvik {
 namespace {
 
-constexpr TColor kYellow = RGBToColor(255, 255, 0);
-constexpr TColor kRed = RGBToColor(255, 0, 0);
-constexpr TColor kAqua = RGBToColor(0, 255, 255);
-constexpr TColor kLime = RGBToColor(0, 255, 0);
-constexpr TColor kFuchsia = RGBToColor(255, 0, 255);
-constexpr TColor kBlue = RGBToColor(0, 0, 255);
-constexpr TColor kSilver = RGBToColor(192, 192, 192);
 // The update timer never runs faster than this.
 constexpr int kMinimumRefreshInterval = 100;
 
@@ -41,13 +34,13 @@ void ApplyMarker(QString marker, TColor& background, TColor& text) {
     marker.remove(0, 1);
     return true;
   };
-  if (take(QLatin1String("R"))) background = kRed, text = kWhite;
-  if (take(QLatin1String("*P"))) background = kRed, text = kWhite;
-  if (take(QLatin1String("Y"))) background = kYellow;
-  if (take(QLatin1String("U"))) background = kAqua;
-  if (take(QLatin1String("G"))) background = kLime;
-  if (take(QLatin1String("*"))) text = kRed;
-  if (take(QLatin1String("O"))) background = kFuchsia;
+  if (take(QLatin1String("R"))) background = kRedColor, text = kWhite;
+  if (take(QLatin1String("*P"))) background = kRedColor, text = kWhite;
+  if (take(QLatin1String("Y"))) background = kYellowColor;
+  if (take(QLatin1String("U"))) background = kAquaColor;
+  if (take(QLatin1String("G"))) background = kLimeColor;
+  if (take(QLatin1String("*"))) text = kRedColor;
+  if (take(QLatin1String("O"))) background = kFuchsiaColor;
 }
 
 }  // namespace
@@ -521,11 +514,11 @@ void TfrmRunningOrder::sgdResultsDrawCell(int col, int row, const QRect& rect, G
   TColor font = kBlack;
   bool pit = false;
   if (row == 0) {
-    background = Order.FreezeLapIndex >= 0 && Order.FreezeLineIndex >= 0 ? kSilver : TitleColor;
+    background = Order.FreezeLapIndex >= 0 && Order.FreezeLineIndex >= 0 ? kSilverColor : TitleColor;
   } else {
     const TRunningOrderDetail& entry = Order.RunningOrderRows.at(row);
     const QString car = Grid.CellAt(sgdResults->Cells().FindColumn(QStringLiteral("Nr")), row).Value;
-    if (entry.CrossingFlag == QLatin1String("Y")) background = kYellow;
+    if (entry.CrossingFlag == QLatin1String("Y")) background = kYellowColor;
     if (!car.isEmpty() && car == TeamCar.Number) {
       background = TeamCarColor;
     } else if (mnuHighlightTeamCars->isChecked() && TeamCarIndex(car) >= 0) {
@@ -543,10 +536,10 @@ void TfrmRunningOrder::sgdResultsDrawCell(int col, int row, const QRect& rect, G
       if (const TCompetitorInfo* viewCar = FindViewCar(car)) {
         if (viewCar->LapsBLeader < 1) {
           background = kWhite;
-        } else if (background == kYellow) {
-          font = kRed;
+        } else if (background == kYellowColor) {
+          font = kRedColor;
         } else {
-          background = kYellow;
+          background = kYellowColor;
         }
       }
     }
@@ -555,18 +548,18 @@ void TfrmRunningOrder::sgdResultsDrawCell(int col, int row, const QRect& rect, G
       background = DarkenColor(background, 25);
     }
     if (header == QLatin1String("Gap2Us") || header == QLatin1String("BehindUs")) {
-      if (cell.Marker.startsWith(QLatin1String("--"))) background = kRed;
-      if (cell.Marker.startsWith(u'+')) background = kLime;
+      if (cell.Marker.startsWith(QLatin1String("--"))) background = kRedColor;
+      if (cell.Marker.startsWith(u'+')) background = kLimeColor;
       text = cell.Value.isEmpty() ? text : cell.Value;
     }
-    if (pit) background = kBlue;
+    if (pit) background = kBlueColor;
   }
   painter.fillRect(rect, ColorToQColor(background));
   painter.setPen(ColorToQColor(ReadableFontColor(background, font)));
   painter.drawText(rect.adjusted(0, 0, -5, 0), row == 0 ? Qt::AlignCenter : Qt::AlignRight | Qt::AlignVCenter,
                    text);
   if (pit) {
-    painter.setPen(QPen(ColorToQColor(kBlue), 2));
+    painter.setPen(QPen(ColorToQColor(kBlueColor), 2));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(rect.adjusted(1, 1, -1, -1));
   }
