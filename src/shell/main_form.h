@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <memory>
 
+#include "common/application_title.h"
 #include "common/brelvin_timer.h"
 #include "grids/display_refresh.h"
 #include "grids/results_scoreboard.h"
@@ -32,8 +33,6 @@ namespace tarvik {
 class SingleInstanceGuard;
 class SessionResultsGrid;
 class DisplayRefreshCycle;
-
-inline constexpr char kApplicationTitle[] = "Morvel Tarvik T&S Analysis Module";
 
 // What the program block hands to the main window: where the data folder comes from and where the
 // install record is kept.
