@@ -1,6 +1,5 @@
 #include "model/session_snapshot.h"
 
-#include <QBuffer>
 #include <new>
 
 #include "common/stream_compression.h"
@@ -69,19 +68,15 @@ bool SaveSessionSnapshot(QByteArray& stream, QString* error) {
 }
 
 QByteArray CompressedSessionSnapshot(QString* error) {
-  QBuffer stream;
-  if (!SaveSessionSnapshot(stream.buffer(), error)) return {};
-  QBuffer compressed;
+  QByteArray stream;
+  if (!SaveSessionSnapshot(stream, error)) return {};
   try {
-    stream.open(QIODevice::ReadOnly);
-    compressed.open(QIODevice::WriteOnly);
-    CompressStream(stream, compressed);
+    return CompressBytes(stream);
   } catch (const std::exception& e) {
     SetError(error, QStringLiteral("The session snapshot could not be compressed: ") +
                         QString::fromStdString(e.what()));
     return {};
   }
-  return compressed.buffer();
 }
 
 bool ReadSessionSnapshot(QByteArrayView stream, SessionSnapshot& snapshot, QString* error) {
@@ -112,12 +107,7 @@ bool LoadSessionSnapshot(QByteArrayView stream, QString* error) {
 bool LoadCompressedSessionSnapshot(QByteArrayView compressed, QString* error, qint64 maxSize) {
   QByteArray stream;
   try {
-    QBuffer source;
-    source.setData(compressed.toByteArray());
-    source.open(QIODevice::ReadOnly);
-    QBuffer destination(&stream);
-    destination.open(QIODevice::WriteOnly);
-    DecompressStream(source, destination, maxSize);
+    stream = DecompressBytes(compressed, maxSize);
   } catch (const std::exception& e) {
     SetError(error,
              QStringLiteral("The session snapshot cannot be unpacked: ") + QString::fromStdString(e.what()));

@@ -163,7 +163,7 @@ class SnapshotEncoder {
         throw SnapshotFormatError("a text is too long for the stream");
       const int32_t count = int32_t(field.size());
       Put(&count, sizeof count);
-      Put(field.utf16(), 2 * size_t(count));
+      Put(field.constData(), 2 * size_t(count));
     } else if constexpr (std::same_as<T, QImage>) {
       std::memset(out_, 0, kObjectReferenceSize);
       out_ += kObjectReferenceSize;

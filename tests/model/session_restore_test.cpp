@@ -5,7 +5,7 @@
 #include <QElapsedTimer>
 #include <QMap>
 
-#include "feedsim_race.h"
+#include "decoded_race.h"
 #include "model/session_restore_steps.h"
 #include "model/session_row_writers.h"
 #include "session_db_fixture.h"

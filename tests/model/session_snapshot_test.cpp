@@ -7,7 +7,7 @@
 #include <QFileInfo>
 
 #include "common/stream_compression.h"
-#include "feedsim_race.h"
+#include "decoded_race.h"
 #include "model/lap_summary.h"
 #include "model/model_hooks.h"
 #include "model/snapshot_codec.h"
@@ -184,17 +184,12 @@ TEST_F(SnapshotTest, ARaceGoesThroughASnapshotAndBackFieldByField) {
 
   const QByteArray compressed = CompressedSessionSnapshot();
   ASSERT_FALSE(compressed.isEmpty());
-  QBuffer packed;
-  packed.setData(compressed);
-  packed.open(QIODevice::ReadOnly);
-  QBuffer unpacked;
-  unpacked.open(QIODevice::ReadWrite);
-  DecompressStream(packed, unpacked);
+  EXPECT_TRUE(compressed.startsWith("\x78\xda"));
 
   // The stream itself holds every packed field of the four values.
   SessionSnapshot read;
   QString error;
-  ASSERT_TRUE(ReadSessionSnapshot(unpacked.data(), read, &error)) << error.toStdString();
+  ASSERT_TRUE(ReadSessionSnapshot(DecompressBytes(compressed), read, &error)) << error.toStdString();
   EXPECT_EQ(FirstDifference(read.Track, track), "");
   EXPECT_EQ(FirstDifference(read.Session, session), "");
   EXPECT_EQ(FirstDifference(read.FlagPeriods, flags), "");

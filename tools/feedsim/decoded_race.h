@@ -2,6 +2,7 @@
 // A race from the synthetic timing server decoded into the live model as the input dispatcher drains
 // it (50 messages per drain, one database transaction per drain while the session database is open),
 // with the track stored as the main window stores it once the track definition is applied.
+// The tests and the benchmarks of the snapshot and the restore share it.
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
