@@ -198,7 +198,8 @@ class SnapshotDecoder {
   qsizetype Offset() const { return at_ - begin_; }
   qsizetype Left() const { return end_ - at_; }
 
-  // Reads a block header; false (nothing consumed) when it is not the header of this program.
+  // Reads a block header; false (nothing consumed) when it is not the header of this program. The
+  // code-page flag is not looked at: no field of these records is an 8-bit text.
   bool Header() {
     if (Left() < kSnapshotHeaderSize) return false;
     const auto* h = reinterpret_cast<const uint8_t*>(at_);

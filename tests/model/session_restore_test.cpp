@@ -336,8 +336,11 @@ TEST_F(RestoreRowsTest, TheStandingGivesGapsQualifyingStatusAndTheSessionClock) 
 }
 
 TEST_F(RestoreRowsTest, ACarWithoutRankKeepsItsStandingButGetsItsStintsOfThisSessionOnly) {
-  Competitors.append(
-      TCompetitorInfo{.Number = "9", .CarNo = "9", .TransponderID = 9, .Laps = 4, .Status = "Active"});
+  TCompetitorInfo& car = Competitors.emplace_back();
+  car.Number = car.CarNo = "9";
+  car.TransponderID = 9;
+  car.Laps = 4;
+  car.Status = "Active";
   AddCar("9", 9, -1, 0);
   Insert("Session", {"SessionCode", "Number", "TransponderID", "Laps", "Status"},
          {kCode, "9", 9, 20, "Retired"});

@@ -322,8 +322,11 @@ TEST(LapSummary, SortedLapsGiveTheAverageAndTheSecondBestLap) {
   TCompetitorInfo car;
   car.SecondFastLap = 9;
   car.SecondFastTime = 99;
-  for (int64_t time : {0, 90000, 80000})
-    car.LapTimes.append(TLapTimes{.Lap = int32_t(car.LapTimes.size()), .LapTime = time});
+  for (int64_t time : {0, 90000, 80000}) {
+    TLapTimes& lap = car.LapTimes.emplace_back();
+    lap.Lap = int32_t(car.LapTimes.size() - 1);
+    lap.LapTime = time;
+  }
   car.FastTime = 80000;
   car.FastLap = 2;
   UpdateLapSummary(car);

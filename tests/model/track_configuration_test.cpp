@@ -112,8 +112,11 @@ TEST_F(TrackConfigurationTest, TheDefaultLapFileStaysInTheDataFolder) {
   TrackData.TimeLines = {line};
   ReferenceLap.LapTime = 60000;
   ReferenceLap.ElapsedTime = 600000;
-  ReferenceLap.Sections = {TSectionTimes{.SectionIndex = 4, .Name = "S1", .SectionTime = 21000}};
-  ReferenceLap.Crossings = {TCrossingInfo{.ElapsedTime = 561000}};
+  TSectionTimes& section = ReferenceLap.Sections.emplace_back();
+  section.SectionIndex = 4;
+  section.Name = "S1";
+  section.SectionTime = 21000;
+  ReferenceLap.Crossings.emplace_back().ElapsedTime = 561000;
   SaveDefaultLap();
   const QStringList files = QDir(Folder()).entryList({"*.lap"}, QDir::Files | QDir::Hidden);
   ASSERT_EQ(files.size(), 1);
