@@ -1,6 +1,6 @@
 #pragma once
-// The program's title: the main window's caption, the registry key's name and the banner of the
-// files the program writes.
+// The program's title, as captions, logs and the registry key name it.
+
 namespace tarvik {
 
 inline constexpr char kApplicationTitle[] = "Morvel Tarvik T&S Analysis Module";

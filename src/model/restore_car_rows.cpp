@@ -57,6 +57,7 @@ constexpr SelectedColumn kCompetitorColumns[] = {{"Number"},
                                                  {"FullName"},
                                                  {"TeamName"},
                                                  {"QualifyingPosition"}};
+static_assert(std::size(kCompetitorColumns) == kcQualifyingPosition + 1);
 
 // The "Session" (standing) columns.
 enum StandingColumn {
@@ -95,6 +96,7 @@ constexpr SelectedColumn kStandingColumns[] = {
     {"LapsBLeader"}, {"TimeBLeader"},   {"LapsBPrec"},   {"TimeBPrec"},       {"QRank"},      {"WUTime"},
     {"L1Time"},      {"L2Time"},        {"L3Time"},      {"L4Time"},          {"QTime"},      {"QLaps"},
     {"QStatus"}};
+static_assert(std::size(kStandingColumns) == ksQStatus + 1);
 
 // The "Stints" columns.
 enum StintColumn {
@@ -115,6 +117,7 @@ constexpr SelectedColumn kStintColumns[] = {{"SessionCode"},  {"Number"},       
                                             {"DriverName"},   {"StartLap"},        {"EndLap"},
                                             {"StartTime"},    {"EndTime"},         {"StartTOD", true},
                                             {"EndTOD", true}, {"StartRank", true}, {"EndRank", true}};
+static_assert(std::size(kStintColumns) == ktEndRank + 1);
 
 int32_t TimeFactor() { return std::max(LiveSessionInfo.TimeFactor, 1); }
 

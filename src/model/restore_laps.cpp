@@ -40,7 +40,8 @@ enum LapColumn {
   klWindDirection,
   klWindChill,
   klRainToday,
-  klRainYesterday
+  klRainYesterday,
+  klStatus
 };
 constexpr SelectedColumn kLapColumns[] = {{"Laps"},
                                           {"Driver"},
@@ -65,7 +66,9 @@ constexpr SelectedColumn kLapColumns[] = {{"Laps"},
                                           {"WindDirection", true},
                                           {"WindChill", true},
                                           {"RainToday", true},
-                                          {"RainYesterday", true}};
+                                          {"RainYesterday", true},
+                                          {"Status", true}};
+static_assert(std::size(kLapColumns) == klStatus + 1);
 
 // The "SectionLog" columns.
 enum SectionColumn {
@@ -82,6 +85,7 @@ enum SectionColumn {
 constexpr SelectedColumn kSectionColumns[] = {
     {"Lap"},         {"Section"},          {"SectionTime"},    {"ElapsedTime"}, {"Status"},
     {"TrackStatus"}, {"GapOnTrack", true}, {"PriorCar", true}, {"TOD", true}};
+static_assert(std::size(kSectionColumns) == ksTOD + 1);
 
 // The "LineCrossingLog" columns.
 enum CrossingColumn {
@@ -98,6 +102,13 @@ enum CrossingColumn {
 constexpr SelectedColumn kCrossingColumns[] = {{"Lap"},         {"ElapsedTime"},    {"TOD"},
                                                {"TrackStatus"}, {"CrossingStatus"}, {"GapOnTrack"},
                                                {"OT_Event"},    {"OT_Remain"},      {"TimeLine"}};
+static_assert(std::size(kCrossingColumns) == kxTimeLine + 1);
+
+bool IsWithdrawnLapRow(const Statement& row) {
+  if (row.IsNull(klStatus)) return false;
+  const QString status = row.ColumnText(klStatus);
+  return status == QLatin1String("Invalidated") || status == QLatin1String("DELETED");
+}
 
 void ReadLap(const Statement& row, TCompetitorInfo& car, TLapTimes& lap) {
   ReadColumn(row, klDriver, lap.Driver);
@@ -126,6 +137,10 @@ void ReadLap(const Statement& row, TCompetitorInfo& car, TLapTimes& lap) {
   ReadColumn(row, klWindChill, lap.WindChill);
   ReadColumn(row, klRainToday, lap.RainToday);
   ReadColumn(row, klRainYesterday, lap.RainYesterday);
+  // A lap that race control invalidated or deleted is marked in its row's Status (the LapStatus column
+  // holds one letter): it comes back invalidated, as the live lap is, and never counts as a best lap.
+  if (IsWithdrawnLapRow(row))
+    lap.LapStatus = QStringLiteral("Invalidated");
 }
 
 // Lap `lap` as the car's fastest lap without tow: driven on track, clear of the car ahead on the

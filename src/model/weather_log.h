@@ -1,18 +1,18 @@
 #pragma once
-// The weather log: each weather reading of the feed as one comma-separated row of a daily text file
-// in the log folder, "WeatherLog_" + the date of the run's first reading ("yyyy-MM-dd") + ".csv". The
-// file is opened (appended to when it exists, with a banner line) at the first reading of a program
-// run and stays open; every row is flushed at once. Nothing in the program reads it.
+// The day's weather log: one comma-separated row per weather reading of the feed, so that a day's
+// weather can be looked at in a spreadsheet afterwards. Nothing in the program reads it.
+//
+// The file is LogPath + "WeatherLog_" + the date of the first write of the run ("yyyy-MM-dd") +
+// ".csv", opened for appending at the first reading and kept open for the run (WeatherLogName holds
+// its name); each opening writes a banner line. While LogPath is empty no log is written. Track
+// temperatures at the lines are held in degrees Celsius, dew point and heat index in Fahrenheit; the
+// row shows each in the unit `session.Metric` chooses. Failures end the call silently.
 #include "model/session_records.h"
 
 namespace tarvik {
 
-// Appends a row of the weather of LiveSessionInfo and of the timelines' track temperatures, in the
-// units `session`.Metric chooses; withHeader writes the column names first. Nothing is written while
-// LogPath is not set; a file error skips the rest of the call silently.
+// Appends the weather of LiveSessionInfo and every timing line with a reading (TrackTempTime above
+// 0); only `session.Metric` is taken from `session`. With withHeader the column line comes first.
 void AppendWeatherLog(const TSessionInfo& session, bool withHeader);
-
-// Closes the log file (a new program run); the next reading opens it again.
-void CloseWeatherLog();
 
 }  // namespace tarvik

@@ -156,6 +156,8 @@ class TInputDispatcher::Drain {
       hooks_.SetExcelLivePending();
     }
     hooks_.ShowMessageCount(d_.decoder_.MessageCount);
+    if (const QString warning = d_.decoder_.TakeClockWarning(); !warning.isEmpty())
+      hooks_.ShowClockWarning(warning);
   }
 
   const DrainSummary& Summary() const { return summary_; }

@@ -79,7 +79,8 @@ struct InputDispatcherHooks {
   Action<int32_t> RefreshCrossingPopups = [](int32_t) {};
   Action<> RefreshRollingLapAverages = [] {};
 
-  Action<int32_t> ShowMessageCount = [](int32_t) {};  // the settings dialog's input counter
+  Action<int32_t> ShowMessageCount = [](int32_t) {};                // the settings dialog's input counter
+  Action<const QString&> ShowClockWarning = [](const QString&) {};  // after the drain, once
   Action<const QString&> SetCaption = [](const QString&) {};
 };
 

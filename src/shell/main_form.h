@@ -8,6 +8,7 @@
 // main_form_close.cpp (closing).
 #include <QAction>
 #include <QFile>
+#include <QFont>
 #include <QHash>
 #include <QLabel>
 #include <QListWidget>
@@ -17,11 +18,15 @@
 #include <QStringList>
 #include <QTabWidget>
 #include <QTimer>
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include "common/application_title.h"
 #include "common/brelvin_timer.h"
 #include "grids/display_refresh.h"
+#include "grids/live_sections_columns.h"
+#include "grids/live_sections_options.h"
 #include "grids/results_scoreboard.h"
 #include "platform/date_time.h"
 #include "shell/feed_connection.h"
@@ -33,6 +38,8 @@ namespace tarvik {
 class SingleInstanceGuard;
 class SessionResultsGrid;
 class DisplayRefreshCycle;
+class LiveSectionsGrid;
+class FastestSplitsGrid;
 
 // What the program block hands to the main window: where the data folder comes from and where the
 // install record is kept.
@@ -104,12 +111,30 @@ class TfrmMain : public QMainWindow {
   void SessionResultsColumnSizes(QObject* sender);
   // What the results grid's feed alarm looks at.
   FeedState CurrentFeedState() const;
-  // Steps whose windows do not exist yet: the status grid, the live sections and best splits grids,
-  // the time cards of the changed cars, the session transfer client.
+  // Steps whose windows do not exist yet: the status grid, the time cards of the changed cars, the
+  // session transfer client.
   void UpdateSessionInfo();
-  void RefreshLiveSections();
   void DisplayTimeCard(QObject* sender);
   bool SessionTransferOpen() const;
+
+  // The "Live Sections" tab (main_form_live_sections.cpp): the live sections grid and the best splits
+  // grid above it, their columns, options and commands.
+  void RefreshLiveSections();
+  void BuildLiveSectionsColumns(QObject* sender);
+  void LiveSectionsColumnSizes(QObject* sender);
+  void ResetSectionColumns(QObject* sender);
+  void ResetLiveSectionColumns(QObject* sender);
+  void TemplateColumns();
+  void AlignFastestSplitsColumns();
+  void UpdateFastestSplitsMenus(QObject* sender);
+  void ShowAsSpeed(QObject* sender);
+  void SetLiveSectionsFont(QObject* sender);
+  void pnlSplitsResize(QObject* sender);
+  // The live sections share of applying a new track definition: the section columns follow the track.
+  void UpdateTrackDefinition(bool empty);
+  // The check states of the live sections options, as the fills read them.
+  LiveSectionsOptions CurrentLiveSectionsOptions() const;
+  LiveSectionsLayoutOptions CurrentLiveSectionsLayout() const;
 
   // Seams of the window layouts and templates (main_form_settings.cpp).
   void RestoreMainLayout(const IniFile& ini);
@@ -163,6 +188,17 @@ class TfrmMain : public QMainWindow {
   DisplayRefreshCycle* DisplayCycle = nullptr;
   QTimer* tmrDisplay = nullptr;
   QTimer* tmrStatus = nullptr;
+  // The "Live Sections" tab of pgMain.
+  QWidget* tabPQ = nullptr;
+  QWidget* pnlSplits = nullptr;
+  FastestSplitsGrid* sgdFastestSplits = nullptr;
+  LiveSectionsGrid* sgdLiveSections = nullptr;
+  QMenu* ppmLiveSections = nullptr;
+  QMenu* ppmFastestSplits = nullptr;
+  // The car that "Delta vs Car BestSplits" and "Delta vs Car Best Lap" compare with.
+  QString CompareCarNumber;
+  // The font dialog of the "Font" command: the chosen font, or none when cancelled.
+  std::function<std::optional<QFont>(const QFont&)> ChooseFont;
 
   // The menu items, found by their names ("mnuConnecttoTimingScoring", ...).
   QAction* Item(const QString& name) const;
@@ -201,6 +237,17 @@ class TfrmMain : public QMainWindow {
   MainCaptionInputs CaptionInputs() const;
   void UpdateReplayMenuCaption();
   void ShowSessionTransferProgress();
+  // main_form_live_sections.cpp
+  void BuildLiveSectionsTab();
+  void BuildLiveSectionsMenus();
+  void BuildFastestSplitsMenu();
+  // The click of a live sections option: the columns, the sizes and the grids follow at once.
+  void toggleLiveSectionsOption(QAction* item);
+  GridColumnSet LiveSectionsColumnSet() const;
+  void ApplyLiveSectionsColumns(const GridColumnSet& columns);
+  TextWidth LiveSectionsTextWidth() const;
+  // The column of the last mouse press in the live sections grid (-1 none).
+  int live_sections_pointed_col_ = -1;
   // main_form_startup.cpp
   void LoadTrackMapAtStart();
   void RunUpdateCheck();

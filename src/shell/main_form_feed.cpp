@@ -5,8 +5,10 @@
 #include <QFileInfo>
 
 #include "common/install_location.h"
+#include "grids/live_sections_grid.h"
 #include "model/model_globals.h"
 #include "model/session_database.h"
+#include "platform/dialogs.h"
 #include "shell/input_buffer.h"
 #include "shell/main_form.h"
 
@@ -58,6 +60,9 @@ void TfrmMain::InstallDispatcherHooks() {
   };
   h.AddAnnouncement = [this](const QString& text) { lstAnnouncements->addItem(text); };
   h.SetCaption = [this](const QString& caption) { setWindowTitle(caption); };
+  h.UpdateTrackDefinition = [this](bool empty) { UpdateTrackDefinition(empty); };
+  h.SetLiveSectionsColumns = [this](int count) { sgdLiveSections->SetColCount(count); };
+  h.ShowClockWarning = [](const QString& text) { ShowMessage(text); };
 }
 
 void TfrmMain::CreateInputThread() {

@@ -73,6 +73,9 @@ void TfrmMain::BuildMenus() {
            {"mnuvsCarBestLap", "Delta vs Car Best Lap"},
            {"mnuVsCarBestSplits", "Delta vs Car BestSplits"},
            {"mnuDisableDocking", "Docking Locked"},
+           {"mnuDeltaPercentage", "Delta %"},
+           {"mnuCarColorRows", "Car Color Rows"},
+           {"mnuHideFastestSplits", "Hide Fastest Splits"},
        }) {
     AddItem(options, name, caption, true);
   }

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include "common/install_location.h"
+#include "grids/live_sections_grid.h"
 #include "grids/session_results_grid.h"
 #include "model/car_side_files.h"
 #include "model/model_globals.h"
@@ -68,6 +69,10 @@ ProgramSettings TfrmMain::CurrentSettings() const {
   s.ResultsColumns.clear();
   for (int col = 0; col < sgdSessionResults->ColCount(); ++col) {
     s.ResultsColumns.append({sgdSessionResults->Cell(col, 0), sgdSessionResults->ColWidth(col)});
+  }
+  s.LiveSectionsColumns.clear();
+  for (int col = 0; col < sgdLiveSections->ColCount(); ++col) {
+    s.LiveSectionsColumns.append({sgdLiveSections->Cell(col, 0), sgdLiveSections->ColWidth(col)});
   }
   return s;
 }

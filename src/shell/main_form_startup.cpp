@@ -10,6 +10,7 @@
 #include "common/install_location.h"
 #include "common/single_instance.h"
 #include "common/widgets/alert_form.h"
+#include "grids/live_sections_grid.h"
 #include "model/car_palette.h"
 #include "model/model_globals.h"
 #include "model/session_reset.h"
@@ -34,7 +35,8 @@ QString MapFolderAtStart(const IniFile& settings, const QString& programPath) {
   QString folder = settings.ReadString("TrackMap", "Path", {});
   if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
     const QString fallback = QFileInfo(programPath).absolutePath() + "/Maps/";
-    folder = Registry().ReadString(InstallRegistryKey(kApplicationTitle) + "\\Application", "MapPath", fallback);
+    folder =
+        Registry().ReadString(InstallRegistryKey(kApplicationTitle) + "\\Application", "MapPath", fallback);
   }
   return IncludeTrailingSlash(folder);
 }
@@ -262,6 +264,11 @@ void TfrmMain::InitForm(QObject* sender) {
   LiveSectionDigits = 4;
   ReportDigits = 4;
   PitStopDigits = 4;
+  BuildLiveSectionsColumns(qApp);
+  sgdLiveSections->SetDefaultDrawing(false);
+  // Every column as wide as its values until the settings or a template give their own widths.
+  LiveSectionsColumnSizes(Item("mnuResetLiveSectionColumns"));
+  TemplateColumns();
 
   OpenStartupDatabase();
   HoldTime = 50000;

@@ -357,12 +357,14 @@ TEST_F(RestoreRowsTest, ACarWithoutRankKeepsItsStandingButGetsItsStintsOfThisSes
   EXPECT_EQ(Car("9").Stints[1].Duration, 0);
 }
 
-TEST_F(RestoreRowsTest, TheBestLapsPitStopIsRecordedOnceAndLapsKeepTheirPushToPass) {
+TEST_F(RestoreRowsTest, TheBestLapsPitStopIsRecordedOnceAndLapsKeepPushToPassAndInvalidation) {
   AddCar("5", 55, -1, 0);
   Insert("Session", {"SessionCode", "Number", "TransponderID", "Rank", "Laps", "FastLap", "FastTime"},
          {kCode, "5", 55, 1, 3, 2, 60000});
   for (int lap = 1; lap <= 3; ++lap) AddLap("5", 55, lap, 60000 + lap);
   SessionDatabase.Execute("UPDATE SessionLog SET PushToPass = Laps * 10");
+  SessionDatabase.Execute("UPDATE SessionLog SET Status = 'Invalidated' WHERE Laps = 3");
+  SessionDatabase.Execute("UPDATE SessionLog SET Status = 'DELETED' WHERE Laps = 1");
   AddSectionTime("5", 55, 1, "L2", 30000);
   AddSectionTime("5", 55, 2, "L2", 25000);
   AddSectionTime("5", 55, 2, "S1", 20000);
@@ -375,6 +377,9 @@ TEST_F(RestoreRowsTest, TheBestLapsPitStopIsRecordedOnceAndLapsKeepTheirPushToPa
   EXPECT_EQ(car.LastPitLap, 2);
   ASSERT_EQ(car.LapTimes.size(), 4);
   EXPECT_EQ(car.LapTimes[3].PushToPass, 30);
+  EXPECT_EQ(car.LapTimes[3].LapStatus, "Invalidated");
+  EXPECT_EQ(car.LapTimes[2].LapStatus, "T");
+  EXPECT_EQ(car.LapTimes[1].LapStatus, "Invalidated");
   EXPECT_EQ(car.FastLapData.Lap, 2);
   ASSERT_GE(SessionBestLap.Sections.size(), 1);
 }
