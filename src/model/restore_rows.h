@@ -30,6 +30,15 @@ QString SelectSql(Database& db, const QString& table, const SelectedColumn (&col
          Database::QuoteIdentifier(table) + u' ' + tail;
 }
 
+// The statement that selects the columns of the table's row with that row id (IDX), ready to Step.
+template <std::size_t N>
+Statement SelectRowById(Database& db, const QString& table, const SelectedColumn (&columns)[N],
+                        int64_t rowId) {
+  Statement row = db.Prepare(SelectSql(db, table, columns, QStringLiteral("WHERE IDX = ?1")));
+  row.BindInt64(1, rowId);
+  return row;
+}
+
 // Sets the target from the column when the column holds a value; returns whether it did.
 inline bool ReadColumn(const Statement& row, int column, int32_t& target) {
   if (row.IsNull(column)) return false;

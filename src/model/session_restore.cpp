@@ -36,9 +36,7 @@ void ReadSessionRow(int64_t rowId) {
   enum { kSessionCode, kEventName, kRunName, kRunType, kSeries };
   constexpr SelectedColumn kColumns[] = {
       {"SessionCode"}, {"EventName"}, {"RunName"}, {"RunType"}, {"Series", true}};
-  Statement row = SessionDatabase.Prepare(
-      SelectSql(SessionDatabase, QStringLiteral("SessionInfo"), kColumns, QStringLiteral("WHERE IDX = ?1")));
-  row.BindInt64(1, rowId);
+  Statement row = SelectRowById(SessionDatabase, QStringLiteral("SessionInfo"), kColumns, rowId);
   if (!row.Step()) return;
   ReadColumn(row, kSessionCode, LiveSessionInfo.SessionCode);
   ReadColumn(row, kEventName, LiveSessionInfo.EventName);

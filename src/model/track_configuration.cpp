@@ -69,9 +69,7 @@ void ReadSessionInfoRow(int64_t rowId) {
   constexpr SelectedColumn kColumns[] = {{"TrackName"},       {"TrackLength"},     {"PitLaps", true},
                                          {"StartTime", true}, {"StartDate", true}, {"StartDateTime", true},
                                          {"Venue"},           {"SessionCode"},     {"Sections"}};
-  Statement row = SessionDatabase.Prepare(
-      SelectSql(SessionDatabase, QStringLiteral("SessionInfo"), kColumns, QStringLiteral("WHERE IDX = ?1")));
-  row.BindInt64(1, rowId);
+  Statement row = SelectRowById(SessionDatabase, QStringLiteral("SessionInfo"), kColumns, rowId);
   if (!row.Step()) return;
   ReadColumn(row, kTrackName, LiveSessionInfo.TrackName);
   ReadColumn(row, kTrackName, TrackData.TrackName);
