@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "platform/memory_hints.h"
+
 namespace tarvik {
 namespace {
 
@@ -106,6 +108,7 @@ QByteArray DecompressBytes(QByteArrayView input, qint64 maxOutputSize) {
     if (produced == output.size()) {
       if (output.size() >= ceiling) fail("data inflates beyond " + std::to_string(maxOutputSize) + " bytes");
       output.resize(std::min<qint64>(output.size() * 2, ceiling));
+      AdviseLargePages(output.data(), output.size());
     }
     z.next_out = reinterpret_cast<Bytef*>(output.data() + produced);
     z.avail_out = SliceOf(output.size() - produced);

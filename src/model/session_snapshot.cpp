@@ -5,6 +5,7 @@
 #include "common/stream_compression.h"
 #include "model/model_globals.h"
 #include "model/snapshot_codec.h"
+#include "platform/memory_hints.h"
 
 namespace tarvik {
 
@@ -27,6 +28,7 @@ void AppendBlock(QByteArray& stream, const T& value) {
   const qsizetype start = stream.size();
   const qsizetype size = BlockSize(value);
   stream.resize(start + size);
+  AdviseLargePages(stream.data() + start, size);
   SnapshotEncoder encoder(stream.data() + start);
   encoder.Header();
   encoder(value);
