@@ -139,8 +139,7 @@ void ReadLap(const Statement& row, TCompetitorInfo& car, TLapTimes& lap) {
   ReadColumn(row, klRainYesterday, lap.RainYesterday);
   // A lap that race control invalidated or deleted is marked in its row's Status (the LapStatus column
   // holds one letter): it comes back invalidated, as the live lap is, and never counts as a best lap.
-  if (IsWithdrawnLapRow(row))
-    lap.LapStatus = QStringLiteral("Invalidated");
+  if (IsWithdrawnLapRow(row)) lap.LapStatus = QStringLiteral("Invalidated");
 }
 
 // Lap `lap` as the car's fastest lap without tow: driven on track, clear of the car ahead on the
