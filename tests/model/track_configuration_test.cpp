@@ -1,8 +1,10 @@
-// The track kept in the session database and beside the map, the default lap file and pit windows.
+// The track kept in the session database and beside the map, the session file renamed with its rows,
+// the default lap file and pit windows.
 #include "model/track_configuration.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "model/pit_windows.h"
 #include "model/session_row_writers.h"
@@ -28,6 +30,15 @@ class TrackConfigurationTest : public SessionDbTest {
       TrackData.SectionList.append(section);
     }
     TrackData.Sections = int32_t(TrackData.SectionList.size());
+  }
+  void AddSection(const char* name, const char* start, const char* end, double miles) {
+    TSectionData section;
+    section.Name = QString::fromLatin1(name);
+    section.Alias = section.Name + "x";
+    section.Start = QString::fromLatin1(start);
+    section.End = QString::fromLatin1(end);
+    section.Length = miles;
+    TrackData.SectionList.append(section);
   }
   static int64_t SessionInfoRow(const QString& code) {
     return SessionDatabase.QueryValue("SELECT IDX FROM SessionInfo WHERE SessionCode = ?1", {code})
@@ -125,6 +136,54 @@ TEST_F(TrackConfigurationTest, TheDefaultLapFileStaysInTheDataFolder) {
   EXPECT_EQ(lap.ReadInteger("S1", "SectionTime", 0), 21000);
   EXPECT_EQ(lap.ReadInteger("S1", "Lap", 0), 4);
   EXPECT_EQ(lap.ReadInteger("T1", "TimeToLine", 0), 21000);
+}
+
+TEST_F(TrackConfigurationTest, SavesTheSessionRowTheSectionsOfThisSessionAndTheAliases) {
+  SessionDatabase.Execute("INSERT INTO SectionInfo (SessionCode, ID, Name) VALUES ('Q', 0, 'S1')");
+  TrackMapFileName = Folder() + "map.csv";
+  LiveSessionInfo.SessionCode = "R";
+  TrackData.TrackName = "Harlow";
+  TrackData.Venue = "R";
+  TrackData.TrackLength = 2.5;
+  AddSection("S1", "SF", "SS1", 0.5);
+  AddSection("S'2", "SS1", "", 0.25);  // no end line: the track is not complete
+  TrackData.Sections = 2;
+  SaveTrackConfiguration();
+  SaveTrackConfiguration();  // saved twice: one row, the sections once
+  EXPECT_FALSE(TrackData.Complete);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM SessionInfo"), 1);
+  EXPECT_EQ(SessionDatabase.QueryValue("SELECT TrackName || Venue || Sections FROM SessionInfo").toString(),
+            QStringLiteral("HarlowR2"));
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM SectionInfo WHERE SessionCode = 'R'"), 2);
+  EXPECT_EQ(Count("SELECT Length FROM SectionInfo WHERE Name = 'S1' AND SessionCode = 'R'"), 31680);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM SectionInfo WHERE SessionCode = 'Q'"), 1);  // another session's
+  EXPECT_EQ(IniFile(Folder() + "map.ini").ReadString("Alias", "S'2", ""), QStringLiteral("S'2x"));
+
+  TrackData.SectionList[1].End = "SF";
+  SaveTrackConfiguration();
+  EXPECT_TRUE(TrackData.Complete);
+}
+
+TEST_F(TrackConfigurationTest, RenamingTheSessionFileKeepsItsRows) {
+  SessionDatabase.Execute("INSERT INTO SessionLog (Number) VALUES ('5')");
+  const QString before = SessionDatabaseFileName();
+  QString error;
+  QFile taken(Folder() + "taken.abs");
+  ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+  taken.close();
+  EXPECT_FALSE(RenameSessionDatabase(Folder() + "taken.abs", &error));
+  EXPECT_TRUE(error.contains("exists"));
+  EXPECT_EQ(SessionDatabaseFileName(), before);
+
+  ASSERT_TRUE(RenameSessionDatabase(Folder() + "db/Harlow_Race_R.abs", &error));
+  EXPECT_EQ(SessionDatabaseFileName(), Folder() + "db/Harlow_Race_R.abs");
+  EXPECT_FALSE(QFileInfo::exists(before));
+  EXPECT_TRUE(SessionLogTable.IsOpen());
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM SessionLog"), 1);
+
+  EXPECT_FALSE(RenameSessionDatabase(Folder() + "missing/folder/x.abs", &error));
+  EXPECT_EQ(SessionDatabaseFileName(), Folder() + "db/Harlow_Race_R.abs");
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM SessionLog"), 1);
 }
 
 TEST(PitWindows, StopsAreCountedBackFromTheFinalLap) {
