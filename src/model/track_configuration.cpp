@@ -36,7 +36,7 @@ void SaveSessionInfoRow() {
             columns, values);
 }
 
-void SaveSectionRows(IniFile& trackDefinition) {
+void SaveSectionRows() {
   try {
     SessionDatabase.Execute(QStringLiteral("DELETE FROM SectionInfo WHERE SessionCode = ?1"),
                             {LiveSessionInfo.SessionCode});
@@ -45,11 +45,19 @@ void SaveSectionRows(IniFile& trackDefinition) {
   }
   for (int32_t i = 0; i < TrackData.SectionList.size(); ++i) {
     const TSectionData& section = TrackData.SectionList.at(i);
-    trackDefinition.WriteString(QStringLiteral("Alias"), section.Name, section.Alias);
     InsertRow(SessionDatabase, QStringLiteral("SectionInfo"),
               {"SessionCode", "ID", "Name", "Length", "Start", "End"},
               {LiveSessionInfo.SessionCode, i, section.Name, qint64(Round(section.Length * kInchesPerMile)),
                section.Start, section.End});
+  }
+}
+
+// Each section's alias into the track definition file; the track is complete when every section has
+// both lines.
+void SaveSectionAliases(IniFile& trackDefinition) {
+  TrackData.Complete = true;
+  for (const TSectionData& section : TrackData.SectionList) {
+    trackDefinition.WriteString(QStringLiteral("Alias"), section.Name, section.Alias);
     if (section.Start.isEmpty() || section.End.isEmpty()) TrackData.Complete = false;
   }
 }
@@ -205,16 +213,18 @@ int32_t TimeToLine(const TLapTimes& lap, const TCrossingInfo& crossing) {
 
 void SaveTrackConfiguration() {
   IniFile trackDefinition = OpenTrackDefinitionFile();
-  SessionDatabase.Begin();
-  try {
-    SaveSessionInfoRow();
-    TrackData.Complete = true;
-    SaveSectionRows(trackDefinition);
-  } catch (...) {
+  SaveSectionAliases(trackDefinition);
+  if (SessionDatabase.IsOpen()) {  // a report import can build a track before any database is open
+    SessionDatabase.Begin();
+    try {
+      SaveSessionInfoRow();
+      SaveSectionRows();
+    } catch (...) {
+      SessionDatabase.Commit();
+      throw;
+    }
     SessionDatabase.Commit();
-    throw;
   }
-  SessionDatabase.Commit();
   trackDefinition.UpdateFile();
 }
 
