@@ -1,0 +1,21 @@
+#include "reports/report_sort.h"
+
+namespace tarvik {
+
+QString SortField(const QString& sortSpec) {
+  QString field = sortSpec;
+  const qsizetype desc = field.indexOf(QLatin1String("DESC"));
+  if (desc >= 0) field.remove(desc, 4);
+  return field.trimmed();
+}
+
+void ToggleSortSpec(QString& sortSpec, QString& previousSortSpec, const QString& field) {
+  if (SortField(sortSpec) != field) {
+    previousSortSpec = sortSpec;
+    sortSpec = field;
+  } else {
+    sortSpec = sortSpec.contains(QLatin1String("DESC")) ? field : field + QStringLiteral(" DESC");
+  }
+}
+
+}  // namespace tarvik

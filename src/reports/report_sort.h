@@ -1,0 +1,15 @@
+#pragma once
+// The column sort of the report grids: a click on a column's title sorts by it, a second click on the
+// same title reverses the order, and the column sorted by before stays as the second key.
+#include <QString>
+
+namespace tarvik {
+
+// The sort field of a specification: without its first "DESC", trimmed.
+QString SortField(const QString& sortSpec);
+
+// A click on the title of `field`: a new field becomes the sort (ascending) and the old sort the
+// previous one; the same field toggles between ascending and " DESC".
+void ToggleSortSpec(QString& sortSpec, QString& previousSortSpec, const QString& field);
+
+}  // namespace tarvik
