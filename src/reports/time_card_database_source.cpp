@@ -1,9 +1,7 @@
 // The database source of a time card: the car's SessionLog rows (every lap, invalidated ones too)
-// with the SectionLog rows that ended within each lap. Car numbers and section names only ever reach
+// with the SectionLog rows filed in each lap. Car numbers and section names only ever reach
 // SQL as bound values.
 #include <QHash>
-#include <algorithm>
-#include <vector>
 
 #include "feed/lap_gap_text.h"
 #include "model/competitor_registry.h"
@@ -23,47 +21,39 @@ const QString kLapQuery = QStringLiteral(
     "DP2P AS OT_Used, TrackTemp AS Track, AmbTemp AS Ambient, Humidity, Pressure, WindSpeed, "
     "WindDirection, WindChill FROM SessionLog WHERE Number = ?1 ORDER BY Number, ElapsedTime, Laps");
 
-// One query for all of the car's section rows, walked lap by lap, in place of one query per lap.
+// One query for all of the car's section rows, in place of one query per lap. A row belongs to the lap
+// it was filed in, as the live lap list keeps it: the elapsed time of a section is unknown until the
+// session's start time is, so it cannot place the first laps' sections.
 const QString kSectionQuery = QStringLiteral(
-    "SELECT \"Section\", SectionTime, ElapsedTime, OT_Status AS OT_Active FROM SectionLog "
-    "WHERE Number = ?1 AND ElapsedTime IS NOT NULL ORDER BY ElapsedTime, \"Section\"");
+    "SELECT \"Section\", SectionTime, Lap, OT_Status AS OT_Active FROM SectionLog "
+    "WHERE Number = ?1 AND Lap IS NOT NULL ORDER BY Lap, rowid");
 
 struct SectionRow {
   QString Section;
   int64_t SectionTime = 0;
-  int64_t ElapsedTime = 0;
   bool PushToPass = false;
 };
 
-std::vector<SectionRow> ReadSectionRows(Database& db, const QString& car) {
-  std::vector<SectionRow> rows;
+// Lap -> section name -> row; a section met twice in a lap keeps its later row.
+using LapSectionRows = QHash<int64_t, QHash<QString, SectionRow>>;
+
+LapSectionRows ReadSectionRows(Database& db, const QString& car) {
+  LapSectionRows rows;
   Statement query = db.Prepare(kSectionQuery);
   query.BindText(1, car);
   while (query.Step()) {
     if (query.IsNull(1)) continue;
-    rows.push_back(
-        {query.ColumnText(0), query.ColumnInt64(1), query.ColumnInt64(2), query.ColumnInt64(3) != 0});
+    const QString section = query.ColumnText(0);
+    rows[query.ColumnInt64(2)].insert(section, {section, query.ColumnInt64(1), query.ColumnInt64(3) != 0});
   }
   return rows;
 }
 
-// The section rows that ended after the lap began and no later than it ended (the previous lap's
-// last section ends exactly where this lap begins); a section met twice keeps its later row.
-QHash<QString, const SectionRow*> LapSectionRows(const std::vector<SectionRow>& rows, int64_t start,
-                                                 int64_t end) {
-  QHash<QString, const SectionRow*> lap;
-  auto it = std::upper_bound(rows.begin(), rows.end(), start,
-                             [](int64_t value, const SectionRow& row) { return value < row.ElapsedTime; });
-  for (; it != rows.end() && it->ElapsedTime <= end; ++it) lap.insert(it->Section, &*it);
-  return lap;
-}
-
-void WriteSections(TimeCardTable& card, int row, const QHash<QString, const SectionRow*>& lap,
-                   bool showSpeed) {
+void WriteSections(TimeCardTable& card, int row, const QHash<QString, SectionRow>& lap, bool showSpeed) {
   const QList<TimeCardSection>& sections = card.Sections();
   for (int position = 0; position < sections.size(); ++position) {
-    const SectionRow* entry = lap.value(sections[position].Name);
-    if (entry == nullptr) continue;
+    const auto entry = lap.constFind(sections[position].Name);
+    if (entry == lap.constEnd()) continue;
     if (const std::optional<double> value =
             TimeCardSectionValue(sections[position].Index, entry->SectionTime, showSpeed))
       card.SetValue(row, card.SectionField(position), *value);
@@ -124,19 +114,17 @@ int32_t FillTimeCardFromDatabase(TimeCardTable& card, Database& db, const QStrin
   const int32_t slot = FindCompetitor(car);
   const TimeCardUnits units(LiveSessionInfo);
   const bool withSections = TrackData.SSections > 1;
-  const std::vector<SectionRow> sections =
-      withSections ? ReadSectionRows(db, car) : std::vector<SectionRow>();
+  const LapSectionRows sections = withSections ? ReadSectionRows(db, car) : LapSectionRows();
   Statement laps = db.Prepare(kLapQuery);
   laps.BindText(1, car);
   while (laps.Step()) {
-    if (laps.IsNull(2)) continue;
-    const int64_t elapsed = laps.ColumnInt64(6);
-    const double seconds = units.Seconds(elapsed);
+    // The first crossing of the line (lap 0) is no lap, as on the live card.
+    if (laps.IsNull(2) || laps.ColumnInt64(7) < 1) continue;
+    const double seconds = units.Seconds(laps.ColumnInt64(6));
     int row = card.FindLapRow(car, seconds);
     if (row < 0) row = card.AppendLapRow(car, seconds);
     WriteLapRow(card, row, laps, slot);
-    if (withSections)
-      WriteSections(card, row, LapSectionRows(sections, elapsed - laps.ColumnInt64(2), elapsed), showSpeed);
+    if (withSections) WriteSections(card, row, sections.value(laps.ColumnInt64(7)), showSpeed);
   }
   return slot;
 }
