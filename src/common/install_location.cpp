@@ -119,6 +119,20 @@ QString ChangeFileExt(const QString& path, const QString& extension) {
 
 QString IncludeTrailingSlash(const QString& folder) { return folder.endsWith('/') ? folder : folder + '/'; }
 
+QString ChooseSettingsFile(const QString& appFileName, const QString& programPath) {
+  const QString own = ChangeFileExt(appFileName, ".ini");
+  if (QFileInfo::exists(own)) return own;
+  const QString besideProgram = ChangeFileExt(programPath, ".ini");
+  if (!programPath.isEmpty() && QFileInfo::exists(besideProgram)) return besideProgram;
+  return own;
+}
+
+QString SettingsFileToRead() {
+  return ChooseSettingsFile(AppFileName, QCoreApplication::applicationFilePath());
+}
+
+QString SettingsFileToWrite() { return ChangeFileExt(AppFileName, ".ini"); }
+
 QString PerUserDataLocation() {
   return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
 }
@@ -159,7 +173,7 @@ DataFolderChoice SelectDataFolder(const QString& programPath, const QString& ove
 
 QString InstallRegistryKey(const QString& title) { return "\\Software\\Halvex\\" + title; }
 
-bool RegisterInstallLocation(const InstallContext& context) {
+bool CheckInstallLocation(const InstallContext& context) {
   Registry& registry = *context.registry;
   const QString key = InstallRegistryKey(context.title);
   if (registry.ReadString(key + "\\" + context.version, "FileLocation", {}).isEmpty()) {

@@ -38,6 +38,13 @@ QString ChangeFileExt(const QString& path, const QString& extension);
 // The folder with a "/" at its end.
 QString IncludeTrailingSlash(const QString& folder);
 
+// The settings file to read: appFileName with ".ini" when it exists, else the program's own path with
+// ".ini" when that exists, else appFileName with ".ini". Settings are always saved to appFileName's.
+QString ChooseSettingsFile(const QString& appFileName, const QString& programPath);
+// The same for the running program's AppFileName.
+QString SettingsFileToRead();
+QString SettingsFileToWrite();
+
 struct DataFolderChoice {
   QString dataFolder;  // ends in "/"
   QString appFileName;
@@ -69,7 +76,7 @@ QString InstallRegistryKey(const QString& title);
 // Records this version's location in the registry. On the first run of a version it offers to put
 // this program in the place of an older copy found there; false (do not start) once it has done so
 // or when the replacement failed, true otherwise.
-bool RegisterInstallLocation(const InstallContext& context);
+bool CheckInstallLocation(const InstallContext& context);
 
 // Forgets every recorded version (deleting their program files when asked, never the running one)
 // and records this one again. Always true.

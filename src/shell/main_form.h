@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMenu>
+#include <QPointer>
 #include <QSplitter>
 #include <QStringList>
 #include <QTabWidget>
@@ -38,6 +39,10 @@ namespace tarvik {
 class SingleInstanceGuard;
 class SessionResultsGrid;
 class DisplayRefreshCycle;
+class TF7;
+class TfrmCustomWindow;
+class TfrmCarTracker;
+class TDockableForm;
 class LiveSectionsGrid;
 class FastestSplitsGrid;
 
@@ -70,6 +75,9 @@ class TfrmMain : public QMainWindow {
   // Settings (main_form_settings.cpp).
   void LoadSettings(QObject* sender);
   void saveProgramSettings(QObject* sender);
+  // The settings file that start-up, the decoder, the feed input and Load Settings read: by the
+  // settings file rule, AppFileName's ".ini", else the one beside this program, else AppFileName's.
+  QString SettingsFile() const;
   // The settings the window holds now, as the settings file keeps them.
   ProgramSettings CurrentSettings() const;
   void ApplySettings(const ProgramSettings& settings);
@@ -136,13 +144,57 @@ class TfrmMain : public QMainWindow {
   LiveSectionsOptions CurrentLiveSectionsOptions() const;
   LiveSectionsLayoutOptions CurrentLiveSectionsLayout() const;
 
-  // Seams of the window layouts and templates (main_form_settings.cpp).
+  // The main window's own section of the settings file: position, docking, menu check states (options,
+  // theme, sort modes) and the other control values (main_form_settings.cpp).
   void RestoreMainLayout(const IniFile& ini);
   void StoreMainLayout(IniFile& ini);
+  // Seams of the layout templates and the pop-up windows (main_form_settings.cpp).
   void LoadTemplate(QObject* sender);
-  // Every pop-up window reads its settings from the file, or writes them to it.
+
+  // The pop-up windows (main_form_popups.cpp): the PopUps menu, closing them all, the four refreshes
+  // the input dispatcher runs after a drain, floating every docked one, and their settings: every
+  // pop-up reads its section (and opens when it was visible) or writes it.
+  void togglePopUps(QObject* sender);
+  void CloseAllPopups(QObject* sender);
+  void RefreshLapPopups();
+  void RefreshBestLapPopups();
+  void RefreshBestSplitPopups();
+  void RefreshCrossingPopups(int32_t slot);
+  void UndockAll(QObject* sender);
+  void mnuLapGraphClick(QObject* sender);
   void ReloadWindowSettings(const IniFile& ini);
-  void SaveWindowSettings(IniFile& ini);
+  // The extra scoreboard, map and graph windows that a save wrote to the file, counted.
+  struct SavedWindowCounts {
+    int32_t TimingWindows = 0;
+    int32_t Maps = 0;
+    int32_t Graphs = 0;
+  };
+  SavedWindowCounts SaveWindowSettings(IniFile& ini);
+  // The pop-up commands with handlers of their own (main_form_popup_commands.cpp).
+  void OpenTimingWindow(QObject* sender);
+  void SaveResultsColumns();
+  void AddCustom(QObject* sender);
+  void ShowFastestSplitsMap(QObject* sender);
+  void ShowBestLapMap(QObject* sender);
+  void ShowAnnouncement(const QString& text);
+  // Extra scoreboards (index = number; reused, never removed), clock windows (always added) and the
+  // comparison maps, created on first use.
+  QList<QPointer<TF7>> TimingWindows;
+  QList<QPointer<TfrmCustomWindow>> CustomWindows;
+  QPointer<TfrmCarTracker> BestLapMap;
+  QPointer<TfrmCarTracker> BestSplitsMap;
+  QPointer<TfrmCarTracker> BestRollingLapMap;
+  // Docking in the main window (main_form_docking.cpp): its page controls as dock sites and the lock.
+  bool DockingLocked() const;
+  // The class sub-menus of the grids' pop-up menus and the Windows menu (main_form_window_menus.cpp).
+  void FillClassesSubMenu(QMenu* popup);
+  void ClearClassesSubMenu(QMenu* popup);
+  void SelectAllClasses(QAction* sender);
+  void SelectMyClass(QAction* sender);
+  void updateWindowsList(QObject* sender);
+  void SelectWindow(QAction* sender);
+  void ResetWindowLocation(QObject* sender);
+  QMenu* mnuWindows = nullptr;
 
   // The start-up flag: false when the program must end at once.
   bool StartupOK = false;
@@ -237,6 +289,18 @@ class TfrmMain : public QMainWindow {
   MainCaptionInputs CaptionInputs() const;
   void UpdateReplayMenuCaption();
   void ShowSessionTransferProgress();
+  // main_form_popups.cpp
+  void BuildPopUpMenus();
+  // main_form_docking.cpp
+  void InstallDocking();
+  // The window framework forgets this window's places and lock.
+  void ReleaseDocking();
+  void ApplyDockingLock();
+  void pgMasterDockDrop(TDockableForm& window);
+  void pgMasterUnDock(TDockableForm& window);
+  // main_form_window_menus.cpp
+  void InstallClassMenus();
+  void SaveClassMenuStates();
   // main_form_live_sections.cpp
   void BuildLiveSectionsTab();
   void BuildLiveSectionsMenus();

@@ -7,6 +7,7 @@
 
 #include "common/fixed_format.h"
 #include "common/widgets/alert_form.h"
+#include "feed/kastrow.h"
 #include "grids/display_refresh_cycle.h"
 #include "grids/session_results_grid.h"
 #include "model/class_ranks.h"
@@ -172,6 +173,9 @@ MainCaptionInputs TfrmMain::CaptionInputs() const {
   in.TowFilter = TowFilter;
   in.TowThreshold = TowThreshold;
   in.TimeFactor = LiveSessionInfo.TimeFactor;
+  // The decoder's marks: a heartbeat and a series heartbeat have been decoded.
+  in.FlagHBT = FeedDecoder && FeedDecoder->HeartbeatSeen;
+  in.FlagSorvik = FeedDecoder && FeedDecoder->SeriesHeartbeatSeen;
   return in;
 }
 
@@ -205,11 +209,9 @@ FeedState TfrmMain::CurrentFeedState() const {
   return feed;
 }
 
-// Seams: the status grid, the time cards and the session transfer client fill these as they are
-// built; until then those displays have nothing to show.
+// Seams: the status grid and the session transfer client fill these as they are built; until then
+// those displays have nothing to show.
 void TfrmMain::UpdateSessionInfo() {}
-
-void TfrmMain::DisplayTimeCard(QObject*) {}
 
 bool TfrmMain::SessionTransferOpen() const { return false; }
 

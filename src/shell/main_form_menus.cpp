@@ -44,7 +44,6 @@ void TfrmMain::BuildMenus() {
   AddItem(file, "mnuFilterSession", "Filter Session (disabled)");
   AddItem(file, "mnuSetDecryptionKey", "Set Decryption Key");
   AddItem(file, "mnuUploadLogfile", "Upload Logfile");
-  AddItem(file, "mnuStartAudit", "Start Audit");
   file->addSeparator();
   connect(file->addAction("Exit"), &QAction::triggered, this, &QWidget::close);
 
@@ -129,20 +128,7 @@ void TfrmMain::BuildMenus() {
   items_.insert("mnuReplay", replay->menuAction());
   AddItem(replay, "mnuPlaybackSpeed", "Speed [1x]");
 
-  QMenu* windows = menuBar()->addMenu("Windows");
-  for (const auto& [name, caption] : std::initializer_list<std::pair<const char*, const char*>>{
-           {"mnuLineAudit", "Line Audit"},
-           {"mnuLineChart", "Line Chart β"},
-           {"mnuStintReport", "Stint Report"},
-           {"mnuTrackStatus", "Track Status"},
-           {"mnuAccLoop", "AccLoop"},
-           {"mnuRestartAnalysis", "Restart Analysis"},
-           {"mnuDriverPerformanceReport", "Driver Performance Report"},
-           {"mnuDriveTimes", "Drive Times"},
-           {"mnuPitLaneMonitor", "Pit Lane Monitor"},
-       }) {
-    AddItem(windows, name, caption);
-  }
+  BuildPopUpMenus();
 }
 
 void TfrmMain::CleanRegistry() {

@@ -55,11 +55,13 @@ TfrmMain::TfrmMain(const StartupEnvironment& environment, QWidget* parent)
   tmrProcessInput->SetOnTimer([this](QObject*) { ProcessInputTimer(); });
   BuildMenus();
   BuildLayout();
+  InstallDocking();
+  InstallClassMenus();
   InstallDisplaySteps();
   registerVersion(parent);
 }
 
-TfrmMain::~TfrmMain() = default;
+TfrmMain::~TfrmMain() { ReleaseDocking(); }
 
 const SingleInstanceGuard* TfrmMain::InstanceGuard() const { return guard_.get(); }
 
@@ -92,12 +94,12 @@ void TfrmMain::registerVersion(QObject*) {
   if (environment_.startProgramCopies) {
     install.startProgram = [](const QString& program) { return QProcess::startDetached(program, {}); };
   }
-  StartupOK = RegisterInstallLocation(install);
+  StartupOK = CheckInstallLocation(install);
 
   LogPath = DataFolder + "Logfiles/";
   DatabasePath = DataFolder + "Databases/";
 
-  IniFile ini(SettingsFileToRead());
+  IniFile ini(SettingsFile());
   ini.WriteString("Application", "Version", ProgramVersion());
   if (!ini.UpdateFile()) qWarning().noquote() << "Settings file not written:" << ini.ErrorString();
   RestoreMainLayout(ini);
@@ -162,7 +164,8 @@ void TfrmMain::ShowStartupBanner() {
   QFont font = alert->txtAlert->font();
   font.setPointSize(12);
   alert->txtAlert->setFont(font);
-  alert->ShowAlert();
+  alert->show();
+  alert->ArmTimer();
 }
 
 void TfrmMain::LoadTrackMapAtStart() {
@@ -171,7 +174,7 @@ void TfrmMain::LoadTrackMapAtStart() {
     LoadMapFile(TrackMapFileName);
     return;
   }
-  const IniFile settings(SettingsFileToRead());
+  const IniFile settings(SettingsFile());
   if (MapPath.isEmpty()) MapPath = MapFolderAtStart(settings, environment_.programPath);
   const QString mapFile = MapPath + settings.ReadString("TrackMap", "filename", "map.csv");
   if (QFileInfo::exists(mapFile)) {
@@ -193,7 +196,7 @@ void TfrmMain::LoadTrackMapAtStart() {
 
 void TfrmMain::RunUpdateCheck() {
   if (!Forms.QuenbyUpdater) return;
-  const QString server = IniFile(SettingsFileToRead()).ReadString("Application", "UpdateServer", {});
+  const QString server = IniFile(SettingsFile()).ReadString("Application", "UpdateServer", {});
   StartUpdateCheck(server, Version, Forms.QuenbyUpdater->Query, std::chrono::seconds(30), this,
                    [this](const UpdateOffer& offer) {
                      const QString text = NewVersionText(offer, Version);
@@ -231,7 +234,7 @@ void TfrmMain::InitForm(QObject* sender) {
   HideUnfinishedItems();
   setWindowTitle(QString(kApplicationTitle) + " - Tarvik " + Version);
 
-  const IniFile ini(SettingsFileToRead());
+  const IniFile ini(SettingsFile());
   RestoreMainLayout(ini);
   QRankLap = ini.ReadInteger("QRank", "Lap", -1);
   EnableTrackMap();

@@ -3,13 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDir>
-#include <QImage>
 #include <QTemporaryDir>
 #include <functional>
-#include <iostream>
 #include <stdexcept>
 
+#include "artifacts.h"
 #include "common/install_location.h"
 #include "feed/kastrow.h"
 #include "feed_simulator.h"
@@ -114,25 +112,19 @@ TEST_F(MainWindowDisplayTest, ADecodedRaceFillsTheResultsGridInRunningOrder) {
   EXPECT_TRUE(form_->txtCarsInPit->text().startsWith("IN PIT: "))
       << form_->txtCarsInPit->text().toStdString();
 
-  const QImage shot = form_->grab().toImage();
-  ASSERT_FALSE(shot.isNull());
-  const QString folder = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath("../artifacts");
-  ASSERT_TRUE(QDir().mkpath(folder));
-  const QString path = QDir(folder).filePath("main_window_results.png");
-  ASSERT_TRUE(shot.save(path));
-  std::cout << "main window screenshot: " << path.toStdString() << std::endl;
+  EXPECT_FALSE(test::SaveArtifact(form_->grab().toImage(), "main_window_results").isEmpty());
 }
 
 TEST_F(MainWindowDisplayTest, AFailingStepNamesItselfInTheCaptionAndTheOthersStillRun) {
   DecodeRace(4, 3);
   ASSERT_NE(form_->Dispatcher(), nullptr);
-  form_->Dispatcher()->ChangedCars = {"12"};
   DisplayRefreshSteps& steps = form_->DisplayCycle->Steps;
   const DisplayRefreshSteps installed = steps;
   for (const char* failing :
        {"UpdateSessionInfo", "UpdateScoreboard", "RefreshLiveSections", "DisplayTimeCard"}) {
     SCOPED_TRACE(failing);
     steps = installed;
+    form_->Dispatcher()->ChangedCars = {"12"};  // each tick's time card step empties it
     QStringList ran;
     const auto step = [&](const char* name, std::function<void()> real) {
       return [&ran, name, failing, real] {
