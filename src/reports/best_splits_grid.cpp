@@ -13,6 +13,8 @@ namespace {
 constexpr double kKilometresPerMile = 1.609344;
 
 const QString kDelta = QStringLiteral("Delta");
+// The table fields of grid columns 0 to 3: "IDX", "Rank", "No", "Driver".
+constexpr int kFixedFields[] = {0, 1, 2, 4};
 const QString kDeltaPercent = QStringLiteral("Delta %");
 
 // The field numbers of one section position in the table.
@@ -293,7 +295,8 @@ bool FillBestSplitsGrid(GridCells& cells, BestSplitsTable& table, const BestSpli
   for (int recNo = 1; recNo <= records; ++recNo) {
     const int record = t->RowOfRecord(recNo);
     for (int col = 0; col < 4; ++col) {
-      if (!t->IsNull(record, col)) cells.SetCell(col, recNo, t->Value(record, col).toString());
+      const int field = kFixedFields[col];
+      if (!t->IsNull(record, field)) cells.SetCell(col, recNo, t->Value(record, field).toString());
     }
     FillLapColumns(cells, *t, record, recNo, c);
     int col = kBestSplitsFirstSectionCol;

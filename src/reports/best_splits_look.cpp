@@ -44,7 +44,7 @@ std::optional<int64_t> TableValue(const BestSplitsTable& table, const QString& n
   return std::nullopt;
 }
 
-void ApplyTeamCar(const QString& number, BestSplitsCellLook& look) {
+void ApplyTeamCar(const QString& number, LiveSectionsCellLook& look) {
   if (TeamCars.isEmpty()) return;
   const qsizetype at = (u',' + TeamCars + u',').indexOf(u',' + number + u',');
   if (at < 0) return;
@@ -99,10 +99,12 @@ std::optional<double> HeatMapPercent(const QString& carNumber, int32_t s, const 
   return difference / reference * 100;
 }
 
-BestSplitsCellLook LookOfBestSplitsAnalysisCell(const GridCells& cells, int col, int row,
-                                                const BestSplitsTable& table,
-                                                const BestSplitsPaintOptions& options) {
-  BestSplitsCellLook look;
+LiveSectionsCellLook LookOfBestSplitsAnalysisCell(const GridCells& cells, int col, int row,
+                                                  const BestSplitsTable& table,
+                                                  const BestSplitsPaintOptions& options) {
+  LiveSectionsCellLook look;
+  look.Align = CellAlign::Centre;
+  look.Border = true;  // the grid draws no lines: a silver line ends every cell
   const QString& text = cells.Cell(col, row);
   if (row == 0) {
     look.Text = HeaderText(text);

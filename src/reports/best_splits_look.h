@@ -22,18 +22,9 @@ struct BestSplitsPaintOptions {
   TColor FontColor = kBlack;
 };
 
-struct BestSplitsCellLook {
-  TColor Background = kWhite;
-  TColor TextColor = kBlack;  // already readable on the background
-  QString Text;
-  CellAlign Align = CellAlign::Centre;
-  int FontGrow = 0;
-  bool Bold = false;
-};
-
-BestSplitsCellLook LookOfBestSplitsAnalysisCell(const GridCells& cells, int col, int row,
-                                                const BestSplitsTable& table,
-                                                const BestSplitsPaintOptions& options);
+LiveSectionsCellLook LookOfBestSplitsAnalysisCell(const GridCells& cells, int col, int row,
+                                                  const BestSplitsTable& table,
+                                                  const BestSplitsPaintOptions& options);
 
 // The heat-map difference of a car in a section, in percent of the reference car's time (P1's, or its
 // class leader's when other classes are excluded): positive when the car is faster, 0 when the

@@ -1,6 +1,7 @@
 #include "reports/best_splits_table.h"
 
 #include "common/rounding.h"
+#include "common/time_format.h"
 #include "model/competitor_registry.h"
 #include "model/model_globals.h"
 #include "model/session_database.h"
@@ -117,6 +118,25 @@ std::optional<QString> EngineOf(Database& db, const QString& carClass, const QSt
 }
 
 }  // namespace
+
+QString BestSplitsCaption(const BestSplitsOptions& options, double averageTop, bool withSession) {
+  QString title;
+  if (options.ShowByDrivers) {
+    title = QStringLiteral("F1 - Driver Best Splits Lap Analysis");
+  } else if (options.BestRollingLap) {
+    title = QStringLiteral("F1 - Best Rolling Lap Analysis");
+  } else if (options.AverageTimes) {
+    if (!withSession) return QStringLiteral("F1 - Average Best");
+    title = averageTop <= 1
+                ? QStringLiteral("F1 - Average Best %1% Splits Analysis").arg(Round(averageTop * 100))
+                : QStringLiteral("F1 - Average Best %1 Splits Analysis").arg(Round(averageTop));
+  } else {
+    title = QStringLiteral("F1 - Best Splits Analysis");
+  }
+  if (!withSession) return title;
+  return title + QStringLiteral(" [") + ViewSessionInfo.SessionCode + QStringLiteral(" at ") +
+         FormatSeconds(ViewSessionInfo.ElapsedTime, true, 3) + u']';
+}
 
 QString BestSplitsSectionField(int i) { return u'S' + QString::number(i); }
 QString BestSplitsDeltaField(int i) { return QStringLiteral("Delta") + QString::number(i); }

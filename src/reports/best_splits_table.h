@@ -39,6 +39,11 @@ QString BestSplitsSectionField(int i);  // "S" + i: the section's time
 QString BestSplitsDeltaField(int i);    // "Delta" + i
 QString BestSplitsRankField(int i);     // "SR" + i
 
+// The window's caption for the modes: the mode's title, with the session code and elapsed time of the
+// view's session ("F1 - Best Splits Analysis [R1 at 1:23:45.678]") when `withSession`; an average's
+// plain title is "F1 - Average Best".
+QString BestSplitsCaption(const BestSplitsOptions& options, double averageTop, bool withSession);
+
 class BestSplitsTable {
  public:
   BestSplitsTable();

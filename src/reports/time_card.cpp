@@ -19,11 +19,11 @@ QStringList TimeCardCars(const QString& text) {
   return cars;
 }
 
-TimeCard::TimeCard(int tag) : tag_(tag) {}
+TimeCard::TimeCard(int tag) : Tag(tag) {}
 
 bool TimeCard::EnsureTable() {
   if (table_) return false;
-  table_ = std::make_unique<TimeCardTable>(tag_);
+  table_ = std::make_unique<TimeCardTable>(Tag);
   return true;
 }
 
@@ -34,7 +34,7 @@ void TimeCard::DropTable() {
 
 QStringList TimeCard::Refresh(const QString& cars, const TimeCardOptions& options) {
   errors_.clear();
-  if (tag_ < 0) return {};
+  if (Tag < 0) return {};
   EnsureTable();
   ClearFilter();
   QStringList listed;

@@ -26,10 +26,10 @@ QStringList TimeCardCars(const QString& text);
 
 class TimeCard {
  public:
-  // -1 for the card created with the program (never holds data), 1 and up for the cards opened for cars.
   explicit TimeCard(int tag);
 
-  int Tag() const { return tag_; }
+  // -1 for the card created with the program, 1 and up for the cards opened for cars; names the table.
+  int Tag;
   bool HasTable() const { return static_cast<bool>(table_); }
   TimeCardTable* Table() { return table_.get(); }
   const TimeCardTable* Table() const { return table_.get(); }
@@ -66,7 +66,6 @@ class TimeCard {
   // The car's slot, or -1 after the message that it is unknown or has no laps.
   static int32_t ComparableCar(const QString& car);
 
-  int tag_;
   std::unique_ptr<TimeCardTable> table_;
   QStringList errors_;
   QString filter_text_;

@@ -19,14 +19,14 @@ bool IsOneOf(const QString& name, std::initializer_list<const char*> names) {
 }
 
 // The team car colours of a row: the first team car, another team car, or none.
-void ApplyTeamCar(const QString& number, TimeCardCellLook& look) {
+void ApplyTeamCar(const QString& number, LiveSectionsCellLook& look) {
   const QString list = u',' + TeamCars + u',';
   const qsizetype at = list.indexOf(u',' + number + u',');
   if (at < 0) return;
   look.Background = at == 0 ? TeamCarColor : HighlightColor;
 }
 
-void ApplyFlagLetter(const QString& text, TimeCardCellLook& look) {
+void ApplyFlagLetter(const QString& text, LiveSectionsCellLook& look) {
   if (text == QLatin1String("G")) {
     look.Background = kLime;
   } else if (text == QLatin1String("K")) {
@@ -96,9 +96,10 @@ QString TimeCardColumnSample(const QString& column, const TimeCardLayout& layout
   return kNumber;
 }
 
-TimeCardCellLook LookOfTimeCardCell(const MemTable& table, int row, int recNo, int field,
-                                    const TimeCardPaintContext& context) {
-  TimeCardCellLook look;
+LiveSectionsCellLook LookOfTimeCardCell(const MemTable& table, int row, int recNo, int field,
+                                        const TimeCardPaintContext& context) {
+  LiveSectionsCellLook look;
+  look.Align = CellAlign::Centre;
   look.TextColor = context.FontColor;
   look.Background = recNo % 2 == 0 ? ShadedColor : context.WindowColor;
   const int carField = table.FieldIndex(QStringLiteral("Car"));

@@ -39,17 +39,10 @@ struct TimeCardPaintContext {
   bool ShowSpeed = false;  // "Show as Speed"
 };
 
-struct TimeCardCellLook {
-  TColor Background = kWhite;
-  TColor TextColor = kBlack;  // already readable on the background
-  QString Text;
-  CellAlign Align = CellAlign::Centre;
-};
-
 // The look of the value of `field` in `row` (a row number) of the shown table, whose record number
 // is `recNo`.
-TimeCardCellLook LookOfTimeCardCell(const MemTable& table, int row, int recNo, int field,
-                                    const TimeCardPaintContext& context);
+LiveSectionsCellLook LookOfTimeCardCell(const MemTable& table, int row, int recNo, int field,
+                                        const TimeCardPaintContext& context);
 
 // The text of a value as the grid shows it: strings (a blank for null) and integers as they are,
 // floats as times or numbers by their field, nothing for the push-to-pass flags.

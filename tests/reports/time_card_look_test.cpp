@@ -67,7 +67,7 @@ class TimeCardCellTest : public ReportsTest {
     card_.Refresh(QStringLiteral("12"), {});
   }
   const MemTable& Table() const { return card_.Table()->Data(); }
-  TimeCardCellLook Look(int row, const char* field, const TimeCardPaintContext& context = {}) const {
+  LiveSectionsCellLook Look(int row, const char* field, const TimeCardPaintContext& context = {}) const {
     return LookOfTimeCardCell(Table(), row, row + 1, Table().FieldIndex(QString::fromLatin1(field)), context);
   }
   TimeCard card_{1};

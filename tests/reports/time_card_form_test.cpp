@@ -1,0 +1,141 @@
+// The time card window: opening and reusing cards, their settings, the option rebuild, the filter
+// commands and a screenshot during a decoded race.
+#include "reports/time_card_form.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QScreen>
+
+#include "artifacts.h"
+#include "decoded_race_fixture.h"
+#include "platform/dialogs.h"
+#include "platform/ini_file.h"
+
+namespace tarvik {
+namespace {
+
+class TimeCardFormTest : public DecodedRace {
+ protected:
+  void SetUp() override {
+    DecodedRace::SetUp();
+    InstallDialogs(&dialogs_);
+  }
+  void TearDown() override {
+    for (const QPointer<TfrmTimeCard>& card : TimeCardWindows) delete card.data();
+    TimeCardWindows.clear();
+    InstallDialogs(nullptr);
+    DecodedRace::TearDown();
+  }
+  static QSet<QString> CarSet(const TfrmTimeCard& card) {
+    const QStringList cars = Cars(card);
+    return QSet<QString>(cars.begin(), cars.end());
+  }
+  static QStringList Cars(const TfrmTimeCard& card) {
+    QStringList cars;
+    const MemTable* table = card.ShownTable();
+    for (int recNo = 1; table != nullptr && recNo <= table->RecordCount(); ++recNo)
+      cars.append(table->Value(table->RowOfRecord(recNo), "Car").toString());
+    return cars;
+  }
+
+  ScriptedDialogs dialogs_;
+};
+
+TEST_F(TimeCardFormTest, CardsAreReusedForTheSameCarsAndANewOneStandsBelowTheLast) {
+  DecodeRace();
+  const QString a = Competitors[0].Number;
+  const QString b = Competitors[1].Number;
+  TfrmTimeCard* first = ShowTimeCardForCars(a, nullptr);
+  TfrmTimeCard* second = ShowTimeCardForCars(b, nullptr);
+  EXPECT_EQ(ShowTimeCardForCars(a, nullptr), first);
+  ASSERT_EQ(TimeCardWindows.size(), 2);
+  EXPECT_EQ(second->Tag, 2);
+  EXPECT_EQ(second->pos(), first->pos() + QPoint(10, 10));
+  EXPECT_FALSE(first->mnuShowAll->isChecked());
+  EXPECT_EQ(CarSet(*first), QSet<QString>{a});
+  EXPECT_EQ(Cars(*first).size(), Competitors[0].Laps);
+  EXPECT_TRUE(first->windowTitle().contains(u' ' + a + u' '));
+
+  // A closed card forgets its cars: the same car opens a new card, all cars reuse the closed one.
+  first->close();
+  TfrmTimeCard* third = ShowTimeCardForCars(a, nullptr);
+  EXPECT_NE(third, first);
+  EXPECT_EQ(third->Tag, 3);
+  third->close();
+  EXPECT_EQ(ShowTimeCardForCars(QString(), nullptr), first);
+  EXPECT_TRUE(first->mnuShowAll->isChecked());
+  EXPECT_GT(CarSet(*first).size(), 2);
+  EXPECT_TRUE(first->windowTitle().startsWith("Time Card for all cars ["));
+}
+
+TEST_F(TimeCardFormTest, EveryCardTakesTheSharedPlaceAndKeepsItOnTheDesktop) {
+  IniFile ini;
+  ini.WriteInteger("F6", "Left", 100000);
+  ini.WriteInteger("F6", "Top", 40);
+  ini.WriteInteger("F6", "width", 500);
+  ini.WriteInteger("F6", "height", 300);
+  TfrmTimeCard card(nullptr, "frmTimeCard_9");
+  card.LoadSettings(&ini, {});
+  const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
+  EXPECT_EQ(card.size(), QSize(500, 300));
+  EXPECT_EQ(card.x(), desktop.right() + 1 - 500);
+  EXPECT_EQ(card.y(), 40);
+  card.move(60, 70);
+  card.SaveSettings(&ini, {});
+  TfrmTimeCard other(nullptr, "frmTimeCard_10");
+  other.LoadSettings(&ini, {});
+  EXPECT_EQ(other.pos(), QPoint(60, 70));
+  EXPECT_EQ(ini.ReadInteger("F6", "Width", 0), 500);
+}
+
+TEST_F(TimeCardFormTest, AnOptionRebuildsTheTableAndTheFiltersReportBadAnswers) {
+  DecodeRace();
+  const QString car = Competitors[2].Number;
+  TfrmTimeCard* card = ShowTimeCardForCars(car, nullptr);
+  const MemTable* before = card->ShownTable();
+  const double speed = before->Value(0, "S1").toDouble();
+  card->mnuShowSpeed->trigger();
+  EXPECT_NE(card->ShownTable()->Value(0, "S1").toDouble(), speed);
+  EXPECT_EQ(Cars(*card).size(), Competitors[2].Laps);
+
+  const QString name = card->Card().Table()->Name();
+  dialogs_.QueueInput(std::nullopt);  // the offered query runs
+  card->mnuCustomQuery->trigger();
+  ASSERT_EQ(dialogs_.Calls().size(), 1);
+  EXPECT_EQ(dialogs_.Calls()[0].title, "Custom Query (" + name + ")");
+  EXPECT_EQ(card->QueryText, "SELECT * FROM " + name);
+  EXPECT_TRUE(card->mnuCustomQuery->isChecked());
+  EXPECT_EQ(Cars(*card).size(), Competitors[2].Laps);
+  dialogs_.QueueInput(QString());  // cleared: the table again
+  card->mnuCustomQuery->trigger();
+  EXPECT_FALSE(card->mnuCustomQuery->isChecked());
+  EXPECT_FALSE(card->ShowsFilterResult());
+
+  dialogs_.QueueInput("abc");
+  card->mnuTopLapsFilter->trigger();
+  EXPECT_EQ(dialogs_.Texts().last(), "Invalid Number of Laps abc. Please try again.");
+  EXPECT_FALSE(card->ShowsFilterResult());
+  dialogs_.QueueInput("3");
+  dialogs_.QueueInput(std::nullopt);  // the offered query runs
+  card->mnuTopLapsFilter->trigger();
+  EXPECT_TRUE(card->ShowsFilterResult());
+  EXPECT_TRUE(card->mnuCustomQuery->isChecked());
+  EXPECT_EQ(card->ShownTable()->RecordCount(), 3);
+
+  dialogs_.QueueInput("DELETE FROM SessionLog");
+  card->mnuCustomQuery->trigger();
+  EXPECT_TRUE(dialogs_.Texts().last().startsWith("Custom Query failed: "));
+  EXPECT_EQ(card->ShownTable()->RecordCount(), 3);  // the grid keeps its filter result
+}
+
+TEST_F(TimeCardFormTest, ScreenshotDuringARace) {
+  DecodeRace();
+  TfrmTimeCard* card = ShowTimeCardForCars(Competitors[0].Number, nullptr);
+  card->mnuIncludeSessionSummary->trigger();
+  card->resize(1100, 420);
+  QApplication::processEvents();
+  EXPECT_FALSE(test::SaveArtifact(card->grab().toImage(), "TfrmTimeCard").isEmpty());
+}
+
+}  // namespace
+}  // namespace tarvik
