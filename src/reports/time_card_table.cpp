@@ -49,9 +49,6 @@ bool IsFixedColumn(const QString& name) {
          std::any_of(std::begin(kTrailingColumns), std::end(kTrailingColumns), same);
 }
 
-QString LapKey(const QString& car, double elapsed) {
-  return car + QChar(0x1F) + QString::number(elapsed, 'g', 17);
-}
 
 }  // namespace
 
@@ -116,14 +113,14 @@ void TimeCardTable::Define() {
 }
 
 int TimeCardTable::FindLapRow(const QString& car, double elapsed) const {
-  return lap_rows_.value(LapKey(car, elapsed), -1);
+  return lap_rows_.value({car, elapsed}, -1);
 }
 
 int TimeCardTable::AppendLapRow(const QString& car, double elapsed) {
   const int row = table_.AppendRow();
   table_.SetValue(row, fields_.Car, car.left(text_sizes_[fields_.Car]));
   table_.SetValue(row, fields_.ElapsedTime, elapsed);
-  lap_rows_.insert(LapKey(car, elapsed), row);
+  lap_rows_.insert({car, elapsed}, row);
   return row;
 }
 

@@ -5,6 +5,7 @@
 // table after the process and the card, so that cards never share one.
 #include <QHash>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -76,7 +77,7 @@ class TimeCardTable {
   TimeCardFields fields_{};
   QList<int> text_sizes_;  // per field, 0 for fields without text
   MemTable table_;
-  QHash<QString, int> lap_rows_;  // car + separator + elapsed seconds -> row
+  QHash<QPair<QString, double>, int> lap_rows_;  // car and elapsed seconds -> row
   QHash<QString, int> summary_rows_;
 };
 
