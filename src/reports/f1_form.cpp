@@ -6,6 +6,9 @@
 #include <QVBoxLayout>
 
 #include "common/rounding.h"
+#include "common/widgets/grid_csv.h"
+#include "common/widgets/grid_printing.h"
+#include "common/widgets/report_commands.h"
 #include "grids/cell_look_painter.h"
 #include "model/best_sections.h"
 #include "model/lap_deltas.h"
@@ -128,7 +131,9 @@ void TF1::BuildMenu() {
   mnuUseDatabase = AddOption("mnuUseDatabase", "Use Database (multisession support)");
   ppmMenu->addSeparator();
   mnuPrint = AddCommand("mnuPrint", "Print", QKeySequence(Qt::CTRL | Qt::Key_P));
+  connect(mnuPrint, &QAction::triggered, this, &TF1::mnuPrintClick);
   mnuSaveCSV = AddCommand("mnuSaveCSV", "Save CSV", QKeySequence(Qt::CTRL | Qt::Key_S));
+  connect(mnuSaveCSV, &QAction::triggered, this, &TF1::mnuSaveCSVClick);
   mnuCopyToClipboard =
       AddCommand("mnuCopyToClipboard", "Copy to Clipboard", QKeySequence(Qt::CTRL | Qt::Key_C));
   mnuCopyGraphicToClipboard = AddCommand("mnuCopyGraphicToClipboard", "Copy Graphic To Clipboard",
@@ -349,19 +354,46 @@ void TF1::Recalculate() {
   RankSectionTimes();
 }
 
+BestSplitsPaintOptions TF1::PaintOptions() const {
+  BestSplitsPaintOptions options;
+  options.Grid = GridOptions();
+  options.CarColorRows = mnuCarColorRows->isChecked();
+  options.HeatMap = mnuHeatMap->isChecked();
+  options.FormColor = QColorToColor(palette().color(QPalette::Window));
+  return options;
+}
+
 void TF1::DrawCell(int col, int row, const QRect& rect, QPainter& painter) const {
   try {
-    BestSplitsPaintOptions options;
-    options.Grid = GridOptions();
-    options.CarColorRows = mnuCarColorRows->isChecked();
-    options.HeatMap = mnuHeatMap->isChecked();
-    options.FormColor = QColorToColor(palette().color(QPalette::Window));
     PaintCellLook(painter, rect,
-                  LookOfBestSplitsAnalysisCell(sgdResults->Cells(), col, row, Analysis, options),
+                  LookOfBestSplitsAnalysisCell(sgdResults->Cells(), col, row, Analysis, PaintOptions()),
                   sgdResults->font());
   } catch (const std::exception&) {
     // A cell that cannot be drawn keeps what was drawn so far.
   }
+}
+
+void TF1::PrintTo(QPagedPaintDevice& printer) {
+  const BestSplitsPaintOptions options = PaintOptions();
+  StringGridPrint grid;
+  grid.Cells = &sgdResults->Cells();
+  grid.ColWidths = GridColumnWidths(*sgdResults);
+  grid.Font = sgdResults->font();
+  grid.CellColor = [&](int col, int row) {
+    return LookOfBestSplitsAnalysisCell(sgdResults->Cells(), col, row, Analysis, options).Background;
+  };
+  PrintReport(printer, windowTitle(), [&](QPainter& painter, const QString& title, int y) {
+    PrintStringGrid(painter, printer, grid, title, y);
+  });
+}
+
+void TF1::mnuPrintClick() {
+  PrintWithDialog(this, [this](QPagedPaintDevice& printer) { PrintTo(printer); });
+}
+
+void TF1::mnuSaveCSVClick() {
+  SaveCsvWithDialog(QStringLiteral("Save CSV"), QStringLiteral("CSV|*.csv|All Files|*.*"),
+                    [this](const QString& fileName) { SaveGridToCSV(*sgdResults, fileName); });
 }
 
 void TF1::LoadOwnSettings(const IniFile& ini, const QString& section) {

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QFont>
 #include <QMenu>
+#include <QPagedPaintDevice>
 
 #include "common/widgets/dockable_form.h"
 #include "common/widgets/string_grid.h"
@@ -40,6 +41,11 @@ class TF1 : public TDockableForm {
   void Recalculate();
   // A new session: the table goes, the next build makes a new one.
   void DeleteResultsTable() { Analysis.Delete(); }
+  // Print: the grid in the colours it shows, under the window's caption; the command asks for the
+  // printer first. Save CSV: the grid's cells.
+  void PrintTo(QPagedPaintDevice& printer);
+  void mnuPrintClick();
+  void mnuSaveCSVClick();
 
   BestSplitsTable Analysis;
   int SectionColumns = 6;
@@ -67,6 +73,7 @@ class TF1 : public TDockableForm {
   void BuildMenu();
   QAction* AddCommand(const char* name, const QString& caption, const QKeySequence& shortcut = {});
   QAction* AddOption(const char* name, const QString& caption, bool checked = false);
+  BestSplitsPaintOptions PaintOptions() const;
   void DrawCell(int col, int row, const QRect& rect, QPainter& painter) const;
   void AskForAverage();
   void SortByColumn(int col);

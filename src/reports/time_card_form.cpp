@@ -10,8 +10,11 @@
 #include <QVBoxLayout>
 
 #include "common/form_layout_values.h"
+#include "common/dataset_csv.h"
 #include "common/time_format.h"
 #include "common/widgets/form_layout.h"
+#include "common/widgets/grid_printing.h"
+#include "common/widgets/report_commands.h"
 #include "grids/cell_look_painter.h"
 #include "model/model_globals.h"
 #include "model/session_database.h"
@@ -123,7 +126,9 @@ void TfrmTimeCard::BuildMenu() {
   mnuUpdateCarList = AddCommand("mnuUpdateCarList", "Update Car List");
   connect(mnuUpdateCarList, &QAction::triggered, this, &TfrmTimeCard::UpdateCarList);
   mnuPrint = AddCommand("mnuPrint", "Print", QKeySequence(Qt::CTRL | Qt::Key_P));
+  connect(mnuPrint, &QAction::triggered, this, &TfrmTimeCard::mnuPrintClick);
   mnuSaveCSV = AddCommand("mnuSaveCSV", "Save CSV", QKeySequence(Qt::CTRL | Qt::Key_S));
+  connect(mnuSaveCSV, &QAction::triggered, this, &TfrmTimeCard::mnuSaveCSVClick);
   mnuCopyToClipboard =
       AddCommand("mnuCopyToClipboard", "Copy To Clipboard", QKeySequence(Qt::CTRL | Qt::Key_C));
   mnuCopyImageToClipboard = AddCommand("mnuCopyImageToClipboard", "Copy Image To Clipboard",
@@ -534,6 +539,32 @@ void TfrmTimeCard::SaveOwnSettings(IniFile& ini, const QString&) const {
     const QString file = ColumnLayoutFile();
     if (!file.isEmpty()) SaveDataGridColumns(*dbgResults, file);
   }
+}
+
+void TfrmTimeCard::PrintTo(QPagedPaintDevice& printer) {
+  DBGridPrint grid;
+  grid.Table = ShownTable();
+  grid.Font = dbgResults->font();
+  grid.FloatsAsTimes = ShowMinutes;
+  grid.Decimals = LiveSessionInfo.TimeDigits;
+  for (int field = 0; field < (grid.Table ? grid.Table->FieldCount() : 0); ++field)
+    grid.Columns.append({field, dbgResults->isColumnHidden(field) ? 0 : dbgResults->columnWidth(field)});
+  PrintReport(printer, windowTitle(), [&](QPainter& painter, const QString& title, int y) {
+    PrintDBGrid(painter, printer, grid, title, y);
+  });
+}
+
+void TfrmTimeCard::mnuPrintClick() {
+  PrintWithDialog(this, [this](QPagedPaintDevice& printer) { PrintTo(printer); });
+}
+
+void TfrmTimeCard::SaveCSVTo(const QString& fileName) {
+  SaveDataSetToCSV(card_.HasTable() ? &card_.Table()->Data() : nullptr, fileName);
+}
+
+void TfrmTimeCard::mnuSaveCSVClick() {
+  SaveCsvWithDialog(QStringLiteral("Save CSV File"), QStringLiteral("CSV files|*.csv|All Files|*.*"),
+                    [this](const QString& fileName) { SaveCSVTo(fileName); });
 }
 
 TfrmTimeCard* ShowTimeCardForCars(const QString& cars, QWidget* owner) {

@@ -9,6 +9,7 @@
 #include <QFont>
 #include <QList>
 #include <QMenu>
+#include <QPagedPaintDevice>
 #include <QPointer>
 #include <QSet>
 #include <QStringList>
@@ -81,6 +82,12 @@ class TfrmTimeCard : public TDockableForm {
   void ToggleAllSections();
   void LoadLayout();
   void SaveLayout();
+  // Print: the shown table (or filter result) as printed under the window's caption; the command asks
+  // for the printer first. Save CSV: the card's table (never a filter result).
+  void PrintTo(QPagedPaintDevice& printer);
+  void mnuPrintClick();
+  void SaveCSVTo(const QString& fileName);
+  void mnuSaveCSVClick();
 
   // The settings: "F6" (shared by every card) holds the place, size and font; the window's own
   // section its docking and option items.
