@@ -3,8 +3,13 @@
 #include "reports/f1_form.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QPdfWriter>
 
 #include "artifacts.h"
+#include "common/csv_file.h"
+#include "common/widgets/grid_csv.h"
+#include "pdf_text.h"
 #include "decoded_race_fixture.h"
 #include "platform/dialogs.h"
 #include "reports/time_card_form.h"
@@ -94,6 +99,40 @@ TEST_F(F1FormTest, ScreenshotDuringARace) {
   form_.show();
   QApplication::processEvents();
   EXPECT_FALSE(test::SaveArtifact(form_.grab().toImage(), "TF1").isEmpty());
+}
+
+// The printed grid holds every car's number and theoretical lap; the CSV file holds every row of the
+// grid's shown columns.
+TEST_F(F1FormTest, PrintToPdfAndSaveCsvReadBack) {
+  form_.show();
+  QApplication::processEvents();
+  ASSERT_GT(Cells().RowCount(), 2);
+
+  const QString pdf = test::ArtifactPath("TF1.pdf");
+  {
+    QPdfWriter writer(pdf);
+    form_.PrintTo(writer);
+  }
+  const QString printed = test::PdfText(pdf);
+  EXPECT_TRUE(printed.contains(form_.windowTitle().simplified() + " "));  // the title, then the session
+  for (int col = 0; col < Cells().ColCount(); ++col)
+    if (form_.sgdResults->ColWidth(col) > 0) EXPECT_TRUE(printed.contains(Cells().Cell(col, 0)));
+  for (const QString& number : Column(2)) EXPECT_TRUE(printed.contains(number)) << number.toStdString();
+
+  const QString csv = test::ArtifactPath("TF1.csv");
+  dialogs_.QueueFileName(csv);
+  form_.mnuSaveCSV->trigger();
+  QFile file(CsvFileName(csv));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QStringList lines = QString::fromUtf8(file.readAll()).split("\r\n", Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), Cells().RowCount());
+  EXPECT_EQ(lines, GridCsvLines(Cells(), GridColumnWidths(*form_.sgdResults)));
+  const QStringList header = lines[0].split(',');
+  const int nr = header.indexOf("Nr");
+  ASSERT_GE(nr, 0);
+  QStringList numbers;
+  for (int row = 1; row < lines.size(); ++row) numbers.append(lines[row].split(',').value(nr));
+  EXPECT_EQ(numbers, Column(2));
 }
 
 }  // namespace

@@ -3,10 +3,15 @@
 #include "reports/time_card_form.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QHeaderView>
+#include <QPdfWriter>
 #include <QScreen>
 
 #include "artifacts.h"
+#include "common/csv_file.h"
+#include "common/time_format.h"
+#include "pdf_text.h"
 #include "decoded_race_fixture.h"
 #include "platform/dialogs.h"
 #include "platform/ini_file.h"
@@ -135,6 +140,51 @@ TEST_F(TimeCardFormTest, ScreenshotDuringARace) {
   card->resize(1100, 420);
   QApplication::processEvents();
   EXPECT_FALSE(test::SaveArtifact(card->grab().toImage(), "TfrmTimeCard").isEmpty());
+}
+
+// The printed card holds its caption and every lap's elapsed time; the CSV file holds every record of
+// the card's table (also while a filter result is shown) with the table's values.
+TEST_F(TimeCardFormTest, PrintToPdfAndSaveCsvReadBack) {
+  DecodeRace();
+  TfrmTimeCard* card = ShowTimeCardForCars(Competitors[0].Number, nullptr);
+  QApplication::processEvents();
+  const MemTable& table = card->Card().Table()->Data();
+  ASSERT_GT(table.RecordCount(), 10);
+
+  const QString pdf = test::ArtifactPath("TfrmTimeCard.pdf");
+  {
+    QPdfWriter writer(pdf);
+    card->PrintTo(writer);
+  }
+  const QString printed = test::PdfText(pdf);
+  EXPECT_TRUE(printed.contains(card->windowTitle().simplified() + " "));  // the title, then the session
+  const int elapsed = table.FieldIndex("ElapsedTime");
+  for (int recNo = 1; recNo <= table.RecordCount(); ++recNo) {
+    const double seconds = table.Value(table.RowOfRecord(recNo), elapsed).toDouble();
+    if (seconds > 0) EXPECT_TRUE(printed.contains(FormatSeconds(seconds, true, LiveSessionInfo.TimeDigits)));
+  }
+
+  card->mnuGreenLaps->trigger();  // a filter result in the grid
+  ASSERT_TRUE(card->ShowsFilterResult());
+  const QString csv = test::ArtifactPath("TfrmTimeCard");
+  dialogs_.QueueFileName(csv);
+  card->mnuSaveCSV->trigger();
+  QFile file(CsvFileName(csv));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QStringList lines = QString::fromUtf8(file.readAll()).split("\r\n", Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), table.RecordCount() + 1);
+  const QStringList header = lines[0].split(',');
+  ASSERT_EQ(header.size(), table.FieldCount() + 1);
+  const int lap = header.indexOf("Lap");
+  const int lapTime = header.indexOf("LapTime");
+  ASSERT_GE(lap, 0);
+  ASSERT_GE(lapTime, 0);
+  for (int recNo = 1; recNo <= table.RecordCount(); ++recNo) {
+    const QStringList cells = lines[recNo].split(',');  // the race's cells hold no commas
+    const int row = table.RowOfRecord(recNo);
+    EXPECT_EQ(cells.value(lap), table.Value(row, "Lap").toString());
+    EXPECT_EQ(cells.value(lapTime).toDouble(), table.Value(row, "LapTime").toDouble());
+  }
 }
 
 }  // namespace
