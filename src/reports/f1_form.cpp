@@ -6,11 +6,13 @@
 #include <QVBoxLayout>
 
 #include "common/rounding.h"
+#include "common/widgets/grid_clipboard.h"
 #include "common/widgets/grid_csv.h"
 #include "common/widgets/grid_printing.h"
 #include "common/widgets/report_commands.h"
 #include "grids/cell_look_painter.h"
 #include "model/best_sections.h"
+#include "model/track_registry.h"
 #include "model/lap_deltas.h"
 #include "model/model_globals.h"
 #include "platform/dialogs.h"
@@ -138,6 +140,8 @@ void TF1::BuildMenu() {
       AddCommand("mnuCopyToClipboard", "Copy to Clipboard", QKeySequence(Qt::CTRL | Qt::Key_C));
   mnuCopyGraphicToClipboard = AddCommand("mnuCopyGraphicToClipboard", "Copy Graphic To Clipboard",
                                          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+  connect(mnuCopyToClipboard, &QAction::triggered, this, &TF1::CopyToClipboard);
+  connect(mnuCopyGraphicToClipboard, &QAction::triggered, this, [this] { ImageToClipboard(sgdResults); });
   mnuSetFont = AddCommand("mnuSetFont", "Set Font");
   connect(mnuSetFont, &QAction::triggered, this, [this] {
     bool ok = false;
@@ -389,6 +393,18 @@ void TF1::PrintTo(QPagedPaintDevice& printer) {
 
 void TF1::mnuPrintClick() {
   PrintWithDialog(this, [this](QPagedPaintDevice& printer) { PrintTo(printer); });
+}
+
+void TF1::CopyToClipboard() {
+  GridCells& cells = sgdResults->Cells();
+  QStringList header;
+  for (int col = 0; col < cells.ColCount(); ++col) {
+    header.append(cells.Cell(col, 0));
+    const int32_t section = UseAlternateSectionNames ? FindSection(header.last()) : -1;
+    if (section >= 0) cells.SetCell(col, 0, TrackData.SectionList[section].Alias);
+  }
+  CopyGridToClipboard(*sgdResults, false, QStringLiteral("\t"));
+  for (int col = 0; col < cells.ColCount(); ++col) cells.SetCell(col, 0, header[col]);
 }
 
 void TF1::mnuSaveCSVClick() {

@@ -46,6 +46,8 @@ class TF1 : public TDockableForm {
   void PrintTo(QPagedPaintDevice& printer);
   void mnuPrintClick();
   void mnuSaveCSVClick();
+  // The grid as tab-separated text, sections under their alternate names when those are on.
+  void CopyToClipboard();
 
   BestSplitsTable Analysis;
   int SectionColumns = 6;

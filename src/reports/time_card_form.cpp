@@ -13,6 +13,7 @@
 #include "common/dataset_csv.h"
 #include "common/time_format.h"
 #include "common/widgets/form_layout.h"
+#include "common/widgets/grid_clipboard.h"
 #include "common/widgets/grid_printing.h"
 #include "common/widgets/report_commands.h"
 #include "grids/cell_look_painter.h"
@@ -133,6 +134,10 @@ void TfrmTimeCard::BuildMenu() {
       AddCommand("mnuCopyToClipboard", "Copy To Clipboard", QKeySequence(Qt::CTRL | Qt::Key_C));
   mnuCopyImageToClipboard = AddCommand("mnuCopyImageToClipboard", "Copy Image To Clipboard",
                                        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+  connect(mnuCopyToClipboard, &QAction::triggered, this, [this] {
+    if (ShownTable()) CopyDBGridToClipboard(*ShownTable(), GridColumns(), ShowMinutes, LiveSessionInfo.TimeDigits);
+  });
+  connect(mnuCopyImageToClipboard, &QAction::triggered, this, [this] { ImageToClipboard(dbgResults); });
   mnuClose = AddCommand("mnuClose", "Close", Qt::Key_Escape);
   connect(mnuClose, &QAction::triggered, this, [this] {
     if (!Docked()) close();
@@ -541,14 +546,21 @@ void TfrmTimeCard::SaveOwnSettings(IniFile& ini, const QString&) const {
   }
 }
 
+QList<DBGridColumn> TfrmTimeCard::GridColumns() const {
+  QList<DBGridColumn> columns;
+  for (int field = 0; field < (ShownTable() ? ShownTable()->FieldCount() : 0); ++field)
+    columns.append({field, dbgResults->isColumnHidden(field) ? 0 : dbgResults->columnWidth(field),
+                    model_->headerData(field, Qt::Horizontal, Qt::DisplayRole).toString()});
+  return columns;
+}
+
 void TfrmTimeCard::PrintTo(QPagedPaintDevice& printer) {
   DBGridPrint grid;
   grid.Table = ShownTable();
+  grid.Columns = GridColumns();
   grid.Font = dbgResults->font();
   grid.FloatsAsTimes = ShowMinutes;
   grid.Decimals = LiveSessionInfo.TimeDigits;
-  for (int field = 0; field < (grid.Table ? grid.Table->FieldCount() : 0); ++field)
-    grid.Columns.append({field, dbgResults->isColumnHidden(field) ? 0 : dbgResults->columnWidth(field)});
   PrintReport(printer, windowTitle(), [&](QPainter& painter, const QString& title, int y) {
     PrintDBGrid(painter, printer, grid, title, y);
   });

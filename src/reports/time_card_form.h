@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "common/widgets/dockable_form.h"
+#include "common/widgets/grid_printing.h"
 #include "platform/mem_table_model.h"
 #include "reports/time_card.h"
 #include "reports/time_card_look.h"
@@ -85,6 +86,8 @@ class TfrmTimeCard : public TDockableForm {
   // Print: the shown table (or filter result) as printed under the window's caption; the command asks
   // for the printer first. Save CSV: the card's table (never a filter result).
   void PrintTo(QPagedPaintDevice& printer);
+  // The shown table's columns as the grid shows them (width and label).
+  QList<DBGridColumn> GridColumns() const;
   void mnuPrintClick();
   void SaveCSVTo(const QString& fileName);
   void mnuSaveCSVClick();

@@ -3,6 +3,7 @@
 #include "reports/f1_form.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QPdfWriter>
 
@@ -102,8 +103,8 @@ TEST_F(F1FormTest, ScreenshotDuringARace) {
 }
 
 // The printed grid holds every car's number and theoretical lap; the CSV file holds every row of the
-// grid's shown columns.
-TEST_F(F1FormTest, PrintToPdfAndSaveCsvReadBack) {
+// grid's shown columns; the clipboard one line per row.
+TEST_F(F1FormTest, PrintToPdfSaveCsvAndCopyReadBack) {
   form_.show();
   QApplication::processEvents();
   ASSERT_GT(Cells().RowCount(), 2);
@@ -118,6 +119,9 @@ TEST_F(F1FormTest, PrintToPdfAndSaveCsvReadBack) {
   for (int col = 0; col < Cells().ColCount(); ++col)
     if (form_.sgdResults->ColWidth(col) > 0) EXPECT_TRUE(printed.contains(Cells().Cell(col, 0)));
   for (const QString& number : Column(2)) EXPECT_TRUE(printed.contains(number)) << number.toStdString();
+
+  form_.mnuCopyToClipboard->trigger();
+  EXPECT_EQ(QApplication::clipboard()->text().count('\r'), Cells().RowCount() - 1);
 
   const QString csv = test::ArtifactPath("TF1.csv");
   dialogs_.QueueFileName(csv);

@@ -3,6 +3,7 @@
 #include "reports/time_card_form.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QHeaderView>
 #include <QPdfWriter>
@@ -143,8 +144,9 @@ TEST_F(TimeCardFormTest, ScreenshotDuringARace) {
 }
 
 // The printed card holds its caption and every lap's elapsed time; the CSV file holds every record of
-// the card's table (also while a filter result is shown) with the table's values.
-TEST_F(TimeCardFormTest, PrintToPdfAndSaveCsvReadBack) {
+// the card's table (also while a filter result is shown) with the table's values; the clipboard one
+// line per record.
+TEST_F(TimeCardFormTest, PrintToPdfSaveCsvAndCopyReadBack) {
   DecodeRace();
   TfrmTimeCard* card = ShowTimeCardForCars(Competitors[0].Number, nullptr);
   QApplication::processEvents();
@@ -163,6 +165,11 @@ TEST_F(TimeCardFormTest, PrintToPdfAndSaveCsvReadBack) {
     const double seconds = table.Value(table.RowOfRecord(recNo), elapsed).toDouble();
     if (seconds > 0) EXPECT_TRUE(printed.contains(FormatSeconds(seconds, true, LiveSessionInfo.TimeDigits)));
   }
+
+  card->mnuCopyToClipboard->trigger();
+  const QStringList copied = QApplication::clipboard()->text().split("\r\n");
+  EXPECT_EQ(copied.size(), table.RecordCount() + 1);
+  EXPECT_TRUE(copied[0].startsWith("P\tCar\t"));
 
   card->mnuGreenLaps->trigger();  // a filter result in the grid
   ASSERT_TRUE(card->ShowsFilterResult());

@@ -63,7 +63,7 @@ void DrawCellText(QPainter& painter, const QRect& cell, const QString& text, Qt:
 // --- data grid ---
 
 struct PrintedField {
-  int Field;
+  DBGridColumn Column;
   int DisplayWidth;  // characters
 };
 
@@ -85,7 +85,7 @@ class DBGridPrinter {
       : painter_(painter), printer_(printer), grid_(grid), size_(FontSizeOf(grid.Font, grid.FontSize)) {
     const int xWidth = std::max(QFontMetrics(grid.Font).horizontalAdvance(QLatin1Char('X')), 1);
     for (const DBGridColumn& column : grid.Columns)
-      if (column.ScreenWidth >= 1) fields_.append({column.Field, column.ScreenWidth / xWidth});
+      if (column.ScreenWidth >= 1) fields_.append({column, column.ScreenWidth / xWidth});
     int total = 0;
     for (const PrintedField& field : fields_) total += (field.DisplayWidth + 1) * CharWidth();
     if (total > 0 && printer.width() < total) size_ = std::max(printer.width() * size_ / total, 1);
@@ -121,9 +121,9 @@ class DBGridPrinter {
     for (const PrintedField& field : fields_) {
       const QRect cell(x, y_, CellWidth(field), row_height_);
       DrawBox(painter_, cell, yellow, ReadableFontColor(yellow, kBlack), kBorderPen);
-      const bool text = grid_.Table->FieldDef(field.Field).type == MemFieldType::kString;
-      DrawCellText(painter_, cell, grid_.Table->FieldDef(field.Field).name, text ? Qt::AlignLeft : Qt::AlignRight,
-                   CharWidth(), kBlack);
+      const bool text = grid_.Table->FieldDef(field.Column.Field).type == MemFieldType::kString;
+      DrawCellText(painter_, cell, DBGridColumnLabel(*grid_.Table, field.Column),
+                   text ? Qt::AlignLeft : Qt::AlignRight, CharWidth(), kBlack);
       x += cell.width();
     }
     y_ += row_height_;
@@ -134,8 +134,8 @@ class DBGridPrinter {
     for (const PrintedField& field : fields_) {
       const QRect cell(x, y_, CellWidth(field), row_height_);
       DrawBox(painter_, cell, kWhite, kBlack, kBorderPen);
-      const QString text = DBGridCellText(table, row, field.Field, grid_);
-      const bool isText = table.FieldDef(field.Field).type == MemFieldType::kString;
+      const QString text = DBGridCellText(table, row, field.Column.Field, grid_);
+      const bool isText = table.FieldDef(field.Column.Field).type == MemFieldType::kString;
       const Qt::Alignment align = !isText ? Qt::AlignRight : text.size() == 1 ? Qt::AlignHCenter : Qt::AlignLeft;
       DrawCellText(painter_, cell, text, align, align == Qt::AlignHCenter ? 0 : CharWidth(), kBlack);
       x += cell.width();
@@ -262,6 +262,10 @@ class StringGridPrinter {
 };
 
 }  // namespace
+
+QString DBGridColumnLabel(const MemTable& table, const DBGridColumn& column) {
+  return column.Label.isEmpty() ? table.FieldDef(column.Field).name : column.Label;
+}
 
 int PrinterPixelsPerInchX(const QPagedPaintDevice& printer) { return printer.logicalDpiX(); }
 

@@ -23,11 +23,16 @@ namespace tarvik {
 int PrinterPixelsPerInchX(const QPagedPaintDevice& printer);
 int PrinterOffsetY(const QPagedPaintDevice& printer);
 
-// A field of the grid's table and its column's width on screen (0 or less: not printed).
+// A field of the grid's table, its column's width on screen (0 or less: not shown) and its display
+// label (empty: the field's name).
 struct DBGridColumn {
   int Field = 0;
   int ScreenWidth = 0;
+  QString Label;
 };
+
+// The label a column shows.
+QString DBGridColumnLabel(const MemTable& table, const DBGridColumn& column);
 
 struct DBGridPrint {
   const MemTable* Table = nullptr;
