@@ -21,8 +21,8 @@ bool StartsLikeAFormula(const QString& text) {
 
 QString CsvCell(const QString& text, bool textCell) {
   const QString safe = textCell && StartsLikeAFormula(text) ? QLatin1Char('\'') + text : text;
-  if (!safe.contains(QLatin1Char(',')) && !safe.contains(QLatin1Char('"')) && !safe.contains(QLatin1Char('\n')) &&
-      !safe.contains(QLatin1Char('\r')))
+  if (!safe.contains(QLatin1Char(',')) && !safe.contains(QLatin1Char('"')) &&
+      !safe.contains(QLatin1Char('\n')) && !safe.contains(QLatin1Char('\r')))
     return safe;
   QString quoted = safe;
   quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));

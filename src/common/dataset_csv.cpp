@@ -39,7 +39,8 @@ QStringList DataSetCsvLines(const MemTable& table) {
   for (int recNo = 1; recNo <= table.RecordCount(); ++recNo) {
     const int row = table.RowOfRecord(recNo);
     QString line;
-    for (int field = 0; field < table.FieldCount(); ++field) line += ValueText(table, row, field) + QLatin1Char(',');
+    for (int field = 0; field < table.FieldCount(); ++field)
+      line += ValueText(table, row, field) + QLatin1Char(',');
     lines.append(line);
   }
   return lines;

@@ -9,8 +9,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "common/form_layout_values.h"
 #include "common/dataset_csv.h"
+#include "common/form_layout_values.h"
 #include "common/time_format.h"
 #include "common/widgets/form_layout.h"
 #include "common/widgets/grid_clipboard.h"
@@ -135,7 +135,8 @@ void TfrmTimeCard::BuildMenu() {
   mnuCopyImageToClipboard = AddCommand("mnuCopyImageToClipboard", "Copy Image To Clipboard",
                                        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
   connect(mnuCopyToClipboard, &QAction::triggered, this, [this] {
-    if (ShownTable()) CopyDBGridToClipboard(*ShownTable(), GridColumns(), ShowMinutes, LiveSessionInfo.TimeDigits);
+    if (ShownTable())
+      CopyDBGridToClipboard(*ShownTable(), GridColumns(), ShowMinutes, LiveSessionInfo.TimeDigits);
   });
   connect(mnuCopyImageToClipboard, &QAction::triggered, this, [this] { ImageToClipboard(dbgResults); });
   mnuClose = AddCommand("mnuClose", "Close", Qt::Key_Escape);

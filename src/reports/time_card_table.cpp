@@ -49,7 +49,6 @@ bool IsFixedColumn(const QString& name) {
          std::any_of(std::begin(kTrailingColumns), std::end(kTrailingColumns), same);
 }
 
-
 }  // namespace
 
 QList<TimeCardSection> TimeCardSections() {

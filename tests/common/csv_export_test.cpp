@@ -27,7 +27,7 @@ TEST(CsvCellTest, QuotesSeparatorsAndMakesFormulaTextsSafe) {
       {"+1 Lap", true, "'+1 Lap"},
       {"@SUM(A1)", true, "'@SUM(A1)"},
       {"-0.123", true, "-0.123"},  // a negative delta stays a number
-      {"-cmd", false, "-cmd"},      // only text cells are changed
+      {"-cmd", false, "-cmd"},     // only text cells are changed
       {"", true, ""},
   };
   for (const Case& c : cases) EXPECT_EQ(CsvCell(c.text, c.textCell), c.cell) << c.text.toStdString();
@@ -50,13 +50,15 @@ TEST(DataSetCsvTest, EveryFieldAndRecordWithTimesOfDayAndQuotedTexts) {
   table.AddField("TOD", MemFieldType::kFloat);
   table.AddField("LapTime", MemFieldType::kFloat);
   table.AddField("Driver", MemFieldType::kString);
-  const QVariantList rows[] = {{"7", 45296.5, 83.5, "Smith, J."}, {"12", 90000.0, 84.25, "=1+1"}, {"3", {}, {}, {}}};
+  const QVariantList rows[] = {
+      {"7", 45296.5, 83.5, "Smith, J."}, {"12", 90000.0, 84.25, "=1+1"}, {"3", {}, {}, {}}};
   for (const QVariantList& values : rows) {
     const int row = table.AppendRow();
     for (int field = 0; field < values.size(); ++field) table.SetValue(row, field, values[field]);
   }
-  EXPECT_EQ(DataSetCsvLines(table), (QStringList{"Car,TOD,LapTime,Driver,", "7,12:34:56.500,83.5,\"Smith, J.\",",
-                                                 "12,01:00:00.000,84.25,'=1+1,", "3,,,,"}));
+  EXPECT_EQ(DataSetCsvLines(table),
+            (QStringList{"Car,TOD,LapTime,Driver,", "7,12:34:56.500,83.5,\"Smith, J.\",",
+                         "12,01:00:00.000,84.25,'=1+1,", "3,,,,"}));
   QTemporaryDir dir;
   SaveDataSetToCSV(nullptr, dir.filePath("none.csv"));
   EXPECT_FALSE(QFile::exists(dir.filePath("none.csv")));

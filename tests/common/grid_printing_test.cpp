@@ -64,10 +64,10 @@ TEST_F(GridPrintingTest, DataGridRowsWithTimesNumbersAndBlanksAndTheHeadOnEveryP
   EXPECT_GT(pages, 1);
   EXPECT_EQ(text.count("Lap table"), pages);
   EXPECT_EQ(text.count("ElapsedTime"), pages);
-  EXPECT_TRUE(text.contains("1:23.500"));   // a lap time with floats as times
-  EXPECT_TRUE(text.contains("251.250"));    // a speed stays a number
-  EXPECT_TRUE(text.contains("2:47.000"));   // elapsed time of lap 2
-  EXPECT_FALSE(text.contains("invisible"));  // a hidden column is not printed
+  EXPECT_TRUE(text.contains("1:23.500"));       // a lap time with floats as times
+  EXPECT_TRUE(text.contains("251.250"));        // a speed stays a number
+  EXPECT_TRUE(text.contains("2:47.000"));       // elapsed time of lap 2
+  EXPECT_FALSE(text.contains("invisible"));     // a hidden column is not printed
   for (const QString& line : text.split('\n'))  // lap 2's time of 0 is blank
     if (line.contains("2:47.000")) EXPECT_FALSE(line.contains("1:23.500")) << line.toStdString();
 }

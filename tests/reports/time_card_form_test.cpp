@@ -12,8 +12,8 @@
 #include "artifacts.h"
 #include "common/csv_file.h"
 #include "common/time_format.h"
-#include "pdf_text.h"
 #include "decoded_race_fixture.h"
+#include "pdf_text.h"
 #include "platform/dialogs.h"
 #include "platform/ini_file.h"
 

@@ -30,7 +30,8 @@ QString DataSetValueText(const MemTable& table, int row, int recNo, const DBGrid
   if (def.type == MemFieldType::kFloat && !value.isNull()) {
     const bool timeLabel = !label.startsWith(QLatin1Char('T')) && !label.startsWith(QLatin1Char('P')) &&
                            !label.contains(QLatin1String("SPEED"), Qt::CaseInsensitive);
-    if ((times && timeLabel) || label.contains(QLatin1String("Elapsed")) || label.contains(QLatin1String("TOD")))
+    if ((times && timeLabel) || label.contains(QLatin1String("Elapsed")) ||
+        label.contains(QLatin1String("TOD")))
       return FormatSeconds(value.toDouble(), true, decimals);
   }
   const QString text = value.toString();
@@ -90,7 +91,8 @@ void CopyGridToClipboard(const StringGrid& grid, bool stripMarks, const QString&
       GridClipboardText(grid.Cells(), GridColumnWidths(grid), stripMarks, separator));
 }
 
-void CopyDBGridToClipboard(const MemTable& table, const QList<DBGridColumn>& columns, bool times, int decimals) {
+void CopyDBGridToClipboard(const MemTable& table, const QList<DBGridColumn>& columns, bool times,
+                           int decimals) {
   QApplication::clipboard()->setText(DataSetClipboardText(table, columns, times, decimals));
 }
 

@@ -29,7 +29,8 @@ QString DataSetClipboardText(const MemTable& table, const QList<DBGridColumn>& c
                              int decimals);
 
 void CopyGridToClipboard(const StringGrid& grid, bool stripMarks, const QString& separator);
-void CopyDBGridToClipboard(const MemTable& table, const QList<DBGridColumn>& columns, bool times, int decimals);
+void CopyDBGridToClipboard(const MemTable& table, const QList<DBGridColumn>& columns, bool times,
+                           int decimals);
 // The picture of a control (a grid, a visible form) on the clipboard; nothing for a hidden one.
 void ImageToClipboard(QWidget* control);
 

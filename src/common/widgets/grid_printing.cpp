@@ -57,7 +57,8 @@ void DrawBox(QPainter& painter, const QRect& cell, TColor fill, TColor border, i
 void DrawCellText(QPainter& painter, const QRect& cell, const QString& text, Qt::Alignment align, int inset,
                   TColor colour) {
   SetPen(painter, colour, 1);
-  painter.drawText(cell.adjusted(inset, 0, -inset, 0), int(align | Qt::AlignVCenter | Qt::TextSingleLine), text);
+  painter.drawText(cell.adjusted(inset, 0, -inset, 0), int(align | Qt::AlignVCenter | Qt::TextSingleLine),
+                   text);
 }
 
 // --- data grid ---
@@ -136,7 +137,9 @@ class DBGridPrinter {
       DrawBox(painter_, cell, kWhite, kBlack, kBorderPen);
       const QString text = DBGridCellText(table, row, field.Column.Field, grid_);
       const bool isText = table.FieldDef(field.Column.Field).type == MemFieldType::kString;
-      const Qt::Alignment align = !isText ? Qt::AlignRight : text.size() == 1 ? Qt::AlignHCenter : Qt::AlignLeft;
+      const Qt::Alignment align = !isText            ? Qt::AlignRight
+                                  : text.size() == 1 ? Qt::AlignHCenter
+                                                     : Qt::AlignLeft;
       DrawCellText(painter_, cell, text, align, align == Qt::AlignHCenter ? 0 : CharWidth(), kBlack);
       x += cell.width();
     }
@@ -188,7 +191,8 @@ class StringGridPrinter {
     x_ = Pixels(LeftMargin, printer_);
     y_ = startY != 0 ? startY : top;
     const int tableHeight = grid_.Cells->RowCount() * row_height_;
-    if (startY > 0 && y_ + tableHeight > BottomLimit(printer_) && top + tableHeight <= BottomLimit(printer_)) {
+    if (startY > 0 && y_ + tableHeight > BottomLimit(printer_) &&
+        top + tableHeight <= BottomLimit(printer_)) {
       printer_.newPage();
       y_ = top;
     }
@@ -284,8 +288,8 @@ int PrintStringGrid(QPainter& painter, QPagedPaintDevice& printer, const StringG
 }
 
 QString PrintTitle(const QString& caption) {
-  return caption + QLatin1Char(' ') + LiveSessionInfo.EventName + QLatin1Char('-') + LiveSessionInfo.TrackName +
-         QStringLiteral(" (Printed at:") +
+  return caption + QLatin1Char(' ') + LiveSessionInfo.EventName + QLatin1Char('-') +
+         LiveSessionInfo.TrackName + QStringLiteral(" (Printed at:") +
          QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) + QLatin1Char(')');
 }
 
