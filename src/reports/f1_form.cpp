@@ -9,6 +9,7 @@
 #include "common/widgets/grid_clipboard.h"
 #include "common/widgets/grid_csv.h"
 #include "common/widgets/grid_printing.h"
+#include "common/widgets/menu_command.h"
 #include "common/widgets/report_commands.h"
 #include "grids/cell_look_painter.h"
 #include "model/best_sections.h"
@@ -57,13 +58,7 @@ TF1::TF1(QWidget* owner) : TDockableForm(owner, "F1", "F1 -  Split Analysis (Fas
 }
 
 QAction* TF1::AddCommand(const char* name, const QString& caption, const QKeySequence& shortcut) {
-  auto* item = new QAction(caption, this);
-  item->setObjectName(name);
-  item->setShortcut(shortcut);
-  item->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-  addAction(item);
-  ppmMenu->addAction(item);
-  return item;
+  return AddMenuCommand(this, ppmMenu, name, caption, shortcut);
 }
 
 QAction* TF1::AddOption(const char* name, const QString& caption, bool checked) {
@@ -339,17 +334,7 @@ void TF1::SortByColumn(int col) {
   MemTable* table = Analysis.Table();
   if (field.isEmpty() || table == nullptr) return;
   ToggleSortSpec(Analysis.SortSpec, Analysis.PreviousSortSpec, field);
-  try {
-    QList<MemIndexField> fields;
-    for (const QString& spec : {Analysis.SortSpec, Analysis.PreviousSortSpec}) {
-      const QString name = SortField(spec);
-      if (!name.isEmpty() && table->HasField(name))
-        fields.append({name, spec.contains(QLatin1String("DESC")), true});
-    }
-    table->SetIndexName(table->FindOrCreateIndex(fields));
-  } catch (const MemTableError&) {
-    // An order that cannot be made keeps the current one.
-  }
+  ApplySortSpec(*table, Analysis.SortSpec, Analysis.PreviousSortSpec);
   FillResultsGrid();
 }
 

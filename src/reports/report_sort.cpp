@@ -18,4 +18,18 @@ void ToggleSortSpec(QString& sortSpec, QString& previousSortSpec, const QString&
   }
 }
 
+void ApplySortSpec(MemTable& table, const QString& sortSpec, const QString& previousSortSpec) {
+  try {
+    QList<MemIndexField> fields;
+    for (const QString& spec : {sortSpec, previousSortSpec}) {
+      const QString name = SortField(spec);
+      if (!name.isEmpty() && table.HasField(name))
+        fields.append({name, spec.contains(QLatin1String("DESC")), true});
+    }
+    table.SetIndexName(table.FindOrCreateIndex(fields));
+  } catch (const MemTableError&) {
+    // An order that cannot be made keeps the current one.
+  }
+}
+
 }  // namespace tarvik

@@ -3,6 +3,8 @@
 // same title reverses the order, and the column sorted by before stays as the second key.
 #include <QString>
 
+#include "platform/mem_table.h"
+
 namespace tarvik {
 
 // The sort field of a specification: without its first "DESC", trimmed.
@@ -11,5 +13,9 @@ QString SortField(const QString& sortSpec);
 // A click on the title of `field`: a new field becomes the sort (ascending) and the old sort the
 // previous one; the same field toggles between ascending and " DESC".
 void ToggleSortSpec(QString& sortSpec, QString& previousSortSpec, const QString& field);
+
+// Orders the table by the sort and then the previous sort (each descending when it says "DESC"),
+// leaving out a field the table lacks; an order that cannot be made keeps the current one.
+void ApplySortSpec(MemTable& table, const QString& sortSpec, const QString& previousSortSpec);
 
 }  // namespace tarvik

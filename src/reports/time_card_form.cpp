@@ -15,6 +15,7 @@
 #include "common/widgets/form_layout.h"
 #include "common/widgets/grid_clipboard.h"
 #include "common/widgets/grid_printing.h"
+#include "common/widgets/menu_command.h"
 #include "common/widgets/report_commands.h"
 #include "grids/cell_look_painter.h"
 #include "model/model_globals.h"
@@ -92,13 +93,7 @@ TfrmTimeCard::TfrmTimeCard(QWidget* owner, const QString& name)
 TfrmTimeCard::~TfrmTimeCard() { model_->SetTable(nullptr); }
 
 QAction* TfrmTimeCard::AddCommand(const char* name, const QString& caption, const QKeySequence& shortcut) {
-  auto* item = new QAction(caption, this);
-  item->setObjectName(name);
-  item->setShortcut(shortcut);
-  item->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-  addAction(item);
-  ppmMenu->addAction(item);
-  return item;
+  return AddMenuCommand(this, ppmMenu, name, caption, shortcut);
 }
 
 QAction* TfrmTimeCard::AddOption(const char* name, const QString& caption, bool checked) {
@@ -400,17 +395,7 @@ void TfrmTimeCard::SelectIndex(int column) {
   if (table == nullptr || column < 0 || column >= table->FieldCount()) return;
   const QString field = table->FieldDef(column).name;
   ToggleSortSpec(SortSpec, PreviousSortSpec, field);
-  try {
-    QList<MemIndexField> fields;
-    for (const QString& spec : {SortSpec, PreviousSortSpec}) {
-      const QString name = SortField(spec);
-      if (name.isEmpty() || !table->HasField(name)) continue;
-      fields.append({name, spec.contains(QLatin1String("DESC")), true});
-    }
-    table->SetIndexName(table->FindOrCreateIndex(fields));
-  } catch (const MemTableError&) {
-    // An order that cannot be made keeps the current one.
-  }
+  ApplySortSpec(*table, SortSpec, PreviousSortSpec);
   model_->Refresh();
 }
 
