@@ -68,6 +68,7 @@ void TfrmMain::InstallDispatcherHooks() {
   h.UpdateTrackDefinition = [this](bool empty) { UpdateTrackDefinition(empty); };
   h.SetLiveSectionsColumns = [this](int count) { sgdLiveSections->SetColCount(count); };
   h.ShowClockWarning = [](const QString& text) { ShowMessage(text); };
+  h.TrackDefinitionSeen = [this] { ResetTimingWindows(); };
 }
 
 void TfrmMain::CreateInputThread() {

@@ -251,16 +251,27 @@ void TfrmMain::UndockAll(QObject*) {
 }
 
 TfrmMain::SavedWindowCounts TfrmMain::SaveWindowSettings(IniFile& ini) {
-  for (TDockableForm* form : DockableForms()) form->SaveSettings(&ini, {});
-  // Extra map and graph windows do not exist yet; the extra scoreboards count when they are open.
   SavedWindowCounts counts;
+  for (TDockableForm* form : DockableForms()) {
+    auto* scoreboard = qobject_cast<TF7*>(form);
+    if (!scoreboard || !TimingWindows.contains(scoreboard)) form->SaveSettings(&ini, {});
+  }
+  // The open extra scoreboards are numbered again in order, so that a restart opens them all; extra
+  // map and graph windows do not exist yet.
   for (const QPointer<TF7>& scoreboard : TimingWindows) {
-    if (scoreboard && scoreboard->Visible()) ++counts.TimingWindows;
+    if (!scoreboard || !scoreboard->Visible()) continue;
+    const QString own = scoreboard->Section;
+    scoreboard->Section = "TimingWindow_" + QString::number(counts.TimingWindows++);
+    scoreboard->SaveSettings(&ini, {});
+    scoreboard->Section = own;
   }
   return counts;
 }
 
 void TfrmMain::ReloadWindowSettings(const IniFile& ini) {
+  FreeAll(TimingWindows);
+  const int32_t scoreboards = ini.ReadInteger("Application", "TimingWindows", 0);
+  for (int32_t n = 0; n < scoreboards; ++n) NumberedTimingWindow(n).setFont(sgdSessionResults->font());
   for (TDockableForm* form : DockableForms()) {
     form->LoadSettings(&ini, {});
     // A floating pop-up opens when it was open; a docked one is shown on its tab already.
