@@ -1,5 +1,6 @@
 #include "scoreboard/f7_form.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QFrame>
@@ -46,8 +47,7 @@ int TextHeight(const QFont& font) { return QFontMetrics(font).height(); }
 }  // namespace
 
 TF7::TF7(QWidget* owner)
-    : TDockableForm(owner, "F7", "F7 - Scoreboard",
-                    DockableTraits().FailureCaption("Error: Update TimingWindow")),
+    : TDockableForm(owner, "F7", "F7 - Scoreboard"),
       owner_(owner) {
   CreateTable = [this] {
     return std::make_unique<ScoreboardTable>(Tag < 0 ? QStringLiteral("F7") : QString::number(Tag));
@@ -76,15 +76,11 @@ void TF7::BuildComponents() {
     });
     connect(grid, &QWidget::customContextMenuRequested, this,
             [this, grid](const QPoint& at) { ppmMenu->popup(grid->viewport()->mapToGlobal(at)); });
-    connect(grid, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
-      ClickedCol = index.column();
-      ClickedRow = index.row();
+    connect(grid, &QAbstractItemView::clicked, this, [this, grid](const QModelIndex& index) {
+      sgdResultsMouseUp(*grid, index.column(), index.row(), QApplication::keyboardModifiers());
     });
-    connect(grid, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
-      ClickedCol = index.column();
-      ClickedRow = index.row();
-      if (ClickedRow == 0) SortByColumn(ClickedCol);
-    });
+    connect(grid, &QAbstractItemView::doubleClicked, this,
+            [this, grid](const QModelIndex& index) { sgdResultsDblClick(*grid, index.column(), index.row()); });
   }
   BuildSessionPanel();
   cbxFieldList = new QComboBox(this);

@@ -102,6 +102,10 @@ class TF7 : public TDockableForm {
   void toggleMenuItem();
   void ppmMenuPopup();
   void UpdateMenuItem(QAction* clicked);
+  // A click on a cell: Shift on a car number toggles the car's check mark, Ctrl opens a time card.
+  void sgdResultsMouseUp(const StringGrid& grid, int col, int row, Qt::KeyboardModifiers modifiers);
+  // A double-click: the header sorts, a car's row opens its time card.
+  void sgdResultsDblClick(const StringGrid& grid, int col, int row);
   // Header double-click sort on a column ("POS" sorts by "P").
   void SortByColumn(int col);
   // The row filter of the class items: every class while "Classes" is hidden or "All" applies.

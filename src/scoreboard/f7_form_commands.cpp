@@ -12,9 +12,11 @@
 #include "common/table_utilities.h"
 #include "common/widgets/string_grid.h"
 #include "model/class_registry.h"
+#include "model/competitor_registry.h"
 #include "model/model_globals.h"
 #include "platform/dialogs.h"
 #include "platform/ini_file.h"
+#include "reports/time_card_form.h"
 #include "scoreboard/f7_form.h"
 #include "scoreboard/grid_text.h"
 #include "scoreboard/scoreboard_columns.h"
@@ -165,7 +167,8 @@ void TF7::SortByColumn(int col) {
   QString field = sgdResults->Cell(col, 0);
   if (field == QLatin1String("POS")) field = QStringLiteral("P");
   QString current = SortField;
-  current.replace(current.indexOf(QLatin1String("DESC")), 4, QString());
+  const qsizetype descending = current.indexOf(QLatin1String("DESC"));
+  if (descending >= 0) current.remove(descending, 4);
   if (current.trimmed() == field) {
     SortField = SortField.contains(QLatin1String("DESC")) ? field : field + QStringLiteral(" DESC");
   } else {
@@ -198,6 +201,32 @@ void TF7::mnuApplyToAllClick() {
     other->AutosizeColumns();
     other->pnlSessionInfo->setFont(pnlSessionInfo->font());
     other->SaveOwnSettingsToFile();
+  }
+}
+
+// --- mouse --------------------------------------------------------------------------------------------
+
+void TF7::sgdResultsMouseUp(const StringGrid& grid, int col, int row, Qt::KeyboardModifiers modifiers) {
+  ClickedCol = col;
+  ClickedRow = row;
+  if (row == 0) SaveOwnSettingsToFile();
+  if (col < 0 || row <= 0 || CarColumn < 0) return;
+  const QString number = grid.Cell(CarColumn, row).trimmed();
+  const int slot = FindCompetitor(number);
+  if ((modifiers & Qt::ShiftModifier) && col == CarColumn && slot >= 0 && ViewRunningOrder &&
+      row < ViewRunningOrder->size()) {
+    Competitors[slot].Selected = !Competitors[slot].Selected;
+  }
+  if ((modifiers & Qt::ControlModifier) && TimeCardWindows.isEmpty()) ShowTimeCardForCars(number, owner_);
+}
+
+void TF7::sgdResultsDblClick(const StringGrid& grid, int col, int row) {
+  ClickedCol = col;
+  ClickedRow = row;
+  if (row == 0) {
+    SortByColumn(col);
+  } else if (row > 0 && CarColumn >= 0) {
+    ShowTimeCardForCars(grid.Cell(CarColumn, row).trimmed(), owner_);
   }
 }
 

@@ -127,7 +127,7 @@ void TF7::sgdResultsDrawCell(const StringGrid& grid, int col, int row, const QRe
   context.carNumberText = number;
   context.oval = TrackData.Oval;
   const ScoreboardCellLook look = DecideScoreboardBodyLook(
-      title, grid.Cell(col, row), row, known ? &(*ViewCompetitors)[slot] : nullptr, ViewSessionInfo, context);
+      title, grid.Cell(col, row), row, known ? &ViewCompetitors->at(slot) : nullptr, ViewSessionInfo, context);
   if (!look.paint) return;
   painter.fillRect(rect, ColorToQColor(look.background));
   if (look.enginePicture) {

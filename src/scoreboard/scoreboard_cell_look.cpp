@@ -65,8 +65,8 @@ void DecidePositionMarker(const TCompetitorInfo& car, const TSessionInfo& sessio
   if (session.RunType == QLatin1String("R")) {
     const TCompetitorInfo* leader = nullptr;
     if (ViewRunningOrder && ViewRunningOrder->size() > 1) {
-      const int32_t slot = (*ViewRunningOrder)[1].Slot;
-      if (slot >= 0 && ViewCompetitors && slot < ViewCompetitors->size()) leader = &(*ViewCompetitors)[slot];
+      const int32_t slot = ViewRunningOrder->at(1).Slot;
+      if (slot >= 0 && ViewCompetitors && slot < ViewCompetitors->size()) leader = &ViewCompetitors->at(slot);
     }
     if (leader && leader->ElapsedTime > 0 && car.ElapsedTime >= leader->ElapsedTime) {
       look.marker = crossed;

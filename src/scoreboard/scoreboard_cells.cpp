@@ -63,7 +63,7 @@ bool IsNumericZero(const QString& text) {
 QString PositionText(const MemTable& table, int row, const QString& text) {
   const int slot = FindCompetitor(table.Value(row, sfNr).toString().trimmed());
   if (!ViewCompetitors || slot < 0 || slot >= ViewCompetitors->size()) return text;
-  const TCompetitorInfo& car = (*ViewCompetitors)[slot];
+  const TCompetitorInfo& car = ViewCompetitors->at(slot);
   return car.PrevRank > car.Rank && car.ElapsedTime >= 0 ? u'*' + text : text;
 }
 

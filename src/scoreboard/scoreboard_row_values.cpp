@@ -16,7 +16,7 @@ constexpr double kMilesToKilometres = 1.609344;
 
 const TCompetitorInfo* CarAt(int64_t slot) {
   if (!ViewCompetitors || slot < 0 || slot >= ViewCompetitors->size()) return nullptr;
-  return &(*ViewCompetitors)[qsizetype(slot)];
+  return &ViewCompetitors->at(qsizetype(slot));
 }
 
 const TCompetitorInfo* CarOfOrder(const TArrayOfScoreboard& order, int64_t index) {
@@ -62,7 +62,7 @@ QString StatusOf(const TCompetitorInfo& car) {
 
 int32_t PointsOf(const TCompetitorInfo& car, bool race) {
   int32_t points = car.Points;
-  if (race && car.Rank >= 0 && car.Rank < PointsTable.size()) points += PointsTable[car.Rank];
+  if (race && car.Rank >= 0 && car.Rank < PointsTable.size()) points += PointsTable.at(car.Rank);
   return points;
 }
 
@@ -114,14 +114,14 @@ bool StartsWithAny(const QString& text, const char* letters) {
 
 // The flag of position 1 on a leader lap of the lap chart; empty when that lap has no position 1.
 const QString* LeaderFlag(int32_t leaderLap) {
-  if (leaderLap < 0 || leaderLap >= LapPositions.size() || LapPositions[leaderLap].size() < 2) return nullptr;
-  return &LapPositions[leaderLap][1].TrackStatus;
+  if (leaderLap < 0 || leaderLap >= LapPositions.size() || LapPositions.at(leaderLap).size() < 2) return nullptr;
+  return &LapPositions.at(leaderLap).at(1).TrackStatus;
 }
 
 // A lap of the car's list; laps beyond the list are not counted.
 bool IsGreenLap(const TCompetitorInfo& car, qsizetype lap) {
   const int32_t leaderLap = car.LapTimes[lap].LeaderLap;
-  if (leaderLap > 0 && leaderLap < LapPositions.size() && LapPositions[leaderLap].size() > 1) {
+  if (leaderLap > 0 && leaderLap < LapPositions.size() && LapPositions.at(leaderLap).size() > 1) {
     const QString* before = LeaderFlag(leaderLap - 1);
     const QString* now = LeaderFlag(leaderLap);
     return before && now && StartsWithAny(*before, "GU") && StartsWithAny(*now, "GK");
@@ -212,7 +212,7 @@ ScoreboardRefreshContext MakeScoreboardRefreshContext(const TSessionInfo& sessio
   }
   const bool race = session.RunType == QLatin1String("R");
   const int32_t referenceSlot =
-      race && FastLapOrder.size() > 1 ? FastLapOrder[1].Slot : (*ViewRunningOrder)[1].Slot;
+      race && FastLapOrder.size() > 1 ? FastLapOrder.at(1).Slot : ViewRunningOrder->at(1).Slot;
   if (const TCompetitorInfo* reference = CarAt(referenceSlot)) {
     context.SpeedReferenceLap = reference->FastLapData;
     const int64_t lapTime = context.SpeedReferenceLap.LapTime;
@@ -220,10 +220,10 @@ ScoreboardRefreshContext MakeScoreboardRefreshContext(const TSessionInfo& sessio
   }
   const TCompetitorInfo* fastest = FastLapOrder.size() > 1 ? CarOfOrder(FastLapOrder, 1) : nullptr;
   if (session.RunType == QLatin1String("Q") && fastest && fastest->QLaps > 0) {
-    context.QualifyingLeaderSlot = FastLapOrder[1].Slot;
+    context.QualifyingLeaderSlot = FastLapOrder.at(1).Slot;
     context.LeaderHasQualifying = true;
   } else {
-    context.QualifyingLeaderSlot = (*ViewRunningOrder)[1].Slot;
+    context.QualifyingLeaderSlot = ViewRunningOrder->at(1).Slot;
   }
   return context;
 }
