@@ -14,6 +14,7 @@
 #include "common/widgets/string_grid.h"
 #include "model/model_globals.h"
 #include "platform/ini_file.h"
+#include "scoreboard/popup_menu_command.h"
 #include "scoreboard/scoreboard_columns.h"
 #include "scoreboard/scoreboard_fields.h"
 #include "scoreboard/scoreboard_table.h"
@@ -23,7 +24,7 @@ namespace {
 
 constexpr int kPanelWidth = 158;
 
-QLabel* NewLabel(QWidget* parent, const char* name, const QString& text = {}) {
+QLabel* NewLabel(QWidget* parent, const QString& name, const QString& text = {}) {
   auto* label = new QLabel(text, parent);
   label->setObjectName(name);
   label->setAlignment(Qt::AlignHCenter);
@@ -42,13 +43,30 @@ StringGrid* NewGrid(QWidget* parent, const char* name) {
   return grid;
 }
 
+// The caption and value labels of the session panel, top to bottom, and the gap above each caption.
+struct PanelPair {
+  QLabel* TF7::*caption;
+  QLabel* TF7::*value;
+  const char* name;
+  const char* text;
+  int gap;
+};
+constexpr PanelPair kPanelPairs[] = {
+    {&TF7::labSession, &TF7::valSession, "Session", "Session", 10},
+    {&TF7::labSessionTime, &TF7::valSessionTime, "SessionTime", "Session Time", 10},
+    {&TF7::labTimeToGo, &TF7::valTimeToGo, "TimeToGo", "Time To Go", 10},
+    {&TF7::labGreenTime, &TF7::valGreenTime, "GreenTime", "Green Time", 10},
+    {&TF7::labYellowTime, &TF7::valYellowTime, "YellowTime", "Yellow Time", 10},
+    {&TF7::labYellowPeriods, &TF7::valYellowPeriods, "YellowPeriods", "Yellow Periods", 0},
+    {&TF7::labTimeOfDay, &TF7::valTimeOfDay, "TimeOfDay", "Time Of Day", 10},
+    {&TF7::labTotalLaps, &TF7::valTotalLaps, "TotalLaps", "Total Laps", 10},
+};
+
 int TextHeight(const QFont& font) { return QFontMetrics(font).height(); }
 
 }  // namespace
 
-TF7::TF7(QWidget* owner)
-    : TDockableForm(owner, "F7", "F7 - Scoreboard"),
-      owner_(owner) {
+TF7::TF7(QWidget* owner) : TDockableForm(owner, "F7", "F7 - Scoreboard"), owner_(owner) {
   CreateTable = [this] {
     return std::make_unique<ScoreboardTable>(Tag < 0 ? QStringLiteral("F7") : QString::number(Tag));
   };
@@ -79,8 +97,9 @@ void TF7::BuildComponents() {
     connect(grid, &QAbstractItemView::clicked, this, [this, grid](const QModelIndex& index) {
       sgdResultsMouseUp(*grid, index.column(), index.row(), QApplication::keyboardModifiers());
     });
-    connect(grid, &QAbstractItemView::doubleClicked, this,
-            [this, grid](const QModelIndex& index) { sgdResultsDblClick(*grid, index.column(), index.row()); });
+    connect(grid, &QAbstractItemView::doubleClicked, this, [this, grid](const QModelIndex& index) {
+      sgdResultsDblClick(*grid, index.column(), index.row());
+    });
   }
   BuildSessionPanel();
   cbxFieldList = new QComboBox(this);
@@ -99,33 +118,16 @@ void TF7::BuildSessionPanel() {
   imgLogo1 = NewLabel(pnlSessionInfo, "imgLogo1");
   imgFlag = NewLabel(pnlSessionInfo, "imgFlag");
   imgLogo2 = NewLabel(pnlSessionInfo, "imgLogo2");
-  labSession = NewLabel(pnlSessionInfo, "labSession", "Session");
-  valSession = NewLabel(pnlSessionInfo, "valSession");
-  labSessionTime = NewLabel(pnlSessionInfo, "labSessionTime", "Session Time");
-  valSessionTime = NewLabel(pnlSessionInfo, "valSessionTime");
-  labTimeToGo = NewLabel(pnlSessionInfo, "labTimeToGo", "Time To Go");
-  valTimeToGo = NewLabel(pnlSessionInfo, "valTimeToGo");
-  labGreenTime = NewLabel(pnlSessionInfo, "labGreenTime", "Green Time");
-  valGreenTime = NewLabel(pnlSessionInfo, "valGreenTime");
-  labYellowTime = NewLabel(pnlSessionInfo, "labYellowTime", "Yellow Time");
-  valYellowTime = NewLabel(pnlSessionInfo, "valYellowTime");
-  labYellowPeriods = NewLabel(pnlSessionInfo, "labYellowPeriods", "Yellow Periods");
-  valYellowPeriods = NewLabel(pnlSessionInfo, "valYellowPeriods");
-  labTimeOfDay = NewLabel(pnlSessionInfo, "labTimeOfDay", "Time Of Day");
-  valTimeOfDay = NewLabel(pnlSessionInfo, "valTimeOfDay");
-  labTotalLaps = NewLabel(pnlSessionInfo, "labTotalLaps", "Total Laps");
-  valTotalLaps = NewLabel(pnlSessionInfo, "valTotalLaps");
+  for (const PanelPair& pair : kPanelPairs) {
+    this->*pair.caption = NewLabel(pnlSessionInfo, QStringLiteral("lab") + pair.name, pair.text);
+    this->*pair.value = NewLabel(pnlSessionInfo, QStringLiteral("val") + pair.name);
+  }
   pnlSessionInfo->hide();
 }
 
 QAction* TF7::AddCommand(const char* name, const QString& caption, void (TF7::*handler)(),
                          const QKeySequence& shortcut) {
-  auto* item = new QAction(caption, this);
-  item->setObjectName(name);
-  item->setShortcut(shortcut);
-  item->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-  addAction(item);
-  ppmMenu->addAction(item);
+  QAction* item = AddPopupMenuCommand(*this, *ppmMenu, name, caption, shortcut);
   if (handler) connect(item, &QAction::triggered, this, handler);
   return item;
 }
@@ -213,11 +215,10 @@ void TF7::LayoutGrids() {
 // The session panel: captions and values in one column beside the grid, or the banner across the top
 // in the series' road qualifying.
 void TF7::ResetSessionInfo() {
-  const QList<QLabel*> pairs{labSession,    valSession,    labSessionTime,   valSessionTime,
-                             labTimeToGo,   valTimeToGo,   labGreenTime,     valGreenTime,
-                             labYellowTime, valYellowTime, labYellowPeriods, valYellowPeriods,
-                             labTimeOfDay,  valTimeOfDay,  labTotalLaps,     valTotalLaps};
-  for (QLabel* label : pairs) label->setFont(pnlSessionInfo->font());
+  for (const PanelPair& pair : kPanelPairs) {
+    (this->*pair.caption)->setFont(pnlSessionInfo->font());
+    (this->*pair.value)->setFont(pnlSessionInfo->font());
+  }
   QFont bold = valSession->font();
   bold.setBold(true);
   valSession->setFont(bold);
@@ -240,22 +241,10 @@ void TF7::ResetSessionInfo() {
   };
   place(imgLogo1, 0);
   place(imgFlag, 10);
-  place(labSession, 10);
-  place(valSession, 0);
-  place(labSessionTime, 10);
-  place(valSessionTime, 0);
-  place(labTimeToGo, 10);
-  place(valTimeToGo, 0);
-  place(labGreenTime, 10);
-  place(valGreenTime, 0);
-  place(labYellowTime, 10);
-  place(valYellowTime, 0);
-  place(labYellowPeriods, 0);
-  place(valYellowPeriods, 0);
-  place(labTimeOfDay, 10);
-  place(valTimeOfDay, 0);
-  place(labTotalLaps, 10);
-  place(valTotalLaps, 0);
+  for (const PanelPair& pair : kPanelPairs) {
+    place(this->*pair.caption, pair.gap);
+    place(this->*pair.value, 0);
+  }
   imgLogo2->adjustSize();
   imgLogo2->move(5, pnlSessionInfo->height() - imgLogo2->height() - 10);
   if (seriesRoadQualifying_) pnlSessionInfo->resize(pnlSessionInfo->width(), y + 10);

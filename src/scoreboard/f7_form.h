@@ -9,6 +9,7 @@
 // (scoreboard_cells.h); columns are chosen from the menu or a ".fields" file named after the session.
 #include <QHash>
 #include <QImage>
+#include <QKeySequence>
 #include <QPointer>
 #include <functional>
 #include <memory>

@@ -126,8 +126,9 @@ void TF7::sgdResultsDrawCell(const StringGrid& grid, int col, int row, const QRe
   context.latestCar = LatestCar();
   context.carNumberText = number;
   context.oval = TrackData.Oval;
-  const ScoreboardCellLook look = DecideScoreboardBodyLook(
-      title, grid.Cell(col, row), row, known ? &ViewCompetitors->at(slot) : nullptr, ViewSessionInfo, context);
+  const ScoreboardCellLook look =
+      DecideScoreboardBodyLook(title, grid.Cell(col, row), row, known ? &ViewCompetitors->at(slot) : nullptr,
+                               ViewSessionInfo, context);
   if (!look.paint) return;
   painter.fillRect(rect, ColorToQColor(look.background));
   if (look.enginePicture) {

@@ -13,6 +13,7 @@
 #include "model/session_database.h"
 #include "platform/dialogs.h"
 #include "scoreboard/grid_text.h"
+#include "scoreboard/popup_menu_command.h"
 
 namespace tarvik {
 
@@ -60,12 +61,7 @@ TfrmFlagTimes::TfrmFlagTimes(QWidget* owner)
 
 QAction* TfrmFlagTimes::AddCommand(const char* name, const QString& caption, void (TfrmFlagTimes::*handler)(),
                                    const QKeySequence& shortcut) {
-  auto* item = new QAction(caption, this);
-  item->setObjectName(name);
-  item->setShortcut(shortcut);
-  item->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-  addAction(item);
-  ppmMenu->addAction(item);
+  QAction* item = AddPopupMenuCommand(*this, *ppmMenu, name, caption, shortcut);
   if (handler) connect(item, &QAction::triggered, this, handler);
   return item;
 }

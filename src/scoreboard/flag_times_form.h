@@ -1,6 +1,8 @@
 #pragma once
 // The flag times window: one row per flag period of the session database's flag statistics table,
 // coloured by the period's flag. Its column layout lives in DataFolder + "FlagTimes.dbg".
+#include <QKeySequence>
+
 #include "common/widgets/dockable_form.h"
 #include "scoreboard/flag_times_rows.h"
 

@@ -114,7 +114,8 @@ bool StartsWithAny(const QString& text, const char* letters) {
 
 // The flag of position 1 on a leader lap of the lap chart; empty when that lap has no position 1.
 const QString* LeaderFlag(int32_t leaderLap) {
-  if (leaderLap < 0 || leaderLap >= LapPositions.size() || LapPositions.at(leaderLap).size() < 2) return nullptr;
+  if (leaderLap < 0 || leaderLap >= LapPositions.size() || LapPositions.at(leaderLap).size() < 2)
+    return nullptr;
   return &LapPositions.at(leaderLap).at(1).TrackStatus;
 }
 
