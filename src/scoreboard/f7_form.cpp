@@ -17,6 +17,7 @@
 #include "scoreboard/popup_menu_command.h"
 #include "scoreboard/scoreboard_columns.h"
 #include "scoreboard/scoreboard_fields.h"
+#include "scoreboard/scoreboard_placement.h"
 #include "scoreboard/scoreboard_table.h"
 
 namespace tarvik {

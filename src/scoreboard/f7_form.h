@@ -28,7 +28,6 @@ namespace tarvik {
 
 class ScoreboardTable;
 class StringGrid;
-enum class GridDrawState;
 
 class TF7 : public TDockableForm {
   Q_OBJECT

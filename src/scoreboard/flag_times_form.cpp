@@ -48,7 +48,8 @@ TfrmFlagTimes::TfrmFlagTimes(QWidget* owner)
   ppmMenu->addSeparator();
   mnuHideColumn = AddCommand("mnuHideColumn", "Hide Column", &TfrmFlagTimes::HideColumn);
   mnuResetColumns = AddCommand("mnuResetColumns", "Reset Columns", &TfrmFlagTimes::ResetColumns);
-  mnuSavelayout = AddCommand("mnuSavelayout", "Save layout", &TfrmFlagTimes::SaveLayout);
+  mnuSavelayout = AddCommand("mnuSavelayout", "Save layout", nullptr);
+  connect(mnuSavelayout, &QAction::triggered, this, [this] { SaveLayout(); });
   mnuLoadLayout = AddCommand("mnuLoadLayout", "Load Layout", &TfrmFlagTimes::LoadLayout);
   connect(dbgResults, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
     setActiveCol(at);

@@ -29,7 +29,7 @@ class TfrmFlagTimes : public TDockableForm {
   // The periods re-read after each drain that may have changed them.
   bool Follows(DataChange change) const override;
   void RefreshContents(DataChange change) override;
-  const FlagTimesTable& Periods() const { return periods_; }
+  const FlagPeriodRows& Periods() const { return periods_; }
 
   void ResetColumns();
   void LoadLayout();
@@ -48,7 +48,7 @@ class TfrmFlagTimes : public TDockableForm {
   QAction* AddCommand(const char* name, const QString& caption, void (TfrmFlagTimes::*handler)(),
                       const QKeySequence& shortcut = {});
 
-  FlagTimesTable periods_;
+  FlagPeriodRows periods_;
 };
 
 }  // namespace tarvik

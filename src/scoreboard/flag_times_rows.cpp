@@ -23,8 +23,8 @@ bool IsTimeField(const QString& name) { return name.contains(QLatin1String("Time
 
 }  // namespace
 
-FlagTimesTable ReadFlagTimes(Database& db) {
-  FlagTimesTable table;
+FlagPeriodRows ReadFlagTimes(Database& db) {
+  FlagPeriodRows table;
   table.columns = FlagTimesDef().Columns;
   if (!db.IsOpen() || !db.HasTable(QStringLiteral("FlagTimes"))) return table;
   Query query(db);

@@ -13,13 +13,13 @@ namespace tarvik {
 
 class Database;
 
-struct FlagTimesTable {
+struct FlagPeriodRows {
   QList<ColumnDef> columns;  // the table's fields in order
   QList<QVariantList> rows;  // one per record, in IDX order
 };
 
 // Reads every record of "FlagTimes"; no rows when the database is closed or lacks the table.
-FlagTimesTable ReadFlagTimes(Database& db);
+FlagPeriodRows ReadFlagTimes(Database& db);
 
 // The text of a cell: times as clock texts (integer times in time units), speeds with 3 decimals,
 // zero and null doubles blank, null texts a single blank.

@@ -8,8 +8,7 @@
 namespace tarvik {
 namespace {
 
-constexpr TColor kBlack = 0x000000, kWhite = 0xFFFFFF, kRed = 0x0000FF, kLime = 0x00FF00, kYellow = 0x00FFFF,
-                 kBlue = 0xFF0000, kSilver = 0xC0C0C0;
+constexpr TColor kRed = 0x0000FF, kLime = 0x00FF00, kYellow = 0x00FFFF, kBlue = 0xFF0000, kSilver = 0xC0C0C0;
 
 bool ShadedBand(int row, const ScoreboardLookContext& context) {
   return context.shadeRows && ((row - 1) / std::max(RowsToShade, 1)) % 2 == 1;
@@ -170,7 +169,7 @@ ScoreboardCellLook DecideScoreboardBodyLook(const QString& title, const QString&
   } else if ((title == QLatin1String("P2P") || title == QLatin1String("OT")) && car) {
     if (car->OT_Status) {
       look.background = kLime;
-      const QString remain = QString::number(Round(double(car->Telemetry.OT_Remain)));
+      const QString remain = QString::number(Round(double(car->Telemetry.P2PRemaining)));
       look.text = car->OT_Event > 0 ? QString::number(car->OT_Event) + u'/' + remain : remain;
       ApplyContrast(look);
     }

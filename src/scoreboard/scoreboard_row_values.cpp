@@ -306,7 +306,7 @@ ScoreboardRowValues ScoreboardValuesOf(const TCompetitorInfo& c, const TSessionI
   v[sfQTotal] = c.QTime;
   v[sfQStatus] = c.QStatus;
   v[sfTire] = c.TireType;
-  v[sfP2P] = Clamped(Round(double(c.Telemetry.OT_Remain)));
+  v[sfP2P] = Clamped(Round(double(c.Telemetry.P2PRemaining)));
   v[sfEntrantPTS] = c.EntrantPTS;
   v[sfChassisPTS] = c.ChassisPTS;
   v[sfEnginePTS] = c.EnginePTS;

@@ -13,6 +13,7 @@
 #include "graphs/graph_analysis_form.h"
 #include "graphs/lap_chart_form.h"
 #include "graphs/lap_chart_graph_form.h"
+#include "grids/session_results_grid.h"
 #include "model/competitor_registry.h"
 #include "model/lap_chart.h"
 #include "model/model_globals.h"

@@ -17,7 +17,7 @@ TEST_F(FlagTimesTest, TheRowsAreTheRacesFlagPeriods) {
   options.laps = 12;
   options.yellowFlags = 2;
   DecodeRace(options);
-  const FlagTimesTable table = ReadFlagTimes(SessionDatabase);
+  const FlagPeriodRows table = ReadFlagTimes(SessionDatabase);
   ASSERT_EQ(table.rows.size(), FlagPeriods.size());
   const int status = 2;
   ASSERT_EQ(table.columns[status].Name, "TrackStatus");

@@ -114,7 +114,7 @@ TEST_F(ScoreboardLookTest, PositionMarkersTyresAndPushToPass) {
 
   car.OT_Status = true;
   car.OT_Event = 2;
-  car.Telemetry.OT_Remain = 118;
+  car.Telemetry.P2PRemaining = 117.6;
   EXPECT_EQ(DecideScoreboardBodyLook("P2P", "117", 2, &car, race, context).text, "2/118");
   car.OT_Event = 0;
   EXPECT_EQ(DecideScoreboardBodyLook("P2P", "117", 2, &car, race, context).text, "118");

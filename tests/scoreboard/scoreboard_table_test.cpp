@@ -60,7 +60,7 @@ TEST_F(ScoreboardRaceTest, EveryRankedCarGetsOneRowInRunningOrder) {
   const QStringList laps = ColumnTexts(scoreboard, "Laps", options);
   for (const FeedSimStanding& standing : race_.standings) {
     const int i = standing.position - 1;
-    EXPECT_EQ(positions[i].remove('*'), QString::number(standing.position));
+    EXPECT_EQ(QString(positions[i]).remove('*'), QString::number(standing.position));
     EXPECT_EQ(numbers[i], ScoreboardCarNumber(QString::fromLatin1(standing.number)));
     EXPECT_EQ(laps[i], QString::number(standing.laps));
   }

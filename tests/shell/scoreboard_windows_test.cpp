@@ -9,6 +9,7 @@
 
 #include "artifacts.h"
 #include "common/install_location.h"
+#include "common/widgets/alert_form.h"
 #include "common/widgets/string_grid.h"
 #include "feed/kastrow.h"
 #include "feed_simulator.h"
