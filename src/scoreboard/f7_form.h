@@ -97,6 +97,8 @@ class TF7 : public TDockableForm {
   void mnuTopRowClick();
   void mnuApplyToAllClick();
   void mnuFullScreenClick();
+  // Double-click on the window: maximized without a border, or back to normal with one.
+  void toggleFullScreenMode();
   void mnuSaveCSVClick();
   void CopyToClipboard();
   void toggleMenuItem();
@@ -121,6 +123,7 @@ class TF7 : public TDockableForm {
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void hideEvent(QHideEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
 
  private:
   void BuildComponents();

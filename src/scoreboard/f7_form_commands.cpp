@@ -155,6 +155,19 @@ void TF7::mnuFullScreenClick() {
   setGeometry(monitor->geometry());
 }
 
+void TF7::toggleFullScreenMode() {
+  if (Docked()) return;
+  const bool bordered = !(windowFlags() & Qt::FramelessWindowHint);
+  setWindowFlag(Qt::FramelessWindowHint, bordered);
+  if (bordered) {
+    showMaximized();
+  } else {
+    showNormal();
+  }
+}
+
+void TF7::mouseDoubleClickEvent(QMouseEvent*) { toggleFullScreenMode(); }
+
 void TF7::toggleMenuItem() {
   SetupColumns();
   FillGrid();

@@ -21,12 +21,12 @@ TEST_F(FlagTimesTest, TheRowsAreTheRacesFlagPeriods) {
   ASSERT_EQ(table.rows.size(), FlagPeriods.size());
   const int status = 2;
   ASSERT_EQ(table.columns[status].Name, "TrackStatus");
-  int yellows = 0;
+  QString flags;
   for (int i = 0; i < table.rows.size(); ++i) {
     EXPECT_EQ(table.rows[i][status].toString(), FlagPeriods[i].TrackStatus) << i;
-    yellows += FlagPeriods[i].TrackStatus == "Y";
+    flags += table.rows[i][status].toString();
   }
-  EXPECT_EQ(yellows, 2);
+  EXPECT_EQ(flags.count('Y'), 2) << flags.toStdString();
 }
 
 TEST(FlagTimesCells, WorkedExamples) {

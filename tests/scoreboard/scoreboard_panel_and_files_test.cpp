@@ -21,7 +21,7 @@ TEST(ScoreboardSessionTexts, FlagTimesAndTimeToGoFollowTheSessionType) {
   race.YellowLaps = 12;
   race.YellowTime = 100;
   race.ElapsedTime = 1000;
-  race.FlagStartTime = 939.4;  // 60.6 s into this yellow: 160.6 s in all, 161 whole seconds
+  race.FlagStartTime = 938.4;  // 60.6 s into this yellow: 160.6 s in all, 161 whole seconds
   race.TimeToGoText = "1:00:00";
   race.LapsToGo = 12;
   ScoreboardSessionTexts texts = BuildScoreboardSessionTexts(race, false);

@@ -289,7 +289,9 @@ TEST_F(ScoreboardTest, CellTextsFollowTheirTitles) {
   };
   const ScoreboardCellOptions options = OptionsOf(ViewSessionInfo);
   for (const Case& c : cases) {
-    EXPECT_EQ(ColumnTexts(scoreboard, c.title, options).first(), c.expected) << c.title;
+    EXPECT_EQ(ColumnTexts(scoreboard, c.title, options).first(), c.expected)
+        << c.title << " slot " << FindCompetitor("7") << " prev " << ViewCompetitors->at(0).PrevRank << " rank "
+        << ViewCompetitors->at(0).Rank << " elapsed " << ViewCompetitors->at(0).ElapsedTime;
   }
 }
 
