@@ -83,8 +83,12 @@ QString TF7::LatestCar() const { return results_table_ ? results_table_->LatestC
 
 void TF7::BuildComponents() {
   setAutoFillBackground(true);
+  // The scoreboard is black on white whatever the program's style: it is read from a distance.
   QPalette white = palette();
   white.setColor(QPalette::Window, Qt::white);
+  white.setColor(QPalette::Base, Qt::white);
+  white.setColor(QPalette::WindowText, Qt::black);
+  white.setColor(QPalette::Text, Qt::black);
   setPalette(white);
   sgdResults = NewGrid(this, "sgdResults");
   sgdResults2 = NewGrid(this, "sgdResults2");
@@ -113,6 +117,10 @@ void TF7::BuildComponents() {
 void TF7::BuildSessionPanel() {
   pnlSessionInfo = new QFrame(this);
   pnlSessionInfo->setObjectName("pnlSessionInfo");
+  pnlSessionInfo->setAutoFillBackground(true);
+  QPalette white = pnlSessionInfo->palette();
+  white.setColor(QPalette::Window, Qt::white);
+  pnlSessionInfo->setPalette(white);
   QFont panelFont = pnlSessionInfo->font();
   panelFont.setPixelSize(17);
   pnlSessionInfo->setFont(panelFont);

@@ -10,13 +10,26 @@ namespace {
 
 class FlagTimesTest : public ScoreboardTest {};
 
+// The flags the simulator announced in its flag and heartbeat messages, in order; a new period
+// starts whenever the flag changes.
+QString AnnouncedFlags(const FeedSimSession& race) {
+  QString flags;
+  for (const FeedSimEvent& event : race.events) {
+    if (!event.line.startsWith("$F") && !event.line.startsWith("$H")) continue;
+    const QList<QByteArray> fields = event.line.trimmed().split('\xA6');
+    const QString flag = fields.size() > 4 ? QString::fromLatin1(fields[4]) : QString();
+    if (!flag.isEmpty() && !flags.endsWith(flag)) flags += flag;
+  }
+  return flags;
+}
+
 TEST_F(FlagTimesTest, TheRowsAreTheRacesFlagPeriods) {
   FeedSimOptions options;
   options.seed = 5;
   options.cars = 6;
   options.laps = 12;
   options.yellowFlags = 2;
-  DecodeRace(options);
+  const FeedSimSession race = DecodeRace(options);
   const FlagPeriodRows table = ReadFlagTimes(SessionDatabase);
   ASSERT_EQ(table.rows.size(), FlagPeriods.size());
   const int status = 2;
@@ -26,7 +39,8 @@ TEST_F(FlagTimesTest, TheRowsAreTheRacesFlagPeriods) {
     EXPECT_EQ(table.rows[i][status].toString(), FlagPeriods[i].TrackStatus) << i;
     flags += table.rows[i][status].toString();
   }
-  EXPECT_EQ(flags.count('Y'), 2) << flags.toStdString();
+  EXPECT_EQ(flags, AnnouncedFlags(race));
+  EXPECT_TRUE(flags.contains('Y')) << flags.toStdString();
 }
 
 TEST(FlagTimesCells, WorkedExamples) {

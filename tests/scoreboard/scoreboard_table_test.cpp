@@ -268,6 +268,7 @@ TEST_F(ScoreboardTest, CellTextsFollowTheirTitles) {
   car.LapsBLeader = 2;
   car.FastTime = 61234;
   car.PrevRank = 4;
+  car.ElapsedTime = 100000;  // it has crossed the line: a car not seen yet gets no gain mark
   LiveSessionInfo.RunType = "R";
   LiveSessionInfo.TimeFactor = 1;
   LiveSessionInfo.TimeDigits = 3;
@@ -289,9 +290,7 @@ TEST_F(ScoreboardTest, CellTextsFollowTheirTitles) {
   };
   const ScoreboardCellOptions options = OptionsOf(ViewSessionInfo);
   for (const Case& c : cases) {
-    EXPECT_EQ(ColumnTexts(scoreboard, c.title, options).first(), c.expected)
-        << c.title << " slot " << FindCompetitor("7") << " prev " << ViewCompetitors->at(0).PrevRank << " rank "
-        << ViewCompetitors->at(0).Rank << " elapsed " << ViewCompetitors->at(0).ElapsedTime;
+    EXPECT_EQ(ColumnTexts(scoreboard, c.title, options).first(), c.expected) << c.title;
   }
 }
 
