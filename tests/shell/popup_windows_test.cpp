@@ -344,10 +344,11 @@ TEST_F(PopUpWindowsTest, ScoreboardsReuseTheirNumbersAndClocksAreAlwaysAdded) {
   for (int i = 0; i < 3; ++i) form_->OpenTimingWindow(nullptr);
   ASSERT_EQ(form_->TimingWindows.size(), 3);
   EXPECT_EQ(form_->TimingWindows[2]->objectName(), "F7_2");
+  // Hiding a scoreboard saves its settings; the reopened one reads them back.
+  form_->TimingWindows[1]->hide();
   IniFile ini(SettingsFileToWrite());
   ini.WriteInteger("TimingWindow_1", "Width", 333);
   ini.UpdateFile();
-  form_->TimingWindows[1]->hide();
   form_->OpenTimingWindow(nullptr);
   EXPECT_EQ(form_->TimingWindows.size(), 3);
   EXPECT_TRUE(form_->TimingWindows[1]->isVisible());
