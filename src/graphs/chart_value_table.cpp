@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "common/csv_text.h"
+#include "common/csv_file.h"
 #include "common/fixed_format.h"
 #include "platform/number_conversion.h"
 
@@ -72,10 +72,17 @@ QStringList Lines(const ChartModel& chart, int decimals, const Layout& layout,
 
 QString InDoubleQuotes(const QString& title) { return u'"' + title + u'"'; }
 
+// A series title as a CSV cell: made formula-safe and quoted like any text cell, and in double quotes
+// even when it needs none, as the clipboard's header has it.
+QString QuotedCsvTitle(const QString& title) {
+  const QString cell = CsvCell(title, true);
+  return cell.startsWith(u'"') ? cell : InDoubleQuotes(cell);
+}
+
 }  // namespace
 
 QStringList ChartCsvLines(const ChartModel& chart, int decimals) {
-  return Lines(chart, decimals, {QStringLiteral(","), QStringLiteral(" ,"), true}, QuotedCsvText);
+  return Lines(chart, decimals, {QStringLiteral(","), QStringLiteral(" ,"), true}, QuotedCsvTitle);
 }
 
 QString ChartClipboardText(const ChartModel& chart, int decimals) {

@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 #include "common/brelvin_timer.h"
-#include "common/csv_text.h"
+#include "common/csv_file.h"
 #include "common/install_location.h"
 #include "graphs/chart_decorations.h"
 #include "graphs/chart_option_rules.h"
@@ -77,7 +77,9 @@ TfrmGraphAnalysis::TfrmGraphAnalysis(QWidget* owner, const QString& name)
   }
 }
 
-QMenu* TfrmGraphAnalysis::MenuOf(const QString& parent) { return parent.isEmpty() ? ppmChart : menus_.value(parent); }
+QMenu* TfrmGraphAnalysis::MenuOf(const QString& parent) {
+  return parent.isEmpty() ? ppmChart : menus_.value(parent);
+}
 
 void TfrmGraphAnalysis::BuildMenus() {
   ppmChart = new QMenu(this);
@@ -96,7 +98,8 @@ void TfrmGraphAnalysis::BuildMenus() {
   for (const auto& entry : kEditItems) {
     QAction* item = ppmEditCar->addAction(QString::fromLatin1(entry.caption));
     item->setObjectName(QString::fromLatin1(entry.name));
-    connect(item, &QAction::triggered, this, [this, what = entry.what] { EditCarStyle(static_cast<int>(what)); });
+    connect(item, &QAction::triggered, this,
+            [this, what = entry.what] { EditCarStyle(static_cast<int>(what)); });
   }
   ShowOptions();
 }
@@ -290,7 +293,8 @@ void TfrmGraphAnalysis::HighlightSeries(int index, const ChartPoint& point, Qt::
   ShowChart();
 }
 
-void TfrmGraphAnalysis::dbcLapTimesClickLegend(int index, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
+void TfrmGraphAnalysis::dbcLapTimesClickLegend(int index, Qt::MouseButton button,
+                                               Qt::KeyboardModifiers modifiers) {
   if (modifiers & Qt::ControlModifier || Graph.Chart.Series.size() < 2) return;
   tarvik::HighlightSeries(Graph, index, modifiers & Qt::ShiftModifier, std::nullopt);
   edit_car_menu_ = button == Qt::RightButton;
@@ -305,7 +309,8 @@ void TfrmGraphAnalysis::dbcLapTimesClickTitle() {
   const bool read = !asks || AskAverageLapTime(Graph, &rejected);
   RefreshChart(QString());
   if (!read) {
-    AppDialogs().ShowMessage(MessageKind::Error, {}, u'\'' + rejected + QStringLiteral("' is not a valid floating point value"));
+    AppDialogs().ShowMessage(MessageKind::Error, {},
+                             u'\'' + rejected + QStringLiteral("' is not a valid floating point value"));
   }
 }
 
@@ -319,13 +324,17 @@ void TfrmGraphAnalysis::SetMinMax(const std::optional<QString>& sender) {
 }
 
 void TfrmGraphAnalysis::SaveCSV() {
-  const QString chosen =
-      AppDialogs().SaveFileName({QStringLiteral("Save CSV"), QStringLiteral("CSV|*.csv|All Files|*.*"), DataFolder, {},
-                                 QStringLiteral("csv")});
+  const QString chosen = AppDialogs().SaveFileName({QStringLiteral("Save CSV"),
+                                                    QStringLiteral("CSV|*.csv|All Files|*.*"),
+                                                    DataFolder,
+                                                    {},
+                                                    QStringLiteral("csv")});
   if (chosen.isEmpty()) return;
-  const std::optional<QString> error =
-      WriteCsvFile(WithCsvExtension(chosen), ChartCsvLines(Graph.Chart, LiveSessionInfo.TimeDigits));
-  if (error) AppDialogs().ShowMessage(MessageKind::Error, QStringLiteral("Save CSV"), *error);
+  try {
+    WriteCsvFile(chosen, ChartCsvLines(Graph.Chart, LiveSessionInfo.TimeDigits));
+  } catch (const CsvFileError& error) {
+    AppDialogs().ShowMessage(MessageKind::Error, QStringLiteral("Save CSV"), QString::fromUtf8(error.what()));
+  }
 }
 
 void TfrmGraphAnalysis::CopyDatatoClipboard() {
@@ -380,7 +389,8 @@ void TfrmGraphAnalysis::LoadOwnSettings(const IniFile& ini, const QString& secti
   Graph.LineWidth = ini.ReadInteger(section, QStringLiteral("GraphLineWidth"), 1);
   Graph.PointSize = ini.ReadInteger(section, QStringLiteral("GraphPointSize"), 3);
   Graph.MaxLapsToGraph = ini.ReadInteger(section, QStringLiteral("MaxLapsToGraph"), Graph.MaxLapsToGraph);
-  Graph.TelemetryDuration = ini.ReadFloat(QStringLiteral("Telemetry"), QStringLiteral("DisplayDuration"), 300000);
+  Graph.TelemetryDuration =
+      ini.ReadFloat(QStringLiteral("Telemetry"), QStringLiteral("DisplayDuration"), 300000);
   Graph.TelemetryLaps = ini.ReadInteger(QStringLiteral("Telemetry"), QStringLiteral("TelemLaps"), 2);
   // The frame restored the items' check marks; the options take them over.
   for (const ChartItem& option : Graph.Options.Items()) {
@@ -400,7 +410,8 @@ void TfrmGraphAnalysis::SaveOwnSettings(IniFile& ini, const QString& section) co
   ini.WriteInteger(section, QStringLiteral("MaxLapsToGraph"), Graph.MaxLapsToGraph);
   ini.WriteFloat(QStringLiteral("Telemetry"), QStringLiteral("DisplayDuration"), Graph.TelemetryDuration);
   ini.WriteInteger(QStringLiteral("Telemetry"), QStringLiteral("TelemLaps"), Graph.TelemetryLaps);
-  ini.WriteInteger(QStringLiteral("BaseLap"), QStringLiteral("Color"), static_cast<int32_t>(Graph.BaseLapColor));
+  ini.WriteInteger(QStringLiteral("BaseLap"), QStringLiteral("Color"),
+                   static_cast<int32_t>(Graph.BaseLapColor));
   SaveChartTemplate(Graph.Chart, PopUpGraphTemplate());
 }
 

@@ -111,6 +111,8 @@ class TfrmMain : public QMainWindow {
   bool UpdateDisplays();
   void refreshGrids(QObject* sender);
   void UpdateScoreboard();
+  // The extra scoreboards set their columns up again at their next refresh (track definition seen).
+  void ResetTimingWindows();
   // The caption as the display refresh builds it.
   QString BuildCaption() const;
   // Copies the check states of the results grid's option items into the grid.
@@ -177,6 +179,8 @@ class TfrmMain : public QMainWindow {
   SavedWindowCounts SaveWindowSettings(IniFile& ini);
   // The pop-up commands with handlers of their own (main_form_popup_commands.cpp).
   void OpenTimingWindow(QObject* sender);
+  // Extra scoreboard n, created when missing, with its number, name and settings section.
+  TF7& NumberedTimingWindow(qsizetype n);
   void SaveResultsColumns();
   void AddCustom(QObject* sender);
   void ShowFastestSplitsMap(QObject* sender);

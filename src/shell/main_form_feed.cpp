@@ -78,6 +78,7 @@ void TfrmMain::InstallDispatcherHooks() {
   h.SetLiveSectionsColumns = [this](int count) { sgdLiveSections->SetColCount(count); };
   h.ShowClockWarning = [](const QString& text) { ShowMessage(text); };
   InstallTrackMapHooks(h);
+  h.TrackDefinitionSeen = [this] { ResetTimingWindows(); };
 }
 
 void TfrmMain::CreateInputThread() {

@@ -13,6 +13,7 @@
 #include "graphs/graph_analysis_form.h"
 #include "graphs/lap_chart_form.h"
 #include "graphs/lap_chart_graph_form.h"
+#include "grids/session_results_grid.h"
 #include "model/competitor_registry.h"
 #include "model/lap_chart.h"
 #include "model/model_globals.h"
@@ -260,13 +261,21 @@ void TfrmMain::RecreateGraphWindows(int32_t count) {
 }
 
 TfrmMain::SavedWindowCounts TfrmMain::SaveWindowSettings(IniFile& ini) {
-  for (TDockableForm* form : DockableForms()) form->SaveSettings(&ini, {});
-  // The extra scoreboards and maps count when they are open, the extra graph windows by their slots, so
-  // that each comes back under its own "Graph_" section.
   SavedWindowCounts counts;
+  for (TDockableForm* form : DockableForms()) {
+    auto* scoreboard = qobject_cast<TF7*>(form);
+    if (!scoreboard || !TimingWindows.contains(scoreboard)) form->SaveSettings(&ini, {});
+  }
+  // The open extra scoreboards are numbered again in order, so that a restart opens them all; the
+  // extra graph windows count by their slots, so that each comes back under its own "Graph_" section;
+  // the open extra maps are counted.
   counts.Graphs = static_cast<int32_t>(GraphWindows.size());
   for (const QPointer<TF7>& scoreboard : TimingWindows) {
-    if (scoreboard && scoreboard->Visible()) ++counts.TimingWindows;
+    if (!scoreboard || !scoreboard->Visible()) continue;
+    const QString own = scoreboard->Section;
+    scoreboard->Section = "TimingWindow_" + QString::number(counts.TimingWindows++);
+    scoreboard->SaveSettings(&ini, {});
+    scoreboard->Section = own;
   }
   counts.Maps = OpenMapWindows();
   return counts;
@@ -275,6 +284,9 @@ TfrmMain::SavedWindowCounts TfrmMain::SaveWindowSettings(IniFile& ini) {
 void TfrmMain::ReloadWindowSettings(const IniFile& ini) {
   RestoreMapWindows();
   RecreateGraphWindows(ini.ReadInteger("Application", "Graphs", 0));
+  FreeAll(TimingWindows);
+  const int32_t scoreboards = ini.ReadInteger("Application", "TimingWindows", 0);
+  for (int32_t n = 0; n < scoreboards; ++n) NumberedTimingWindow(n).setFont(sgdSessionResults->font());
   for (TDockableForm* form : DockableForms()) {
     form->LoadSettings(&ini, {});
     // A floating pop-up opens when it was open; a docked one is shown on its tab already.

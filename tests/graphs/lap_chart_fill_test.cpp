@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "decoded_race.h"
 #include "model/lap_chart.h"
 #include "model/model_globals.h"
+#include "race_session_fixture.h"
 
 namespace tarvik {
 namespace {

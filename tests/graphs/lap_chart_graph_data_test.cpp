@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "decoded_race.h"
 #include "model/competitor_registry.h"
 #include "model/model_globals.h"
 #include "model/session_database.h"
+#include "race_session_fixture.h"
 
 namespace tarvik {
 namespace {

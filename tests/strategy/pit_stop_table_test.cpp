@@ -7,8 +7,8 @@
 
 #include <cmath>
 
-#include "decoded_race.h"
 #include "model/model_globals.h"
+#include "race_session_fixture.h"
 
 namespace tarvik {
 namespace {

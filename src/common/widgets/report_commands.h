@@ -1,20 +1,31 @@
 #pragma once
-// The output commands the report windows share: print a grid or a table under the window's title
-// with the program's header and footer lines, save it as a CSV file the user picks, copy its text or a
-// picture of it to the clipboard, and choose a font. Every question goes through the Dialogs seam.
+// The output commands the report windows share: print around the print dialog, or a grid or a table
+// under the window's title with the program's header and footer lines; save a CSV file the user picks
+// (a write failure shown to the user); copy a grid's text or a picture of it to the clipboard; choose
+// a font. Every question goes through the Dialogs seam.
 #include <QFont>
+#include <QPagedPaintDevice>
 #include <QString>
+#include <QWidget>
 #include <functional>
 #include <optional>
 
 class QPainter;
 class QPrinter;
 class QTableView;
-class QWidget;
 
 namespace tarvik {
 
 class StringGrid;
+
+// Shows the print dialog; when it is confirmed, `print` prints on the chosen printer.
+void PrintWithDialog(QWidget* parent, const std::function<void(QPagedPaintDevice&)>& print);
+
+// Asks for a file name with the save dialog (the title, the file types as "CSV|*.csv|All Files|*.*"
+// and the default extension "csv"); when one is chosen, `save` writes it. A file that cannot be
+// written is reported.
+void SaveCsvWithDialog(const QString& title, const QString& fileTypes,
+                       const std::function<void(const QString&)>& save);
 
 // "Print": after the print dialog, a header line (the program's title, " - " and the caption), the
 // body from the given y (printer pixels; returns nothing), and the header line again as a footer.
