@@ -34,6 +34,7 @@
 #include "shell/program_forms.h"
 #include "strategy/pit_stop_analysis_form.h"
 #include "strategy/running_order_form.h"
+#include "test_startup_environment.h"
 
 namespace tarvik {
 namespace {
@@ -81,9 +82,7 @@ class PopUpWindowsTest : public testing::Test {
   }
 
   void Start() {
-    form_ = std::make_unique<TfrmMain>(StartupEnvironment{dir_.filePath("bin/tarvik"), dir_.filePath("data"),
-                                                          dir_.filePath("user"),
-                                                          dir_.filePath("registry.ini"), false});
+    form_ = std::make_unique<TfrmMain>(test::TestStartupEnvironment(dir_));
     ASSERT_TRUE(form_->StartupOK);
     CreateProgramForms(form_.get());
     form_->setGeometry(0, 0, 1000, 620);
