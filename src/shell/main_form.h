@@ -33,6 +33,8 @@
 #include "shell/feed_connection.h"
 #include "shell/input_dispatcher.h"
 #include "shell/program_settings.h"
+#include "shell/relay_server.h"
+#include "shell/session_transfer.h"
 
 namespace tarvik {
 
@@ -225,11 +227,16 @@ class TfrmMain : public QMainWindow {
   ProgramSettings Settings;
   // The open replay log; none while no replay runs.
   std::unique_ptr<QFile> ReplayFile;
-  // Progress of a session snapshot being received: bytes so far, expected bytes (0 or below while
-  // unknown) and the start.
-  int64_t GetSessionReceived = 0;
-  int64_t GetSessionSize = 0;
-  TDateTime TransferStart = 0;
+  // The relay server and the session transfer client (main_form_relay.cpp).
+  TRelayServer* RelayServer = nullptr;
+  TSessionTransferClient* ClientSocket = nullptr;
+  // "Relay Server": listens while checked (also called with no sender once the feed socket is set up).
+  void toggleRelayServer(QObject* sender);
+  // "Get Session": asks for the server and requests the session; during a transfer offers to abort it.
+  void mnuGetSessionClick(QObject* sender);
+  // "Restore Session" and "Recalculate Passes" (main_form_restore.cpp).
+  void mnuRestoreSessionClick(QObject* sender);
+  void RecalculatePasses(QObject* sender);
 
   // Components.
   QTabWidget* pgMaster = nullptr;
@@ -342,6 +349,9 @@ class TfrmMain : public QMainWindow {
   std::unique_ptr<SingleInstanceGuard> guard_;
   // main_form_feed.cpp
   void InstallDispatcherHooks();
+  // main_form_relay.cpp: creates the relay server and the transfer client with their hooks.
+  void CreateRelayComponents();
+  RelayServerSettings CurrentRelaySettings() const;
   // main_form_track_map.cpp: what the maps ask of the main window, the dispatcher's map reactions,
   // and the extra maps kept with the window settings (their number is [Application] Maps).
   void InstallTrackMapHooks(InputDispatcherHooks& hooks);

@@ -203,12 +203,6 @@ void TfrmMain::UpdateReplayMenuCaption() {
       ReplayMenuCaption(open, open ? ReplayFile->pos() : 0, open ? ReplayFile->size() : 0, paused));
 }
 
-void TfrmMain::ShowSessionTransferProgress() {
-  if (!SessionTransferOpen() || GetSessionSize <= 0) return;
-  const double seconds = (Now() - TransferStart) * 86400.0;
-  txtAnnouncements->setText(GetSessionProgressText(GetSessionReceived, GetSessionSize, seconds));
-}
-
 FeedState TfrmMain::CurrentFeedState() const {
   FeedState feed;
   feed.ReplayLoaded = IsEnabled(Item("mnuPlay"));
@@ -225,10 +219,7 @@ FeedState TfrmMain::CurrentFeedState() const {
   return feed;
 }
 
-// Seams: the status grid and the session transfer client fill these as they are built; until then
-// those displays have nothing to show.
+// Seam: the status grid fills this as it is built; until then it has nothing to show.
 void TfrmMain::UpdateSessionInfo() {}
-
-bool TfrmMain::SessionTransferOpen() const { return false; }
 
 }  // namespace tarvik

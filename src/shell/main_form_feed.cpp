@@ -87,6 +87,12 @@ void TfrmMain::CreateInputThread() {
     base.title = kApplicationTitle;
     base.version = Version;
     feed_connection_ = std::make_unique<TFeedConnection>(SettingsFile(), SettingsFileToWrite(), base);
+    // Every received line goes on to the relay clients, queued from the input thread.
+    feed_connection_->Hooks.ThreadCreated = [this](TInputThread& thread) {
+      connect(&thread, &TInputThread::LineReceived, RelayServer, &TRelayServer::RelayLine,
+              Qt::QueuedConnection);
+    };
+    feed_connection_->Hooks.ToggleRelayServer = [this] { toggleRelayServer(nullptr); };
   }
   feed_connection_->CreateInputThread();
 }

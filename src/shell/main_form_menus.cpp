@@ -47,6 +47,15 @@ void TfrmMain::BuildMenus() {
   QAction* import = AddItem(file, "mnuImport", "Import");
   import->setShortcut(QKeySequence("Ctrl+I"));
   connect(import, &QAction::triggered, this, [this, import] { Import(import); });
+  QAction* getSession = AddItem(file, "mnuGetSession", "Get Session");
+  getSession->setShortcut(QKeySequence("Ctrl+G"));
+  getSession->setStatusTip("Request Session Data from Server");
+  connect(getSession, &QAction::triggered, this, [this, getSession] { mnuGetSessionClick(getSession); });
+  QAction* restoreSession = AddItem(file, "mnuRestoreSession", "Restore Session");
+  restoreSession->setShortcut(QKeySequence("Ctrl+R"));
+  restoreSession->setStatusTip("Restore stints and pit stops");
+  connect(restoreSession, &QAction::triggered, this,
+          [this, restoreSession] { mnuRestoreSessionClick(restoreSession); });
   file->addSeparator();
   connect(file->addAction("Exit"), &QAction::triggered, this, &QWidget::close);
 
@@ -86,7 +95,8 @@ void TfrmMain::BuildMenus() {
   connect(mnuDarkTheme, &QAction::triggered, this, [this] { ApplyTheme(); });
   AddItem(options, "mnuLiveSectionClasses", "Classes");
   AddItem(options, "mnuSetTeamCar", "Set Team Car []");
-  AddItem(options, "mnuRelayServer", "Relay Server", true);
+  QAction* relayServer = AddItem(options, "mnuRelayServer", "Relay Server", true);
+  connect(relayServer, &QAction::triggered, this, [this, relayServer] { toggleRelayServer(relayServer); });
   AddItem(options, "mnuMenkelBridge", "Menkel Bridge");
   AddItem(options, "mnuCordaneWebSocket", "Cordane WebSocket");
 
@@ -130,6 +140,10 @@ void TfrmMain::BuildMenus() {
   replay->menuAction()->setObjectName("mnuReplay");
   items_.insert("mnuReplay", replay->menuAction());
   AddItem(replay, "mnuPlaybackSpeed", "Speed [1x]");
+
+  QMenu* help = menuBar()->addMenu("Help");
+  QAction* passes = AddItem(help, "mnuRecalculatePasses", "Recalculate Passes");
+  connect(passes, &QAction::triggered, this, [this, passes] { RecalculatePasses(passes); });
 
   BuildPopUpMenus();
 }

@@ -58,6 +58,7 @@ TfrmMain::TfrmMain(const StartupEnvironment& environment, QWidget* parent)
   InstallDocking();
   InstallClassMenus();
   InstallDisplaySteps();
+  CreateRelayComponents();
   registerVersion(parent);
 }
 
