@@ -47,6 +47,59 @@ QByteArray LiveSnapshot() {
   return stream;
 }
 
+// What differs between two copies by nature: each stamps a crossing with its own clock when it
+// decodes it.
+SessionSnapshot WithoutLocalValues(SessionSnapshot snapshot) {
+  for (TTimeLine& line : snapshot.Track.TimeLines) line.LastCrossingTime = 0;
+  for (TCompetitorInfo& car : snapshot.Competitors) car.Telemetry.LastLineTime = 0;
+  return snapshot;
+}
+
+// A pulled session is the sent one: track, session and flags field by field, and every car's timing.
+// (Loading re-sorts the cars by number and recomputes what depends on their slots and on all laps:
+// gap texts, the car ahead, averages.)
+void ExpectPulledSession(const SessionSnapshot& loaded, const SessionSnapshot& sent) {
+  EXPECT_EQ(FirstDifference(loaded.Track, sent.Track), "");
+  EXPECT_EQ(FirstDifference(loaded.Session, sent.Session), "");
+  EXPECT_EQ(FirstDifference(loaded.FlagPeriods, sent.FlagPeriods), "");
+  ASSERT_EQ(loaded.Competitors.size(), sent.Competitors.size());
+  for (const TCompetitorInfo& car : sent.Competitors) {
+    SCOPED_TRACE("car " + car.Number.toStdString());
+    const auto same = std::find_if(loaded.Competitors.cbegin(), loaded.Competitors.cend(),
+                                   [&](const TCompetitorInfo& c) { return c.Number == car.Number; });
+    ASSERT_NE(same, loaded.Competitors.cend());
+    EXPECT_EQ(same->Laps, car.Laps);
+    EXPECT_EQ(same->ElapsedTime, car.ElapsedTime);
+    EXPECT_EQ(same->FastLap, car.FastLap);
+    EXPECT_EQ(same->FastTime, car.FastTime);
+    EXPECT_EQ(same->PitStops, car.PitStops);
+    EXPECT_EQ(FirstDifference(same->PitStopTimes, car.PitStopTimes), "");
+    EXPECT_EQ(FirstDifference(same->Stints, car.Stints), "");
+    ASSERT_EQ(same->LapTimes.size(), car.LapTimes.size());
+    for (qsizetype lap = 0; lap < car.LapTimes.size(); ++lap) {
+      EXPECT_EQ(same->LapTimes[lap].LapTime, car.LapTimes[lap].LapTime) << "lap " << lap;
+      EXPECT_EQ(same->LapTimes[lap].ElapsedTime, car.LapTimes[lap].ElapsedTime) << "lap " << lap;
+      EXPECT_EQ(FirstDifference(same->LapTimes[lap].Sections, car.LapTimes[lap].Sections), "") << "lap " << lap;
+    }
+  }
+}
+
+// Both sessions hold the same values, field by field, car by car (matched by number).
+void ExpectSameSession(const SessionSnapshot& oursAsIs, const SessionSnapshot& theirsAsIs, const char* what) {
+  SCOPED_TRACE(what);
+  const SessionSnapshot ours = WithoutLocalValues(oursAsIs), theirs = WithoutLocalValues(theirsAsIs);
+  EXPECT_EQ(FirstDifference(ours.Track, theirs.Track), "");
+  EXPECT_EQ(FirstDifference(ours.Session, theirs.Session), "");
+  EXPECT_EQ(FirstDifference(ours.FlagPeriods, theirs.FlagPeriods), "");
+  ASSERT_EQ(ours.Competitors.size(), theirs.Competitors.size());
+  for (const TCompetitorInfo& car : theirs.Competitors) {
+    const auto same = std::find_if(ours.Competitors.cbegin(), ours.Competitors.cend(),
+                                   [&](const TCompetitorInfo& c) { return c.Number == car.Number; });
+    ASSERT_NE(same, ours.Competitors.cend()) << car.Number.toStdString();
+    EXPECT_EQ(FirstDifference(*same, car), "") << "car " << car.Number.toStdString();
+  }
+}
+
 class RelayMainWindowTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -117,7 +170,7 @@ class RelayMainWindowTest : public testing::Test {
 };
 
 TEST_F(RelayMainWindowTest, TheSecondCopyFollowsTheFirstsRelayAndPullsItsSessionFieldByField) {
-  const QStringList race{"--seed", "8", "--cars", "5", "--laps", "4"};
+  const QStringList race{"--seed", "8", "--cars", "5", "--laps", "4", "--start", "1700000000"};
   const QList<QByteArray> sent = test::SimulatedLines(race);
   const quint16 feedPort = FreePort(), relayPort = FreePort();
 
@@ -175,31 +228,27 @@ TEST_F(RelayMainWindowTest, TheSecondCopyFollowsTheFirstsRelayAndPullsItsSession
   ASSERT_TRUE(WaitFor([&] { return input.LinesReceived() >= sent.size() + 1; }, 60000))
       << input.LinesReceived() << " of " << sent.size() + 1;
   ASSERT_TRUE(WaitFor([&] { return InputLength() == 0; }));
-  const QList<QByteArray> log = test::FeedLinesOf(test::LogLines(TheRawFeedLog.FileName()));
-  EXPECT_EQ(log, sent);
+  // The relay's own greeting comes first; then every line of the race, in order.
+  QList<QByteArray> log = test::FeedLinesOf(test::LogLines(TheRawFeedLog.FileName()));
+  ASSERT_FALSE(log.isEmpty());
+  EXPECT_EQ(log.takeFirst(), "Tarvik Relay Server\r\n");
+  ASSERT_EQ(log.size(), sent.size());
+  for (qsizetype i = 0; i < sent.size(); ++i) ASSERT_EQ(log[i].toStdString(), sent[i].toStdString()) << "line " << i;
   QElapsedTimer settle;  // the first copy's last processing ticks
   settle.start();
   WaitFor([&] { return settle.elapsed() > 1500; });
+  SessionSnapshot decodedHere;
+  ASSERT_TRUE(ReadSessionSnapshot(LiveSnapshot(), decodedHere));
 
-  // Every line was decoded here as there; the session pulled from the first copy replaces it.
   GetSession(relayPort);
   EXPECT_TRUE(LastAnnouncement().startsWith("Session Processed: ")) << LastAnnouncement().toStdString();
   QFile received(DataFolder + "instream.bin");
   ASSERT_TRUE(received.open(QIODevice::ReadOnly));
-  SessionSnapshot theirs, ours;
+  SessionSnapshot theirs, loaded;
   ASSERT_TRUE(ReadSessionSnapshot(DecompressBytes(received.readAll()), theirs));
-  ASSERT_TRUE(ReadSessionSnapshot(LiveSnapshot(), ours));
-  EXPECT_EQ(FirstDifference(ours.Track, theirs.Track), "");
-  EXPECT_EQ(FirstDifference(ours.Session, theirs.Session), "");
-  EXPECT_EQ(FirstDifference(ours.FlagPeriods, theirs.FlagPeriods), "");
-  ASSERT_EQ(ours.Competitors.size(), 5);
-  ASSERT_EQ(theirs.Competitors.size(), 5);
-  for (const TCompetitorInfo& car : theirs.Competitors) {
-    const auto same = std::find_if(ours.Competitors.cbegin(), ours.Competitors.cend(),
-                                   [&](const TCompetitorInfo& c) { return c.Number == car.Number; });
-    ASSERT_NE(same, ours.Competitors.cend()) << car.Number.toStdString();
-    EXPECT_EQ(FirstDifference(*same, car), "") << "car " << car.Number.toStdString();
-  }
+  ASSERT_TRUE(ReadSessionSnapshot(LiveSnapshot(), loaded));
+  ExpectSameSession(decodedHere, theirs, "decoded from the relay");
+  ExpectPulledSession(loaded, theirs);
   ExpectDecodingGoesOn();
 }
 
@@ -225,10 +274,10 @@ TEST_F(RelayMainWindowTest, APeerThatCannotBeTrustedIsRefusedAndTheLiveModelStay
   };
   Open();
   DecodeRace(4, 3);
-  const QByteArray before = LiveSnapshot();
   form_->ClientSocket->TimeoutMs = 1000;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    const QByteArray before = LiveSnapshot();
     QTcpServer peer;
     ASSERT_TRUE(peer.listen(QHostAddress::LocalHost, 0));
     QObject::connect(&peer, &QTcpServer::newConnection, [&] {
@@ -242,7 +291,7 @@ TEST_F(RelayMainWindowTest, APeerThatCannotBeTrustedIsRefusedAndTheLiveModelStay
     GetSession(peer.serverPort());
     EXPECT_TRUE(form_->txtAnnouncements->text().startsWith("Get Session - Refused: "));
     EXPECT_TRUE(LastAnnouncement().contains(c.reason)) << LastAnnouncement().toStdString();
-    EXPECT_EQ(LiveSnapshot(), before);
+    EXPECT_TRUE(LiveSnapshot() == before);
     ExpectDecodingGoesOn();
   }
 }
@@ -302,7 +351,7 @@ TEST_F(RelayMainWindowTest, TheRelaySwitchListensAsAskedAndRefusesItsOwnFeedPort
   QTcpSocket client;
   client.connectToHost("127.0.0.1", form_->RelayServer->ServerPort());
   ASSERT_TRUE(WaitFor([&] { return form_->RelayServer->ClientCount() == 1; }));
-  EXPECT_EQ(item->text(), "Relay Server (0) - 1");
+  EXPECT_EQ(item->text(), "Relay Server (0) - 1") << LastAnnouncement().toStdString();
   item->trigger();
   EXPECT_FALSE(form_->RelayServer->Listening());
   EXPECT_EQ(item->text(), "Relay Server");
@@ -344,7 +393,7 @@ TEST_F(RelayMainWindowTest, RestoreSessionBringsTheSessionBackAndAlwaysResumesTh
   const bool processing = form_->tmrProcessInput->Enabled();
   dialogs_.QueueFileName(file);
   form_->Item("mnuRestoreSession")->trigger();
-  EXPECT_EQ(Competitors.size(), cars);
+  EXPECT_EQ(Competitors.size(), cars) << LastAnnouncement().toStdString();
   EXPECT_EQ(Forms.frmAlert->AlertText, "Loading Session \r\nTrack Race 1");
   EXPECT_FALSE(Forms.frmAlert->isVisible());
   EXPECT_FALSE(input.Paused());
