@@ -67,8 +67,8 @@ void TfrmMain::toggleRelayServer(QObject* sender) {
   QAction* item = Item("mnuRelayServer");
   const auto switchOff = [&] {
     item->setChecked(false);
-    item->setText("Relay Server");
     RelayServer->Close();
+    item->setText("Relay Server");
   };
   if (!item->isChecked()) return switchOff();
   if (sender == item) {

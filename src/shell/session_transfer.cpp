@@ -232,7 +232,7 @@ void TSessionTransferClient::Abort() {
   Hooks.Announce(QStringLiteral("Get Session Aborted @ ") + Stamp());
 }
 
-void TSessionTransferClient::Fail(const QString& reason) {
+void TSessionTransferClient::Fail(QString reason) {
   if (!active_) return;
   End();
   const QString text = QStringLiteral("Get Session - Refused: ") + reason;

@@ -115,7 +115,7 @@ class TSessionTransferClient : public QObject {
   void Interrupted(const QString& why);
   void CloseSocket();
   void Complete();
-  void Fail(const QString& reason);
+  void Fail(QString reason);
   // Closes the socket without further events and calls Hooks.Ended once.
   void End();
 

@@ -79,7 +79,8 @@ void ExpectPulledSession(const SessionSnapshot& loaded, const SessionSnapshot& s
     for (qsizetype lap = 0; lap < car.LapTimes.size(); ++lap) {
       EXPECT_EQ(same->LapTimes[lap].LapTime, car.LapTimes[lap].LapTime) << "lap " << lap;
       EXPECT_EQ(same->LapTimes[lap].ElapsedTime, car.LapTimes[lap].ElapsedTime) << "lap " << lap;
-      EXPECT_EQ(FirstDifference(same->LapTimes[lap].Sections, car.LapTimes[lap].Sections), "") << "lap " << lap;
+      EXPECT_EQ(FirstDifference(same->LapTimes[lap].Sections, car.LapTimes[lap].Sections), "")
+          << "lap " << lap;
     }
   }
 }
@@ -154,6 +155,7 @@ class RelayMainWindowTest : public testing::Test {
     options.cars = cars;
     options.laps = laps;
     TKastrow decoder;
+    decoder.LoadSettings(dir_.filePath("data/kastrow.ini"));
     QByteArray buffer;
     for (const FeedSimEvent& event : FeedSimulator(options).Generate().events) {
       buffer += event.line;
@@ -233,7 +235,8 @@ TEST_F(RelayMainWindowTest, TheSecondCopyFollowsTheFirstsRelayAndPullsItsSession
   ASSERT_FALSE(log.isEmpty());
   EXPECT_EQ(log.takeFirst(), "Tarvik Relay Server\r\n");
   ASSERT_EQ(log.size(), sent.size());
-  for (qsizetype i = 0; i < sent.size(); ++i) ASSERT_EQ(log[i].toStdString(), sent[i].toStdString()) << "line " << i;
+  for (qsizetype i = 0; i < sent.size(); ++i)
+    ASSERT_EQ(log[i].toStdString(), sent[i].toStdString()) << "line " << i;
   QElapsedTimer settle;  // the first copy's last processing ticks
   settle.start();
   WaitFor([&] { return settle.elapsed() > 1500; });
@@ -351,10 +354,10 @@ TEST_F(RelayMainWindowTest, TheRelaySwitchListensAsAskedAndRefusesItsOwnFeedPort
   QTcpSocket client;
   client.connectToHost("127.0.0.1", form_->RelayServer->ServerPort());
   ASSERT_TRUE(WaitFor([&] { return form_->RelayServer->ClientCount() == 1; }));
-  EXPECT_EQ(item->text(), "Relay Server (0) - 1") << LastAnnouncement().toStdString();
+  EXPECT_EQ(item->text().toStdString(), "Relay Server (0) - 1") << LastAnnouncement().toStdString();
   item->trigger();
   EXPECT_FALSE(form_->RelayServer->Listening());
-  EXPECT_EQ(item->text(), "Relay Server");
+  EXPECT_EQ(item->text().toStdString(), "Relay Server");
 
   // The relay on the port of this copy's own feed server on this machine would feed itself.
   const quint16 port = FreePort();
@@ -389,6 +392,11 @@ TEST_F(RelayMainWindowTest, RestoreSessionBringsTheSessionBackAndAlwaysResumesTh
   ResetModelGlobals();
   form_->CreateInputThread();
   TInputThread& input = *form_->FeedConnection()->InputThread();
+  TfrmAlert alert(form_.get());
+  Forms.frmAlert = &alert;
+  struct Release {
+    ~Release() { Forms.frmAlert = nullptr; }
+  } release;
 
   const bool processing = form_->tmrProcessInput->Enabled();
   dialogs_.QueueFileName(file);
@@ -401,7 +409,7 @@ TEST_F(RelayMainWindowTest, RestoreSessionBringsTheSessionBackAndAlwaysResumesTh
   EXPECT_TRUE(form_->windowTitle().startsWith(QString(kApplicationTitle) + " - Tarvik [VANTORCAR] "))
       << form_->windowTitle().toStdString();
   EXPECT_TRUE(form_->windowTitle().endsWith(" (" + LiveSessionInfo.SessionCode + ")"));
-  EXPECT_EQ(dialogs_.Calls().first().title, "Open Session to load");
+  EXPECT_EQ(dialogs_.Calls().last().title.toStdString(), "Open Session to load");
 
   // A file that is no database: the restore fails, and still the input resumes and the banner goes.
   const QString broken = dir_.filePath("broken.abs");
