@@ -133,9 +133,21 @@ int32_t TRelayServer::FreeSlot() const {
 }
 
 void TRelayServer::RelayLine(const QByteArray& line) {
-  for (const Client& client : clients_)
-    if (client.stage == Stage::Fed && client.socket->state() == QAbstractSocket::ConnectedState)
+  QList<Client> stalled;
+  for (const Client& client : clients_) {
+    if (client.stage != Stage::Fed || client.socket->state() != QAbstractSocket::ConnectedState) continue;
+    if (client.socket->bytesToWrite() > settings_.maxBacklogBytes)
+      stalled.append(client);
+    else
       client.socket->write(line);
+  }
+  for (const Client& client : stalled) DropStalled(client);
+}
+
+void TRelayServer::DropStalled(const Client& client) {
+  Hooks.Announce(QStringLiteral("Relay Server dropped ") + client.peer + QStringLiteral(" (not reading) @ ") +
+                 Now("yyyy-MM-dd H:mm:ss"));
+  client.socket->abort();
 }
 
 void TRelayServer::ReadRequests(QTcpSocket* socket) {

@@ -38,6 +38,9 @@ struct RelayServerSettings {
   // Peer addresses allowed to connect; empty: any peer.
   QStringList allowedPeers;
   int32_t maxClients = 8;
+  // A client that lets more than this wait unsent (it stopped reading) is dropped, so it cannot make
+  // the program hold the whole feed for it.
+  qint64 maxBacklogBytes = qint64(16) * 1024 * 1024;
 };
 
 struct RelayServerHooks {
@@ -93,6 +96,7 @@ class TRelayServer : public QObject {
   void SendSnapshot(Client& client);
   void BytesWritten(QTcpSocket* socket);
   void Dropped(QTcpSocket* socket);
+  void DropStalled(const Client& client);
   Client* Find(QTcpSocket* socket);
   int32_t FreeSlot() const;
   void JoinCompression();

@@ -12,10 +12,10 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 
+#include "artifacts.h"
 #include "common/install_location.h"
 #include "common/stream_compression.h"
 #include "common/widgets/alert_form.h"
-#include "feed/kastrow.h"
 #include "feed_path_fixture.h"
 #include "feed_simulator.h"
 #include "model/model_globals.h"
@@ -24,6 +24,7 @@
 #include "model/session_snapshot.h"
 #include "platform/dialogs.h"
 #include "platform/ini_file.h"
+#include "race_session_fixture.h"
 #include "shell/input_buffer.h"
 #include "shell/main_form.h"
 #include "shell/program_forms.h"
@@ -154,18 +155,10 @@ class RelayMainWindowTest : public testing::Test {
     options.seed = 3;
     options.cars = cars;
     options.laps = laps;
-    TKastrow decoder;
-    decoder.LoadSettings(dir_.filePath("data/kastrow.ini"));
-    QByteArray buffer;
-    for (const FeedSimEvent& event : FeedSimulator(options).Generate().events) {
-      buffer += event.line;
-      while (buffer.size() > 4) {
-        const qsizetype before = buffer.size();
-        if (decoder.ProcessMessage(buffer) == pmNoMessage && buffer.size() == before) break;
-      }
-    }
+    race_.Decode(options);
   }
 
+  test::DecodedRace race_;
   QTemporaryDir dir_;
   ScriptedDialogs dialogs_;
   std::unique_ptr<TfrmMain> form_;
@@ -253,6 +246,7 @@ TEST_F(RelayMainWindowTest, TheSecondCopyFollowsTheFirstsRelayAndPullsItsSession
   ExpectSameSession(decodedHere, theirs, "decoded from the relay");
   ExpectPulledSession(loaded, theirs);
   ExpectDecodingGoesOn();
+  EXPECT_FALSE(test::SaveArtifact(form_->grab().toImage(), "main_window_get_session").isEmpty());
 }
 
 // A peer that sends something that cannot be trusted: each is refused with its reason, the live model
@@ -383,12 +377,12 @@ TEST_F(RelayMainWindowTest, TheRelaySwitchListensAsAskedAndRefusesItsOwnFeedPort
 
 TEST_F(RelayMainWindowTest, RestoreSessionBringsTheSessionBackAndAlwaysResumesTheInput) {
   Open();
-  const QString file = dir_.filePath("Track_Race_1.abs");
-  OpenSessionDatabase(file, true);
   DecodeRace(4, 3);
   const qsizetype cars = Competitors.size();
   ASSERT_EQ(cars, 4);
   CloseSessionDatabase();
+  const QString file = dir_.filePath("Track_Race_1.abs");
+  ASSERT_TRUE(QFile::copy(race_.DatabaseFile(), file));
   ResetModelGlobals();
   form_->CreateInputThread();
   TInputThread& input = *form_->FeedConnection()->InputThread();
@@ -431,7 +425,6 @@ TEST_F(RelayMainWindowTest, RestoreSessionBringsTheSessionBackAndAlwaysResumesTh
 
 TEST_F(RelayMainWindowTest, RecalculatePassesCountsAgainAndReportsItsIterations) {
   Open();
-  OpenSessionDatabase(dir_.filePath("passes.abs"), true);
   DecodeRace(5, 4);
   form_->Item("mnuRecalculatePasses")->trigger();
   ASSERT_FALSE(dialogs_.Texts().isEmpty());

@@ -147,6 +147,19 @@ TEST_F(RelayServerTest, OnlyAllowedPeersAndNoMoreThanTheLimitAreServed) {
   EXPECT_EQ(Lines(*friendly, 1).value(0), "Tarvik Relay Server\r\n");
 }
 
+TEST_F(RelayServerTest, AClientThatStopsReadingIsDroppedOnceItsBacklogIsFull) {
+  RelayServerSettings settings;
+  settings.maxBacklogBytes = 256 * 1024;
+  Listen(settings);
+  auto stalled = Client();
+  stalled->setReadBufferSize(1);
+  ASSERT_TRUE(WaitFor([&] { return server_.ClientCount() == 1; }));
+  const QByteArray line = QByteArray(1000, 'x') + "\r\n";
+  for (int i = 0; i < 100000 && server_.ClientCount() == 1; ++i) server_.RelayLine(line);
+  EXPECT_TRUE(WaitFor([&] { return server_.ClientCount() == 0; }));
+  EXPECT_TRUE(announcements_.last().startsWith("Relay Server dropped 127.0.0.1 (not reading)"));
+}
+
 TEST_F(RelayServerTest, ANameThatIsNoAddressOrPortIsRefused) {
   QString error;
   EXPECT_FALSE(server_.Listen({"example.org", "9000", {}, 8}, &error));
