@@ -70,7 +70,11 @@ void TfrmMain::toggleRelayServer(QObject* sender) {
     RelayServer->Close();
     item->setText("Relay Server");
   };
-  if (!item->isChecked()) return switchOff();
+  if (!item->isChecked()) {
+    // The feed connection's call while the relay is off and closed keeps the caption with its port.
+    if (sender != nullptr || RelayServer->Listening()) switchOff();
+    return;
+  }
   if (sender == item) {
     RelayServer->Close();
     item->setText("Relay Server");
