@@ -3,6 +3,7 @@
 // show. A header is matched against the exact codes first (case-sensitive, in a fixed order), then
 // against the numbered codes ("3rdFTime", "LAP_12", "LRank_5", "QRank_2", "TOP_5", "TOP_10%") and
 // the section codes (a section name, "BL_", "BLD_", "BS_", "BSD_" and a section name).
+#include <QImage>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -30,6 +31,8 @@ struct ColumnContext {
   const ResultsOptions& Options;
   int Number = 0;    // of a numbered code
   int Section = -1;  // of a section code
+  // Where a picture writer ("Make", "Engine") puts the picture the cell shows instead of a text.
+  QImage* Picture = nullptr;
 };
 
 // The text of one cell; nothing means the cell keeps its text.

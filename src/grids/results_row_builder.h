@@ -18,6 +18,10 @@ using CaptionSink = std::function<void(const QString& caption)>;
 // never written here (its painting is the draw handler's job).
 void SetGridCell(int col, int row, const QString& text, GridCells& grid);
 
+// Shows a picture in one cell in place of its text; the row count grows to reach the row. The grid
+// widens a column narrower than its pictures when it next refreshes.
+void SetGridCellPicture(int col, int row, const QImage& picture, GridCells& grid);
+
 // Every cell of the row empty (the row count grows to reach it).
 void ClearGridRow(int row, GridCells& grid);
 
