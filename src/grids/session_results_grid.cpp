@@ -55,8 +55,8 @@ SessionResultsGrid::SessionResultsGrid(QWidget* parent) : StringGrid(parent) {
   SetFixedRows(1);
   SetFixedCols(0);
   SetRowCount(19);
-  SetOnDrawCell([this](int col, int row, const QRect& rect, GridDrawState state, QPainter& painter) {
-    DrawResultsCell(col, row, rect, state, painter);
+  SetOnDrawCell([this](int col, int row, const QRect& rect, GridDrawState, QPainter& painter) {
+    DrawResultsCell(col, row, rect, painter);
   });
 }
 
@@ -76,6 +76,7 @@ void SessionResultsGrid::UpdateScoreboard() {
       txtCarsInPit->setText(InPitBannerText(fill.ActiveCars));
     }
   }
+  FitPictureColumns();
   SetDefaultDrawing(false);
   RefreshTimingWindows();
 }
@@ -124,23 +125,86 @@ void SessionResultsGrid::SessionResultsColumnSizes(bool resetWidths) {
   }
 }
 
-void SessionResultsGrid::DrawResultsCell(int col, int row, const QRect& rect, GridDrawState state,
-                                         QPainter& painter) {
-  // Plain painting: title colour for the field codes, shaded bands, the selected row; the colouring
-  // rules by value paint over this once they are added.
-  TColor background = kWhite;
-  if (row == 0) {
-    background = TitleColor;
-  } else if (state & kGridSelected) {
-    background = ColorToRGB(kSystemColorFlag | 13);  // highlight
-  } else if (RowIsShaded(row, ShadeRows, RowsToShade)) {
-    background = ShadedColor;
+void SessionResultsGrid::FitPictureColumns() {
+  const GridCells& cells = Cells();
+  if (!cells.HasPictures()) return;
+  for (int col = 0; col < ColCount(); ++col) {
+    int widest = 0;
+    for (int row = 1; row < RowCount(); ++row) widest = std::max(widest, cells.Picture(col, row).width());
+    if (ColWidth(col) > 0 && ColWidth(col) < widest) SetColWidth(col, widest);
   }
-  painter.fillRect(rect, ColorToQColor(background));
-  painter.setFont(font());
-  painter.setPen(ColorToQColor(ReadableFontColor(background, kBlack)));
-  const int align = row == 0 ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter;
-  painter.drawText(rect.adjusted(2, 0, -2, 0), align, Cell(col, row));
+}
+
+ColouringOptions SessionResultsGrid::Colouring() const {
+  ColouringOptions options;
+  options.ShadeRows = ShadeRows;
+  options.CarColorRows = CarColorRows;
+  options.HeatMapCells = HeatMapCells;
+  options.GridColor = QColorToColor(palette().color(QPalette::Base));
+  options.GridFont = QColorToColor(palette().color(QPalette::Text));
+  return options;
+}
+
+void SessionResultsGrid::PaintHeader(int col, const QRect& rect, QPainter& painter) const {
+  QFont regular = font();
+  regular.setBold(false);
+  regular.setItalic(false);
+  painter.setFont(regular);
+  painter.fillRect(rect, ColorToQColor(TitleColor));
+  painter.setPen(ColorToQColor(ReadableFontColor(TitleColor, QColorToColor(palette().color(QPalette::Text)))));
+  painter.drawText(rect, Qt::AlignCenter, ShownHeader(Cell(col, 0)));
+}
+
+void SessionResultsGrid::PaintCellStyle(const CellStyle& style, int col, int row, const QRect& rect,
+                                        QPainter& painter) const {
+  QFont cellFont = font();
+  cellFont.setItalic(style.Italic);
+  if (style.GrowFont != 0 && cellFont.pointSizeF() > 0) cellFont.setPointSizeF(cellFont.pointSizeF() + style.GrowFont);
+  painter.setFont(cellFont);
+  painter.fillRect(rect, ColorToQColor(style.Background));
+  if (const QImage& picture = Cells().Picture(col, row); !picture.isNull()) {
+    painter.drawImage(rect.left() + (rect.width() - picture.width()) / 2,
+                      rect.top() + (rect.height() - picture.height()) / 2, picture);
+    return;
+  }
+  painter.setPen(ColorToQColor(style.Font));
+  const int width = painter.fontMetrics().horizontalAdvance(style.Text);
+  int x = rect.left() + (rect.width() - width) / 2;
+  switch (style.Align) {
+    case CellAlign::Left:
+      x = rect.left() + 5;
+      break;
+    case CellAlign::Right:
+      x = rect.right() + 1 - width - 5;
+      break;
+    case CellAlign::RightClamped:
+      x = std::max(rect.right() + 1 - width - 5, 1);
+      break;
+    case CellAlign::Centre:
+      break;
+  }
+  painter.drawText(QRect(x, rect.top(), rect.right() + 1 - x, rect.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                   style.Text);
+}
+
+void SessionResultsGrid::DrawResultsCell(int col, int row, const QRect& rect, QPainter& painter) {
+  if (rect.left() < 0 || rect.top() < 0 || rect.right() < 0 || rect.bottom() < 0) return;
+  try {
+    if (row == 0) {
+      PaintHeader(col, rect, painter);
+    } else {
+      PaintCellStyle(StyleResultsCell(Cells(), col, row, Colouring()), col, row, rect, painter);
+    }
+  } catch (const std::exception&) {
+    SetCaption(QStringLiteral("DrawCell error: %1 [%2,%3 RECT(%4,%5,%6,%7)")
+                   .arg(objectName())
+                   .arg(col)
+                   .arg(row)
+                   .arg(rect.left())
+                   .arg(rect.top())
+                   .arg(rect.right() + 1)
+                   .arg(rect.bottom() + 1));
+  }
 }
 
 }  // namespace tarvik

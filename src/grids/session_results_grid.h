@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "common/widgets/string_grid.h"
+#include "grids/results_cell_style.h"
 #include "grids/results_scoreboard.h"
 
 namespace tarvik {
@@ -19,9 +20,11 @@ class SessionResultsGrid : public StringGrid {
 
   ResultsOptions Results;
   ScoreboardOptions Scoreboard;
-  bool GridBorders = true;  // "Grid borders"
-  bool ShadeRows = true;    // "Shade Rows"
-  int RowSpace = 0;         // pixels added to the row height
+  bool GridBorders = true;     // "Grid borders"
+  bool ShadeRows = true;       // "Shade Rows"
+  bool CarColorRows = false;   // "Car Color Rows"
+  bool HeatMapCells = false;   // "Heat Map"
+  int RowSpace = 0;            // pixels added to the row height
 
   // The banners over the track map; either may be absent.
   QLabel* txtCarsInPit = nullptr;
@@ -47,7 +50,13 @@ class SessionResultsGrid : public StringGrid {
   void QualifyingLapSortSwitchedOff();
 
  private:
-  void DrawResultsCell(int col, int row, const QRect& rect, GridDrawState state, QPainter& painter);
+  ColouringOptions Colouring() const;
+  // Paints a cell by the colouring rules; a failure names the cell in the caption.
+  void DrawResultsCell(int col, int row, const QRect& rect, QPainter& painter);
+  void PaintCellStyle(const CellStyle& style, int col, int row, const QRect& rect, QPainter& painter) const;
+  void PaintHeader(int col, const QRect& rect, QPainter& painter) const;
+  // Columns narrower than a picture they show take the picture's width.
+  void FitPictureColumns();
   void UpdateFeedAlarm();
 };
 
