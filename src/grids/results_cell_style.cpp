@@ -1,7 +1,9 @@
 #include "grids/results_cell_style.h"
 
 #include "common/rounding.h"
+#include "grids/results_row_builder.h"
 #include "grids/results_scoreboard.h"
+#include "grids/results_selection.h"
 #include "model/competitor_registry.h"
 #include "model/model_globals.h"
 #include "model/track_registry.h"
@@ -33,11 +35,6 @@ const TCompetitorInfo* LiveCar(int slot) {
 
 bool IsVantorQualifying(const TSessionInfo& session) {
   return !session.SessionCode.isEmpty() && session.Series == u"VANTOR" && session.RunType == u"Q";
-}
-
-int CarNumberColumn(const GridCells& cells) {
-  const int col = cells.FindColumn(QStringLiteral("Nr"));
-  return col >= 0 ? col : 2;
 }
 
 // Ends with the text drawn readable in the given place.
@@ -361,10 +358,7 @@ CellStyle ColumnStyle(CellStyle style, const GridCells& cells, int row, const QS
 }  // namespace
 
 QString RowCarNumber(const GridCells& cells, int row) {
-  QString number = cells.Cell(CarNumberColumn(cells), row);
-  DropFirst(number, u"K");
-  DropFirst(number, u"C");
-  return number.trimmed();
+  return CarNumberFromCell(cells.Cell(CarNumberColumn(cells), row));
 }
 
 RowBase StyleRowBase(const GridCells& cells, int row, const ColouringOptions& options) {

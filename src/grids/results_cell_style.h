@@ -43,8 +43,7 @@ struct RowBase {
 };
 RowBase StyleRowBase(const GridCells& cells, int row, const ColouringOptions& options);
 
-// The car number of a row: the "Nr" column's text (column 2 without one) with its first "K" and its
-// first "C" removed, trimmed.
+// The car number of a row: the "Nr" column's text (column 2 without one) without its flag marks.
 QString RowCarNumber(const GridCells& cells, int row);
 
 // The look of a data cell (row 1 and below) of the results grid.

@@ -67,4 +67,7 @@ FieldMatch MatchFieldCode(const QString& header, const TCompetitorInfo& car);
 // Every exact code in the order they are tested.
 QStringList ResultsFieldCodes();
 
+// The 85 codes the column editor offers, in its order.
+QStringList AvailableResultsFields();
+
 }  // namespace tarvik

@@ -39,12 +39,12 @@ void WriteCell(GridCells& grid, int col, int row, const FieldMatch& match, const
 
 const TSessionInfo& SessionOfView() { return ReplayState.Active ? ReplayState.Session : LiveSessionInfo; }
 
+}  // namespace
+
 int CarNumberColumn(const GridCells& grid) {
   const int col = grid.FindColumn(QStringLiteral("Nr"), Qt::CaseInsensitive);
   return col >= 0 ? col : 2;
 }
-
-}  // namespace
 
 void SetGridCell(int col, int row, const QString& text, GridCells& grid) {
   if (row < 1) return;
