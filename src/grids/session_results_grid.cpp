@@ -1,6 +1,7 @@
 #include "grids/session_results_grid.h"
 
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QTime>
 
@@ -123,6 +124,14 @@ void SessionResultsGrid::SessionResultsColumnSizes(bool resetWidths) {
     const QString sample = SampleText(Cell(col, 0));
     if (!sample.isEmpty()) SetColWidth(col, metrics.horizontalAdvance(sample) + 5);
   }
+}
+
+void SessionResultsGrid::keyPressEvent(QKeyEvent* event) {
+  if (event->key() >= Qt::Key_0 && event->key() <= Qt::Key_9) {
+    emit DigitTyped();
+    return;
+  }
+  StringGrid::keyPressEvent(event);
 }
 
 void SessionResultsGrid::FitPictureColumns() {

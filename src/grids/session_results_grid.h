@@ -48,6 +48,11 @@ class SessionResultsGrid : public StringGrid {
  signals:
   // "Sort by QRank+" was asked for without a qualifying lap: the menu item is to be unchecked.
   void QualifyingLapSortSwitchedOff();
+  // A digit key was pressed on the grid: the car search opens.
+  void DigitTyped();
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   ColouringOptions Colouring() const;

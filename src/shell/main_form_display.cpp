@@ -79,12 +79,15 @@ void TfrmMain::ApplyResultsOptions() {
   SessionResultsGrid& grid = *sgdSessionResults;
   grid.GridBorders = IsChecked(Item("mnuGridborders"));
   grid.ShadeRows = IsChecked(Item("mnuShadeRows"));
+  grid.CarColorRows = IsChecked(Item("mnuCarColorRows"));
+  grid.HeatMapCells = IsChecked(Item("mnuHeatMap"));
   ResultsOptions& results = grid.Results;
   results.SortByQRank = IsChecked(Item("mnuSortbyQRank"));
   results.FullName = IsChecked(Item("mnuFullName"));
   results.ShowAsSpeed = IsChecked(Item("mnuResultsShowAsSpeed"));
   results.LiveGapOnTrack = IsChecked(Item("mnuLiveGapOnTrack"));
   results.IncludeTowCar = IsChecked(Item("mnuIncludeTowCar"));
+  results.LapTimeRemainingThreshold = LTRThreshold;
   results.LapTimeRemainingMode = 0;
   const char* modes[] = {"mnuLTR_AverageLap",   "mnuLTR_BestLap",   "mnuLTR_LastLap",
                          "mnuLTR_P1AverageLap", "mnuLTR_P1BestLap", "mnuLTR_P1LastLap"};
@@ -205,10 +208,8 @@ FeedState TfrmMain::CurrentFeedState() const {
   return feed;
 }
 
-// Seams: the status grid, the live sections grids, the time cards and the session transfer client
-// fill these as they are built; until then those displays have nothing to show.
-void TfrmMain::UpdateSessionInfo() {}
-
+// Seams: the live sections grids, the time cards and the session transfer client fill these as they
+// are built; until then those displays have nothing to show.
 void TfrmMain::RefreshLiveSections() {}
 
 void TfrmMain::DisplayTimeCard(QObject*) {}

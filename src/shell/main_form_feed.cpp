@@ -56,8 +56,11 @@ void TfrmMain::InstallDispatcherHooks() {
   h.AnnouncementListed = [this](const QString& text) {
     return !lstAnnouncements->findItems(text, Qt::MatchExactly).isEmpty();
   };
-  h.AddAnnouncement = [this](const QString& text) { lstAnnouncements->addItem(text); };
+  h.AddAnnouncement = [this](const QString& text) { AddAnnouncement(lstAnnouncements, text); };
   h.SetCaption = [this](const QString& caption) { setWindowTitle(caption); };
+  h.CloseSession = [this](bool) {
+    if (Item("mnuAutoSaveCSV") && Item("mnuAutoSaveCSV")->isChecked()) SaveCSV(nullptr);
+  };
 }
 
 void TfrmMain::CreateInputThread() {

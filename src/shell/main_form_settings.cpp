@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include "common/install_location.h"
+#include "common/print_margins.h"
 #include "grids/session_results_grid.h"
 #include "model/car_side_files.h"
 #include "model/model_globals.h"
@@ -65,6 +66,10 @@ ProgramSettings TfrmMain::CurrentSettings() const {
   s.DatabaseLoadPath = DatabaseLoadPath;
   s.SessionFilter = QString::fromLatin1(SessionFilter);
   s.UseSectionTime = UseSectionTime;
+  s.TopMargin = TopMargin;
+  s.LeftMargin = LeftMargin;
+  s.BottomMargin = BottomMargin;
+  s.RightMargin = RightMargin;
   s.ResultsColumns.clear();
   for (int col = 0; col < sgdSessionResults->ColCount(); ++col) {
     s.ResultsColumns.append({sgdSessionResults->Cell(col, 0), sgdSessionResults->ColWidth(col)});
@@ -122,6 +127,10 @@ void TfrmMain::ApplySettings(const ProgramSettings& s) {
   MaxTrackTime = s.MaxTrackTime;
   LapFactor = s.LapFactor;
   ResultsDigits = s.ResultsDigits;
+  TopMargin = s.TopMargin;
+  LeftMargin = s.LeftMargin;
+  BottomMargin = s.BottomMargin;
+  RightMargin = s.RightMargin;
   ApplyResultsColumns(s.ResultsColumns);
   Item("mnuRelayServer")->setText("Relay Server (" + s.RelayServer.port + ")");
 }

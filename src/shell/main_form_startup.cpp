@@ -175,7 +175,7 @@ void TfrmMain::LoadTrackMapAtStart() {
   if (QFileInfo::exists(mapFile)) {
     if (LoadMapFile(mapFile)) return;
     if (LoadMapFile(mapFile)) {
-      lstAnnouncements->addItem("Loaded Trackmap on 2nd attempt.");
+      AddAnnouncement(lstAnnouncements, "Loaded Trackmap on 2nd attempt.");
     } else {
       ShowError("Error loading trackmap. Please try to reload the trackmap.");
     }
@@ -199,7 +199,7 @@ void TfrmMain::RunUpdateCheck() {
                        Forms.frmAlert->AlertText += "\r\n" + text;
                        Forms.frmAlert->txtAlert->setText(Forms.frmAlert->AlertText);
                      }
-                     lstAnnouncements->addItem(text);
+                     AddAnnouncement(lstAnnouncements, text);
                      setWindowTitle(windowTitle() + " ***" + text.chopped(1) + "***");
                    });
 }

@@ -285,6 +285,12 @@ void StringGrid::mousePressEvent(QMouseEvent* event) {
   }
 }
 
+void StringGrid::mouseReleaseEvent(QMouseEvent* event) {
+  const QModelIndex index = indexAt(event->position().toPoint());
+  QTableView::mouseReleaseEvent(event);
+  if (index.isValid()) emit CellMouseUp(index.column(), index.row() + FrozenRows(), event->button());
+}
+
 void StringGrid::OnSectionMoved(int logical, int oldVisual, int newVisual) {
   // The header only moved its picture of the column: put it back and move the data instead, so that
   // a column index always names the same texts for every reader of the grid.

@@ -87,9 +87,12 @@ class StringGrid : public QTableView {
  signals:
   // A mouse press on a cell (grid coordinates of the cell store).
   void CellMouseDown(int col, int row, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
+  // A mouse button released over a cell.
+  void CellMouseUp(int col, int row, Qt::MouseButton button);
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
   int FrozenRows() const { return fixed_rows_ > 0 ? 1 : 0; }
