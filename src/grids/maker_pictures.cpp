@@ -52,7 +52,7 @@ void Refresh(const QString& path, CachedPicture& entry) {
 
 QString MakerPicturePath(const QString& maker) {
   const QString name = maker.trimmed();
-  if (name.isEmpty()) return {};
+  if (name.isEmpty() || DataFolder.isEmpty()) return {};
   return DataFolder + QStringLiteral("images/") + ValidFileName(name + QStringLiteral(".png"));
 }
 

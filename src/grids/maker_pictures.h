@@ -19,7 +19,7 @@ struct MakerPicture {
 // file that does not decode.
 MakerPicture FindMakerPicture(const QString& maker);
 
-// The file a maker's picture is read from; empty for an empty name.
+// The file a maker's picture is read from; empty for an empty name or while there is no data folder.
 QString MakerPicturePath(const QString& maker);
 
 // Forgets every picture (tests, and a change of data folder).

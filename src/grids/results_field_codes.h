@@ -21,7 +21,7 @@ struct ResultsOptions {
   bool LiveGapOnTrack = false;   // "LiveGapOnTrack"
   bool IncludeTowCar = false;    // "Include Tow Car"
   int LapTimeRemainingMode = 0;  // 0 Average Lap ... 5 P1 Last Lap
-  double LapTimeRemainingThreshold = 0;
+  double LapTimeRemainingThreshold = 0.1;  // "LTRThreshold"
 };
 
 // What a column writer works from.

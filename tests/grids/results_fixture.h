@@ -3,7 +3,11 @@
 // car, all in the model's globals; every test starts from it and leaves the globals reset.
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "grids/results_field_codes.h"
 #include "model/model_globals.h"
+#include "model/view_refresh.h"
 #include "platform/number_conversion.h"
 
 namespace tarvik {
@@ -55,6 +59,32 @@ inline void BuildResultsFixture(int cars = 4) {
     FastLapOrder.append(entry);
   }
   TeamCarSlot = -1;
+}
+
+// The text a column headed `header` shows for the car at `slot`; "<keeps>" when it writes nothing.
+inline QString CellText(const QString& header, int slot, const ResultsOptions& options = {}) {
+  const TCompetitorInfo car = Car(slot);
+  const FieldMatch match = MatchFieldCode(header, car);
+  const ColumnContext context{car, LiveSessionInfo, options, match.Number, match.Section};
+  return match.Writer(context).value_or(QStringLiteral("<keeps>"));
+}
+
+// One case of a table of cell texts: what the fixture is changed to, the header, the text.
+struct CellCase {
+  const char* name;
+  std::function<void()> setup;
+  const char* header;
+  QString expected;
+  ResultsOptions options = {};
+};
+
+// Runs each case on car slot 1 of a fresh fixture.
+inline void ExpectCellTexts(std::initializer_list<CellCase> cases) {
+  for (const CellCase& c : cases) {
+    BuildResultsFixture();
+    c.setup();
+    EXPECT_EQ(CellText(QString::fromUtf8(c.header), 1, c.options), c.expected) << c.name;
+  }
 }
 
 class ResultsTest : public testing::Test {

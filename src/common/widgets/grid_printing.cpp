@@ -1,6 +1,7 @@
 #include "common/widgets/grid_printing.h"
 
 #include <QDateTime>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QImage>
@@ -33,15 +34,18 @@ int LeftX(const QPrinter& printer) { return ToPixels(LeftMargin, printer); }
 
 int PageBottom(const QPrinter& printer) { return printer.height() - ToPixels(BottomMargin, printer); }
 
+// The grid's font in points, so that it keeps its size on the printer; fontSize replaces the size.
 QFont PrinterFont(const QFont& gridFont, int fontSize) {
   QFont font = gridFont;
-  if (fontSize > 0) font.setPointSize(fontSize);
+  if (fontSize > 0) {
+    font.setPointSize(fontSize);
+  } else if (font.pointSizeF() <= 0) {
+    font.setPointSizeF(QFontInfo(gridFont).pointSizeF());
+  }
   return font;
 }
 
-double PointSize(const QFont& font) {
-  return font.pointSizeF() > 0 ? font.pointSizeF() : font.pixelSize() * 72.0 / 96.0;
-}
+double PointSize(const QFont& font) { return font.pointSizeF() > 0 ? font.pointSizeF() : QFontInfo(font).pointSizeF(); }
 
 // The colour a cell shows, as its own drawing paints it: the pixel at `probe` of the cell drawn
 // alone; white where that is black or no colour at all.
