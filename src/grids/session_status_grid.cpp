@@ -25,6 +25,7 @@ SessionStatusGrid::SessionStatusGrid(QWidget* parent) : StringGrid(parent) {
   SetRowCount(2);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
   setSelectionMode(QAbstractItemView::SingleSelection);
   setSelectionBehavior(QAbstractItemView::SelectItems);
   Show(SessionStatusDisplay{});

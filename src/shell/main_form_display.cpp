@@ -9,6 +9,7 @@
 #include "common/widgets/alert_form.h"
 #include "grids/display_refresh_cycle.h"
 #include "grids/session_results_grid.h"
+#include "grids/session_status_grid.h"
 #include "model/class_ranks.h"
 #include "model/lap_deltas.h"
 #include "model/lap_validation.h"
@@ -139,7 +140,7 @@ void TfrmMain::refreshGrids(QObject* sender) {
 }
 
 void TfrmMain::SetDefaultResultsColumns(QObject* sender) {
-  if (sender == qApp) sgdSessionResults->SetDefaultResultsColumns(LiveSessionInfo.RunType);
+  if (sender == qApp) sgdSessionStatus->SetCell(2, 0, sgdSessionResults->SetDefaultResultsColumns(LiveSessionInfo.RunType));
   sgdSessionResults->viewport()->update();
 }
 

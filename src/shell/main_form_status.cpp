@@ -19,6 +19,7 @@ bool IsChecked(const QAction* item) { return item && item->isChecked(); }
 QWidget* TfrmMain::BuildStatusPanel(QWidget* parent) {
   auto* panel = new QWidget(parent);
   panel->setObjectName("pnlSessionStatus");
+  panel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   sgdSessionStatus = new SessionStatusGrid(panel);
   sgdSessionStatus->SetDefaultRowHeight(QFontMetrics(sgdSessionStatus->font()).height() + 6);
   sgdSessionStatus->setFixedHeight(2 * sgdSessionStatus->DefaultRowHeight() + 4);

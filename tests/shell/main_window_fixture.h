@@ -13,6 +13,7 @@
 #include "common/install_location.h"
 #include "feed/kastrow.h"
 #include "feed_simulator.h"
+#include "grids/session_results_grid.h"
 #include "model/model_globals.h"
 #include "model/session_database.h"
 #include "platform/dialogs.h"

@@ -59,6 +59,7 @@ TEST_F(MainWindowGridsTest, TheColouredResultsAndTheStatusGridDuringARace) {
   TeamCars = QString::fromLatin1(race.standings[2].number);
   form_->setTeamCar(nullptr);
   LiveSessionInfo.RunType = "R";
+  form_->SetDefaultResultsColumns(qApp);
   RaceColumns(kThirtyColumns);
   form_->Item("mnuHeatMap")->setChecked(true);
   ASSERT_TRUE(form_->UpdateDisplays());
@@ -77,6 +78,7 @@ TEST_F(MainWindowGridsTest, TheColouredResultsAndTheStatusGridDuringARace) {
 
   const SessionStatusDisplay status = form_->sgdSessionStatus->Display();
   EXPECT_FALSE(status.Values[0].isEmpty());
+  EXPECT_EQ(status.Headers[2], "Laps To Go");
   EXPECT_TRUE(status.Values[2].contains(" / ")) << status.Values[2].toStdString();
   EXPECT_FALSE(form_->imgPitStatus->Banner().Text.isEmpty());
   SaveArtifact(*form_->sgdSessionResults, "session_results_grid_coloured");
@@ -128,8 +130,9 @@ TEST_F(MainWindowGridsTest, PrintedResultsHoldEveryCarAndCopiesHoldEveryRow) {
   form_->CopyToClipboard(form_->Item("mnuCopyToClipboard"));
   const QStringList rows = QApplication::clipboard()->text().split('\r');
   ASSERT_EQ(rows.size(), 41);
-  const QString lastCar = QString::fromLatin1(race.standings.last().number);
-  EXPECT_TRUE(rows.last().contains("\t" + lastCar + "\t")) << rows.last().toStdString();
+  for (int row = 1; row <= 40; ++row) {
+    EXPECT_TRUE(rows[row].contains("\t" + grid.Cell(Column("Nr"), row) + "\t")) << rows[row].toStdString();
+  }
 
   ASSERT_EQ(SaveGridToCSV(grid, dir_.filePath("grid.csv")), std::nullopt);
   QFile csv(dir_.filePath("grid.csv"));
@@ -185,11 +188,15 @@ TEST_F(MainWindowGridsTest, TheResultsCsvOfAFinishedRaceHoldsEveryCompletedLap) 
   EXPECT_TRUE(names.contains(awkward[0]) && names.contains(awkward[1]) && names.contains(awkward[2]));
   EXPECT_TRUE(names.contains("'=SUM(A1)")) << "a formula from the feed is kept as text";
 
-  // The live file took each lap as it was completed.
-  const QList<QStringList> live = ReadCsvWithPython(ResultsCsvFileName(true));
-  int raceLaps = 0;
-  for (const FeedSimStanding& standing : race.standings) raceLaps += standing.laps;
-  EXPECT_EQ(live.size(), raceLaps + 1);
+  // The live file took each lap as it was completed (and the start, lap 0, without a time).
+  QHash<QString, QList<int>> liveLaps;
+  for (const QStringList& row : ReadCsvWithPython(ResultsCsvFileName(true)).mid(1)) {
+    if (row[2].toInt() > 0) liveLaps[row[0]].append(row[2].toInt());
+  }
+  for (const FeedSimStanding& standing : race.standings) {
+    const QString number = QString::fromLatin1(standing.number);
+    EXPECT_EQ(liveLaps.value(number), lapsByCar.value(number)) << "live laps of car " << standing.number.constData();
+  }
 
   // Unchecked, the live file stops growing.
   form_->Item("mnuAutoSaveCSV")->setChecked(false);
