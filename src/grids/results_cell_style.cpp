@@ -383,7 +383,11 @@ RowBase StyleRowBase(const GridCells& cells, int row, const ColouringOptions& op
 }
 
 CellStyle StyleResultsCell(const GridCells& cells, int col, int row, const ColouringOptions& options) {
-  const RowBase base = StyleRowBase(cells, row, options);
+  return StyleResultsCell(cells, col, row, StyleRowBase(cells, row, options), options);
+}
+
+CellStyle StyleResultsCell(const GridCells& cells, int col, int row, const RowBase& base,
+                           const ColouringOptions& options) {
   const TCompetitorInfo* car = LiveCar(base.Slot);
   CellStyle style;
   style.Background = base.Background;

@@ -48,6 +48,10 @@ QString RowCarNumber(const GridCells& cells, int row);
 
 // The look of a data cell (row 1 and below) of the results grid.
 CellStyle StyleResultsCell(const GridCells& cells, int col, int row, const ColouringOptions& options);
+// The same with the row's base look already worked out (a grid paints a row's cells one after the
+// other and works the base out once).
+CellStyle StyleResultsCell(const GridCells& cells, int col, int row, const RowBase& base,
+                           const ColouringOptions& options);
 
 // The header text of a column as shown: its first "*" removed, a section's alias with "Use Alternate
 // Section Names".

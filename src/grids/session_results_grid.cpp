@@ -1,8 +1,10 @@
 #include "grids/session_results_grid.h"
 
 #include <QFontMetrics>
+#include <QEvent>
 #include <QKeyEvent>
 #include <QPainter>
+#include <cmath>
 #include <QTime>
 
 #include "common/colours.h"
@@ -62,6 +64,7 @@ SessionResultsGrid::SessionResultsGrid(QWidget* parent) : StringGrid(parent) {
 }
 
 void SessionResultsGrid::UpdateScoreboard() {
+  rowMemo_.Row = -1;
   PointViewAtSources();
   SetGridLineWidth(GridBorders ? 1 : 0);
   UpdateFeedAlarm();
@@ -134,6 +137,35 @@ void SessionResultsGrid::keyPressEvent(QKeyEvent* event) {
   StringGrid::keyPressEvent(event);
 }
 
+void SessionResultsGrid::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::FontChange) fontsValid_ = false;
+  if (event->type() == QEvent::PaletteChange) rowMemo_.Row = -1;
+  StringGrid::changeEvent(event);
+}
+
+void SessionResultsGrid::RefreshCellFonts() {
+  for (int variant = 0; variant < 4; ++variant) {
+    QFont cellFont = font();
+    cellFont.setItalic(variant & 1);
+    if ((variant & 2) && cellFont.pointSizeF() > 0) cellFont.setPointSizeF(cellFont.pointSizeF() + GrowFont);
+    texts_[variant].SetFont(cellFont);
+  }
+  fontsGrownBy_ = GrowFont;
+  fontsValid_ = true;
+}
+
+CellTextCache& SessionResultsGrid::TextsFor(const CellStyle& style) {
+  return texts_[(style.Italic ? 1 : 0) + (style.GrowFont != 0 ? 2 : 0)];
+}
+
+const RowBase& SessionResultsGrid::RowBaseOf(int row) {
+  const QString& number = Cell(CarNumberColumn(Cells()), row);
+  if (rowMemo_.Row != row || rowMemo_.Number != number) {
+    rowMemo_ = {row, number, StyleRowBase(Cells(), row, Colouring())};
+  }
+  return rowMemo_.Base;
+}
+
 void SessionResultsGrid::FitPictureColumns() {
   const GridCells& cells = Cells();
   if (!cells.HasPictures()) return;
@@ -154,22 +186,19 @@ ColouringOptions SessionResultsGrid::Colouring() const {
   return options;
 }
 
-void SessionResultsGrid::PaintHeader(int col, const QRect& rect, QPainter& painter) const {
-  QFont regular = font();
-  regular.setBold(false);
-  regular.setItalic(false);
-  painter.setFont(regular);
+void SessionResultsGrid::PaintHeader(int col, const QRect& rect, QPainter& painter) {
+  CellTextCache& texts = texts_[0];
+  painter.setFont(texts.Font());
   painter.fillRect(rect, ColorToQColor(TitleColor));
   painter.setPen(ColorToQColor(ReadableFontColor(TitleColor, QColorToColor(palette().color(QPalette::Text)))));
-  painter.drawText(rect, Qt::AlignCenter, ShownHeader(Cell(col, 0)));
+  const QString title = ShownHeader(Cell(col, 0));
+  texts.Draw(painter, rect, rect.left() + (rect.width() - texts.TextWidth(title)) / 2, title);
 }
 
 void SessionResultsGrid::PaintCellStyle(const CellStyle& style, int col, int row, const QRect& rect,
-                                        QPainter& painter) const {
-  QFont cellFont = font();
-  cellFont.setItalic(style.Italic);
-  if (style.GrowFont != 0 && cellFont.pointSizeF() > 0) cellFont.setPointSizeF(cellFont.pointSizeF() + style.GrowFont);
-  painter.setFont(cellFont);
+                                        QPainter& painter) {
+  CellTextCache& texts = TextsFor(style);
+  painter.setFont(texts.Font());
   painter.fillRect(rect, ColorToQColor(style.Background));
   if (const QImage& picture = Cells().Picture(col, row); !picture.isNull()) {
     painter.drawImage(rect.left() + (rect.width() - picture.width()) / 2,
@@ -177,7 +206,9 @@ void SessionResultsGrid::PaintCellStyle(const CellStyle& style, int col, int row
     return;
   }
   painter.setPen(ColorToQColor(style.Font));
-  const int width = painter.fontMetrics().horizontalAdvance(style.Text);
+  if (style.Text.isEmpty()) return;
+  const QStaticText& laidOut = texts.Text(style.Text);
+  const int width = int(std::ceil(laidOut.size().width()));
   int x = rect.left() + (rect.width() - width) / 2;
   switch (style.Align) {
     case CellAlign::Left:
@@ -192,17 +223,17 @@ void SessionResultsGrid::PaintCellStyle(const CellStyle& style, int col, int row
     case CellAlign::Centre:
       break;
   }
-  painter.drawText(QRect(x, rect.top(), rect.right() + 1 - x, rect.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                   style.Text);
+  CellTextCache::Draw(painter, rect, x, laidOut);
 }
 
 void SessionResultsGrid::DrawResultsCell(int col, int row, const QRect& rect, QPainter& painter) {
   if (rect.left() < 0 || rect.top() < 0 || rect.right() < 0 || rect.bottom() < 0) return;
+  if (!fontsValid_ || fontsGrownBy_ != GrowFont) RefreshCellFonts();
   try {
     if (row == 0) {
       PaintHeader(col, rect, painter);
     } else {
-      PaintCellStyle(StyleResultsCell(Cells(), col, row, Colouring()), col, row, rect, painter);
+      PaintCellStyle(StyleResultsCell(Cells(), col, row, RowBaseOf(row), Colouring()), col, row, rect, painter);
     }
   } catch (const std::exception&) {
     SetCaption(QStringLiteral("DrawCell error: %1 [%2,%3 RECT(%4,%5,%6,%7)")
