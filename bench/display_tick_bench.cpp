@@ -89,11 +89,11 @@ class TickFixture {
   TickFixture() {
     BuildRace();
     WriteMakerPictures(folder_.path());
-    const QStringList headers = {"CK",       "P",           "Nr",       "Name",      "Make",     "Engine",
-                                 "Laps",     "LapTime",     "FastTime", "BestSpeed", "Gap",      "Diff",
-                                 "Gap2Us",   "TrackGap2Us", "AheadUs",  "BehindUs",  "Pace",     "\u00B1 FLT",
-                                 "TOD",      "ElapsedTime", "Status",   "OR",        "Imp",      "LSP",
-                                 "Pits",     "Proj.",       "P+",       "LTR",       "Team",     "CLASS"};
+    const QStringList headers = {"CK",     "P",           "Nr",       "Name",      "Make", "Engine",
+                                 "Laps",   "LapTime",     "FastTime", "BestSpeed", "Gap",  "Diff",
+                                 "Gap2Us", "TrackGap2Us", "AheadUs",  "BehindUs",  "Pace", "\u00B1 FLT",
+                                 "TOD",    "ElapsedTime", "Status",   "OR",        "Imp",  "LSP",
+                                 "Pits",   "Proj.",       "P+",       "LTR",       "Team", "CLASS"};
     Grid.SetColCount(int(headers.size()));
     for (int col = 0; col < headers.size(); ++col) Grid.SetCell(col, 0, headers[col]);
     Grid.resize(2200, 1050);
@@ -125,7 +125,8 @@ class PaintedArea : public QObject {
   double Pixels = 0;
   bool eventFilter(QObject*, QEvent* event) override {
     if (event->type() == QEvent::Paint) {
-      for (const QRect& rect : static_cast<QPaintEvent*>(event)->region()) Pixels += double(rect.width()) * rect.height();
+      for (const QRect& rect : static_cast<QPaintEvent*>(event)->region())
+        Pixels += double(rect.width()) * rect.height();
     }
     return false;
   }

@@ -45,7 +45,8 @@ void Refresh(const QString& path, CachedPicture& entry) {
   entry.Modified = file.lastModified();
   QImage image(path);
   entry.Picture = image.isNull() ? MakerPicture{PictureLookup::Broken, {}}
-                                 : MakerPicture{PictureLookup::Loaded, image.convertToFormat(QImage::Format_ARGB32_Premultiplied)};
+                                 : MakerPicture{PictureLookup::Loaded,
+                                                image.convertToFormat(QImage::Format_ARGB32_Premultiplied)};
 }
 
 }  // namespace

@@ -303,7 +303,8 @@ CellStyle ColumnStyle(CellStyle style, const GridCells& cells, int row, const QS
     }
     return Drawn(style, CellAlign::Left);
   }
-  if (header == u"Outing Laps" || header == u"Team" || header == u"Make") return Drawn(style, CellAlign::Left);
+  if (header == u"Outing Laps" || header == u"Team" || header == u"Make")
+    return Drawn(style, CellAlign::Left);
   if (header == u"FuelUsed" && !style.Text.isEmpty()) {
     ApplyFuelWarning(style, car);
     style.Align = CellAlign::Left;
@@ -341,9 +342,11 @@ CellStyle ColumnStyle(CellStyle style, const GridCells& cells, int row, const QS
     if (!style.Text.isEmpty()) ApplyGainColours(style);
   } else if (header == u"P+" || header == u"LP+") {
     ApplyProjectedPlace(style);
-  } else if (options.HeatMapCells && (header.startsWith(QStringLiteral("BL_")) || header.startsWith(QStringLiteral("BLD_")))) {
+  } else if (options.HeatMapCells &&
+             (header.startsWith(QStringLiteral("BL_")) || header.startsWith(QStringLiteral("BLD_")))) {
     ApplyHeatMap(style, header, car, true);
-  } else if (options.HeatMapCells && (header.startsWith(QStringLiteral("BS_")) || header.startsWith(QStringLiteral("BSD_")))) {
+  } else if (options.HeatMapCells &&
+             (header.startsWith(QStringLiteral("BS_")) || header.startsWith(QStringLiteral("BSD_")))) {
     ApplyHeatMap(style, header, car, false);
   } else if (header == u"Proj." || header == u"Proj.*") {
     ApplyBestMarks(style);

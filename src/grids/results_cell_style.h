@@ -25,11 +25,11 @@ struct CellStyle {
 
 // What the colouring reads besides the cells and the model: menu checks and the grid's own colours.
 struct ColouringOptions {
-  bool ShadeRows = true;       // "Shade Rows"
-  bool CarColorRows = false;   // "Car Color Rows"
-  bool HeatMapCells = false;   // "Heat Map"
-  TColor GridColor = kWhite;   // the grid's background colour
-  TColor GridFont = kBlack;    // the grid's font colour
+  bool ShadeRows = true;      // "Shade Rows"
+  bool CarColorRows = false;  // "Car Color Rows"
+  bool HeatMapCells = false;  // "Heat Map"
+  TColor GridColor = kWhite;  // the grid's background colour
+  TColor GridFont = kBlack;   // the grid's font colour
 };
 
 // The row's base look, the same in the three main grids: shaded bands, team cars, the car's own

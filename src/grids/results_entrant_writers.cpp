@@ -29,7 +29,9 @@ const TTeamDriver* CurrentDriver(const TCompetitorInfo& car) {
   return nullptr;
 }
 
-bool UsesTeamDrivers(const TCompetitorInfo& car) { return !car.TeamDrivers.isEmpty() && !car.Driver.isEmpty(); }
+bool UsesTeamDrivers(const TCompetitorInfo& car) {
+  return !car.TeamDrivers.isEmpty() && !car.Driver.isEmpty();
+}
 
 }  // namespace
 
@@ -48,7 +50,9 @@ std::optional<QString> DriverId(const ColumnContext& c) {
   return id;
 }
 
-std::optional<QString> License(const ColumnContext& c) { return GetDriverClassification(c.Car, c.Car.Driver); }
+std::optional<QString> License(const ColumnContext& c) {
+  return GetDriverClassification(c.Car, c.Car.Driver);
+}
 
 std::optional<QString> DriverFastLap(const ColumnContext& c) {
   if (UsesTeamDrivers(c.Car)) {

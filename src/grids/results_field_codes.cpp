@@ -264,15 +264,19 @@ QStringList ResultsFieldCodes() {
 
 QStringList AvailableResultsFields() {
   static const QStringList fields = {
-      "P", "Nr", "Name", "Laps", "LapTime", "LastSpeed", "Pace", "FL", "FastTime", "BestSpeed",
-      "ElapsedTime", "Gap", "Diff", "Gap2Us", "LapsDown", "Status", "St", "Led", "MaxL", "L2G",
-      "TrackGap2Us", "BehindUs", "AheadUs", "LLR", "P2P", "Tire", "TireLaps", "PTS", "Tow FL",
-      "Tow LL", "NTR", "NTFLap", "NTFTime", "NTFSpeed", "Passes", "Pits", "LPit", "LSP", "LSP_MAX",
-      "LSP_LAST", "TSP", "Outing Laps", "MSP", "ThisPit", "LastPit", "Line", "RollAvg",
-      "GapOnTrack", "GapToNext", "Proj.", "P+", "LP+", "Optimal", "BRollLap", "LTR", "Gap SPD",
-      "Diff SPD", "QRank", "QLaps", "QWU", "QL1", "QL2", "QL3", "QL4", "QTotal", "QSpeed",
-      "QLTime", "QStatus", "QAttempt", "QDay", "QTarget", "QTotal+", "GLSP", "TCL", "LST", "Team",
-      "Engine", "Sponsor", "Make", "CK", "TopSpeed", "LastTrap", "2ndFTime", "3rdFTime", "Imp"};
+      "P",        "Nr",       "Name",      "Laps",        "LapTime",  "LastSpeed",  "Pace",
+      "FL",       "FastTime", "BestSpeed", "ElapsedTime", "Gap",      "Diff",       "Gap2Us",
+      "LapsDown", "Status",   "St",        "Led",         "MaxL",     "L2G",        "TrackGap2Us",
+      "BehindUs", "AheadUs",  "LLR",       "P2P",         "Tire",     "TireLaps",   "PTS",
+      "Tow FL",   "Tow LL",   "NTR",       "NTFLap",      "NTFTime",  "NTFSpeed",   "Passes",
+      "Pits",     "LPit",     "LSP",       "LSP_MAX",     "LSP_LAST", "TSP",        "Outing Laps",
+      "MSP",      "ThisPit",  "LastPit",   "Line",        "RollAvg",  "GapOnTrack", "GapToNext",
+      "Proj.",    "P+",       "LP+",       "Optimal",     "BRollLap", "LTR",        "Gap SPD",
+      "Diff SPD", "QRank",    "QLaps",     "QWU",         "QL1",      "QL2",        "QL3",
+      "QL4",      "QTotal",   "QSpeed",    "QLTime",      "QStatus",  "QAttempt",   "QDay",
+      "QTarget",  "QTotal+",  "GLSP",      "TCL",         "LST",      "Team",       "Engine",
+      "Sponsor",  "Make",     "CK",        "TopSpeed",    "LastTrap", "2ndFTime",   "3rdFTime",
+      "Imp"};
   return fields;
 }
 

@@ -15,12 +15,12 @@ namespace tarvik {
 
 // Main-window options that change what a column shows.
 struct ResultsOptions {
-  bool SortByQRank = false;      // "Sort by QRank"
-  bool FullName = false;         // "Full Name"
-  bool ShowAsSpeed = false;      // "Show As Speed"
-  bool LiveGapOnTrack = false;   // "LiveGapOnTrack"
-  bool IncludeTowCar = false;    // "Include Tow Car"
-  int LapTimeRemainingMode = 0;  // 0 Average Lap ... 5 P1 Last Lap
+  bool SortByQRank = false;                // "Sort by QRank"
+  bool FullName = false;                   // "Full Name"
+  bool ShowAsSpeed = false;                // "Show As Speed"
+  bool LiveGapOnTrack = false;             // "LiveGapOnTrack"
+  bool IncludeTowCar = false;              // "Include Tow Car"
+  int LapTimeRemainingMode = 0;            // 0 Average Lap ... 5 P1 Last Lap
   double LapTimeRemainingThreshold = 0.1;  // "LTRThreshold"
 };
 

@@ -5,7 +5,6 @@
 #include <cstdint>
 
 #include "common/fixed_format.h"
-
 #include "model/session_records.h"
 
 namespace tarvik {

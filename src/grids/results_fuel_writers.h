@@ -7,11 +7,11 @@
 
 namespace tarvik::column_writers {
 
-std::optional<QString> EconomyNeeded(const ColumnContext& c);     // "TMPG"
-std::optional<QString> EconomySincePit(const ColumnContext& c);   // "MPG"
-std::optional<QString> EconomyLastLap(const ColumnContext& c);    // "LMPG"
-std::optional<QString> FuelUsed(const ColumnContext& c);          // "FuelUsed"
-std::optional<QString> TotalFuel(const ColumnContext& c);         // "TotalFuel"
-std::optional<QString> FuelUsedLastLap(const ColumnContext& c);   // "LFuelUsed"
+std::optional<QString> EconomyNeeded(const ColumnContext& c);    // "TMPG"
+std::optional<QString> EconomySincePit(const ColumnContext& c);  // "MPG"
+std::optional<QString> EconomyLastLap(const ColumnContext& c);   // "LMPG"
+std::optional<QString> FuelUsed(const ColumnContext& c);         // "FuelUsed"
+std::optional<QString> TotalFuel(const ColumnContext& c);        // "TotalFuel"
+std::optional<QString> FuelUsedLastLap(const ColumnContext& c);  // "LFuelUsed"
 
 }  // namespace tarvik::column_writers

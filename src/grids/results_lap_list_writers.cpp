@@ -35,7 +35,8 @@ std::optional<QString> RankText(const TLapTimesArray& laps, int lap, qsizetype s
 }
 
 // The best lap among the laps that pass the test, from lap 1, as a time text of the live session.
-std::optional<QString> BestLapWhere(const ColumnContext& c, const std::function<bool(const TLapTimes&)>& counts,
+std::optional<QString> BestLapWhere(const ColumnContext& c,
+                                    const std::function<bool(const TLapTimes&)>& counts,
                                     bool showPushToPass) {
   const TLapTimesArray& laps = c.Car.LapTimes;
   int64_t best = HourOfTime(LiveSessionInfo);
@@ -122,20 +123,24 @@ std::optional<QString> BestLapsAverage(const ColumnContext& c) {
   }
   if (wanted <= 0 || taken != wanted || sum <= 0) return QString();
   const double average = double(sum) / wanted;
-  if (c.Options.ShowAsSpeed) return ResultsSpeedText(MilesPerHour(c.Session.TrackLength, average, c.Session), c.Session);
+  if (c.Options.ShowAsSpeed)
+    return ResultsSpeedText(MilesPerHour(c.Session.TrackLength, average, c.Session), c.Session);
   return ResultsTimeText(average, LiveSessionInfo);
 }
 
 std::optional<QString> BestLapOnOtherTires(const ColumnContext& c) {
-  return BestLapWhere(c, [](const TLapTimes& lap) { return !lap.TireType.contains(u'A'); }, false);
+  return BestLapWhere(
+      c, [](const TLapTimes& lap) { return !lap.TireType.contains(u'A'); }, false);
 }
 
 std::optional<QString> BestLapWithPushToPass(const ColumnContext& c) {
-  return BestLapWhere(c, [](const TLapTimes& lap) { return lap.P2PUsed > 0; }, true);
+  return BestLapWhere(
+      c, [](const TLapTimes& lap) { return lap.P2PUsed > 0; }, true);
 }
 
 std::optional<QString> BestLapWithoutPushToPass(const ColumnContext& c) {
-  return BestLapWhere(c, [](const TLapTimes& lap) { return lap.P2PUsed == 0; }, false);
+  return BestLapWhere(
+      c, [](const TLapTimes& lap) { return lap.P2PUsed == 0; }, false);
 }
 
 std::optional<QString> TireLaps(const ColumnContext& c) {
@@ -157,7 +162,8 @@ std::optional<QString> LapsToGo(const ColumnContext& c) { return Number(c.Car.La
 
 std::optional<QString> MaximumLaps(const ColumnContext& c) {
   int64_t laps = int64_t(c.Car.Laps) + c.Car.LapsToGo;
-  if (IsRace(LiveSessionInfo) && LiveSessionInfo.TotalLaps > 0) laps = std::min<int64_t>(laps, LiveSessionInfo.TotalLaps);
+  if (IsRace(LiveSessionInfo) && LiveSessionInfo.TotalLaps > 0)
+    laps = std::min<int64_t>(laps, LiveSessionInfo.TotalLaps);
   return Number(laps);
 }
 

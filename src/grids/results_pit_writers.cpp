@@ -37,7 +37,8 @@ QString LeaderFlag(int lap) {
 std::optional<bool> GreenByLeader(const TCompetitorInfo& car, int64_t j) {
   if (j < 0 || j >= car.LapTimes.size()) return std::nullopt;
   const int leaderLap = car.LapTimes[j].LeaderLap;
-  if (leaderLap <= 0 || leaderLap >= LapPositions.size() || LapPositions[leaderLap].size() <= 1) return std::nullopt;
+  if (leaderLap <= 0 || leaderLap >= LapPositions.size() || LapPositions[leaderLap].size() <= 1)
+    return std::nullopt;
   return FlagStarts(LeaderFlag(leaderLap - 1), u"GU") && FlagStarts(LeaderFlag(leaderLap), u"GK");
 }
 
@@ -116,7 +117,8 @@ std::optional<QString> LongestGreenRun(const ColumnContext& c) {
   const TCompetitorInfo& car = c.Car;
   if (car.Stints.isEmpty()) return QString();
   int longest = CountOwnGreenLaps(car, car.LastPitLap, car.CurrentLap);
-  for (const TStint& stint : car.Stints) longest = std::max(longest, CountOwnGreenLaps(car, stint.StartLap, stint.EndLap));
+  for (const TStint& stint : car.Stints)
+    longest = std::max(longest, CountOwnGreenLaps(car, stint.StartLap, stint.EndLap));
   return Number(longest);
 }
 
@@ -124,7 +126,8 @@ std::optional<QString> LastStintLaps(const ColumnContext& c) {
   const QList<TStint>& stints = c.Car.Stints;
   if (stints.isEmpty()) return QString();
   if (stints.last().EndLap > 0) return Number(StintLength(stints.last()));
-  if (stints.size() >= 2 && stints[stints.size() - 2].EndLap > 0) return Number(StintLength(stints[stints.size() - 2]));
+  if (stints.size() >= 2 && stints[stints.size() - 2].EndLap > 0)
+    return Number(StintLength(stints[stints.size() - 2]));
   return QString();
 }
 

@@ -25,10 +25,12 @@ QString PlaceText(int projected, int present) {
 std::optional<QString> ProjectedPlace(const ColumnContext& c, int projected, int present) {
   const TCompetitorInfo& car = c.Car;
   if (!IsActive(car)) {
-    return projected > 0 && car.Status == QStringLiteral("In Pit") ? PlaceText(projected, present) : QString();
+    return projected > 0 && car.Status == QStringLiteral("In Pit") ? PlaceText(projected, present)
+                                                                   : QString();
   }
-  const bool ovalQualifying = c.Session.RunType == QStringLiteral("Q") &&
-                              (TrackData.Venue == QStringLiteral("I") || TrackData.Venue == QStringLiteral("O"));
+  const bool ovalQualifying =
+      c.Session.RunType == QStringLiteral("Q") &&
+      (TrackData.Venue == QStringLiteral("I") || TrackData.Venue == QStringLiteral("O"));
   if (ovalQualifying) {
     if (car.YPosition > 0) return Number(car.YPosition);
     return car.LinePosition > 0 ? Number(car.LinePosition) : QStringLiteral("-");
@@ -48,9 +50,12 @@ bool HoldsLastLap(const ColumnContext& c) {
 QString ProjectionMark(const ColumnContext& c) {
   const TCompetitorInfo& car = c.Car;
   const int64_t projected = car.ProjectedLapTime;
-  const auto beats = [projected](int64_t best, int64_t limit) { return best > 0 && best < limit && best > projected; };
+  const auto beats = [projected](int64_t best, int64_t limit) {
+    return best > 0 && best < limit && best > projected;
+  };
   QString mark;
-  if (beats(car.FastLapData.LapTime, HourOfTime(LiveSessionInfo)) || beats(car.FastTime, HourOfTime(c.Session))) {
+  if (beats(car.FastLapData.LapTime, HourOfTime(LiveSessionInfo)) ||
+      beats(car.FastTime, HourOfTime(c.Session))) {
     mark = QStringLiteral("*");
   }
   if (const TCompetitorInfo* leader = LiveLeader(); leader && beats(leader->FastTime, 3600000)) {

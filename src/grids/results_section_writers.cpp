@@ -54,7 +54,8 @@ QString SectionMark(int64_t time, int section, const TCompetitorInfo& car) {
 // A section time with the flag letter of its lap, or the best mark in its place.
 QString MarkedSectionText(const TSectionTimes* times, int64_t time, int section, const ColumnContext& c) {
   QString prefix;
-  if (times && !times->TrackStatus.isEmpty() && times->TrackStatus != u"G") prefix = times->TrackStatus.left(1);
+  if (times && !times->TrackStatus.isEmpty() && times->TrackStatus != u"G")
+    prefix = times->TrackStatus.left(1);
   if (const QString mark = SectionMark(time, section, c.Car); !mark.isEmpty()) prefix = mark;
   return prefix + SectionValueText(time, section, c);
 }
@@ -143,13 +144,16 @@ std::optional<QString> SectionTime(const ColumnContext& c) {
     const TSectionTimes* running = SectionIn(car.LapTimes[car.CurrentLap], section);
     if (running && running->SectionTime > 0) times = running;
   }
-  if (!times && car.Laps >= 0 && car.Laps < car.LapTimes.size()) times = SectionIn(car.LapTimes[car.Laps], section);
+  if (!times && car.Laps >= 0 && car.Laps < car.LapTimes.size())
+    times = SectionIn(car.LapTimes[car.Laps], section);
   const int64_t time = times && times->SectionTime > 0 ? times->SectionTime : 0;
   if (time == 0) return QString();
   return MarkedSectionText(times, time, section, c);
 }
 
-std::optional<QString> BestLapSection(const ColumnContext& c) { return BestListSection(c, c.Car.FastLapData); }
+std::optional<QString> BestLapSection(const ColumnContext& c) {
+  return BestListSection(c, c.Car.FastLapData);
+}
 
 std::optional<QString> BestSection(const ColumnContext& c) { return BestListSection(c, c.Car.OptimalLap); }
 
@@ -157,7 +161,9 @@ std::optional<QString> BestLapSectionDelta(const ColumnContext& c) {
   return SectionDelta(c, &TCompetitorInfo::FastLapData);
 }
 
-std::optional<QString> BestSectionDelta(const ColumnContext& c) { return SectionDelta(c, &TCompetitorInfo::OptimalLap); }
+std::optional<QString> BestSectionDelta(const ColumnContext& c) {
+  return SectionDelta(c, &TCompetitorInfo::OptimalLap);
+}
 
 std::optional<QString> TopSpeed(const ColumnContext& c) {
   return SpeedText(FastestTrap(c.Car.OptimalLap, c.Car, false, c.Session).value_or(0), c.Session);
@@ -217,7 +223,8 @@ std::optional<QString> TowOnFastLap(const ColumnContext& c) { return TowText(c, 
 std::optional<QString> TowOnLastLap(const ColumnContext& c) { return TowText(c, c.Car.Laps, false); }
 
 std::optional<QString> LapsToPass(const ColumnContext& c) {
-  if (TeamCar.Number.isEmpty() || TeamCarSlot < 0 || !ViewCompetitors || TeamCarSlot >= ViewCompetitors->size()) {
+  if (TeamCar.Number.isEmpty() || TeamCarSlot < 0 || !ViewCompetitors ||
+      TeamCarSlot >= ViewCompetitors->size()) {
     return QStringLiteral("-");
   }
   const TCompetitorInfo& team = (*ViewCompetitors)[TeamCarSlot];
@@ -227,7 +234,8 @@ std::optional<QString> LapsToPass(const ColumnContext& c) {
   if (car.RollAvg < team.RollAvg) {
     gap = car.ElapsedTime - team.ElapsedTime + (crossedLast ? 0 : team.LapTime);
   } else {
-    gap = crossedLast ? team.ElapsedTime - car.ElapsedTime + team.LapTime : team.ElapsedTime - car.ElapsedTime;
+    gap =
+        crossedLast ? team.ElapsedTime - car.ElapsedTime + team.LapTime : team.ElapsedTime - car.ElapsedTime;
   }
   if (gap == 0 || car.RollAvg == team.RollAvg) return QStringLiteral("-");
   return FormatFixed(double(gap) / (car.RollAvg - team.RollAvg), 6, 3);

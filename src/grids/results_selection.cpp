@@ -108,7 +108,8 @@ void ApplyTeamCars(const QString& teamCars, bool clearMissing) {
 }
 
 bool SetActiveByHand(TCompetitorInfo& car) {
-  if (car.Status != QStringLiteral("Active") && car.Status.compare(QStringLiteral("IN PIT"), Qt::CaseInsensitive) != 0) {
+  if (car.Status != QStringLiteral("Active") &&
+      car.Status.compare(QStringLiteral("IN PIT"), Qt::CaseInsensitive) != 0) {
     return false;
   }
   car.Status = QStringLiteral("(Active)");

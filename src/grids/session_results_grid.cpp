@@ -1,11 +1,11 @@
 #include "grids/session_results_grid.h"
 
-#include <QFontMetrics>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QPainter>
-#include <cmath>
 #include <QTime>
+#include <cmath>
 
 #include "common/colours.h"
 #include "grids/display_refresh.h"
@@ -190,7 +190,8 @@ void SessionResultsGrid::PaintHeader(int col, const QRect& rect, QPainter& paint
   CellTextCache& texts = texts_[0];
   painter.setFont(texts.Font());
   painter.fillRect(rect, ColorToQColor(TitleColor));
-  painter.setPen(ColorToQColor(ReadableFontColor(TitleColor, QColorToColor(palette().color(QPalette::Text)))));
+  painter.setPen(
+      ColorToQColor(ReadableFontColor(TitleColor, QColorToColor(palette().color(QPalette::Text)))));
   const QString title = ShownHeader(Cell(col, 0));
   texts.Draw(painter, rect, rect.left() + (rect.width() - texts.TextWidth(title)) / 2, title);
 }
@@ -233,7 +234,8 @@ void SessionResultsGrid::DrawResultsCell(int col, int row, const QRect& rect, QP
     if (row == 0) {
       PaintHeader(col, rect, painter);
     } else {
-      PaintCellStyle(StyleResultsCell(Cells(), col, row, RowBaseOf(row), Colouring()), col, row, rect, painter);
+      PaintCellStyle(StyleResultsCell(Cells(), col, row, RowBaseOf(row), Colouring()), col, row, rect,
+                     painter);
     }
   } catch (const std::exception&) {
     SetCaption(QStringLiteral("DrawCell error: %1 [%2,%3 RECT(%4,%5,%6,%7)")

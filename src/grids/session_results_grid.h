@@ -22,11 +22,11 @@ class SessionResultsGrid : public StringGrid {
 
   ResultsOptions Results;
   ScoreboardOptions Scoreboard;
-  bool GridBorders = true;     // "Grid borders"
-  bool ShadeRows = true;       // "Shade Rows"
-  bool CarColorRows = false;   // "Car Color Rows"
-  bool HeatMapCells = false;   // "Heat Map"
-  int RowSpace = 0;            // pixels added to the row height
+  bool GridBorders = true;    // "Grid borders"
+  bool ShadeRows = true;      // "Shade Rows"
+  bool CarColorRows = false;  // "Car Color Rows"
+  bool HeatMapCells = false;  // "Heat Map"
+  int RowSpace = 0;           // pixels added to the row height
 
   // The banners over the track map; either may be absent.
   QLabel* txtCarsInPit = nullptr;

@@ -41,7 +41,9 @@ QString ShortClock(double seconds) {
 
 QString Starred(const QString& text) { return u'*' + text + u'*'; }
 
-QString LapsText(int64_t toGo, int64_t total) { return QString::number(toGo) + QStringLiteral(" / ") + QString::number(total); }
+QString LapsText(int64_t toGo, int64_t total) {
+  return QString::number(toGo) + QStringLiteral(" / ") + QString::number(total);
+}
 
 bool StartsWith(const QString& status, QChar letter) { return status.startsWith(letter); }
 
@@ -108,11 +110,10 @@ std::optional<QString> LapsToGoText(TSessionInfo& s, const SessionStatusOptions&
   const TCompetitorInfo* viewLeader = ViewLeader();
   const double sessionUnits = s.SessionLength * unitsPerSecond;
   const double leaderUnits = viewLeader ? double(viewLeader->ElapsedTime) : 0;
-  const bool timeDecides =
-      options.Race == RaceType::TimeDistance && viewLeader && ProjectedLapTime > 0 && leaderUnits > 0 &&
-      sessionUnits > leaderUnits &&
-      (s.LapsToGo == 0 || s.LapsToGo >= kNoLapCount ||
-       double(s.LapsToGo) * ProjectedLapTime >= sessionUnits - leaderUnits);
+  const bool timeDecides = options.Race == RaceType::TimeDistance && viewLeader && ProjectedLapTime > 0 &&
+                           leaderUnits > 0 && sessionUnits > leaderUnits &&
+                           (s.LapsToGo == 0 || s.LapsToGo >= kNoLapCount ||
+                            double(s.LapsToGo) * ProjectedLapTime >= sessionUnits - leaderUnits);
   if (!timeDecides) {
     if (!ReplayState.Active) s.LapsToGo = leader ? std::max(s.TotalLaps - leader->Laps, 0) : s.TotalLaps;
     return LapsText(s.LapsToGo, s.TotalLaps);
@@ -150,8 +151,9 @@ void ShowFlag(TSessionInfo& s, SessionStatusDisplay& display, const SessionStatu
   switch (s.TrackStatus.front().unicode()) {
     case u'G':
       banner = {QStringLiteral("GREEN"), kLime};
-      flagColumns(ClockTrunc(greenRunning), race ? yellowLaps : Clock(s.YellowTime),
-                  Clock(sessionTimeMode ? std::max(sessionTime - greenRunning - s.YellowTime, 0.0) : s.RedTime));
+      flagColumns(
+          ClockTrunc(greenRunning), race ? yellowLaps : Clock(s.YellowTime),
+          Clock(sessionTimeMode ? std::max(sessionTime - greenRunning - s.YellowTime, 0.0) : s.RedTime));
       break;
     case u'R':
       banner = {QStringLiteral("RED"), kRed};
@@ -161,8 +163,9 @@ void ShowFlag(TSessionInfo& s, SessionStatusDisplay& display, const SessionStatu
       break;
     case u'Y':
       banner = {QStringLiteral("YELLOW"), kYellow};
-      flagColumns(Clock(s.GreenTime), race ? yellowLaps : Clock(yellowRunning - 1),
-                  Clock(sessionTimeMode ? std::max(sessionTime - yellowRunning - s.GreenTime, 0.0) : s.RedTime));
+      flagColumns(
+          Clock(s.GreenTime), race ? yellowLaps : Clock(yellowRunning - 1),
+          Clock(sessionTimeMode ? std::max(sessionTime - yellowRunning - s.GreenTime, 0.0) : s.RedTime));
       break;
     case u'W': {
       if (s.PreviousTrackStatus.isEmpty()) s.PreviousTrackStatus = s.TrackStatus;
@@ -190,7 +193,7 @@ void ShowFlag(TSessionInfo& s, SessionStatusDisplay& display, const SessionStatu
     }
     default: {
       const QChar letter = s.TrackStatus.front();
-      banner.Text = letter == u'C' ? QStringLiteral("COLD")
+      banner.Text = letter == u'C'   ? QStringLiteral("COLD")
                     : letter == u'K' ? QStringLiteral("CHECKERED")
                     : letter == u'U' ? QStringLiteral("UNFLAGGED")
                                      : s.TrackStatus;
@@ -239,7 +242,8 @@ bool ClickSessionStatus(SessionStatusDisplay& display, int col, bool sessionTime
     if (LiveSessionInfo.RunType != u"R") {
       display.Headers[2] = QStringLiteral("TimeToGo");
     } else {
-      display.Headers[2] = display.Headers[2] == u"LapsToGo" ? QStringLiteral("TimeToGo") : QStringLiteral("LapsToGo");
+      display.Headers[2] =
+          display.Headers[2] == u"LapsToGo" ? QStringLiteral("TimeToGo") : QStringLiteral("LapsToGo");
     }
   }
   return sessionTime;
@@ -274,8 +278,9 @@ QString TimeDefault(double seconds, int decimals) { return FormatSeconds(seconds
 
 void EditStartTime(TSessionInfo& s) {
   const double unitsPerSecond = 1000.0 * std::max(s.TimeFactor, 1);
-  const auto answer = Ask(1, QStringLiteral("Session Start Time"), QStringLiteral("Enter Session Start Time (h:mm:ss)"),
-                          TimeDefault(s.StartTime / unitsPerSecond, 3));
+  const auto answer =
+      Ask(1, QStringLiteral("Session Start Time"), QStringLiteral("Enter Session Start Time (h:mm:ss)"),
+          TimeDefault(s.StartTime / unitsPerSecond, 3));
   if (!answer) return;
   s.StartTime = RoundToInt(TimeTextToSeconds(*answer) * unitsPerSecond);
   s.StartDateTime = std::floor(Now()) + s.StartTime / unitsPerSecond / kSecondsPerDay;
@@ -288,7 +293,8 @@ void EditDuration(TSessionInfo& s) {
   if (!duration) return;
   s.SessionLength = TimeTextToSeconds(*duration);
   if (s.RunType == u"R") {
-    if (const auto laps = Ask(2, title, QStringLiteral("Enter Total Laps (Laps)"), QString::number(s.TotalLaps))) {
+    if (const auto laps =
+            Ask(2, title, QStringLiteral("Enter Total Laps (Laps)"), QString::number(s.TotalLaps))) {
       if (const std::optional<int32_t> total = TryStrToInt(laps->trimmed())) s.TotalLaps = *total;
     }
   }
@@ -314,8 +320,9 @@ void ResetFlagCounts(TSessionInfo& s) {
 }
 
 void EditYellowLaps(TSessionInfo& s) {
-  const auto answer = Ask(0, QStringLiteral("Set Yellow Laps"), QStringLiteral("Enter Number of Yellow Laps in race."),
-                          QString::number(s.YellowLaps));
+  const auto answer =
+      Ask(0, QStringLiteral("Set Yellow Laps"), QStringLiteral("Enter Number of Yellow Laps in race."),
+          QString::number(s.YellowLaps));
   const std::optional<int32_t> laps = answer ? TryStrToInt(answer->trimmed()) : std::nullopt;
   if (!laps) return;
   s.YellowLaps = *laps;

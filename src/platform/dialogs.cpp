@@ -51,7 +51,9 @@ QString NonInteractiveDialogs::OpenFileName(const FileDialogOptions&) { return {
 
 QString NonInteractiveDialogs::SaveFileName(const FileDialogOptions&) { return {}; }
 
-std::optional<QColor> NonInteractiveDialogs::ChooseColor(const QString&, const QColor&) { return std::nullopt; }
+std::optional<QColor> NonInteractiveDialogs::ChooseColor(const QString&, const QColor&) {
+  return std::nullopt;
+}
 
 bool NonInteractiveDialogs::ShowPrintDialog(QPrinter&) { return false; }
 

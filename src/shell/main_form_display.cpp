@@ -140,7 +140,8 @@ void TfrmMain::refreshGrids(QObject* sender) {
 }
 
 void TfrmMain::SetDefaultResultsColumns(QObject* sender) {
-  if (sender == qApp) sgdSessionStatus->SetCell(2, 0, sgdSessionResults->SetDefaultResultsColumns(LiveSessionInfo.RunType));
+  if (sender == qApp)
+    sgdSessionStatus->SetCell(2, 0, sgdSessionResults->SetDefaultResultsColumns(LiveSessionInfo.RunType));
   sgdSessionResults->viewport()->update();
 }
 

@@ -46,7 +46,8 @@ void TfrmMain::BuildGridCommandItems() {
   command("mnuDeleteColumn", "Delete Column", &TfrmMain::DeleteColumn);
   AddItem(ppmSessionResults, "mnuSortColumnTitles", "Sort Column Titles", true);
   ppmSessionResults->addSeparator();
-  command("mnuCopyToClipboard", "Copy To Clipboard", &TfrmMain::CopyToClipboard)->setShortcut(QKeySequence::Copy);
+  command("mnuCopyToClipboard", "Copy To Clipboard", &TfrmMain::CopyToClipboard)
+      ->setShortcut(QKeySequence::Copy);
   command("mnuResultsSelectAll", "Select All", &TfrmMain::SelectAllResults);
   command("mnuResultsClearAll", "Clear All", &TfrmMain::DeselectAllResults);
   command("mnuFindCar", "Find Car", &TfrmMain::FindCar)->setShortcut(QKeySequence::Find);
@@ -118,8 +119,8 @@ void TfrmMain::ChangeClassColor(const QString& className) {
   const std::optional<QColor> chosen =
       AppDialogs().ChooseColor(windowTitle(), ColorToQColor(GetClassColor(className)));
   if (chosen) SetClassColor(className, QColorToColor(*chosen));
-  setWindowTitle(QString(kApplicationTitle) + " - Tarvik " + TrackData.Venue + " " + LiveSessionInfo.RunName + " (" +
-                 LiveSessionInfo.SessionCode + ")");
+  setWindowTitle(QString(kApplicationTitle) + " - Tarvik " + TrackData.Venue + " " + LiveSessionInfo.RunName +
+                 " (" + LiveSessionInfo.SessionCode + ")");
 }
 
 void TfrmMain::ChangeCarColor(int row) {
@@ -167,7 +168,8 @@ void TfrmMain::changeResultsField(QObject*) {
       DeleteColumn(cbxFieldList);
     } else {
       for (int i = 0; i < cbxFieldList->count(); ++i) {
-        if (cbxFieldList->itemText(i).compare(code, Qt::CaseInsensitive) == 0) code = cbxFieldList->itemText(i);
+        if (cbxFieldList->itemText(i).compare(code, Qt::CaseInsensitive) == 0)
+          code = cbxFieldList->itemText(i);
       }
       sgdSessionResults->SetCell(PopUpCol, 0, code);
       if (code == u"Nr") NrColumn = PopUpCol;
@@ -186,7 +188,8 @@ void TfrmMain::EditColumn(QObject*) {
   cbxFieldList->addItems(codes);
   int width = 50;
   const QFontMetrics metrics(cbxFieldList->font());
-  for (const QString& code : codes) width = std::max(width, metrics.horizontalAdvance(code) + kScrollArrowWidth);
+  for (const QString& code : codes)
+    width = std::max(width, metrics.horizontalAdvance(code) + kScrollArrowWidth);
   cbxFieldList->setCurrentText(grid.Cell(PopUpCol, 0));
   if (grid.Cell(PopUpCol, 0) == u"Nr") NrColumn = PopUpCol;
   const QHeaderView& header = *grid.horizontalHeader();
@@ -282,12 +285,14 @@ void TfrmMain::mnuHideColumnClick(QObject*) {
 void TfrmMain::FreezeColumns(QObject* sender) {
   if (!IsLiveSectionsGrid(PopUpSource) || PopUpCol < 0) return;
   PopUpSource->SetFixedCols(PopUpCol);
-  if (auto* item = qobject_cast<QAction*>(sender)) item->setText(QString("Freeze Columns [%1]").arg(PopUpCol));
+  if (auto* item = qobject_cast<QAction*>(sender))
+    item->setText(QString("Freeze Columns [%1]").arg(PopUpCol));
 }
 
 void TfrmMain::HideCompetitor(QObject*) {
   if (!IsLiveSectionsGrid(PopUpSource) || PopUpRow <= 0) return;
-  const QString shown = PopUpSource->Cell(PopUpCol, 0) == u"Nr" ? PopUpSource->Cell(PopUpCol, PopUpRow) : QString();
+  const QString shown =
+      PopUpSource->Cell(PopUpCol, 0) == u"Nr" ? PopUpSource->Cell(PopUpCol, PopUpRow) : QString();
   const std::optional<QString> answer = AppDialogs().InputQuery("Hide Competitor", "Hide Competitor", shown);
   if (!answer) return;
   const QString number = answer->trimmed();

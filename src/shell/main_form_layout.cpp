@@ -142,7 +142,8 @@ void TfrmMain::BuildResultsMenu() {
 
   sgdSessionResults->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(sgdSessionResults, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-    PopupOn(*ppmSessionResults, *sgdSessionResults, sgdSessionResults->viewport()->mapTo(sgdSessionResults, at));
+    PopupOn(*ppmSessionResults, *sgdSessionResults,
+            sgdSessionResults->viewport()->mapTo(sgdSessionResults, at));
   });
   connect(sgdSessionResults, &SessionResultsGrid::QualifyingLapSortSwitchedOff, this,
           [this] { Item("mnuSortByQRankPlus")->setChecked(false); });

@@ -96,7 +96,8 @@ void TfrmMain::SaveAnnouncements(QObject*) {
   const QString fileName = WithDefaultExtension(AppDialogs().SaveFileName(SaveDialog), SaveDialog.defaultExt);
   if (fileName.isEmpty()) return;
   QByteArray text;
-  for (int line = 0; line < lstAnnouncements->count(); ++line) text += lstAnnouncements->item(line)->text().toUtf8() + "\r\n";
+  for (int line = 0; line < lstAnnouncements->count(); ++line)
+    text += lstAnnouncements->item(line)->text().toUtf8() + "\r\n";
   QSaveFile file(fileName);
   if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
     ShowError(fileName + ": " + file.errorString());
@@ -132,7 +133,8 @@ void TfrmMain::SaveCSV(QObject* sender) {
   }
   QElapsedTimer clock;
   clock.start();
-  if (const std::optional<QString> error = WriteCsvFile(fileName, ResultsCsvLines(IsChecked(Item("mnuBasicCSV"))))) {
+  if (const std::optional<QString> error =
+          WriteCsvFile(fileName, ResultsCsvLines(IsChecked(Item("mnuBasicCSV"))))) {
     ShowError(fileName + ": " + *error);
     return;
   }

@@ -34,7 +34,8 @@ QString MapFolderAtStart(const IniFile& settings, const QString& programPath) {
   QString folder = settings.ReadString("TrackMap", "Path", {});
   if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
     const QString fallback = QFileInfo(programPath).absolutePath() + "/Maps/";
-    folder = Registry().ReadString(InstallRegistryKey(kApplicationTitle) + "\\Application", "MapPath", fallback);
+    folder =
+        Registry().ReadString(InstallRegistryKey(kApplicationTitle) + "\\Application", "MapPath", fallback);
   }
   return IncludeTrailingSlash(folder);
 }

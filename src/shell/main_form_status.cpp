@@ -30,8 +30,10 @@ QWidget* TfrmMain::BuildStatusPanel(QWidget* parent) {
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(sgdSessionStatus, 3);
   layout->addWidget(imgPitStatus, 1);
-  connect(sgdSessionStatus, &QAbstractItemView::clicked, this, [this] { sgdSessionStatusClick(sgdSessionStatus); });
-  connect(sgdSessionStatus, &QAbstractItemView::doubleClicked, this, [this] { SetSessionDuration(sgdSessionStatus); });
+  connect(sgdSessionStatus, &QAbstractItemView::clicked, this,
+          [this] { sgdSessionStatusClick(sgdSessionStatus); });
+  connect(sgdSessionStatus, &QAbstractItemView::doubleClicked, this,
+          [this] { SetSessionDuration(sgdSessionStatus); });
 
   QMenu* options = BarMenu("Options");
   AddItem(options, "mnuUseSystemClock", "Use System Clock", true);

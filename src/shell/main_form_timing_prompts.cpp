@@ -48,8 +48,8 @@ bool IsBestSplitsGrid(const StringGrid* grid) { return grid && grid->objectName(
 }  // namespace
 
 void TfrmMain::BuildTimingPromptItems(QMenu* options) {
-  connect(AddItem(options, "mnuOverRideAverageLaptime", "OverRide Average Laptime"), &QAction::triggered, this,
-          [this] { mnuOverRideAverageLaptimeClick(Item("mnuOverRideAverageLaptime")); });
+  connect(AddItem(options, "mnuOverRideAverageLaptime", "OverRide Average Laptime"), &QAction::triggered,
+          this, [this] { mnuOverRideAverageLaptimeClick(Item("mnuOverRideAverageLaptime")); });
   connect(AddItem(options, "mnuSetFuelEconomy", "Set Fuel Economy"), &QAction::triggered, this,
           [this] { SetFuelEconomy(Item("mnuSetFuelEconomy")); });
   connect(AddItem(ppmSessionResults, "mnuSetLapFactor", "Set Lap Factor"), &QAction::triggered, this,
@@ -58,7 +58,8 @@ void TfrmMain::BuildTimingPromptItems(QMenu* options) {
           [this] { setSortByQRankPlus(Item("mnuSortByQRankPlus")); });
   QAction* rolling = Item("mnuCalculateQRollingLapAverage");
   rolling->setShortcut(QKeySequence("Alt+Q"));
-  connect(rolling, &QAction::triggered, this, [this, rolling] { mnuCalculateQRollingLapAverageClick(rolling); });
+  connect(rolling, &QAction::triggered, this,
+          [this, rolling] { mnuCalculateQRollingLapAverageClick(rolling); });
 }
 
 void TfrmMain::mnuOverRideAverageLaptimeClick(QObject* sender) {
@@ -68,18 +69,18 @@ void TfrmMain::mnuOverRideAverageLaptimeClick(QObject* sender) {
   QAction* item = Item("mnuOverRideAverageLaptime");
   if (sender == item) {
     const int32_t shown = car.OverrideAvgLapTime > 0 ? car.OverrideAvgLapTime : car.RollAvg;
-    const std::optional<QString> answer =
-        AppDialogs().InputQuery("Use Custom Team Average Laptime for Laps To Go",
-                                "Custom Team Average Laptime (m:ss.nnn or ss.nnnn), 0 to clear", PromptTime(shown));
+    const std::optional<QString> answer = AppDialogs().InputQuery(
+        "Use Custom Team Average Laptime for Laps To Go",
+        "Custom Team Average Laptime (m:ss.nnn or ss.nnnn), 0 to clear", PromptTime(shown));
     const std::optional<int32_t> time = answer ? TypedLapTime(*answer) : std::nullopt;
     if (!time) return;
     car.OverrideAvgLapTime = *time;
   }
-  item->setText(car.OverrideAvgLapTime <= 0
-                    ? QString("OverRide Average Laptime")
-                    : "OverRide Average Laptime [" +
-                          FormatSeconds(car.OverrideAvgLapTime / UnitsPerSecond(), true, LiveSessionInfo.TimeDigits) +
-                          "]");
+  item->setText(car.OverrideAvgLapTime <= 0 ? QString("OverRide Average Laptime")
+                                            : "OverRide Average Laptime [" +
+                                                  FormatSeconds(car.OverrideAvgLapTime / UnitsPerSecond(),
+                                                                true, LiveSessionInfo.TimeDigits) +
+                                                  "]");
   RefreshView(car);
   TeamCar = car;
 }
@@ -87,7 +88,8 @@ void TfrmMain::mnuOverRideAverageLaptimeClick(QObject* sender) {
 void TfrmMain::SetLapFactor(QObject*) {
   const std::optional<QString> answer =
       AppDialogs().InputQuery("Lap Factor for Outing Laps", "Laps per marker", QString::number(LapFactor));
-  if (const std::optional<int32_t> factor = answer ? TryStrToInt(answer->trimmed()) : std::nullopt) LapFactor = *factor;
+  if (const std::optional<int32_t> factor = answer ? TryStrToInt(answer->trimmed()) : std::nullopt)
+    LapFactor = *factor;
 }
 
 void TfrmMain::setSortByQRankPlus(QObject* sender) {
@@ -136,7 +138,8 @@ void TfrmMain::setMinimumSectionTime(QObject*) {
   if (PopUpCol == 2) {
     if (PopUpRow == 1) {
       for (const TCompetitorInfo& car : Competitors) {
-        for (int section = 0; section < TrackData.SectionList.size(); ++section) UpdateSessionBestSections(car, section);
+        for (int section = 0; section < TrackData.SectionList.size(); ++section)
+          UpdateSessionBestSections(car, section);
       }
       ShowMessage("Session and Class Optimal Lap updated.");
     } else {
@@ -151,8 +154,8 @@ void TfrmMain::setMinimumSectionTime(QObject*) {
   if (section < 0 || section >= MinimumSectionTimes.size()) return;
   TSectionTimes& minimum = MinimumSectionTimes[section];
   const std::optional<QString> answer =
-      AppDialogs().InputQuery("Set Section Minimum Time for:" + TrackData.SectionList[section].Name, "Minimum Section Time for " + header,
-                              PromptTime(minimum.SectionTime));
+      AppDialogs().InputQuery("Set Section Minimum Time for:" + TrackData.SectionList[section].Name,
+                              "Minimum Section Time for " + header, PromptTime(minimum.SectionTime));
   const std::optional<double> seconds = answer ? TryStrToFloatLocale(answer->trimmed()) : std::nullopt;
   if (!seconds) return;
   minimum.SectionTime = RoundToInt(*seconds * UnitsPerSecond());

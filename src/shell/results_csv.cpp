@@ -6,8 +6,8 @@
 #include "common/csv_text.h"
 #include "common/file_names.h"
 #include "common/fixed_format.h"
-#include "common/time_format.h"
 #include "common/install_location.h"
+#include "common/time_format.h"
 #include "model/model_globals.h"
 
 namespace tarvik {
@@ -30,10 +30,13 @@ bool Written(const TSectionData& section, bool basic) {
 
 bool IsRace() { return LiveSessionInfo.RunType == u"R"; }
 
-bool IsInPit(const QString& status) { return status.compare(QStringLiteral("IN PIT"), Qt::CaseInsensitive) == 0; }
+bool IsInPit(const QString& status) {
+  return status.compare(QStringLiteral("IN PIT"), Qt::CaseInsensitive) == 0;
+}
 
 bool PitSeenIn(const TSectionTimes& section) {
-  return IsInPit(section.Status) || (TrackData.ControlLine == TrackData.PitControlLine && section.Status == u"P");
+  return IsInPit(section.Status) ||
+         (TrackData.ControlLine == TrackData.PitControlLine && section.Status == u"P");
 }
 
 QString LapStatusText(const TLapTimes& lap, bool pitSeen) {
@@ -46,8 +49,8 @@ QString LapStatusText(const TLapTimes& lap, bool pitSeen) {
 }  // namespace
 
 QString ResultsCsvHeader(bool basic) {
-  QStringList fields = {QStringLiteral("\"Car\""), QStringLiteral("\"Driver Name\""), QStringLiteral("\"Lap\""),
-                        QStringLiteral("\"LapTime\""), QStringLiteral("\"MPH\"")};
+  QStringList fields = {QStringLiteral("\"Car\""), QStringLiteral("\"Driver Name\""),
+                        QStringLiteral("\"Lap\""), QStringLiteral("\"LapTime\""), QStringLiteral("\"MPH\"")};
   for (const TSectionData& section : TrackData.SectionList) {
     if (Written(section, basic)) fields.append(QuotedCsvText(section.Name));
   }

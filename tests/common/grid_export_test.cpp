@@ -25,8 +25,10 @@ GridCells Cells(const QList<QStringList>& rows) {
 }
 
 TEST(GridExportTest, ClipboardTextSkipsHiddenColumnsAndJoinsRowsByCarriageReturns) {
-  const GridCells cells = Cells({{"P", "Nr", "Name", "Hidden"}, {"1", "12", "Ann", "x"}, {"2", "5", "Bo", "y"}});
-  EXPECT_EQ(GridClipboardText(cells, {20, 20, 40, 0}, false, QString()), "P\tNr\tName\t\r1\t12\tAnn\t\r2\t5\tBo\t");
+  const GridCells cells =
+      Cells({{"P", "Nr", "Name", "Hidden"}, {"1", "12", "Ann", "x"}, {"2", "5", "Bo", "y"}});
+  EXPECT_EQ(GridClipboardText(cells, {20, 20, 40, 0}, false, QString()),
+            "P\tNr\tName\t\r1\t12\tAnn\t\r2\t5\tBo\t");
   EXPECT_EQ(GridClipboardText(cells, {20, 0, 40, 10}, false, ","), "P,Name,Hidden\r1,Ann,x\r2,Bo,y");
 }
 

@@ -47,7 +47,8 @@ class PdfReader {
 class GridPrintingTest : public testing::Test {
  protected:
   void SetUp() override {
-    if (!PdfReader::Available()) GTEST_SKIP() << "pdftotext/pdfinfo missing: scripts/setup installs poppler-utils";
+    if (!PdfReader::Available())
+      GTEST_SKIP() << "pdftotext/pdfinfo missing: scripts/setup installs poppler-utils";
     ResetPrintMargins();
     SetDecimalSeparator(u'.');
   }

@@ -1,8 +1,8 @@
 // A whole recorded race from the synthetic timing server, decoded as the input dispatcher drains it.
 #include <QFile>
 
-#include "model/section_rules.h"
 #include "feed_test_fixture.h"
+#include "model/section_rules.h"
 #include "model/track_registry.h"
 
 namespace tarvik {

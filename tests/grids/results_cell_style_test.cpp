@@ -77,10 +77,11 @@ TEST_F(ResultsTest, CellsTakeTheirColoursFromMarksCarsAndSettings) {
        },
        "Nr", "K11", kWhite, kBlack, "11"},
       {"cold car number", [] {}, "Nr", "C11", kBlack, kAqua, "11"},
-      {"car's own colours", [] { Car(1).CarColor = 0x3366CC, Car(1).PenColor = kWhite; }, "Nr", "11", 0x3366CC,
-       kWhite, "11"},
+      {"car's own colours", [] { Car(1).CarColor = 0x3366CC, Car(1).PenColor = kWhite; }, "Nr", "11",
+       0x3366CC, kWhite, "11"},
       {"fuel at 90%", [] { Car(1).FuelCapacity = 20; }, "FuelUsed", "18.00", kWhite, kBlack, "18.00"},
-      {"fuel a hair above 90%", [] { Car(1).FuelCapacity = 20; }, "FuelUsed", "18.01", kYellow, kBlack, "18.01"},
+      {"fuel a hair above 90%", [] { Car(1).FuelCapacity = 20; }, "FuelUsed", "18.01", kYellow, kBlack,
+       "18.01"},
       {"fuel above 95%", [] { Car(1).FuelCapacity = 20; }, "FuelUsed", "19.10", kOrange, kBlack, "19.10"},
       {"fuel above 97.5%", [] { Car(1).FuelCapacity = 20; }, "FuelUsed", "19.60", kRed, kWhite, "19.60"},
       {"lost place in VANTOR road qualifying", vantorRoadQualifying, "P", "-4", kRed, kWhite, "4"},
@@ -91,10 +92,11 @@ TEST_F(ResultsTest, CellsTakeTheirColoursFromMarksCarsAndSettings) {
       {"lap time remaining close", [] {}, "LTR", "*3", 0xC0C0C0, kBlack, "3"},
       {"name just after a crossing", [&] { HoldTime = 50000, crossedAgo(49)(); }, "Name", "A Driver2", kBlack,
        kGrid, "A Driver2"},
-      {"name a while after a crossing", [&] { HoldTime = 50000, crossedAgo(51)(); }, "Name", "A Driver2", kGrid,
-       kBlack, "A Driver2"},
+      {"name a while after a crossing", [&] { HoldTime = 50000, crossedAgo(51)(); }, "Name", "A Driver2",
+       kGrid, kBlack, "A Driver2"},
       {"overdue twice a lap", crossedAgo(130), "ElapsedTime", "21:10.000", kRed, kWhite, "21:10.000"},
-      {"overdue one and a half laps", crossedAgo(100), "ElapsedTime", "21:10.000", kOrange, kBlack, "21:10.000"},
+      {"overdue one and a half laps", crossedAgo(100), "ElapsedTime", "21:10.000", kOrange, kBlack,
+       "21:10.000"},
       {"overdue one lap", crossedAgo(70), "ElapsedTime", "21:10.000", kYellow, kBlack, "21:10.000"},
       {"in the pit", [] {}, "Status", "In Pit", kRed, kWhite, "In Pit"},
       {"other status", [] {}, "Status", "Off-Track", kGrid, 0x909090, "Off-Track"},  // silver, darkened
@@ -116,9 +118,21 @@ TEST_F(ResultsTest, CellsTakeTheirColoursFromMarksCarsAndSettings) {
          SessionBestColor = kLime;
        },
        "S1", "**21.000", kLime, kBlack, "21.000"},
-      {"best position gained", [] { PositionGains = {0, 1, 2, 5}; }, "Imp", "5", kLime, kBlack, "5"},
-      {"fourth best gain", [] { PositionGains = {0, 1, 2, 5}; }, "Imp", "1", kYellow, kBlack, "1"},
-      {"gains with fewer than four entries", [] { PositionGains = {2, 5}; }, "Imp", "2", kGrid, kBlack, "2"},
+      {"best position gained",
+       [] {
+         PositionGains = {0, 1, 2, 5};
+       },
+       "Imp", "5", kLime, kBlack, "5"},
+      {"fourth best gain",
+       [] {
+         PositionGains = {0, 1, 2, 5};
+       },
+       "Imp", "1", kYellow, kBlack, "1"},
+      {"gains with fewer than four entries",
+       [] {
+         PositionGains = {2, 5};
+       },
+       "Imp", "2", kGrid, kBlack, "2"},
       {"lapped car", [] { LappedCarColor = kSilver; }, "Diff", "*1 L", kSilver, kBlack, "1 L"},
       {"projected place lost", [] {}, "P+", "-6", kRed, kWhite, "6"},
       {"projection beats the leader", [] { SessionBestColor = kLime; }, "Proj.", "**58.000", kLime, kBlack,
@@ -132,7 +146,8 @@ TEST_F(ResultsTest, CellsTakeTheirColoursFromMarksCarsAndSettings) {
        0x0000FF, kWhite, "34"},
       {"heat map 2.5% faster than the leader", heatMap(20000, 19500), "BL_S1", "19.500", 0x7FFF00, kBlack,
        "19.500"},
-      {"heat map level with the leader", heatMap(20000, 20000), "BL_S1", "20.000", 0x800080, kWhite, "20.000"},
+      {"heat map level with the leader", heatMap(20000, 20000), "BL_S1", "20.000", 0x800080, kWhite,
+       "20.000"},
       {"selected car", [] {}, "CK", "X", kGrid, kBlack, "X"},
   };
   for (const StyleCase& c : cases) {

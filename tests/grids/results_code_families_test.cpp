@@ -152,7 +152,11 @@ TEST_F(ResultsTest, LapListCodes) {
          Car(1).QLapTimes[1].Rank = 4;
        },
        "QRank_1", "4"},
-      {"average of three with two timed laps", [] { SortLaps(Car(1), {59000, 59500, 3599999}); }, "TOP_3", ""},
+      {"average of three with two timed laps",
+       [] {
+         SortLaps(Car(1), {59000, 59500, 3599999});
+       },
+       "TOP_3", ""},
       {"average of three", laps, "TOP_3", "59.500"},
       {"best lap with push to pass",
        [] {
@@ -285,9 +289,7 @@ TEST_F(ResultsTest, PitStintAndLapTimeRemainingCodes) {
          Car(1).LapTimes[10].TrackStatus = "Y";
        },
        "GLSP", "3"},
-      {"laps on tyres, no change recorded, no stop",
-       [] { GiveLaps(Car(1), 12); },
-       "LST", "12"},
+      {"laps on tyres, no change recorded, no stop", [] { GiveLaps(Car(1), 12); }, "LST", "12"},
       {"laps on tyres, stop on another lap", pitted, "LST", "(12)"},
       {"stop running, shorter than required", inPit, "ThisPit", "-25"},
       {"stop done, shorter than required",

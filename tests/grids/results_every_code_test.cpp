@@ -86,8 +86,18 @@ TEST_F(ResultsTest, EveryCodeOfTheTableShowsAValue) {
   // fuel counter of the last-lap economy is filled by nothing.
   const QStringList emptyByRule = {"License", "LMPG"};
   QStringList codes = ResultsFieldCodes();
-  codes << "3rdFTime" << "LAP_3" << "LRank_3" << "QRank_1" << "TOP_3" << "TOP_10%"
-        << "S1" << "T1" << "BL_S1" << "BLD_S1" << "BS_T1" << "BSD_T1";
+  codes << "3rdFTime"
+        << "LAP_3"
+        << "LRank_3"
+        << "QRank_1"
+        << "TOP_3"
+        << "TOP_10%"
+        << "S1"
+        << "T1"
+        << "BL_S1"
+        << "BLD_S1"
+        << "BS_T1"
+        << "BSD_T1";
   for (const QString& code : codes) {
     const QString text = CellText(code, 1, ResultsOptions{.LiveGapOnTrack = true});
     if (emptyByRule.contains(code)) {

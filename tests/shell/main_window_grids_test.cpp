@@ -43,11 +43,11 @@ class MainWindowGridsTest : public test::MainWindowTest {
   static bool Have(const char* tool) { return !QStandardPaths::findExecutable(tool).isEmpty(); }
 };
 
-const QStringList kThirtyColumns = {"CK",     "P",         "Nr",      "Name",    "Make",     "Laps",
-                                    "LapTime", "FastTime", "Gap",     "Diff",    "Gap2Us",   "LSP",
-                                    "Pits",    "Status",   "Proj.",   "P+",      "LTR",      "ElapsedTime",
-                                    "Pace",    "Tire",     "\u00B1 FLT", "BestSpeed", "TOD",  "Imp",
-                                    "GLSP",    "ThisPit",  "TSP",     "GapToNext", "Team",   "CLASS"};
+const QStringList kThirtyColumns = {"CK",      "P",        "Nr",         "Name",      "Make",   "Laps",
+                                    "LapTime", "FastTime", "Gap",        "Diff",      "Gap2Us", "LSP",
+                                    "Pits",    "Status",   "Proj.",      "P+",        "LTR",    "ElapsedTime",
+                                    "Pace",    "Tire",     "\u00B1 FLT", "BestSpeed", "TOD",    "Imp",
+                                    "GLSP",    "ThisPit",  "TSP",        "GapToNext", "Team",   "CLASS"};
 
 TEST_F(MainWindowGridsTest, TheColouredResultsAndTheStatusGridDuringARace) {
   QDir(DataFolder).mkpath("images");
@@ -86,7 +86,8 @@ TEST_F(MainWindowGridsTest, TheColouredResultsAndTheStatusGridDuringARace) {
 }
 
 TEST_F(MainWindowGridsTest, PrintedResultsHoldEveryCarAndCopiesHoldEveryRow) {
-  if (!Have("pdftotext") || !Have("pdfinfo")) GTEST_SKIP() << "poppler-utils missing: scripts/setup installs it";
+  if (!Have("pdftotext") || !Have("pdfinfo"))
+    GTEST_SKIP() << "poppler-utils missing: scripts/setup installs it";
   const FeedSimSession race = DecodeRace(40, 4, 0.7);
   LiveSessionInfo.RunType = "R";
   LiveSessionInfo.EventName = "Autumn 500";
@@ -105,8 +106,10 @@ TEST_F(MainWindowGridsTest, PrintedResultsHoldEveryCarAndCopiesHoldEveryRow) {
   QProcess info;
   info.start("pdfinfo", {pdf});
   info.waitForFinished();
-  const int pages =
-      QRegularExpression("Pages:\\s+(\\d+)").match(QString::fromUtf8(info.readAllStandardOutput())).captured(1).toInt();
+  const int pages = QRegularExpression("Pages:\\s+(\\d+)")
+                        .match(QString::fromUtf8(info.readAllStandardOutput()))
+                        .captured(1)
+                        .toInt();
   QProcess text;
   text.start("pdftotext", {"-layout", pdf, "-"});
   text.waitForFinished();
@@ -195,7 +198,8 @@ TEST_F(MainWindowGridsTest, TheResultsCsvOfAFinishedRaceHoldsEveryCompletedLap) 
   }
   for (const FeedSimStanding& standing : race.standings) {
     const QString number = QString::fromLatin1(standing.number);
-    EXPECT_EQ(liveLaps.value(number), lapsByCar.value(number)) << "live laps of car " << standing.number.constData();
+    EXPECT_EQ(liveLaps.value(number), lapsByCar.value(number))
+        << "live laps of car " << standing.number.constData();
   }
 
   // Unchecked, the live file stops growing.

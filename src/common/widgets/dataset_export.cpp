@@ -43,7 +43,8 @@ QString ClipboardValue(const MemTableModel& model, int record, int field, bool t
     case MemFieldType::kInteger:
       return value.isNull() ? QString() : QString::number(value.toInt());
     case MemFieldType::kFloat:
-      if (!value.isNull() && ReadsAsTime(label, times)) return FormatSeconds(value.toDouble(), true, decimals);
+      if (!value.isNull() && ReadsAsTime(label, times))
+        return FormatSeconds(value.toDouble(), true, decimals);
       break;
     default:
       break;
@@ -99,7 +100,8 @@ void CopyDBGridToClipboard(const QTableView& grid, bool times, int decimals) {
 QStringList DataSetCsvLines(const MemTable& table, const MemTableModel& texts) {
   QStringList lines;
   QString header;
-  for (int field = 0; field < table.FieldCount(); ++field) header += CsvField(table.FieldDef(field).name) + u',';
+  for (int field = 0; field < table.FieldCount(); ++field)
+    header += CsvField(table.FieldDef(field).name) + u',';
   lines.append(header);
   for (int record = 0; record < table.RecordCount(); ++record) {
     const int row = table.RowOfRecord(record + 1);
@@ -150,7 +152,8 @@ void AutoSizeDBGridColumns(QTableView& grid, int margin, bool shrink, bool title
       }
     }
   }
-  for (int col = 0; col < columns; ++col) grid.setColumnWidth(col, widths[col] < 1 ? 0 : widths[col] + margin + 5);
+  for (int col = 0; col < columns; ++col)
+    grid.setColumnWidth(col, widths[col] < 1 ? 0 : widths[col] + margin + 5);
 }
 
 }  // namespace tarvik

@@ -57,7 +57,7 @@ class GridCells {
 
   int col_count_ = 0;
   int row_count_ = 0;
-  QList<QString> texts_;   // row-major
+  QList<QString> texts_;    // row-major
   QList<QImage> pictures_;  // row-major like texts_, empty until a cell gets a picture
   Observer* observer_ = nullptr;
 };

@@ -83,7 +83,8 @@ QList<int> ColumnWidths(const StringGrid& grid) {
 }
 
 void CopyGridToClipboard(const StringGrid& grid, bool stripMarks, const QString& separator) {
-  QApplication::clipboard()->setText(GridClipboardText(grid.Cells(), ColumnWidths(grid), stripMarks, separator));
+  QApplication::clipboard()->setText(
+      GridClipboardText(grid.Cells(), ColumnWidths(grid), stripMarks, separator));
 }
 
 std::optional<QString> SaveGridToCSV(const StringGrid& grid, const QString& fileName) {

@@ -45,7 +45,9 @@ QFont PrinterFont(const QFont& gridFont, int fontSize) {
   return font;
 }
 
-double PointSize(const QFont& font) { return font.pointSizeF() > 0 ? font.pointSizeF() : QFontInfo(font).pointSizeF(); }
+double PointSize(const QFont& font) {
+  return font.pointSizeF() > 0 ? font.pointSizeF() : QFontInfo(font).pointSizeF();
+}
 
 // The colour a cell shows, as its own drawing paints it: the pixel at `probe` of the cell drawn
 // alone; white where that is black or no colour at all.

@@ -1,14 +1,13 @@
 #include "platform/widgets/qt_dialogs.h"
 
-#include <QColorDialog>
-#include <QPrintDialog>
-#include <QPrinter>
-
 #include <QApplication>
+#include <QColorDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <utility>
 
 namespace tarvik {
