@@ -14,13 +14,6 @@ namespace tarvik {
 
 namespace {
 
-constexpr TColor kRed = RGBToColor(255, 0, 0);
-constexpr TColor kLime = RGBToColor(0, 255, 0);
-constexpr TColor kYellow = RGBToColor(255, 255, 0);
-constexpr TColor kAqua = RGBToColor(0, 255, 255);
-constexpr TColor kSilver = RGBToColor(192, 192, 192);
-constexpr TColor kOrange = RGBToColor(255, 165, 0);
-
 // Removes the first occurrence of a mark; true when there was one.
 bool DropFirst(QString& text, QStringView mark) {
   const qsizetype at = text.indexOf(mark);
@@ -65,12 +58,12 @@ void ApplyFuelWarning(CellStyle& style, const TCompetitorInfo* car) {
   const double capacity = car ? car->FuelCapacity : FuelCapacity;
   style.Font = kBlack;
   if (value > 0.975 * capacity) {
-    style.Background = kRed;
+    style.Background = kRedColor;
     style.Font = kWhite;
   } else if (value > 0.95 * capacity) {
-    style.Background = kOrange;
+    style.Background = kOrangeColor;
   } else if (value > 0.9 * capacity) {
-    style.Background = kYellow;
+    style.Background = kYellowColor;
   } else {
     style.Background = kWhite;
   }
@@ -96,7 +89,7 @@ void ApplyCarNumberColours(CellStyle& style, const TCompetitorInfo* car) {
   if (style.Text.startsWith(u'C')) {
     style.Text.remove(0, 1);
     style.Background = kBlack;
-    style.Font = kAqua;
+    style.Font = kAquaColor;
   }
   if (style.Text.startsWith(u'K')) {
     style.Text.remove(0, 1);
@@ -106,11 +99,11 @@ void ApplyCarNumberColours(CellStyle& style, const TCompetitorInfo* car) {
   }
   if (style.Text.startsWith(u'Y')) {
     style.Text.remove(0, 1);
-    style.Background = kYellow;
+    style.Background = kYellowColor;
   }
   if (style.Text.startsWith(u'R')) {
     style.Text.remove(0, 1);
-    style.Background = kRed;
+    style.Background = kRedColor;
     style.Font = kWhite;
   }
 }
@@ -120,11 +113,11 @@ void ApplyOverdue(CellStyle& style, const TCompetitorInfo* car, double now) {
   const double crossed = double(car->ElapsedTime);
   const double lap = double(car->LapTime);
   if (now > crossed + 2 * lap) {
-    style.Background = kRed;
+    style.Background = kRedColor;
   } else if (now > crossed + 1.5 * lap) {
-    style.Background = kOrange;
+    style.Background = kOrangeColor;
   } else if (now > crossed + lap) {
-    style.Background = kYellow;
+    style.Background = kYellowColor;
   }
 }
 
@@ -132,14 +125,14 @@ void ApplySectionFlags(CellStyle& style) {
   const bool sessionBest = style.Text.startsWith(QStringLiteral("**"));
   const bool personalBest = !sessionBest && style.Text.startsWith(u'*');
   if (style.Text.contains(u'Y')) {
-    style.Background = kYellow;
+    style.Background = kYellowColor;
     if (sessionBest) style.Font = SessionBestColor;
     if (personalBest) style.Font = PersonalBestColor;
     DropFirst(style.Text, u"Y");
   } else if (style.Text.contains(u'R')) {
-    style.Background = kRed;
-    if (sessionBest) style.Font = kYellow;
-    if (personalBest) style.Font = kLime;
+    style.Background = kRedColor;
+    if (sessionBest) style.Font = kYellowColor;
+    if (personalBest) style.Font = kLimeColor;
     DropFirst(style.Text, u"R");
   } else if (sessionBest) {
     style.Background = SessionBestColor;
@@ -191,18 +184,18 @@ void ApplyHeatMap(CellStyle& style, const QString& header, const TCompetitorInfo
 // Results grid, session rule: on an oval in VANTOR qualifying, the car qualifying now stands out.
 void ApplyQualifyingRule(CellStyle& style, const GridCells& cells, int row, const TCompetitorInfo* car) {
   if (!car || !IsVantorQualifying(ViewSessionInfo) || !TrackData.Oval) return;
-  if (car->QFlag) style.Background = kAqua;
+  if (car->QFlag) style.Background = kAquaColor;
   const int statusCol = cells.FindColumn(QStringLiteral("QStatus"));
-  if (statusCol >= 0 && cells.Cell(statusCol, row) == u"Qualifying") style.Background = kLime;
-  if (car->Status == u"Active") style.Background = kLime;
+  if (statusCol >= 0 && cells.Cell(statusCol, row) == u"Qualifying") style.Background = kLimeColor;
+  if (car->Status == u"Active") style.Background = kLimeColor;
 }
 
 void ApplyPlaceMarks(CellStyle& style, const QString& header, const TCompetitorInfo* car) {
   const bool roadQualifying = IsVantorQualifying(ViewSessionInfo) && !TrackData.Oval;
   if ((header == u"P" || header == u"CK") && roadQualifying && car && car->Rank >= 1 && car->Rank <= 6) {
-    style.Background = kAqua;
+    style.Background = kAquaColor;
   }
-  const std::pair<QChar, TColor> marks[] = {{u'-', kRed}, {u'+', kYellow}, {u'*', kLime}};
+  const std::pair<QChar, TColor> marks[] = {{u'-', kRedColor}, {u'+', kYellowColor}, {u'*', kLimeColor}};
   for (const auto& [mark, colour] : marks) {
     if (!style.Text.startsWith(mark)) continue;
     style.Text.remove(0, 1);
@@ -222,7 +215,7 @@ void ApplyTireColours(CellStyle& style) {
       style.Font = kWhite;
       break;
     case u'W':
-      style.Background = kSilver;
+      style.Background = kSilverColor;
       style.Font = kBlack;
       break;
     default:
@@ -239,7 +232,7 @@ void ApplyLappedMark(CellStyle& style) {
 
 void ApplyRemainingMarks(CellStyle& style) {
   if (style.Text.startsWith(QStringLiteral("**"))) {
-    style.Background = kRed;
+    style.Background = kRedColor;
   } else {
     ApplyLappedMark(style);
   }
@@ -255,10 +248,10 @@ void ApplyGainColours(CellStyle& style) {
   if (!gain) return;
   switch (PositionGainHighlight(*gain, PositionGains)) {
     case GainHighlight::Best:
-      style.Background = kLime;
+      style.Background = kLimeColor;
       break;
     case GainHighlight::Top4:
-      style.Background = kYellow;
+      style.Background = kYellowColor;
       break;
     case GainHighlight::None:
       break;
@@ -267,9 +260,9 @@ void ApplyGainColours(CellStyle& style) {
 
 void ApplyProjectedPlace(CellStyle& style) {
   if (style.Text.startsWith(u'*')) {
-    style.Background = kLime;
+    style.Background = kLimeColor;
   } else if (style.Text.startsWith(u'-')) {
-    style.Background = kRed;
+    style.Background = kRedColor;
     style.Text.remove(u'-');
   }
 }
@@ -316,16 +309,16 @@ CellStyle ColumnStyle(CellStyle style, const GridCells& cells, int row, const QS
   }
   if (header == u"Status") {
     if (style.Text == u"In Pit") {
-      style.Background = kRed;
+      style.Background = kRedColor;
       style.Font = kWhite;
     } else if (style.Text != u"Active") {
-      style.Font = kSilver;
+      style.Font = kSilverColor;
     }
     return Drawn(style, CellAlign::Right);
   }
   if (header == u"ThisPit") {
     if (!style.Text.isEmpty() && !style.Text.contains(u'.')) {
-      style.Background = kRed;
+      style.Background = kRedColor;
       style.Font = kWhite;
     }
     return Drawn(style, CellAlign::Right);

@@ -180,6 +180,13 @@ std::optional<int> CodeNumber(QString header, std::span<const QLatin1StringView>
 
 std::optional<QString> EmptyCell(const ColumnContext&) { return QString(); }
 
+// A word that marks a family of codes in a header, with the family's writer.
+struct CodeWord {
+  QLatin1StringView Word;
+  FieldKind Kind;
+  ColumnWriter Writer;
+};
+
 FieldMatch Numbered(FieldKind kind, ColumnWriter writer, std::optional<int> number) {
   if (!number) return {FieldKind::BadNumber, EmptyCell};
   return {kind, writer, *number};
@@ -200,12 +207,7 @@ std::optional<FieldMatch> SectionCode(const QString& header) {
   if (const int32_t section = FindSection(header); section >= 0) {
     return FieldMatch{FieldKind::SectionTime, w::SectionTime, 0, section};
   }
-  struct Prefix {
-    QLatin1StringView Text;
-    FieldKind Kind;
-    ColumnWriter Writer;
-  };
-  const Prefix prefixes[] = {
+  const CodeWord prefixes[] = {
       {QLatin1StringView("BL_"), FieldKind::BestLapSection, w::BestLapSection},
       {QLatin1StringView("BLD_"), FieldKind::BestLapSectionDelta, w::BestLapSectionDelta},
       {QLatin1StringView("BS_"), FieldKind::BestSection, w::BestSection},
@@ -236,12 +238,7 @@ FieldMatch MatchFieldCode(const QString& header, const TCompetitorInfo& car) {
                                                    QLatin1StringView("rd")};
     return Numbered(FieldKind::NthBestLap, w::NthBestLap, CodeNumber(header, kWords));
   }
-  struct NumberedCode {
-    QLatin1StringView Word;
-    FieldKind Kind;
-    ColumnWriter Writer;
-  };
-  const NumberedCode numbered[] = {
+  const CodeWord numbered[] = {
       {QLatin1StringView("LAP_"), FieldKind::LapTime, w::LapTimeOfLap},
       {QLatin1StringView("LRank_"), FieldKind::LapRank, w::RankAtLap},
       {QLatin1StringView("QRank_"), FieldKind::QualifyingLapRank, w::QualifyingRankAtLap},

@@ -15,9 +15,6 @@ namespace tarvik {
 
 namespace {
 
-constexpr TColor kYellow = 0x00FFFF;
-constexpr TColor kRed = 0x0000FF;
-
 void SetBannerColor(QLabel& banner, TColor color) {
   QPalette palette = banner.palette();
   palette.setColor(QPalette::Window, ColorToQColor(color));
@@ -90,7 +87,7 @@ void SessionResultsGrid::UpdateFeedAlarm() {
   QLabel* banners[] = {txtCarsInPit, txtAnnouncements};
   if (alarm) {
     const bool oddSecond = QTime::currentTime().second() % 2 == 1;
-    if (txtCarsInPit) SetBannerColor(*txtCarsInPit, oddSecond ? kYellow : kRed);
+    if (txtCarsInPit) SetBannerColor(*txtCarsInPit, oddSecond ? kYellowColor : kRedColor);
     for (QLabel* banner : banners) {
       if (banner) banner->setText(*alarm);
     }
@@ -238,14 +235,7 @@ void SessionResultsGrid::DrawResultsCell(int col, int row, const QRect& rect, QP
                      painter);
     }
   } catch (const std::exception&) {
-    SetCaption(QStringLiteral("DrawCell error: %1 [%2,%3 RECT(%4,%5,%6,%7)")
-                   .arg(objectName())
-                   .arg(col)
-                   .arg(row)
-                   .arg(rect.left())
-                   .arg(rect.top())
-                   .arg(rect.right() + 1)
-                   .arg(rect.bottom() + 1));
+    SetCaption(DrawCellErrorCaption(objectName(), col, row, rect));
   }
 }
 

@@ -13,13 +13,6 @@ namespace tarvik {
 
 namespace {
 
-constexpr TColor kLime = RGBToColor(0, 255, 0);
-constexpr TColor kRed = RGBToColor(255, 0, 0);
-constexpr TColor kYellow = RGBToColor(255, 255, 0);
-constexpr TColor kBlue = RGBToColor(0, 0, 255);
-constexpr TColor kAqua = RGBToColor(0, 255, 255);
-constexpr TColor kSilver = RGBToColor(192, 192, 192);
-
 // LapsToGo at or above this is a placeholder, not a count.
 constexpr int32_t kNoLapCount = 65536;
 
@@ -150,19 +143,19 @@ void ShowFlag(TSessionInfo& s, SessionStatusDisplay& display, const SessionStatu
   };
   switch (s.TrackStatus.front().unicode()) {
     case u'G':
-      banner = {QStringLiteral("GREEN"), kLime};
+      banner = {QStringLiteral("GREEN"), kLimeColor};
       flagColumns(
           ClockTrunc(greenRunning), race ? yellowLaps : Clock(s.YellowTime),
           Clock(sessionTimeMode ? std::max(sessionTime - greenRunning - s.YellowTime, 0.0) : s.RedTime));
       break;
     case u'R':
-      banner = {QStringLiteral("RED"), kRed};
+      banner = {QStringLiteral("RED"), kRedColor};
       flagColumns(Clock(s.GreenTime), race ? yellowLaps : Clock(s.YellowTime),
                   sessionTimeMode ? Clock(std::max(sessionTime - s.GreenTime - s.YellowTime, 0.0))
                                   : ClockTrunc(s.RedTime + sessionTime - s.FlagStartTime));
       break;
     case u'Y':
-      banner = {QStringLiteral("YELLOW"), kYellow};
+      banner = {QStringLiteral("YELLOW"), kYellowColor};
       flagColumns(
           Clock(s.GreenTime), race ? yellowLaps : Clock(yellowRunning - 1),
           Clock(sessionTimeMode ? std::max(sessionTime - yellowRunning - s.GreenTime, 0.0) : s.RedTime));
@@ -171,19 +164,19 @@ void ShowFlag(TSessionInfo& s, SessionStatusDisplay& display, const SessionStatu
       if (s.PreviousTrackStatus.isEmpty()) s.PreviousTrackStatus = s.TrackStatus;
       switch (s.PreviousTrackStatus.front().unicode()) {
         case u'G':
-          banner = {QStringLiteral("GREEN"), kLime};
+          banner = {QStringLiteral("GREEN"), kLimeColor};
           flagColumns(Clock(greenRunning - 1), race ? yellowLaps : Clock(s.YellowTime), Clock(s.RedTime));
           break;
         case u'K':
           banner.Text = QStringLiteral("CHECKERED");
           break;
         case u'R':
-          banner = {QStringLiteral("RED"), kRed};
+          banner = {QStringLiteral("RED"), kRedColor};
           flagColumns(Clock(s.GreenTime), race ? yellowLaps : Clock(s.YellowTime),
                       ClockTrunc(s.RedTime + s.ElapsedTime - s.FlagStartTime));
           break;
         case u'Y':
-          banner = {QStringLiteral("YELLOW"), kYellow};
+          banner = {QStringLiteral("YELLOW"), kYellowColor};
           flagColumns(Clock(s.GreenTime), race ? yellowLaps : Clock(yellowRunning - 1), Clock(s.RedTime));
           break;
         default:
@@ -197,7 +190,10 @@ void ShowFlag(TSessionInfo& s, SessionStatusDisplay& display, const SessionStatu
                     : letter == u'K' ? QStringLiteral("CHECKERED")
                     : letter == u'U' ? QStringLiteral("UNFLAGGED")
                                      : s.TrackStatus;
-      banner.Color = letter == u'C' ? kBlue : letter == u'K' ? kBlack : letter == u'U' ? kAqua : kWhite;
+      banner.Color = letter == u'C'   ? kBlueColor
+                     : letter == u'K' ? kBlack
+                     : letter == u'U' ? kAquaColor
+                                      : kWhite;
       flagColumns(Clock(s.GreenTime), ShortClock(s.YellowTime), ShortClock(s.RedTime));
       break;
     }
@@ -254,15 +250,15 @@ TColor SessionStatusColor(int col, const QString& text) {
     case 1:
       return kWhite;
     case 2:
-      return text.contains(u'*') ? kBlue : kSilver;
+      return text.contains(u'*') ? kBlueColor : kSilverColor;
     case 3:
-      return kLime;
+      return kLimeColor;
     case 4:
-      return kYellow;
+      return kYellowColor;
     case 5:
-      return kRed;
+      return kRedColor;
     default:
-      return kSilver;
+      return kSilverColor;
   }
 }
 

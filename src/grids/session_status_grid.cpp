@@ -7,12 +7,9 @@ namespace tarvik {
 
 namespace {
 
-constexpr TColor kRed = RGBToColor(255, 0, 0);
-constexpr TColor kBlue = RGBToColor(0, 0, 255);
-
 // White text on the dark flag colours, black on the others.
 QColor TextOn(TColor background) {
-  return background == kRed || background == kBlue || background == kBlack ? Qt::white : Qt::black;
+  return background == kRedColor || background == kBlueColor || background == kBlack ? Qt::white : Qt::black;
 }
 
 }  // namespace
@@ -60,13 +57,7 @@ void SessionStatusGrid::DrawStatusCell(int col, int row, const QRect& rect, QPai
     painter.setPen(TextOn(background));
     painter.drawText(rect, Qt::AlignCenter, Cell(col, row));
   } catch (const std::exception&) {
-    SetCaption(QStringLiteral("DrawCell error: [%1,%2 RECT(%3,%4,%5,%6)")
-                   .arg(col)
-                   .arg(row)
-                   .arg(rect.left())
-                   .arg(rect.top())
-                   .arg(rect.right() + 1)
-                   .arg(rect.bottom() + 1));
+    SetCaption(DrawCellErrorCaption(QString(), col, row, rect));
   }
 }
 

@@ -9,12 +9,6 @@ namespace tarvik {
 namespace {
 
 constexpr TColor kGrid = 0xF0F0F0;
-constexpr TColor kRed = RGBToColor(255, 0, 0);
-constexpr TColor kLime = RGBToColor(0, 255, 0);
-constexpr TColor kYellow = RGBToColor(255, 255, 0);
-constexpr TColor kOrange = RGBToColor(255, 165, 0);
-constexpr TColor kAqua = RGBToColor(0, 255, 255);
-constexpr TColor kSilver = RGBToColor(192, 192, 192);
 
 ColouringOptions Options() {
   ColouringOptions options;
@@ -76,32 +70,33 @@ TEST_F(ResultsTest, CellsTakeTheirColoursFromMarksCarsAndSettings) {
          DefaultCarColor = kWhite;
        },
        "Nr", "K11", kWhite, kBlack, "11"},
-      {"cold car number", [] {}, "Nr", "C11", kBlack, kAqua, "11"},
+      {"cold car number", [] {}, "Nr", "C11", kBlack, kAquaColor, "11"},
       {"car's own colours", [] { Car(1).CarColor = 0x3366CC, Car(1).PenColor = kWhite; }, "Nr", "11",
        0x3366CC, kWhite, "11"},
       {"fuel at 90%", [] { Car(1).FuelCapacity = 20; }, "FuelUsed", "18.00", kWhite, kBlack, "18.00"},
-      {"fuel a hair above 90%", [] { Car(1).FuelCapacity = 20; }, "FuelUsed", "18.01", kYellow, kBlack,
+      {"fuel a hair above 90%", [] { Car(1).FuelCapacity = 20; }, "FuelUsed", "18.01", kYellowColor, kBlack,
        "18.01"},
-      {"fuel above 95%", [] { Car(1).FuelCapacity = 20; }, "FuelUsed", "19.10", kOrange, kBlack, "19.10"},
-      {"fuel above 97.5%", [] { Car(1).FuelCapacity = 20; }, "FuelUsed", "19.60", kRed, kWhite, "19.60"},
-      {"lost place in VANTOR road qualifying", vantorRoadQualifying, "P", "-4", kRed, kWhite, "4"},
-      {"top six in VANTOR road qualifying", vantorRoadQualifying, "P", "4", kAqua, kBlack, "4"},
-      {"gained place", [] {}, "P", "*2", kLime, kBlack, "2"},
-      {"pit stop in the lap time remaining", [] { PitColor = 0x0080FF; }, "LTR", "**1:23P", kRed, 0x00A0FF,
-       "1:23"},  // the pit colour lightened to stay readable on red
+      {"fuel above 95%", [] { Car(1).FuelCapacity = 20; }, "FuelUsed", "19.10", kOrangeColor, kBlack,
+       "19.10"},
+      {"fuel above 97.5%", [] { Car(1).FuelCapacity = 20; }, "FuelUsed", "19.60", kRedColor, kWhite, "19.60"},
+      {"lost place in VANTOR road qualifying", vantorRoadQualifying, "P", "-4", kRedColor, kWhite, "4"},
+      {"top six in VANTOR road qualifying", vantorRoadQualifying, "P", "4", kAquaColor, kBlack, "4"},
+      {"gained place", [] {}, "P", "*2", kLimeColor, kBlack, "2"},
+      {"pit stop in the lap time remaining", [] { PitColor = 0x0080FF; }, "LTR", "**1:23P", kRedColor,
+       0x00A0FF, "1:23"},  // the pit colour lightened to stay readable on red
       {"lap time remaining close", [] {}, "LTR", "*3", 0xC0C0C0, kBlack, "3"},
       {"name just after a crossing", [&] { HoldTime = 50000, crossedAgo(49)(); }, "Name", "A Driver2", kBlack,
        kGrid, "A Driver2"},
       {"name a while after a crossing", [&] { HoldTime = 50000, crossedAgo(51)(); }, "Name", "A Driver2",
        kGrid, kBlack, "A Driver2"},
-      {"overdue twice a lap", crossedAgo(130), "ElapsedTime", "21:10.000", kRed, kWhite, "21:10.000"},
-      {"overdue one and a half laps", crossedAgo(100), "ElapsedTime", "21:10.000", kOrange, kBlack,
+      {"overdue twice a lap", crossedAgo(130), "ElapsedTime", "21:10.000", kRedColor, kWhite, "21:10.000"},
+      {"overdue one and a half laps", crossedAgo(100), "ElapsedTime", "21:10.000", kOrangeColor, kBlack,
        "21:10.000"},
-      {"overdue one lap", crossedAgo(70), "ElapsedTime", "21:10.000", kYellow, kBlack, "21:10.000"},
-      {"in the pit", [] {}, "Status", "In Pit", kRed, kWhite, "In Pit"},
+      {"overdue one lap", crossedAgo(70), "ElapsedTime", "21:10.000", kYellowColor, kBlack, "21:10.000"},
+      {"in the pit", [] {}, "Status", "In Pit", kRedColor, kWhite, "In Pit"},
       {"other status", [] {}, "Status", "Off-Track", kGrid, 0x909090, "Off-Track"},  // silver, darkened
       {"alternate tyres", [] { AlternateTireColor = 0x0000C0; }, "Tire", "A", 0x0000C0, kWhite, "A"},
-      {"wet tyres", [] {}, "Tire", "W", kSilver, kBlack, "W"},
+      {"wet tyres", [] {}, "Tire", "W", kSilverColor, kBlack, "W"},
       {"personal best section under yellow",
        [] {
          TSectionData s1;
@@ -109,35 +104,35 @@ TEST_F(ResultsTest, CellsTakeTheirColoursFromMarksCarsAndSettings) {
          TrackData.SectionList = {s1};
          PersonalBestColor = 0x800000;
        },
-       "S1", "*Y21.000", kYellow, 0x800000, "21.000"},
+       "S1", "*Y21.000", kYellowColor, 0x800000, "21.000"},
       {"session best section",
        [] {
          TSectionData s1;
          s1.Name = "S1";
          TrackData.SectionList = {s1};
-         SessionBestColor = kLime;
+         SessionBestColor = kLimeColor;
        },
-       "S1", "**21.000", kLime, kBlack, "21.000"},
+       "S1", "**21.000", kLimeColor, kBlack, "21.000"},
       {"best position gained",
        [] {
          PositionGains = {0, 1, 2, 5};
        },
-       "Imp", "5", kLime, kBlack, "5"},
+       "Imp", "5", kLimeColor, kBlack, "5"},
       {"fourth best gain",
        [] {
          PositionGains = {0, 1, 2, 5};
        },
-       "Imp", "1", kYellow, kBlack, "1"},
+       "Imp", "1", kYellowColor, kBlack, "1"},
       {"gains with fewer than four entries",
        [] {
          PositionGains = {2, 5};
        },
        "Imp", "2", kGrid, kBlack, "2"},
-      {"lapped car", [] { LappedCarColor = kSilver; }, "Diff", "*1 L", kSilver, kBlack, "1 L"},
-      {"projected place lost", [] {}, "P+", "-6", kRed, kWhite, "6"},
-      {"projection beats the leader", [] { SessionBestColor = kLime; }, "Proj.", "**58.000", kLime, kBlack,
-       "58.000"},
-      {"pit stop still running", [] {}, "ThisPit", "25", kRed, kWhite, "25"},
+      {"lapped car", [] { LappedCarColor = kSilverColor; }, "Diff", "*1 L", kSilverColor, kBlack, "1 L"},
+      {"projected place lost", [] {}, "P+", "-6", kRedColor, kWhite, "6"},
+      {"projection beats the leader", [] { SessionBestColor = kLimeColor; }, "Proj.", "**58.000", kLimeColor,
+       kBlack, "58.000"},
+      {"pit stop still running", [] {}, "ThisPit", "25", kRedColor, kWhite, "25"},
       {"laps since the stop past the warning",
        [] { LiveSessionInfo.WarningThreshold = 32, LiveSessionInfo.AlertThreshold = 34; }, "LST", "(33)",
        0x00A5FF, kBlack, "(33)"},
@@ -169,12 +164,12 @@ TEST_F(ResultsTest, CellsTakeTheirColoursFromMarksCarsAndSettings) {
 
 TEST_F(ResultsTest, RowsShadeInBandsAndFollowTheirCar) {
   RowsToShade = 2;
-  ShadedColor = kSilver;
+  ShadedColor = kSilverColor;
   GridCells cells(3, 7);
   cells.SetCell(2, 0, "Nr");
   const bool shaded[] = {false, false, true, true, false, false};
   for (int row = 1; row <= 6; ++row) {
-    EXPECT_EQ(StyleRowBase(cells, row, Options()).Background, shaded[row - 1] ? kSilver : kGrid) << row;
+    EXPECT_EQ(StyleRowBase(cells, row, Options()).Background, shaded[row - 1] ? kSilverColor : kGrid) << row;
   }
   cells.SetCell(2, 1, "K11");
   Car(1).OnTrack = true;

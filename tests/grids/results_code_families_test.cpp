@@ -330,22 +330,12 @@ TEST_F(ResultsTest, PitStintAndLapTimeRemainingCodes) {
 }
 
 void GiveSections() {
-  TSectionData s1;
-  s1.Name = "S1";
-  s1.SectionType = "S";
-  s1.Length = 0.5;
-  s1.Start = "SF";
-  TSectionData trap;
-  trap.Name = "T1";
-  trap.SectionType = "T";
-  trap.Length = 0.1;
-  TrackData.SectionList = {s1, trap};
+  GiveTrackSections();
   for (int slot = 0; slot < Competitors.size(); ++slot) {
     GiveLaps(Car(slot), 20);
     for (TLapTimes& lap : Car(slot).LapTimes) lap.Sections.resize(2);
     for (TLapTimes* list : {&Car(slot).FastLapData, &Car(slot).OptimalLap}) list->Sections.resize(2);
   }
-  SessionBestLap.Sections.resize(2);
   SessionBestLap.Sections[0].SectionTime = 19000;
 }
 

@@ -10,18 +10,8 @@ namespace {
 void GiveEverything() {
   LiveSessionInfo.RunType = "P";  // the speed gaps show outside races
   LiveSessionInfo.QLaps = 4;
-  TSectionData s1;
-  s1.Name = "S1";
-  s1.SectionType = "S";
-  s1.Length = 0.5;
-  s1.Start = "SF";
-  TSectionData trap;
-  trap.Name = "T1";
-  trap.SectionType = "T";
-  trap.Length = 0.1;
-  TrackData.SectionList = {s1, trap};
+  GiveTrackSections();
   TrackData.TrackLength = 2.5;
-  SessionBestLap.Sections.resize(2);
   LiveSessionInfo.LapsToGo = 20;
   for (int slot = 0; slot < Competitors.size(); ++slot) {
     TCompetitorInfo& car = Car(slot);

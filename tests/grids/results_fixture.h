@@ -61,6 +61,21 @@ inline void BuildResultsFixture(int cars = 4) {
   TeamCarSlot = -1;
 }
 
+// A split section "S1" (half a mile, from "SF") and a speed trap "T1" (a tenth of a mile).
+inline void GiveTrackSections() {
+  TSectionData s1;
+  s1.Name = QStringLiteral("S1");
+  s1.SectionType = QStringLiteral("S");
+  s1.Length = 0.5;
+  s1.Start = QStringLiteral("SF");
+  TSectionData trap;
+  trap.Name = QStringLiteral("T1");
+  trap.SectionType = QStringLiteral("T");
+  trap.Length = 0.1;
+  TrackData.SectionList = {s1, trap};
+  SessionBestLap.Sections.resize(2);
+}
+
 // The text a column headed `header` shows for the car at `slot`; "<keeps>" when it writes nothing.
 inline QString CellText(const QString& header, int slot, const ResultsOptions& options = {}) {
   const TCompetitorInfo car = Car(slot);

@@ -23,7 +23,6 @@ namespace tarvik {
 
 namespace {
 
-constexpr TColor kYellow = 0x00FFFF;
 constexpr int kHeaderPen = 5;
 
 int ToPixels(double inches, const QPrinter& printer) { return RoundToInt(inches * printer.logicalDpiX()); }
@@ -221,7 +220,7 @@ int PrintDBHead(QPainter& canvas, const MemTableModel& model, const QList<DBPrin
   y = WriteTitle(canvas, title, x, y, kBlack);
   for (const DBPrintColumn& column : columns) {
     const QRect box(x, y, column.Width, rowHeight);
-    DrawBox(canvas, box, kYellow, ReadableFontColor(kYellow, kBlack), kHeaderPen);
+    DrawBox(canvas, box, kYellowColor, ReadableFontColor(kYellowColor, kBlack), kHeaderPen);
     canvas.setPen(Qt::black);
     const QString label = model.headerData(column.Field, Qt::Horizontal).toString();
     if (column.IsString) {

@@ -138,6 +138,17 @@ class FixedRowHeader final : public QHeaderView {
 
 }  // namespace
 
+QString DrawCellErrorCaption(const QString& gridName, int col, int row, const QRect& rect) {
+  return QStringLiteral("DrawCell error: %1[%2,%3 RECT(%4,%5,%6,%7)")
+      .arg(gridName.isEmpty() ? QString() : gridName + u' ')
+      .arg(col)
+      .arg(row)
+      .arg(rect.left())
+      .arg(rect.top())
+      .arg(rect.right() + 1)
+      .arg(rect.bottom() + 1);
+}
+
 StringGrid::StringGrid(QWidget* parent)
     : QTableView(parent), model_(std::make_unique<StringGridModel>(*this)) {
   setHorizontalHeader(new FixedRowHeader(*this));
