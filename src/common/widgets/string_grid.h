@@ -23,10 +23,6 @@ using DrawCellHandler =
 
 class StringGridModel;
 
-// The caption that reports a failure to draw a cell: "DrawCell error: ", the grid's name when given,
-// " [", column, ",", row, " RECT(" and the cell's left, top, right and bottom, ")".
-QString DrawCellErrorCaption(const QString& gridName, int col, int row, const QRect& rect);
-
 class StringGrid : public QTableView {
   Q_OBJECT
 
