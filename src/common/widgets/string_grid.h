@@ -23,6 +23,10 @@ using DrawCellHandler =
 
 class StringGridModel;
 
+// The caption that reports a failure to draw a cell: "DrawCell error: ", the grid's name when given,
+// " [", column, ",", row, " RECT(" and the cell's left, top, right and bottom, ")".
+QString DrawCellErrorCaption(const QString& gridName, int col, int row, const QRect& rect);
+
 class StringGrid : public QTableView {
   Q_OBJECT
 
@@ -105,10 +109,6 @@ class StringGrid : public QTableView {
   bool default_drawing_ = false;
   DrawCellHandler on_draw_cell_;
   friend class StringGridModel;
-
-  // The caption that reports a failure to draw a cell: "DrawCell error: ", the grid's name when given,
-  // " [", column, ",", row, " RECT(" and the cell's left, top, right and bottom, ")".
-  QString DrawCellErrorCaption(const QString& gridName, int col, int row, const QRect& rect);
 };
 
 }  // namespace tarvik
