@@ -5,10 +5,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QMenu>
 #include <QTableView>
 #include <QTemporaryDir>
 
 #include "common/widgets/dataset_export.h"
+#include "common/widgets/popup_component.h"
 #include "common/widgets/string_grid.h"
 #include "platform/mem_table_model.h"
 #include "platform/number_conversion.h"
@@ -41,6 +43,29 @@ TEST(GridExportTest, StrippingRemovesTheFirstOfEachMarkFromNumbersOutsideTextCol
     EXPECT_EQ(StripGridMarks(cells, col, 1), expected[col]);
     EXPECT_EQ(StripGridMarks(cells, col, 0), cells.Cell(col, 0));
   }
+}
+
+TEST(ImageToClipboardTest, WindowsGridsUnderAPopupMenuAndNothingElse) {
+  QWidget window;
+  window.resize(120, 80);
+  QApplication::clipboard()->clear();
+  ImageToClipboard(&window);
+  EXPECT_TRUE(QApplication::clipboard()->image().isNull()) << "a hidden window puts nothing";
+  window.show();
+  ImageToClipboard(&window);
+  EXPECT_EQ(QApplication::clipboard()->image().size(), QSize(120, 80));
+
+  StringGrid grid(&window);
+  grid.resize(90, 60);
+  QMenu menu;
+  QAction* copy = menu.addAction("Copy Image");
+  QApplication::clipboard()->clear();
+  ImageToClipboard(copy);
+  EXPECT_TRUE(QApplication::clipboard()->image().isNull()) << "a menu never opened on a control";
+  PopupOn(menu, grid, QPoint(1, 1));
+  menu.hide();
+  ImageToClipboard(copy);
+  EXPECT_EQ(QApplication::clipboard()->image().size(), QSize(90, 60));
 }
 
 class GridFileTest : public testing::Test {

@@ -14,10 +14,12 @@
 
 #include "common/widgets/grid_export.h"
 #include "common/widgets/grid_printing.h"
+#include "grids/results_selection.h"
 #include "grids/session_results_grid.h"
 #include "grids/session_status_grid.h"
 #include "main_window_fixture.h"
 #include "model/competitor_registry.h"
+#include "model/model_globals.h"
 #include "platform/ini_file.h"
 #include "shell/results_csv.h"
 
@@ -343,6 +345,70 @@ TEST_F(MainWindowGridsTest, TimingOptionPrompts) {
   dialogs_.QueueInput("3");
   form_->Item("mnuSetLapFactor")->trigger();
   EXPECT_EQ(LapFactor, 3);
+}
+
+TEST_F(MainWindowGridsTest, AnnouncementsColourGesturesAndSavedPictures) {
+  form_->AddAnnouncement(form_->lstAnnouncements, "first");
+  form_->AddAnnouncement(form_->lstAnnouncements, "second");
+  EXPECT_EQ(form_->lstAnnouncements->item(0)->text(), "second");
+  EXPECT_EQ(QColorToColor(form_->lstAnnouncements->palette().color(QPalette::Base)),
+            form_->AnnouncementColor);
+  ASSERT_TRUE(form_->UpdateDisplays());
+  EXPECT_EQ(QColorToColor(form_->lstAnnouncements->palette().color(QPalette::Base)), form_->AnnouncementColor)
+      << "the highlight stays for 2 s";
+  form_->AnnouncementTime -= 3.0 / 86400;
+  ASSERT_TRUE(form_->UpdateDisplays());
+  EXPECT_NE(QColorToColor(form_->lstAnnouncements->palette().color(QPalette::Base)),
+            form_->AnnouncementColor);
+
+  // The shared save dialog keeps the default extension the results CSV set.
+  form_->SaveCSV(nullptr);
+  dialogs_.QueueFileName(dir_.filePath("said"));
+  form_->SaveAnnouncements(form_->Item("mnuSaveAnnouncements"));
+  QFile said(dir_.filePath("said.csv"));
+  ASSERT_TRUE(said.open(QIODevice::ReadOnly));
+  EXPECT_EQ(said.readAll(), "second\r\nfirst\r\n");
+
+  DecodeRace(3, 2);
+  form_->SetDefaultResultsColumns(qApp);
+  ASSERT_TRUE(form_->UpdateDisplays());
+  const QString number = form_->sgdSessionResults->Cell(Column("Nr"), 1);
+  dialogs_.QueueColor(QColor(Qt::red));
+  dialogs_.QueueColor(QColor(Qt::white));
+  form_->setPopUpSource(form_->sgdSessionResults, Column("Nr"), 1, Qt::LeftButton, Qt::ControlModifier);
+  const TCompetitorInfo& car = Competitors[FindCompetitor(CarNumberFromCell(number))];
+  EXPECT_EQ(car.CarColor, RGBToColor(255, 0, 0));
+  EXPECT_EQ(car.PenColor, kWhite);
+  EXPECT_EQ(IniFile(DataFolder + "CarColors.ini").ReadInteger(car.Number, "CarColor", 0), 0x0000FF);
+
+  CarPalette = QList<TColor>(40, 0x00FF00);
+  form_->RenderColorList(form_->Item("mnuRenderColorList"));
+  const QImage palette(DataFolder + "ColorList.bmp");
+  EXPECT_EQ(palette.size(), QSize(200, 150));
+}
+
+TEST_F(MainWindowGridsTest, ASectionMinimumTimeFromTheBestSplitsGrid) {
+  DecodeRace(3, 2);
+  ASSERT_FALSE(TrackData.SectionList.isEmpty());
+  MinimumSectionTimes.resize(TrackData.SectionList.size());
+  LiveSessionInfo.TimeFactor = 10;
+  StringGrid bestSplits;
+  bestSplits.setObjectName("sgdFastestSplits");
+  bestSplits.SetColCount(6);
+  bestSplits.SetCell(4, 0, TrackData.SectionList[0].Name + "*");
+  form_->setPopUpSource(&bestSplits, 4, 2, Qt::LeftButton, Qt::NoModifier);
+  const int32_t before = MinimumSectionTimes[0].SectionTime;
+  dialogs_.QueueInput(std::nullopt);
+  form_->setMinimumSectionTime(&bestSplits);
+  EXPECT_EQ(MinimumSectionTimes[0].SectionTime, before) << "a cancelled prompt changes nothing";
+  dialogs_.QueueInput("12.5");
+  form_->setMinimumSectionTime(&bestSplits);
+  EXPECT_EQ(MinimumSectionTimes[0].SectionTime, 125000);
+  EXPECT_TRUE(dialogs_.Calls().last().title.startsWith("Set Section Minimum Time for:"));
+  form_->setPopUpSource(&bestSplits, 3, 2, Qt::LeftButton, Qt::NoModifier);
+  const qsizetype calls = dialogs_.Calls().size();
+  form_->setMinimumSectionTime(&bestSplits);
+  EXPECT_EQ(dialogs_.Calls().size(), calls);
 }
 
 }  // namespace
