@@ -119,6 +119,20 @@ QString ChangeFileExt(const QString& path, const QString& extension) {
 
 QString IncludeTrailingSlash(const QString& folder) { return folder.endsWith('/') ? folder : folder + '/'; }
 
+QString ChooseSettingsFile(const QString& appFileName, const QString& programPath) {
+  const QString own = ChangeFileExt(appFileName, ".ini");
+  if (QFileInfo::exists(own)) return own;
+  const QString besideProgram = ChangeFileExt(programPath, ".ini");
+  if (!programPath.isEmpty() && QFileInfo::exists(besideProgram)) return besideProgram;
+  return own;
+}
+
+QString SettingsFileToRead() {
+  return ChooseSettingsFile(AppFileName, QCoreApplication::applicationFilePath());
+}
+
+QString SettingsFileToWrite() { return ChangeFileExt(AppFileName, ".ini"); }
+
 QString PerUserDataLocation() {
   return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
 }

@@ -38,6 +38,13 @@ QString ChangeFileExt(const QString& path, const QString& extension);
 // The folder with a "/" at its end.
 QString IncludeTrailingSlash(const QString& folder);
 
+// The settings file to read: appFileName with ".ini" when it exists, else the program's own path with
+// ".ini" when that exists, else appFileName with ".ini". Settings are always saved to appFileName's.
+QString ChooseSettingsFile(const QString& appFileName, const QString& programPath);
+// The same for the running program's AppFileName.
+QString SettingsFileToRead();
+QString SettingsFileToWrite();
+
 struct DataFolderChoice {
   QString dataFolder;  // ends in "/"
   QString appFileName;

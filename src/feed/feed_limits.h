@@ -13,6 +13,8 @@ constexpr int32_t kMaxTimeLines = 512;
 constexpr int32_t kMaxPitStopEntries = 1000;
 // Entry fields of one entry message: a few dozen at most in any series.
 constexpr int32_t kMaxEntryFields = 256;
+// Announcement numbers: the announcement list is indexed by them.
+constexpr int32_t kMaxAnnouncementNumber = 9999;
 // Lap numbers a car's lap list may be grown to: 20 000 laps is a 24-hour race on a quarter-mile oval.
 constexpr int32_t kMaxLapNumber = 20000;
 

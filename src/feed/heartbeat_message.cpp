@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QLatin1String>
 #include <QLocale>
+#include <utility>
 
 #include "common/rounding.h"
 #include "common/time_format.h"
@@ -12,7 +13,6 @@
 #include "feed/flag_periods.h"
 #include "feed/kastrow.h"
 #include "model/model_globals.h"
-#include "model/model_hooks.h"
 #include "platform/database.h"
 
 namespace tarvik {
@@ -102,6 +102,8 @@ void NoteRaceFlag(const Heartbeat& h, const QString& previous) {
 
 }  // namespace
 
+QString TKastrow::TakeClockWarning() { return std::exchange(clock_warning_, QString()); }
+
 void TKastrow::ProcessHeartbeat(const QByteArray& message) {
   FeedFields fields(message);
   Heartbeat h;
@@ -125,12 +127,13 @@ void TKastrow::ProcessHeartbeat(const QByteArray& message) {
     if (s.StartDate == 0) s.StartDate = TruncToInt(s.TOD);
 
     const TDateTime now = Now();
-    if (s.TOD > now + kClockTolerance) {
-      TheModelHooks.ShowMessage(QStringLiteral("System Clock (") + ShortDate(now) +
-                                QStringLiteral(") does not match data feed (") + ShortDate(s.TOD) +
-                                QStringLiteral("), please check system clock."));
-      return;
-    }
+    const bool clockBehind = s.TOD > now + kClockTolerance;
+    if (clockBehind && !clock_warned_)
+      clock_warning_ = QStringLiteral("System Clock (") + ShortDate(now) +
+                       QStringLiteral(") does not match data feed (") + ShortDate(s.TOD) +
+                       QStringLiteral("), please check system clock.");
+    clock_warned_ = clockBehind;
+    if (clockBehind) return;
     // The heartbeat passes the dispatcher unfiltered; its session code sits where a lap message's does.
     if (!SessionFilter.isEmpty() && !PassesSessionFilter(message, 'C')) {
       s.TrackStatus =

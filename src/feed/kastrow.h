@@ -173,6 +173,11 @@ class TKastrow {
   void ProcessCarPosition(const QByteArray& message);         // $Y
   int32_t ProcessDriverMessage(const QByteArray& message);    // "$Cordane:"
 
+  // The warning of a heartbeat whose date ran more than three days ahead of the computer's clock, for
+  // the input dispatcher to show after its drain (no dialog opens while the feed is decoded); raised
+  // once until a heartbeat agrees with the clock again. Empty when none waits; taking it empties it.
+  QString TakeClockWarning();
+
   // Watches the timing lines while "Monitor Timelines" is on: lines not crossed since threshold (a
   // time of day in time units) are switched off and bridged by a combined section.
   void ValidateTimelines(int32_t threshold);
@@ -186,6 +191,8 @@ class TKastrow {
   bool PassesSessionFilter(const QByteArray& message, char tag) const;
 
   QString settings_file_;
+  QString clock_warning_;
+  bool clock_warned_ = false;
 };
 
 // The one decoder of the program; the main window creates it at start.

@@ -14,6 +14,7 @@
 #include "feed/kastrow.h"
 #include "feed/line_crossing_message.h"
 #include "feed/line_crossing_steps.h"
+#include "feed/session_start_time.h"
 #include "feed/team_car.h"
 #include "model/competitor_registry.h"
 #include "model/lap_validation.h"
@@ -91,13 +92,13 @@ void CompleteLineDistance(const TCompetitorInfo& car, int32_t d) {
 // of its lines while the crossing gives the elapsed time there.
 void DeriveStartTime(const TCompetitorInfo& car, const QString& line, int64_t elapsed) {
   const int32_t s = car.Telemetry.SectionIndex;
-  if (LiveSessionInfo.StartTime > 0 || elapsed < 1 || s < 0 || s >= TrackData.SectionList.size()) return;
+  if (SessionStartTimeKnown() || elapsed < 1 || s < 0 || s >= TrackData.SectionList.size()) return;
   const int32_t lap = car.CurrentLap;
   if (lap < 0 || lap >= car.LapTimes.size() || s >= car.LapTimes[lap].Sections.size()) return;
   const int64_t tod = car.LapTimes[lap].Sections[s].TOD;
   const TSectionData& section = TrackData.SectionList[s];
   if ((line == section.Start || line == section.End) && tod > 0 && tod > elapsed) {
-    LiveSessionInfo.StartTime = static_cast<int32_t>(tod - elapsed);
+    LearnSessionStartTime(tod - elapsed);
   }
 }
 

@@ -1,6 +1,7 @@
 // Framing of feed messages and their dispatch by tag letter through one table.
 #include "feed/feed_fields.h"
 #include "feed/kastrow.h"
+#include "feed/session_start_time.h"
 #include "model/model_globals.h"
 
 namespace tarvik {
@@ -29,7 +30,7 @@ bool Always(const TKastrow&) { return true; }
 // The section message is also the source of the session start time, so it is decoded while that is
 // unknown even with its switch off.
 bool SectionOn(const TKastrow& decoder) {
-  return decoder.IsOn(TKastrow::swSection) || LiveSessionInfo.StartTime <= 0;
+  return decoder.IsOn(TKastrow::swSection) || !SessionStartTimeKnown();
 }
 
 // Track timelines are not applied to a cold session or to the combined pit and qualifying maps.

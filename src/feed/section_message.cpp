@@ -7,6 +7,7 @@
 #include "feed/feed_fields.h"
 #include "feed/feed_limits.h"
 #include "feed/kastrow.h"
+#include "feed/session_start_time.h"
 #include "model/best_sections.h"
 #include "model/lap_deltas.h"
 #include "model/model_globals.h"
@@ -35,12 +36,10 @@ TDateTime DateTimeOfDay(int64_t timeOfDay) {
   return LiveSessionInfo.StartDate + timeOfDay / (kMillisecondsPerDay * LiveSessionInfo.TimeFactor);
 }
 
-bool StartTimeKnown() { return LiveSessionInfo.StartTime > 0; }
-
 // The elapsed time of a time of day; nothing while the session start time is unknown, since a time of
 // day is no elapsed time.
 std::optional<int64_t> ElapsedOfDay(int64_t timeOfDay) {
-  if (!StartTimeKnown()) return std::nullopt;
+  if (!SessionStartTimeKnown()) return std::nullopt;
   return timeOfDay - LiveSessionInfo.StartTime - LiveSessionInfo.ElapsedOffset;
 }
 
@@ -93,8 +92,8 @@ void LearnSessionClock(const TCompetitorInfo& car, const TSectionData& section, 
   if (flag.isEmpty() || flag == QLatin1String("U") || car.ElapsedTime < 0) return;
   if (section.End != car.Telemetry.LastLine || section.End != TrackData.ControlLine) return;
   const int64_t start = tod - car.ElapsedTime;
-  if (!StartTimeKnown()) {
-    LiveSessionInfo.StartTime = static_cast<int32_t>(start);
+  if (!SessionStartTimeKnown()) {
+    LearnSessionStartTime(start);
     LiveSessionInfo.StartDateTime = DateTimeOfDay(LiveSessionInfo.StartTime);
   } else if (LiveSessionInfo.RedTime > 0 &&
              LiveSessionInfo.StartTime + LiveSessionInfo.ElapsedOffset != start) {

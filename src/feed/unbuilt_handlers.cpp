@@ -9,15 +9,11 @@ void TKastrow::ReportUnbuilt(const QByteArray& message) {
   DecoderResultText += QStringLiteral(" Invalid Message:") + QString::fromLatin1(message);
 }
 
-void TKastrow::ProcessAnnouncement(const QByteArray& message) { ReportUnbuilt(message); }
 void TKastrow::ProcessBiometric(const QByteArray& message) { ReportUnbuilt(message); }
-void TKastrow::ProcessDeleteLap(const QByteArray& message) { ReportUnbuilt(message); }
-void TKastrow::ProcessInvalidLap(const QByteArray& message) { ReportUnbuilt(message); }
 int32_t TKastrow::ProcessSeriesMessage(const QByteArray& message) {
   ReportUnbuilt(message);
   return pmHandled;
 }
-void TKastrow::ProcessNewLeader(const QByteArray& message) { ReportUnbuilt(message); }
 int32_t TKastrow::ProcessOverall(const QByteArray& message) {
   ReportUnbuilt(message);
   return pmHandled;
@@ -27,12 +23,10 @@ int32_t TKastrow::ProcessQualifying(const QByteArray& message) {
   ReportUnbuilt(message);
   return pmHandled;
 }
-void TKastrow::ProcessWeather(const QByteArray& message) { ReportUnbuilt(message); }
 int32_t TKastrow::ProcessSeriesHeartbeat(const QByteArray& message) {
   ReportUnbuilt(message);
   return pmHandled;
 }
-void TKastrow::ProcessCarPosition(const QByteArray& message) { ReportUnbuilt(message); }
 int32_t TKastrow::ProcessDriverMessage(const QByteArray& message) {
   ReportUnbuilt(message);
   return pmHandled;

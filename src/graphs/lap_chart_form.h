@@ -1,16 +1,18 @@
 #pragma once
-// The lap chart: a bare window with its name and caption until the window is built.
-#include <QWidget>
+// The lap chart grid: a pop-up without contents until the window is built. It follows completed laps in a
+// race only.
+#include "common/widgets/dockable_form.h"
+#include "model/model_globals.h"
 
 namespace tarvik {
 
-class TfrmLapChart : public QWidget {
+class TfrmLapChart : public TDockableForm {
   Q_OBJECT
 
  public:
-  explicit TfrmLapChart(QWidget* parent = nullptr) : QWidget(parent, Qt::Window) {
-    setObjectName("frmLapChart");
-    setWindowTitle("Lap Chart");
+  explicit TfrmLapChart(QWidget* owner = nullptr) : TDockableForm(owner, "frmLapChart", "Lap Chart") {}
+  bool Follows(DataChange change) const override {
+    return change == DataChange::Laps && LiveSessionInfo.RunType == QLatin1String("R");
   }
 };
 

@@ -1,16 +1,19 @@
 #pragma once
-// The lap chart graph: a bare window with its name and caption until the window is built.
-#include <QWidget>
+// The lap chart graph: a pop-up without contents until the window is built. It follows completed laps in a
+// race only.
+#include "common/widgets/dockable_form.h"
+#include "model/model_globals.h"
 
 namespace tarvik {
 
-class TfrmLapChartGraph : public QWidget {
+class TfrmLapChartGraph : public TDockableForm {
   Q_OBJECT
 
  public:
-  explicit TfrmLapChartGraph(QWidget* parent = nullptr) : QWidget(parent, Qt::Window) {
-    setObjectName("frmLapChartGraph");
-    setWindowTitle("Lap Chart Graph");
+  explicit TfrmLapChartGraph(QWidget* owner = nullptr)
+      : TDockableForm(owner, "frmLapChartGraph", "Lap Chart Graph") {}
+  bool Follows(DataChange change) const override {
+    return change == DataChange::Laps && LiveSessionInfo.RunType == QLatin1String("R");
   }
 };
 

@@ -4,6 +4,7 @@
 #include "grids/results_row_builder.h"
 #include "grids/results_scoreboard.h"
 #include "grids/results_selection.h"
+#include "grids/team_car_list.h"
 #include "model/competitor_registry.h"
 #include "model/model_globals.h"
 #include "model/track_registry.h"
@@ -361,14 +362,12 @@ RowBase StyleRowBase(const GridCells& cells, int row, const ColouringOptions& op
   RowBase base;
   base.Background = RowIsShaded(row, options.ShadeRows, RowsToShade) ? ShadedColor : options.GridColor;
   base.CarNumber = RowCarNumber(cells, row);
-  if (!TeamCars.isEmpty() && !base.CarNumber.isEmpty()) {
-    const qsizetype at = (u',' + TeamCars + u',').indexOf(u',' + base.CarNumber + u',');
-    if (at == 0) {
-      base.Background = TeamCarColor;
-      base.GrowFont = GrowFont;
-    } else if (at > 0) {
-      base.Background = HighlightColor;
-    }
+  const int team = TeamCarIndex(base.CarNumber);
+  if (team == 0) {
+    base.Background = TeamCarColor;
+    base.GrowFont = GrowFont;
+  } else if (team > 0) {
+    base.Background = HighlightColor;
   }
   base.Slot = base.CarNumber.isEmpty() ? -1 : FindCompetitor(base.CarNumber);
   const TCompetitorInfo* car = LiveCar(base.Slot);

@@ -8,10 +8,9 @@
 
 #include "common/colours.h"
 #include "common/widgets/grid_cells.h"
+#include "grids/cell_align.h"
 
 namespace tarvik {
-
-enum class CellAlign { Centre, Left, Right, RightClamped };
 
 // The look of a data cell.
 struct CellStyle {

@@ -107,6 +107,10 @@ struct TSessionInfo {
   int32_t LastCarSlot = 0;
   int32_t FirstCarSlot = 0;
   TUnusedBytes<8> Unused1153{};
+  // Set once the feed taught the session its start time (after the streamed fields; the snapshot
+  // writer skips it). Timing systems that count times of day from the session start give a start
+  // time of 0, which is known all the same.
+  bool StartTimeKnown = false;
 };
 
 // One section between two timing lines.

@@ -16,6 +16,7 @@ void ResetSessionInfo() {
   s.SessionStatus = QStringLiteral("Waiting to Begin");
   s.RunNr = s.LeaderLap = s.TotalLaps = s.LapsToGo = s.NumYellows = s.LeadChanges = 0;
   s.StartDate = s.StartTime = s.SpareCounter1 = 0;
+  s.StartTimeKnown = false;
   s.SpareCounter2 = 1;
   s.ElapsedTime = s.TimeToGo = s.SessionLength = 0;
   s.StartDateTime = s.TOD = 0;

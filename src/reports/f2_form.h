@@ -1,17 +1,15 @@
 #pragma once
-// The trap speeds analysis: a bare window with its name and caption until the window is built.
-#include <QWidget>
+// The trap speeds analysis: a pop-up without contents until the window is built.
+#include "common/widgets/dockable_form.h"
 
 namespace tarvik {
 
-class TF2 : public QWidget {
+class TF2 : public TDockableForm {
   Q_OBJECT
 
  public:
-  explicit TF2(QWidget* parent = nullptr) : QWidget(parent, Qt::Window) {
-    setObjectName("F2");
-    setWindowTitle("Trap Speeds");
-  }
+  explicit TF2(QWidget* owner = nullptr) : TDockableForm(owner, "F2", "Trap Speeds") {}
+  bool Follows(DataChange change) const override { return change == DataChange::BestSplit; }
 };
 
 }  // namespace tarvik

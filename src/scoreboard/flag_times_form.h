@@ -1,17 +1,15 @@
 #pragma once
-// The flag times grid: a bare window with its name and caption until the window is built.
-#include <QWidget>
+// The flag times grid: a pop-up without contents until the window is built.
+#include "common/widgets/dockable_form.h"
 
 namespace tarvik {
 
-class TfrmFlagTimes : public QWidget {
+class TfrmFlagTimes : public TDockableForm {
   Q_OBJECT
 
  public:
-  explicit TfrmFlagTimes(QWidget* parent = nullptr) : QWidget(parent, Qt::Window) {
-    setObjectName("frmFlagTimes");
-    setWindowTitle("Flag Times");
-  }
+  explicit TfrmFlagTimes(QWidget* owner = nullptr)
+      : TDockableForm(owner, "frmFlagTimes", "Flag Times", DockableTraits().NoDetach().NoDrops()) {}
 };
 
 }  // namespace tarvik

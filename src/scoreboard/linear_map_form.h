@@ -1,17 +1,16 @@
 #pragma once
-// The linear gap map: a bare window with its name and caption until the window is built.
-#include <QWidget>
+// The linear gap map: a pop-up without contents until the window is built.
+#include "common/widgets/dockable_form.h"
 
 namespace tarvik {
 
-class TfrmLinearMap : public QWidget {
+class TfrmLinearMap : public TDockableForm {
   Q_OBJECT
 
  public:
-  explicit TfrmLinearMap(QWidget* parent = nullptr) : QWidget(parent, Qt::Window) {
-    setObjectName("frmLinearMap");
-    setWindowTitle("Linear Map");
-  }
+  explicit TfrmLinearMap(QWidget* owner = nullptr)
+      : TDockableForm(owner, "frmLinearMap", "Linear Map", DockableTraits().NotOnTop()) {}
+  bool Follows(DataChange change) const override { return change == DataChange::Crossings; }
 };
 
 }  // namespace tarvik

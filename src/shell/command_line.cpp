@@ -24,10 +24,6 @@ StartupOptions ParseStartupOptions(const QStringList& arguments, const QProcessE
   return options;
 }
 
-bool DetachRequested(const QStringList& params) {
-  return !params.isEmpty() && params.first().contains("detach", Qt::CaseInsensitive);
-}
-
 bool ConnectAtStart(const QString& programPath, const QStringList& params) {
   for (const QString& param : QStringList(programPath) + params) {
     for (const char* offline : {"-OFFLINE", "-Menkel", "-Pemmick"}) {

@@ -20,9 +20,6 @@ struct StartupOptions {
 
 StartupOptions ParseStartupOptions(const QStringList& arguments, const QProcessEnvironment& environment);
 
-// Pop-up windows are top-level windows of their own when the first parameter contains "detach".
-bool DetachRequested(const QStringList& params);
-
 // False when any parameter, the program path included, equals "-OFFLINE", "-Menkel" or "-Pemmick" in
 // any case: the program then does not connect at start.
 bool ConnectAtStart(const QString& programPath, const QStringList& params);

@@ -151,11 +151,17 @@ class TInputDispatcher::Drain {
       NewBestLap = false;
       hooks_.RefreshBestLapPopups();
     }
+    // Best splits and crossings refresh their windows once per drain, however many messages named
+    // them: the work per message stays the same over a whole race.
+    if (NewBestSplit && best_split_due_) RefreshBestSplits();
+    if (crossings_) hooks_.RefreshCrossingPopups(-1);
     if (d_.ExcelLiveRequest) {
       d_.ExcelLiveRequest = false;
       hooks_.SetExcelLivePending();
     }
     hooks_.ShowMessageCount(d_.decoder_.MessageCount);
+    if (const QString warning = d_.decoder_.TakeClockWarning(); !warning.isEmpty())
+      hooks_.ShowClockWarning(warning);
   }
 
   const DrainSummary& Summary() const { return summary_; }
@@ -265,7 +271,7 @@ class TInputDispatcher::Drain {
     if (result == pmStandings) {
       UpdatePitStatus(d_.Options.MergePitLane);
       summary_.resultsChanged = true;
-      hooks_.RefreshCrossingPopups(-1);
+      crossings_ = true;
     } else if (result == pmMessageText) {
       Announcement();
     } else if (result == pmWeather) {
@@ -308,13 +314,13 @@ class TInputDispatcher::Drain {
     if (fast_) return;
     if (InsideCompetitors(slot)) {
       const QString& carNo = Competitors[slot].CarNo;
-      if (!d_.ChangedCars.contains(carNo)) d_.ChangedCars.append(carNo);
+      d_.ChangedCars.insert(carNo);
       if (hooks_.ExcelWindowExists() && !d_.ExcelLiveRequest &&
           (carNo == TeamCar.CarNo || hooks_.ExcelWantsEveryCar()))
         d_.ExcelLiveRequest = true;
     }
     summary_.resultsChanged = true;
-    if (NewBestSplit) RefreshBestSplits();
+    best_split_due_ = true;
   }
 
   void LineCrossing(int32_t slot) {
@@ -322,8 +328,8 @@ class TInputDispatcher::Drain {
     const QString& lastLine = Competitors[slot].Telemetry.LastLine;
     if (lastLine == PitInLine) hooks_.UpdateLineOrder(slot);
     if (lastLine == BlendLine) hooks_.UpdateBlendedFreeze(slot);
-    hooks_.RefreshCrossingPopups(-1);
-    if (NewBestSplit) RefreshBestSplits();
+    crossings_ = true;
+    best_split_due_ = true;
     DecoderResultText.clear();
   }
 
@@ -354,6 +360,10 @@ class TInputDispatcher::Drain {
   QString status_;
   int32_t sections_;
   const bool fast_;
+  // A car or crossing code came (best splits are looked at after the drain), a crossing or standings
+  // message came (the crossing windows refresh after the drain).
+  bool best_split_due_ = false;
+  bool crossings_ = false;
 };
 
 TInputDispatcher::TInputDispatcher(TKastrow& decoder)

@@ -5,11 +5,12 @@
 // qualifying session, or asks during a replay), a new run type or track type picks the layout
 // template, a new track definition is applied, and a track status that turns cold closes the session.
 // It then reacts to the decoder's result code, and after the drain refreshes what the decoder's change
-// flags name. All rows the decoder writes during one drain go to the session database in one
-// transaction.
+// flags name, each window refresh at most once per drain. All rows the decoder writes during one drain
+// go to the session database in one transaction.
 //
 // The dispatcher knows no window: what it does to windows goes through InputDispatcherHooks, which
 // default to doing nothing (questions go through the Dialogs seam).
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -79,7 +80,8 @@ struct InputDispatcherHooks {
   Action<int32_t> RefreshCrossingPopups = [](int32_t) {};
   Action<> RefreshRollingLapAverages = [] {};
 
-  Action<int32_t> ShowMessageCount = [](int32_t) {};  // the settings dialog's input counter
+  Action<int32_t> ShowMessageCount = [](int32_t) {};                // the settings dialog's input counter
+  Action<const QString&> ShowClockWarning = [](const QString&) {};  // after the drain, once
   Action<const QString&> SetCaption = [](const QString&) {};
 };
 
@@ -97,8 +99,9 @@ class TInputDispatcher {
   DispatcherOptions Options;
   InputDispatcherHooks Hooks;
 
-  // Car numbers whose results changed; the display refresh empties it.
-  QStringList ChangedCars;
+  // Car numbers whose results changed since the last display tick, each once; the display tick's time
+  // card refresh empties it after every card has taken its cars.
+  QSet<QString> ChangedCars;
   bool ExcelLiveRequest = false;
   // Set once the track went green or yellow (a snapshot is due); cleared by the snapshot writer.
   bool SnapshotPending = false;

@@ -12,19 +12,26 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
+#include <QFont>
 #include <QHash>
 #include <QLabel>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMenu>
+#include <QPointer>
 #include <QSplitter>
 #include <QStringList>
 #include <QTabWidget>
 #include <QTimer>
+#include <functional>
 #include <memory>
+#include <optional>
 
+#include "common/application_title.h"
 #include "common/brelvin_timer.h"
 #include "grids/display_refresh.h"
+#include "grids/live_sections_columns.h"
+#include "grids/live_sections_options.h"
 #include "grids/results_scoreboard.h"
 #include "platform/date_time.h"
 #include "platform/dialogs.h"
@@ -40,8 +47,12 @@ class SessionStatusGrid;
 class FlagBannerImage;
 class StringGrid;
 class DisplayRefreshCycle;
-
-inline constexpr char kApplicationTitle[] = "Morvel Tarvik T&S Analysis Module";
+class TF7;
+class TfrmCustomWindow;
+class TfrmCarTracker;
+class TDockableForm;
+class LiveSectionsGrid;
+class FastestSplitsGrid;
 
 // What the program block hands to the main window: where the data folder comes from and where the
 // install record is kept.
@@ -113,11 +124,29 @@ class TfrmMain : public QMainWindow {
   void SessionResultsColumnSizes(QObject* sender);
   // What the results grid's feed alarm looks at.
   FeedState CurrentFeedState() const;
-  // Steps whose windows do not exist yet: the live sections and best splits grids, the time cards of
-  // the changed cars, the session transfer client.
-  void RefreshLiveSections();
+  // Steps whose windows do not exist yet: the time cards of the changed cars, the session transfer
+  // client.
   void DisplayTimeCard(QObject* sender);
   bool SessionTransferOpen() const;
+
+  // The "Live Sections" tab (main_form_live_sections.cpp): the live sections grid and the best splits
+  // grid above it, their columns, options and commands.
+  void RefreshLiveSections();
+  void BuildLiveSectionsColumns(QObject* sender);
+  void LiveSectionsColumnSizes(QObject* sender);
+  void ResetSectionColumns(QObject* sender);
+  void ResetLiveSectionColumns(QObject* sender);
+  void TemplateColumns();
+  void AlignFastestSplitsColumns();
+  void UpdateFastestSplitsMenus(QObject* sender);
+  void ShowAsSpeed(QObject* sender);
+  void SetLiveSectionsFont(QObject* sender);
+  void pnlSplitsResize(QObject* sender);
+  // The live sections share of applying a new track definition: the section columns follow the track.
+  void UpdateTrackDefinition(bool empty);
+  // The check states of the live sections options, as the fills read them.
+  LiveSectionsOptions CurrentLiveSectionsOptions() const;
+  LiveSectionsLayoutOptions CurrentLiveSectionsLayout() const;
 
   // The session status grid and the announcements (main_form_status.cpp).
   void UpdateSessionInfo();
@@ -167,9 +196,45 @@ class TfrmMain : public QMainWindow {
   void RestoreMainLayout(const IniFile& ini);
   void StoreMainLayout(IniFile& ini);
   void LoadTemplate(QObject* sender);
-  // Every pop-up window reads its settings from the file, or writes them to it.
+
+  // The pop-up windows (main_form_popups.cpp): the PopUps menu, closing them all, the four refreshes
+  // the input dispatcher runs after a drain, floating every docked one, and their settings: every
+  // pop-up reads its section (and opens when it was visible) or writes it.
+  void togglePopUps(QObject* sender);
+  void CloseAllPopups(QObject* sender);
+  void RefreshLapPopups();
+  void RefreshBestLapPopups();
+  void RefreshBestSplitPopups();
+  void RefreshCrossingPopups(int32_t slot);
+  void UndockAll(QObject* sender);
+  void mnuLapGraphClick(QObject* sender);
   void ReloadWindowSettings(const IniFile& ini);
   void SaveWindowSettings(IniFile& ini);
+  // The pop-up commands with handlers of their own (main_form_popup_commands.cpp).
+  void OpenTimingWindow(QObject* sender);
+  void SaveResultsColumns();
+  void AddCustom(QObject* sender);
+  void ShowFastestSplitsMap(QObject* sender);
+  void ShowBestLapMap(QObject* sender);
+  void ShowAnnouncement(const QString& text);
+  // Extra scoreboards (index = number; reused, never removed), clock windows (always added) and the
+  // comparison maps, created on first use.
+  QList<QPointer<TF7>> TimingWindows;
+  QList<QPointer<TfrmCustomWindow>> CustomWindows;
+  QPointer<TfrmCarTracker> BestLapMap;
+  QPointer<TfrmCarTracker> BestSplitsMap;
+  QPointer<TfrmCarTracker> BestRollingLapMap;
+  // Docking in the main window (main_form_docking.cpp): its page controls as dock sites and the lock.
+  bool DockingLocked() const;
+  // The class sub-menus of the grids' pop-up menus and the Windows menu (main_form_window_menus.cpp).
+  void FillClassesSubMenu(QMenu* popup);
+  void ClearClassesSubMenu(QMenu* popup);
+  void SelectAllClasses(QAction* sender);
+  void SelectMyClass(QAction* sender);
+  void updateWindowsList(QObject* sender);
+  void SelectWindow(QAction* sender);
+  void ResetWindowLocation(QObject* sender);
+  QMenu* mnuWindows = nullptr;
 
   // The start-up flag: false when the program must end at once.
   bool StartupOK = false;
@@ -234,6 +299,17 @@ class TfrmMain : public QMainWindow {
   DisplayRefreshCycle* DisplayCycle = nullptr;
   QTimer* tmrDisplay = nullptr;
   QTimer* tmrStatus = nullptr;
+  // The "Live Sections" tab of pgMain.
+  QWidget* tabPQ = nullptr;
+  QWidget* pnlSplits = nullptr;
+  FastestSplitsGrid* sgdFastestSplits = nullptr;
+  LiveSectionsGrid* sgdLiveSections = nullptr;
+  QMenu* ppmLiveSections = nullptr;
+  QMenu* ppmFastestSplits = nullptr;
+  // The car that "Delta vs Car BestSplits" and "Delta vs Car Best Lap" compare with.
+  QString CompareCarNumber;
+  // The font dialog of the "Font" command: the chosen font, or none when cancelled.
+  std::function<std::optional<QFont>(const QFont&)> ChooseFont;
 
   // The menu items, found by their names ("mnuConnecttoTimingScoring", ...).
   QAction* Item(const QString& name) const;
@@ -289,6 +365,29 @@ class TfrmMain : public QMainWindow {
   MainCaptionInputs CaptionInputs() const;
   void UpdateReplayMenuCaption();
   void ShowSessionTransferProgress();
+  // main_form_popups.cpp
+  void BuildPopUpMenus();
+  // main_form_docking.cpp
+  void InstallDocking();
+  // The window framework forgets this window's places and lock.
+  void ReleaseDocking();
+  void ApplyDockingLock();
+  void pgMasterDockDrop(TDockableForm& window);
+  void pgMasterUnDock(TDockableForm& window);
+  // main_form_window_menus.cpp
+  void InstallClassMenus();
+  void SaveClassMenuStates();
+  // main_form_live_sections.cpp
+  void BuildLiveSectionsTab();
+  void BuildLiveSectionsMenus();
+  void BuildFastestSplitsMenu();
+  // The click of a live sections option: the columns, the sizes and the grids follow at once.
+  void toggleLiveSectionsOption(QAction* item);
+  GridColumnSet LiveSectionsColumnSet() const;
+  void ApplyLiveSectionsColumns(const GridColumnSet& columns);
+  TextWidth LiveSectionsTextWidth() const;
+  // The column of the last mouse press in the live sections grid (-1 none).
+  int live_sections_pointed_col_ = -1;
   // main_form_startup.cpp
   void LoadTrackMapAtStart();
   void RunUpdateCheck();

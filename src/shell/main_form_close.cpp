@@ -17,6 +17,9 @@ void TfrmMain::FormClose() {
   setWindowTitle("Tarvik closing... Saving settings...");
   tmrProcessInput->SetEnabled(false);
   StopFeedInput();
+  // The class items come from the feed: they are not saved with the menus.
+  ClearClassesSubMenu(ppmSessionResults);
+  ClearClassesSubMenu(ppmLiveSections);
   if (!starting_ && StartupOK &&
       AppDialogs().Ask(MessageKind::Confirmation, {}, "Save Settings", YesButton | NoAnswerButton,
                        NoAnswerButton) == YesButton) {

@@ -1,6 +1,6 @@
-// The main window's display refresh: the steps of one refresh (caption, results grid, and the seams
-// of the displays still to come), the results grid's options from the menu checks, the manual
-// refresh command, and the replay menu and session transfer texts around each tick.
+// The main window's display refresh: the steps of one refresh (caption, results grid, live sections
+// grids, and the seams of the displays still to come), the results grid's options from the menu
+// checks, the manual refresh command, and the replay menu and session transfer texts around each tick.
 #include <QApplication>
 #include <QFontMetrics>
 #include <exception>
@@ -210,12 +210,7 @@ FeedState TfrmMain::CurrentFeedState() const {
   return feed;
 }
 
-// Seams: the live sections grids, the time cards and the session transfer client fill these as they
-// are built; until then those displays have nothing to show.
-void TfrmMain::RefreshLiveSections() {}
-
-void TfrmMain::DisplayTimeCard(QObject*) {}
-
+// Seam: the session transfer client fills this as it is built.
 bool TfrmMain::SessionTransferOpen() const { return false; }
 
 }  // namespace tarvik

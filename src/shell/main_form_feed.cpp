@@ -5,8 +5,10 @@
 #include <QFileInfo>
 
 #include "common/install_location.h"
+#include "grids/live_sections_grid.h"
 #include "model/model_globals.h"
 #include "model/session_database.h"
+#include "platform/dialogs.h"
 #include "shell/input_buffer.h"
 #include "shell/main_form.h"
 
@@ -57,7 +59,15 @@ void TfrmMain::InstallDispatcherHooks() {
     return !lstAnnouncements->findItems(text, Qt::MatchExactly).isEmpty();
   };
   h.AddAnnouncement = [this](const QString& text) { AddAnnouncement(lstAnnouncements, text); };
+  h.ShowAnnouncement = [this](const QString& text) { ShowAnnouncement(text); };
+  h.RefreshLapPopups = [this] { RefreshLapPopups(); };
+  h.RefreshBestLapPopups = [this] { RefreshBestLapPopups(); };
+  h.RefreshBestSplitPopups = [this] { RefreshBestSplitPopups(); };
+  h.RefreshCrossingPopups = [this](int32_t slot) { RefreshCrossingPopups(slot); };
   h.SetCaption = [this](const QString& caption) { setWindowTitle(caption); };
+  h.UpdateTrackDefinition = [this](bool empty) { UpdateTrackDefinition(empty); };
+  h.SetLiveSectionsColumns = [this](int count) { sgdLiveSections->SetColCount(count); };
+  h.ShowClockWarning = [](const QString& text) { ShowMessage(text); };
   h.CloseSession = [this](bool) {
     if (Item("mnuAutoSaveCSV") && Item("mnuAutoSaveCSV")->isChecked()) SaveCSV(nullptr);
   };

@@ -6,7 +6,9 @@
 #include <QHeaderView>
 #include <QLineEdit>
 
+#include "common/widgets/dockable_form.h"
 #include "common/widgets/grid_export.h"
+#include "grids/live_sections_grid.h"
 #include "grids/results_row_builder.h"
 #include "grids/results_selection.h"
 #include "grids/session_results_grid.h"
@@ -15,6 +17,7 @@
 #include "model/competitor_registry.h"
 #include "model/model_globals.h"
 #include "platform/dialogs.h"
+#include "reports/time_card_form.h"
 #include "shell/main_form.h"
 
 namespace tarvik {
@@ -24,8 +27,6 @@ namespace {
 constexpr int kScrollArrowWidth = 20;
 
 bool IsChecked(const QAction* item) { return item && item->isChecked(); }
-
-bool IsLiveSectionsGrid(const StringGrid* grid) { return grid && grid->objectName() == u"sgdLiveSections"; }
 
 TCompetitorInfo* LiveCarOf(const QString& number) {
   const int slot = number.isEmpty() ? -1 : FindCompetitor(number);
@@ -79,6 +80,28 @@ void TfrmMain::BuildGridCommandItems() {
   connect(sgdSessionResults, &QAbstractItemView::doubleClicked, this,
           [this] { LaunchTimeCardFromResults(sgdSessionResults); });
   connect(sgdSessionResults, &SessionResultsGrid::DigitTyped, this, [this] { FindCar(Item("mnuFindCar")); });
+  for (StringGrid* grid :
+       {static_cast<StringGrid*>(sgdLiveSections), static_cast<StringGrid*>(sgdFastestSplits)}) {
+    connect(grid, &StringGrid::CellMouseDown, this,
+            [this, grid](int col, int row, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
+              setPopUpSource(grid, col, row, button, modifiers);
+            });
+  }
+  connect(sgdFastestSplits, &QAbstractItemView::doubleClicked, this,
+          [this] { setMinimumSectionTime(sgdFastestSplits); });
+  ppmLiveSections->addSeparator();
+  const auto liveCommand = [this](const char* name, const char* caption,
+                                  void (TfrmMain::*handler)(QObject*)) {
+    QAction* item = AddItem(ppmLiveSections, name, caption);
+    connect(item, &QAction::triggered, this, [this, item, handler] { (this->*handler)(item); });
+    return item;
+  };
+  liveCommand("mnuHideColumn", "Hide Column", &TfrmMain::mnuHideColumnClick);
+  liveCommand("mnuFreezeColumns", "Freeze Columns", &TfrmMain::FreezeColumns);
+  QAction* hide = liveCommand("mnuHideCompetitor", "Hide Competitor", &TfrmMain::HideCompetitor);
+  hide->setShortcut(QKeySequence("Ctrl+H"));
+  hide->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  sgdLiveSections->addAction(hide);
 }
 
 void TfrmMain::setPopUpSource(StringGrid* grid, int col, int row, Qt::MouseButton button,
@@ -86,7 +109,7 @@ void TfrmMain::setPopUpSource(StringGrid* grid, int col, int row, Qt::MouseButto
   PopUpSource = grid;
   PopUpCol = col;
   PopUpRow = row;
-  if (IsLiveSectionsGrid(grid) && col >= 0) {
+  if ((grid && grid == sgdLiveSections) && col >= 0) {
     if (QAction* speed = Item("mnuShowColumnAsSpeed")) {
       const QString header = grid->Cell(col, 0);
       const bool asSpeed = header.contains(u'*') || header.mid(1).contains(QStringLiteral("Speed"));
@@ -143,6 +166,8 @@ void TfrmMain::setCompetitorCheckmark(Qt::MouseButton button, int col, int row) 
   if (button == Qt::LeftButton && row > 0 && cells.Cell(col, 0) == u"CK") {
     const int slot = ToggleCarSelection(CarNumberFromCell(cells.Cell(CarNumberColumn(cells), row)));
     if (slot >= 0) {
+      // The graphs and analyses show the ticked cars.
+      RefreshDockableForms(DataChange::Shown, [this](const QString& text) { setWindowTitle(text); });
       ApplyResultsOptions();
       UpdateResultLine(sgdSessionResults->Cells(), Competitors[slot], 0, sgdSessionResults->Results,
                        sgdSessionResults->SetCaption);
@@ -154,6 +179,10 @@ void TfrmMain::setCompetitorCheckmark(Qt::MouseButton button, int col, int row) 
 void TfrmMain::setTeamCar(QObject* sender) {
   if (sender == Item("mnuSetTeamCar")) TeamCars = InputBox("Set Team Car", "Enter Car Number", TeamCars);
   ApplyTeamCarList(false);
+  pnlSplitsResize(sender);
+  RefreshBestLapPopups();
+  RefreshBestSplitPopups();
+  RefreshLapPopups();
 }
 
 void TfrmMain::ApplyTeamCarList(bool clearMissing) {
@@ -260,7 +289,14 @@ void TfrmMain::LaunchTimeCardFromResults(QObject*) {
   NrColumn = cells.FindColumn("Nr");
   if (NrColumn < 0 || PopUpCol <= 0 || PopUpRow <= 0) return;
   const QString number = CarNumberFromCell(cells.Cell(NrColumn, PopUpRow));
-  if (cells.Cell(PopUpCol, 0) != u"Status") return;  // the time card of the car opens here once it exists
+  if (cells.Cell(PopUpCol, 0) != u"Status") {
+    try {
+      ShowTimeCardForCars(number, this);
+    } catch (const std::exception&) {
+      AddAnnouncement(lstAnnouncements, "Error Adding TimeCard. Please try again");
+    }
+    return;
+  }
   TCompetitorInfo* car = LiveCarOf(number);
   if (!car) {
     ShowMessage("Car " + number + " is not in the session.");
@@ -278,19 +314,21 @@ void TfrmMain::SetManualStatus(TCompetitorInfo& car, const QString& caption, con
 }
 
 void TfrmMain::mnuHideColumnClick(QObject*) {
-  if (!IsLiveSectionsGrid(PopUpSource) || PopUpCol < 0 || PopUpCol >= PopUpSource->ColCount()) return;
+  if (!(PopUpSource && PopUpSource == sgdLiveSections) || PopUpCol < 0 || PopUpCol >= PopUpSource->ColCount())
+    return;
   PopUpSource->SetColWidth(PopUpCol, 0);
+  AlignFastestSplitsColumns();
 }
 
 void TfrmMain::FreezeColumns(QObject* sender) {
-  if (!IsLiveSectionsGrid(PopUpSource) || PopUpCol < 0) return;
+  if (!(PopUpSource && PopUpSource == sgdLiveSections) || PopUpCol < 0) return;
   PopUpSource->SetFixedCols(PopUpCol);
   if (auto* item = qobject_cast<QAction*>(sender))
     item->setText(QString("Freeze Columns [%1]").arg(PopUpCol));
 }
 
 void TfrmMain::HideCompetitor(QObject*) {
-  if (!IsLiveSectionsGrid(PopUpSource) || PopUpRow <= 0) return;
+  if (!(PopUpSource && PopUpSource == sgdLiveSections) || PopUpRow <= 0) return;
   const QString shown =
       PopUpSource->Cell(PopUpCol, 0) == u"Nr" ? PopUpSource->Cell(PopUpCol, PopUpRow) : QString();
   const std::optional<QString> answer = AppDialogs().InputQuery("Hide Competitor", "Hide Competitor", shown);
@@ -312,7 +350,9 @@ void TfrmMain::setTitleColor(QObject*) {
   if (const auto chosen = AppDialogs().ChooseColor("Title", ColorToQColor(TitleColor))) {
     TitleColor = QColorToColor(*chosen);
   }
+  BuildLiveSectionsColumns(nullptr);
   SetDefaultResultsColumns(nullptr);
+  AlignFastestSplitsColumns();
 }
 
 }  // namespace tarvik

@@ -72,6 +72,7 @@ void TfrmMain::BuildLayout() {
   pgMain = new QTabWidget(splLiveSplits);
   pgMain->setObjectName("pgMain");
   pgMain->setMinimumSize(512, 80);
+  BuildLiveSectionsTab();
   splLiveSplits->setStretchFactor(0, 3);
   splLiveSplits->setStretchFactor(1, 1);
 

@@ -51,7 +51,6 @@ void TfrmMain::BuildMenus() {
   AddItem(file, "mnuFilterSession", "Filter Session (disabled)");
   AddItem(file, "mnuSetDecryptionKey", "Set Decryption Key");
   AddItem(file, "mnuUploadLogfile", "Upload Logfile");
-  AddItem(file, "mnuStartAudit", "Start Audit");
   file->addSeparator();
   connect(file->addAction("Exit"), &QAction::triggered, this, &QWidget::close);
 
@@ -80,6 +79,9 @@ void TfrmMain::BuildMenus() {
            {"mnuvsCarBestLap", "Delta vs Car Best Lap"},
            {"mnuVsCarBestSplits", "Delta vs Car BestSplits"},
            {"mnuDisableDocking", "Docking Locked"},
+           {"mnuDeltaPercentage", "Delta %"},
+           {"mnuCarColorRows", "Car Color Rows"},
+           {"mnuHideFastestSplits", "Hide Fastest Splits"},
        }) {
     AddItem(options, name, caption, true);
   }
@@ -133,20 +135,7 @@ void TfrmMain::BuildMenus() {
   items_.insert("mnuReplay", replay->menuAction());
   AddItem(replay, "mnuPlaybackSpeed", "Speed [1x]");
 
-  QMenu* windows = menuBar()->addMenu("Windows");
-  for (const auto& [name, caption] : std::initializer_list<std::pair<const char*, const char*>>{
-           {"mnuLineAudit", "Line Audit"},
-           {"mnuLineChart", "Line Chart β"},
-           {"mnuStintReport", "Stint Report"},
-           {"mnuTrackStatus", "Track Status"},
-           {"mnuAccLoop", "AccLoop"},
-           {"mnuRestartAnalysis", "Restart Analysis"},
-           {"mnuDriverPerformanceReport", "Driver Performance Report"},
-           {"mnuDriveTimes", "Drive Times"},
-           {"mnuPitLaneMonitor", "Pit Lane Monitor"},
-       }) {
-    AddItem(windows, name, caption);
-  }
+  BuildPopUpMenus();
 }
 
 void TfrmMain::CleanRegistry() {

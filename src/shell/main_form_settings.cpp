@@ -7,6 +7,7 @@
 
 #include "common/install_location.h"
 #include "common/print_margins.h"
+#include "grids/live_sections_grid.h"
 #include "grids/session_results_grid.h"
 #include "model/car_side_files.h"
 #include "model/model_globals.h"
@@ -73,6 +74,10 @@ ProgramSettings TfrmMain::CurrentSettings() const {
   s.ResultsColumns.clear();
   for (int col = 0; col < sgdSessionResults->ColCount(); ++col) {
     s.ResultsColumns.append({sgdSessionResults->Cell(col, 0), sgdSessionResults->ColWidth(col)});
+  }
+  s.LiveSectionsColumns.clear();
+  for (int col = 0; col < sgdLiveSections->ColCount(); ++col) {
+    s.LiveSectionsColumns.append({sgdLiveSections->Cell(col, 0), sgdLiveSections->ColWidth(col)});
   }
   return s;
 }
@@ -184,11 +189,9 @@ void TfrmMain::ApplyResultsColumns(const QList<GridColumnSetting>& columns) {
   sgdSessionResults->SetDefaultDrawing(true);
 }
 
-// The form layout persistence and the pop-up windows' own settings fill these.
+// The form layout persistence and the layout templates fill these.
 void TfrmMain::RestoreMainLayout(const IniFile&) {}
 void TfrmMain::StoreMainLayout(IniFile&) {}
 void TfrmMain::LoadTemplate(QObject*) {}
-void TfrmMain::ReloadWindowSettings(const IniFile&) {}
-void TfrmMain::SaveWindowSettings(IniFile&) {}
 
 }  // namespace tarvik

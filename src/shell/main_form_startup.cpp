@@ -10,6 +10,7 @@
 #include "common/install_location.h"
 #include "common/single_instance.h"
 #include "common/widgets/alert_form.h"
+#include "grids/live_sections_grid.h"
 #include "model/car_palette.h"
 #include "model/model_globals.h"
 #include "model/session_reset.h"
@@ -54,11 +55,13 @@ TfrmMain::TfrmMain(const StartupEnvironment& environment, QWidget* parent)
   tmrProcessInput->SetOnTimer([this](QObject*) { ProcessInputTimer(); });
   BuildMenus();
   BuildLayout();
+  InstallDocking();
+  InstallClassMenus();
   InstallDisplaySteps();
   registerVersion(parent);
 }
 
-TfrmMain::~TfrmMain() = default;
+TfrmMain::~TfrmMain() { ReleaseDocking(); }
 
 const SingleInstanceGuard* TfrmMain::InstanceGuard() const { return guard_.get(); }
 
@@ -161,7 +164,8 @@ void TfrmMain::ShowStartupBanner() {
   QFont font = alert->txtAlert->font();
   font.setPointSize(12);
   alert->txtAlert->setFont(font);
-  alert->ShowAlert();
+  alert->show();
+  alert->ArmTimer();
 }
 
 void TfrmMain::LoadTrackMapAtStart() {
@@ -263,6 +267,11 @@ void TfrmMain::InitForm(QObject* sender) {
   LiveSectionDigits = 4;
   ReportDigits = 4;
   PitStopDigits = 4;
+  BuildLiveSectionsColumns(qApp);
+  sgdLiveSections->SetDefaultDrawing(false);
+  // Every column as wide as its values until the settings or a template give their own widths.
+  LiveSectionsColumnSizes(Item("mnuResetLiveSectionColumns"));
+  TemplateColumns();
 
   OpenStartupDatabase();
   HoldTime = 50000;

@@ -5,7 +5,7 @@
 #include "common/fixed_format.h"
 #include "common/rounding.h"
 #include "common/time_format.h"
-#include "common/widgets/string_grid.h"
+#include "grids/live_sections_grid.h"
 #include "model/best_sections.h"
 #include "model/competitor_registry.h"
 #include "model/lap_validation.h"
@@ -42,8 +42,6 @@ std::optional<int32_t> TypedLapTime(const QString& answer) {
   if (!seconds) return std::nullopt;
   return RoundToInt(*seconds * UnitsPerSecond());
 }
-
-bool IsBestSplitsGrid(const StringGrid* grid) { return grid && grid->objectName() == u"sgdFastestSplits"; }
 
 }  // namespace
 
@@ -134,7 +132,7 @@ void TfrmMain::SetFuelEconomy(QObject*) {
 }
 
 void TfrmMain::setMinimumSectionTime(QObject*) {
-  if (!IsBestSplitsGrid(PopUpSource) || PopUpRow < 1) return;
+  if (!PopUpSource || PopUpSource != sgdFastestSplits || PopUpRow < 1) return;
   if (PopUpCol == 2) {
     if (PopUpRow == 1) {
       for (const TCompetitorInfo& car : Competitors) {
@@ -160,6 +158,9 @@ void TfrmMain::setMinimumSectionTime(QObject*) {
   if (!seconds) return;
   minimum.SectionTime = RoundToInt(*seconds * UnitsPerSecond());
   ValidateLaps();
+  RefreshBestLapPopups();
+  RefreshBestSplitPopups();
+  RefreshLapPopups();
 }
 
 }  // namespace tarvik

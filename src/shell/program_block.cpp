@@ -24,7 +24,7 @@ int RunProgram(QApplication& app, const StartupOptions& options) {
   auto mainForm = std::make_unique<TfrmMain>(environment);
   int exitCode = mainForm->StartupError().isEmpty() ? 0 : 1;
   if (mainForm->StartupOK) {
-    CreateProgramForms(mainForm.get(), DetachRequested(options.params));
+    CreateProgramForms(mainForm.get());
     QObject::connect(mainForm.get(), &TfrmMain::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     mainForm->show();
     exitCode = app.exec();

@@ -40,8 +40,8 @@ Form* Create(QWidget* parent) {
 
 }  // namespace
 
-void CreateProgramForms(QWidget* mainForm, bool detach) {
-  QWidget* parent = detach ? nullptr : mainForm;
+void CreateProgramForms(QWidget* mainForm) {
+  QWidget* parent = mainForm;
   Forms.QuenbyUpdater = Create<TQuenbyUpdater>(parent);
   Forms.frmDockHost = Create<TfrmDockHost>(parent);
   Forms.F1 = Create<TF1>(parent);

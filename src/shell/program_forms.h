@@ -30,6 +30,7 @@ class TfrmLinearMap;
 class TfrmPostPitCar;
 class TfrmDriverPerformance;
 class TfrmSetup;
+class TfrmPitStopAnalysis;
 
 struct ProgramForms {
   TQuenbyUpdater* QuenbyUpdater = nullptr;
@@ -56,6 +57,8 @@ struct ProgramForms {
   TfrmPostPitCar* frmPostPitCar = nullptr;
   TfrmDriverPerformance* frmDriverPerformance = nullptr;
   TfrmSetup* frmSetup = nullptr;
+  // Created on first use by the PopUps menu.
+  TfrmPitStopAnalysis* frmPitStopAnalysis = nullptr;
 
   // Every form created, in creation order; an entry turns null when its form is deleted with the main
   // window.
@@ -64,9 +67,9 @@ struct ProgramForms {
 
 extern ProgramForms Forms;
 
-// Creates the 24 forms in the program's order. With detach set they are top-level windows of their
-// own; otherwise they belong to the main window (and close with it).
-void CreateProgramForms(QWidget* mainForm, bool detach);
+// Creates the 24 forms in the program's order, owned by the main window (they close with it); under
+// the "detach" switch the pop-ups float as windows of their own (see TDockableForm).
+void CreateProgramForms(QWidget* mainForm);
 // Deletes those still there, last first.
 void DestroyProgramForms();
 

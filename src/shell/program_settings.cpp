@@ -1,6 +1,5 @@
 #include "shell/program_settings.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -280,20 +279,6 @@ void SaveConnectionSettings(IniFile& ini, const ServerAddress& primary, const Se
   SectionWriter(ini, "Primary").Server("Addr", primary);
   SectionWriter(ini, "Secondary").Server("Addr", secondary);
 }
-
-QString ChooseSettingsFile(const QString& appFileName, const QString& programPath) {
-  const QString own = ChangeFileExt(appFileName, ".ini");
-  if (QFileInfo::exists(own)) return own;
-  const QString besideProgram = ChangeFileExt(programPath, ".ini");
-  if (!programPath.isEmpty() && QFileInfo::exists(besideProgram)) return besideProgram;
-  return own;
-}
-
-QString SettingsFileToRead() {
-  return ChooseSettingsFile(AppFileName, QCoreApplication::applicationFilePath());
-}
-
-QString SettingsFileToWrite() { return ChangeFileExt(AppFileName, ".ini"); }
 
 QString PrepareFolder(const QString& folder, const QString& fallbackName, const QString& dataFolder) {
   const QString wanted = folder.isEmpty() ? folder : IncludeTrailingSlash(folder);

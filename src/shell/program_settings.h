@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "common/colours.h"
+#include "common/install_location.h"
 #include "platform/ini_file.h"
 
 namespace tarvik {
@@ -153,13 +154,6 @@ void SaveConnectionSettings(IniFile& ini, const ServerAddress& primary, const Se
 // "1, 2" becomes "1,2": commas become blanks, the text is trimmed, blanks become commas, then each ",,"
 // becomes "," in one pass from the left.
 QString TidyTeamCars(const QString& text);
-
-// The settings file to read: appFileName with ".ini" when it exists, else the program's own path with
-// ".ini" when that exists, else appFileName with ".ini". Settings are always saved to appFileName's.
-QString ChooseSettingsFile(const QString& appFileName, const QString& programPath);
-// The same for the running program's AppFileName.
-QString SettingsFileToRead();
-QString SettingsFileToWrite();
 
 // A log or database folder from the settings: ends in "/" and is created when missing; when it cannot
 // be, dataFolder + fallbackName is used (created the same way), and failing that dataFolder.

@@ -1,17 +1,15 @@
 #pragma once
-// The driver performance report: a bare window with its name and caption until the window is built.
-#include <QWidget>
+// The driver performance report: a pop-up without contents until the window is built.
+#include "common/widgets/dockable_form.h"
 
 namespace tarvik {
 
-class TfrmDriverPerformance : public QWidget {
+class TfrmDriverPerformance : public TDockableForm {
   Q_OBJECT
 
  public:
-  explicit TfrmDriverPerformance(QWidget* parent = nullptr) : QWidget(parent, Qt::Window) {
-    setObjectName("frmDriverPerformance");
-    setWindowTitle("Driver Performance Report");
-  }
+  explicit TfrmDriverPerformance(QWidget* owner = nullptr)
+      : TDockableForm(owner, "frmDriverPerformance", "Driver Performance Report") {}
 };
 
 }  // namespace tarvik

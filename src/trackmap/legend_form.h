@@ -1,17 +1,14 @@
 #pragma once
-// The track map legend: a bare window with its name and caption until the window is built.
-#include <QWidget>
+// The track map legend: a pop-up without contents until the window is built.
+#include "common/widgets/dockable_form.h"
 
 namespace tarvik {
 
-class TfrmLegend : public QWidget {
+class TfrmLegend : public TDockableForm {
   Q_OBJECT
 
  public:
-  explicit TfrmLegend(QWidget* parent = nullptr) : QWidget(parent, Qt::Window) {
-    setObjectName("frmLegend");
-    setWindowTitle("Legend");
-  }
+  explicit TfrmLegend(QWidget* owner = nullptr) : TDockableForm(owner, "frmLegend", "Legend") {}
 };
 
 }  // namespace tarvik

@@ -131,11 +131,9 @@ TEST_F(HeartbeatMessage, BadClocksFiltersAndNumbers) {
   EXPECT_FALSE(decoder_.HeartbeatSeen);
   EXPECT_TRUE(LiveSessionInfo.TrackStatus.isEmpty());
 
-  // A feed date far ahead of the computer's clock: the warning, nothing further.
+  // A feed date far ahead of the computer's clock: the warning waits, nothing further is applied.
   FeedOne(Beat("G", 1000, "0", std::nullopt, "R2", 0x7F000000));
-  ASSERT_EQ(shown_.size(), 1);
-  EXPECT_TRUE(shown_[0].startsWith(QLatin1String("System Clock ("))) << shown_[0].toStdString();
-  EXPECT_TRUE(shown_[0].endsWith(QLatin1String("), please check system clock.")));
+  EXPECT_FALSE(decoder_.TakeClockWarning().isEmpty());
   EXPECT_FALSE(decoder_.HeartbeatSeen);
   EXPECT_TRUE(LiveSessionInfo.TrackStatus.isEmpty());
 
@@ -160,6 +158,27 @@ TEST_F(HeartbeatMessage, BadClocksFiltersAndNumbers) {
   FeedOne(Beat("Y", 4000));
   EXPECT_DOUBLE_EQ(LiveSessionInfo.ElapsedTime, 4);
   EXPECT_EQ(LiveSessionInfo.TrackStatus, QStringLiteral("Y"));
+}
+
+TEST_F(HeartbeatMessage, TheClockWarningWaitsForTheDrainAndComesOncePerDisagreement) {
+  // However many heartbeats run ahead of the computer's clock, one warning waits for the end of the
+  // drain; no dialog opens inside the decoder.
+  for (int beat = 0; beat < 3; ++beat) FeedOne(Beat("G", 1000, "0", std::nullopt, "R2", 0x7F000000));
+  EXPECT_TRUE(shown_.isEmpty());
+  const QString warning = decoder_.TakeClockWarning();
+  EXPECT_TRUE(warning.startsWith(QLatin1String("System Clock ("))) << warning.toStdString();
+  EXPECT_TRUE(warning.endsWith(QLatin1String("), please check system clock.")));
+  EXPECT_TRUE(decoder_.TakeClockWarning().isEmpty()) << "taken once";
+  FeedOne(Beat("G", 1000, "0", std::nullopt, "R2", 0x7F000000));
+  EXPECT_TRUE(decoder_.TakeClockWarning().isEmpty()) << "raised once while the clocks disagree";
+
+  // A heartbeat that agrees with the clock is applied; a later disagreement warns again.
+  FeedOne(Beat("G", 2000));
+  EXPECT_TRUE(decoder_.HeartbeatSeen);
+  EXPECT_TRUE(decoder_.TakeClockWarning().isEmpty());
+  FeedOne(Beat("G", 3000, "0", std::nullopt, "R2", 0x7F000000));
+  EXPECT_FALSE(decoder_.TakeClockWarning().isEmpty());
+  EXPECT_DOUBLE_EQ(LiveSessionInfo.ElapsedTime, 2);
 }
 
 }  // namespace

@@ -41,6 +41,25 @@ TEST_F(MalformedInput, EveryBadLineLeavesTheNextMessageDecodable) {
       FeedLine({"$G", "1", "0", "R2", "7", "7FFFFFFF", "1", "1"}),
       FeedLine({"$G", "1", "0", "R2", "7", "2", "1"}),
       FeedLine({"$V"}),
+      FeedLine({"$A", "N", "0", "R2", "7FFFFFFF", "", "x", "7FFFFFFF", "PITS ARE OPEN"}),
+      FeedLine({"$A", "N", "0", "R2", "2", "", "x", "zz", "TEMP:1e999,nan,99:99,inf,-,\xB5 \xB5,1e308,"}),
+      FeedLine({"$A"}) + "$A\xA6\xA6\xA6\xA6\xA6\xA6\r\n",
+      FeedLine({"$W", "N", "0", "R2", "1", "2", "3", "4", "5", "6", "2147483647"}),
+      FeedLine({"$W", "N", "0", "R2", "1", "2", "3", "4", "5", "six", "1", "SF", "1"}),
+      FeedLine({"$W", "N", "0", "R2", "FFFFFFFFF", "x", "y", "z", "", "100", "2", "SF", "\xFF", "T1", "1"}),
+      FeedLine({"$D", "I", "0", "R2", "text", "", "7", "7FFFFFFF", "1"}),
+      FeedLine({"$D", "D", "0", "R2", "1", "", "7", "-1", "text"}),
+      FeedLine({"$D", "I", "0", "R2", "1", "", "7", "FFFFFFFF", "1"}),
+      FeedLine({"$I", "N", "0", "R2"}),
+      FeedLine({"$I", "N", "0", "R2", "7", "7FFFFFFFFF", "text"}),
+      FeedLine({"$Y", "N", "0", "R2", "7", "7FFFFFFF", "x"}),
+      FeedLine({"$N", "N", "0", "R2", "\"", "\"", "\""}),
+      FeedLine({"$E", "N", "0", "R2", "7", "1", "A Driver", "1", "7FFFFFFF", "GT"}),
+      FeedLine({"$E", "N", "0", "R2", "7", "zz", "", "zz", "-1"}),
+      FeedLine({"$R", "N", "many", "R2.I", "E", "S", "N", "R", "zz"}),
+      FeedLine({"$H", "N", "0", "R2", "G", "65000000", "FFFFFFFFFFFFFFFFFF", "7FFFFFFF", "text"}),
+      FeedLine(
+          {"$F", "N", "zz", "R2", "Y", "", "FFFFFFFFFFFFFFFFFF", "x", "y", "z", "1", "2", "7", "3", "fast"}),
       "no dollar sign at all\r\n",
       "\xA6\xA6\xA6\xA6\xA6\xA6\xA6\xA6\r\n",
       Bytes("$\xFF\xFE\xFD\x80\x81\x00\x01\r\n"),
@@ -61,6 +80,8 @@ TEST_F(MalformedInput, EveryBadLineLeavesTheNextMessageDecodable) {
     EXPECT_LE(TrackData.SectionList.size(), kMaxTrackSections);
     EXPECT_LE(TrackData.TimeLines.size(), kMaxTimeLines + 16);
     EXPECT_EQ(Competitors.size(), 1);
+    EXPECT_LE(AnnouncementList.size(), kMaxAnnouncementNumber + 1);
+    EXPECT_LE(Competitors.at(0).EntryFields.size(), kMaxEntryFields);
     for (const TCompetitorInfo& car : Competitors) EXPECT_LE(car.LapTimes.size(), kMaxLapNumber + 1);
   }
 }

@@ -167,6 +167,37 @@ TEST_F(SectionMessage, FirstSectionAtTheControlLineTeachesTheStartTime) {
   EXPECT_EQ(SectionLogRows(), 2) << "switched off once the start time is known";
 }
 
+TEST_F(SectionMessage, AStartTimeOfZeroIsKnownOnceLearned) {
+  // Times of day that count from the session start: the start time learned is 0, and it is known.
+  LiveSessionInfo.StartTime = 0;
+  decoder_.SetSwitch(TKastrow::swSection, false);
+  TCompetitorInfo& car = AddCar("7");
+  car.ElapsedTime = 50000;
+  car.Telemetry.LastLine = QStringLiteral("SF");
+  OpenDatabase();
+  FeedOne(Section("7", "S5", 50000, 0x3000, "0"));
+  EXPECT_EQ(LiveSessionInfo.StartTime, 0);
+  EXPECT_TRUE(LiveSessionInfo.StartTimeKnown);
+  decoder_.SetSwitch(TKastrow::swSection, true);
+  FeedOne(Section("7", "S2", 60000, 0x3000, "0"));
+  const int32_t s2 = FindSection(QStringLiteral("S2"));
+  EXPECT_EQ(Competitors.at(0).LapTimes.at(1).Sections.at(s2).ElapsedTime, 60000);
+  EXPECT_EQ(
+      SessionDatabase.QueryValue(QStringLiteral("SELECT ElapsedTime FROM SectionLog WHERE Section='S2'")),
+      60000);
+  EXPECT_EQ(
+      SessionDatabase.QueryValue(QStringLiteral("SELECT COUNT(*) FROM SectionLog WHERE ElapsedTime IS NULL")),
+      0);
+  AddCar("8", "In Pit");
+  FeedOne(Section("8", "L2", 70000, 0x20000, "0"));
+  EXPECT_EQ(Competitors.at(1).PitStopTimes.at(0).ElapsedTime, 70000);
+
+  // With the switch off a known start time of 0 no longer lets section messages through.
+  decoder_.SetSwitch(TKastrow::swSection, false);
+  FeedOne(Section("7", "S3", 65000, 0x3000, "0"));
+  EXPECT_EQ(SectionLogRows(), 3);
+}
+
 TEST_F(SectionMessage, RedPeriodCorrectsTheElapsedOffset) {
   LiveSessionInfo.RedTime = 30;
   TCompetitorInfo& car = AddCar("7");

@@ -2,11 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QImage>
-#include <iostream>
-
+#include "artifacts.h"
 #include "results_fixture.h"
 
 namespace tarvik {
@@ -43,13 +39,7 @@ TEST_F(ResultsTest, ShowsEveryCarInRunningOrderAndSavesAScreenshot) {
   EXPECT_EQ(grid.Cell(11, 12), QStringLiteral("Active"));
   EXPECT_EQ(inPit.text(), QStringLiteral("IN PIT:  [12 cars on track]")) << "the alarm is over";
 
-  const QImage shot = grid.grab().toImage();
-  ASSERT_FALSE(shot.isNull());
-  const QString folder = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath("../artifacts");
-  ASSERT_TRUE(QDir().mkpath(folder));
-  const QString path = QDir(folder).filePath("session_results_grid.png");
-  ASSERT_TRUE(shot.save(path));
-  std::cout << "results grid screenshot: " << path.toStdString() << std::endl;
+  EXPECT_FALSE(test::SaveArtifact(grid.grab().toImage(), "session_results_grid").isEmpty());
 }
 
 }  // namespace

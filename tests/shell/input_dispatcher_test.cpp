@@ -321,10 +321,11 @@ TEST_F(InputDispatcherTest, CarAndCrossingCodesReachTheChangedCarsAndTheRunningO
          {"$CROSS1", {{}, pmLineCrossing + 1}},
          {"$CROSS2", {{}, pmLineCrossing + 2}},
          {"$CROSS9", {{}, pmLineCrossing + 9}}});
-  EXPECT_EQ(dispatcher_.ChangedCars, QStringList{"85"});
+  EXPECT_EQ(dispatcher_.ChangedCars, QSet<QString>{"85"});
   EXPECT_FALSE(dispatcher_.ExcelLiveRequest) << "cleared after the drain, once handed on";
-  EXPECT_EQ(calls_, (QStringList{"RefreshBestSplitPopups", "UpdateLineOrder(1)", "RefreshCrossingPopups",
-                                 "UpdateBlendedFreeze(2)", "RefreshCrossingPopups"}));
+  // The line orders follow each crossing; the windows refresh once, after the drain.
+  EXPECT_EQ(calls_, (QStringList{"UpdateLineOrder(1)", "UpdateBlendedFreeze(2)", "RefreshBestSplitPopups",
+                                 "RefreshCrossingPopups"}));
   EXPECT_TRUE(dispatcher_.LastDrain().resultsChanged);
 
   // During a fast replay car and crossing codes change nothing.

@@ -87,7 +87,7 @@ TEST_F(MainFormTest, StartsOffscreenCreatesTheFormsInOrderShowsAndCloses) {
             ProgramVersion());
   EXPECT_TRUE(QFileInfo(dir_.filePath("data/tarvik.lock")).exists());
 
-  CreateProgramForms(&form, false);
+  CreateProgramForms(&form);
   QStringList names;
   for (QWidget* window : Forms.All) names.append(window->objectName());
   EXPECT_EQ(names, kFormOrder);

@@ -3,13 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDir>
-#include <QImage>
 #include <QTemporaryDir>
 #include <functional>
-#include <iostream>
 #include <stdexcept>
 
+#include "artifacts.h"
 #include "common/install_location.h"
 #include "feed/kastrow.h"
 #include "feed_simulator.h"
@@ -19,6 +17,7 @@
 #include "model/model_globals.h"
 #include "model/session_database.h"
 #include "platform/dialogs.h"
+#include "shell/input_buffer.h"
 #include "shell/main_form.h"
 #include "shell/program_forms.h"
 #include "shell/replay_remote_form.h"
@@ -64,19 +63,19 @@ TEST_F(MainWindowDisplayTest, ADecodedRaceFillsTheResultsGridInRunningOrder) {
   EXPECT_TRUE(form_->txtCarsInPit->text().startsWith("IN PIT: "))
       << form_->txtCarsInPit->text().toStdString();
 
-  SaveArtifact(*form_, "main_window_results");
+  EXPECT_FALSE(test::SaveArtifact(form_->grab().toImage(), "main_window_results").isEmpty());
 }
 
 TEST_F(MainWindowDisplayTest, AFailingStepNamesItselfInTheCaptionAndTheOthersStillRun) {
   DecodeRace(4, 3);
   ASSERT_NE(form_->Dispatcher(), nullptr);
-  form_->Dispatcher()->ChangedCars = {"12"};
   DisplayRefreshSteps& steps = form_->DisplayCycle->Steps;
   const DisplayRefreshSteps installed = steps;
   for (const char* failing :
        {"UpdateSessionInfo", "UpdateScoreboard", "RefreshLiveSections", "DisplayTimeCard"}) {
     SCOPED_TRACE(failing);
     steps = installed;
+    form_->Dispatcher()->ChangedCars = {"12"};  // each tick's time card step empties it
     QStringList ran;
     const auto step = [&](const char* name, std::function<void()> real) {
       return [&ran, name, failing, real] {
@@ -134,6 +133,38 @@ TEST_F(MainWindowDisplayTest, WithTheFeedDownAndNoReplayBothBannersShowTheAlarm)
   // Without the replay remote the alarm is over at the next refresh.
   ASSERT_TRUE(form_->UpdateDisplays());
   EXPECT_EQ(form_->txtAnnouncements->text(), "");
+}
+
+// Race control's messages reach the main window through the processing tick: announcements go to the
+// announcement list (weather reports do not), the pit lane state follows, and a feed clock days ahead
+// of the computer's warns once, after the drain, however many heartbeats carry it.
+TEST_F(MainWindowDisplayTest, RaceControlReachesTheAnnouncementsAndTheClockWarningComesOnce) {
+  const auto line = [](std::initializer_list<QByteArray> fields) {
+    QByteArray text;
+    for (const QByteArray& field : fields) text += (text.isEmpty() ? "" : "\xA6") + field;
+    return text + "\r\n";
+  };
+  const QByteArray aheadOfTheClock = line({"$H", "N", "1", "R2", "G", "7F000000", "3E8", "0"});
+  AppendInput(
+      line({"$A", "N", "1", "R2", "1", "", "", "6553F100", "PITS ARE CLOSED"}) +
+      line({"$A", "N", "2", "R2", "2", "", "", "6553F100", "TEMP:72.5,95.1,14:05:30,45,29.92,5 NNW,50,74"}) +
+      aheadOfTheClock + aheadOfTheClock + aheadOfTheClock);
+  form_->ProcessInputTimer();
+  EXPECT_EQ(InputLength(), 0);
+  ASSERT_EQ(form_->lstAnnouncements->count(), 1);
+  EXPECT_TRUE(form_->lstAnnouncements->item(0)->text().endsWith("-> PITS ARE CLOSED"));
+  EXPECT_EQ(LiveSessionInfo.TrackState, u'C');
+  EXPECT_DOUBLE_EQ(LiveSessionInfo.AmbientTemp, 72.5);
+  const auto warnings = [this] {
+    const QStringList texts = dialogs_.Texts();
+    return std::count_if(texts.begin(), texts.end(),
+                         [](const QString& t) { return t.startsWith("System Clock ("); });
+  };
+  EXPECT_EQ(warnings(), 1);
+
+  AppendInput(aheadOfTheClock + aheadOfTheClock);
+  form_->ProcessInputTimer();
+  EXPECT_EQ(warnings(), 1) << "the clocks still disagree: no second warning";
 }
 
 }  // namespace

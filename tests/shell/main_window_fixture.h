@@ -4,12 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDir>
-#include <QImage>
 #include <QTemporaryDir>
-#include <iostream>
 #include <memory>
 
+#include "artifacts.h"
 #include "common/install_location.h"
 #include "feed/kastrow.h"
 #include "feed_simulator.h"
@@ -69,17 +67,6 @@ class MainWindowTest : public testing::Test {
   }
 
   int Column(const QString& header) const { return form_->sgdSessionResults->Cells().FindColumn(header); }
-
-  // Saves a picture of a window as build/artifacts/<name>.png.
-  static void SaveArtifact(QWidget& window, const QString& name) {
-    const QImage shot = window.grab().toImage();
-    ASSERT_FALSE(shot.isNull());
-    const QString folder = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath("../artifacts");
-    ASSERT_TRUE(QDir().mkpath(folder));
-    const QString path = QDir(folder).filePath(name + ".png");
-    ASSERT_TRUE(shot.save(path));
-    std::cout << name.toStdString() << " screenshot: " << path.toStdString() << std::endl;
-  }
 
   QTemporaryDir dir_;
   ScriptedDialogs dialogs_;

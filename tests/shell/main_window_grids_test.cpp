@@ -14,6 +14,7 @@
 
 #include "common/widgets/grid_export.h"
 #include "common/widgets/grid_printing.h"
+#include "grids/live_sections_grid.h"
 #include "grids/results_selection.h"
 #include "grids/session_results_grid.h"
 #include "grids/session_status_grid.h"
@@ -83,8 +84,11 @@ TEST_F(MainWindowGridsTest, TheColouredResultsAndTheStatusGridDuringARace) {
   EXPECT_EQ(status.Headers[2], "Laps To Go");
   EXPECT_TRUE(status.Values[2].contains(" / ")) << status.Values[2].toStdString();
   EXPECT_FALSE(form_->imgPitStatus->Banner().Text.isEmpty());
-  SaveArtifact(*form_->sgdSessionResults, "session_results_grid_coloured");
-  SaveArtifact(*form_->sgdSessionStatus->parentWidget(), "session_status_grid");
+  EXPECT_FALSE(test::SaveArtifact(form_->sgdSessionResults->grab().toImage(), "session_results_grid_coloured")
+                   .isEmpty());
+  EXPECT_FALSE(
+      test::SaveArtifact(form_->sgdSessionStatus->parentWidget()->grab().toImage(), "session_status_grid")
+          .isEmpty());
 }
 
 TEST_F(MainWindowGridsTest, PrintedResultsHoldEveryCarAndCopiesHoldEveryRow) {
@@ -280,11 +284,9 @@ TEST_F(MainWindowGridsTest, StatusCommandsFindTheTypedCarAndNeverAddOne) {
   form_->LaunchTimeCardFromResults(form_->sgdSessionResults);
   EXPECT_EQ(Competitors[slot].Status, "(Active)");
 
-  StringGrid liveSections;
-  liveSections.setObjectName("sgdLiveSections");
-  liveSections.SetCell(0, 0, "Nr");
+  StringGrid& liveSections = *form_->sgdLiveSections;
   const qsizetype cars = Competitors.size();
-  form_->setPopUpSource(&liveSections, 0, 1, Qt::RightButton, Qt::NoModifier);
+  form_->setPopUpSource(&liveSections, 1, 1, Qt::RightButton, Qt::NoModifier);
   dialogs_.QueueInput("999");
   form_->HideCompetitor(nullptr);
   EXPECT_EQ(Competitors.size(), cars);
@@ -392,9 +394,9 @@ TEST_F(MainWindowGridsTest, ASectionMinimumTimeFromTheBestSplitsGrid) {
   ASSERT_FALSE(TrackData.SectionList.isEmpty());
   MinimumSectionTimes.resize(TrackData.SectionList.size());
   LiveSessionInfo.TimeFactor = 10;
-  StringGrid bestSplits;
-  bestSplits.setObjectName("sgdFastestSplits");
+  StringGrid& bestSplits = *form_->sgdFastestSplits;
   bestSplits.SetColCount(6);
+  bestSplits.SetRowCount(8);
   bestSplits.SetCell(4, 0, TrackData.SectionList[0].Name + "*");
   form_->setPopUpSource(&bestSplits, 4, 2, Qt::LeftButton, Qt::NoModifier);
   const int32_t before = MinimumSectionTimes[0].SectionTime;

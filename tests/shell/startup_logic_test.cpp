@@ -58,10 +58,6 @@ TEST(CommandLineTest, OfflineSwitchesMustMatchWholeInAnyCase) {
     EXPECT_EQ(ConnectAtStart("/bin/tarvik", params), connect) << params.join(' ').toStdString();
   }
   EXPECT_FALSE(ConnectAtStart("-offline", {}));
-  EXPECT_TRUE(DetachRequested({"detach"}));
-  EXPECT_TRUE(DetachRequested({"/Detach=1", "x"}));
-  EXPECT_FALSE(DetachRequested({"x", "detach"}));
-  EXPECT_FALSE(DetachRequested({}));
 }
 
 TEST(HeatMapTest, DifferencesFindTheirRows) {

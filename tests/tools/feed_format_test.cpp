@@ -55,6 +55,11 @@ const QMap<char, Layout>& Layouts() {
       {'W', {{2, 4, 5, 6, 7, 8, 9}, {}, 11}},
       {'T', {{7}, {}, 8}},
       {'U', {{7}, {}, 8}},
+      {'A', {{2, 4, 7}, {}, 9}},
+      {'N', {{2, 6, 7, 8}, {}, 9}},
+      {'Y', {{2, 5, 6, 7, 8}, {}, 9}},
+      {'I', {{2, 5, 6}, {}, 7}},
+      {'D', {{2, 4, 7, 8}, {}, 9}},
   };
   return layouts;
 }
@@ -93,6 +98,8 @@ QString LineProblem(const QByteArray& line) {
   if (tag == 'L' && fields[8].size() > 8) return "crossing time would read as an absolute time";
   if (tag == 'F' && !QRegularExpression("^\\d+\\.\\d{3}$").match(QString::fromLatin1(fields[14])).hasMatch())
     return "average speed is not a decimal with \".\"";
+
+  if (QByteArray("ANYID").contains(tag) && fields.size() != layout.fixedFields) return "has too many fields";
 
   // Repeated groups must match their announced count exactly.
   auto count = [&](int field) { return static_cast<int>(*ParseFeedHex(fields[field])); };
@@ -160,7 +167,7 @@ TEST(FeedSimFormat, EveryLineFramesAndParses) {
       previous = event.elapsed;
       ++seen[event.line[1]];
     }
-    for (char tag : QByteArray("HRTUEFWLSC")) EXPECT_GT(seen[tag], 0) << c.name << " sends no $" << tag;
+    for (char tag : QByteArray("HRTUEFWLSCANY")) EXPECT_GT(seen[tag], 0) << c.name << " sends no $" << tag;
   }
 }
 
@@ -174,7 +181,7 @@ TEST(FeedSimFormat, SessionOpensLikeARealServer) {
     if (event.elapsed > 0) break;
     tags.append(event.line[1]);
   }
-  EXPECT_EQ(tags, "HRTUEEEEFW");
+  EXPECT_EQ(tags, "HRTUEEEEFAAW");
   EXPECT_EQ(session.sessionCode, "R.I");
 }
 

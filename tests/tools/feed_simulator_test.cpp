@@ -203,6 +203,46 @@ TEST(FeedSimulator, GapsPointAtTheCarsAhead) {
   }
 }
 
+// Race control tells the story of the laps: a new leader when the leader changes, a projected position
+// with every lap, the pit lane closed exactly under yellow, and only slow in-laps withdrawn.
+TEST(FeedSimulator, RaceControlFollowsTheRace) {
+  const FeedSimSession session = FeedSimulator(Options(TrackKind::Road, 8, 24, 10, 3)).Generate();
+  QMap<QByteArray, CarStory> cars = ReadStories(session);
+  QByteArray leader;
+  char flag = 'G';
+  int withdrawn = 0;
+  int positions = 0;
+  for (const FeedSimEvent& event : session.events) {
+    const QList<QByteArray> f = Fields(event.line);
+    if (f[0] == "$C" && Hex(f[4]) == 1) {
+      const bool changed = f[5] != leader;
+      leader = f[5];
+      if (changed) {
+        const QByteArray next = session.events[&event - session.events.data() + 2].line;
+        EXPECT_TRUE(next.startsWith("$N\xA6N\xA6")) << "a new leader after lap " << f[7].constData();
+        EXPECT_EQ(Fields(next)[4], leader);
+      }
+    }
+    if (f[0] == "$Y") ++positions;
+    if (f[0] == "$F") flag = f[4][0];
+    if (f[0] == "$A" && Hex(f[4]) == 1 && f[5].isEmpty())
+      EXPECT_EQ(f[8], flag == 'Y' ? "PITS ARE CLOSED" : "PITS ARE OPEN");
+    if (f[0] == "$I") {
+      ++withdrawn;
+      const CarStory& car = cars[f[4]];
+      const qsizetype lap = car.lapEnds.indexOf(Hex(f[6]));
+      ASSERT_GE(lap, 0) << "the withdrawn lap was completed";
+      EXPECT_EQ(car.lapStatus[lap], "P") << "an in-lap";
+      EXPECT_NE(car.lapTimes[lap], *std::min_element(car.lapTimes.begin() + 1, car.lapTimes.end()))
+          << "never the car's best lap";
+    }
+  }
+  int lapsSent = 0;
+  for (const CarStory& car : cars) lapsSent += car.laps.size();
+  EXPECT_EQ(positions, lapsSent);
+  EXPECT_GT(withdrawn, 0);
+}
+
 // A recorded session that other tests can replay as a feed fragment; it must stay what the generator
 // makes, so a change of the feed's format shows up here first.
 TEST(FeedSimulator, RecordedSessionIsWhatTheGeneratorMakes) {

@@ -128,6 +128,39 @@ struct FeedWeather {
   int dewPoint = 0;
 };
 
+// Race control's messages: announcements, the leader, projected positions and withdrawn laps.
+struct FeedAnnouncement {
+  int number = 0;  // the announcement's place in the list; a later one of the same number replaces it
+  bool deleted = false;
+  QString text;
+  int64_t time = 0;  // seconds since 1970-01-01 UTC
+};
+
+struct FeedNewLeader {
+  QByteArray number;
+  QByteArray previousLeader;
+  int laps = 0;
+  int64_t elapsed = 0;
+  int leadChanges = 0;
+};
+
+struct FeedCarPosition {
+  QByteArray number;
+  int position = 0;  // projected finishing position
+  int laps = 0;
+  int lapsBehindLeader = 0;
+  int64_t timeBehindLeader = 0;
+};
+
+// A lap that does not count: its log row is marked invalid ("$I"), the lap itself invalidated
+// ("$D" action I) and its log row deleted ("$D" action D).
+struct FeedWithdrawnLap {
+  QByteArray number;
+  uint32_t transponder = 0;
+  int lap = 0;
+  int64_t elapsed = 0;  // at the end of the lap
+};
+
 class FeedMessageWriter {
  public:
   explicit FeedMessageWriter(QByteArray sessionCode);
@@ -143,6 +176,11 @@ class FeedMessageWriter {
   QByteArray Write(const FeedCompletedLap& message);
   QByteArray Write(const FeedPitStopTimes& message);
   QByteArray Write(const FeedWeather& message);
+  QByteArray Write(const FeedAnnouncement& message);
+  QByteArray Write(const FeedNewLeader& message);
+  QByteArray Write(const FeedCarPosition& message);
+  // "$I", then "$D" with action I and with action D.
+  QList<QByteArray> Write(const FeedWithdrawnLap& message);
   // The track definition "$T" and the track timeline message "$U" that places its lines.
   QByteArray WriteTrackDefinition(const SimTrack& track);
   QByteArray WriteTrackTimelines(const SimTrack& track);

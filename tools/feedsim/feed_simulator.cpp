@@ -79,6 +79,10 @@ class SessionBuilder {
   void SendHeartbeat(int64_t elapsed, bool cold);
   void SendFlag(int64_t elapsed);
   void SendWeather(int64_t elapsed);
+  void Announce(int64_t elapsed, int number, const QString& text, bool deleted = false);
+  void AnnouncePitLane(int64_t elapsed);
+  void SendWeatherReport(int64_t elapsed);
+  void SendRaceControl(const SimPassage& passage, const FeedCompletedLap& lap, int previousLeader);
   void OnPassage(const SimPassage& passage);
   void SendSections(const SimPassage& passage);
   void CompleteLap(const SimPassage& passage);
@@ -126,6 +130,7 @@ FeedSimSession SessionBuilder::Build() {
     switch (happening.kind) {
       case Happening::Flag:
         SendFlag(happening.time);
+        AnnouncePitLane(happening.time);
         break;
       case Happening::Passage:
         OnPassage(passages_[happening.index]);
@@ -195,6 +200,7 @@ void SessionBuilder::SendPreamble() {
     Send(0, writer_.Write(
                 FeedEntry{car.number, car.transponder, car.driver, car.gridPosition, EntryFieldsOf(car)}));
   SendFlag(0);
+  AnnouncePitLane(0);
 
   weather_.ambient = 68 + weatherRandom_.Below(17);
   weather_.humidity = 3500 + weatherRandom_.Below(3000);
@@ -203,6 +209,7 @@ void SessionBuilder::SendPreamble() {
   weather_.windDirection = weatherRandom_.Below(256);
   for (int line : {track_.controlLine, track_.trackLines[track_.trackLines.size() / 2]})
     weather_.lines.append({track_.lines[line].name, 3000 + weatherRandom_.Below(1500)});
+  SendWeatherReport(0);
   SendWeather(0);
 }
 
@@ -263,6 +270,65 @@ void SessionBuilder::SendWeather(int64_t elapsed) {
   weather.heatIndex = weather_.ambient + 2;
   weather.dewPoint = weather_.ambient - 18;
   Send(elapsed, writer_.Write(weather));
+}
+
+void SessionBuilder::Announce(int64_t elapsed, int number, const QString& text, bool deleted) {
+  Send(elapsed, writer_.Write(FeedAnnouncement{number, deleted, text,
+                                               options_.startTime + elapsed / UnitsPerSecond()}));
+}
+
+// Announcement 1 tells the pit lane state: closed under yellow, open otherwise; the chequered flag
+// withdraws it.
+void SessionBuilder::AnnouncePitLane(int64_t elapsed) {
+  switch (flags_.At(elapsed)) {
+    case 'Y':
+      return Announce(elapsed, 1, QStringLiteral("PITS ARE CLOSED"));
+    case 'K':
+      return Announce(elapsed, 1, QStringLiteral("PITS ARE CLOSED"), true);
+    default:
+      return Announce(elapsed, 1, QStringLiteral("PITS ARE OPEN"));
+  }
+}
+
+// Announcement 2: the weather station's report in words, "TEMP:" ambient and track temperature
+// (Fahrenheit), time of day, humidity (%), pressure (inHg), wind speed and direction, dew point and
+// heat index.
+void SessionBuilder::SendWeatherReport(int64_t elapsed) {
+  static const char* const kCompass[] = {"N", "NNE", "NE", "ENE", "E", "ESE", "SE", "SSE",
+                                         "S", "SSW", "SW", "WSW", "W", "WNW", "NW", "NNW"};
+  double track = 0;
+  for (const FeedLineTemperature& line : weather_.lines) track += line.hundredthsCelsius / 100.0;
+  track = track / std::max<qsizetype>(1, weather_.lines.size()) * 9 / 5 + 32;
+  const int64_t second = TimeOfDay(elapsed) / UnitsPerSecond();
+  const QString report = QStringLiteral("TEMP:%1,%2,%3:%4:%5,%6,%7,%8 %9,%10,%11")
+                             .arg(weather_.ambient)
+                             .arg(track, 0, 'f', 1)
+                             .arg(second / 3600)
+                             .arg(second / 60 % 60, 2, 10, QLatin1Char('0'))
+                             .arg(second % 60, 2, 10, QLatin1Char('0'))
+                             .arg(weather_.humidity / 100)
+                             .arg(weather_.pressure / 100.0, 0, 'f', 2)
+                             .arg(weather_.windSpeed)
+                             .arg(QLatin1String(kCompass[weather_.windDirection / 16]))
+                             .arg(weather_.ambient - 18)
+                             .arg(weather_.ambient + 2);
+  Announce(elapsed, 2, report);
+}
+
+// After a completed lap: the car's projected position, a new leader, and the in-lap of a car's first
+// stop withdrawn (slower than the car's best, so it never was and never will be its best lap).
+void SessionBuilder::SendRaceControl(const SimPassage& passage, const FeedCompletedLap& lap,
+                                     int previousLeader) {
+  const int64_t now = passage.time;
+  Send(now, writer_.Write(FeedCarPosition{lap.number, lap.position, lap.laps, lap.lapsBehindLeader,
+                                          lap.timeBehindLeader}));
+  if (lap.position == 1 && previousLeader != passage.car) {
+    const QByteArray previous = previousLeader < 0 ? QByteArray() : field_[previousLeader].number;
+    Send(now, writer_.Write(FeedNewLeader{lap.number, previous, lap.laps, now, leadChanges_}));
+  }
+  if (lap.pitLap && lap.pitStops == 1 && lap.lapTime > lap.bestLapTime)
+    for (QByteArray& line : writer_.Write(FeedWithdrawnLap{lap.number, lap.transponder, lap.laps, now}))
+      Send(now, std::move(line));
 }
 
 void SessionBuilder::OnPassage(const SimPassage& passage) {
@@ -351,6 +417,7 @@ void SessionBuilder::CompleteLap(const SimPassage& passage) {
   }
   const int position = PositionOf(passage.car);
   const char flag = flags_.At(now);
+  const int previousLeader = leader_;
   if (position == 1) {
     if (leader_ >= 0 && leader_ != passage.car && lap > 0) ++leadChanges_;
     leader_ = passage.car;
@@ -390,6 +457,7 @@ void SessionBuilder::CompleteLap(const SimPassage& passage) {
   message.lapsLed = state.lapsLed;
   message.driver = car.driver;
   Send(now, writer_.Write(message));
+  SendRaceControl(passage, message, previousLeader);
   if (position == 1 && lap > 0) SendFlag(now);
 }
 

@@ -220,7 +220,7 @@ void ReadPosition(QWidget& form, const IniFile& ini, const QString& section) {
   if (borderWidth >= 0) form.setContentsMargins(borderWidth, borderWidth, borderWidth, borderWidth);
 }
 
-void KeepOnDesktop(QWidget& form) {
+void KeepFormOnDesktop(QWidget& form) {
   if (!form.isWindow() || !QGuiApplication::primaryScreen()) return;
   const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
   const QRect moved = KeepRectOnDesktop(QRect(form.pos(), form.size()), desktop);
@@ -430,8 +430,7 @@ void LoadControl(QObject& object, const QString& formName, const IniFile& ini) {
   }
 }
 
-void SaveForm(QWidget& form, IniFile& ini, bool withPosition, IniKind kind) {
-  const QString section = form.objectName();
+void SaveForm(QWidget& form, IniFile& ini, const QString& section, bool withPosition, IniKind kind) {
   WriteDocking(form, ini, section);
   const bool maximized = form.windowState() & Qt::WindowMaximized;
   const bool minimized = form.windowState() & Qt::WindowMinimized;
@@ -453,14 +452,22 @@ QList<QAction*> SubActions(const QAction& action) {
 void MarkAsForm(QWidget& form) { form.setProperty(kFormMark, true); }
 
 bool SaveFormLayout(QWidget& form, IniFile& ini, bool withPosition) {
-  SaveForm(form, ini, withPosition, IniKind::Memory);
+  WriteFormLayout(form, ini, {}, withPosition);
   return ini.UpdateFile();
 }
 
-void SaveFormLayoutToIniFile(QWidget& form, IniFile& ini) { SaveForm(form, ini, true, IniKind::File); }
+void WriteFormLayout(QWidget& form, IniFile& ini, const QString& section, bool withPosition) {
+  SaveForm(form, ini, section.isEmpty() ? form.objectName() : section, withPosition, IniKind::Memory);
+}
 
-void LoadFormLayout(QWidget& form, const IniFile& ini) {
-  const QString section = form.objectName();
+void SaveFormLayoutToIniFile(QWidget& form, IniFile& ini) {
+  SaveForm(form, ini, form.objectName(), true, IniKind::File);
+}
+
+void KeepOnDesktop(QWidget& form) { KeepFormOnDesktop(form); }
+
+void LoadFormLayout(QWidget& form, const IniFile& ini, const QString& formSection) {
+  const QString section = formSection.isEmpty() ? form.objectName() : formSection;
   ReadPosition(form, ini, section);
   ReadFont(ini, section, form, QPalette::WindowText);
   QPalette palette = form.palette();
@@ -470,7 +477,7 @@ void LoadFormLayout(QWidget& form, const IniFile& ini) {
   form.setPalette(palette);
   if (form.windowState() & Qt::WindowMinimized)
     form.setWindowState(form.windowState() & ~Qt::WindowMinimized);
-  KeepOnDesktop(form);
+  KeepFormOnDesktop(form);
   for (QObject* component : OwnedComponents(form)) LoadControl(*component, section, ini);
 }
 

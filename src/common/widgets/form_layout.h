@@ -24,11 +24,16 @@ void MarkAsForm(QWidget& form);
 // Writes the form section and the controls' values, then writes the ini out (false when that fails).
 // A minimized window is normal afterwards.
 bool SaveFormLayout(QWidget& form, IniFile& ini, bool withPosition);
+// The same without writing the ini out, into the given section (the form's name when empty).
+void WriteFormLayout(QWidget& form, IniFile& ini, const QString& section, bool withPosition);
 // The same for an ini that writes every change at once: always with position, no "Visible" key.
 void SaveFormLayoutToIniFile(QWidget& form, IniFile& ini);
-// Applies the form section and the controls' values, each with the current value as default; a
-// minimized window comes back normal and a window is kept on the desktop.
-void LoadFormLayout(QWidget& form, const IniFile& ini);
+// Applies the form section (the form's name when empty) and the controls' values, each with the
+// current value as default; a minimized window comes back normal and a window is kept on the desktop.
+void LoadFormLayout(QWidget& form, const IniFile& ini, const QString& section = {});
+
+// Moves a window back onto the desktop when it lies beyond an edge (see KeepRectOnDesktop).
+void KeepOnDesktop(QWidget& form);
 
 // Checked states of a named action and of the named actions of its menu, recursively. Accepts an
 // action or a menu; unnamed actions are neither written nor changed. Loading does not trigger them.

@@ -1,5 +1,17 @@
 #pragma once
-// The window manager: a bare window with its name and caption until the window is built.
+// The window manager: a miniature of the whole virtual desktop with every monitor as a grey
+// rectangle, every visible floating window of the program as a live thumbnail at its place, and
+// itself as a green see-through rectangle. Dragging a thumbnail moves its window, a double-click
+// switches the window between covering its monitor without border and a normal border; its Windows
+// menu brings a window forward; Cascade, Stack, Center and Restore Minimized arrange the windows.
+// The arithmetic lives in common/desktop_miniature.h.
+#include <QImage>
+#include <QLabel>
+#include <QList>
+#include <QMenu>
+#include <QPoint>
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 namespace tarvik {
@@ -8,10 +20,49 @@ class TfrmWindowManager : public QWidget {
   Q_OBJECT
 
  public:
-  explicit TfrmWindowManager(QWidget* parent = nullptr) : QWidget(parent, Qt::Window) {
-    setObjectName("frmWindowManager");
-    setWindowTitle("Window Manager");
-  }
+  explicit TfrmWindowManager(QWidget* owner = nullptr);
+
+  QLabel* imgDesktop = nullptr;
+  QMenu* mnuWindows = nullptr;
+  QAction* mnuRefreshDisplay = nullptr;
+  QAction* mnuCascadeWindows = nullptr;
+  QAction* mnuStackWindows = nullptr;
+  QAction* mnuCenterWindows = nullptr;
+  QAction* mnuRestoreMinimized = nullptr;
+  QTimer* tmrRefreshDisplay = nullptr;
+
+  double Scale = 0;
+  // The thumbnails, reused by position on every refresh; each knows its window.
+  QList<QLabel*> forms;
+  QPoint StartPosition;
+  QPoint EndPosition;
+
+  // The windows the miniature shows: visible top-level windows of the program, the window manager
+  // itself included, in a stable order.
+  static QList<QWidget*> ManagedWindows();
+  // The thumbnail's window, or none when it is gone.
+  static QWidget* WindowOf(const QLabel& thumbnail);
+
+  void RefreshDisplay();
+  void ToggleFullScreenMode(QLabel& thumbnail);
+  void MouseDown(QLabel& thumbnail, const QPoint& at);
+  void MouseUp(QLabel& thumbnail, const QPoint& at, Qt::MouseButton button);
+  void SelectWIndow(QAction& item);
+  void mnuCascadeWindowsClick();
+  void mnuStackWindowsClick();
+  void mnuCenterWindowsClick();
+  void mnuRestoreMinimizedClick();
+  void mnuRefreshDisplayClick();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  QLabel& Thumbnail(int k);
+  // The visible windows that Cascade, Stack and Center arrange: floating and docked pop-ups alike.
+  QList<QWidget*> ArrangedWindows() const;
+  void Flash(QLabel& thumbnail, int times);
 };
 
 }  // namespace tarvik

@@ -1,0 +1,42 @@
+#pragma once
+// Where pop-up windows dock, as the main window tells the window framework: the main window itself
+// (the focus goes back to it when a pop-up hides; pop-ups take its colour), its two page controls
+// pgMain and pgMaster, the docking lock ("Docking Locked") and the dock host. The framework knows no
+// main window: the main window fills these at start; tests fill what they use.
+#include <QPointer>
+#include <QString>
+#include <QTabWidget>
+#include <functional>
+
+namespace tarvik {
+
+class TfrmDockHost;
+
+struct DockingPlaces {
+  QPointer<QWidget> MainForm;
+  QPointer<QTabWidget> pgMain;
+  QPointer<QTabWidget> pgMaster;
+  // True while "Docking Locked" is checked: nothing docks by dragging, no window takes drops.
+  std::function<bool()> Locked = [] { return false; };
+  // The dock host, created when there is none. Unset: the framework keeps one of its own.
+  std::function<TfrmDockHost*()> DockHost;
+};
+
+DockingPlaces& Docking();
+bool DockingLocked();
+TfrmDockHost& DockHost();
+
+// The "detach" switch: the first command-line parameter contains "detach", in exactly that case.
+bool DetachSwitch();
+
+// The page control a saved "DockSite" names: "pgMain", the dock host's "pgPageControl", and pgMaster
+// for any other name, the empty one included. None when that place does not exist.
+QTabWidget* PageControlNamed(const QString& dockSite);
+
+// The page control that shows the widget as one of its tab pages, or none.
+QTabWidget* PageControlOf(const QWidget* tabSheet);
+
+// Gives the main window the input focus when it is visible.
+void FocusMainForm();
+
+}  // namespace tarvik

@@ -1,0 +1,83 @@
+#include "grids/live_sections_grid.h"
+
+#include <QPainter>
+
+#include "grids/cell_look_painter.h"
+
+namespace tarvik {
+
+namespace {
+
+constexpr int kInitialCount = 10;
+constexpr int kDefaultRowHeight = 13;
+constexpr int kFreshBarHeight = 2;
+constexpr int kBestSplitsRows = 8;
+
+}  // namespace
+
+GridColumnSet ColumnsOf(const StringGrid& grid) {
+  GridColumnSet columns;
+  for (int col = 0; col < grid.ColCount(); ++col) {
+    columns.Headers.append(grid.Cell(col, 0));
+    columns.Widths.append(grid.ColWidth(col));
+  }
+  return columns;
+}
+
+void SetColumns(StringGrid& grid, const GridColumnSet& columns) {
+  grid.SetColCount(columns.Count());
+  for (int col = 0; col < columns.Count(); ++col) {
+    grid.SetCell(col, 0, columns.Headers[col]);
+    grid.SetColWidth(col, columns.Widths[col]);
+  }
+}
+
+LiveSectionsGrid::LiveSectionsGrid(QWidget* parent) : StringGrid(parent), rows_(Cells()) {
+  setObjectName(QStringLiteral("sgdLiveSections"));
+  SetFixedRows(1);
+  SetFixedCols(1);
+  SetColCount(kInitialCount);
+  SetRowCount(kInitialCount);
+  SetDefaultColWidth(kLiveSectionsDefaultWidth);
+  SetDefaultRowHeight(kDefaultRowHeight);
+  SetGridLineWidth(0);
+  SetOnDrawCell([this](int col, int row, const QRect& rect, GridDrawState, QPainter& painter) {
+    DrawLiveSectionsCell(col, row, rect, painter);
+  });
+}
+
+void LiveSectionsGrid::DrawLiveSectionsCell(int col, int row, const QRect& rect, QPainter& painter) const {
+  if (rect.width() < 1 || rect.height() < 1) return;
+  const LiveSectionsCellLook look =
+      LookOfLiveSectionsCell(Cell(col, 0), row, Cell(col, row), rows_.RowCar(row), PaintContext());
+  PaintCellLook(painter, rect, look, font());
+  if (row > 0 && rows_.FreshBar(col, row)) {
+    painter.fillRect(QRect(rect.left(), rect.bottom() - kFreshBarHeight + 1, rect.width(), kFreshBarHeight),
+                     Qt::blue);
+  }
+}
+
+FastestSplitsGrid::FastestSplitsGrid(QWidget* parent) : StringGrid(parent) {
+  setObjectName(QStringLiteral("sgdFastestSplits"));
+  SetFixedRows(1);
+  SetFixedCols(0);
+  SetColCount(kInitialCount);
+  SetRowCount(kBestSplitsRows);
+  SetDefaultColWidth(kLiveSectionsDefaultWidth);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  SetOnDrawCell([this](int col, int row, const QRect& rect, GridDrawState, QPainter& painter) {
+    DrawFastestSplitsCell(col, row, rect, painter);
+  });
+}
+
+void FastestSplitsGrid::DrawFastestSplitsCell(int col, int row, const QRect& rect, QPainter& painter) const {
+  if (rect.width() < 1 || rect.height() < 1) return;
+  const int nrCol = Cells().FindColumn(QStringLiteral("Nr"));
+  const QString number = Cell(nrCol >= 0 ? nrCol : 2, row);
+  const LiveSectionsCellLook look =
+      LookOfBestSplitsCell(Cell(col, 0), LiveHeader(col), row, Cell(col, row), number, PaintContext());
+  PaintCellLook(painter, rect, look, font());
+}
+
+}  // namespace tarvik

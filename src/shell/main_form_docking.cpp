@@ -1,0 +1,77 @@
+// Docking in the main window: its outer page control pgMaster (a page per docked window beside the
+// "Main" page) and the inner page control pgMain take docked pop-ups; "Docking Locked" stops every
+// docking by dragging. The window framework learns these places here.
+#include <QTabBar>
+
+#include "common/widgets/dock_host_form.h"
+#include "common/widgets/dock_site.h"
+#include "common/widgets/dockable_form.h"
+#include "common/widgets/docking.h"
+#include "shell/main_form.h"
+#include "shell/program_forms.h"
+
+namespace tarvik {
+
+void TfrmMain::InstallDocking() {
+  DockingPlaces& places = Docking();
+  places.MainForm = this;
+  places.pgMain = pgMain;
+  places.pgMaster = pgMaster;
+  places.Locked = [this] { return DockingLocked(); };
+  places.DockHost = [this] {
+    if (!Forms.frmDockHost) {
+      Forms.frmDockHost = new TfrmDockHost(this);
+      Forms.All.append(Forms.frmDockHost);
+    }
+    return Forms.frmDockHost;
+  };
+
+  TDockSite& master = TDockSite::Install(*pgMaster);
+  master.DockDrop = [this](TDockableForm& window) { pgMasterDockDrop(window); };
+  master.UnDock = [this](TDockableForm& window) { pgMasterUnDock(window); };
+  TDockSite::Install(*pgMain);
+  // The "Main" tab shows only while another window is docked beside it.
+  pgMaster->setTabBarAutoHide(true);
+
+  QAction* lock = Item("mnuDisableDocking");
+  lock->setShortcut(QKeySequence("Ctrl+D"));
+  connect(lock, &QAction::toggled, this, [this] { ApplyDockingLock(); });
+  lock->setChecked(true);
+  ApplyDockingLock();
+}
+
+void TfrmMain::ReleaseDocking() {
+  if (Docking().MainForm == this) Docking() = DockingPlaces();
+}
+
+bool TfrmMain::DockingLocked() const {
+  const QAction* lock = Item("mnuDisableDocking");
+  return lock && lock->isChecked();
+}
+
+void TfrmMain::ApplyDockingLock() {
+  Item("mnuDisableDocking")->setText(DockingLocked() ? "Docking Locked" : "Docking Unlocked");
+}
+
+void TfrmMain::pgMasterDockDrop(TDockableForm& window) {
+  // A track map docked here loses its border ("Hide Borders").
+  if (QAction* hideBorders = window.findChild<QAction*>("mnuHideBorders")) hideBorders->setChecked(true);
+  const int main = pgMaster->indexOf(tabDefault);
+  if (pgMaster->count() <= 1) {
+    pgMaster->setCurrentIndex(main);
+    pgMaster->tabBar()->setTabVisible(main, false);
+  } else {
+    pgMaster->tabBar()->setTabVisible(main, true);
+  }
+}
+
+void TfrmMain::pgMasterUnDock(TDockableForm&) {
+  // The leaving page still counts.
+  if (pgMaster->count() > 2) {
+    pgMaster->tabBar()->setTabVisible(pgMaster->indexOf(tabDefault), true);
+  } else {
+    pgMaster->setCurrentWidget(tabDefault);
+  }
+}
+
+}  // namespace tarvik

@@ -1,0 +1,265 @@
+// The main window's pop-up windows: the PopUps menu that shows and hides the single-instance
+// pop-ups, "Close All Popups", the four refreshes that the input dispatcher runs after a drain
+// (completed laps, best laps, best splits, line crossings), "Undock All", and the pop-ups' settings.
+#include <QMenuBar>
+
+#include "common/widgets/alert_form.h"
+#include "common/widgets/dock_host_form.h"
+#include "common/widgets/dockable_form.h"
+#include "common/widgets/docking.h"
+#include "common/widgets/window_manager_form.h"
+#include "exchange/csv_importer_form.h"
+#include "exchange/excel_interface_form.h"
+#include "graphs/graph_analysis_form.h"
+#include "graphs/lap_chart_form.h"
+#include "graphs/lap_chart_graph_form.h"
+#include "model/competitor_registry.h"
+#include "model/lap_chart.h"
+#include "model/model_globals.h"
+#include "reports/f1_form.h"
+#include "reports/f2_form.h"
+#include "reports/f3_form.h"
+#include "reports/f4_form.h"
+#include "reports/quick_print_form.h"
+#include "reports/time_card_form.h"
+#include "scoreboard/custom_window_form.h"
+#include "scoreboard/f7_form.h"
+#include "scoreboard/flag_times_form.h"
+#include "scoreboard/linear_map_form.h"
+#include "setup/setup_form.h"
+#include "shell/main_form.h"
+#include "shell/program_forms.h"
+#include "shell/replay_remote_form.h"
+#include "strategy/driver_performance_form.h"
+#include "strategy/pit_stop_analysis_form.h"
+#include "strategy/post_pit_car_form.h"
+#include "strategy/running_order_form.h"
+#include "trackmap/car_tracker_form.h"
+#include "trackmap/legend_form.h"
+
+namespace tarvik {
+
+namespace {
+
+// An item of the PopUps menu that toggles one window; items without a window do nothing.
+struct PopUpItem {
+  const char* name;
+  const char* caption;
+  const char* shortcut;
+  bool hidden;
+  QWidget* (*window)();
+};
+
+QWidget* NoWindow() { return nullptr; }
+
+// The pit stop analysis is created on first use.
+QWidget* PitStopAnalysis() {
+  if (!Forms.frmPitStopAnalysis) {
+    Forms.frmPitStopAnalysis = new TfrmPitStopAnalysis(Docking().MainForm);
+    Forms.All.append(Forms.frmPitStopAnalysis);
+  }
+  return Forms.frmPitStopAnalysis;
+}
+
+const PopUpItem kPopUpItems[] = {
+    {"mnuPitWindows", "Pit Windows", "Ctrl+Shift+F2", false, NoWindow},
+    {"mnuFastestSplits", "Best Splits", "F1", false, []() -> QWidget* { return Forms.F1; }},
+    {"mnuTrapSpeeds", "Trap Speeds", "F2", false, []() -> QWidget* { return Forms.F2; }},
+    {"mnuPitStopAnalysis", "Pit Stop Analysis", "Shift+F2", false, PitStopAnalysis},
+    {"mnuLapTimes", "Lap Times", "F3", false, []() -> QWidget* { return Forms.F3; }},
+    {"mnuFastestLaps", "Best Laps", "F4", false, []() -> QWidget* { return Forms.F4; }},
+    {"mnuLapChart", "Lap Chart", "F8", false, []() -> QWidget* { return Forms.frmLapChart; }},
+    {"mnuRunningOrder", "Running Order", "F9", false, []() -> QWidget* { return Forms.frmRunningOrder; }},
+    {"mnuLineChart", "Line Chart β", "Shift+F9", false, NoWindow},
+    {"mnuLineAudit", "Line Audit", "Ctrl+F9", true, NoWindow},
+    {"mnuStartAudit", "Start Audit", "Ctrl+Shift+F9", true, NoWindow},
+    {"mnuDriveTimes", "Drive Times", "Ctrl+F2", true, NoWindow},
+    {"mnuStintReport", "Stint Report", "Alt+F2", true, NoWindow},
+    {"mnuDriverPerformanceReport", "Driver Performance Report", "Ctrl+F4", true, NoWindow},
+    {"mnuPitLaneMonitor", "Pit Lane Monitor", "Alt+F9", true, NoWindow},
+    {"mnuFlagTimes", "Flag Times", "Ctrl+F3", false, []() -> QWidget* { return Forms.frmFlagTimes; }},
+    {"mnuRestartAnalysis", "Restart Analysis", "", true, NoWindow},
+    {"mnuLinearMap", "Linear Map β", "Ctrl+Alt+F9", false, []() -> QWidget* { return Forms.frmLinearMap; }},
+};
+
+const PopUpItem* FindPopUpItem(const QObject* sender) {
+  if (!sender) return nullptr;
+  for (const PopUpItem& item : kPopUpItems) {
+    if (sender->objectName() == QLatin1String(item.name)) return &item;
+  }
+  return nullptr;
+}
+
+void CloseWindow(QWidget* window) {
+  if (window) window->close();
+}
+
+void CloseWhenFloating(QWidget* window) {
+  if (window && window->isWindow()) window->close();
+}
+
+template <typename Form>
+void FreeAll(QList<QPointer<Form>>& windows) {
+  for (const QPointer<Form>& window : windows) {
+    if (!window) continue;
+    window->close();
+    FreeDockableForm(window);
+  }
+  windows.clear();
+}
+
+}  // namespace
+
+void TfrmMain::BuildPopUpMenus() {
+  QMenu* popUps = menuBar()->addMenu("PopUps");
+  popUps->menuAction()->setObjectName("mnuPopUps");
+  for (const PopUpItem& entry : kPopUpItems) {
+    QAction* item = AddItem(popUps, entry.name, entry.caption);
+    item->setShortcut(QKeySequence(entry.shortcut));
+    item->setVisible(!entry.hidden);
+    connect(item, &QAction::triggered, this, [this, item] { togglePopUps(item); });
+  }
+  // Two items of no window, kept hidden.
+  AddItem(popUps, "mnuTrackStatus", "Track Status")->setVisible(false);
+  AddItem(popUps, "mnuAccLoop", "AccLoop")->setVisible(false);
+  popUps->addSeparator();
+  const auto command = [this, popUps](const char* name, const char* caption, const char* shortcut,
+                                      void (TfrmMain::*handler)(QObject*)) {
+    QAction* item = AddItem(popUps, name, caption);
+    item->setShortcut(QKeySequence(shortcut));
+    connect(item, &QAction::triggered, this, [this, item, handler] { (this->*handler)(item); });
+    return item;
+  };
+  command("mnuLapGraph", "Lap Chart Graph", "Shift+F7", &TfrmMain::mnuLapGraphClick);
+  command("mnuScoreboard", "Scoreboard", "F7", &TfrmMain::OpenTimingWindow);
+  command("mnuAddCustom", "Add Custom Popup", "Ctrl+Alt+C", &TfrmMain::AddCustom)
+      ->setToolTip("Open Custom popup (Clocks, etc.)");
+  command("mnuFastestSplitsMap", "Best Splits Map", "Shift+F1", &TfrmMain::ShowFastestSplitsMap);
+  command("mnuBestLapMap", "Best Lap Map", "Shift+F4", &TfrmMain::ShowBestLapMap);
+  command("mnuTimeCard", "Time Card", "F6", &TfrmMain::DisplayTimeCard);
+  command("mnuCompare2Laps", "Compare 2 Laps", "Shift+F6", &TfrmMain::DisplayTimeCard);
+  const auto showItem = [this, popUps](const char* name, const char* caption, const char* shortcut,
+                                       QWidget* (*window)()) {
+    QAction* item = AddItem(popUps, name, caption);
+    item->setShortcut(QKeySequence(shortcut));
+    connect(item, &QAction::triggered, this, [window] {
+      if (QWidget* form = window()) form->show();
+    });
+    return item;
+  };
+  showItem("mnuMapLegend", "Map Legend", "", []() -> QWidget* { return Forms.frmLegend; });
+  showItem("mnuPostPitSettings", "Post Pit Settings", "Ctrl+Alt+P",
+           []() -> QWidget* { return Forms.frmPostPitCar; });
+  showItem("mnuQuickPrint", "Quick Print", "Ctrl+P", []() -> QWidget* { return Forms.frmQuickPrint; });
+  showItem("mnuExcelExport", "Export to Excel", "Ctrl+E",
+           []() -> QWidget* { return Forms.frmExcelInterface; });
+  popUps->addSeparator();
+  command("mnuUndockAll", "Undock All", "", &TfrmMain::UndockAll);
+  command("mnuCloseAllPopups", "Close All Popups", "", &TfrmMain::CloseAllPopups);
+  QAction* manager = AddItem(popUps, "mnuWindowManager", "Window Manager");
+  manager->setShortcut(QKeySequence("Alt+W"));
+  manager->setToolTip("Edit placement of windows on all screens");
+  connect(manager, &QAction::triggered, this, [] {
+    TfrmWindowManager* windowManager = Forms.frmWindowManager;
+    if (!windowManager) return;
+    windowManager->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    windowManager->show();
+    windowManager->raise();
+  });
+
+  mnuWindows = menuBar()->addMenu("Windows");
+  mnuWindows->menuAction()->setObjectName("mnuWindows");
+  connect(AddItem(mnuWindows, "mnuResetWindowLocations", "Reset"), &QAction::triggered, this,
+          [this] { ResetWindowLocation(this); });
+  connect(mnuWindows, &QMenu::aboutToShow, this, [this] { updateWindowsList(mnuWindows); });
+}
+
+void TfrmMain::togglePopUps(QObject* sender) {
+  if (const PopUpItem* item = FindPopUpItem(sender)) TogglePopUpWindow(item->window());
+}
+
+void TfrmMain::mnuLapGraphClick(QObject*) { TogglePopUpWindow(Forms.frmLapChartGraph); }
+
+void TfrmMain::CloseAllPopups(QObject*) {
+  FreeAll(TimingWindows);
+  FreeAll(CustomWindows);
+  FreeAll(TimeCardWindows);
+  for (QWidget* analysis : std::initializer_list<QWidget*>{Forms.F1, Forms.F2, Forms.F3, Forms.F4}) {
+    CloseWhenFloating(analysis);
+  }
+  if (Forms.frmReplayRemote) Forms.frmReplayRemote->hide();
+  if (Forms.frmTimeCard) {
+    Forms.frmTimeCard->close();
+    FreeDockableForm(Forms.frmTimeCard);
+    Forms.frmTimeCard = nullptr;
+  }
+  CloseWhenFloating(Forms.frmGraphAnalysis);
+  CloseWhenFloating(Forms.frmLapChart);
+  CloseWhenFloating(Forms.frmLapChartGraph);
+  CloseWindow(Forms.frmQuickPrint);
+  CloseWhenFloating(Forms.frmRunningOrder);
+  if (Forms.F7) Forms.F7->hide();
+  CloseWindow(Forms.frmCSVImporter);
+  CloseWindow(Forms.frmWindowManager);
+  CloseWindow(Forms.frmExcelInterface);
+  CloseWhenFloating(Forms.frmPostPitCar);
+  CloseWhenFloating(Forms.frmLegend);
+  CloseWhenFloating(Forms.frmFlagTimes);
+  CloseWhenFloating(Forms.frmLinearMap);
+  CloseWhenFloating(Forms.frmPitStopAnalysis);
+  CloseWindow(Forms.frmSetup);
+  CloseWhenFloating(BestLapMap);
+  CloseWhenFloating(BestSplitsMap);
+  CloseWhenFloating(BestRollingLapMap);
+  if (Forms.frmDockHost && Forms.frmDockHost->isVisible()) Forms.frmDockHost->close();
+  CloseWindow(Forms.frmAlert);
+}
+
+void TfrmMain::RefreshLapPopups() {
+  LapCompleted = false;
+  if (LiveSessionInfo.RunType == QLatin1String("R")) {
+    try {
+      UpdateLapChartData(false);
+    } catch (const std::exception&) {
+      // The lap chart windows then show what they had.
+    }
+  }
+  RefreshDockableForms(DataChange::Laps, [this](const QString& text) { setWindowTitle(text); });
+}
+
+void TfrmMain::RefreshBestLapPopups() {
+  NewBestLap = false;
+  RefreshDockableForms(DataChange::BestLap, [this](const QString& text) { setWindowTitle(text); });
+}
+
+void TfrmMain::RefreshBestSplitPopups() {
+  NewBestSplit = false;
+  RefreshDockableForms(DataChange::BestSplit, [this](const QString& text) { setWindowTitle(text); });
+}
+
+void TfrmMain::RefreshCrossingPopups(int32_t) {
+  RefreshDockableForms(DataChange::Crossings, [this](const QString& text) { setWindowTitle(text); });
+  LiveSessionInfo.LastCarSlot = FindLastCarOnLap();
+}
+
+void TfrmMain::UndockAll(QObject*) {
+  QList<TDockableForm*> docked;
+  for (TDockableForm* form : DockableForms()) {
+    if (form->Docked()) docked.append(form);
+  }
+  for (TDockableForm* form : docked) form->Undock();
+}
+
+void TfrmMain::SaveWindowSettings(IniFile& ini) {
+  for (TDockableForm* form : DockableForms()) form->SaveSettings(&ini, {});
+}
+
+void TfrmMain::ReloadWindowSettings(const IniFile& ini) {
+  for (TDockableForm* form : DockableForms()) {
+    form->LoadSettings(&ini, {});
+    // A floating pop-up opens when it was open; a docked one is shown on its tab already.
+    if (!form->Docked()) form->setVisible(ini.ReadBool(form->SettingsSection(), "Visible", false));
+  }
+}
+
+}  // namespace tarvik

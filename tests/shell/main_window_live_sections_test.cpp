@@ -1,0 +1,261 @@
+// The main window's "Live Sections" tab: a race served by the feed simulator reaches the live sections
+// and best splits grids through the feed connection and the display refresh, with the section columns
+// of the track definition; the tab's menu items and commands act through the main window.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QScrollBar>
+#include <QSet>
+#include <QTemporaryDir>
+#include <iostream>
+
+#include "common/install_location.h"
+#include "feed_path_fixture.h"
+#include "feed_simulator.h"
+#include "grids/live_sections_grid.h"
+#include "model/model_globals.h"
+#include "model/session_database.h"
+#include "platform/dialogs.h"
+#include "platform/ini_file.h"
+#include "shell/input_buffer.h"
+#include "shell/main_form.h"
+
+namespace tarvik::test {
+namespace {
+
+const QStringList kRace = {"--seed", "5", "--cars", "8", "--laps", "40", "--splits", "6"};
+
+class MainWindowLiveSectionsTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ResetModelGlobals();
+    ClearInput();
+    InstallDialogs(&dialogs_);
+    ASSERT_TRUE(QDir().mkpath(dir_.filePath("data")));
+  }
+  void TearDown() override {
+    form_.reset();
+    CloseSessionDatabase();
+    ClearInput();
+    InstallDialogs(nullptr);
+    SetCommandLineParams({});
+    ResetModelGlobals();
+  }
+
+  // The settings file the window reads at start.
+  void WriteSettings(const std::function<void(IniFile&)>& write) {
+    IniFile ini(dir_.filePath("data/tarvik.ini"));
+    write(ini);
+    ASSERT_TRUE(ini.UpdateFile());
+  }
+  void StartWindow(const QStringList& params) {
+    SetCommandLineParams(params);
+    form_ = std::make_unique<TfrmMain>(StartupEnvironment{dir_.filePath("bin/tarvik"), dir_.filePath("data"),
+                                                          dir_.filePath("user"),
+                                                          dir_.filePath("registry.ini"), false});
+    ASSERT_TRUE(form_->StartupOK);
+    form_->resize(1500, 900);
+    form_->show();
+    form_->FormActivate(form_.get());
+    form_->pgMain->setCurrentWidget(form_->tabPQ);
+  }
+  // Feeds a simulated session through the window's own input dispatcher, as the feed input does.
+  void DecodeThroughTheWindow(const QStringList& options) {
+    for (const QByteArray& line : SimulatedLines(options)) {
+      AppendInput(line);
+      if (InputLength() > 64 * 1024) form_->ProcessInputTimer();
+    }
+    while (InputLength() > 4) form_->ProcessInputTimer();
+  }
+
+  LiveSectionsGrid& Live() { return *form_->sgdLiveSections; }
+  StringGrid& Best() { return *form_->sgdFastestSplits; }
+  int LiveColumn(const QString& header) { return Live().Cells().FindColumn(header); }
+  void Trigger(const char* name) { form_->Item(name)->trigger(); }
+
+  QTemporaryDir dir_;
+  ScriptedDialogs dialogs_;
+  std::unique_ptr<TfrmMain> form_;
+};
+
+TEST_F(MainWindowLiveSectionsTest, AServedRaceFillsBothGridsWithTheTracksSectionColumns) {
+  FeedSimOptions options;
+  options.seed = 5;
+  options.cars = 8;
+  options.laps = 40;
+  options.splits = 6;
+  const QByteArray teamCar = FeedSimulator(options).Generate().standings.at(2).number;
+  FeedsimServer server(kRace + QStringList{"--speed", "40"});
+  ASSERT_NE(server.Port(), 0) << "feedsim did not start";
+  WriteSettings([&](IniFile& ini) {
+    ini.WriteString("Primary", "Addr", "127.0.0.1");
+    ini.WriteString("Primary", "Port", QString::number(server.Port()));
+    ini.WriteString("Team", "TeamCars", QString::fromLatin1(teamCar));
+  });
+  StartWindow({});
+  ASSERT_TRUE(form_->mnuConnecttoTimingScoring->isChecked());
+  // The leader three laps in.
+  ASSERT_TRUE(WaitFor(
+      [] {
+        return LiveRunningOrder.size() == 9 && LiveRunningOrder[1].Slot >= 0 &&
+               Competitors[LiveRunningOrder[1].Slot].Laps >= 3;
+      },
+      90000))
+      << "the race did not arrive";
+  form_->StopFeedInput();
+  form_->splLiveSplits->setSizes({150, 700});
+  ASSERT_TRUE(form_->UpdateDisplays());
+
+  // The section columns follow the track definition, in its order, with the fixed block before them.
+  ASSERT_GT(TrackData.SectionList.size(), 2);
+  int previous = LiveColumn("Rolling");
+  ASSERT_GE(previous, 12);
+  for (const TSectionData& section : TrackData.SectionList) {
+    const int col = LiveColumn(section.Name);
+    EXPECT_EQ(col, previous + 1) << section.Name.toStdString();
+    EXPECT_EQ(Live().Cell(col + 1, 0), "D" + section.Name);
+    previous = col + 1;
+  }
+  // Every car in running order, with its sections of the lap in progress.
+  const int number = LiveColumn("Nr");
+  for (int position = 1; position < LiveRunningOrder.size(); ++position) {
+    QString shown = Live().Cell(number, position);
+    shown.remove(u'K');
+    EXPECT_EQ(shown, Competitors[LiveRunningOrder[position].Slot].Number) << "row " << position;
+  }
+  int sectionCells = 0;
+  for (const TSectionData& section : TrackData.SectionList) {
+    for (int row = 1; row < Live().RowCount(); ++row)
+      sectionCells += !Live().Cell(LiveColumn(section.Name), row).isEmpty();
+  }
+  EXPECT_GT(sectionCells, 0);
+  // The best splits grid: the same columns, the session's best splits in row 1, the team car below.
+  ASSERT_EQ(Best().ColCount(), Live().ColCount());
+  const int s1 = LiveColumn(TrackData.SectionList.first().Name);
+  EXPECT_EQ(Best().ColWidth(s1), Live().ColWidth(s1));
+  EXPECT_FALSE(Best().Cell(s1, 1).isEmpty());
+  EXPECT_FALSE(Best().Cell(s1, 4).isEmpty());
+  EXPECT_EQ(Best().Cell(LiveColumn("Nr"), 2), QString::fromLatin1(teamCar));
+  EXPECT_GT(Best().RowHeight(2), 0);
+
+  const QImage shot = form_->tabPQ->grab().toImage();
+  ASSERT_FALSE(shot.isNull());
+  const QString folder = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath("../artifacts");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const QString path = QDir(folder).filePath("main_window_live_sections.png");
+  ASSERT_TRUE(shot.save(path));
+  std::cout << "live sections screenshot: " << path.toStdString() << std::endl;
+}
+
+class LiveSectionsCommandsTest : public MainWindowLiveSectionsTest {
+ protected:
+  void SetUp() override {
+    MainWindowLiveSectionsTest::SetUp();
+    StartWindow({"-offline"});
+    DecodeThroughTheWindow(kRace.mid(0, 4) + QStringList{"--laps", "4", "--splits", "6"});
+    ASSERT_GT(TrackData.SectionList.size(), 2);
+    section_ = TrackData.SectionList.first().Name;
+    ASSERT_TRUE(form_->UpdateDisplays());
+  }
+  QString section_;
+};
+
+TEST_F(LiveSectionsCommandsTest, DeltaOptionsReshapeBothGrids) {
+  const int time = LiveColumn(section_);
+  const int delta = LiveColumn("D" + section_);
+  EXPECT_GT(Live().ColWidth(time), 0);
+  EXPECT_EQ(Live().ColWidth(delta), 0);  // "Hide Deltas" is checked at start
+  Trigger("mnuHideDeltas");
+  EXPECT_GT(Live().ColWidth(LiveColumn("D" + section_)), 0);
+  Trigger("mnuOnlyDeltas");
+  EXPECT_FALSE(form_->Item("mnuHideDeltas")->isChecked());
+  EXPECT_EQ(Live().ColWidth(LiveColumn(section_)), 0);
+  // The best splits grid heads the difference column with the section's name.
+  EXPECT_EQ(Best().Cell(LiveColumn("D" + section_), 0), section_);
+  Trigger("mnuHideDeltas");
+  EXPECT_FALSE(form_->Item("mnuOnlyDeltas")->isChecked());
+  EXPECT_EQ(Live().ColWidth(LiveColumn("D" + section_)), 0);
+}
+
+TEST_F(LiveSectionsCommandsTest, ShowColumnAsSpeedActsOnThePointedColumn) {
+  const int col = LiveColumn(section_);
+  emit Live().CellMouseDown(col, 1, Qt::RightButton, {});
+  Trigger("mnuShowColumnAsSpeed");
+  EXPECT_EQ(Live().Cell(col, 0), section_ + "*");
+  EXPECT_EQ(Best().Cell(col, 0), section_ + "*");
+  ASSERT_TRUE(form_->UpdateDisplays());
+  Trigger("mnuShowColumnAsSpeed");
+  EXPECT_EQ(Live().Cell(col, 0), section_);
+  emit Live().CellMouseDown(LiveColumn("Nr"), 1, Qt::RightButton, {});
+  Trigger("mnuShowColumnAsSpeed");
+  EXPECT_EQ(Live().Cell(LiveColumn("Nr"), 0), "Nr");
+}
+
+TEST_F(LiveSectionsCommandsTest, TheCarComparisonAsksForTheCar) {
+  const QString other = Competitors.last().Number;
+  dialogs_.QueueInput(other);
+  QAction* item = form_->Item("mnuVsCarBestSplits");
+  item->setEnabled(true);
+  item->trigger();
+  EXPECT_EQ(form_->CompareCarNumber, other);
+  EXPECT_TRUE(item->isChecked());
+  EXPECT_FALSE(form_->Item("mnuVsBL")->isChecked());
+  EXPECT_EQ(form_->CurrentLiveSectionsOptions().Reference, LiveSectionsReference::CarBestSplits);
+  EXPECT_TRUE(form_->UpdateDisplays());
+}
+
+TEST_F(LiveSectionsCommandsTest, TheBestSplitsGridScrollsWithTheLiveGrid) {
+  form_->resize(500, 880);
+  QScrollBar* live = Live().horizontalScrollBar();
+  ASSERT_GT(live->maximum(), 3);
+  live->setValue(3);
+  EXPECT_EQ(Best().horizontalScrollBar()->value(), 3);
+  EXPECT_EQ(Best().columnAt(0), Live().columnAt(0));
+}
+
+TEST_F(LiveSectionsCommandsTest, ARepaintShowsTheValuesOfTheLastFill) {
+  const int name = LiveColumn("Name");
+  ASSERT_FALSE(Live().Cell(name, 1).isEmpty());
+  const QImage before = Live().grab().toImage();
+  form_->resize(1400, 880);
+  Live().viewport()->repaint();
+  const QImage after = Live().grab().toImage();
+  const QRect cell = Live().visualRect(Live().model()->index(0, name)).translated(Live().viewport()->pos());
+  ASSERT_TRUE(cell.isValid());
+  EXPECT_EQ(before.copy(cell), after.copy(cell));
+  // The repainted cell shows the driver's name, not an empty background.
+  QSet<QRgb> colours;
+  const QImage shown = after.copy(cell);
+  for (int y = 0; y < shown.height(); ++y) {
+    for (int x = 0; x < shown.width(); ++x) colours.insert(shown.pixel(x, y));
+  }
+  EXPECT_GT(colours.size(), 2);
+}
+
+TEST_F(LiveSectionsCommandsTest, TheFontCommandResizesBothGrids) {
+  QFont big = Live().font();
+  big.setPointSize(big.pointSize() + 6);
+  form_->ChooseFont = [big](const QFont&) { return std::optional<QFont>(big); };
+  const int height = Best().RowHeight(1);
+  Trigger("mnuSetLiveSectionFont");
+  EXPECT_EQ(Live().font(), big);
+  EXPECT_EQ(Best().font(), big);
+  EXPECT_GT(Best().RowHeight(1), height);
+  form_->ChooseFont = [](const QFont&) { return std::optional<QFont>(); };
+  Trigger("mnuSetLiveSectionFont");
+  EXPECT_EQ(Live().font(), big);
+}
+
+TEST_F(LiveSectionsCommandsTest, ResetColumnsRebuildsTheDefaultLayout) {
+  Live().SetCell(LiveColumn("Gap"), 0, "");
+  Trigger("mnuResetLiveSectionColumns");
+  EXPECT_EQ(Live().Cell(7, 0), "Gap");
+  EXPECT_EQ(Live().Cell(12, 0), "Rolling");
+  EXPECT_EQ(Live().ColCount(), 13 + 2 * TrackData.SectionList.size());
+}
+
+}  // namespace
+}  // namespace tarvik::test

@@ -1,0 +1,432 @@
+// The pop-up windows through the main window: the PopUps menu, docking into the main window and the
+// dock host across restarts, the refreshes after a drain and at the display tick, "Close All Popups",
+// extra scoreboards and clocks, the class sub-menus and the Windows menu.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPainter>
+#include <QTabBar>
+#include <QTemporaryDir>
+
+#include "artifacts.h"
+#include "common/install_location.h"
+#include "common/widgets/alert_form.h"
+#include "common/widgets/dock_drag.h"
+#include "common/widgets/dock_host_form.h"
+#include "feed/kastrow.h"
+#include "feed_simulator.h"
+#include "graphs/graph_analysis_form.h"
+#include "graphs/lap_chart_form.h"
+#include "model/class_registry.h"
+#include "model/model_globals.h"
+#include "model/session_database.h"
+#include "platform/dialogs.h"
+#include "reports/f1_form.h"
+#include "reports/f2_form.h"
+#include "reports/f3_form.h"
+#include "reports/f4_form.h"
+#include "reports/time_card_form.h"
+#include "scoreboard/custom_window_form.h"
+#include "scoreboard/f7_form.h"
+#include "shell/class_menu_names.h"
+#include "shell/input_buffer.h"
+#include "shell/main_form.h"
+#include "shell/program_forms.h"
+#include "strategy/pit_stop_analysis_form.h"
+#include "strategy/running_order_form.h"
+
+namespace tarvik {
+namespace {
+
+// A time card that counts its rebuilds.
+class TCountingTimeCard : public TfrmTimeCard {
+ public:
+  TCountingTimeCard(QWidget* owner, const QString& name, const QStringList& cars)
+      : TfrmTimeCard(owner, name) {
+    Tag = 1;
+    CarList = cars;
+    mnuLiveUpdate->setChecked(true);
+  }
+  void RefreshContents(DataChange) override { ++Rebuilds; }
+  int Rebuilds = 0;
+};
+
+// A pop-up that counts the after-drain refreshes it follows.
+class TCountingPopUp : public TDockableForm {
+ public:
+  explicit TCountingPopUp(QWidget* owner) : TDockableForm(owner, "frmCounting", "Counting") {}
+  bool Follows(DataChange change) const override {
+    return change == DataChange::Laps || change == DataChange::Crossings;
+  }
+  void RefreshContents(DataChange change) override { ++Rebuilds[int(change)]; }
+  int Rebuilds[5] = {};
+};
+
+class PopUpWindowsTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ResetModelGlobals();
+    ClearInput();
+    InstallDialogs(&dialogs_);
+    SetCommandLineParams({"-offline"});
+    Start();
+  }
+  void TearDown() override {
+    Stop();
+    CloseSessionDatabase();
+    ClearInput();
+    InstallDialogs(nullptr);
+    SetCommandLineParams({});
+    ResetModelGlobals();
+  }
+
+  void Start() {
+    form_ = std::make_unique<TfrmMain>(StartupEnvironment{dir_.filePath("bin/tarvik"), dir_.filePath("data"),
+                                                          dir_.filePath("user"),
+                                                          dir_.filePath("registry.ini"), false});
+    ASSERT_TRUE(form_->StartupOK);
+    CreateProgramForms(form_.get());
+    form_->setGeometry(0, 0, 1000, 620);
+    form_->show();
+    if (Forms.frmAlert) Forms.frmAlert->hide();
+  }
+  void Stop() {
+    DestroyProgramForms();
+    form_.reset();
+    TimeCardWindows.clear();
+    GraphWindows.clear();
+  }
+  // Saves the settings as the program does when it closes, and starts again on them.
+  void Restart() {
+    form_->saveProgramSettings(nullptr);
+    Stop();
+    Start();
+  }
+  // A window's place as the settings keep it: the frame's corner and the window's size.
+  static QRect Bounds(const QWidget& window) { return QRect(window.pos(), window.size()); }
+  static void Place(QWidget& window, const QRect& rect) {
+    window.move(rect.topLeft());
+    window.resize(rect.size());
+  }
+  void UnlockDocking() { form_->Item("mnuDisableDocking")->setChecked(false); }
+  QStringList WindowsMenu() {
+    form_->updateWindowsList(nullptr);
+    QStringList captions;
+    for (const QAction* item : form_->mnuWindows->actions()) captions << item->text();
+    return captions;
+  }
+
+  QTemporaryDir dir_;
+  ScriptedDialogs dialogs_;
+  std::unique_ptr<TfrmMain> form_;
+};
+
+TEST_F(PopUpWindowsTest, APopUpKeepsItsRectangleAndDockingThroughRestarts) {
+  const QRect rect(210, 130, 420, 260);
+  form_->togglePopUps(form_->Item("mnuFastestSplits"));
+  ASSERT_TRUE(Forms.F1->isVisible());
+  Place(*Forms.F1, rect);
+  EXPECT_TRUE(WindowsMenu().contains("F1"));
+
+  // Locked (as at every start), a drop on the main window docks nothing.
+  EXPECT_EQ(form_->Item("mnuDisableDocking")->text(), "Docking Locked");
+  EXPECT_FALSE(DropOn(*Forms.F1, DockTarget{form_->pgMain, {}}));
+  UnlockDocking();
+  EXPECT_EQ(form_->Item("mnuDisableDocking")->text(), "Docking Unlocked");
+  EXPECT_TRUE(DropOn(*Forms.F1, DockTarget{form_->pgMain, {}}));
+  EXPECT_FALSE(WindowsMenu().contains("F1")) << "the Windows menu lists floating windows only";
+  Restart();
+  EXPECT_EQ(Forms.F1->DockSite(), form_->pgMain);
+  EXPECT_TRUE(Forms.F1->Visible());
+  EXPECT_EQ(Forms.F1->WindowPosition, rect);
+
+  // Moved to the dock host: dropped on the floating best laps window.
+  form_->togglePopUps(form_->Item("mnuFastestLaps"));
+  UnlockDocking();
+  Forms.F4->FormShow();
+  EXPECT_TRUE(DropOn(*Forms.F1, DockTarget{{}, Forms.F4}));
+  EXPECT_EQ(Forms.F1->DockSite(), Forms.frmDockHost->pgPageControl);
+  Restart();
+  EXPECT_EQ(Forms.F1->DockSite(), Forms.frmDockHost->pgPageControl);
+  EXPECT_EQ(Forms.F4->DockSite(), Forms.frmDockHost->pgPageControl);
+  EXPECT_TRUE(Forms.frmDockHost->isVisible());
+
+  // Floated again, at its rectangle.
+  Forms.F1->Undock();
+  EXPECT_EQ(Bounds(*Forms.F1), rect);
+  Restart();
+  EXPECT_FALSE(Forms.F1->Docked());
+  EXPECT_TRUE(Forms.F1->isVisible());
+  EXPECT_EQ(Bounds(*Forms.F1), rect);
+  EXPECT_TRUE(WindowsMenu().contains("F1"));
+
+  // Closed: it stays closed, and keeps its rectangle for the next opening.
+  Forms.F1->close();
+  Restart();
+  EXPECT_FALSE(Forms.F1->isVisible());
+  EXPECT_EQ(Forms.F1->WindowPosition, rect);
+  form_->togglePopUps(form_->Item("mnuFastestSplits"));
+  EXPECT_EQ(Bounds(*Forms.F1), rect);
+}
+
+TEST_F(PopUpWindowsTest, ADrainThatChangedTwoCarsRebuildsOnlyTheWindowsShowingThem) {
+  FeedSimOptions options;
+  options.seed = 5;
+  options.cars = 6;
+  options.laps = 4;
+  const QList<FeedSimEvent> events = FeedSimulator(options).Generate().events;
+  // The race up to its third lap, then the following lines up to the second car's completed lap.
+  qsizetype split = 0;
+  for (int laps = 0; split < events.size() && laps < 13; ++split) laps += events[split].line.startsWith("$C");
+  QList<QByteArray> chunk;
+  QSet<QByteArray> lapped;
+  for (qsizetype i = split; i < events.size(); ++i) {
+    const QByteArray& line = events[i].line;
+    if (line.startsWith("$C")) {
+      const QByteArray car = line.split('\xA6').value(5);
+      if (!lapped.contains(car) && lapped.size() == 2) break;
+      lapped.insert(car);
+    }
+    chunk.append(line);
+  }
+  ASSERT_EQ(lapped.size(), 2);
+  OpenSessionDatabase(dir_.filePath("data/race.abs"), true);
+  for (qsizetype i = 0; i < split; ++i) AppendInput(events[i].line);
+  form_->Dispatcher()->ProcessInput();
+  form_->UpdateDisplays();
+  ASSERT_TRUE(form_->Dispatcher()->ChangedCars.isEmpty());
+
+  QStringList changed;
+  for (const QByteArray& car : lapped) changed << QString::fromLatin1(car);
+  QString other;
+  for (const TCompetitorInfo& car : Competitors) {
+    if (!changed.contains(car.CarNo)) other = car.CarNo;
+  }
+  auto* first = new TCountingTimeCard(form_.get(), "frmFirst", {changed[0]});
+  auto* both = new TCountingTimeCard(form_.get(), "frmBoth", {changed[1], changed[0]});
+  auto* unchanged = new TCountingTimeCard(form_.get(), "frmOther", {other});
+  auto* notLive = new TCountingTimeCard(form_.get(), "frmNotLive", {changed[1]});
+  notLive->mnuLiveUpdate->setChecked(false);
+  auto* popUp = new TCountingPopUp(form_.get());
+  for (TCountingTimeCard* card : {first, both, unchanged, notLive}) {
+    TimeCardWindows.append(card);
+    card->show();
+    card->Rebuilds = 0;
+  }
+  popUp->show();
+  std::fill_n(popUp->Rebuilds, 5, 0);
+
+  for (const QByteArray& line : chunk) AppendInput(line);
+  form_->Dispatcher()->ProcessInput();
+  EXPECT_EQ(form_->Dispatcher()->ChangedCars, QSet<QString>(changed.begin(), changed.end()));
+  EXPECT_EQ(popUp->Rebuilds[int(DataChange::Laps)], 1) << "once per drain, for two completed laps";
+  EXPECT_EQ(popUp->Rebuilds[int(DataChange::Crossings)], 1) << "once per drain, for every crossing";
+
+  form_->UpdateDisplays();
+  EXPECT_EQ(first->Rebuilds, 1);
+  EXPECT_EQ(both->Rebuilds, 1) << "one rebuild for both of its cars";
+  EXPECT_EQ(unchanged->Rebuilds, 0);
+  EXPECT_EQ(notLive->Rebuilds, 0);
+  EXPECT_TRUE(form_->Dispatcher()->ChangedCars.isEmpty()) << "emptied once every card took its cars";
+  form_->UpdateDisplays();
+  EXPECT_EQ(both->Rebuilds, 1);
+}
+
+TEST_F(PopUpWindowsTest, TheMainWindowWithTwoDockedPopUpsAndOneFloating) {
+  UnlockDocking();
+  form_->togglePopUps(form_->Item("mnuLapChart"));
+  EXPECT_TRUE(DropOn(*Forms.frmLapChart, DockTarget{form_->pgMain, {}}));
+  form_->togglePopUps(form_->Item("mnuRunningOrder"));
+  EXPECT_TRUE(DropOn(*Forms.frmRunningOrder, DockTarget{form_->pgMaster, {}}));
+  EXPECT_TRUE(form_->pgMaster->tabBar()->isTabVisible(form_->pgMaster->indexOf(form_->tabDefault)))
+      << "the Main tab shows beside a docked window";
+  form_->pgMaster->setCurrentWidget(form_->tabDefault);
+  form_->togglePopUps(form_->Item("mnuLapTimes"));
+  Place(*Forms.F3, QRect(560, 300, 380, 240));
+
+  // The desktop as the user sees it: the main window with the floating window over it, its title bar
+  // drawn as a window manager would.
+  constexpr int kTitleBar = 22;
+  const QRect floating(Forms.F3->pos() - QPoint(0, kTitleBar), Forms.F3->size() + QSize(0, kTitleBar));
+  QImage desktop(QRect(form_->pos(), form_->size()).united(floating).size(), QImage::Format_ARGB32);
+  desktop.fill(Qt::darkGray);
+  QPainter painter(&desktop);
+  painter.drawPixmap(form_->pos(), form_->grab());
+  painter.fillRect(floating, Qt::lightGray);
+  painter.drawText(floating.adjusted(6, 0, 0, 0).topLeft() + QPoint(0, 16), Forms.F3->windowTitle());
+  painter.drawPixmap(Forms.F3->pos(), Forms.F3->grab());
+  painter.setPen(Qt::white);
+  painter.drawRect(floating.adjusted(0, 0, -1, -1));
+  painter.end();
+  EXPECT_FALSE(test::SaveArtifact(desktop, "main_window_popups").isEmpty());
+
+  // Undocking the last page beside "Main" brings the main page back.
+  form_->UndockAll(nullptr);
+  EXPECT_FALSE(Forms.frmLapChart->Docked());
+  EXPECT_FALSE(Forms.frmRunningOrder->Docked());
+  EXPECT_EQ(form_->pgMaster->currentWidget(), form_->tabDefault);
+}
+
+TEST_F(PopUpWindowsTest, ThePopUpsMenuOpensClosesAndBringsForward) {
+  QAction* bestSplits = form_->Item("mnuFastestSplits");
+  EXPECT_EQ(bestSplits->shortcut(), QKeySequence("F1"));
+  bestSplits->trigger();
+  EXPECT_TRUE(Forms.F1->isVisible());
+  bestSplits->trigger();
+  EXPECT_FALSE(Forms.F1->isVisible());
+
+  Forms.F1->DockInto(*form_->pgMain);
+  form_->pgMain->setCurrentIndex(0);
+  for (int i = 0; i < 2; ++i) {
+    bestSplits->trigger();
+    EXPECT_EQ(form_->pgMain->currentWidget(), Forms.F1->TabSheet());
+    EXPECT_TRUE(Forms.F1->isVisible());
+  }
+
+  EXPECT_EQ(Forms.frmPitStopAnalysis, nullptr);
+  form_->Item("mnuPitStopAnalysis")->trigger();
+  ASSERT_NE(Forms.frmPitStopAnalysis, nullptr);
+  EXPECT_TRUE(Forms.frmPitStopAnalysis->isVisible());
+  form_->Item("mnuPitStopAnalysis")->trigger();
+  EXPECT_FALSE(Forms.frmPitStopAnalysis->isVisible());
+  EXPECT_FALSE(form_->Item("mnuDriveTimes")->isVisible());
+  form_->Item("mnuPitWindows")->trigger();  // no window in this system: nothing happens
+}
+
+TEST_F(PopUpWindowsTest, CloseAllPopupsFreesTheTimeCardsAndLeavesDockedWindows) {
+  Forms.frmTimeCard->DockInto(*form_->pgMain);
+  Forms.F4->DockInto(*form_->pgMain);
+  form_->togglePopUps(form_->Item("mnuLapTimes"));
+  ShowTimeCardForCars("7", form_.get());
+  form_->OpenTimingWindow(nullptr);
+  form_->AddCustom(nullptr);
+  const int pagesBefore = form_->pgMain->count();
+
+  form_->CloseAllPopups(nullptr);
+  EXPECT_EQ(Forms.frmTimeCard, nullptr);
+  EXPECT_TRUE(TimeCardWindows.isEmpty());
+  EXPECT_TRUE(form_->TimingWindows.isEmpty());
+  EXPECT_TRUE(form_->CustomWindows.isEmpty());
+  EXPECT_TRUE(Forms.F4->Docked() && Forms.F4->Visible()) << "a docked window is left alone";
+  EXPECT_FALSE(Forms.F3->isVisible());
+  EXPECT_EQ(form_->pgMain->count(), pagesBefore - 1) << "the freed time card's tab is gone";
+}
+
+TEST_F(PopUpWindowsTest, TheRefreshesFollowTheSessionAndTheWindowsOptions) {
+  Forms.F3->show();
+  Forms.frmLapChart->show();
+  Forms.frmGraphAnalysis->show();
+  Forms.frmRunningOrder->show();
+  LiveSessionInfo.RunType = "P";
+  EXPECT_TRUE(Forms.F3->Follows(DataChange::Laps));
+  EXPECT_TRUE(Forms.frmGraphAnalysis->Follows(DataChange::Laps));
+  EXPECT_FALSE(Forms.frmLapChart->Follows(DataChange::Laps)) << "the lap chart follows races only";
+  LiveSessionInfo.RunType = "R";
+  EXPECT_TRUE(Forms.frmLapChart->Follows(DataChange::Laps));
+  Forms.F3->mnuManualUpdate->setChecked(true);
+  EXPECT_FALSE(Forms.F3->Follows(DataChange::Laps));
+  EXPECT_FALSE(Forms.frmGraphAnalysis->Follows(DataChange::Crossings));
+  Forms.frmGraphAnalysis->mnuCompareCurrentLap->setChecked(true);
+  EXPECT_TRUE(Forms.frmGraphAnalysis->Follows(DataChange::Crossings));
+  EXPECT_TRUE(Forms.frmRunningOrder->Follows(DataChange::Crossings));
+  Forms.frmRunningOrder->tmrUpdate->setInterval(1000);
+  EXPECT_FALSE(Forms.frmRunningOrder->Follows(DataChange::Crossings)) << "it refreshes on its own timer";
+
+  LapCompleted = NewBestLap = NewBestSplit = true;
+  form_->RefreshLapPopups();
+  form_->RefreshBestLapPopups();
+  form_->RefreshBestSplitPopups();
+  EXPECT_FALSE(LapCompleted || NewBestLap || NewBestSplit);
+}
+
+TEST_F(PopUpWindowsTest, ScoreboardsReuseTheirNumbersAndClocksAreAlwaysAdded) {
+  for (int i = 0; i < 3; ++i) form_->OpenTimingWindow(nullptr);
+  ASSERT_EQ(form_->TimingWindows.size(), 3);
+  EXPECT_EQ(form_->TimingWindows[2]->objectName(), "F7_2");
+  IniFile ini(SettingsFileToWrite());
+  ini.WriteInteger("TimingWindow_1", "Width", 333);
+  ini.UpdateFile();
+  form_->TimingWindows[1]->hide();
+  form_->OpenTimingWindow(nullptr);
+  EXPECT_EQ(form_->TimingWindows.size(), 3);
+  EXPECT_TRUE(form_->TimingWindows[1]->isVisible());
+  EXPECT_EQ(form_->TimingWindows[1]->width(), 333);
+
+  // With "Race Oval" checked a new scoreboard reads the race oval template.
+  IniFile raceOval(ChangeFileExt(SettingsFileToWrite(), "_RaceOval.ini"));
+  raceOval.WriteInteger("TimingWindow_3", "Width", 444);
+  raceOval.UpdateFile();
+  form_->Item("mnuRaceOval")->setChecked(true);
+  form_->OpenTimingWindow(nullptr);
+  EXPECT_EQ(form_->TimingWindows[3]->width(), 444);
+
+  form_->AddCustom(nullptr);
+  form_->CustomWindows[0]->hide();
+  form_->AddCustom(nullptr);
+  ASSERT_EQ(form_->CustomWindows.size(), 2);
+  EXPECT_EQ(form_->CustomWindows[1]->Tag, 1);
+  EXPECT_EQ(form_->CustomWindows[1]->SettingsSection(), "Clock_1");
+}
+
+TEST_F(PopUpWindowsTest, ClassItemsFollowTheRegistryAndTheirSavedChecks) {
+  QMenu* classes = form_->Item("mnuClasses")->menu();
+  const auto captions = [classes] {
+    QStringList list;
+    for (const QAction* item : classes->actions()) {
+      if (item->isVisible()) list << item->text() + (item->isChecked() ? "+" : "");
+    }
+    return list;
+  };
+  FindOrAddClass("GT-Pro Am", true);
+  form_->FillClassesSubMenu(form_->ppmSessionResults);
+  EXPECT_FALSE(form_->Item("mnuClasses")->isVisible()) << "one class: no class menu";
+
+  // An earlier file keyed the first class by its item name; the second has no key.
+  IniFile saved(DataFolder + "ClassMenus.ini");
+  saved.WriteBool("frmMain", "mnuGT_ProAm", false);
+  saved.UpdateFile();
+  FindOrAddClass("GT Pro-Am", true);
+  form_->FillClassesSubMenu(form_->ppmSessionResults);
+  EXPECT_TRUE(form_->Item("mnuClasses")->isVisible());
+  EXPECT_EQ(captions(), (QStringList{"All", "My Class", "GT-Pro Am", "GT Pro-Am+"}));
+  EXPECT_EQ(classes->actions()[2]->objectName(), "mnuGT_ProAm");
+
+  // Checks are kept under each class's own name: the two classes sharing an item name keep apart.
+  classes->actions()[2]->trigger();
+  classes->actions()[3]->trigger();
+  const IniFile written(DataFolder + "ClassMenus.ini");
+  EXPECT_TRUE(written.ReadBool("frmMain", ClassMenuKey("GT-Pro Am"), false));
+  EXPECT_FALSE(written.ReadBool("frmMain", ClassMenuKey("GT Pro-Am"), true));
+  form_->ClearClassesSubMenu(form_->ppmSessionResults);
+  form_->FillClassesSubMenu(form_->ppmSessionResults);
+  EXPECT_EQ(captions(), (QStringList{"All", "My Class", "GT-Pro Am+", "GT Pro-Am"}));
+
+  // Unchecking the last checked class checks them all.
+  classes->actions()[2]->trigger();
+  EXPECT_EQ(captions(), (QStringList{"All", "My Class", "GT-Pro Am+", "GT Pro-Am+"}));
+  TeamCar.Class = "GT Pro-Am";
+  form_->Item("mnuMyClass")->trigger();
+  EXPECT_EQ(captions(), (QStringList{"All", "My Class", "GT-Pro Am", "GT Pro-Am+"}));
+}
+
+TEST_F(PopUpWindowsTest, TheWindowsMenuListsFloatingWindowsAndBringsThemForward) {
+  ShowTimeCardForCars("12", form_.get());
+  Forms.frmGraphAnalysis->DockInto(*form_->pgMain);
+  Forms.F2->show();
+  QStringList captions = WindowsMenu();
+  EXPECT_EQ(captions.first(), "Reset");
+  EXPECT_TRUE(captions.contains("TimeCard_1"));
+  EXPECT_TRUE(captions.contains("F2"));
+  EXPECT_FALSE(captions.contains("GraphAnalysis"));
+  Forms.F2->hide();
+  EXPECT_FALSE(WindowsMenu().contains("F2"));
+
+  TimeCardWindows.first()->showMinimized();
+  for (QAction* item : form_->mnuWindows->actions()) {
+    if (item->text() == "TimeCard_1") form_->SelectWindow(item);
+  }
+  EXPECT_FALSE(TimeCardWindows.first()->isMinimized());
+}
+
+}  // namespace
+}  // namespace tarvik
