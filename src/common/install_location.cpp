@@ -173,7 +173,7 @@ DataFolderChoice SelectDataFolder(const QString& programPath, const QString& ove
 
 QString InstallRegistryKey(const QString& title) { return "\\Software\\Halvex\\" + title; }
 
-bool RegisterInstallLocation(const InstallContext& context) {
+bool CheckInstallLocation(const InstallContext& context) {
   Registry& registry = *context.registry;
   const QString key = InstallRegistryKey(context.title);
   if (registry.ReadString(key + "\\" + context.version, "FileLocation", {}).isEmpty()) {

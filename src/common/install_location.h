@@ -76,7 +76,7 @@ QString InstallRegistryKey(const QString& title);
 // Records this version's location in the registry. On the first run of a version it offers to put
 // this program in the place of an older copy found there; false (do not start) once it has done so
 // or when the replacement failed, true otherwise.
-bool RegisterInstallLocation(const InstallContext& context);
+bool CheckInstallLocation(const InstallContext& context);
 
 // Forgets every recorded version (deleting their program files when asked, never the running one)
 // and records this one again. Always true.

@@ -115,7 +115,7 @@ QByteArray UpdatePitStops(TCompetitorInfo& car, const TCompletedLapMessage& m) {
 }
 
 void AppendFeedPitStop(TCompetitorInfo& car, const TCompletedLapMessage& m) {
-  if (!m.LastPitLap || m.Flag.isEmpty() || !QByteArrayLiteral("GRY").contains(m.Flag[0])) return;
+  if (!m.LastPitLap) return;
   car.LastPitLap = *m.LastPitLap;
   if (car.PitStops <= 0) return;
   if (!car.PitStopTimes.isEmpty() && car.PitStopTimes.last().SectionIndex >= car.LastPitLap) return;
@@ -165,14 +165,11 @@ void UpdateCarFromLap(CompletedLapStep& step) {
   car.BestSpeed = MilesPerHour(car.FastTime);
 
   UpdateTimesAtLine(car, m);
-  const bool seriesOrders = step.Decoder.IsOn(TKastrow::swOverall) ||
-                            step.Decoder.IsOn(TKastrow::swQualifying) ||
-                            step.Decoder.IsOn(TKastrow::swSeriesHeartbeat);
-  if (m.OverallRank && !seriesOrders) car.OverallRank = *m.OverallRank;
+  if (m.OverallRank) car.OverallRank = *m.OverallRank;
   if (m.OverallBestTime) car.OverallBestTime = *m.OverallBestTime;
   UpdateStatus(car, m.Status);
-  const QByteArray lapStatus = UpdatePitStops(car, m);
-  if (!lapStatus.isEmpty()) car.LapStatus = QString::fromLatin1(lapStatus);
+  step.LapStatus = UpdatePitStops(car, m);
+  if (!step.LapStatus.isEmpty()) car.LapStatus = QString::fromLatin1(step.LapStatus);
   AppendFeedPitStop(car, m);
   if (m.StartPosition) UpdateStartPosition(car, *m.StartPosition);
   car.LapsLed = m.LapsLed;
@@ -185,7 +182,9 @@ void UpdateCarFromLap(CompletedLapStep& step) {
 }
 
 int32_t TKastrow::ProcessCompletedLap(const QByteArray& message) {
-  const std::optional<TCompletedLapMessage> read = ReadCompletedLapMessage(message);
+  // The series' overall, qualifying and heartbeat messages keep the overall order while they are on.
+  const bool readsOverallRank = !IsOn(swOverall) && !IsOn(swQualifying) && !IsOn(swSeriesHeartbeat);
+  const std::optional<TCompletedLapMessage> read = ReadCompletedLapMessage(message, readsOverallRank);
   if (!read) return pmNoMessage;
   if (!read->HasCarFields) return read->Action == "U" ? pmStandings : pmNoMessage;
   const TCompletedLapMessage& m = *read;
@@ -194,7 +193,8 @@ int32_t TKastrow::ProcessCompletedLap(const QByteArray& message) {
   CompletedLapStep step{*this, m, RowSessionCode(m.SessionCode), slot};
   const QString oldKey = step.Car().LapMessageKey;
   UpdateCarFromLap(step);
-  // The lap key is written last: a lap whose storing fails stays new for the same message sent again.
+  // Until the lap is recorded the car holds a key no message carries, so a lap whose storing fails stays
+  // new for the same message sent again; once its SessionLog row is posted (WriteLapRows) it is a repeat.
   step.Car().LapMessageKey = kUnrecordedLapKey;
   try {
     if (step.NewLap) {
@@ -204,11 +204,9 @@ int32_t TKastrow::ProcessCompletedLap(const QByteArray& message) {
       RefreshRepeatedGaps(step);
     }
     PlaceCarInOrders(step);
-    if (UpdateDatabase && !WriteLapRows(step)) {
-      step.Car().LapMessageKey = QString::fromLatin1(m.LapKey);
-      return CarChangedResult(slot);
-    }
-    step.Car().LapMessageKey = QString::fromLatin1(m.LapKey);
+    const bool rowsWritten = !UpdateDatabase || WriteLapRows(step);
+    step.RecordLapKey();
+    if (!rowsWritten) return CarChangedResult(slot);
     MarkOverdueCar(step);
   } catch (const std::exception&) {
     if (!step.NewLap) step.Car().LapMessageKey = oldKey;

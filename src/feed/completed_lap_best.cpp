@@ -101,7 +101,7 @@ void UpdateBestLaps(const CompletedLapStep& step) {
   UpdateSecondBestLap(step.Car());
   RefreshView(step.Car());
   if (IsRace() && step.Car().Rank > 0 && step.Car().Rank <= kMaxPosition && step.HasLap()) {
-    UpdateRaceLapChart(step.Car(), l, step.Car().LapTimes.at(l), step.Message.LapStatus);
+    UpdateRaceLapChart(step.Car(), l, step.Car().LapTimes.at(l), step.LapStatus);
   }
   if (l > 0) UpdateBestLapCopies(step.Car(), l);
   UpdateLastLapRank();

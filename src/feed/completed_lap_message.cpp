@@ -36,9 +36,14 @@ int32_t TransponderOrNone(const QByteArray& field) {
 
 bool PlacesInOrder(int32_t position) { return position <= kMaxPosition || position == kNoFeedValue; }
 
+bool IsRacingFlag(const QByteArray& flag) {
+  return !flag.isEmpty() && QByteArrayLiteral("GRY").contains(flag[0]);
+}
+
 }  // namespace
 
-std::optional<TCompletedLapMessage> ReadCompletedLapMessage(const QByteArray& message) {
+std::optional<TCompletedLapMessage> ReadCompletedLapMessage(const QByteArray& message,
+                                                            bool readsOverallRank) {
   FeedFields fields(message);
   QByteArray f[28];
   for (int i = 1; i <= 25; ++i) f[i] = fields.Next();
@@ -65,12 +70,12 @@ std::optional<TCompletedLapMessage> ReadCompletedLapMessage(const QByteArray& me
     lap.TimeBPrec = Hex(f[16]);
     lap.TimeBPrecText = f[16];
     lap.LapsBPrec = Hex(f[17]);
-    lap.OverallRank = OptionalHex(f[18]);
+    if (readsOverallRank) lap.OverallRank = OptionalHex(f[18]);
     lap.OverallBestTime = OptionalHex(f[19]);
     lap.Status = f[20].isEmpty() ? QByteArray("Active") : f[20];
     lap.Flag = f[21];
     lap.PitStops = NonZeroHex(f[22]);
-    lap.LastPitLap = NonZeroHex(f[23]);
+    if (IsRacingFlag(lap.Flag)) lap.LastPitLap = NonZeroHex(f[23]);
     lap.StartPosition = OptionalHex(f[24]);
     lap.LapsLed = Hex(f[25]);
     lap.Driver = f[26];

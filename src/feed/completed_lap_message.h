@@ -34,21 +34,23 @@ struct TCompletedLapMessage {
   int32_t TimeBPrec = 0;    // field 16
   QByteArray TimeBPrecText;
   int32_t LapsBPrec = 0;                   // field 17
-  std::optional<int32_t> OverallRank;      // field 18
+  std::optional<int32_t> OverallRank;      // field 18; read only while the series orders are off
   std::optional<int32_t> OverallBestTime;  // field 19
   QByteArray Status;                       // field 20; "Active" when empty
   QByteArray Flag;                         // field 21
   std::optional<int32_t> PitStops;         // field 22; nothing when empty or "0"
-  std::optional<int32_t> LastPitLap;       // field 23; nothing when empty or "0"
+  std::optional<int32_t> LastPitLap;       // field 23; nothing when empty, "0" or the flag not G, R or Y
   std::optional<int32_t> StartPosition;    // field 24
   int32_t LapsLed = 0;                     // field 25
   QByteArray Driver;                       // field 26
   std::optional<int32_t> PushToPass;       // field 27
 };
 
-// Reads a "$C" message. Nothing when a field that must be a number is not one, when the lap count is
-// negative or beyond the longest lap list, or when a position or rank would size an order beyond
-// kMaxPosition. A message cut off before field 25 reads with HasCarFields false.
-std::optional<TCompletedLapMessage> ReadCompletedLapMessage(const QByteArray& message);
+// Reads a "$C" message. Nothing when a field that the handler reads and that must be a number is not
+// one, when the lap count is negative or beyond the longest lap list, or when a position or rank would
+// size an order beyond kMaxPosition. Field 18 is read only with readsOverallRank (the series' own
+// orders are off) and field 23 only under a green, red or yellow flag, so a field the handler leaves
+// alone never refuses the message. A message cut off before field 25 reads with HasCarFields false.
+std::optional<TCompletedLapMessage> ReadCompletedLapMessage(const QByteArray& message, bool readsOverallRank);
 
 }  // namespace tarvik

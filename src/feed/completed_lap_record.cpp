@@ -183,7 +183,7 @@ void StoreLapRecord(const CompletedLapStep& step) {
   lap.LapTime = m.LapTime;
   lap.ElapsedTime = m.ElapsedTime;
   lap.TOD = lap.ElapsedTime + LiveSessionInfo.StartTime + LiveSessionInfo.ElapsedOffset;
-  lap.LapStatus = QString::fromLatin1(m.LapStatus);
+  lap.LapStatus = QString::fromLatin1(step.LapStatus);
   if (lap.TrackStatus.isEmpty()) lap.TrackStatus = car.TrackStatus;
   lap.LeaderLap = LiveSessionInfo.LeaderLap - 1;
   FillWholeLapSection(car, car.LapTimes[l]);

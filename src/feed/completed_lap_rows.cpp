@@ -146,11 +146,8 @@ void RefreshRepeatedGaps(const CompletedLapStep& step) {
 void PlaceCarInOrders(const CompletedLapStep& step) {
   const TCompletedLapMessage& m = step.Message;
   TCompetitorInfo& car = step.Car();
-  const bool seriesOrders = step.Decoder.IsOn(TKastrow::swOverall) ||
-                            step.Decoder.IsOn(TKastrow::swQualifying) ||
-                            step.Decoder.IsOn(TKastrow::swSeriesHeartbeat);
   const int32_t overallRank = car.OverallRank;
-  if (m.OverallRank && !seriesOrders && overallRank >= 0 && overallRank <= kMaxPosition) {
+  if (m.OverallRank && overallRank >= 0 && overallRank <= kMaxPosition) {
     EnsurePlace(FastLapOrder, overallRank);
     FastLapOrder[overallRank].Slot = step.Slot;
   }
@@ -169,6 +166,7 @@ bool WriteLapRows(const CompletedLapStep& step) {
   if (!step.NewLap) return true;
   if (!SessionLogTable.IsOpen()) return false;
   WriteSessionLogRow(step);
+  step.RecordLapKey();
   TCompetitorInfo& car = step.Car();
   car.MinimumGap = car.GapOnTrack;
   car.MinGapOnStraights = car.GapOnTrack;

@@ -22,6 +22,8 @@ struct CompletedLapStep {
   int32_t Slot = -1;
   bool NewLap = false;
   int32_t OldRank = 0;
+  // Field 11 as the lap counts it: "P" for a pit stop that the handler itself detects.
+  QByteArray LapStatus;
 
   TCompetitorInfo& Car() const;
   // The car's completed laps L, the index of its lap record.
@@ -29,6 +31,8 @@ struct CompletedLapStep {
   // The lap record L; only while the lap list holds it.
   bool HasLap() const { return L() >= 0 && L() < Car().LapTimes.size(); }
   TLapTimes& Lap() const { return Car().LapTimes[L()]; }
+  // The car holds the message's lap key: the same message sent again is a repeat.
+  void RecordLapKey() const { Car().LapMessageKey = QString::fromLatin1(Message.LapKey); }
 };
 
 // Time units per millisecond; never 0, so that it can divide.

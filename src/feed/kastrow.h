@@ -105,6 +105,9 @@ class TKastrow {
   static constexpr qsizetype kTelemetryBacklog = 100000;
   // Messages of this many characters or fewer are not decoded.
   static constexpr qsizetype kShortestMessage = 7;
+  // Waiting text without a line end beyond this size is no message that can still complete: it is
+  // dropped as bad input, so a feed that never ends its lines cannot grow the buffer without bound.
+  static constexpr qsizetype kLongestMessage = qsizetype{1} << 20;
 
   // Fields, in the order of the design.
   int32_t ErrorCount = 0;
@@ -139,6 +142,7 @@ class TKastrow {
   // The decoder's single entry point: takes at most one message off the front of buffer.
   int32_t ProcessMessage(QByteArray& buffer);
   // Framing: the next complete message (trimmed), or empty; buffer loses what was taken or skipped.
+  // A line ends at LF, with or without a CR before it.
   static QByteArray TakeMessage(QByteArray& buffer);
   // The feed number rule: hexadecimal digits only (up to 8 significant, the top bit gives a negative
   // number) or, with isHex false, a decimal integer with optional leading blanks and sign.
@@ -188,6 +192,8 @@ class TKastrow {
   // Marks a message whose handler is not part of this build.
   void ReportUnbuilt(const QByteArray& message);
   int32_t DropTelemetryRun(QByteArray& buffer);
+  // Drops waiting text that has grown past kLongestMessage without a line end (counted in ErrorCount).
+  void DropUnendedText(QByteArray& buffer);
   bool PassesSessionFilter(const QByteArray& message, char tag) const;
 
   QString settings_file_;

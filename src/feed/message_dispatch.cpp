@@ -114,11 +114,21 @@ QByteArray TKastrow::TakeMessage(QByteArray& buffer) {
   if (start == buffer.size() - 1) return {};
   while (start + 1 < buffer.size() && buffer[start + 1] == '$') ++start;
   buffer.remove(0, start);
-  const qsizetype end = buffer.indexOf("\r\n");
+  const qsizetype end = buffer.indexOf('\n');
   if (end < 0) return {};
-  QByteArray message = TrimFeedText(buffer.left(end));
-  buffer.remove(0, end + 2);
+  QByteArray message = TrimFeedText(buffer.left(end));  // the trim takes the CR of a CR LF
+  buffer.remove(0, end + 1);
   return message;
+}
+
+void TKastrow::DropUnendedText(QByteArray& buffer) {
+  if (buffer.size() <= kLongestMessage) return;
+  // The text from the last "$" may be the start of a message still arriving; it is kept when it can.
+  const qsizetype last = buffer.lastIndexOf('$');
+  const qsizetype dropped = last > 0 && buffer.size() - last <= kLongestMessage ? last : buffer.size();
+  buffer.remove(0, dropped);
+  ++ErrorCount;
+  DecoderResultText += QStringLiteral(" Dropped %1 bytes without a line end").arg(dropped);
 }
 
 bool TKastrow::PassesSessionFilter(const QByteArray& message, char tag) const {
@@ -149,6 +159,7 @@ int32_t TKastrow::DropTelemetryRun(QByteArray& buffer) {
 int32_t TKastrow::ProcessMessage(QByteArray& buffer) {
   DecoderResultText = QStringLiteral(">");
   const QByteArray message = TakeMessage(buffer);
+  if (message.isEmpty()) DropUnendedText(buffer);
   if (message.size() <= kShortestMessage || message[0] != '$') return pmNoMessage;
 
   ApplyTimeFactor();

@@ -90,9 +90,12 @@ std::pair<int32_t, int32_t> Neighbours(int32_t j) {
   return {before, after};
 }
 
-bool HasSplitBetween(const QString& start, const QString& end) {
-  for (const TSectionData& section : TrackData.SectionList)
-    if (section.Name.startsWith(u'S') && section.Start == start && section.End == end) return true;
+// A split section or a combined section of an earlier validation already bridges the two lines.
+bool IsBridged(const QString& start, const QString& end) {
+  for (const TSectionData& section : TrackData.SectionList) {
+    const bool bridges = section.Name.startsWith(u'S') || section.SectionType == QLatin1String("C");
+    if (bridges && section.Start == start && section.End == end) return true;
+  }
   return false;
 }
 
@@ -191,7 +194,7 @@ void BridgeInactiveLine(int32_t j) {
   const auto [p, n] = Neighbours(j);
   const TTimeLine& start = Lines().at(p);
   const TTimeLine& end = Lines().at(n);
-  if (HasSplitBetween(start.Name, end.Name) || TrackData.SectionList.isEmpty()) return;
+  if (IsBridged(start.Name, end.Name) || TrackData.SectionList.isEmpty()) return;
   const qsizetype h = InsertPosition(start.Name);
   const TSectionData section = CombinedSection(TrackData.SectionList.at(h - 1), start, end);
   TrackData.SectionList.insert(h, section);

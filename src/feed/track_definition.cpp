@@ -27,7 +27,8 @@ void RefreshTrackIndices() {
   TrackData.PitControlLineIndex = LineIndexOrZero(TrackData.PitControlLine);
   TrackData.OutLapIndex = FindSection(TrackData.OutLap);
   TrackData.InLapIndex = FindSection(TrackData.InLap);
-  TrackData.SameControlLine = TrackData.ControlLine == TrackData.PitControlLine;
+  // Set when the two control lines differ: the pit lane then spans the control line.
+  TrackData.SameControlLine = TrackData.ControlLine != TrackData.PitControlLine;
   if (TrackData.StartLine.isEmpty()) TrackData.StartLine = TrackData.ControlLine;
   TrackData.StartLineIndex = LineIndexOrZero(TrackData.StartLine);
   TrackData.Oval = IsOvalVenue(TrackData.Venue);

@@ -3,6 +3,7 @@
 #include <QSet>
 #include <algorithm>
 
+#include "model/class_ranks.h"
 #include "model/model_globals.h"
 
 namespace tarvik {
@@ -26,6 +27,11 @@ bool ClassShown(const TCompetitorInfo& car, const ScoreboardOptions& options) {
   if (ClassLeaders.size() < 2) return true;
   const auto check = options.ClassChecks.constFind(car.Class);
   return check == options.ClassChecks.cend() || *check;
+}
+
+// A car kept without its entry details (seen crossing before its entry) gets no row.
+bool IsListed(const TCompetitorInfo& car, const ScoreboardOptions& options) {
+  return !IsIncompleteEntry(car) && ClassShown(car, options);
 }
 
 class RowFiller {
@@ -53,6 +59,7 @@ class RowFiller {
 ScoreboardFill FillByQualifyingLap(RowFiller& rows, const ScoreboardOptions& options) {
   if (options.QRankLap < 0) return {.SortModeOff = true};
   for (const TCompetitorInfo& car : *ViewCompetitors) {
+    if (IsIncompleteEntry(car)) continue;
     if (options.QRankLap < car.QLapTimes.size() && car.QLapTimes[options.QRankLap].Rank > 0) {
       rows.Write(car, car.QLapTimes[options.QRankLap].Rank);
     }
@@ -67,7 +74,7 @@ void AppendUnranked(RowFiller& rows, ScoreboardFill& fill,
   for (qsizetype i = 1; i < order.size(); ++i) {
     if (!ValidEntry(order, i)) continue;
     const TCompetitorInfo& car = ViewCar(order, i);
-    if (!unranked(car) || car.Rank <= 0) continue;
+    if (!unranked(car) || car.Rank <= 0 || IsIncompleteEntry(car)) continue;
     if (IsActive(car)) ++fill.ActiveCars;
     rows.Write(car, ++fill.LastRow);
   }
@@ -79,7 +86,7 @@ ScoreboardFill FillByNonTowRank(RowFiller& rows, const ScoreboardOptions& option
     if (!ValidEntry(NonTowOrder, i)) continue;
     const TCompetitorInfo& car = ViewCar(NonTowOrder, i);
     if (IsActive(car)) ++fill.ActiveCars;
-    if (ClassShown(car, options)) rows.Write(car, ++fill.LastRow);
+    if (IsListed(car, options)) rows.Write(car, ++fill.LastRow);
   }
   AppendUnranked(rows, fill, [](const TCompetitorInfo& car) { return car.NTR == 0; });
   return fill;
@@ -92,7 +99,7 @@ ScoreboardFill FillByQualifyingRank(RowFiller& rows, const ScoreboardOptions& op
     if (!ValidEntry(FastLapOrder, i)) continue;
     const TCompetitorInfo& car = ViewCar(FastLapOrder, i);
     if (IsActive(car)) ++fill.ActiveCars;
-    if (!ClassShown(car, options)) continue;
+    if (!IsListed(car, options)) continue;
     const int row = ++fill.LastRow;
     // A car without a qualifying rank takes its place in the fast-lap order for this refresh only.
     const int shownRank = car.QRank > 0 ? car.QRank : row;
@@ -115,7 +122,7 @@ ScoreboardFill FillByRunningOrder(RowFiller& rows, const ScoreboardOptions& opti
     if (!ValidEntry(order, i)) continue;
     const TCompetitorInfo& car = ViewCar(order, i);
     if (IsActive(car)) ++fill.ActiveCars;
-    if (!ClassShown(car, options)) continue;
+    if (!IsListed(car, options)) continue;
     const int row = ++fill.LastRow;
     if (!car.Number.startsWith(u'P') && car.Rank == i) {
       rows.Write(car, row);

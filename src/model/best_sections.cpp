@@ -94,12 +94,10 @@ int32_t AverageBackFrom(const TCompetitorInfo& car, qsizetype from, int32_t s, i
   return taken > 0 ? static_cast<int32_t>(total / taken) : 0;
 }
 
+// Fills a caution average only while the section has none: the starting values of a fresh track and
+// the leader's figures (from the section crossings) stay.
 void UpdateCautionAverage(const TCompetitorInfo& car, qsizetype lastLap, int32_t s) {
-  // A seeded entry (SectionIndex -1, the 50 mph time of a fresh track) is not a caution average yet.
-  if (s < SectionAverages.Sections.size()) {
-    const TSectionTimes& existing = SectionAverages.Sections.at(s);
-    if (existing.SectionTime > 0 && existing.SectionIndex >= 0) return;
-  }
+  if (s < SectionAverages.Sections.size() && SectionAverages.Sections.at(s).SectionTime > 0) return;
   const int32_t average = AverageBackFrom(
       car, lastLap, s, SectionAverageLaps, [](const TLapTimes&, const TSectionTimes& section) {
         return section.Status == QLatin1String("T") && section.TrackStatus == QLatin1String("Y");

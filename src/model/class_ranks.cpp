@@ -27,8 +27,10 @@ QString CarNumberSortKey(const QString& carNo) {
 }
 
 void RemoveIncompleteEntries() {
-  Competitors.removeIf(
-      [](const TCompetitorInfo& car) { return IsIncompleteEntry(car) && !HasRecordedTiming(car); });
+  Competitors.removeIf([](const TCompetitorInfo& car) {
+    const bool unclassedInPit = car.Class.isEmpty() && car.Status == QLatin1String("IN PIT");
+    return (IsIncompleteEntry(car) || unclassedInPit) && !HasRecordedTiming(car);
+  });
 }
 
 // Writes `slot` at `place` of the order, lengthening it when needed.
@@ -59,10 +61,7 @@ void RepointToNewSlots() {
 
 }  // namespace
 
-bool IsIncompleteEntry(const TCompetitorInfo& car) {
-  return car.CarNo.isEmpty() || !HasDriverName(car) ||
-         (car.Class.isEmpty() && car.Status == QLatin1String("IN PIT"));
-}
+bool IsIncompleteEntry(const TCompetitorInfo& car) { return car.CarNo.isEmpty() || !HasDriverName(car); }
 
 bool HasRecordedTiming(const TCompetitorInfo& car) {
   return car.Laps > 0 || car.ElapsedTime > 0 || !car.PitStopTimes.isEmpty() ||

@@ -6,8 +6,8 @@
 
 namespace tarvik {
 
-// An entry without a car number, without a driver name, or without a class while in the pit. Displays
-// hide such entries; UpdateClassRank removes them unless they hold timing.
+// An entry without its entry details: no car number or no driver name (a car seen crossing before its
+// entry arrived). Displays hide such entries; UpdateClassRank removes them unless they hold timing.
 bool IsIncompleteEntry(const TCompetitorInfo& car);
 
 // The car holds timing of its own: completed laps, a timed lap, section or line crossing, or a pit stop.
@@ -18,7 +18,8 @@ bool HasRecordedTiming(const TCompetitorInfo& car);
 // with blanks to 3 characters, compared by character code; cars without a driver name go last.
 void SortCompetitorsByCarNumber();
 
-// Removes incomplete entries without timing from Competitors, sorts it by car number, then writes each
+// Removes incomplete entries, and entries without a class while in the pit, that hold no timing from
+// Competitors, sorts it by car number, then writes each
 // car's slot into LiveRunningOrder at its Rank and into FastLapOrder at its OverallRank and names the
 // classes the cars belong to. A failure is reported as "Error UpdateClassRank" in DecoderResultText.
 void UpdateClassRank();

@@ -98,18 +98,24 @@ void SetLapsInProgress(ArrayOfCompetitors& cars) {
 
 class TrackPositionBuilder {
  public:
-  explicit TrackPositionBuilder(ArrayOfCompetitors& cars) : cars_(cars) {
+  // measuredAgainst: the slot of the car that laps down are counted against, -1 for none, or
+  // kFirstOnRoad for the car at place 1.
+  TrackPositionBuilder(ArrayOfCompetitors& cars, int32_t measuredAgainst)
+      : cars_(cars), measured_against_(measuredAgainst) {
     StartOrder(TrackPositionOrder, OnTrackOrder.size() + PitLaneOrder.size() - 2);
   }
+  static constexpr int32_t kFirstOnRoad = -2;
 
-  // Appends the entry; an on-track car that is laps down on the car at place 1 and behind it within
-  // the lap gets its laps behind.
+  // Appends the entry; an on-track car that is laps down on the car measured against and behind it
+  // within the lap gets its laps behind.
   void Append(const TScoreboard& entry, bool onTrack) {
     TrackPositionOrder.append(entry);
     TCompetitorInfo& car = cars_[entry.Slot];
     car.TrackPosition = static_cast<int32_t>(TrackPositionOrder.size() - 1);
-    if (!onTrack) return;
-    const TCompetitorInfo& first = cars_.at(TrackPositionOrder.at(1).Slot);
+    const int32_t against =
+        measured_against_ == kFirstOnRoad ? TrackPositionOrder.at(1).Slot : measured_against_;
+    if (!onTrack || !IsValidSlot(cars_, against)) return;
+    const TCompetitorInfo& first = cars_.at(against);
     const TTelemetryData& t = car.Telemetry;
     const bool behind =
         t.TimeLineIndex < first.Telemetry.TimeLineIndex ||
@@ -119,13 +125,22 @@ class TrackPositionBuilder {
 
  private:
   ArrayOfCompetitors& cars_;
+  int32_t measured_against_;
 };
+
+bool IsRaceView() { return ViewSessionInfo.RunType == QLatin1String("R"); }
+
+// The running order's leader, or -1.
+int32_t RunningOrderLeader(const ArrayOfCompetitors& cars) {
+  const TArrayOfScoreboard& order = *ViewRunningOrder;
+  return order.size() > 1 && IsValidSlot(cars, order.at(1).Slot) ? order.at(1).Slot : -1;
+}
 
 // In a race the track order starts at the reference car: the car ranked first while the race has not
 // started or its leader has no lap, else the first car on the lead lap.
 qsizetype FindReferencePlace(const ArrayOfCompetitors& cars, int32_t leadLap) {
   const TArrayOfScoreboard& runningOrder = *ViewRunningOrder;
-  if (ViewSessionInfo.RunType != QLatin1String("R") || runningOrder.size() < 2) return 0;
+  if (!IsRaceView() || runningOrder.size() < 2) return 0;
   const bool byRank = ViewSessionInfo.TrackStatus == QLatin1String("U") || runningOrder.at(1).Value < 1;
   for (qsizetype place = 1; place < OnTrackOrder.size(); ++place) {
     const TCompetitorInfo& car = cars.at(OnTrackOrder.at(place).Slot);
@@ -135,10 +150,14 @@ qsizetype FindReferencePlace(const ArrayOfCompetitors& cars, int32_t leadLap) {
 }
 
 void BuildTrackPositionOrder(ArrayOfCompetitors& cars, int32_t leadLap) {
-  TrackPositionBuilder builder(cars);
   // The on-track cars from the reference car on, then those ahead of it on the road. Without a
-  // reference car every on-track car is taken in track order.
-  const qsizetype reference = std::max<qsizetype>(FindReferencePlace(cars, leadLap), 1);
+  // reference car every on-track car is taken in track order; in a race laps down are then counted
+  // against the leader, not against the first car on the road, which may itself be lapped.
+  const qsizetype found = FindReferencePlace(cars, leadLap);
+  const int32_t measuredAgainst =
+      found > 0 || !IsRaceView() ? TrackPositionBuilder::kFirstOnRoad : RunningOrderLeader(cars);
+  TrackPositionBuilder builder(cars, measuredAgainst);
+  const qsizetype reference = std::max<qsizetype>(found, 1);
   for (qsizetype place = reference; place < OnTrackOrder.size(); ++place) {
     builder.Append(OnTrackOrder.at(place), true);
   }

@@ -502,11 +502,12 @@ void RebuildCars() {
   }
 }
 
+// The stop-time pseudo-section starts and ends at the blend line but is never a car's section.
 template <typename Matches>
 int32_t FirstActiveSection(Matches matches) {
   const QList<TSectionData>& sections = TrackData.SectionList;
   for (int32_t i = 0; i < sections.size(); ++i) {
-    if (sections.at(i).Active && matches(sections.at(i))) return i;
+    if (sections.at(i).Active && !IsSkipped(sections.at(i)) && matches(sections.at(i))) return i;
   }
   return -1;
 }

@@ -32,12 +32,17 @@ void BuildStartGrid(ArrayOfCompetitors& cars, TArrayOfScoreboard& order) {
   }
 }
 
-// A race order stays as it stands until a car completes a lap. Any car's first lap releases it, so a
-// leader that retires before completing a lap cannot freeze the order.
+// A race order that places a car stays as it stands until a car completes a lap. Any car's first lap
+// releases it, so a leader that retires before completing a lap cannot freeze the order; any placed car
+// holds it, so a grid whose first place is empty is held too.
 bool IsRaceOrderHeld(const ArrayOfCompetitors& cars, const TArrayOfScoreboard& order,
                      const TSessionInfo& session) {
-  if (!IsRace(session) || order.size() < 2 || !IsValidSlot(cars, order.at(1).Slot)) return false;
-  return std::none_of(cars.cbegin(), cars.cend(), [](const TCompetitorInfo& car) { return car.Laps > 0; });
+  if (!IsRace(session)) return false;
+  const bool placesACar =
+      std::any_of(order.cbegin() + std::min<qsizetype>(1, order.size()), order.cend(),
+                  [&](const TScoreboard& entry) { return IsValidSlot(cars, entry.Slot); });
+  return placesACar &&
+         std::none_of(cars.cbegin(), cars.cend(), [](const TCompetitorInfo& car) { return car.Laps > 0; });
 }
 
 bool RaceCarBelongsAbove(const TCompetitorInfo& a, const TCompetitorInfo& b) {

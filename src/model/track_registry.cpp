@@ -27,9 +27,11 @@ int32_t FindOrAddTimeLine(const QString& name, bool addIfMissing) {
     if (lines.at(i).Name == name) return i;
   }
   if (!addIfMissing) return -1;
+  // A new line starts active with no misses: only the timeline validation switches a line off.
   TTimeLine line;
   line.Name = name;
   line.Distance = -1.0;
+  line.Active = true;
   lines.append(line);
   return static_cast<int32_t>(lines.size() - 1);
 }

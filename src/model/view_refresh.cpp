@@ -16,6 +16,9 @@ namespace {
 constexpr int32_t kNoLapCount = 99999;
 // Sessions this long or shorter (seconds) are run to a lap count, not to the clock.
 constexpr double kShortestTimedSession = 60;
+// No session runs this many laps: a projection from a corrupt clock or lap time is held to it, so
+// nothing computed from the count can overflow.
+constexpr int64_t kMostProjectedLaps = 1000000;
 
 void CopyViewSessionBack() { (ReplayState.Active ? ReplayState.Session : LiveSessionInfo) = ViewSessionInfo; }
 
@@ -54,7 +57,8 @@ class LapsProjection {
 
   int32_t Project(double finishSeconds, int64_t start, int64_t lapTime) const {
     const double laps = (finishSeconds * 1000.0 * timeFactor_ - static_cast<double>(start)) / lapTime;
-    const int32_t projected = TruncToInt(laps) + 1;
+    const auto projected = static_cast<int32_t>(
+        std::clamp<int64_t>(int64_t{TruncToInt(laps)} + 1, -kMostProjectedLaps, kMostProjectedLaps));
     return feedLapsToGo_ != 0 ? std::min(projected, feedLapsToGo_) : projected;
   }
 

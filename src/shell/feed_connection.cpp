@@ -10,14 +10,14 @@ namespace {
 const QString kServerCaption = QStringLiteral("Timing and Scoring Server");
 }
 
-TFeedConnection::TFeedConnection(QString settingsFile, InputThreadSettings base)
-    : settings_file_(std::move(settingsFile)), base_(std::move(base)) {}
+TFeedConnection::TFeedConnection(QString readFrom, QString writeTo, InputThreadSettings base)
+    : read_from_(std::move(readFrom)), write_to_(std::move(writeTo)), base_(std::move(base)) {}
 
 TFeedConnection::~TFeedConnection() { StopInput(); }
 
 void TFeedConnection::CreateInputThread() {
   if (thread_) return;
-  InputThreadSettings settings = ReadInputThreadSettings(IniFile(settings_file_));
+  InputThreadSettings settings = ReadInputThreadSettings(IniFile(read_from_));
   settings.cycleMs = base_.cycleMs;
   settings.title = base_.title;
   settings.version = base_.version;
@@ -46,7 +46,7 @@ void TFeedConnection::ConnectToTimingScoring(bool connect, bool fromMenu) {
                  thread_->SocketPort());
     thread_->SetSocketServer(addr, port);
   }
-  IniFile ini(settings_file_);
+  IniFile ini(write_to_);
   thread_->SaveConnectionSettings(ini);
   ini.UpdateFile();
   Hooks.ToggleRelayServer();

@@ -20,9 +20,10 @@ struct FeedConnectionHooks {
 
 class TFeedConnection {
  public:
-  // settingsFile: where [Primary] is read and [Primary] and [Secondary] are written. base: what the
-  // settings file does not hold (program title and version, the cycle length).
-  TFeedConnection(QString settingsFile, InputThreadSettings base);
+  // readFrom: the settings file where a new thread reads [Primary] (the file start-up reads, by the
+  // settings file rule); writeTo: where [Primary] and [Secondary] are written. base: what the settings
+  // file does not hold (program title and version, the cycle length).
+  TFeedConnection(QString readFrom, QString writeTo, InputThreadSettings base);
   ~TFeedConnection();
 
   FeedConnectionHooks Hooks;
@@ -39,7 +40,8 @@ class TFeedConnection {
   void StopInput();
 
  private:
-  QString settings_file_;
+  QString read_from_;
+  QString write_to_;
   InputThreadSettings base_;
   std::unique_ptr<TInputThread> thread_;
 };

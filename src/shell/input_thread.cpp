@@ -164,7 +164,13 @@ void TInputThread::Cycle() {
     if (idle_count_ > idle_timeout_) socket_->abort();
     return;
   }
-  if (socket_ == nullptr || socket_->state() == QAbstractSocket::UnconnectedState) Reconnect();
+  if (socket_ == nullptr || socket_->state() == QAbstractSocket::UnconnectedState) {
+    if (attempt_waiting_) {
+      attempt_waiting_ = false;
+    } else {
+      Reconnect();
+    }
+  }
   if (socket_ != nullptr && socket_->state() != QAbstractSocket::UnconnectedState &&
       idle_count_ > 2 * idle_timeout_) {
     socket_->abort();
@@ -205,6 +211,7 @@ void TInputThread::Reconnect() {
   connect(socket, &QAbstractSocket::stateChanged, events_.get(),
           [this, socket](QAbstractSocket::SocketState state) { SocketChangeState(socket, state); });
   if (!local.isEmpty() && local != QLatin1String("0.0.0.0")) socket->bind(QHostAddress(local), 0);
+  attempt_waiting_ = true;
   socket->connectToHost(addr, port.toUShort());
   log_.WriteMeta("Start Log (" + addr + ":" + port + ") : " + title_ + " " + version_ + " " + RawLogStamp());
 }
@@ -213,6 +220,7 @@ void TInputThread::SocketChangeState(QTcpSocket* socket, int state) {
   if (socket == socket_) socket_state_ = state;
   if (state == QAbstractSocket::ConnectedState) {
     connected_ = true;
+    if (socket == socket_) attempt_waiting_ = false;
     if (socket == socket_)
       log_.WriteMeta("Connected (" + ServerText() + ") : " + title_ + " " + version_ + " " + RawLogStamp());
   } else if (state == QAbstractSocket::UnconnectedState) {

@@ -129,6 +129,9 @@ class TInputThread final : public QThread {
   // Lives in the input thread: the target of calls queued from the main thread.
   std::unique_ptr<QObject> events_;
   QTcpSocket* socket_ = nullptr;
+  // Set by a connection attempt until the socket connects: an attempt that failed gets the next cycle
+  // as its wait, so a dead server is tried every other cycle (about every two seconds).
+  bool attempt_waiting_ = false;
 };
 
 }  // namespace tarvik

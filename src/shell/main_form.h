@@ -83,6 +83,9 @@ class TfrmMain : public QMainWindow {
   // Settings (main_form_settings.cpp).
   void LoadSettings(QObject* sender);
   void saveProgramSettings(QObject* sender);
+  // The settings file that start-up, the decoder, the feed input and Load Settings read: by the
+  // settings file rule, AppFileName's ".ini", else the one beside this program, else AppFileName's.
+  QString SettingsFile() const;
   // The settings the window holds now, as the settings file keeps them.
   ProgramSettings CurrentSettings() const;
   void ApplySettings(const ProgramSettings& settings);
@@ -192,9 +195,11 @@ class TfrmMain : public QMainWindow {
   void AppendLiveCSV(TCompetitorInfo& car, int32_t lapIndex);
   void mnuAutoSaveCSVClick(QObject* sender);
 
-  // Seams of the window layouts and templates (main_form_settings.cpp).
+  // The main window's own section of the settings file: position, docking, menu check states (options,
+  // theme, sort modes) and the other control values (main_form_settings.cpp).
   void RestoreMainLayout(const IniFile& ini);
   void StoreMainLayout(IniFile& ini);
+  // Seams of the layout templates and the pop-up windows (main_form_settings.cpp).
   void LoadTemplate(QObject* sender);
 
   // The pop-up windows (main_form_popups.cpp): the PopUps menu, closing them all, the four refreshes
@@ -209,7 +214,13 @@ class TfrmMain : public QMainWindow {
   void UndockAll(QObject* sender);
   void mnuLapGraphClick(QObject* sender);
   void ReloadWindowSettings(const IniFile& ini);
-  void SaveWindowSettings(IniFile& ini);
+  // The extra scoreboard, map and graph windows that a save wrote to the file, counted.
+  struct SavedWindowCounts {
+    int32_t TimingWindows = 0;
+    int32_t Maps = 0;
+    int32_t Graphs = 0;
+  };
+  SavedWindowCounts SaveWindowSettings(IniFile& ini);
   // The pop-up commands with handlers of their own (main_form_popup_commands.cpp).
   void OpenTimingWindow(QObject* sender);
   void SaveResultsColumns();

@@ -1,7 +1,9 @@
-// Closing the main window: the timers and the feed input stop, and the settings are saved when the
-// user says so. Closing during the start sequence asks nothing.
+// Closing the main window: the timers and the feed input stop, the settings are saved when the user
+// says so, and the session and weather databases close (releasing the weather file's lock) while the
+// program's folders still exist. Closing during the start sequence asks nothing.
 #include <QCloseEvent>
 
+#include "model/session_database.h"
 #include "platform/dialogs.h"
 #include "shell/main_form.h"
 
@@ -25,6 +27,7 @@ void TfrmMain::FormClose() {
                        NoAnswerButton) == YesButton) {
     saveProgramSettings(nullptr);
   }
+  CloseSessionDatabase();
   emit closed();
 }
 

@@ -7,6 +7,7 @@
 
 #include "common/fixed_format.h"
 #include "common/widgets/alert_form.h"
+#include "feed/kastrow.h"
 #include "grids/display_refresh_cycle.h"
 #include "grids/session_results_grid.h"
 #include "grids/session_status_grid.h"
@@ -177,6 +178,9 @@ MainCaptionInputs TfrmMain::CaptionInputs() const {
   in.TowFilter = TowFilter;
   in.TowThreshold = TowThreshold;
   in.TimeFactor = LiveSessionInfo.TimeFactor;
+  // The decoder's marks: a heartbeat and a series heartbeat have been decoded.
+  in.FlagHBT = FeedDecoder && FeedDecoder->HeartbeatSeen;
+  in.FlagSorvik = FeedDecoder && FeedDecoder->SeriesHeartbeatSeen;
   return in;
 }
 

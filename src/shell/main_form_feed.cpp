@@ -1,13 +1,13 @@
 // The main window's seams of the feed path and the track map: the decoder instance, the feed
 // connection with its input thread, the processing tick and the session database. The track map
 // work fills the map ones; until then the program runs with no map.
-#include <QFile>
 #include <QFileInfo>
 
 #include "common/install_location.h"
 #include "grids/live_sections_grid.h"
 #include "model/model_globals.h"
 #include "model/session_database.h"
+#include "platform/database_file.h"
 #include "platform/dialogs.h"
 #include "shell/input_buffer.h"
 #include "shell/main_form.h"
@@ -38,7 +38,7 @@ const char* TemplateItemName(LayoutTemplate layout) {
 
 void TfrmMain::CreateFeedDecoder(bool loadSettings) {
   if (!FeedDecoder) FeedDecoder = std::make_unique<TKastrow>();
-  if (loadSettings) FeedDecoder->LoadSettings(SettingsFileToWrite(), SettingsFileToRead());
+  if (loadSettings) FeedDecoder->LoadSettings(SettingsFileToWrite(), SettingsFile());
   if (!dispatcher_) {
     dispatcher_ = std::make_unique<TInputDispatcher>(*FeedDecoder);
     InstallDispatcherHooks();
@@ -78,7 +78,7 @@ void TfrmMain::CreateInputThread() {
     InputThreadSettings base;
     base.title = kApplicationTitle;
     base.version = Version;
-    feed_connection_ = std::make_unique<TFeedConnection>(SettingsFileToWrite(), base);
+    feed_connection_ = std::make_unique<TFeedConnection>(SettingsFile(), SettingsFileToWrite(), base);
   }
   feed_connection_->CreateInputThread();
 }
@@ -117,11 +117,8 @@ void TfrmMain::OpenStartupDatabase() {
   // The database of the previous run is kept as "lastdatabase.abs"; this run starts with empty tables.
   const QString fileName =
       DatabasePath + QFileInfo(ChangeFileExt(environment_.programPath, ".abs")).fileName();
-  if (QFileInfo::exists(fileName)) {
-    const QString last = DatabasePath + "lastdatabase.abs";
-    QFile::remove(last);
-    QFile::rename(fileName, last);
-  }
+  // It moves as a whole: rows a crash left in its write-ahead log are kept.
+  if (QFileInfo::exists(fileName)) MoveDatabaseFile(fileName, DatabasePath + "lastdatabase.abs");
   OpenSessionDatabase(fileName, true);
 }
 

@@ -250,8 +250,14 @@ void TfrmMain::UndockAll(QObject*) {
   for (TDockableForm* form : docked) form->Undock();
 }
 
-void TfrmMain::SaveWindowSettings(IniFile& ini) {
+TfrmMain::SavedWindowCounts TfrmMain::SaveWindowSettings(IniFile& ini) {
   for (TDockableForm* form : DockableForms()) form->SaveSettings(&ini, {});
+  // Extra map and graph windows do not exist yet; the extra scoreboards count when they are open.
+  SavedWindowCounts counts;
+  for (const QPointer<TF7>& scoreboard : TimingWindows) {
+    if (scoreboard && scoreboard->Visible()) ++counts.TimingWindows;
+  }
+  return counts;
 }
 
 void TfrmMain::ReloadWindowSettings(const IniFile& ini) {

@@ -7,6 +7,8 @@
 
 #include "common/install_location.h"
 #include "common/print_margins.h"
+#include "common/widgets/form_layout.h"
+#include "feed/kastrow.h"
 #include "grids/live_sections_grid.h"
 #include "grids/session_results_grid.h"
 #include "model/car_side_files.h"
@@ -17,10 +19,56 @@
 
 namespace tarvik {
 
+namespace {
+
+enum FontStyleBits { kFontBold = 1, kFontItalic = 2, kFontUnderline = 4, kFontStrikeOut = 8 };
+
+FontSettings FontOf(const QWidget& widget, QPalette::ColorRole textRole) {
+  const QFont& font = widget.font();
+  const int style = (font.bold() ? kFontBold : 0) | (font.italic() ? kFontItalic : 0) |
+                    (font.underline() ? kFontUnderline : 0) | (font.strikeOut() ? kFontStrikeOut : 0);
+  return {font.family(), font.pointSize(), style, QColorToColor(widget.palette().color(textRole))};
+}
+
+void ApplyFont(QWidget& widget, const FontSettings& settings, QPalette::ColorRole textRole) {
+  QFont font = widget.font();
+  if (!settings.name.isEmpty()) font.setFamily(settings.name);
+  if (settings.size > 0) font.setPointSize(settings.size);
+  font.setBold(settings.style & kFontBold);
+  font.setItalic(settings.style & kFontItalic);
+  font.setUnderline(settings.style & kFontUnderline);
+  font.setStrikeOut(settings.style & kFontStrikeOut);
+  widget.setFont(font);
+  QPalette palette = widget.palette();
+  palette.setColor(textRole, ColorToQColor(settings.color));
+  widget.setPalette(palette);
+}
+
+// Gives the first pane of a two-pane splitter `extent` pixels, at least `minimum`. A setting equal to
+// the current extent (the default of a missing key) changes nothing.
+void SetFirstPane(QSplitter& splitter, int extent, int minimum) {
+  QList<int> sizes = splitter.sizes();
+  if (extent <= 0 || sizes.size() < 2 || sizes[0] == extent) return;
+  const int total = std::max(sizes[0] + sizes[1], extent);
+  sizes[0] = std::max(extent, minimum);
+  sizes[1] = std::max(total - sizes[0], 0);
+  splitter.setSizes(sizes);
+}
+
+}  // namespace
+
+QString TfrmMain::SettingsFile() const { return ChooseSettingsFile(AppFileName, environment_.programPath); }
+
 ProgramSettings TfrmMain::CurrentSettings() const {
   ProgramSettings s = Settings;
   s.Version = Version;
   s.WindowState = isMaximized() ? 2 : isMinimized() ? 1 : 0;
+  s.ResultsFont = FontOf(*pnlSessionResults, QPalette::WindowText);
+  s.TopHeight = pnlTop->height();
+  s.ResultsWidth = pnlSessionResults->width();
+  s.MapWidth = pnlTrackMap->width();
+  s.AnnouncementsFont = FontOf(*lstAnnouncements, QPalette::Text);
+  s.AnnouncementsHeight = lstAnnouncements->height();
   s.MainPageTabIndex = pgMain->currentIndex() < 0 ? 0 : pgMain->currentIndex();
   s.RowsToShade = RowsToShade;
   s.TeamCars = TeamCars;
@@ -125,6 +173,12 @@ void TfrmMain::ApplySettings(const ProgramSettings& s) {
   FastLapMargin = s.FastLapMargin;
   TeamCars = s.TeamCars;
   Item("mnuSetTeamCar")->setText("Set Team Car [" + TeamCars + "]");
+  SetFirstPane(*splLiveSplits, s.TopHeight, 0);
+  SetFirstPane(*splSessionResults, s.MapWidth, pnlTrackMap->minimumWidth());
+  ApplyFont(*lstAnnouncements, s.AnnouncementsFont, QPalette::Text);
+  if (s.AnnouncementsHeight > 0 && s.AnnouncementsHeight != lstAnnouncements->height()) {
+    lstAnnouncements->setFixedHeight(s.AnnouncementsHeight);
+  }
   pgMain->setCurrentIndex(s.MainPageTabIndex);
   if (pgMain->count() > 0 && pgMain->currentIndex() < 0) pgMain->setCurrentIndex(0);
   FuelCapacity = s.FuelCapacity;
@@ -144,12 +198,21 @@ void TfrmMain::saveProgramSettings(QObject*) {
   QElapsedTimer clock;
   clock.start();
   const auto seconds = [&] { return QString::number(clock.elapsed() / 1000.0, 'f', 3); };
+  // The decoder writes its own keys (message filters, time unit, key) to the file before it is loaded.
+  if (FeedDecoder) {
+    FeedDecoder->SaveSettings();
+    setWindowTitle("Saved Input Settings: " + seconds() + ".");
+  }
   for (const TCompetitorInfo& car : Competitors) SaveCarColors(car);
   IniFile ini(SettingsFileToWrite());
-  SaveWindowSettings(ini);
+  const SavedWindowCounts windows = SaveWindowSettings(ini);
   StoreMainLayout(ini);
   setWindowTitle(windowTitle() + " Saving Application Configuration Settings.");
-  WriteProgramSettings(ini, CurrentSettings());
+  ProgramSettings settings = CurrentSettings();
+  settings.TimingWindows = windows.TimingWindows;
+  settings.Maps = windows.Maps;
+  settings.Graphs = windows.Graphs;
+  WriteProgramSettings(ini, settings);
   setWindowTitle("Saved Application Configuration Settings: " + seconds());
   if (!ini.UpdateFile()) {
     ShowError("Settings not saved to " + ini.FileName() + ": " + ini.ErrorString());
@@ -161,7 +224,7 @@ void TfrmMain::saveProgramSettings(QObject*) {
 void TfrmMain::LoadSettings(QObject* sender) {
   const QString dataFolder = DataFolder;
   const QString appFileName = AppFileName;
-  QString chosen = SettingsFileToRead();
+  QString chosen = SettingsFile();
   if (sender != this) {
     chosen =
         AppDialogs().OpenFileName({"Load Settings", "Configuration|*.ini|All Files|*.*",
@@ -189,9 +252,12 @@ void TfrmMain::ApplyResultsColumns(const QList<GridColumnSetting>& columns) {
   sgdSessionResults->SetDefaultDrawing(true);
 }
 
-// The form layout persistence and the layout templates fill these.
-void TfrmMain::RestoreMainLayout(const IniFile&) {}
-void TfrmMain::StoreMainLayout(IniFile&) {}
+void TfrmMain::RestoreMainLayout(const IniFile& ini) { LoadFormLayout(*this, ini); }
+
+// The section goes into the object being saved, which is written out with the rest of the settings.
+void TfrmMain::StoreMainLayout(IniFile& ini) { SaveFormLayout(*this, ini, true); }
+
+// The layout templates fill this.
 void TfrmMain::LoadTemplate(QObject*) {}
 
 }  // namespace tarvik

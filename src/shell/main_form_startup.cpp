@@ -94,12 +94,12 @@ void TfrmMain::registerVersion(QObject*) {
   if (environment_.startProgramCopies) {
     install.startProgram = [](const QString& program) { return QProcess::startDetached(program, {}); };
   }
-  StartupOK = RegisterInstallLocation(install);
+  StartupOK = CheckInstallLocation(install);
 
   LogPath = DataFolder + "Logfiles/";
   DatabasePath = DataFolder + "Databases/";
 
-  IniFile ini(SettingsFileToRead());
+  IniFile ini(SettingsFile());
   ini.WriteString("Application", "Version", ProgramVersion());
   if (!ini.UpdateFile()) qWarning().noquote() << "Settings file not written:" << ini.ErrorString();
   RestoreMainLayout(ini);
@@ -174,7 +174,7 @@ void TfrmMain::LoadTrackMapAtStart() {
     LoadMapFile(TrackMapFileName);
     return;
   }
-  const IniFile settings(SettingsFileToRead());
+  const IniFile settings(SettingsFile());
   if (MapPath.isEmpty()) MapPath = MapFolderAtStart(settings, environment_.programPath);
   const QString mapFile = MapPath + settings.ReadString("TrackMap", "filename", "map.csv");
   if (QFileInfo::exists(mapFile)) {
@@ -196,7 +196,7 @@ void TfrmMain::LoadTrackMapAtStart() {
 
 void TfrmMain::RunUpdateCheck() {
   if (!Forms.QuenbyUpdater) return;
-  const QString server = IniFile(SettingsFileToRead()).ReadString("Application", "UpdateServer", {});
+  const QString server = IniFile(SettingsFile()).ReadString("Application", "UpdateServer", {});
   StartUpdateCheck(server, Version, Forms.QuenbyUpdater->Query, std::chrono::seconds(30), this,
                    [this](const UpdateOffer& offer) {
                      const QString text = NewVersionText(offer, Version);
@@ -234,7 +234,7 @@ void TfrmMain::InitForm(QObject* sender) {
   HideUnfinishedItems();
   setWindowTitle(QString(kApplicationTitle) + " - Tarvik " + Version);
 
-  const IniFile ini(SettingsFileToRead());
+  const IniFile ini(SettingsFile());
   RestoreMainLayout(ini);
   QRankLap = ini.ReadInteger("QRank", "Lap", -1);
   EnableTrackMap();

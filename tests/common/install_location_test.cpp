@@ -120,11 +120,11 @@ class InstallRegistryTest : public testing::Test {
 
 TEST_F(InstallRegistryTest, FirstRunsRegisterWithoutAQuestionWhenNoOtherCopyIsFound) {
   registry_.WriteString(key_ + "\\Application", "MapPath", "/maps");
-  EXPECT_TRUE(RegisterInstallLocation(Context()));
+  EXPECT_TRUE(CheckInstallLocation(Context()));
   RecordOld("1.0.0.0", program_);               // an older version run from this very place
   RecordOld("1.5.0.0", root_ + "gone/tarvik");  // whose file no longer exists
   registry_.DeleteKey(key_ + "\\2.0.0.0");
-  EXPECT_TRUE(RegisterInstallLocation(Context()));
+  EXPECT_TRUE(CheckInstallLocation(Context()));
   EXPECT_TRUE(dialogs_.Calls().isEmpty());
   EXPECT_EQ(Location("2.0.0.0"), program_);
   EXPECT_GT(registry_.ReadDateTime(key_ + "\\2.0.0.0", "LastUsed", 0), 0);
@@ -136,7 +136,7 @@ TEST_F(InstallRegistryTest, AnOlderCopyIsReplacedOnlyWhenTheUserSaysYes) {
   RecordOld("1.0.0.0", old_);
 
   dialogs_.QueueAnswer(NoAnswerButton);
-  EXPECT_TRUE(RegisterInstallLocation(Context()));
+  EXPECT_TRUE(CheckInstallLocation(Context()));
   EXPECT_EQ(dialogs_.Texts().value(0),
             "First time running this version (2.0.0.0).\nWould you like to replace "
             "version 1.0.0.0 found at: " +
@@ -149,7 +149,7 @@ TEST_F(InstallRegistryTest, AnOlderCopyIsReplacedOnlyWhenTheUserSaysYes) {
   registry_.DeleteKey(key_ + "\\2.0.0.0");
   dialogs_.Clear();
   dialogs_.QueueAnswer(YesButton);
-  EXPECT_FALSE(RegisterInstallLocation(Context()));
+  EXPECT_FALSE(CheckInstallLocation(Context()));
   EXPECT_EQ(ReadFile(old_), "new program");
   EXPECT_EQ(ReadFile(root_ + "old/tarvik_V1.0.0.0"), "old program");
   EXPECT_EQ(Location("1.0.0.0"), root_ + "old/tarvik_V1.0.0.0");
@@ -164,7 +164,7 @@ TEST_F(InstallRegistryTest, AFailedBackupReportsAndChangesNothing) {
   WriteFile(root_ + "old/tarvik_V1.0.0.0", "an earlier backup in the way");
   RecordOld("1.0.0.0", old_);
   dialogs_.QueueAnswer(YesButton);
-  EXPECT_FALSE(RegisterInstallLocation(Context()));
+  EXPECT_FALSE(CheckInstallLocation(Context()));
   EXPECT_EQ(dialogs_.Texts().value(1), "Error backing up old version " + old_ +
                                            "\nMake sure you are not running the old copy of the software. "
                                            "Please try again.");

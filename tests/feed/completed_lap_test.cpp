@@ -1,5 +1,6 @@
 // The completed-lap message "$C": car update, new-lap test, lap record, best laps, orders and rows.
 #include <QMap>
+#include <stdexcept>
 
 #include "laps_test_fixture.h"
 #include "platform/number_conversion.h"
@@ -193,16 +194,55 @@ TEST_F(CompletedLapTest, PushToPassAndTimeFields) {
   EXPECT_EQ(Car().LapTimes[4].P2PUsed, 0);
 }
 
+// The pit lap the handler detects itself is a pit lap everywhere the lap is read: the car, the lap
+// record (so averages, stints and fuel leave it out) and the race lap chart.
 TEST_F(CompletedLapTest, SlowLapOnSimpleTrackCountsOnePitStop) {
   TrackData.Sections = 2;
   MaxTrackTime = 120 * kSecond;
+  LiveSessionInfo.RunType = "R";
   Process(CLapN(1, 60 * kSecond));
   Process(CLapN(2, 150 * kSecond));
   EXPECT_EQ(Car().PitStops, 1);
   EXPECT_EQ(Car().LastPitLap, 2);
   EXPECT_EQ(Car().LapStatus, "P");
+  EXPECT_EQ(Car().LapTimes[2].LapStatus, "P");
+  ASSERT_GE(LapPositions.size(), 3);
+  ASSERT_GE(LapPositions[2].size(), 2);
+  EXPECT_EQ(LapPositions[2][1].LapStatus, "P");
   Process(CLapN(2, 150 * kSecond));
   EXPECT_EQ(Car().PitStops, 1);
+}
+
+// LastSpeed, BestSpeed and Pace in mph: a 2.5-mile lap in 40 s is 225 mph at either time unit.
+TEST_F(CompletedLapTest, SpeedsFollowTheTimeUnit) {
+  struct Case {
+    bool tenthMillisecond;
+    int32_t unitsPerSecond;
+  } cases[] = {{true, 10000}, {false, 1000}};
+  for (const Case& c : cases) {
+    ResetModelGlobals();
+    decoder_.SetSwitch(TKastrow::swTenthMillisecond, c.tenthMillisecond);
+    LiveSessionInfo.TrackLength = 2.5;
+    const int32_t lap = 40 * c.unitsPerSecond;
+    Process(CLapN(1, 50 * c.unitsPerSecond, {{6, "1"}, {7, "2"}, {12, Hex(50 * c.unitsPerSecond)}}));
+    LiveRunningOrder = {TScoreboard{-1, 0}, TScoreboard{0, 1}};  // car 1 leads at 180 mph
+    Process(CLapN(1, lap, {{12, Hex(lap)}}));
+    const TCompetitorInfo& car = Competitors[1];
+    EXPECT_DOUBLE_EQ(car.LastSpeed, 225.0) << c.unitsPerSecond;
+    EXPECT_DOUBLE_EQ(car.BestSpeed, 225.0) << c.unitsPerSecond;
+    EXPECT_DOUBLE_EQ(car.Pace, 45.0) << c.unitsPerSecond;
+  }
+}
+
+// In a race the car's position range runs from its start position over every new lap.
+TEST_F(CompletedLapTest, RaceBestAndWorstPositions) {
+  LiveSessionInfo.RunType = "R";
+  Process(CLapN(1, 60 * kSecond, {{5, "3"}, {24, "4"}}));
+  Process(CLapN(2, 60 * kSecond, {{5, "5"}}));
+  Process(CLapN(3, 60 * kSecond, {{5, "2"}}));
+  EXPECT_EQ(Car().StartPosition, 4);
+  EXPECT_EQ(Car().BestPosition, 2);
+  EXPECT_EQ(Car().WorstPosition, 5);
 }
 
 TEST_F(CompletedLapTest, FeedPitLapAppendsOneRecordPerPitLap) {
@@ -221,7 +261,7 @@ TEST_F(CompletedLapTest, BadFieldRejectsTheWholeMessageAndTheLapIsDecodedWhenSen
   const TCompetitorInfo before = Car();
   const QList<QMap<int, QByteArray>> bad{{{15, ""}},        {{5, "G1"}},       {{12, "-5"}},
                                          {{25, "1 "}},      {{8, "7FFFFFFF"}}, {{8, "FFFFFFFF"}},
-                                         {{5, "7FFFFFFF"}}, {{18, "100000"}},  {{27, "XYZ"}}};
+                                         {{5, "7FFFFFFF"}}, {{23, "XYZ"}},     {{27, "XYZ"}}};
   for (const QMap<int, QByteArray>& change : bad) {
     QMap<int, QByteArray> fields = change;
     fields.insert(3, "K2");
@@ -235,6 +275,42 @@ TEST_F(CompletedLapTest, BadFieldRejectsTheWholeMessageAndTheLapIsDecodedWhenSen
   EXPECT_EQ(Rows("SessionLog"), 0);
   EXPECT_EQ(Process(CLapN(2, 60 * kSecond)), pmCarChanged);
   EXPECT_EQ(Car().Laps, 2);
+  EXPECT_EQ(Rows("SessionLog"), 1);
+}
+
+// Only a field the handler reads can refuse the message: field 18 while the series' own orders are
+// on, and field 23 under a flag other than green, red or yellow, are not read.
+TEST_F(CompletedLapTest, FieldsTheHandlerDoesNotReadNeverRefuseTheMessage) {
+  struct Case {
+    const char* name;
+    bool seriesOrders;
+    QMap<int, QByteArray> fields;
+    int32_t result;
+  } cases[] = {
+      {"overall rank beyond the orders, series orders off", false, {{18, "100000"}}, pmNoMessage},
+      {"overall rank beyond the orders, series orders on", true, {{18, "100000"}}, pmCarChanged},
+      {"bad pit lap under the green flag", true, {{21, "G"}, {23, "XYZ"}}, pmNoMessage},
+      {"bad pit lap under the white flag", true, {{21, "W"}, {23, "XYZ"}}, pmCarChanged},
+  };
+  for (const Case& c : cases) {
+    ResetModelGlobals();
+    for (int sw : {TKastrow::swOverall, TKastrow::swQualifying, TKastrow::swSeriesHeartbeat}) {
+      decoder_.SetSwitch(sw, c.seriesOrders);
+    }
+    EXPECT_EQ(Process(CLap(c.fields)), c.result) << c.name;
+    if (c.result == pmCarChanged)
+      EXPECT_EQ(Car().OverallRank, 0) << c.name << ": an unread field changes nothing";
+  }
+}
+
+// Once the SessionLog row is posted the lap is recorded: a failure after it does not make the same
+// message a new lap again.
+TEST_F(CompletedLapTest, AFailureAfterTheRowIsPostedKeepsTheLapRecorded) {
+  Process(CLap());
+  Car().Class = "Pro";
+  decoder_.OnLapCompleted = [](TCompetitorInfo&, int32_t) { throw std::runtime_error("lap event failed"); };
+  EXPECT_EQ(Process(CLapN(2, 60 * kSecond)), pmNoMessage);
+  EXPECT_EQ(Process(CLapN(2, 60 * kSecond)), pmCarChanged);
   EXPECT_EQ(Rows("SessionLog"), 1);
 }
 

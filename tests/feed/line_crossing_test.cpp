@@ -196,6 +196,17 @@ TEST_F(LineCrossingTest, PitLaneStateByPitLines) {
   TrackData.Oval = true;
   Process(LLine("7", "L3", elapsed += kSecond, "G", "P"));
   EXPECT_EQ(Car("7").Status, "In Pit");
+
+  // A pit lane that does not span the control line: in the pit from the pit-in line up to the pit-out
+  // line, where the car is "Active" again.
+  TrackData.Oval = false;
+  PitInLineIndex = 1;
+  PitOutLineIndex = 4;
+  const Case inside[] = {{"L1", "In Pit"}, {"L3", "In Pit"}, {"L4", "Active"}, {"L6", "Active"}};
+  for (const Case& c : inside) {
+    Process(LLine("7", c.line, elapsed += kSecond, "G", "P"));
+    EXPECT_EQ(Car("7").Status, c.status) << "pit lane inside the lap, " << c.line.toStdString();
+  }
 }
 
 TEST_F(LineCrossingTest, LateCrossingTakesTheFlagOfItsPeriod) {
@@ -227,6 +238,8 @@ TEST_F(LineCrossingTest, CrossingListKeepsTimeOrderAndCountsPassesInARace) {
   Process(LLine("2", "T1", 102 * kSecond));
   Process(LLine("1", "T2", 205 * kSecond));  // A's later crossing arrives first
   const int32_t lap = Car("1").CurrentLap;
+  ASSERT_LT(lap, Car("1").LapTimes.size());
+  ASSERT_LT(lap, Car("2").LapTimes.size());
   Car("1").LapTimes[lap].Sections.resize(2);  // the section times of the lap so far
   Car("2").LapTimes[lap].Sections.resize(2);
   Process(LLine("2", "T2", 203 * kSecond));  // B was there earlier: B passed A
@@ -263,6 +276,8 @@ TEST_F(LineCrossingTest, PassAtTheFirstLineComparesWithThePreviousLap) {
   Process(LLine("2", "T3", 101 * kSecond));
   Process(LLine("1", "SF", 150 * kSecond));  // into lap 1
   Process(LLine("2", "SF", 149 * kSecond));  // B got there first
+  ASSERT_GE(Car("1").LapTimes.size(), 2);
+  ASSERT_GE(Car("2").LapTimes.size(), 2);
   EXPECT_EQ(Car("2").LapTimes[1].Passes, 1);
   EXPECT_EQ(Car("1").LapTimes[1].Passed, 1);
 }

@@ -32,7 +32,7 @@ TEST_F(Framing, TakesOneMessageOffTheFrontOfTheBuffer) {
       {"no $ at all empties the buffer", "no message here\r\n", pmNoMessage, "", false},
       {"a buffer ending in a single $ is left as it was", "junk$", pmNoMessage, "junk$", false},
       {"a message without CR LF waits", "xx" + vBody, pmNoMessage, vBody, false},
-      {"a lone LF keeps the line open", vBody + "\n" + v, pmHandled, "", true},
+      {"a bare LF ends the line", vBody + "\n" + v, pmHandled, v, true},
       {"seven characters are too short",
        "$V\xA6"
        "1234\r\n" +
@@ -60,6 +60,30 @@ TEST_F(Framing, AMessageCompletedLaterIsDecodedOnce) {
   EXPECT_EQ(Feed(v.mid(10)), QList<int32_t>{pmHandled});
   EXPECT_EQ(decoder_.MessageCount, 1);
   EXPECT_TRUE(buffer_.isEmpty());
+}
+
+TEST_F(Framing, LinesEndingInLfAloneAreDecodedOneByOne) {
+  const QByteArray v = Version().chopped(2) + "\n";
+  EXPECT_EQ(Feed(v + v + v), (QList<int32_t>{pmHandled, pmHandled, pmHandled}));
+  EXPECT_EQ(decoder_.MessageCount, 3);
+  EXPECT_TRUE(buffer_.isEmpty());
+}
+
+// Text without a line end cannot grow the buffer for ever: past the longest message it is dropped as
+// bad input, and a message starting after it is still decoded once it ends.
+TEST_F(Framing, TextWithoutALineEndIsDroppedPastTheLongestMessage) {
+  const QByteArray unended = "$C" + QByteArray(TKastrow::kLongestMessage, 'x');
+  EXPECT_EQ(Feed(unended), QList<int32_t>{pmNoMessage});
+  EXPECT_EQ(buffer_.size(), 0);
+  EXPECT_EQ(decoder_.ErrorCount, 1);
+  EXPECT_TRUE(DecoderResultText.contains(QStringLiteral("without a line end")));
+
+  const QByteArray v = Version();
+  EXPECT_EQ(Feed(unended + v.left(10)), QList<int32_t>{pmNoMessage});
+  EXPECT_EQ(buffer_, v.left(10)) << "the message that follows the junk is kept";
+  EXPECT_EQ(decoder_.ErrorCount, 2);
+  EXPECT_EQ(Feed(v.mid(10)), QList<int32_t>{pmHandled});
+  EXPECT_EQ(decoder_.FeedVersion, QByteArray("2.7"));
 }
 
 TEST_F(Framing, ALineEndingInALoneCrJoinsTheNextLine) {

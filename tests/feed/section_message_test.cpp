@@ -104,7 +104,7 @@ TEST_F(SectionMessage, IgnoredMessagesChangeNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(FeedOne(c.line), pmSection);
-    EXPECT_EQ(Competitors.size(), 1);
+    ASSERT_EQ(Competitors.size(), 1);
     EXPECT_TRUE(Competitors.at(0).LapTimes.isEmpty());
   }
 }
@@ -260,6 +260,7 @@ TEST_F(SectionMessage, PitLanePassagesMakeOneStopPerLap) {
   EXPECT_EQ(filed.LapTimes.at(4).Sections.at(FindSection(QStringLiteral("L2"))).Status, QStringLiteral("P"));
 
   FeedOne(Section("7", "L2", kStart + 90000, 0x20000, "5"));
+  ASSERT_FALSE(Competitors.isEmpty());
   EXPECT_EQ(Competitors.at(0).PitStopTimes.size(), 2) << "a later lap is a new stop";
 }
 

@@ -152,11 +152,25 @@ TEST_F(TimelineValidation, ALostLineIsBridgedByACombinedSection) {
     EXPECT_EQ(record.PushToPass, 50 - lap * 4 - 3);
     EXPECT_EQ(record.P2PUsed, 2);
   }
-  EXPECT_EQ(car.FastLapData.Sections.size(), 5);
+  ASSERT_EQ(car.FastLapData.Sections.size(), 5);
   EXPECT_EQ(car.FastLapData.Sections.at(2).SectionIndex, -1);
 
   decoder_.ValidateTimelines(kStart + kThreshold);
   EXPECT_EQ(TrackData.SectionList.size(), 5) << "a second call finds the bridge and adds nothing";
+}
+
+// On a road course the sections carry turn names, not "S...": a gap once bridged is never bridged
+// again, however often the validation runs.
+TEST_F(TimelineValidation, ABridgeIsMadeOnceWhateverTheSectionNames) {
+  for (qsizetype i = 0; i < TrackData.SectionList.size(); ++i) {
+    TrackData.SectionList[i].Name = QStringLiteral("T%1").arg(i + 1);
+  }
+  Line("T2").LastElapsed = 10;
+  decoder_.MissCountThreshold = 0;
+  for (int call = 0; call < 3; ++call) decoder_.ValidateTimelines(kStart + kThreshold);
+  ASSERT_EQ(TrackData.SectionList.size(), 5);
+  EXPECT_EQ(TrackData.SectionList.at(2).Name, QStringLiteral("T2+"));
+  EXPECT_EQ(TrackData.Sections, 5);
 }
 
 TEST_F(TimelineValidation, ABridgeOverTheControlLineEndsInTheNextLap) {

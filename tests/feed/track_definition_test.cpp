@@ -61,6 +61,9 @@ TEST_F(TrackDefinitionMessage, ARepeatOnlyRefreshesIndices) {
   EXPECT_EQ(TrackData.TimeLines.size(), lines);
   EXPECT_EQ(TrackData.StartLine, QStringLiteral("SF"));
   EXPECT_FALSE(TrackData.Oval) << "the oval flag follows the venue held";
+  EXPECT_TRUE(TrackData.SameControlLine) << "set when the control line and the pit control line differ";
+  TrackData.PitControlLine = TrackData.ControlLine;
+  FeedOne(OvalDefinition());
   EXPECT_FALSE(TrackData.SameControlLine);
 }
 

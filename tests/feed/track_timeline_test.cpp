@@ -46,6 +46,17 @@ TEST_F(TrackTimelineMessage, ControlLinesThatMatchTakeTheDistances) {
   EXPECT_NEAR(Distance("T1"), 5, 1e-9) << "the same message again is skipped";
 }
 
+// A line named only here starts active, like every new line: the timeline validation must not take
+// it for a line that has gone missing.
+TEST_F(TrackTimelineMessage, LinesNamedOnlyHereStartActive) {
+  TrackData.PitControlLine = QStringLiteral("SFP");
+  FeedOne(Timeline("2.5", {{"SF*", "T", "0"}, {"SFP*", "P", "1200"}, {"TM", "T", "2400"}}));
+  const int32_t index = FindTimeLine(QStringLiteral("TM"));
+  ASSERT_GE(index, 0);
+  EXPECT_TRUE(TrackData.TimeLines.at(index).Active);
+  EXPECT_EQ(TrackData.TimeLines.at(index).MissCount, 0);
+}
+
 TEST_F(TrackTimelineMessage, DifferentControlLinesAreReported) {
   struct Case {
     const char* name;

@@ -65,6 +65,18 @@ TEST_F(ResultsTest, ClassFilterSkipsUncheckedClasses) {
   EXPECT_EQ(fill.ActiveCars, 4) << "cars of hidden classes still count as on track";
 }
 
+// A car kept without its entry details (seen crossing before its entry) gets no row; a named car
+// without a class stays listed when it goes into the pit.
+TEST_F(ResultsTest, CarsWithoutEntryDetailsAreNotListed) {
+  Car(1).FirstName.clear();
+  Car(1).LastName.clear();
+  Car(2).Class.clear();
+  Car(2).Status = QStringLiteral("IN PIT");
+  GridCells grid = ResultsColumns();
+  Fill(grid);
+  EXPECT_EQ(NumbersByRow(grid), (QStringList{"10", "12", "13", ""}));
+}
+
 TEST_F(ResultsTest, QualifyingRankOrderNeverInventsRanksInTheModel) {
   Car(0).QRank = 1;
   Car(1).QRank = 0;  // no qualifying rank yet

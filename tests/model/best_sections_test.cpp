@@ -129,12 +129,12 @@ TEST_F(BestSections, FirstCautionAverageStays) {
   UpdateSectionAverage(car, 0);
   EXPECT_EQ(SectionAverages.Sections.at(0).SectionTime, 65000);
 
-  // A freshly built track seeds the table with 50 mph times marked -1: those give way to the first
-  // caution average.
+  // A freshly built track seeds the table with 50 mph times marked -1; those starting values stay too
+  // (only the leader's section crossings replace them).
   SectionAverages.Sections[0].SectionTime = 72000;
   SectionAverages.Sections[0].SectionIndex = -1;
   UpdateSectionAverage(car, 0);
-  EXPECT_EQ(SectionAverages.Sections.at(0).SectionTime, 80000);
+  EXPECT_EQ(SectionAverages.Sections.at(0).SectionTime, 72000);
 }
 
 TEST_F(BestSections, OvalQualifyingTakesNoCautionAverage) {

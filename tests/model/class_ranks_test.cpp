@@ -41,6 +41,7 @@ TEST_F(ClassRanks, RemovesIncompleteEntriesButNeverACarWithTiming) {
       {"2", "", " ", "GT", "Active", false, 0, false},     // no driver name
       {"3", "", "Moss", "", "IN PIT", false, 0, false},    // no class, in the pit
       {"4", "Bo", "", "", "Active", false, 0, true},       // no class but running
+      {"40", "Di", "Fox", "", "IN PIT", false, 2, true},   // named, no class, in the pit with laps
       {"5", "", "", "", "IN PIT", true, 0, true},          // seen by a crossing before its entry
       {"6", "", "", "GT", "Active", false, 3, true},       // laps but no names
       {"", "Cy", "Ray", "GT", "Active", false, 0, false},  // no car number

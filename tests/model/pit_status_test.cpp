@@ -135,6 +135,8 @@ TEST_F(PitStatus, TrackOrderByLineThenCrossingThenPosition) {
   EXPECT_EQ(OnTrackOrder.at(3).Value, 1);
 }
 
+// Laps down are counted against the reference car, or, when no reference car is on track, against
+// the race leader (here in the pit), never against the first car on the road, which may be lapped.
 TEST_F(PitStatus, RaceTrackPositionsStartAtTheReferenceCar) {
   struct Case {
     const char* name;
@@ -161,13 +163,18 @@ TEST_F(PitStatus, RaceTrackPositionsStartAtTheReferenceCar) {
     ViewSessionInfo.RunType = QStringLiteral("R");
     ViewSessionInfo.TrackStatus = QString::fromLatin1(c.trackStatus);
     const int32_t ahead = AddCarAt("lapped ahead", 9, 0, 4);
-    const int32_t leader = AddCarAt("leader", 7, 0, 5);
+    AddCarAt("leader", 7, 0, 5);
     AddCarAt("same lap", 5, 0, 5);
     const int32_t behind = AddCarAt("lapped behind", 2, 0, 4);
-    AddCarAt("pit", 0, 0, 5, "IN PIT");
+    AddCarAt("pit", 8, 0, 5, "IN PIT");
     Car(ahead).LapsBLeader = 7;
-    for (TCompetitorInfo& car : Competitors) car.Rank = car.Number == QLatin1String(c.rankedFirst) ? 1 : 3;
-    LiveRunningOrder = {kEmptyOrderEntry, {leader, 5}};
+    int32_t first = -1;
+    for (int32_t slot = 0; slot < Competitors.size(); ++slot) {
+      const bool ranksFirst = Car(slot).Number == QLatin1String(c.rankedFirst);
+      Car(slot).Rank = ranksFirst ? 1 : 3;
+      if (ranksFirst) first = slot;
+    }
+    LiveRunningOrder = {kEmptyOrderEntry, {first, 5}};
 
     UpdatePitStatus(false);
 
@@ -175,10 +182,8 @@ TEST_F(PitStatus, RaceTrackPositionsStartAtTheReferenceCar) {
     for (qsizetype place = 1; place < TrackPositionOrder.size(); ++place) {
       EXPECT_EQ(Car(TrackPositionOrder.at(place).Slot).TrackPosition, place) << c.name;
     }
-    if (c.order.first() == QLatin1String("leader")) {
-      EXPECT_EQ(Car(behind).LapsBLeader, 1) << c.name;  // a lap down and behind the leader on the road
-      EXPECT_EQ(Car(ahead).LapsBLeader, 7) << c.name;   // ahead within the lap: left as it was
-    }
+    EXPECT_EQ(Car(behind).LapsBLeader, 1) << c.name;  // a lap down and behind on the road
+    EXPECT_EQ(Car(ahead).LapsBLeader, 7) << c.name;   // ahead within the lap: left as it was
   }
 }
 

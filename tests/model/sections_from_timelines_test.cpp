@@ -275,6 +275,10 @@ TEST_F(CurrentSection, FromTheLastLineCrossed) {
   RoadCourse();
   TrackData.SectionList.append(Section("PIT", "PI", "T2", 0.5));
   BuildSections(true);
+  // The pit stop times' pseudo-section starts at the blend line too, ahead of every real section.
+  TSectionData stopTime = Section("STOPTIME", "PO", "PO", 0);
+  stopTime.Active = true;
+  TrackData.SectionList.prepend(stopTime);
   const int32_t s1 = FindSection(QStringLiteral("S1"));
   const int32_t s2 = FindSection(QStringLiteral("S2"));
   const int32_t l2 = FindSection(QStringLiteral("L2"));

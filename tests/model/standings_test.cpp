@@ -174,6 +174,11 @@ TEST_F(Standings, RaceOrderIsHeldUntilAnyCarCompletesALap) {
   UpdateRunningOrder();  // nobody has a lap: the grid order stands
   EXPECT_EQ(SlotsOf(LiveRunningOrder), (QList<int32_t>{pole, second}));
 
+  // A grid with nobody on place 1 ("-", 1, 2) is held all the same, however the cars cross the lines.
+  LiveRunningOrder = {kEmptyOrderEntry, kEmptyOrderEntry, {pole, 0}, {second, 0}};
+  UpdateRunningOrder();
+  EXPECT_EQ(SlotsOf(LiveRunningOrder), (QList<int32_t>{-1, pole, second}));
+
   // The pole sitter retires on the first lap; the first lap of another car releases the order.
   Car(pole).Status = QStringLiteral("Retired");
   RunLaps(second, {95000});
@@ -214,6 +219,21 @@ TEST_F(Standings, PracticeOrderByBestTimeThenLaps) {
   EXPECT_EQ(Car(slower).TimeBLeaderValue, 5000);
   EXPECT_EQ(ViewSessionInfo.TotalLaps, 5);  // laps of the car in last place
   EXPECT_EQ(LiveSessionInfo.Leader, QStringLiteral("B"));
+}
+
+// In a timed session the gap to the leader and the gap to the car ahead are told apart.
+TEST_F(Standings, TimedSessionGapsToTheLeaderAndToTheCarAhead) {
+  ViewSessionInfo.RunType = QStringLiteral("P");
+  for (const auto& [number, best] : {std::pair{"1", 90000}, {"2", 91000}, {"3", 93500}}) {
+    Car(AddCar(QString::fromLatin1(number))).FastTime = best;
+  }
+  UpdateRunningOrder();
+  const TCompetitorInfo& third = Car(LiveRunningOrder.at(3).Slot);
+  EXPECT_EQ(third.Number, QStringLiteral("3"));
+  EXPECT_EQ(third.TimeBLeaderValue, 3500);
+  EXPECT_EQ(third.TimeBPrecValue, 2500);
+  EXPECT_EQ(third.TimeBLeader, QStringLiteral("3.500"));
+  EXPECT_EQ(third.TimeBPrec, QStringLiteral("2.500"));
 }
 
 TEST_F(Standings, ReplayOrderGoesToTheReplayStateOnly) {

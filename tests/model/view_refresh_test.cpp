@@ -81,6 +81,7 @@ TEST_F(ViewRefresh, LapsToGoByTheFirstRuleThatApplies) {
       {"a minute or less uses the feed", 60, 12, 0, "G", false, "G", 12},
       {"feed capped by the laps left", 0, 12, 10, "G", false, "G", 7},
       {"no lap count from the feed", 0, 99999, 10, "G", false, "G", 0},
+      {"a corrupt clock is held to a million laps", 1e12, 0, 0, "G", false, "G", 1000000},
   };
   for (const Case& c : cases) {
     Competitors.clear();

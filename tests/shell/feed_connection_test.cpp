@@ -78,7 +78,7 @@ TEST_F(FeedConnectionTest, TheSettingsFileKeepsTheTwoMostRecentServers) {
       dialogs_.QueueInput(c.addr);
       dialogs_.QueueInput(c.port);
     }
-    TFeedConnection connection(settings_, {});
+    TFeedConnection connection(settings_, settings_, {});
     connection.ConnectToTimingScoring(true, c.fromMenu);
     EXPECT_EQ(dialogs_.Calls().size(), c.prompts);
     const IniFile ini(settings_);
@@ -98,7 +98,7 @@ TEST_F(FeedConnectionTest, TheSettingsFileKeepsTheTwoMostRecentServers) {
 }
 
 TEST_F(FeedConnectionTest, DisconnectingAnUnconnectedFeedKeepsTheBuffer) {
-  TFeedConnection connection(settings_, {});
+  TFeedConnection connection(settings_, settings_, {});
   connection.ConnectToTimingScoring(true, false);
   AppendInput(
       "$H\xA6N\xA6"
@@ -114,7 +114,7 @@ TEST_F(FeedConnectionTest, DisconnectingAConnectedFeedEmptiesTheBuffer) {
   IniFile ini(settings_);
   ini.WriteString("Primary", "Port", QString::number(server.serverPort()));
   ini.UpdateFile();
-  TFeedConnection connection(settings_, {});
+  TFeedConnection connection(settings_, settings_, {});
   connection.ConnectToTimingScoring(true, false);
   QElapsedTimer clock;
   clock.start();

@@ -179,5 +179,20 @@ TEST_F(FeedPathTest, AnIdleConnectionIsClosedAndMadeAgain) {
   EXPECT_GT(log.indexOf("Start Log (", closed), closed);
 }
 
+// A server that refuses connections is tried every other cycle (about every two seconds live), not at
+// every cycle: each attempt leaves a "Start Log (" line in the raw log.
+TEST_F(FeedPathTest, ADeadServerIsRetriedEveryOtherCycle) {
+  QTcpServer probe;
+  ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+  const quint16 port = probe.serverPort();
+  probe.close();  // nothing listens there now
+  StartThread(port);
+  WaitFor([] { return false; }, 2000);  // about 40 cycles of 50 ms
+  thread_->Stop();
+  const qsizetype attempts = Joined(LogLines(TheRawFeedLog.FileName())).count("Start Log (");
+  EXPECT_GE(attempts, 2);
+  EXPECT_LE(attempts, 26) << "an attempt every cycle would make about 40";
+}
+
 }  // namespace
 }  // namespace tarvik::test

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLockFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -11,9 +12,13 @@
 #include "common/install_location.h"
 #include "common/single_instance.h"
 #include "common/widgets/alert_form.h"
+#include "feed/kastrow.h"
 #include "model/model_globals.h"
+#include "model/session_database.h"
+#include "platform/database.h"
 #include "platform/dialogs.h"
 #include "reports/f1_form.h"
+#include "shell/input_buffer.h"
 #include "shell/program_block.h"
 #include "shell/program_forms.h"
 
@@ -54,6 +59,7 @@ class MainFormTest : public testing::Test {
   }
   void TearDown() override {
     DestroyProgramForms();
+    FeedDecoder.reset();
     InstallDialogs(nullptr);
     SetCommandLineParams({});
     ResetModelGlobals();
@@ -175,6 +181,130 @@ TEST_F(MainFormTest, TheProgramBlockRunsUntilTheMainWindowCloses) {
   EXPECT_EQ(seen, kFormOrder);
   EXPECT_TRUE(Forms.All.isEmpty());
   EXPECT_TRUE(QFileInfo(dir_.filePath("run/tarvik.ini")).exists());
+}
+
+// The main window's own section and keys come back at the next start: option check marks, theme, sort
+// mode, panel sizes and the announcement font; the decoder's own keys are saved with them, and the
+// extra window counts are counted, not copied from what was read.
+TEST_F(MainFormTest, SaveSettingsWritesWhatTheNextStartRestores) {
+  SetCommandLineParams({"-offline"});
+  QDir().mkpath(dir_.filePath("data"));
+  IniFile before(dir_.filePath("data/tarvik.ini"));
+  before.WriteInteger("Application", "TimingWindows", 3);
+  ASSERT_TRUE(before.UpdateFile());
+  {
+    TfrmMain form(Environment());
+    ASSERT_TRUE(form.StartupOK);
+    form.show();
+    form.Item("mnuTowFilter")->setChecked(true);
+    form.mnuDarkTheme->setChecked(false);
+    form.Item("mnuSortByNTR")->setChecked(true);
+    FeedDecoder->SetSwitch(TKastrow::swTelemetry, false);
+    form.saveProgramSettings(nullptr);
+    const IniFile saved(dir_.filePath("data/tarvik.ini"));
+    EXPECT_GT(saved.ReadInteger("Layout", "TopHeight", 0), 0);
+    EXPECT_GT(saved.ReadInteger("Layout", "MapWidth", 0), 0);
+    EXPECT_GT(saved.ReadInteger("Layout", "ResultsWidth", 0), 0);
+    EXPECT_FALSE(saved.ReadString("Announcements", "FontName", "").isEmpty());
+    EXPECT_GT(saved.ReadInteger("Announcements", "WindowHeight", 0), 0);
+    EXPECT_EQ(saved.ReadInteger("Application", "TimingWindows", -1), 0);
+    EXPECT_TRUE(form.close());
+  }
+  FeedDecoder.reset();
+  ResetModelGlobals();
+  TfrmMain again(Environment());
+  ASSERT_TRUE(again.StartupOK);
+  EXPECT_FALSE(again.mnuDarkTheme->isChecked()) << "the theme is restored before it is applied";
+  again.show();
+  EXPECT_TRUE(again.Item("mnuTowFilter")->isChecked());
+  EXPECT_TRUE(TowFilter);
+  EXPECT_TRUE(again.Item("mnuSortByNTR")->isChecked());
+  EXPECT_FALSE(FeedDecoder->IsOn(TKastrow::swTelemetry));
+  again.close();
+}
+
+// Closing the main window closes the session and weather databases, releasing the weather file's lock,
+// before the program's folders and the application object go.
+TEST_F(MainFormTest, ClosingClosesTheDatabases) {
+  SetCommandLineParams({"-offline"});
+  TfrmMain form(Environment());
+  form.show();
+  ASSERT_TRUE(SessionDatabase.IsOpen());
+  ASSERT_TRUE(WeatherDatabase.IsOpen());
+  const QString weatherFile = WeatherDatabase.FileName();
+  form.close();
+  EXPECT_FALSE(SessionDatabase.IsOpen());
+  EXPECT_FALSE(WeatherDatabase.IsOpen());
+  QLockFile weatherLock(weatherFile + ".lock");
+  EXPECT_TRUE(weatherLock.tryLock(0)) << "another copy may use the weather file now";
+}
+
+// After a crash the previous database keeps the committed rows that were still in its write-ahead log:
+// it moves to "lastdatabase.abs" as a whole.
+TEST_F(MainFormTest, ARestartAfterAnUncleanStopKeepsThePreviousSessionsRows) {
+  const QString databases = dir_.filePath("data/Databases/");
+  QDir().mkpath(databases);
+  {
+    Database live;
+    live.Open(databases + "live.abs");
+    live.QueryValue("PRAGMA wal_autocheckpoint=0");
+    live.Execute("CREATE TABLE SessionLog (Laps INTEGER)");
+    live.Begin();
+    for (int lap = 1; lap <= 500; ++lap) live.Execute("INSERT INTO SessionLog (Laps) VALUES (?1)", {lap});
+    live.Commit();
+    // What an unclean stop leaves: the file and its log, the committed rows still in the log.
+    ASSERT_TRUE(QFile::copy(databases + "live.abs", databases + "tarvik.abs"));
+    ASSERT_TRUE(QFile::copy(databases + "live.abs-wal", databases + "tarvik.abs-wal"));
+  }
+  TfrmMain form(Environment());
+  ASSERT_TRUE(form.StartupOK);
+  form.OpenStartupDatabase();
+  EXPECT_EQ(SessionDatabase.QueryValue("SELECT COUNT(*) FROM SessionLog").toInt(), 0) << "a fresh session";
+  CloseSessionDatabase();
+  Database last;
+  last.Open(databases + "lastdatabase.abs", Database::OpenMode::kOpenExisting);
+  EXPECT_EQ(last.QueryValue("SELECT COUNT(*) FROM SessionLog").toInt(), 500);
+}
+
+// The feed input reads the timing server from the settings file that the rest of the start reads: the
+// one beside the program when the data folder has none.
+TEST_F(MainFormTest, TheFeedInputReadsTheSettingsFileTheStartReads) {
+  SetCommandLineParams({"-offline"});
+  QDir().mkpath(dir_.filePath("bin"));
+  IniFile beside(dir_.filePath("bin/tarvik.ini"));
+  beside.WriteString("Primary", "Addr", "10.9.8.7");
+  beside.WriteString("Primary", "Port", "6001");
+  ASSERT_TRUE(beside.UpdateFile());
+  TfrmMain form(Environment());
+  ASSERT_TRUE(form.StartupOK);
+  form.InitForm(&form);
+  ASSERT_NE(form.FeedConnection(), nullptr);
+  ASSERT_NE(form.FeedConnection()->InputThread(), nullptr);
+  EXPECT_EQ(form.FeedConnection()->InputThread()->PrimaryAddr(), "10.9.8.7");
+  CloseSessionDatabase();
+}
+
+// A message text reaches the list and the banner over the map; the caption carries the decoder's marks.
+TEST_F(MainFormTest, AnnouncementsReachTheBannerAndTheCaptionShowsTheDecoderMarks) {
+  SetCommandLineParams({"-offline"});
+  TfrmMain form(Environment());
+  form.show();
+  form.Dispatcher()->DecodeMessage = [](QByteArray& buffer) {
+    buffer.clear();
+    DecoderResultText = "> Pits are open";
+    return pmMessageText;
+  };
+  AppendInput("$A\xA6N\xA6text\r\n");
+  form.ProcessInputTimer();
+  EXPECT_TRUE(form.txtAnnouncements->isVisible());
+  EXPECT_EQ(form.txtAnnouncements->text(), "> Pits are open");
+  EXPECT_EQ(form.lstAnnouncements->count(), 1);
+
+  FeedDecoder->HeartbeatSeen = true;
+  FeedDecoder->SeriesHeartbeatSeen = true;
+  EXPECT_TRUE(form.BuildCaption().contains("(HBT+Sorvik)")) << form.BuildCaption().toStdString();
+  form.close();
+  ClearInput();
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 // libFuzzer target for the feed decoder: arbitrary bytes go through the framing and every handler, on
-// top of a known track and field, with the session database open in memory.
+// top of a known track and field, with the session database open in memory. Every input starts from
+// the same state: a new decoder with the default settings and a fresh model, so a finding replays.
 // Anything but a clean return (a crash, a sanitizer report, a hang) is a finding.
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "feed/kastrow.h"
 #include "model/competitor_registry.h"
@@ -18,8 +20,16 @@ namespace {
 using namespace tarvik;
 
 const QByteArray kSetup =
-    "$T\xA6" "1\xA6" "0\xA6R2\xA6Speedway\xA6O\xA6" "2.5\xA6" "4\xA6S1\xA6" "39600\xA6SF\xA6T1\xA6S2\xA6" "39600\xA6"
-    "T1\xA6T2\xA6S3\xA6" "79200\xA6T2\xA6SF\xA6L2\xA6" "15000\xA6PI\xA6PO\r\n";
+    "$T\xA6"
+    "1\xA6"
+    "0\xA6R2\xA6Speedway\xA6O\xA6"
+    "2.5\xA6"
+    "4\xA6S1\xA6"
+    "39600\xA6SF\xA6T1\xA6S2\xA6"
+    "39600\xA6"
+    "T1\xA6T2\xA6S3\xA6"
+    "79200\xA6T2\xA6SF\xA6L2\xA6"
+    "15000\xA6PI\xA6PO\r\n";
 
 struct FuzzSession {
   FuzzSession() {
@@ -34,17 +44,21 @@ struct FuzzSession {
     IniFile settings(dir.filePath(QStringLiteral("fuzz.ini")));
     settings.WriteBool(QStringLiteral("Database"), QStringLiteral("InMemory"), true);
     settings.UpdateFile();
-    decoder.LoadSettings(settings.FileName());
   }
 
-  // Every input starts from the same model: a track, two cars and a running session.
+  // The databases close (releasing the weather file's lock) before the folder goes.
+  ~FuzzSession() { CloseSessionDatabase(); }
+
+  // Every input starts from the same decoder and model: a track, two cars and a running session.
   void Reset() {
     ResetModelGlobals();
     DatabasePath = dir.path() + u'/';
     OpenSessionDatabase(QStringLiteral("fuzz.abs"), true);
-    decoder.FeedVersion = "1.3";
+    decoder = std::make_unique<TKastrow>();
+    decoder->LoadSettings(dir.filePath(QStringLiteral("fuzz.ini")));
+    decoder->FeedVersion = "1.3";
     QByteArray setup = kSetup;
-    decoder.ProcessMessage(setup);
+    decoder->ProcessMessage(setup);
     for (const char* number : {"7", "12"}) {
       const int32_t slot = FindOrAddCompetitor(QString::fromLatin1(number), -1, true);
       Competitors[slot].Status = QStringLiteral("Active");
@@ -55,7 +69,7 @@ struct FuzzSession {
   }
 
   QTemporaryDir dir;
-  TKastrow decoder;
+  std::unique_ptr<TKastrow> decoder;
 };
 
 }  // namespace
@@ -67,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The dispatcher's drain: every call takes at least the text it looked at, so this ends.
   for (int calls = 0; buffer.size() > 4 && calls < 100000; ++calls) {
     const qsizetype before = buffer.size();
-    const int32_t result = session.decoder.ProcessMessage(buffer);
+    const int32_t result = session.decoder->ProcessMessage(buffer);
     if (result == pmNoMessage && buffer.size() == before) break;
   }
   return 0;

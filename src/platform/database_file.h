@@ -1,0 +1,15 @@
+#pragma once
+// Database files as a whole: SQLite keeps committed rows in a "-wal" file beside the database until
+// they are checkpointed, so a database file is moved together with what belongs to it.
+#include <QString>
+
+namespace tarvik {
+
+// Moves the database file `from` to `to` (replacing a file there and its companions). The rows still
+// in its write-ahead log are checkpointed into the file first, and whatever companion files remain
+// ("-wal", "-shm") move with it, so a database left by an unclean stop keeps every committed row. A
+// file that cannot be opened as a database is moved with its companions as it stands. False when the
+// file could not be moved.
+bool MoveDatabaseFile(const QString& from, const QString& to);
+
+}  // namespace tarvik
