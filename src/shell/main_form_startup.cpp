@@ -255,6 +255,8 @@ void TfrmMain::InitForm(QObject* sender) {
   SessionResultsColumnSizes(nullptr);
   ApplySettings(ReadProgramSettings(ini, CurrentSettings(), LiveSessionInfo.TimeFactor));
   TowFilter = Item("mnuTowFilter")->isChecked();
+  // A restored "AutoSave CSV" check mark writes the live CSV from the first lap on, as a click would.
+  mnuAutoSaveCSVClick(Item("mnuAutoSaveCSV"));
   LiveSessionInfo.Metric = Item("mnuMetric")->isChecked();
   HideInactive = Item("mnuHideInactive")->isChecked();
   for (const char* name : {"mnuExcludeOtherClasses", "mnuLiveSectionsExcludeOtherClasses"}) {
