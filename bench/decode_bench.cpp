@@ -9,6 +9,7 @@
 #include <QVariant>
 #include <chrono>
 
+#include "bench_race.h"
 #include "feed/kastrow.h"
 #include "feed_simulator.h"
 #include "model/model_globals.h"
@@ -23,12 +24,7 @@ constexpr int kMessagesPerDrain = 50;
 // The race as the drains see it: each entry is the text appended before one drain.
 const QList<QByteArray>& RaceDrains() {
   static const QList<QByteArray> drains = [] {
-    FeedSimOptions options;
-    options.seed = 33;
-    options.cars = 33;
-    options.laps = 200;
-    options.track = TrackKind::Oval;
-    const FeedSimSession session = FeedSimulator(options).Generate();
+    const FeedSimSession session = FeedSimulator(BenchRaceOptions()).Generate();
     QList<QByteArray> result;
     QByteArray drain;
     int messages = 0;

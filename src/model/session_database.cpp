@@ -11,6 +11,7 @@
 #include "model/model_globals.h"
 #include "model/model_hooks.h"
 #include "model/session_schema.h"
+#include "platform/database_file.h"
 #include "platform/ini_file.h"
 
 namespace tarvik {
@@ -231,6 +232,23 @@ void OpenSessionDatabase(const QString& fileName, bool emptyTables) {
   CreateMissingTable(WeatherDatabase, WeatherTableDef(), inMemory);
   WeatherTable.Open(WeatherDatabase, WeatherTableDef().Name);
   TrackData.Complete = false;
+}
+
+bool RenameSessionDatabase(const QString& target, QString* error) {
+  const QString current = SessionFile;
+  auto refuse = [error](const QString& reason) {
+    if (error != nullptr) *error = reason;
+    return false;
+  };
+  if (current.isEmpty() || !SessionDatabase.IsOpen())
+    return refuse(QStringLiteral("no session database is open"));
+  if (SessionDatabase.FileName() != current)
+    return refuse(QStringLiteral("the session database is held in memory"));
+  if (QFileInfo::exists(target)) return refuse(target + QStringLiteral(" exists already"));
+  CloseSessionDatabase();
+  const bool moved = MoveDatabaseFile(current, target);
+  OpenSessionDatabase(moved ? target : current, false);
+  return moved || refuse(QStringLiteral("could not move ") + current + QStringLiteral(" to ") + target);
 }
 
 }  // namespace tarvik

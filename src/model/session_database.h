@@ -46,6 +46,12 @@ void OpenSessionDatabase(const QString& fileName, bool emptyTables);
 // The session file in use (the process-id or fallback file when one was taken); empty when closed.
 const QString& SessionDatabaseFileName();
 
+// Gives the open session file the name `target` (a full path): both databases are closed, the file
+// is moved and opened again with its rows. Nothing is moved, and false is returned with the reason,
+// when no session file is open, the database is held in memory, `target` exists already or the move
+// fails; the database is then open again under its old name.
+bool RenameSessionDatabase(const QString& target, QString* error);
+
 // Closes every table and both databases (an open transaction is rolled back).
 void CloseSessionDatabase();
 

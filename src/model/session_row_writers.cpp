@@ -16,14 +16,6 @@ int ColumnWidth(const QString& table, const QString& column) {
   return 0;
 }
 
-QVariant FitToColumn(const QString& table, const QString& column, const QVariant& value) {
-  const int width = ColumnWidth(table, column);
-  if (width <= 0) return value;
-  if (value.typeId() == QMetaType::QString) return value.toString().left(width);
-  if (value.typeId() == QMetaType::QByteArray) return value.toByteArray().left(width);
-  return value;
-}
-
 // An INSERT of fixed columns: the SQL text and each column's text width, made once per writer.
 class InsertOf {
  public:
@@ -55,6 +47,14 @@ void Int(Statement& statement, int index, int64_t value) { statement.BindInt64(i
 void Real(Statement& statement, int index, double value) { statement.BindDouble(index, value); }
 
 }  // namespace
+
+QVariant FitToColumn(const QString& table, const QString& column, const QVariant& value) {
+  const int width = ColumnWidth(table, column);
+  if (width <= 0) return value;
+  if (value.typeId() == QMetaType::QString) return value.toString().left(width);
+  if (value.typeId() == QMetaType::QByteArray) return value.toByteArray().left(width);
+  return value;
+}
 
 void AppendSectionLogRow(Database& db, const SectionLogRow& row) {
   static const InsertOf insert(

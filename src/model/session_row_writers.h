@@ -120,6 +120,10 @@ void AppendSessionLogRow(Database& db, const SessionLogRow& row);
 bool UpsertRow(Database& db, const QString& table, const QStringList& keyColumns,
                const QVariantList& keyValues, const QStringList& columns, const QVariantList& values);
 
+// A value as the writers store it in `column`: a text cut to the column's width. Conditions of our
+// own on a text column compare with this form.
+QVariant FitToColumn(const QString& table, const QString& column, const QVariant& value);
+
 // Inserts one row with `values` in `columns` (texts cut to their column's width).
 void InsertRow(Database& db, const QString& table, const QStringList& columns, const QVariantList& values);
 

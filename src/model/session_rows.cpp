@@ -47,13 +47,18 @@ void WriteCompetitorRow(const QString& sessionCode, const TCompetitorInfo& car) 
 
 void WriteSessionInfoRow(const QString& sessionCode) {
   const TSessionInfo& s = LiveSessionInfo;
-  QStringList columns{"SessionCode", "EventName", "EventShortName", "RunName", "Series",
-                      "RunType",     "StartTime", "StartDateTime",  "QLaps",   "PitLaps",
-                      "TrackName",   "Venue",     "TrackLength",    "Sections"};
-  QVariantList values{
-      sessionCode,         s.EventName,     s.EventShortName,      s.RunName,         s.Series,
-      s.RunType,           s.StartTime,     s.StartDateTime,       s.QLaps,           s.PitLaps,
-      TrackData.TrackName, TrackData.Venue, TrackData.TrackLength, TrackData.Sections};
+  QStringList columns{"SessionCode", "EventName",     "EventShortName", "RunName", "Series",
+                      "RunType",     "StartDateTime", "QLaps",          "PitLaps", "TrackName",
+                      "Venue",       "TrackLength",   "Sections"};
+  QVariantList values{sessionCode,       s.EventName,         s.EventShortName, s.RunName,
+                      s.Series,          s.RunType,           s.StartDateTime,  s.QLaps,
+                      s.PitLaps,         TrackData.TrackName, TrackData.Venue,  TrackData.TrackLength,
+                      TrackData.Sections};
+  // -1 marks a start time not known yet (a report import before its passings); it is no time of day.
+  if (s.StartTime >= 0) {
+    columns.append(QStringLiteral("StartTime"));
+    values.append(s.StartTime);
+  }
   if (SessionDatabase.HasColumn(QStringLiteral("SessionInfo"), QStringLiteral("StartDate"))) {
     columns.append(QStringLiteral("StartDate"));
     values.append(s.StartDate);

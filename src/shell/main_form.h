@@ -247,6 +247,10 @@ class TfrmMain : public QMainWindow {
   void ResetWindowLocation(QObject* sender);
   QMenu* mnuWindows = nullptr;
 
+  // The report import (main_form_import.cpp): the importer shown modally with the display and
+  // processing timers stopped, so that no feed is decoded while it rebuilds the session.
+  void Import(QObject* sender);
+
   // The start-up flag: false when the program must end at once.
   bool StartupOK = false;
   QString Version;

@@ -51,6 +51,9 @@ void TfrmMain::BuildMenus() {
   AddItem(file, "mnuFilterSession", "Filter Session (disabled)");
   AddItem(file, "mnuSetDecryptionKey", "Set Decryption Key");
   AddItem(file, "mnuUploadLogfile", "Upload Logfile");
+  QAction* import = AddItem(file, "mnuImport", "Import");
+  import->setShortcut(QKeySequence("Ctrl+I"));
+  connect(import, &QAction::triggered, this, [this, import] { Import(import); });
   file->addSeparator();
   connect(file->addAction("Exit"), &QAction::triggered, this, &QWidget::close);
 

@@ -110,6 +110,8 @@ class SessionBuilder {
 FeedSimSession SessionBuilder::Build() {
   session_.timeFactor = options_.timeFactor;
   session_.sessionCode = writer_.SessionCode();
+  session_.record.track = track_;
+  session_.record.startTimeOfDay = TimeOfDay(0);
   PlanRace();
   SendPreamble();
 
@@ -193,12 +195,15 @@ void SessionBuilder::SendPreamble() {
   run.runName = QStringLiteral("Race");
   run.runType = "R";
   run.startTime = options_.startTime;
+  session_.record.run = run;
   Send(0, writer_.Write(run));
   Send(0, writer_.WriteTrackDefinition(track_));
   Send(0, writer_.WriteTrackTimelines(track_));
-  for (const SimCar& car : field_)
-    Send(0, writer_.Write(
-                FeedEntry{car.number, car.transponder, car.driver, car.gridPosition, EntryFieldsOf(car)}));
+  for (const SimCar& car : field_) {
+    const FeedEntry entry{car.number, car.transponder, car.driver, car.gridPosition, EntryFieldsOf(car)};
+    session_.record.entries.append(entry);
+    Send(0, writer_.Write(entry));
+  }
   SendFlag(0);
   AnnouncePitLane(0);
 
@@ -326,16 +331,22 @@ void SessionBuilder::SendRaceControl(const SimPassage& passage, const FeedComple
     const QByteArray previous = previousLeader < 0 ? QByteArray() : field_[previousLeader].number;
     Send(now, writer_.Write(FeedNewLeader{lap.number, previous, lap.laps, now, leadChanges_}));
   }
-  if (lap.pitLap && lap.pitStops == 1 && lap.lapTime > lap.bestLapTime)
-    for (QByteArray& line : writer_.Write(FeedWithdrawnLap{lap.number, lap.transponder, lap.laps, now}))
-      Send(now, std::move(line));
+  if (lap.pitLap && lap.pitStops == 1 && lap.lapTime > lap.bestLapTime) {
+    const FeedWithdrawnLap withdrawn{lap.number, lap.transponder, lap.laps, now};
+    session_.record.withdrawnLaps.append(withdrawn);
+    for (QByteArray& line : writer_.Write(withdrawn)) Send(now, std::move(line));
+  }
 }
 
 void SessionBuilder::OnPassage(const SimPassage& passage) {
   const SimCar& car = field_[passage.car];
   const SimTimeline& line = track_.lines[passage.line];
-  Send(passage.time, writer_.Write(FeedCrossing{car.number, car.transponder, line.name, passage.time,
-                                                flags_.At(passage.time), line.pit}));
+  const FeedCrossing crossing{car.number,   car.transponder,         line.name,
+                              passage.time, flags_.At(passage.time), line.pit};
+  session_.record.crossings.append({crossing, TimeOfDay(passage.time),
+                                    passage.completesLap ? passage.lap : passage.lap - 1,
+                                    passage.pitLap && !passage.completesLap});
+  Send(passage.time, writer_.Write(crossing));
   SendSections(passage);
   if (passage.completesLap) CompleteLap(passage);
   if (passage.stopTime > 0) {
@@ -353,9 +364,11 @@ void SessionBuilder::SendSections(const SimPassage& passage) {
     if (!section.reported || section.endLine != passage.line) continue;
     const int64_t started = state.lastCrossing[section.startLine];
     if (started < 0 || state.lastCrossing[passage.line] >= started) continue;
-    Send(passage.time,
-         writer_.Write(FeedSectionTime{car.number, car.transponder, section.name, TimeOfDay(passage.time),
-                                       passage.time - started, passage.lap - 1}));
+    const FeedSectionTime time{
+        car.number,     car.transponder, section.name, TimeOfDay(passage.time), passage.time - started,
+        passage.lap - 1};
+    session_.record.sections.append({time, flags_.At(passage.time)});
+    Send(passage.time, writer_.Write(time));
   }
   state.lastCrossing[passage.line] = passage.time;
 }
@@ -456,6 +469,7 @@ void SessionBuilder::CompleteLap(const SimPassage& passage) {
   message.startPosition = car.gridPosition;
   message.lapsLed = state.lapsLed;
   message.driver = car.driver;
+  session_.record.laps.append(message);
   Send(now, writer_.Write(message));
   SendRaceControl(passage, message, previousLeader);
   if (position == 1 && lap > 0) SendFlag(now);

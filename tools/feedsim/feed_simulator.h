@@ -8,6 +8,7 @@
 #include <QString>
 #include <cstdint>
 
+#include "feed_messages.h"
 #include "sim_track.h"
 
 namespace tarvik {
@@ -44,11 +45,36 @@ struct FeedSimStanding {
   int lapsLed = 0;
 };
 
+// What the server sent, kept as values in sending order, so that other formats of the same session
+// (the timing system's reports) can be written from it.
+struct FeedSimRecord {
+  struct Crossing {
+    FeedCrossing crossing;
+    int64_t timeOfDay = 0;  // time units since midnight
+    int lapsCompleted = 0;  // by the car, this crossing included
+    bool goingIn = false;   // a crossing of the in-lap before the lap ends in the pit lane
+  };
+  struct Section {
+    FeedSectionTime section;
+    char flag = 'G';  // at the section's end
+  };
+
+  SimTrack track;
+  FeedRunInfo run;
+  int64_t startTimeOfDay = 0;  // time units since midnight at elapsed 0
+  QList<FeedEntry> entries;
+  QList<Crossing> crossings;
+  QList<Section> sections;
+  QList<FeedCompletedLap> laps;
+  QList<FeedWithdrawnLap> withdrawnLaps;  // by race control
+};
+
 struct FeedSimSession {
   int timeFactor = 10;
   QByteArray sessionCode;
   QList<FeedSimEvent> events;        // in sending order; elapsed never decreases
   QList<FeedSimStanding> standings;  // by position
+  FeedSimRecord record;
 
   double ElapsedMs(const FeedSimEvent& event) const {
     return static_cast<double>(event.elapsed) / timeFactor;

@@ -12,6 +12,7 @@
 #include "feed_pacing.h"
 #include "feed_server.h"
 #include "feed_simulator.h"
+#include "tavrel_reports.h"
 
 namespace tarvik {
 namespace {
@@ -23,6 +24,7 @@ struct Settings {
   std::optional<quint16> port;
   double speed = 1.0;
   bool loop = false;
+  QString reports;  // folder for the timing system's reports of the session
 };
 
 void Fail(const QString& message) {
@@ -58,6 +60,7 @@ Settings ParseSettings(const QCoreApplication& app) {
       {"start", "Green flag time, seconds since 1970 UTC (default: now).", "seconds"},
       {"speed", "Pace: 1 real time, 10 ten times faster, 0 as fast as possible (default 1).", "factor"},
       {"loop", "Start the session again (as a new run) whenever it ends."},
+      {"reports", "Also write the session's four timing-system reports (CSV) into <folder>.", "folder"},
   });
   parser.process(app);
   if (!parser.positionalArguments().isEmpty())
@@ -92,6 +95,9 @@ Settings ParseSettings(const QCoreApplication& app) {
   settings.out = parser.value("out");
   if (settings.port && !settings.out.isEmpty()) Fail(QStringLiteral("choose either --out or --port"));
   settings.loop = parser.isSet("loop");
+  settings.reports = parser.value("reports");
+  if (!settings.reports.isEmpty() && !settings.startGiven)
+    Fail(QStringLiteral("--reports needs --start, so that the reports and the feed are the same session"));
   return settings;
 }
 
@@ -139,5 +145,10 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName("feedsim");
   const tarvik::Settings settings = tarvik::ParseSettings(app);
+  QString error;
+  if (!settings.reports.isEmpty() &&
+      !tarvik::WriteTavrelReportFiles(tarvik::FeedSimulator(settings.options).Generate(), settings.reports,
+                                      &error))
+    tarvik::Fail(QStringLiteral("cannot write the reports: ") + error);
   return settings.port ? tarvik::Serve(app, settings) : tarvik::WriteToFile(settings);
 }

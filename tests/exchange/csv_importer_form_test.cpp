@@ -1,0 +1,108 @@
+// The importer window and the main window's Import command: the window shows the importer's help,
+// log and state, stops a run on "Abort", and Import shows it modally with the feed, the display and the
+// processing timers off.
+#include "exchange/csv_importer_form.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTimer>
+#include <iostream>
+
+#include "common/install_location.h"
+#include "report_import_fixture.h"
+#include "shell/main_form.h"
+#include "shell/program_forms.h"
+
+namespace tarvik {
+namespace {
+
+using CsvImporterForm = ReportImportTest;
+
+TEST_F(CsvImporterForm, ShowsTheHelpThenWhatWasReadAndRefused) {
+  TfrmCSVImporter form;
+  form.show();
+  EXPECT_EQ(form.windowTitle(), QStringLiteral("Import Tavrel files"));
+  EXPECT_TRUE(form.mmoOutput->toPlainText().startsWith(QStringLiteral("Tavrel Import Module.")));
+  EXPECT_FALSE(form.btnApply->isEnabled());
+  EXPECT_FALSE(form.cbxRaceRank->isChecked());
+
+  dialogs_.QueueFileName(
+      WriteReport("Session-Detail.csv", kSessionDetailHeader,
+                  {"Event,Track,Race,x,R,7,\"Duval, "
+                   "Elena\",Team,D/D/H/B,Pro,1,1,10,0,80,100,3,80,x,x,,,800,0,Running,0,0,0,",
+                   "Event,Track,Race,x,R,8,\"Adler, "
+                   "Kai\",Team,D/D/C/B,Pro,2,2,9,0,81,99,4,x,x,x,,,800,0,Running,0,0,0,"}));
+  form.btnProcess->click();
+  EXPECT_EQ(form.windowTitle(),
+            QStringLiteral("Session-Detail Report processed. Process Sections-RawData next."));
+  EXPECT_EQ(dialogs_.Calls().first().file.filter, QStringLiteral("CSV File|*.csv|All Files|*.*"));
+  EXPECT_EQ(form.labSessionCode->text(), QStringLiteral("R"));
+  EXPECT_TRUE(form.cbxRaceRank->isChecked());
+  EXPECT_TRUE(form.btnApply->isEnabled());
+  EXPECT_TRUE(form.btnProcess->isEnabled());
+  EXPECT_TRUE(form.edtFilename->text().endsWith(QStringLiteral("Sections-RawData.csv")));
+  EXPECT_TRUE(form.mmoOutput->toPlainText().contains(QStringLiteral("Line 3: column 18 \"x\"")));
+  EXPECT_EQ(dialogs_.Calls().size(), 1);  // the file dialog only
+
+  form.cbxCrossings->setChecked(true);
+  EXPECT_TRUE(form.Importer().Options.Crossings);
+
+  const QString folder = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath("../artifacts");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const QString path = QDir(folder).filePath("frmCSVImporter.png");
+  ASSERT_TRUE(form.grab().toImage().save(path));
+  std::cout << "importer window screenshot: " << path.toStdString() << std::endl;
+}
+
+TEST_F(CsvImporterForm, AbortStopsTheRunAndLeavesTheModelAsItWas) {
+  AddControlLine();
+  QList<QByteArray> lines;
+  for (int lap = 0; lap < 300; ++lap) lines.append(PassingLine(5, lap));
+  dialogs_.QueueFileName(WriteReport("Passings-Detail.csv", kPassingsHeader, lines));
+  TfrmCSVImporter form;
+  form.show();
+  // The user presses "Abort" while the file is read.
+  QTimer::singleShot(0, form.btnAbort, [&form] { form.btnAbort->click(); });
+  form.btnProcess->click();
+  EXPECT_TRUE(Competitors.isEmpty());
+  EXPECT_TRUE(form.windowTitle().startsWith(QStringLiteral("Import stopped at line 101 of 301")));
+  EXPECT_TRUE(form.btnProcess->isEnabled());
+  EXPECT_FALSE(form.btnAbort->isEnabled());
+}
+
+TEST_F(CsvImporterForm, TheMainWindowsImportCommandShowsItModallyWithTheFeedOff) {
+  QTemporaryDir home;
+  ASSERT_TRUE(home.isValid());
+  SetCommandLineParams({"-offline"});
+  TfrmMain main({home.filePath("bin/tarvik"), home.filePath("data"), home.filePath("user"),
+                 home.filePath("registry.ini"), false});
+  ASSERT_TRUE(main.StartupOK);
+  CreateProgramForms(&main);
+  main.show();
+  main.mnuConnecttoTimingScoring->setChecked(true);
+  PlaybackPath = dir_.path() + u'/';
+  bool checked = false;
+  QTimer::singleShot(0, Forms.frmCSVImporter, [&] {
+    TfrmCSVImporter* importer = Forms.frmCSVImporter;
+    EXPECT_TRUE(importer->isModal());
+    EXPECT_FALSE(main.tmrDisplay->isActive());
+    EXPECT_FALSE(main.tmrProcessInput->Enabled());
+    EXPECT_EQ(importer->OpenDialog().initialDir, PlaybackPath);
+    importer->btnProcess->click();  // the file dialog is cancelled; the feed is turned off first
+    EXPECT_FALSE(main.mnuConnecttoTimingScoring->isChecked());
+    checked = true;
+    importer->accept();
+  });
+  main.Item("mnuImport")->trigger();
+  EXPECT_TRUE(checked);
+  EXPECT_TRUE(main.tmrDisplay->isActive());
+  EXPECT_TRUE(main.tmrProcessInput->Enabled());
+  EXPECT_EQ(main.Item("mnuImport")->shortcut(), QKeySequence("Ctrl+I"));
+  dialogs_.QueueAnswer(NoAnswerButton);  // closing: do not save the settings
+  main.close();
+  DestroyProgramForms();
+  SetCommandLineParams({});
+}
+
+}  // namespace
+}  // namespace tarvik

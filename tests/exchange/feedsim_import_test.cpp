@@ -1,0 +1,193 @@
+// A simulated race imported from its four reports gives what decoding its feed gives: car by car the
+// same laps, section times, line crossings and best laps.
+//
+// Section times are compared where the feed sent them: the decoder also times sections from line
+// crossings, and files a pit-lane passage that spans the control line in the in-lap as well, while the
+// reports (like the feed's section messages) give it in the lap in which it ended. A lap that race
+// control withdrew is marked so in the feed only; the reports know no withdrawn laps.
+#include <QFile>
+#include <map>
+#include <set>
+#include <string>
+#include <tuple>
+
+#include "feed/kastrow.h"
+#include "feed_simulator.h"
+#include "model/track_registry.h"
+#include "report_import_fixture.h"
+#include "tavrel_reports.h"
+
+namespace tarvik {
+namespace {
+
+struct LapTiming {
+  int32_t rank = 0;  // position at the lap's end
+  int64_t lapTime = 0;
+  int64_t elapsed = 0;
+  bool pit = false;
+  std::map<std::string, int64_t> sectionTimes;  // by section name
+  std::map<std::string, int64_t> sectionEnds;   // time of day at the section's end
+  std::map<std::string, int64_t> crossings;     // elapsed time by timing line
+  bool operator==(const LapTiming&) const = default;
+};
+
+struct CarTiming {
+  int32_t laps = 0;
+  int64_t fastTime = 0;
+  int32_t fastLap = 0;
+  int64_t pitStops = 0;
+  std::map<int, LapTiming> lapTimes;
+  bool operator==(const CarTiming&) const = default;
+};
+
+void PrintTo(const LapTiming& lap, std::ostream* out) {
+  *out << "{rank " << lap.rank << " time " << lap.lapTime << " elapsed " << lap.elapsed
+       << (lap.pit ? " pit" : "") << " sections " << testing::PrintToString(lap.sectionTimes) << " crossings "
+       << testing::PrintToString(lap.crossings) << "}";
+}
+
+std::string Text(const QString& text) { return text.toStdString(); }
+
+// Car, lap and section of every section time the feed sent, and the laps it withdrew.
+struct Sent {
+  std::set<std::tuple<std::string, int, std::string>> sections;
+  std::set<std::pair<std::string, int>> withdrawnLaps;
+};
+
+Sent WhatWasSent(const FeedSimSession& race) {
+  Sent sent;
+  for (const FeedSimRecord::Section& s : race.record.sections)
+    sent.sections.insert(
+        {s.section.number.toStdString(), s.section.lapsCompleted + 1, s.section.section.toStdString()});
+  for (const FeedWithdrawnLap& lap : race.record.withdrawnLaps)
+    sent.withdrawnLaps.insert({lap.number.toStdString(), lap.lap});
+  return sent;
+}
+
+// The timing of every car as the model holds it, with the sections and lines named in `sections` and
+// `lines` (those both sides know), with no pit mark on a lap the feed withdrew; of the sections only the
+// times the feed sent unless `allSections`.
+std::map<std::string, CarTiming> Timing(const QStringList& sections, const QStringList& lines,
+                                        const Sent& sent, bool allSections = false) {
+  std::map<std::string, CarTiming> cars;
+  for (const TCompetitorInfo& car : Competitors) {
+    CarTiming& timing = cars[Text(car.Number)];
+    timing.laps = car.Laps;
+    timing.fastTime = car.FastTime;
+    timing.fastLap = car.FastLap;
+    timing.pitStops = car.PitStops;
+    for (int lap = 1; lap <= car.Laps && lap < car.LapTimes.size(); ++lap) {
+      const TLapTimes& record = car.LapTimes.at(lap);
+      LapTiming& t = timing.lapTimes[lap];
+      t.rank = record.Rank;
+      t.lapTime = record.LapTime;
+      t.elapsed = record.ElapsedTime;
+      const bool withdrawn = sent.withdrawnLaps.contains({Text(car.Number), lap});
+      t.pit = record.LapStatus == QLatin1String("P") && !withdrawn;
+      for (const QString& name : sections) {
+        const int32_t s = FindSection(name);
+        if (s < 0 || s >= record.Sections.size() || record.Sections.at(s).SectionTime <= 0) continue;
+        if (!allSections && !sent.sections.contains({Text(car.Number), lap, Text(name)})) continue;
+        t.sectionTimes[Text(name)] = record.Sections.at(s).SectionTime;
+        t.sectionEnds[Text(name)] = record.Sections.at(s).TOD;
+      }
+      for (const QString& name : lines) {
+        const int32_t d = FindTimeLine(name);
+        if (d < 0 || d >= record.Crossings.size() || record.Crossings.at(d).ElapsedTime <= 0) continue;
+        t.crossings[Text(name)] = record.Crossings.at(d).ElapsedTime;
+      }
+    }
+  }
+  return cars;
+}
+
+QStringList SectionNames() {
+  QStringList names;
+  for (const TSectionData& section : TrackData.SectionList) names.append(section.Name);
+  return names;
+}
+
+QStringList LineNames() {
+  QStringList names;
+  for (const TTimeLine& line : TrackData.TimeLines) names.append(line.Name);
+  return names;
+}
+
+class FeedsimImport : public ReportImportTest {
+ protected:
+  static FeedSimSession Race(TrackKind track, uint64_t seed) {
+    FeedSimOptions options;
+    options.seed = seed;
+    options.cars = 8;
+    options.laps = 24;
+    options.track = track;
+    options.pitEvery = 7;
+    options.yellowFlags = 1;
+    return FeedSimulator(options).Generate();
+  }
+
+  // Decodes the race's feed into the model as the dispatcher would.
+  void Decode(const FeedSimSession& race) {
+    TKastrow decoder;
+    decoder.LoadSettings(dir_.filePath(QStringLiteral("decoder.ini")));
+    QByteArray buffer;
+    for (const FeedSimEvent& event : race.events) buffer += event.line;
+    while (buffer.size() > 4 && decoder.ProcessMessage(buffer) != pmNoMessage) {
+    }
+    ASSERT_EQ(decoder.ErrorCount, 0);
+  }
+
+  // Session-Detail, Sections (which extracts the track), Passings, Sections again, Results, Apply.
+  void Import(const FeedSimSession& race) {
+    QString error;
+    ASSERT_TRUE(WriteTavrelReportFiles(race, dir_.path(), &error)) << error.toStdString();
+    const QString session = dir_.filePath("Session-Detail.csv");
+    const QString sections = dir_.filePath("Sections-Detail.csv");
+    const QString passings = dir_.filePath("Passings-Detail.csv");
+    const QString results = dir_.filePath("Results-Detail.csv");
+    for (const QString& file : {session, sections, passings, sections, results})
+      ASSERT_TRUE(importer_.ProcessReportFile(file)) << file.toStdString();
+    ASSERT_TRUE(importer_.ApplyImport());
+  }
+};
+
+TEST_F(FeedsimImport, GivesTheDecodedLapsSectionsCrossingsAndBestLaps) {
+  for (const TrackKind track : {TrackKind::Road, TrackKind::Oval}) {
+    SCOPED_TRACE(track == TrackKind::Road ? "road" : "oval");
+    const FeedSimSession race = Race(track, 7);
+    ResetModelGlobals();
+    LiveSessionInfo.TimeFactor = race.timeFactor;  // the decoder's 0.1 ms setting
+    OpenDatabase();
+    Import(race);
+    const QStringList sections = SectionNames();
+    const QStringList lines = LineNames();
+    const Sent sent = WhatWasSent(race);
+    const std::map<std::string, CarTiming> imported = Timing(sections, lines, sent);
+    EXPECT_EQ(Timing(sections, lines, sent, true), imported);  // the import times no section the feed did not
+    EXPECT_TRUE(importer_.Memo().contains(QStringLiteral("Import applied. Close window to continue.")));
+
+    // Compare on what both know: the import learns its sections and lines from the reports.
+    ResetModelGlobals();
+    Decode(race);
+    const std::map<std::string, CarTiming> decoded = Timing(sections, lines, sent);
+    ASSERT_EQ(imported.size(), race.standings.size());
+    ASSERT_EQ(decoded.size(), imported.size());
+    for (const auto& [number, car] : imported) {
+      SCOPED_TRACE("car " + number);
+      const CarTiming& expected = decoded.at(number);
+      EXPECT_EQ(car.laps, expected.laps);
+      EXPECT_EQ(car.fastTime, expected.fastTime);
+      EXPECT_EQ(car.fastLap, expected.fastLap);
+      EXPECT_EQ(car.pitStops, expected.pitStops);
+      for (const auto& [lap, timing] : expected.lapTimes)
+        EXPECT_EQ(car.lapTimes.at(lap), timing) << "lap " << lap;
+    }
+    EXPECT_GT(sections.size(), 10);
+    EXPECT_GE(lines.size(), 8);
+    CloseSessionDatabase();
+    QFile::remove(DatabasePath + QStringLiteral("tarvik.abs"));
+  }
+}
+
+}  // namespace
+}  // namespace tarvik
