@@ -1,7 +1,9 @@
-// Decoding and storing a whole synthetic race (33 cars, 200 laps) from memory, as the input dispatcher
-// drains the feed: 50 messages per drain, one database transaction per drain. Reports messages and
-// stored rows per second, and their ratio to bare SQLite inserting the very rows the decoder stored
-// into the same schema, with as many rows per transaction.
+// Decoding and storing a whole synthetic session from memory, as the input dispatcher drains the feed:
+// 50 messages per drain, one database transaction per drain. Three feeds: a race of 33 cars and 200
+// laps alone, the same race with every car's telemetry once a second, and a qualifying session of 33
+// cars and 20 laps with the series' standings, heartbeats and texts and the telemetry. Reports messages and
+// stored rows per second, and their ratio to bare SQLite inserting the very rows the decoder stored into the
+// same schema, with as many rows per transaction.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -11,7 +13,6 @@
 
 #include "bench_race.h"
 #include "feed/kastrow.h"
-#include "feed_simulator.h"
 #include "model/model_globals.h"
 #include "model/session_database.h"
 #include "platform/database.h"
@@ -21,29 +22,42 @@ namespace {
 
 constexpr int kMessagesPerDrain = 50;
 
-// The race as the drains see it: each entry is the text appended before one drain.
-const QList<QByteArray>& RaceDrains() {
-  static const QList<QByteArray> drains = [] {
-    const FeedSimSession session = FeedSimulator(BenchRaceOptions()).Generate();
-    QList<QByteArray> result;
-    QByteArray drain;
-    int messages = 0;
-    for (const FeedSimEvent& event : session.events) {
-      drain += event.line;
-      if (++messages % kMessagesPerDrain == 0) {
-        result.append(drain);
-        drain.clear();
-      }
+enum class BenchFeed { Race, RaceWithTelemetry, QualifyingWithTelemetry };
+constexpr int kTelemetryMs = 1000;
+
+QList<QByteArray> MakeDrains(BenchFeed feed) {
+  FeedSimOptions options = BenchRaceOptions();
+  if (feed != BenchFeed::Race) options.telemetryMs = kTelemetryMs;
+  if (feed == BenchFeed::QualifyingWithTelemetry) {
+    options.session = SessionKind::Qualifying;
+    options.laps = 20;
+  }
+  const FeedSimSession session = FeedSimulator(options).Generate();
+  QList<QByteArray> result;
+  QByteArray drain;
+  int messages = 0;
+  for (const FeedSimEvent& event : session.events) {
+    drain += event.line;
+    if (++messages % kMessagesPerDrain == 0) {
+      result.append(drain);
+      drain.clear();
     }
-    if (!drain.isEmpty()) result.append(drain);
-    return result;
-  }();
-  return drains;
+  }
+  if (!drain.isEmpty()) result.append(drain);
+  return result;
 }
 
-int64_t RaceMessages() {
+// The session as the drains see it: each entry is the text appended before one drain.
+const QList<QByteArray>& Drains(BenchFeed feed) {
+  static QList<QByteArray> drains[3];
+  QList<QByteArray>& made = drains[static_cast<int>(feed)];
+  if (made.isEmpty()) made = MakeDrains(feed);
+  return made;
+}
+
+int64_t Messages(BenchFeed feed) {
   int64_t count = 0;
-  for (const QByteArray& drain : RaceDrains()) count += drain.count("\r\n");
+  for (const QByteArray& drain : Drains(feed)) count += drain.count("\r\n");
   return count;
 }
 
@@ -139,9 +153,9 @@ double BareInsertSeconds(const StoredSession& stored, int64_t perTransaction) {
   return seconds.count();
 }
 
-void DecodeRace(TKastrow& decoder, bool withDatabase) {
+void DecodeSession(TKastrow& decoder, BenchFeed feed, bool withDatabase) {
   QByteArray buffer;
-  for (const QByteArray& drain : RaceDrains()) {
+  for (const QByteArray& drain : Drains(feed)) {
     buffer += drain;
     if (withDatabase) SessionDatabase.Begin();
     while (buffer.size() > 4 && decoder.ProcessMessage(buffer) != pmNoMessage) {
@@ -152,7 +166,8 @@ void DecodeRace(TKastrow& decoder, bool withDatabase) {
 
 void BM_DecodeRace(benchmark::State& state) {
   const bool withDatabase = state.range(0) != 0;
-  const int64_t messages = RaceMessages();
+  const BenchFeed feed = static_cast<BenchFeed>(state.range(1));
+  const int64_t messages = Messages(feed);
   StoredSession stored;
   double decodeSeconds = 0;
   for (auto _ : state) {
@@ -170,7 +185,7 @@ void BM_DecodeRace(benchmark::State& state) {
     state.ResumeTiming();
 
     const auto start = std::chrono::steady_clock::now();
-    DecodeRace(decoder, withDatabase);
+    DecodeSession(decoder, feed, withDatabase);
     decodeSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
     state.PauseTiming();
@@ -185,7 +200,7 @@ void BM_DecodeRace(benchmark::State& state) {
   if (withDatabase && stored.rows > 0) {
     const double rows = double(stored.rows);
     const double rowsPerSecond = rows * state.iterations() / decodeSeconds;
-    const int64_t perDrain = std::max<int64_t>(1, stored.rows / RaceDrains().size());
+    const int64_t perDrain = std::max<int64_t>(1, stored.rows / Drains(feed).size());
     const double bareRowsPerSecond = rows / BareInsertSeconds(stored, perDrain);
     state.counters["rows"] = rows;
     state.counters["rows/s"] = rowsPerSecond;
@@ -193,7 +208,12 @@ void BM_DecodeRace(benchmark::State& state) {
     state.counters["ratio to bare"] = rowsPerSecond / bareRowsPerSecond;
   }
 }
-BENCHMARK(BM_DecodeRace)->ArgName("database")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
+// feed: 0 the race, 1 the race with telemetry, 2 qualifying with the series' messages and telemetry.
+BENCHMARK(BM_DecodeRace)
+    ->ArgNames({"database", "feed"})
+    ->ArgsProduct({{1, 0}, {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace
 }  // namespace tarvik

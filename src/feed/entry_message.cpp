@@ -7,6 +7,7 @@
 #include "feed/feed_fields.h"
 #include "feed/feed_limits.h"
 #include "feed/kastrow.h"
+#include "feed/maker_codes.h"
 #include "model/class_registry.h"
 #include "model/competitor_registry.h"
 #include "model/model_globals.h"
@@ -29,65 +30,6 @@ std::optional<int32_t> TryHex(const QByteArray& text) {
     return TKastrow::ParseNumber(text, true);
   } catch (const FeedNumberError&) {
     return std::nullopt;
-  }
-}
-
-QString ChassisMaker(char letter) {
-  switch (letter) {
-    case 'C':
-      return QStringLiteral("Corvane");
-    case 'D':
-      return QStringLiteral("Dovalla");
-    case 'H':
-      return QStringLiteral("Haruda");
-    case 'L':
-      return QStringLiteral("Lorent");
-    default:
-      return QString(QLatin1Char(letter));
-  }
-}
-
-// Empty for a letter that names no engine maker.
-QString EngineMaker(char letter) {
-  switch (letter) {
-    case 'C':
-      return QStringLiteral("Corvane");
-    case 'H':
-      return QStringLiteral("Haruda");
-    case 'L':
-      return QStringLiteral("Lorent");
-    default:
-      return {};
-  }
-}
-
-QString TyreMaker(char letter) {
-  switch (letter) {
-    case 'C':
-      return QStringLiteral("Copperton Tire");
-    case 'B':
-      return QStringLiteral("Brightmoor");
-    case 'F':
-      return QStringLiteral("Fenrock");
-    default:
-      return QString(QLatin1Char(letter));
-  }
-}
-
-// The maker code carries one letter at every other character: chassis, aero, engine and tyres in the
-// long form (7 characters or more); chassis, engine and tyres in the short form (5 or 6), which is
-// applied only to a car without an engine yet.
-void ApplyMakerCode(const QByteArray& code, TCompetitorInfo& car) {
-  if (code.size() >= 7) {
-    car.Chassis = ChassisMaker(code[0]);
-    car.Aero = ChassisMaker(code[2]);
-    if (car.Engine.isEmpty()) car.Engine = EngineMaker(code[4]);
-    car.Tires = TyreMaker(code[6]);
-  } else if (code.size() >= 5 && car.Engine.isEmpty()) {
-    car.Chassis = ChassisMaker(code[0]);
-    const QString engine = EngineMaker(code[2]);
-    car.Engine = engine.isEmpty() ? QString(QLatin1Char(code[2])) : engine;
-    car.Tires = TyreMaker(code[4]);
   }
 }
 

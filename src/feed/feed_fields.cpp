@@ -23,6 +23,13 @@ std::optional<int32_t> FeedFields::TryNextHex() {
   }
 }
 
+QList<QByteArray> NumberedFields(const QByteArray& message, int count) {
+  FeedFields fields(message);
+  QList<QByteArray> numbered(count + 1);
+  for (int i = 1; i <= count; ++i) numbered[i] = fields.Next();
+  return numbered;
+}
+
 QByteArray TrimFeedText(const QByteArray& text) {
   qsizetype begin = 0;
   qsizetype end = text.size();

@@ -2,6 +2,7 @@
 // Reads a feed message field by field, front to back, with the broken-bar separator. A field missing
 // at the end reads as empty. The number readers follow TKastrow::ParseNumber.
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -25,6 +26,10 @@ class FeedFields {
  private:
   QByteArray rest_;
 };
+
+// The first `count` fields of a message numbered as the handlers number them: element 0 is empty,
+// element 1 the tag; fields missing at the end read as empty.
+QList<QByteArray> NumberedFields(const QByteArray& message, int count);
 
 // Removes blanks and control characters (bytes up to 0x20) from both ends.
 QByteArray TrimFeedText(const QByteArray& text);

@@ -18,4 +18,9 @@ constexpr int32_t kMaxAnnouncementNumber = 9999;
 // Lap numbers a car's lap list may be grown to: 20 000 laps is a 24-hour race on a quarter-mile oval.
 constexpr int32_t kMaxLapNumber = 20000;
 
+// Name and value pairs of the session (the series' manufacturer points): a few makers in any series.
+constexpr int32_t kMaxValuePairs = 256;
+// Team drivers of one car the driver message may name: a 24-hour race has four or five.
+constexpr int32_t kMaxTeamDriverIndex = 99;
+
 }  // namespace tarvik

@@ -6,10 +6,10 @@
 
 namespace tarvik {
 
-std::optional<double> ReadLapLength(const QByteArray& text) {
-  const std::optional<double> length = TryStrToFloat(QString::fromLatin1(text));
-  if (!length || !std::isfinite(*length)) return std::nullopt;
-  return length;
+std::optional<double> ReadFeedFraction(const QByteArray& text) {
+  const std::optional<double> value = TryStrToFloat(QString::fromLatin1(text));
+  if (!value || !std::isfinite(*value)) return std::nullopt;
+  return value;
 }
 
 }  // namespace tarvik

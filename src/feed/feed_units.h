@@ -25,7 +25,10 @@ inline double WrapIntoLap(double distance, double lap) {
   return distance;
 }
 
-// A lap length in miles from the feed: a finite number with "." as decimal mark, whatever the locale.
-std::optional<double> ReadLapLength(const QByteArray& text);
+// A decimal fraction from the feed (readings, speeds, lengths): a finite number with "." as decimal
+// mark, whatever the user's locale.
+std::optional<double> ReadFeedFraction(const QByteArray& text);
+// A lap length in miles from the feed.
+inline std::optional<double> ReadLapLength(const QByteArray& text) { return ReadFeedFraction(text); }
 
 }  // namespace tarvik

@@ -44,30 +44,33 @@ void TakeSessionFlagStatistics(TFlagInfo& period) {
   }
 }
 
+QStringList FlagStatisticsColumns() {
+  return {QStringLiteral("TrackStatus"), QStringLiteral("GreenTime"),   QStringLiteral("GreenLaps"),
+          QStringLiteral("YellowTime"),  QStringLiteral("YellowLaps"),  QStringLiteral("RedTime"),
+          QStringLiteral("NumYellows"),  QStringLiteral("LeadChanges"), QStringLiteral("AverageSpeed")};
+}
+
+QVariantList FlagStatisticsValues(const TFlagInfo& period) {
+  return {period.TrackStatus, period.GreenTime,  period.GreenLaps,   period.YellowTime,  period.YellowLaps,
+          period.RedTime,     period.NumYellows, period.LeadChanges, period.AverageSpeed};
+}
+
+QVariant LastFlagTimesRow() {
+  return SessionDatabase.QueryValue(QStringLiteral("SELECT MAX(IDX) FROM FlagTimes"));
+}
+
 void WriteFlagTimesRow(const TFlagInfo& period, bool newRow, bool withLeader) {
   if (!FlagTimesTable.IsOpen()) return;
-  QStringList columns{
-      QStringLiteral("TrackStatus"), QStringLiteral("GreenTime"),   QStringLiteral("GreenLaps"),
-      QStringLiteral("YellowTime"),  QStringLiteral("YellowLaps"),  QStringLiteral("RedTime"),
-      QStringLiteral("NumYellows"),  QStringLiteral("LeadChanges"), QStringLiteral("AverageSpeed"),
-      QStringLiteral("LeaderLap"),   QStringLiteral("Duration")};
-  QVariantList values{period.TrackStatus,
-                      period.GreenTime,
-                      period.GreenLaps,
-                      period.YellowTime,
-                      period.YellowLaps,
-                      period.RedTime,
-                      period.NumYellows,
-                      period.LeadChanges,
-                      period.AverageSpeed,
-                      period.LeaderLap,
-                      LiveSessionInfo.ElapsedTime - LiveSessionInfo.FlagStartTime};
+  QStringList columns = FlagStatisticsColumns();
+  columns << QStringLiteral("LeaderLap") << QStringLiteral("Duration");
+  QVariantList values = FlagStatisticsValues(period);
+  values << period.LeaderLap << LiveSessionInfo.ElapsedTime - LiveSessionInfo.FlagStartTime;
   if (withLeader) {
     columns.append(QStringLiteral("Leader"));
     values.append(period.Leader);
   }
   if (!newRow) {
-    const QVariant last = SessionDatabase.QueryValue(QStringLiteral("SELECT MAX(IDX) FROM FlagTimes"));
+    const QVariant last = LastFlagTimesRow();
     if (!last.isNull()) {
       UpsertRow(SessionDatabase, QStringLiteral("FlagTimes"), {QStringLiteral("IDX")}, {last}, columns,
                 values);

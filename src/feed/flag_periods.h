@@ -3,6 +3,8 @@
 // A period is opened only when the last one shows another flag.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 #include <cstdint>
 
 #include "model/session_records.h"
@@ -18,6 +20,13 @@ bool FlagPeriodDue(const QString& flag);
 // Copies the session's flag statistics into `period`: the times in time units, the counts and speed as
 // they are, and the laps of the running order's leader when it has one.
 void TakeSessionFlagStatistics(TFlagInfo& period);
+
+// The FlagTimes columns of a period's statistics (flag, times, laps, counts, speed), and their values.
+QStringList FlagStatisticsColumns();
+QVariantList FlagStatisticsValues(const TFlagInfo& period);
+
+// The row id of the FlagTimes table's last row; null when the table has none.
+QVariant LastFlagTimesRow();
 
 // Writes `period` into the FlagTimes table (while it is open): a new row, or the table's last row
 // (a new one when the table has none). The leader's number is written only with withLeader. Duration

@@ -12,6 +12,7 @@
 #include "feed/feed_fields.h"
 #include "feed/flag_periods.h"
 #include "feed/kastrow.h"
+#include "feed/time_of_day.h"
 #include "model/model_globals.h"
 #include "platform/database.h"
 
@@ -21,8 +22,6 @@ namespace {
 constexpr double kUnixEpochDays = 25569.0;
 // The feed's date may run this many days ahead of the computer's clock.
 constexpr double kClockTolerance = 3.0;
-// How long a series heartbeat stays the session's clock, in days (5 seconds).
-constexpr double kSeriesClockAge = 5.787037e-5;
 constexpr int32_t kUnlikelyTotalLaps = 6000;
 
 struct Heartbeat {
@@ -40,15 +39,6 @@ bool StartsWith(const QString& text, char letter) {
 }
 bool IsRace() { return LiveSessionInfo.RunType == QLatin1String("R"); }
 double Seconds(int64_t timeUnits) { return static_cast<double>(timeUnits) / 1000.0 / FeedTimeFactor(); }
-
-// The time of day as "h:mm:ss", moved by the session's offset in hours.
-QString TimeOfDayText(int64_t unixSeconds) {
-  const int64_t seconds = ((unixSeconds + int64_t{LiveSessionInfo.TODOffset} * 3600) % 86400 + 86400) % 86400;
-  return QStringLiteral("%1:%2:%3")
-      .arg(seconds / 3600)
-      .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
-      .arg(seconds % 60, 2, 10, QLatin1Char('0'));
-}
 
 QString ShortDate(TDateTime value) {
   return QLocale().toString(QDate(1899, 12, 30).addDays(TruncToInt(value)), QLocale::ShortFormat);
@@ -122,7 +112,7 @@ void TKastrow::ProcessHeartbeat(const QByteArray& message) {
     const int32_t tod = ParseNumber(h.TimeOfDay, true);
     s.TODTime = int64_t{tod % 86400} * 1000 * FeedTimeFactor();
     const bool seriesClock = useSorvikXTimes && SeriesHeartbeatSeen;
-    if (!seriesClock) s.TODText = TimeOfDayText(tod);
+    if (!seriesClock) s.TODText = TimeOfDayText(tod, s.TODOffset);
     s.TOD = tod / kSecondsPerDay + kUnixEpochDays;
     if (s.StartDate == 0) s.StartDate = TruncToInt(s.TOD);
 
@@ -144,7 +134,7 @@ void TKastrow::ProcessHeartbeat(const QByteArray& message) {
     if (h.Flag != "C" && !h.Elapsed.isEmpty()) s.ElapsedTime = Seconds(ParseHex64(h.Elapsed));
     s.ElapsedText = FormatSeconds(s.ElapsedTime, true, 0);
     if (IsRace()) ReadLapsToGo(h.LapsToGo);
-    if (!(seriesClock && now - SeriesHeartbeatTime <= kSeriesClockAge)) ReadTimeToGo(h);
+    if (!(seriesClock && now - SeriesHeartbeatTime <= kHeartbeatClockAge)) ReadTimeToGo(h);
     s.TimeToGoText = FormatSeconds(std::max(0.0, s.TimeToGo), true, 0);
 
     if (!h.Flag.isEmpty()) {

@@ -165,7 +165,7 @@ class TKastrow {
   int32_t ProcessSeriesMessage(const QByteArray& message);    // $M
   void ProcessNewLeader(const QByteArray& message);           // $N
   int32_t ProcessOverall(const QByteArray& message);          // $O
-  void ProcessTelemetry(const QByteArray& message);           // $P
+  int32_t ProcessTelemetry(const QByteArray& message);        // $P: pmTelemetry, or pmNoMessage
   int32_t ProcessQualifying(const QByteArray& message);       // $Q
   void ProcessRunInformation(const QByteArray& message);      // $R
   void ProcessSection(const QByteArray& message);             // $S
@@ -189,8 +189,6 @@ class TKastrow {
  private:
   // Sets the session's time factor and decimals from the "use 0.1ms" switch.
   void ApplyTimeFactor();
-  // Marks a message whose handler is not part of this build.
-  void ReportUnbuilt(const QByteArray& message);
   int32_t DropTelemetryRun(QByteArray& buffer);
   // Drops waiting text that has grown past kLongestMessage without a line end (counted in ErrorCount).
   void DropUnendedText(QByteArray& buffer);

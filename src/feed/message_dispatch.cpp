@@ -80,7 +80,7 @@ constexpr MessageKind kMessageKinds[] = {
     {'N', true, R::kSessionField, On<K::swNewLeader>, true, Fixed<&K::ProcessNewLeader, pmHandled>,
      pmNoMessage},
     {'O', true, R::kSessionField, On<K::swOverall>, true, Returned<&K::ProcessOverall>, pmNoMessage},
-    {'P', true, R::kNone, On<K::swTelemetry>, true, Fixed<&K::ProcessTelemetry, pmTelemetry>, pmNoMessage},
+    {'P', true, R::kNone, On<K::swTelemetry>, true, Returned<&K::ProcessTelemetry>, pmNoMessage},
     {'Q', true, R::kQualifying, On<K::swQualifying>, true, Returned<&K::ProcessQualifying>, pmNoMessage},
     {'R', true, R::kSessionField, On<K::swRunInformation>, true, Fixed<&K::ProcessRunInformation, pmHandled>,
      pmNoMessage},

@@ -305,7 +305,7 @@ struct TCompetitorInfo {
   int32_t EntrantPTS = 0;
   int32_t ChassisPTS = 0;
   int32_t EnginePTS = 0;
-  bool OnTrack = false;
+  bool OnTrack = false;  // set while the qualifying and overall messages report the car off the track
   TUnusedBytes<8> Unused411{};
   QString SpareText2;
   QString HomeTown;

@@ -13,6 +13,7 @@
 #include "model/competitor_registry.h"
 #include "model/model_globals.h"
 #include "model/session_database.h"
+#include "platform/number_conversion.h"
 
 namespace tarvik {
 
@@ -44,6 +45,7 @@ class FeedTest : public testing::Test {
   void TearDown() override {
     CloseSessionDatabase();
     ResetModelGlobals();
+    SetDecimalSeparator(u'.');             // tests that play a user's locale leave none behind
     TheSessionDatabaseFolders = folders_;  // later tests must not find this test's deleted folder
   }
 

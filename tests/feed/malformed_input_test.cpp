@@ -86,5 +86,58 @@ TEST_F(MalformedInput, EveryBadLineLeavesTheNextMessageDecodable) {
   }
 }
 
+// A series or telemetry line of `count` fields all holding `fill`, with the car number in `numberField`.
+QByteArray Filled(const QByteArray& tag, int count, const QByteArray& fill, int numberField = 0) {
+  QList<QByteArray> fields(count, fill);
+  fields[0] = tag;
+  if (numberField > 0) fields[numberField - 1] = "7";
+  return fields.join('\xA6') + "\r\n";
+}
+
+TEST_F(MalformedInput, HostileSeriesAndTelemetryLinesStayBounded) {
+  const QByteArray good = FeedLine({"$V", "1", "0", "R2", "9", "1", "x", "1.5.3"});
+  QByteArray manyPairs =
+      "$M\xA6N\xA6"
+      "1\xA6R2\xA6"
+      "0\xA6\xA6\xA6Manufacturer Points:";
+  for (int i = 0; i < 20000; ++i) manyPairs += " m" + QByteArray::number(i) + " 1,";
+  const QByteArray cases[] = {
+      Filled("$Q", 60, "7FFFFFFF", 30),
+      Filled("$Q", 60, "80000000", 30),
+      Filled("$Q", 60, "-2147483648", 30),
+      Filled("$Q", 56, "", 30) + Filled("$Q", 43, "\xFF", 30),
+      Filled("$O", 60, "FFFFFFFF", 30),
+      Filled("$O", 60, "99999999999", 30),
+      Filled("$O", 52, "1e308", 30),
+      Filled("$X", 30, "7FFFFFFF"),
+      Filled("$X", 30, "-2147483648"),
+      Filled("$X", 30, "G"),
+      Filled("$P", 100000, ""),
+      Filled("$P", 40, "99999999999999999999", 2),
+      Filled("$B", 12, "1e999", 2),
+      Filled("$B", 12, "nan", 2),
+      manyPairs + "\r\n",
+      FeedLine({"$Cordane:DRIVERID", "x", "-1", "y", "2147483647", "Bob"}),
+      FeedLine({"$Cordane:DRIVERID", "x", "-1", "y", "-2147483648", "Bob"}),
+      FeedLine({"$Cordane:DRIVERID", "x", "99999999999", "y", "1", "Bob"}),
+  };
+  for (const QByteArray& bad : cases) {
+    SCOPED_TRACE(bad.left(60).toPercentEncoding().toStdString());
+    decoder_.FeedVersion.clear();
+    Feed(bad + good);
+    EXPECT_EQ(decoder_.FeedVersion, QByteArray("9.1"));
+    EXPECT_TRUE(buffer_.isEmpty());
+    EXPECT_LE(Competitors.size(), 2);
+    EXPECT_LE(LiveRunningOrder.size(), kMaxCompetitorSlots + 1);
+    EXPECT_LE(FastLapOrder.size(), kMaxCompetitorSlots + 1);
+    EXPECT_LE(RollingLapAverageOrder.size(), kMaxCompetitorSlots + 1);
+    EXPECT_LE(LiveSessionInfo.ValuePairs.size(), kMaxValuePairs);
+    for (const TCompetitorInfo& car : Competitors) {
+      EXPECT_LE(car.TeamDrivers.size(), kMaxTeamDriverIndex + 1);
+      EXPECT_LE(car.QLapTimes.size(), 5);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tarvik

@@ -280,6 +280,43 @@ TEST_F(InputDispatcherTest, ATrackThatTurnsColdClosesTheSessionOnce) {
   TheRawFeedLog.Close();
 }
 
+// The real decoder on the shared input buffer: while 100,000 characters or more wait behind a run of
+// telemetry messages, the run is dropped whole and the messages after it are all decoded.
+TEST_F(InputDispatcherTest, ABackedUpInputBufferShedsTelemetry) {
+  TInputDispatcher dispatcher(decoder_);
+  LiveSessionInfo.TrackName = QStringLiteral("Eastvale");
+  Competitors.resize(1);
+  Competitors[0].Number = QStringLiteral("12");
+  const QByteArray telemetry =
+      "$P\xA6"
+      "12\xA6PX3\xA6"
+      "1\xA6"
+      "90\xA6"
+      "1\r\n";
+  const QByteArray heartbeat =
+      "$H\xA6N\xA6"
+      "1\xA6R2\xA6G\xA6"
+      "65000000\xA6"
+      "3E8\xA6"
+      "0\r\n";
+  QByteArray waiting;
+  while (waiting.size() < TKastrow::kTelemetryBacklog) waiting += heartbeat;
+
+  AppendInput(telemetry.repeated(10) + waiting);
+  dispatcher.ProcessInput();
+  EXPECT_EQ(InputLength(), 0);
+  EXPECT_EQ(Competitors[0].Telemetry.TelemetryTime, 0) << "the run was dropped";
+  EXPECT_EQ(dispatcher.LastDrain().messages, 1 + waiting.count("\r\n"));
+  EXPECT_TRUE(decoder_.HeartbeatSeen);
+
+  // With little waiting the same run is decoded.
+  AppendInput(telemetry.repeated(10) + heartbeat);
+  dispatcher.ProcessInput();
+  EXPECT_GT(Competitors[0].Telemetry.TelemetryTime, 0);
+  EXPECT_EQ(Competitors[0].PushToPass, 90);
+  EXPECT_EQ(dispatcher.LastDrain().messages, 11);
+}
+
 TEST_F(InputDispatcherTest, AnnouncementsAndThePitLaneState) {
   struct Case {
     QString resultText;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <functional>
 #include <stdexcept>
@@ -64,6 +65,44 @@ TEST_F(MainWindowDisplayTest, ADecodedRaceFillsTheResultsGridInRunningOrder) {
       << form_->txtCarsInPit->text().toStdString();
 
   EXPECT_FALSE(test::SaveArtifact(form_->grab().toImage(), "main_window_results").isEmpty());
+}
+
+// A qualifying session with the series' messages and telemetry, as the timing server sends it, drained
+// by the main window's processing tick: the series' texts reach the announcement list and the
+// qualifying standings the qualifying order.
+TEST_F(MainWindowDisplayTest, AQualifyingSessionReachesTheAnnouncementsAndTheQualifyingOrder) {
+  FeedSimOptions options;
+  options.seed = 3;
+  options.cars = 6;
+  options.laps = 4;
+  options.session = SessionKind::Qualifying;
+  options.telemetryMs = 1000;
+  ClearInput();
+  for (const FeedSimEvent& event : FeedSimulator(options).Generate().events) AppendInput(event.line);
+  for (int tick = 0; tick < 1000 && InputLength() > 5; ++tick) form_->ProcessInputTimer();
+  EXPECT_LE(InputLength(), 5);
+  EXPECT_EQ(FeedDecoder->ErrorCount, 0);
+
+  QStringList announcements;
+  for (int row = 0; row < form_->lstAnnouncements->count(); ++row)
+    announcements << form_->lstAnnouncements->item(row)->text();
+  EXPECT_FALSE(
+      announcements.filter(QRegularExpression("^\\[\\d+:\\d\\d:\\d\\d\\] - PITS ARE OPEN$")).isEmpty())
+      << announcements.join(" | ").toStdString();
+  EXPECT_FALSE(announcements.filter("FLAG -> K flag at ElapsedTime: ").isEmpty())
+      << announcements.join(" | ").toStdString();
+
+  ASSERT_EQ(Competitors.size(), 6);
+  QList<int64_t> bestLaps;
+  for (const TCompetitorInfo& car : std::as_const(Competitors)) bestLaps.append(car.FastTime);
+  std::sort(bestLaps.begin(), bestLaps.end());
+  for (int32_t slot = 0; slot < Competitors.size(); ++slot) {
+    const TCompetitorInfo& car = Competitors.at(slot);
+    EXPECT_EQ(car.QRank, bestLaps.indexOf(car.FastTime) + 1) << car.Number.toStdString();
+    EXPECT_EQ(FastLapOrder.at(car.QRank).Slot, slot);
+    EXPECT_GT(car.Telemetry.TelemetryTime, 0);
+  }
+  ClearInput();
 }
 
 TEST_F(MainWindowDisplayTest, AFailingStepNamesItselfInTheCaptionAndTheOthersStillRun) {

@@ -258,5 +258,113 @@ TEST(FeedSimulator, RecordedSessionIsWhatTheGeneratorMakes) {
          "--speed 0 --out tests/data/feedsim/oval_3cars_8laps_seed6.log";
 }
 
+// A qualifying session carries the series' messages: its version first, a qualifying standing after
+// every completed lap (and for every car the lap moved), a series heartbeat with every heartbeat and
+// the series' opening texts.
+TEST(FeedSimulator, QualifyingCarriesTheSeriesMessages) {
+  FeedSimOptions options = Options(TrackKind::Road, 5, 6, 10, 11);
+  options.session = SessionKind::Qualifying;
+  const FeedSimSession session = FeedSimulator(options).Generate();
+  EXPECT_EQ(session.sessionCode, QByteArray("Q.I"));
+  QMap<QByteArray, int> tags;
+  QMap<QByteArray, QList<QByteArray>> lastStanding;
+  QByteArray previousTag;
+  QByteArray previousCar;
+  for (const FeedSimEvent& event : session.events) {
+    const QList<QByteArray> f = Fields(event.line);
+    ++tags[f[0]];
+    if (f[0] == "$R") EXPECT_EQ(f[7], QByteArray("Q"));
+    if (f[0] == "$Q") {
+      EXPECT_EQ(f.size(), 53);
+      if (previousTag == "$C") EXPECT_EQ(f[29], previousCar) << "a lap's standing comes first";
+      EXPECT_TRUE(previousTag == "$C" || previousTag == "$Q");
+      lastStanding[f[29]] = f;
+    }
+    previousTag = f[0];
+    if (f[0] == "$C") previousCar = f[5];
+  }
+  EXPECT_TRUE(
+      session.events.first().line.startsWith("$V\xA6N\xA6"
+                                             "1\xA6Q.I\xA6"
+                                             "1\xA6"
+                                             "4\xA6\xA6"
+                                             "1.5.3"));
+  EXPECT_GE(tags["$Q"], tags["$C"]);
+  EXPECT_EQ(tags["$X"], tags["$H"]);
+  EXPECT_EQ(tags["$M"], 2);
+  EXPECT_EQ(tags["$P"], 0) << "telemetry only when asked for";
+
+  // The last standing of each car ranks it by best lap among the cars that set one.
+  QList<FeedSimStanding> byBestLap = session.standings;
+  std::stable_sort(
+      byBestLap.begin(), byBestLap.end(),
+      [](const FeedSimStanding& a, const FeedSimStanding& b) { return a.bestLapTime < b.bestLapTime; });
+  for (int rank = 1; rank <= byBestLap.size(); ++rank) {
+    const FeedSimStanding& car = byBestLap[rank - 1];
+    const QList<QByteArray>& q = lastStanding[car.number];
+    SCOPED_TRACE(car.number.toStdString());
+    EXPECT_EQ(Hex(q[8]), rank);
+    EXPECT_EQ(Hex(q[10]), car.bestLapTime);
+    EXPECT_EQ(Hex(q[13]), car.laps);
+    EXPECT_EQ(q[21], QByteArray("204")) << "the session is over";
+  }
+}
+
+// Telemetry follows each car while it is on track, one message every interval, with a biometric
+// message every tenth.
+TEST(FeedSimulator, TelemetryFollowsEachCarOnTrack) {
+  FeedSimOptions options = Options(TrackKind::Oval, 4, 5, 10, 12);
+  options.telemetryMs = 500;
+  const FeedSimSession session = FeedSimulator(options).Generate();
+  const int64_t step = 500 * 10;
+  QMap<QByteArray, QList<int64_t>> telemetry;
+  QMap<QByteArray, int> biometric;
+  QMap<QByteArray, int64_t> firstCrossing;
+  QMap<QByteArray, int64_t> lastCrossing;
+  for (const FeedSimEvent& event : session.events) {
+    const QList<QByteArray> f = Fields(event.line);
+    if (f[0] == "$L") {
+      if (!firstCrossing.contains(f[4])) firstCrossing[f[4]] = event.elapsed;
+      lastCrossing[f[4]] = event.elapsed;
+    } else if (f[0] == "$P") {
+      ASSERT_EQ(f.size(), 6);
+      EXPECT_LE(f[4].toInt(), 200);
+      telemetry[f[1]].append(event.elapsed);
+    } else if (f[0] == "$B") {
+      ASSERT_EQ(f.size(), 10);
+      ++biometric[f[1]];
+    }
+  }
+  ASSERT_EQ(telemetry.size(), 4);
+  for (auto car = telemetry.cbegin(); car != telemetry.cend(); ++car) {
+    SCOPED_TRACE(car.key().toStdString());
+    const QList<int64_t>& times = car.value();
+    EXPECT_EQ(times.first(), (firstCrossing[car.key()] + step - 1) / step * step);
+    EXPECT_LE(times.last(), lastCrossing[car.key()]);
+    EXPECT_GT(times.last() + step, lastCrossing[car.key()]);
+    for (int i = 1; i < times.size(); ++i) EXPECT_EQ(times[i] - times[i - 1], step);
+    EXPECT_NEAR(biometric[car.key()], times.size() / 10.0, 1.0);
+  }
+  options.telemetryMs = 50;
+  EXPECT_FALSE(options.Validate().isEmpty());
+}
+
+// The recorded qualifying session with telemetry that the decoder's tests replay.
+TEST(FeedSimulator, RecordedQualifyingIsWhatTheGeneratorMakes) {
+  FeedSimOptions options = Options(TrackKind::Oval, 3, 5, 10, 7);
+  options.splits = 6;
+  options.startTime = 1700000000;
+  options.session = SessionKind::Qualifying;
+  options.telemetryMs = 3000;
+  QByteArray generated;
+  for (const FeedSimEvent& event : FeedSimulator(options).Generate().events) generated.append(event.line);
+  QFile recorded(TARVIK_TEST_DATA "/feedsim/qualifying_oval_3cars_5laps_seed7.log");
+  ASSERT_TRUE(recorded.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(recorded.readAll() == generated) << "regenerate with: feedsim --session qualifying --telemetry "
+                                                  "3000 --seed 7 --cars 3 --laps 5 --track oval "
+                                                  "--splits 6 --start 1700000000 --speed 0 --out "
+                                                  "tests/data/feedsim/qualifying_oval_3cars_5laps_seed7.log";
+}
+
 }  // namespace
 }  // namespace tarvik

@@ -6,9 +6,11 @@
 #include "common/rounding.h"
 #include "feed_line.h"
 #include "feed_messages.h"
+#include "series_messages.h"
 #include "sim_field.h"
 #include "sim_flags.h"
 #include "sim_random.h"
+#include "sim_telemetry.h"
 
 namespace tarvik {
 
@@ -20,8 +22,14 @@ constexpr int kMaxCars = 200;
 constexpr int kMaxLaps = 2000;
 constexpr int kMaxYellows = 10;
 constexpr int kSecondsPerDay = 86400;
-// A race ("R") of the series letter "I"; the decoder keeps session codes of this form for its rows.
-constexpr char kSessionCode[] = "R.I";
+// A race ("R") or qualifying ("Q") of the series letter "I"; the decoder keeps session codes of this
+// form for its rows.
+constexpr char kRaceSessionCode[] = "R.I";
+constexpr char kQualifyingSessionCode[] = "Q.I";
+constexpr int kMinTelemetryMs = 100;
+constexpr int kMaxTelemetryMs = 60000;
+// One biometric message goes with every this many telemetry messages of a car.
+constexpr int kTelemetryPerBiometric = 10;
 
 // What the timing server knows of a car while the race runs.
 struct CarState {
@@ -35,6 +43,7 @@ struct CarState {
   int lapsLed = 0;
   QList<FeedPitStop> stops;
   QList<int64_t> lastCrossing;  // per timing line, -1 when never crossed
+  int reportedQualifyingRank = 0;
 };
 
 // The weather station drifts a little from one reading to the next.
@@ -50,10 +59,10 @@ struct WeatherState {
 // Something the server sends at a moment of the session; at the same moment flags go first, then
 // the cars, then the clock and the weather.
 struct Happening {
-  enum Kind { Flag, Passage, Heartbeat, Weather };
+  enum Kind { Flag, Passage, Heartbeat, Weather, Telemetry };
   int64_t time;
   Kind kind;
-  int index;  // the flag period or the passage; for a heartbeat, 1 marks the last one (sent cold)
+  int index;  // the flag period, the passage or the car; for a heartbeat, 1 marks the last one (sent cold)
 };
 
 class SessionBuilder {
@@ -61,13 +70,19 @@ class SessionBuilder {
   explicit SessionBuilder(const FeedSimOptions& options)
       : options_(options),
         track_(BuildSimTrack(options.track, options.splits)),
-        writer_(kSessionCode),
+        writer_(Qualifying() ? kQualifyingSessionCode : kRaceSessionCode),
+        series_(writer_.SessionCode()),
         weatherRandom_(SimRandom::Stream(options.seed, 2)) {}
 
   FeedSimSession Build();
 
  private:
   int64_t UnitsPerSecond() const { return 1000LL * options_.timeFactor; }
+  bool Qualifying() const { return options_.session == SessionKind::Qualifying; }
+  QString EventName() const {
+    return options_.track == TrackKind::Oval ? QStringLiteral("Eastvale 300")
+                                             : QStringLiteral("Harlow Park Grand Prix");
+  }
   int64_t TimeOfDay(int64_t elapsed) const {
     const int64_t day = kSecondsPerDay * UnitsPerSecond();
     return ((options_.startTime % kSecondsPerDay) * UnitsPerSecond() + elapsed) % day;
@@ -77,12 +92,19 @@ class SessionBuilder {
   void PlanRace();
   void SendPreamble();
   void SendHeartbeat(int64_t elapsed, bool cold);
+  FeedFlag FlagTotalsAt(int64_t elapsed) const;
   void SendFlag(int64_t elapsed);
   void SendWeather(int64_t elapsed);
   void Announce(int64_t elapsed, int number, const QString& text, bool deleted = false);
   void AnnouncePitLane(int64_t elapsed);
   void SendWeatherReport(int64_t elapsed);
   void SendRaceControl(const SimPassage& passage, const FeedCompletedLap& lap, int previousLeader);
+  void SendSeriesPreamble();
+  void SendSeriesHeartbeat(int64_t elapsed);
+  void SendQualifying(int car, int64_t elapsed);
+  void SendQualifyingStandings(int car, int64_t elapsed);
+  void SendTelemetry(int car, int64_t elapsed);
+  void PlanTelemetry(QList<Happening>& happenings) const;
   void OnPassage(const SimPassage& passage);
   void SendSections(const SimPassage& passage);
   void CompleteLap(const SimPassage& passage);
@@ -94,6 +116,7 @@ class SessionBuilder {
   FeedSimOptions options_;
   SimTrack track_;
   FeedMessageWriter writer_;
+  SeriesMessageWriter series_;
   SimRandom weatherRandom_;
   QList<SimCar> field_;
   SimFlags flags_;
@@ -125,6 +148,7 @@ FeedSimSession SessionBuilder::Build() {
     happenings.append({second * UnitsPerSecond(), Happening::Heartbeat, second == endSecond ? 1 : 0});
     if (second % 60 == 0) happenings.append({second * UnitsPerSecond(), Happening::Weather, 0});
   }
+  PlanTelemetry(happenings);
   std::stable_sort(happenings.begin(), happenings.end(), [](const Happening& a, const Happening& b) {
     return a.time != b.time ? a.time < b.time : a.kind < b.kind;
   });
@@ -139,9 +163,13 @@ FeedSimSession SessionBuilder::Build() {
         break;
       case Happening::Heartbeat:
         SendHeartbeat(happening.time, happening.index == 1);
+        if (Qualifying()) SendSeriesHeartbeat(happening.time);
         break;
       case Happening::Weather:
         SendWeather(happening.time);
+        break;
+      case Happening::Telemetry:
+        SendTelemetry(happening.index, happening.time);
         break;
     }
   }
@@ -185,15 +213,15 @@ void SessionBuilder::PlanRace() {
 }
 
 void SessionBuilder::SendPreamble() {
+  if (Qualifying()) Send(0, series_.WriteVersion());
   SendHeartbeat(0, false);
   FeedRunInfo run;
   run.runId = options_.runId;
-  run.eventName = options_.track == TrackKind::Oval ? QStringLiteral("Eastvale 300")
-                                                    : QStringLiteral("Harlow Park Grand Prix");
+  run.eventName = EventName();
   run.eventShortName =
       options_.track == TrackKind::Oval ? QStringLiteral("EASTVALE") : QStringLiteral("HARLOW");
-  run.runName = QStringLiteral("Race");
-  run.runType = "R";
+  run.runName = Qualifying() ? QStringLiteral("Qualifying") : QStringLiteral("Race");
+  run.runType = Qualifying() ? "Q" : "R";
   run.startTime = options_.startTime;
   session_.record.run = run;
   Send(0, writer_.Write(run));
@@ -206,6 +234,7 @@ void SessionBuilder::SendPreamble() {
   }
   SendFlag(0);
   AnnouncePitLane(0);
+  if (Qualifying()) SendSeriesPreamble();
 
   weather_.ambient = 68 + weatherRandom_.Below(17);
   weather_.humidity = 3500 + weatherRandom_.Below(3000);
@@ -229,7 +258,8 @@ void SessionBuilder::SendHeartbeat(int64_t elapsed, bool cold) {
   Send(elapsed, writer_.Write(heartbeat));
 }
 
-void SessionBuilder::SendFlag(int64_t elapsed) {
+// The flag in force at `elapsed` with the time spent under green and yellow up to then.
+FeedFlag SessionBuilder::FlagTotalsAt(int64_t elapsed) const {
   FeedFlag flag;
   flag.period = flags_.PeriodAt(elapsed);
   flag.flag = flags_.At(elapsed);
@@ -242,6 +272,11 @@ void SessionBuilder::SendFlag(int64_t elapsed) {
       ++flag.yellowPeriods;
     }
   }
+  return flag;
+}
+
+void SessionBuilder::SendFlag(int64_t elapsed) {
+  FeedFlag flag = FlagTotalsAt(elapsed);
   flag.greenLaps = greenLaps_;
   flag.yellowLaps = yellowLaps_;
   flag.leadChanges = leadChanges_;
@@ -471,8 +506,121 @@ void SessionBuilder::CompleteLap(const SimPassage& passage) {
   message.driver = car.driver;
   session_.record.laps.append(message);
   Send(now, writer_.Write(message));
+  if (Qualifying()) SendQualifyingStandings(passage.car, now);
   SendRaceControl(passage, message, previousLeader);
   if (position == 1 && lap > 0) SendFlag(now);
+}
+
+// The series' opening texts (its manufacturer points and the pit lane opening) and its first heartbeat.
+void SessionBuilder::SendSeriesPreamble() {
+  Send(0, series_.Write(
+              FeedSeriesMessage{'N', ' ', options_.startTime,
+                                QStringLiteral("Manufacturer Points: Corvane 120, Haruda 95, Lorent 80")}));
+  Send(0, series_.Write(FeedSeriesMessage{'N', ' ', options_.startTime, QStringLiteral("PITS ARE OPEN")}));
+  SendSeriesHeartbeat(0);
+}
+
+void SessionBuilder::SendSeriesHeartbeat(int64_t elapsed) {
+  const FeedFlag totals = FlagTotalsAt(elapsed);
+  FeedSeriesHeartbeat beat;
+  beat.eventName = EventName();
+  beat.trackName = track_.name;
+  beat.miles = track_.miles;
+  beat.oval = options_.track == TrackKind::Oval;
+  beat.greenSeconds = totals.greenTime / UnitsPerSecond();
+  beat.yellowSeconds = totals.yellowTime / UnitsPerSecond();
+  beat.flag = totals.flag;
+  beat.flagStart = flags_.Periods()[totals.period - 1].start;
+  beat.timeOfDay = options_.startTime + elapsed / UnitsPerSecond();
+  beat.elapsed = elapsed / UnitsPerSecond();
+  beat.startOfDay = TimeOfDay(0);
+  beat.totalLaps = options_.laps;
+  beat.runType = "Q";
+  beat.status = QStringLiteral("Running");
+  Send(elapsed, series_.Write(beat));
+}
+
+// The car's qualifying standing after each of its laps: ranked by best lap, the first lap its warm-up
+// and the next four its timed laps.
+void SessionBuilder::SendQualifying(int car, int64_t elapsed) {
+  CarState& state = cars_[car];
+  const SimCar& sim = field_[car];
+  FeedQualifying q;
+  q.transponder = sim.transponder;
+  q.position = PositionOf(car);
+  q.qualifyingPosition = OverallRankOf(car);
+  state.reportedQualifyingRank = q.qualifyingPosition;
+  q.startPosition = sim.gridPosition;
+  q.bestLapTime = state.bestLapTime;
+  q.bestLap = state.bestLap;
+  q.laps = std::max(0, state.laps);
+  q.lastLapTime = q.laps > 0 ? state.lapEnds[q.laps] - state.lapEnds[q.laps - 1] : 0;
+  q.elapsed = elapsed;
+  constexpr int kQualifyingLaps = 5;
+  for (int lap = 1; lap <= std::min(q.laps, kQualifyingLaps); ++lap)
+    q.qualifyingLapTimes[lap - 1] = state.lapEnds[lap] - state.lapEnds[lap - 1];
+  if (q.laps >= kQualifyingLaps) q.qualifyingTime = state.lapEnds[kQualifyingLaps] - state.lapEnds[1];
+  q.status = flags_.At(elapsed) == 'K' ? 204 : 200;  // "Four Lap" once the session is over
+  int64_t leaderBest = state.bestLapTime;
+  int64_t aheadBest = 0;
+  for (const CarState& other : cars_) {
+    if (other.bestLapTime <= 0) continue;
+    leaderBest = leaderBest <= 0 ? other.bestLapTime : std::min(leaderBest, other.bestLapTime);
+    if (other.bestLapTime < state.bestLapTime) aheadBest = std::max(aheadBest, other.bestLapTime);
+  }
+  const int digits = options_.timeFactor == 10 ? 4 : 3;
+  auto gap = [&](int64_t units) {
+    return state.bestLapTime <= 0
+               ? QByteArray("--.---")
+               : QByteArray::number(static_cast<double>(units) / UnitsPerSecond(), 'f', digits);
+  };
+  q.gapToLeader = gap(state.bestLapTime - leaderBest);
+  q.gapToAhead = gap(aheadBest > 0 ? state.bestLapTime - aheadBest : 0);
+  q.pitStops = state.pitStops;
+  q.lastPitLap = state.lastPitLap;
+  q.number = sim.number;
+  q.firstName = sim.driver.section(u' ', 0, 0);
+  q.lastName = sim.driver.section(u' ', 1);
+  q.className = EntryFieldsOf(sim).first();
+  q.makerCode = sim.makerCode;
+  q.team = sim.team;
+  q.qualifyingId = car + 1;
+  Send(elapsed, series_.Write(q));
+}
+
+// After a lap the car's standing, then that of every car the lap moved to another qualifying place.
+void SessionBuilder::SendQualifyingStandings(int car, int64_t elapsed) {
+  SendQualifying(car, elapsed);
+  for (int other = 0; other < cars_.size(); ++other) {
+    if (other != car && cars_[other].reportedQualifyingRank != OverallRankOf(other))
+      SendQualifying(other, elapsed);
+  }
+}
+
+// Every telemetryMs while the car is on track, from its first timing line to its last.
+void SessionBuilder::PlanTelemetry(QList<Happening>& happenings) const {
+  if (options_.telemetryMs == 0) return;
+  const int64_t step = int64_t{options_.telemetryMs} * options_.timeFactor;
+  QList<int64_t> first(field_.size(), -1);
+  QList<int64_t> last(field_.size(), -1);
+  for (const SimPassage& passage : passages_) {
+    if (first[passage.car] < 0) first[passage.car] = passage.time;
+    last[passage.car] = passage.time;
+  }
+  for (int car = 0; car < field_.size(); ++car) {
+    if (first[car] < 0) continue;
+    for (int64_t time = (first[car] + step - 1) / step * step; time <= last[car]; time += step)
+      happenings.append({time, Happening::Telemetry, car});
+  }
+}
+
+void SessionBuilder::SendTelemetry(int car, int64_t elapsed) {
+  const CarState& state = cars_[car];
+  const QByteArray& number = field_[car].number;
+  const int64_t second = elapsed / UnitsPerSecond();
+  Send(elapsed, series_.Write(SimTelemetryAt(number, car, second, state.pitStops, state.lastPitLap)));
+  const int64_t sample = elapsed / (int64_t{options_.telemetryMs} * options_.timeFactor);
+  if (sample % kTelemetryPerBiometric == 0) Send(elapsed, series_.Write(SimBiometricAt(number, car, second)));
 }
 
 void SessionBuilder::BuildStandings() {
@@ -502,6 +650,10 @@ QString FeedSimOptions::Validate() const {
     return QStringLiteral("yellow flags must be -1 (automatic) to %1").arg(kMaxYellows);
   if (startTime < 0) return QStringLiteral("the start time must not be before 1970");
   if (runId < 1) return QStringLiteral("the run id must be above 0");
+  if (telemetryMs != 0 && (telemetryMs < kMinTelemetryMs || telemetryMs > kMaxTelemetryMs))
+    return QStringLiteral("the telemetry interval must be 0 (none) or %1 to %2 ms")
+        .arg(kMinTelemetryMs)
+        .arg(kMaxTelemetryMs);
   return {};
 }
 

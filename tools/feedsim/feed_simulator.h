@@ -13,6 +13,10 @@
 
 namespace tarvik {
 
+// A race, or a qualifying session that also carries the series' qualifying standings, heartbeats and
+// texts.
+enum class SessionKind { Race, Qualifying };
+
 struct FeedSimOptions {
   uint64_t seed = 1;
   int cars = 20;
@@ -24,6 +28,8 @@ struct FeedSimOptions {
   int yellowFlags = -1;            // yellow periods; -1 picks one to three from the seed and race length
   int64_t startTime = 1700000000;  // green flag, seconds since 1970-01-01 UTC
   int runId = 1;
+  SessionKind session = SessionKind::Race;
+  int telemetryMs = 0;  // one telemetry message per car on track every telemetryMs; 0 sends none
 
   // Empty when the options make a session, else what is wrong with them.
   QString Validate() const;
