@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include "common/install_location.h"
+#include "display_race.h"
 #include "grids/display_refresh.h"
 #include "grids/maker_pictures.h"
 #include "grids/session_results_grid.h"
@@ -20,35 +21,12 @@
 namespace tarvik {
 namespace {
 
-constexpr int kCars = 40;
-
+// The shared display race with the fields the 30 result columns show beyond it: makers and their
+// pictures, teams, classes, pit stops and projections.
 void BuildRace() {
-  ResetModelGlobals();
-  LiveSessionInfo.RunType = QStringLiteral("R");
-  LiveSessionInfo.SessionStatus = QStringLiteral("In Progress");
-  LiveSessionInfo.TimeFactor = 1;
-  LiveSessionInfo.TimeDigits = 3;
-  LiveSessionInfo.TrackLength = 2.5;
-  LiveSessionInfo.ElapsedTime = 3000;
-  TScoreboard empty;
-  empty.Slot = -1;
-  LiveRunningOrder = TrackPositionOrder = FastLapOrder = {empty};
-  for (int i = 0; i < kCars; ++i) {
-    TCompetitorInfo car;
-    car.Number = car.CarNo = QString::number(i + 2);
-    car.FirstName = QStringLiteral("Driver");
-    car.LastName = QStringLiteral("Number%1").arg(i);
-    car.Status = QStringLiteral("Active");
-    car.Rank = car.PrevRank = car.TrackPosition = i + 1;
-    car.StartPosition = kCars - i;
-    car.Laps = 50;
-    car.LapTime = 60000 + i * 37;
-    car.FastTime = 59000 + i * 41;
-    car.ElapsedTime = 2900000 + i * 1300;
-    car.GapOnTrack = 1300;
-    car.BestSpeed = 150 - i * 0.1;
-    car.LastSpeed = 149 - i * 0.1;
-    car.TimeBPrec = QStringLiteral("1.300");
+  BuildDisplayRace();
+  for (int i = 0; i < kDisplayRaceCars; ++i) {
+    TCompetitorInfo& car = Competitors[i];
     car.Make = i % 2 ? QStringLiteral("Dallara") : QStringLiteral("Ligier");
     car.Engine = QStringLiteral("Honda");
     car.TeamName = QStringLiteral("Team %1").arg(i % 12);
@@ -58,15 +36,7 @@ void BuildRace() {
     car.RollAvg = 60500;
     car.ProjectedLapTime = 60200 + i * 11;
     car.OnTrack = i % 4 != 0;
-    car.TimeBLeader = QString::number(i * 1.3, 'f', 3);
-    Competitors.append(car);
-    TScoreboard entry;
-    entry.Slot = i;
-    LiveRunningOrder.append(entry);
-    TrackPositionOrder.append(entry);
-    FastLapOrder.append(entry);
   }
-  TeamCarSlot = 7;
   TeamCars = QStringLiteral("9,12");
   PositionGains = {-3, 0, 2, 5, 8};
 }
@@ -148,7 +118,7 @@ void BM_DisplayTick(benchmark::State& state) {
   for (auto _ : state) {
     fixture.Refresh();
     QCoreApplication::processEvents();
-    benchmark::DoNotOptimize(fixture.Grid.Cell(5, kCars));
+    benchmark::DoNotOptimize(fixture.Grid.Cell(5, kDisplayRaceCars));
   }
   Goals(state);
   const QSize viewport = fixture.Grid.viewport()->size();
@@ -166,7 +136,7 @@ void BM_DisplayTickFullRepaint(benchmark::State& state) {
     QPainter painter(&screen);
     fixture.Grid.viewport()->render(&painter);
     painter.end();
-    benchmark::DoNotOptimize(fixture.Grid.Cell(5, kCars));
+    benchmark::DoNotOptimize(fixture.Grid.Cell(5, kDisplayRaceCars));
   }
   Goals(state);
 }

@@ -30,6 +30,7 @@ constexpr TColor kYellowColor = RGBToColor(255, 255, 0);
 constexpr TColor kAquaColor = RGBToColor(0, 255, 255);
 constexpr TColor kSilverColor = RGBToColor(192, 192, 192);
 constexpr TColor kOrangeColor = RGBToColor(255, 165, 0);
+constexpr TColor kFuchsiaColor = RGBToColor(255, 0, 255);
 constexpr int ColorRed(TColor color) { return color & 0xFF; }
 constexpr int ColorGreen(TColor color) { return (color >> 8) & 0xFF; }
 constexpr int ColorBlue(TColor color) { return (color >> 16) & 0xFF; }

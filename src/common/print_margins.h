@@ -1,13 +1,14 @@
 #pragma once
-// The page margins of every printed report, in inches (settings section "Print"). Printers turn each
-// into device pixels with the printer's horizontal resolution, the top and bottom ones included.
+// The page margins of every printed report, in inches ([Print] of the settings ini). Each is turned
+// into printer pixels with the printer's horizontal resolution.
 namespace tarvik {
 
-inline double TopMargin = 0;
-inline double LeftMargin = 0;
-inline double BottomMargin = 0;
-inline double RightMargin = 0;
+extern double TopMargin;
+extern double LeftMargin;
+extern double BottomMargin;
+extern double RightMargin;
 
-inline void ResetPrintMargins() { TopMargin = LeftMargin = BottomMargin = RightMargin = 0; }
+// Every margin back to 0.
+void ResetPrintMargins();
 
 }  // namespace tarvik

@@ -3,14 +3,22 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "common/file_names.h"
 #include "model/model_globals.h"
 #include "model/side_file_paths.h"
 
 namespace tarvik {
 
+QString WithoutPitSuffix(const QString& fileName) {
+  QString name = fileName;
+  const qsizetype at = name.indexOf(QLatin1String("_Pit"));
+  if (at >= 0) name.remove(at, 4);
+  return name;
+}
+
 QString TrackDefinitionFileName() {
   if (TrackMapFileName.isEmpty()) return {};
-  const QFileInfo info(TrackMapFileName);
+  const QFileInfo info(WithoutPitSuffix(TrackMapFileName));
   const QString name = info.fileName();
   const qsizetype dot = name.lastIndexOf(u'.');
   const QString base = dot > 0 ? name.left(dot) : name;
@@ -23,9 +31,7 @@ IniFile OpenTrackDefinitionFile() {
 }
 
 QString DefaultLapFileName() {
-  QString trackName = TrackData.TrackName;
-  trackName.replace(u'/', u'_').replace(u'\\', u'_');
-  return trackName + QStringLiteral("_DefaultLap.lap");
+  return ValidFileName(TrackData.TrackName + QStringLiteral("_DefaultLap.lap"));
 }
 
 IniFile OpenDefaultLapFile() { return OpenSideFile(DefaultLapFileName()); }

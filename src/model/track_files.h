@@ -7,13 +7,18 @@
 
 namespace tarvik {
 
-// TrackMapFileName with its extension replaced by ".ini"; empty when no map file is set.
+// The name with its first "_Pit" taken out (as written, case matters): a map's pit lane file
+// "Oval_Pit.csv" belongs to the map "Oval.csv".
+QString WithoutPitSuffix(const QString& fileName);
+// The track definition beside the current map: TrackMapFileName without "_Pit" and with its extension
+// replaced by ".ini" ("Oval.csv" and "Oval_Pit.csv" -> "Oval.ini"); empty when no map file is set. The
+// one name every reader and writer of the file uses.
 QString TrackDefinitionFileName();
 // The track definition file, read now; an empty in-memory file when no map file is set.
 IniFile OpenTrackDefinitionFile();
 
 // The default lap file's name in the data folder: the track name followed by "_DefaultLap.lap". The
-// track name comes from the feed, so path separators in it become "_": the file stays in the folder.
+// track name comes from the feed, so the name is made a valid file name: the file stays in the folder.
 QString DefaultLapFileName();
 // The default lap file, read now; empty when the data folder is not set or the file is missing.
 IniFile OpenDefaultLapFile();

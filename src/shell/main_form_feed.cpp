@@ -1,6 +1,5 @@
-// The main window's seams of the feed path and the track map: the decoder instance, the feed
-// connection with its input thread, the processing tick and the session database. The track map
-// work fills the map ones; until then the program runs with no map.
+// The main window's seams of the feed path: the decoder instance, the feed connection with its input
+// thread, the processing tick and the session database.
 #include <QFileInfo>
 
 #include "common/install_location.h"
@@ -11,6 +10,8 @@
 #include "platform/dialogs.h"
 #include "shell/input_buffer.h"
 #include "shell/main_form.h"
+#include "shell/program_forms.h"
+#include "strategy/running_order_form.h"
 
 namespace tarvik {
 
@@ -64,6 +65,14 @@ void TfrmMain::InstallDispatcherHooks() {
   h.RefreshBestLapPopups = [this] { RefreshBestLapPopups(); };
   h.RefreshBestSplitPopups = [this] { RefreshBestSplitPopups(); };
   h.RefreshCrossingPopups = [this](int32_t slot) { RefreshCrossingPopups(slot); };
+  h.UpdateLineOrder = [](int32_t slot) {
+    if (Forms.frmRunningOrder && slot >= 0 && slot < Competitors.size())
+      Forms.frmRunningOrder->UpdateLineOrder(Competitors[slot]);
+  };
+  h.UpdateBlendedFreeze = [](int32_t slot) {
+    if (Forms.frmRunningOrder && slot >= 0 && slot < Competitors.size())
+      Forms.frmRunningOrder->UpdateBlendedFreeze(Competitors[slot]);
+  };
   h.SetCaption = [this](const QString& caption) { setWindowTitle(caption); };
   h.UpdateTrackDefinition = [this](bool empty) { UpdateTrackDefinition(empty); };
   h.SetLiveSectionsColumns = [this](int count) { sgdLiveSections->SetColCount(count); };
@@ -71,6 +80,8 @@ void TfrmMain::InstallDispatcherHooks() {
   h.CloseSession = [this](bool) {
     if (Item("mnuAutoSaveCSV") && Item("mnuAutoSaveCSV")->isChecked()) SaveCSV(nullptr);
   };
+  InstallTrackMapHooks(h);
+  h.TrackDefinitionSeen = [this] { ResetTimingWindows(); };
 }
 
 void TfrmMain::CreateInputThread() {
@@ -120,18 +131,6 @@ void TfrmMain::OpenStartupDatabase() {
   // It moves as a whole: rows a crash left in its write-ahead log are kept.
   if (QFileInfo::exists(fileName)) MoveDatabaseFile(fileName, DatabasePath + "lastdatabase.abs");
   OpenSessionDatabase(fileName, true);
-}
-
-void TfrmMain::EnableTrackMap() {}
-
-bool TfrmMain::TrackMapLoaded() const { return !TrackMapFileName.isEmpty(); }
-
-// Until the track map window exists, loading a map makes it the current map: the model reads the
-// track definition beside it.
-bool TfrmMain::LoadMapFile(const QString& fileName) {
-  if (!QFileInfo(fileName).isFile()) return false;
-  TrackMapFileName = fileName;
-  return true;
 }
 
 }  // namespace tarvik

@@ -7,7 +7,7 @@
 #include <QLineEdit>
 
 #include "common/widgets/dockable_form.h"
-#include "common/widgets/grid_export.h"
+#include "common/widgets/grid_clipboard.h"
 #include "grids/live_sections_grid.h"
 #include "grids/results_row_builder.h"
 #include "grids/results_selection.h"

@@ -4,7 +4,7 @@
 #include <QActionGroup>
 #include <QVBoxLayout>
 
-#include "common/widgets/popup_component.h"
+#include "common/widgets/menu_command.h"
 #include "grids/session_results_grid.h"
 #include "shell/main_form.h"
 

@@ -7,13 +7,14 @@
 #include <QPrinter>
 #include <QSaveFile>
 
-#include "common/csv_text.h"
+#include "common/csv_file.h"
 #include "common/fixed_format.h"
 #include "common/install_location.h"
 #include "common/print_margins.h"
 #include "common/rounding.h"
 #include "common/widgets/grid_printing.h"
-#include "common/widgets/popup_component.h"
+#include "common/widgets/menu_command.h"
+#include "common/widgets/report_commands.h"
 #include "feed/kastrow.h"
 #include "grids/session_results_grid.h"
 #include "model/model_globals.h"
@@ -25,20 +26,7 @@ namespace tarvik {
 
 namespace {
 
-// Printed in the header and footer of the results after the program's title.
-constexpr char kPrintCredit[] = "Live Timing and Scoring";
-
 bool IsChecked(const QAction* item) { return item && item->isChecked(); }
-
-QString PrintHeaderText() { return QString(kApplicationTitle) + " - " + kPrintCredit; }
-
-void ResetCanvas(QPainter& canvas) {
-  QFont font = canvas.font();
-  font.setPointSize(10);
-  canvas.setFont(font);
-  canvas.setBrush(Qt::white);
-  canvas.setPen(Qt::black);
-}
 
 }  // namespace
 
@@ -66,25 +54,13 @@ void TfrmMain::BuildResultsOutputItems(QMenu* file, QMenu* options, QMenu* help)
 }
 
 void TfrmMain::PrintResults(QObject*) {
-  QPrinter& printer = ProgramPrinter();
-  if (!AppDialogs().ShowPrintDialog(printer)) return;
-  QPainter canvas;
-  if (!canvas.begin(&printer)) {
-    ShowError("The printer could not be started.");
-    return;
-  }
-  const int x = RoundToInt(LeftMargin * printer.logicalDpiX());
-  const int y = RoundToInt(TopMargin * printer.logicalDpiX());
-  ResetCanvas(canvas);
-  const QString header = PrintHeaderText();
-  const int lineHeight = canvas.fontMetrics().height();
-  canvas.drawText(QPoint(x, y + canvas.fontMetrics().ascent()), header);
-  const QString title = LiveSessionInfo.EventName + "-" + LiveSessionInfo.TrackName + PrintedAtText();
-  PrintStringGrid({printer, canvas}, *sgdSessionResults, title, y + lineHeight, 0);
-  ResetCanvas(canvas);
-  const int footerTop = printer.height() - PrinterOffsetY() - lineHeight;
-  canvas.drawText(QPoint(x, footerTop + canvas.fontMetrics().ascent()), header);
-  canvas.end();
+  PrintWithDialog(this, [this](QPagedPaintDevice& printer) {
+    const StringGridPrint grid = StringGridPrintOf(*sgdSessionResults);
+    // The results title names the session only: event and track, then the print time.
+    PrintReport(printer, QString(), [&](QPainter& painter, const QString& title, int y) {
+      PrintStringGrid(painter, printer, grid, title, y);
+    });
+  });
 }
 
 void TfrmMain::PrintSetup(QObject*) { SetPrintMargins(); }
@@ -133,9 +109,10 @@ void TfrmMain::SaveCSV(QObject* sender) {
   }
   QElapsedTimer clock;
   clock.start();
-  if (const std::optional<QString> error =
-          WriteCsvFile(fileName, ResultsCsvLines(IsChecked(Item("mnuBasicCSV"))))) {
-    ShowError(fileName + ": " + *error);
+  try {
+    WriteCsvFile(fileName, ResultsCsvLines(IsChecked(Item("mnuBasicCSV"))));
+  } catch (const CsvFileError& error) {
+    ShowError(QString::fromUtf8(error.what()));
     return;
   }
   setWindowTitle("SaveCSV:" + FormatFixed(clock.elapsed() / 1000.0, 12, 3) + "s.");

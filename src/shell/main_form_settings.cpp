@@ -108,6 +108,10 @@ ProgramSettings TfrmMain::CurrentSettings() const {
   s.TowThreshold = TowThreshold;
   s.LiveSectionDigits = LiveSectionDigits;
   s.ReportDigits = ReportDigits;
+  s.TopMargin = TopMargin;
+  s.BottomMargin = BottomMargin;
+  s.LeftMargin = LeftMargin;
+  s.RightMargin = RightMargin;
   s.PlaybackPath = PlaybackPath;
   s.ReplaySpeed = ReplaySpeed;
   s.LogPath = LogPath;

@@ -3,7 +3,7 @@
 #include <QDate>
 #include <QFileInfo>
 
-#include "common/csv_text.h"
+#include "common/csv_file.h"
 #include "common/file_names.h"
 #include "common/fixed_format.h"
 #include "common/install_location.h"
@@ -21,7 +21,7 @@ double Seconds(int64_t time) { return double(time) / 1000.0 / std::max(LiveSessi
 
 int Decimals() { return LiveSessionInfo.TimeDigits; }
 
-QString Number(double value, int decimals) { return CsvField(FormatFixed(value, 6, decimals)); }
+QString Number(double value, int decimals) { return CsvCell(FormatFixed(value, 6, decimals), false); }
 
 bool Written(const TSectionData& section, bool basic) {
   if (section.Name == u"LAP") return false;
@@ -86,9 +86,9 @@ QString CSVLine(const TCompetitorInfo& car, int lapIndex, bool basic) {
   const QString status = LapStatusText(lap, pitSeen);
   fields.append(status.isEmpty() ? QString() : QuotedCsvText(status));
   const int64_t dayStart = int64_t(LiveSessionInfo.StartTime) + LiveSessionInfo.ElapsedOffset;
-  fields.append(CsvField(FormatSeconds(Seconds(dayStart + lap.ElapsedTime), true, Decimals())));
+  fields.append(CsvCell(FormatSeconds(Seconds(dayStart + lap.ElapsedTime), true, Decimals()), false));
   if (!TrackData.Oval) {
-    fields.append(CsvField(GuardedCsvText(lap.TireType)));
+    fields.append(CsvCell(lap.TireType, true));
     if (IsRace()) {
       fields.append(QString::number(std::max(lap.PushToPass, 0)));
       const bool hasPrevious = lapIndex > 0 && lapIndex - 1 < car.LapTimes.size();
@@ -123,7 +123,12 @@ std::optional<QString> AppendLiveCsvLine(const TCompetitorInfo& car, int lapInde
   QStringList lines;
   if (!QFileInfo::exists(fileName)) lines.append(ResultsCsvHeader(basic));
   lines.append(CSVLine(car, lapIndex, basic));
-  return AppendCsvFile(fileName, lines);
+  try {
+    AppendCsvFile(fileName, lines);
+  } catch (const CsvFileError& error) {
+    return QString::fromUtf8(error.what());
+  }
+  return std::nullopt;
 }
 
 }  // namespace tarvik

@@ -1,90 +1,146 @@
+// The table printers on a PDF writer, read back as text: titles and header rows on every page, no page
+// with a header alone, the texts of floats (times, numbers, blanks), hidden columns, a string grid
+// printed in its own look, the report page's header and footer, and the print margins' questions.
 #include "common/widgets/grid_printing.h"
 
 #include <gtest/gtest.h>
 
-#include <QPainter>
-#include <QPrinter>
-#include <QProcess>
+#include <QApplication>
+#include <QPdfWriter>
 #include <QRegularExpression>
-#include <QStandardPaths>
-#include <QTableView>
 #include <QTemporaryDir>
 
+#include "common/application_title.h"
 #include "common/print_margins.h"
 #include "common/widgets/string_grid.h"
+#include "model/model_globals.h"
+#include "pdf_text.h"
 #include "platform/dialogs.h"
-#include "platform/mem_table_model.h"
 #include "platform/number_conversion.h"
 
 namespace tarvik {
 namespace {
 
-// Reads printed PDF files back with poppler's tools.
-class PdfReader {
- public:
-  static bool Available() {
-    return !QStandardPaths::findExecutable("pdftotext").isEmpty() &&
-           !QStandardPaths::findExecutable("pdfinfo").isEmpty();
+class GridPrintingTest : public ::testing::Test {
+ protected:
+  QString PdfPath() const { return dir_.filePath("print.pdf"); }
+  QFont Font() const {
+    QFont font = QApplication::font();
+    font.setPointSize(10);
+    return font;
   }
-  static int Pages(const QString& pdf) {
-    const QString info = Run("pdfinfo", {pdf});
-    const QRegularExpressionMatch match = QRegularExpression("Pages:\\s+(\\d+)").match(info);
-    return match.hasMatch() ? match.captured(1).toInt() : -1;
-  }
-  static QString PageText(const QString& pdf, int page) {
-    return Run("pdftotext", {"-f", QString::number(page), "-l", QString::number(page), "-layout", pdf, "-"});
-  }
-
- private:
-  static QString Run(const QString& tool, const QStringList& arguments) {
-    QProcess process;
-    process.start(tool, arguments);
-    process.waitForFinished(30000);
-    return QString::fromUtf8(process.readAllStandardOutput());
-  }
+  QTemporaryDir dir_;
 };
 
-class GridPrintingTest : public testing::Test {
+MemTable LapTable(int laps) {
+  MemTable table;
+  table.AddField("Lap", MemFieldType::kInteger);
+  table.AddField("Flag", MemFieldType::kString);
+  table.AddField("LapTime", MemFieldType::kFloat);
+  table.AddField("SpeedTrap", MemFieldType::kFloat);
+  table.AddField("ElapsedTime", MemFieldType::kFloat);
+  table.AddField("Hidden", MemFieldType::kString);
+  for (int lap = 1; lap <= laps; ++lap) {
+    const int row = table.AppendRow();
+    table.SetValue(row, 0, lap);
+    table.SetValue(row, 1, "G");
+    table.SetValue(row, 2, lap == 2 ? 0.0 : 83.5);
+    table.SetValue(row, 3, 251.25);
+    table.SetValue(row, 4, 83.5 * lap);
+    table.SetValue(row, 5, "invisible");
+  }
+  return table;
+}
+
+TEST_F(GridPrintingTest, DataGridRowsWithTimesNumbersAndBlanksAndTheHeadOnEveryPage) {
+  const MemTable table = LapTable(120);
+  DBGridPrint grid;
+  grid.Table = &table;
+  grid.Font = Font();
+  grid.FloatsAsTimes = true;
+  grid.Decimals = 3;
+  for (int field = 0; field < 6; ++field) grid.Columns.append({field, field == 5 ? 0 : 80});
+  {
+    QPdfWriter writer(PdfPath());
+    QPainter painter(&writer);
+    PrintDBGrid(painter, writer, grid, "Lap table", 0);
+  }
+  const QString text = test::PdfText(PdfPath());
+  const int pages = test::PdfPageCount(text);
+  EXPECT_GT(pages, 1);
+  EXPECT_EQ(text.count("Lap table"), pages);
+  EXPECT_EQ(text.count("ElapsedTime"), pages);
+  EXPECT_TRUE(text.contains("1:23.500"));       // a lap time with floats as times
+  EXPECT_TRUE(text.contains("251.250"));        // a speed stays a number
+  EXPECT_TRUE(text.contains("2:47.000"));       // elapsed time of lap 2
+  EXPECT_FALSE(text.contains("invisible"));     // a hidden column is not printed
+  for (const QString& line : text.split('\n'))  // lap 2's time of 0 is blank
+    if (line.contains("2:47.000")) EXPECT_FALSE(line.contains("1:23.500")) << line.toStdString();
+}
+
+TEST_F(GridPrintingTest, StringGridUnderTheReportHeaderAndFooter) {
+  LiveSessionInfo.EventName = "Night Race";
+  LiveSessionInfo.TrackName = "Ring";
+  GridCells cells(3, 3);
+  const QStringList texts = {"Pos", "Driver", "S1", "1", "Smith", "31.250", "2", "Jones", "31.500"};
+  for (int i = 0; i < texts.size(); ++i) cells.SetCell(i % 3, i / 3, texts[i]);
+  StringGridPrint grid;
+  grid.Cells = &cells;
+  grid.ColWidths = {40, 120, 60};
+  grid.Font = Font();
+  grid.CellColor = [](int, int row) { return row == 0 ? kBlack : kWhite; };
+  int below = 0;
+  {
+    QPdfWriter writer(PdfPath());
+    PrintReport(writer, "F1", [&](QPainter& painter, const QString& title, int y) {
+      below = PrintStringGrid(painter, writer, grid, title, y);
+      EXPECT_GT(below, y);
+    });
+  }
+  const QString text = test::PdfText(PdfPath());
+  EXPECT_EQ(test::PdfPageCount(text), 1);
+  EXPECT_EQ(text.count(QString::fromUtf8(kApplicationTitle)), 2);  // header and footer
+  EXPECT_TRUE(text.contains("F1 Night Race-Ring (Printed at:"));
+  for (const QString& cell : texts) EXPECT_TRUE(text.contains(cell)) << cell.toStdString();
+  LiveSessionInfo = {};
+}
+
+// A string grid of cars 101, 102, ... with a font large enough to need several pages, printed in the
+// look its own drawing gives it.
+class StringGridPagesTest : public GridPrintingTest {
  protected:
-  void SetUp() override {
-    if (!PdfReader::Available())
-      GTEST_SKIP() << "pdftotext/pdfinfo missing: scripts/setup installs poppler-utils";
-    ResetPrintMargins();
-    SetDecimalSeparator(u'.');
-  }
-  void TearDown() override {
-    ResetPrintMargins();
-    ResetDecimalSeparator();
-  }
+  void SetUp() override { ResetPrintMargins(); }
+  void TearDown() override { ResetPrintMargins(); }
 
-  // A grid of cars 101, 102, ... with a font large enough to need several pages.
   void FillGrid(int cars) {
-    QFont font = grid.font();
+    QFont font = grid_.font();
     font.setPixelSize(28);
-    grid.setFont(font);
-    grid.SetColCount(3);
-    grid.SetRowCount(cars + 1);
-    grid.SetDefaultColWidth(120);
-    grid.SetDefaultRowHeight(34);
+    grid_.setFont(font);
+    grid_.SetColCount(3);
+    grid_.SetRowCount(cars + 1);
+    grid_.SetDefaultColWidth(120);
+    grid_.SetDefaultRowHeight(34);
     const QStringList headers = {"Nr", "Driver", "LapTime"};
-    for (int col = 0; col < 3; ++col) grid.SetCell(col, 0, headers[col]);
+    for (int col = 0; col < 3; ++col) grid_.SetCell(col, 0, headers[col]);
     for (int row = 1; row <= cars; ++row) {
-      grid.SetCell(0, row, QString::number(100 + row));
-      grid.SetCell(1, row, "Driver");
-      grid.SetCell(2, row, "1:23.456");
+      grid_.SetCell(0, row, QString::number(100 + row));
+      grid_.SetCell(1, row, "Driver");
+      grid_.SetCell(2, row, "1:23.456");
     }
-    grid.resize(400, 300);
+    grid_.resize(400, 300);
   }
 
-  QString PrintGrid(const QString& name) {
-    const QString pdf = dir.filePath(name);
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(pdf);
-    QPainter painter(&printer);
-    PrintStringGrid({printer, painter}, grid, "Results (Printed at:2024-05-01 12:00:00)", 0, 0);
-    painter.end();
-    return pdf;
+  // The text of each printed page.
+  QStringList PrintPages() {
+    {
+      QPdfWriter writer(PdfPath());
+      QPainter painter(&writer);
+      PrintStringGrid(painter, writer, StringGridPrintOf(grid_), "Results (Printed at:2024-05-01 12:00:00)",
+                      0);
+    }
+    QStringList pages = test::PdfText(PdfPath()).split(QLatin1Char('\f'));
+    pages.removeLast();  // after the last page's form feed
+    return pages;
   }
 
   // The car numbers on a page, in the order they are printed.
@@ -95,18 +151,16 @@ class GridPrintingTest : public testing::Test {
     return numbers;
   }
 
-  QTemporaryDir dir;
-  StringGrid grid;
+  StringGrid grid_;
 };
 
-TEST_F(GridPrintingTest, FortyCarsBreakIntoPagesEachWithTitleAndHeader) {
+TEST_F(StringGridPagesTest, FortyCarsBreakIntoPagesEachWithTitleAndHeader) {
   FillGrid(40);
-  const QString pdf = PrintGrid("results.pdf");
-  const int pages = PdfReader::Pages(pdf);
-  ASSERT_GT(pages, 1);
+  const QStringList pages = PrintPages();
+  ASSERT_GT(pages.size(), 1);
   QStringList printed;
-  for (int page = 1; page <= pages; ++page) {
-    const QString text = PdfReader::PageText(pdf, page);
+  for (int page = 0; page < pages.size(); ++page) {
+    const QString& text = pages[page];
     EXPECT_TRUE(text.contains("Results (Printed at:")) << "page " << page;
     EXPECT_TRUE(text.contains("Driver") && text.contains("LapTime")) << "page " << page;
     EXPECT_FALSE(CarNumbers(text).isEmpty()) << "page " << page << " holds only a header";
@@ -115,15 +169,15 @@ TEST_F(GridPrintingTest, FortyCarsBreakIntoPagesEachWithTitleAndHeader) {
   QStringList expected;
   for (int car = 101; car <= 140; ++car) expected.append(QString::number(car));
   EXPECT_EQ(printed, expected);
-  const int firstPageRows = int(CarNumbers(PdfReader::PageText(pdf, 1)).size());
-  EXPECT_EQ(pages, (40 + firstPageRows - 1) / firstPageRows);
+  const int firstPageRows = int(CarNumbers(pages.first()).size());
+  EXPECT_EQ(pages.size(), (40 + firstPageRows - 1) / firstPageRows);
 }
 
-TEST_F(GridPrintingTest, ATableThatFillsThePageExactlyPrintsNoTrailingHeaderPage) {
+TEST_F(StringGridPagesTest, ATableThatFillsThePageExactlyPrintsNoTrailingHeaderPage) {
   FillGrid(40);
-  const int perPage = int(CarNumbers(PdfReader::PageText(PrintGrid("probe.pdf"), 1)).size());
+  const int perPage = int(CarNumbers(PrintPages().first()).size());
   FillGrid(perPage);
-  EXPECT_EQ(PdfReader::Pages(PrintGrid("one_page.pdf")), 1);
+  EXPECT_EQ(PrintPages().size(), 1);
 }
 
 TEST_F(GridPrintingTest, DataGridPrintsTimesSpeedsAndEmptyZeros) {
@@ -137,18 +191,18 @@ TEST_F(GridPrintingTest, DataGridPrintsTimesSpeedsAndEmptyZeros) {
   table.SetValue(row, "ElapsedTime", 83.5);
   table.SetValue(row, "SpeedTrap", 181.25);
   table.SetValue(row, "Gap", 0.0);
-  MemTableModel model(&table);
-  QTableView view;
-  view.setModel(&model);
-  for (int col = 0; col < 4; ++col) view.setColumnWidth(col, 100);
-  const QString pdf = dir.filePath("laps.pdf");
-  QPrinter printer(QPrinter::HighResolution);
-  printer.setOutputFormat(QPrinter::PdfFormat);
-  printer.setOutputFileName(pdf);
-  QPainter painter(&printer);
-  PrintDBGrid({printer, painter}, view, "Lap Times", 0, 10, true, 3);
-  painter.end();
-  const QString text = PdfReader::PageText(pdf, 1);
+  DBGridPrint grid;
+  grid.Table = &table;
+  grid.Font = Font();
+  grid.FontSize = 10;
+  grid.FloatsAsTimes = true;
+  for (int field = 0; field < 4; ++field) grid.Columns.append({field, 100});
+  {
+    QPdfWriter writer(PdfPath());
+    QPainter painter(&writer);
+    PrintDBGrid(painter, writer, grid, "Lap Times", 0);
+  }
+  const QString text = test::PdfText(PdfPath());
   EXPECT_TRUE(text.contains("Lap Times"));
   EXPECT_TRUE(text.contains("ElapsedTime") && text.contains("SpeedTrap"));
   EXPECT_TRUE(text.contains("1:23.500")) << text.toStdString();

@@ -22,6 +22,7 @@
 #include "shell/main_form.h"
 #include "shell/program_forms.h"
 #include "shell/replay_remote_form.h"
+#include "test_startup_environment.h"
 
 namespace tarvik {
 namespace {

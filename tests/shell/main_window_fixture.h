@@ -16,6 +16,7 @@
 #include "model/session_database.h"
 #include "platform/dialogs.h"
 #include "shell/main_form.h"
+#include "test_startup_environment.h"
 
 namespace tarvik::test {
 
@@ -25,9 +26,7 @@ class MainWindowTest : public testing::Test {
     ResetModelGlobals();
     InstallDialogs(&dialogs_);
     SetCommandLineParams({"-offline"});
-    form_ = std::make_unique<TfrmMain>(StartupEnvironment{dir_.filePath("bin/tarvik"), dir_.filePath("data"),
-                                                          dir_.filePath("user"),
-                                                          dir_.filePath("registry.ini"), false});
+    form_ = std::make_unique<TfrmMain>(TestStartupEnvironment(dir_));
     ASSERT_TRUE(form_->StartupOK);
     form_->resize(1400, 700);
     form_->show();

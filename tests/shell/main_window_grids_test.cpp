@@ -12,7 +12,8 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
-#include "common/widgets/grid_export.h"
+#include "common/widgets/grid_clipboard.h"
+#include "common/widgets/grid_csv.h"
 #include "common/widgets/grid_printing.h"
 #include "grids/live_sections_grid.h"
 #include "grids/results_selection.h"
@@ -143,7 +144,7 @@ TEST_F(MainWindowGridsTest, PrintedResultsHoldEveryCarAndCopiesHoldEveryRow) {
     EXPECT_TRUE(rows[row].contains("\t" + grid.Cell(Column("Nr"), row) + "\t")) << rows[row].toStdString();
   }
 
-  ASSERT_EQ(SaveGridToCSV(grid, dir_.filePath("grid.csv")), std::nullopt);
+  ASSERT_NO_THROW(SaveGridToCSV(grid, dir_.filePath("grid.csv")));
   QFile csv(dir_.filePath("grid.csv"));
   ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
   EXPECT_EQ(csv.readAll().count("\r\n"), 41);

@@ -22,6 +22,7 @@
 #include "platform/ini_file.h"
 #include "shell/input_buffer.h"
 #include "shell/main_form.h"
+#include "test_startup_environment.h"
 
 namespace tarvik::test {
 namespace {
@@ -53,9 +54,7 @@ class MainWindowLiveSectionsTest : public testing::Test {
   }
   void StartWindow(const QStringList& params) {
     SetCommandLineParams(params);
-    form_ = std::make_unique<TfrmMain>(StartupEnvironment{dir_.filePath("bin/tarvik"), dir_.filePath("data"),
-                                                          dir_.filePath("user"),
-                                                          dir_.filePath("registry.ini"), false});
+    form_ = std::make_unique<TfrmMain>(test::TestStartupEnvironment(dir_));
     ASSERT_TRUE(form_->StartupOK);
     form_->resize(1500, 900);
     form_->show();
@@ -238,13 +237,13 @@ TEST_F(LiveSectionsCommandsTest, ARepaintShowsTheValuesOfTheLastFill) {
 TEST_F(LiveSectionsCommandsTest, TheFontCommandResizesBothGrids) {
   QFont big = Live().font();
   big.setPointSize(big.pointSize() + 6);
-  form_->ChooseFont = [big](const QFont&) { return std::optional<QFont>(big); };
+  dialogs_.QueueFont(big);
   const int height = Best().RowHeight(1);
   Trigger("mnuSetLiveSectionFont");
   EXPECT_EQ(Live().font(), big);
   EXPECT_EQ(Best().font(), big);
   EXPECT_GT(Best().RowHeight(1), height);
-  form_->ChooseFont = [](const QFont&) { return std::optional<QFont>(); };
+  dialogs_.QueueFont(std::nullopt);
   Trigger("mnuSetLiveSectionFont");
   EXPECT_EQ(Live().font(), big);
 }

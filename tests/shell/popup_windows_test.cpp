@@ -34,6 +34,7 @@
 #include "shell/program_forms.h"
 #include "strategy/pit_stop_analysis_form.h"
 #include "strategy/running_order_form.h"
+#include "test_startup_environment.h"
 
 namespace tarvik {
 namespace {
@@ -81,9 +82,7 @@ class PopUpWindowsTest : public testing::Test {
   }
 
   void Start() {
-    form_ = std::make_unique<TfrmMain>(StartupEnvironment{dir_.filePath("bin/tarvik"), dir_.filePath("data"),
-                                                          dir_.filePath("user"),
-                                                          dir_.filePath("registry.ini"), false});
+    form_ = std::make_unique<TfrmMain>(test::TestStartupEnvironment(dir_));
     ASSERT_TRUE(form_->StartupOK);
     CreateProgramForms(form_.get());
     form_->setGeometry(0, 0, 1000, 620);
@@ -121,52 +120,53 @@ class PopUpWindowsTest : public testing::Test {
   std::unique_ptr<TfrmMain> form_;
 };
 
+// Trap speeds stands for every pop-up here: the best splits window sizes itself to its grid at each fill.
 TEST_F(PopUpWindowsTest, APopUpKeepsItsRectangleAndDockingThroughRestarts) {
   const QRect rect(210, 130, 420, 260);
-  form_->togglePopUps(form_->Item("mnuFastestSplits"));
-  ASSERT_TRUE(Forms.F1->isVisible());
-  Place(*Forms.F1, rect);
-  EXPECT_TRUE(WindowsMenu().contains("F1"));
+  form_->togglePopUps(form_->Item("mnuTrapSpeeds"));
+  ASSERT_TRUE(Forms.F2->isVisible());
+  Place(*Forms.F2, rect);
+  EXPECT_TRUE(WindowsMenu().contains("F2"));
 
   // Locked (as at every start), a drop on the main window docks nothing.
   EXPECT_EQ(form_->Item("mnuDisableDocking")->text(), "Docking Locked");
-  EXPECT_FALSE(DropOn(*Forms.F1, DockTarget{form_->pgMain, {}}));
+  EXPECT_FALSE(DropOn(*Forms.F2, DockTarget{form_->pgMain, {}}));
   UnlockDocking();
   EXPECT_EQ(form_->Item("mnuDisableDocking")->text(), "Docking Unlocked");
-  EXPECT_TRUE(DropOn(*Forms.F1, DockTarget{form_->pgMain, {}}));
-  EXPECT_FALSE(WindowsMenu().contains("F1")) << "the Windows menu lists floating windows only";
+  EXPECT_TRUE(DropOn(*Forms.F2, DockTarget{form_->pgMain, {}}));
+  EXPECT_FALSE(WindowsMenu().contains("F2")) << "the Windows menu lists floating windows only";
   Restart();
-  EXPECT_EQ(Forms.F1->DockSite(), form_->pgMain);
-  EXPECT_TRUE(Forms.F1->Visible());
-  EXPECT_EQ(Forms.F1->WindowPosition, rect);
+  EXPECT_EQ(Forms.F2->DockSite(), form_->pgMain);
+  EXPECT_TRUE(Forms.F2->Visible());
+  EXPECT_EQ(Forms.F2->WindowPosition, rect);
 
   // Moved to the dock host: dropped on the floating best laps window.
   form_->togglePopUps(form_->Item("mnuFastestLaps"));
   UnlockDocking();
   Forms.F4->FormShow();
-  EXPECT_TRUE(DropOn(*Forms.F1, DockTarget{{}, Forms.F4}));
-  EXPECT_EQ(Forms.F1->DockSite(), Forms.frmDockHost->pgPageControl);
+  EXPECT_TRUE(DropOn(*Forms.F2, DockTarget{{}, Forms.F4}));
+  EXPECT_EQ(Forms.F2->DockSite(), Forms.frmDockHost->pgPageControl);
   Restart();
-  EXPECT_EQ(Forms.F1->DockSite(), Forms.frmDockHost->pgPageControl);
+  EXPECT_EQ(Forms.F2->DockSite(), Forms.frmDockHost->pgPageControl);
   EXPECT_EQ(Forms.F4->DockSite(), Forms.frmDockHost->pgPageControl);
   EXPECT_TRUE(Forms.frmDockHost->isVisible());
 
   // Floated again, at its rectangle.
-  Forms.F1->Undock();
-  EXPECT_EQ(Bounds(*Forms.F1), rect);
+  Forms.F2->Undock();
+  EXPECT_EQ(Bounds(*Forms.F2), rect);
   Restart();
-  EXPECT_FALSE(Forms.F1->Docked());
-  EXPECT_TRUE(Forms.F1->isVisible());
-  EXPECT_EQ(Bounds(*Forms.F1), rect);
-  EXPECT_TRUE(WindowsMenu().contains("F1"));
+  EXPECT_FALSE(Forms.F2->Docked());
+  EXPECT_TRUE(Forms.F2->isVisible());
+  EXPECT_EQ(Bounds(*Forms.F2), rect);
+  EXPECT_TRUE(WindowsMenu().contains("F2"));
 
   // Closed: it stays closed, and keeps its rectangle for the next opening.
-  Forms.F1->close();
+  Forms.F2->close();
   Restart();
-  EXPECT_FALSE(Forms.F1->isVisible());
-  EXPECT_EQ(Forms.F1->WindowPosition, rect);
-  form_->togglePopUps(form_->Item("mnuFastestSplits"));
-  EXPECT_EQ(Bounds(*Forms.F1), rect);
+  EXPECT_FALSE(Forms.F2->isVisible());
+  EXPECT_EQ(Forms.F2->WindowPosition, rect);
+  form_->togglePopUps(form_->Item("mnuTrapSpeeds"));
+  EXPECT_EQ(Bounds(*Forms.F2), rect);
 }
 
 TEST_F(PopUpWindowsTest, ADrainThatChangedTwoCarsRebuildsOnlyTheWindowsShowingThem) {
@@ -326,7 +326,7 @@ TEST_F(PopUpWindowsTest, TheRefreshesFollowTheSessionAndTheWindowsOptions) {
   Forms.F3->mnuManualUpdate->setChecked(true);
   EXPECT_FALSE(Forms.F3->Follows(DataChange::Laps));
   EXPECT_FALSE(Forms.frmGraphAnalysis->Follows(DataChange::Crossings));
-  Forms.frmGraphAnalysis->mnuCompareCurrentLap->setChecked(true);
+  Forms.frmGraphAnalysis->Graph.Options.Check("mnuCompareCurrentLap");
   EXPECT_TRUE(Forms.frmGraphAnalysis->Follows(DataChange::Crossings));
   EXPECT_TRUE(Forms.frmRunningOrder->Follows(DataChange::Crossings));
   Forms.frmRunningOrder->tmrUpdate->setInterval(1000);
@@ -339,14 +339,60 @@ TEST_F(PopUpWindowsTest, TheRefreshesFollowTheSessionAndTheWindowsOptions) {
   EXPECT_FALSE(LapCompleted || NewBestLap || NewBestSplit);
 }
 
+TEST_F(PopUpWindowsTest, ExtraGraphWindowsKeepTheirSettingsThroughARestart) {
+  form_->Item("mnuAddGraph")->trigger();
+  form_->Item("mnuAddGraph")->trigger();
+  ASSERT_EQ(GraphWindows.size(), 2);
+  for (int slot = 0; slot < 2; ++slot) {
+    EXPECT_EQ(GraphWindows.at(slot)->objectName(), "Graph_" + QString::number(slot));
+    EXPECT_EQ(GraphWindows.at(slot)->Tag, slot);
+    EXPECT_TRUE(GraphWindows.at(slot)->isVisible());
+  }
+  LiveSessionInfo.RunType = "R";  // the gap chart is there for races only
+  TfrmGraphAnalysis& gaps = *GraphWindows.at(0);
+  gaps.Graph.LineWidth = 4;
+  gaps.ClickItem("mnuGapAnalysis");
+  TfrmGraphAnalysis& times = *GraphWindows.at(1);
+  times.Graph.PointSize = 6;
+  times.ClickItem("mnuSortByLapTimes");
+  const QRect rect(240, 150, 430, 300);
+  Place(times, rect);
+
+  Restart();
+  ASSERT_EQ(GraphWindows.size(), 2);
+  TfrmGraphAnalysis& gapsAgain = *GraphWindows.at(0);
+  TfrmGraphAnalysis& timesAgain = *GraphWindows.at(1);
+  EXPECT_EQ(gapsAgain.objectName(), "Graph_0");
+  EXPECT_EQ(timesAgain.Tag, 1);
+  EXPECT_EQ(gapsAgain.Graph.LineWidth, 4);
+  EXPECT_TRUE(gapsAgain.Graph.Options.Checked("mnuGapAnalysis"));
+  EXPECT_FALSE(gapsAgain.Graph.Options.Checked("mnuLapTimeAnalysis"));
+  EXPECT_EQ(timesAgain.Graph.PointSize, 6);
+  EXPECT_TRUE(timesAgain.Graph.Options.Checked("mnuSortByLapTimes"));
+  EXPECT_TRUE(timesAgain.Graph.Options.Checked("mnuLapTimeAnalysis"));
+  EXPECT_TRUE(timesAgain.isVisible());
+  EXPECT_EQ(Bounds(timesAgain), rect);
+  EXPECT_EQ(Forms.frmGraphAnalysis->Graph.LineWidth, 1) << "the first graph window keeps its own section";
+
+  // A closed window stays closed, and the next "Add Graph" reuses its slot.
+  gapsAgain.close();
+  Restart();
+  ASSERT_EQ(GraphWindows.size(), 2);
+  EXPECT_FALSE(GraphWindows.at(0)->isVisible());
+  form_->Item("mnuAddGraph")->trigger();
+  EXPECT_EQ(GraphWindows.size(), 2);
+  EXPECT_TRUE(GraphWindows.at(0)->isVisible());
+}
+
 TEST_F(PopUpWindowsTest, ScoreboardsReuseTheirNumbersAndClocksAreAlwaysAdded) {
   for (int i = 0; i < 3; ++i) form_->OpenTimingWindow(nullptr);
   ASSERT_EQ(form_->TimingWindows.size(), 3);
   EXPECT_EQ(form_->TimingWindows[2]->objectName(), "F7_2");
+  // Hiding a scoreboard saves its settings; the reopened one reads them back.
+  form_->TimingWindows[1]->hide();
   IniFile ini(SettingsFileToWrite());
   ini.WriteInteger("TimingWindow_1", "Width", 333);
   ini.UpdateFile();
-  form_->TimingWindows[1]->hide();
   form_->OpenTimingWindow(nullptr);
   EXPECT_EQ(form_->TimingWindows.size(), 3);
   EXPECT_TRUE(form_->TimingWindows[1]->isVisible());

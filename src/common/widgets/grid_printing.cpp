@@ -3,53 +3,281 @@
 #include <QDateTime>
 #include <QFontInfo>
 #include <QFontMetrics>
-#include <QHeaderView>
 #include <QImage>
-#include <QPainter>
+#include <QLocale>
 #include <QPrinter>
-#include <QTableView>
+#include <cmath>
+#include <exception>
 
-#include "common/colours.h"
+#include "common/application_title.h"
 #include "common/print_margins.h"
-#include "common/rounding.h"
 #include "common/time_format.h"
-#include "common/widgets/dataset_export.h"
+#include "common/widgets/grid_csv.h"
 #include "common/widgets/string_grid.h"
+#include "model/model_globals.h"
 #include "platform/dialogs.h"
-#include "platform/mem_table_model.h"
 #include "platform/number_conversion.h"
 
 namespace tarvik {
-
 namespace {
 
-constexpr int kHeaderPen = 5;
+constexpr int kBorderPen = 5;
+const QString kPrintNotice = QStringLiteral("Timing and scoring report");
 
-int ToPixels(double inches, const QPrinter& printer) { return RoundToInt(inches * printer.logicalDpiX()); }
+int Pixels(double inches, const QPagedPaintDevice& printer) {
+  return int(std::lround(inches * PrinterPixelsPerInchX(printer)));
+}
 
-int TopY(int startY, const QPrinter& printer) { return startY != 0 ? startY : ToPixels(TopMargin, printer); }
+int BottomLimit(const QPagedPaintDevice& printer) { return printer.height() - Pixels(BottomMargin, printer); }
 
-int LeftX(const QPrinter& printer) { return ToPixels(LeftMargin, printer); }
+// The size asked for, else the grid font's in points, so that a font sized in pixels keeps its size
+// on paper (10 points when the font has no size at all).
+int FontSizeOf(const QFont& font, int fontSize) {
+  if (fontSize > 0) return fontSize;
+  if (font.pointSize() > 0) return font.pointSize();
+  const int shown = int(std::lround(QFontInfo(font).pointSizeF()));
+  return shown > 0 ? shown : 10;
+}
 
-int PageBottom(const QPrinter& printer) { return printer.height() - ToPixels(BottomMargin, printer); }
+void SetFontSize(QPainter& painter, QFont font, int size) {
+  font.setPointSize(std::max(size, 1));
+  painter.setFont(font);
+}
 
-// The grid's font in points, so that it keeps its size on the printer; fontSize replaces the size.
-QFont PrinterFont(const QFont& gridFont, int fontSize) {
-  QFont font = gridFont;
-  if (fontSize > 0) {
-    font.setPointSize(fontSize);
-  } else if (font.pointSizeF() <= 0) {
-    font.setPointSizeF(QFontInfo(gridFont).pointSizeF());
+void SetPen(QPainter& painter, TColor colour, int width) {
+  painter.setPen(QPen(ColorToQColor(colour), std::max(width, 1)));
+}
+
+// The title on white at (x, y); returns the y below it.
+int WriteTitle(QPainter& painter, int x, int y, const QString& title) {
+  const QFontMetrics metrics(painter.font(), painter.device());
+  painter.fillRect(QRect(x, y, metrics.horizontalAdvance(title), metrics.height()), Qt::white);
+  SetPen(painter, kBlack, 1);
+  painter.drawText(QPoint(x, y + metrics.ascent()), title);
+  return y + metrics.height();
+}
+
+void DrawBox(QPainter& painter, const QRect& cell, TColor fill, TColor border, int penWidth) {
+  painter.fillRect(cell, ColorToQColor(fill));
+  SetPen(painter, border, penWidth);
+  painter.setBrush(Qt::NoBrush);
+  painter.drawRect(cell);
+}
+
+void DrawCellText(QPainter& painter, const QRect& cell, const QString& text, Qt::Alignment align, int inset,
+                  TColor colour) {
+  SetPen(painter, colour, 1);
+  painter.drawText(cell.adjusted(inset, 0, -inset, 0), int(align | Qt::AlignVCenter | Qt::TextSingleLine),
+                   text);
+}
+
+// --- data grid ---
+
+struct PrintedField {
+  DBGridColumn Column;
+  int DisplayWidth;  // characters
+};
+
+QString DBGridCellText(const MemTable& table, int row, int field, const DBGridPrint& grid) {
+  const MemField& def = table.FieldDef(field);
+  const QVariant& value = table.Value(row, field);
+  if (def.type != MemFieldType::kFloat) return value.toString();
+  const double number = value.toDouble();
+  if (number == 0) return {};
+  if (def.name == QLatin1String("ElapsedTime") || def.name == QLatin1String("TOD") ||
+      (grid.FloatsAsTimes && !def.name.contains(QLatin1String("Speed"))))
+    return FormatSeconds(number, true, grid.Decimals);
+  return QLocale().toString(number, 'f', 3);
+}
+
+class DBGridPrinter {
+ public:
+  DBGridPrinter(QPainter& painter, QPagedPaintDevice& printer, const DBGridPrint& grid)
+      : painter_(painter), printer_(printer), grid_(grid), size_(FontSizeOf(grid.Font, grid.FontSize)) {
+    const int xWidth = std::max(QFontMetrics(grid.Font).horizontalAdvance(QLatin1Char('X')), 1);
+    for (const DBGridColumn& column : grid.Columns)
+      if (column.ScreenWidth >= 1) fields_.append({column, column.ScreenWidth / xWidth});
+    int total = 0;
+    for (const PrintedField& field : fields_) total += (field.DisplayWidth + 1) * CharWidth();
+    if (total > 0 && printer.width() < total) size_ = std::max(printer.width() * size_ / total, 1);
+    row_height_ = size_ * printer.logicalDpiY() / 50;
   }
-  return font;
-}
 
-double PointSize(const QFont& font) {
-  return font.pointSizeF() > 0 ? font.pointSizeF() : QFontInfo(font).pointSizeF();
-}
+  void Print(const QString& title, int startY) {
+    title_ = title;
+    x_ = Pixels(LeftMargin, printer_);
+    y_ = startY != 0 ? startY : Pixels(TopMargin, printer_);
+    painter_.setBrush(Qt::white);
+    SetFontSize(painter_, grid_.Font, size_);
+    PageHead();
+    try {
+      const MemTable& table = *grid_.Table;
+      // A new page only when a record is left for it, so no page holds a header alone.
+      for (int recNo = 1; recNo <= table.RecordCount(); ++recNo) {
+        PrintRecord(table, table.RowOfRecord(recNo));
+        if (y_ + row_height_ > BottomLimit(printer_) && recNo < table.RecordCount()) NewPage();
+      }
+    } catch (const std::exception&) {
+      ShowError(QStringLiteral("Error Printing!"));
+    }
+  }
 
-// The colour a cell shows, as its own drawing paints it: the pixel at `probe` of the cell drawn
-// alone; white where that is black or no colour at all.
+ private:
+  int CharWidth() const { return size_ * printer_.logicalDpiX() / 100; }
+  int CellWidth(const PrintedField& field) const { return (field.DisplayWidth + 1) * CharWidth(); }
+
+  void PageHead() {
+    y_ = WriteTitle(painter_, x_, y_, title_);
+    const TColor yellow = RGBToColor(255, 255, 0);
+    int x = x_;
+    for (const PrintedField& field : fields_) {
+      const QRect cell(x, y_, CellWidth(field), row_height_);
+      DrawBox(painter_, cell, yellow, ReadableFontColor(yellow, kBlack), kBorderPen);
+      const bool text = grid_.Table->FieldDef(field.Column.Field).type == MemFieldType::kString;
+      DrawCellText(painter_, cell, DBGridColumnLabel(*grid_.Table, field.Column),
+                   text ? Qt::AlignLeft : Qt::AlignRight, CharWidth(), kBlack);
+      x += cell.width();
+    }
+    y_ += row_height_;
+  }
+
+  void PrintRecord(const MemTable& table, int row) {
+    int x = x_;
+    for (const PrintedField& field : fields_) {
+      const QRect cell(x, y_, CellWidth(field), row_height_);
+      DrawBox(painter_, cell, kWhite, kBlack, kBorderPen);
+      const QString text = DBGridCellText(table, row, field.Column.Field, grid_);
+      const bool isText = table.FieldDef(field.Column.Field).type == MemFieldType::kString;
+      const Qt::Alignment align = !isText            ? Qt::AlignRight
+                                  : text.size() == 1 ? Qt::AlignHCenter
+                                                     : Qt::AlignLeft;
+      DrawCellText(painter_, cell, text, align, align == Qt::AlignHCenter ? 0 : CharWidth(), kBlack);
+      x += cell.width();
+    }
+    y_ += row_height_;
+  }
+
+  void NewPage() {
+    printer_.newPage();
+    y_ = Pixels(TopMargin, printer_);
+    PageHead();
+  }
+
+  QPainter& painter_;
+  QPagedPaintDevice& printer_;
+  const DBGridPrint& grid_;
+  QList<PrintedField> fields_;
+  int size_;
+  int row_height_ = 0;
+  int x_ = 0;
+  int y_ = 0;
+  QString title_;
+};
+
+// --- string grid ---
+
+class StringGridPrinter {
+ public:
+  StringGridPrinter(QPainter& painter, QPagedPaintDevice& printer, const StringGridPrint& grid)
+      : painter_(painter), printer_(printer), grid_(grid), size_(FontSizeOf(grid.Font, grid.FontSize)) {
+    const QString sample = QStringLiteral("1234567890").repeated(8);
+    QFont paperFont = grid.Font;
+    paperFont.setPointSize(size_);
+    const QFontMetrics screen(grid.Font);
+    scale_ = double(QFontMetrics(paperFont, &printer).horizontalAdvance(sample)) /
+             std::max(screen.horizontalAdvance(sample), 1);
+    int gridWidth = 0;
+    for (int col = 0; col < grid.Cells->ColCount(); ++col) gridWidth += std::max(ColWidth(col), 0) + 1;
+    const int printable = printer.width() - Pixels(LeftMargin + RightMargin, printer);
+    if (gridWidth > 0 && gridWidth * scale_ > printable) {
+      size_ = std::max(int(std::lround(size_ * double(printable) / gridWidth / scale_)), 1);
+      scale_ = double(printable) / gridWidth;
+    }
+    row_height_ = std::max(int(std::lround(screen.height() * scale_)), 1);
+  }
+
+  int Print(const QString& title, int startY) {
+    title_ = title;
+    const int top = Pixels(TopMargin, printer_);
+    x_ = Pixels(LeftMargin, printer_);
+    y_ = startY != 0 ? startY : top;
+    const int tableHeight = grid_.Cells->RowCount() * row_height_;
+    if (startY > 0 && y_ + tableHeight > BottomLimit(printer_) &&
+        top + tableHeight <= BottomLimit(printer_)) {
+      printer_.newPage();
+      y_ = top;
+    }
+    painter_.setBrush(Qt::white);
+    SetFontSize(painter_, grid_.Font, size_);
+    PageHead();
+    for (int row = 1; row < grid_.Cells->RowCount(); ++row) {
+      PrintRow(row);
+      if (y_ + row_height_ > BottomLimit(printer_) && row + 1 < grid_.Cells->RowCount()) {
+        printer_.newPage();
+        y_ = top;
+        PageHead();
+      }
+    }
+    return y_;
+  }
+
+ private:
+  int ColWidth(int col) const { return grid_.ColWidths.value(col, 0); }
+  int PaperWidth(int col) const { return int(std::lround(ColWidth(col) * scale_)); }
+  // A cell the grid shows black (or without a colour) prints on white.
+  TColor Fill(int col, int row) const {
+    const TColor colour = grid_.CellColor ? grid_.CellColor(col, row) : kWhite;
+    return colour == kBlack ? kWhite : colour;
+  }
+
+  void PageHead() {
+    y_ = WriteTitle(painter_, x_, y_, title_);
+    int x = x_;
+    for (int col = 0; col < grid_.Cells->ColCount(); ++col) {
+      if (ColWidth(col) <= 0) continue;
+      const QRect cell(x, y_, PaperWidth(col), row_height_);
+      const TColor fill = Fill(col, 0);
+      DrawBox(painter_, cell, fill, ReadableFontColor(fill, kBlack), kBorderPen);
+      DrawCellText(painter_, cell, grid_.Cells->Cell(col, 0), Qt::AlignHCenter, 0,
+                   ColorBrightness(fill) < 51 ? kWhite : kBlack);
+      x += cell.width();
+    }
+    y_ += row_height_;
+  }
+
+  void PrintRow(int row) {
+    int x = x_;
+    bool first = true;
+    for (int col = 0; col < grid_.Cells->ColCount(); ++col) {
+      if (ColWidth(col) <= 0) continue;
+      const QRect cell(x, y_, PaperWidth(col), row_height_);
+      const TColor fill = Fill(col, row);
+      DrawBox(painter_, cell, fill, kBlack, int(std::lround(scale_)));
+      font_colour_ = ReadableFontColor(fill, font_colour_);
+      const bool driver = grid_.Cells->Cell(col, 0) == QLatin1String("Driver");
+      const Qt::Alignment align = first ? Qt::AlignHCenter : driver ? Qt::AlignLeft : Qt::AlignRight;
+      DrawCellText(painter_, cell, grid_.Cells->Cell(col, row), align,
+                   align == Qt::AlignRight ? int(std::lround(2 * scale_)) : 0, font_colour_);
+      x += cell.width();
+      first = false;
+    }
+    y_ += row_height_;
+  }
+
+  QPainter& painter_;
+  QPagedPaintDevice& printer_;
+  const StringGridPrint& grid_;
+  int size_;
+  double scale_ = 1;
+  int row_height_ = 1;
+  int x_ = 0;
+  int y_ = 0;
+  TColor font_colour_ = kBlack;
+  QString title_;
+};
+
+// The colour a cell shows, as its own drawing paints it: the pixel at `probe` of the cell drawn alone;
+// no colour at all reads as white (a black one is printed on white too).
 TColor ShownCellColor(const StringGrid& grid, int col, int row, int probe) {
   const int width = std::max(grid.ColWidth(col), probe + 1);
   const int height = std::max(grid.RowHeight(row), probe + 1);
@@ -60,69 +288,7 @@ TColor ShownCellColor(const StringGrid& grid, int col, int row, int probe) {
     grid.PaintCell(col, row, QRect(0, 0, width, height), row < grid.FixedRows() ? kGridFixed : 0, painter);
   }
   const QColor color = image.pixelColor(probe, probe);
-  if (color.alpha() == 0) return kWhite;
-  const TColor shown = QColorToColor(color);
-  return shown == kBlack ? kWhite : shown;
-}
-
-void DrawBox(QPainter& canvas, const QRect& box, TColor fill, TColor outline, int penWidth) {
-  canvas.setPen(QPen(ColorToQColor(outline), penWidth));
-  canvas.setBrush(ColorToQColor(fill));
-  canvas.drawRect(box);
-}
-
-int WriteTitle(QPainter& canvas, const QString& title, int x, int y, TColor color) {
-  const QFontMetrics metrics(canvas.font());
-  canvas.setPen(ColorToQColor(color));
-  canvas.fillRect(QRect(x, y, metrics.horizontalAdvance(title), metrics.height()), Qt::white);
-  canvas.drawText(QRect(x, y, canvas.device()->width() - x, metrics.height()), Qt::AlignLeft | Qt::AlignTop,
-                  title);
-  return y + metrics.height();
-}
-
-// The string grid's page head: the title and the header row; returns the y below it.
-int PrintGridHead(QPainter& canvas, const StringGrid& grid, const StringGridPrintLayout& layout,
-                  const QString& title, int x, int y, TColor titleColor) {
-  y = WriteTitle(canvas, title, x, y, titleColor);
-  for (int col = 0; col < grid.ColCount(); ++col) {
-    const int width = layout.ColumnWidths[col];
-    if (width <= 0) continue;
-    const TColor fill = ShownCellColor(grid, col, 0, 1);
-    const QRect box(x, y, width, layout.RowHeight);
-    DrawBox(canvas, box, fill, ReadableFontColor(fill, kBlack), kHeaderPen);
-    canvas.setPen(ColorBrightness(fill) < 51 ? Qt::white : Qt::black);
-    canvas.drawText(box, Qt::AlignCenter, grid.Cell(col, 0));
-    x += width;
-  }
-  return y + layout.RowHeight;
-}
-
-void PrintGridRow(QPainter& canvas, const StringGrid& grid, const StringGridPrintLayout& layout, int row,
-                  int x, int y, TColor& fontColor) {
-  const int pen = std::max(RoundToInt(layout.Scale), 1);
-  const int inset = RoundToInt(2 * layout.Scale);
-  bool first = true;
-  for (int col = 0; col < grid.ColCount(); ++col) {
-    const int width = layout.ColumnWidths[col];
-    if (width <= 0) continue;
-    const TColor fill = ShownCellColor(grid, col, row, 2);
-    const QRect box(x, y, width, layout.RowHeight);
-    DrawBox(canvas, box, fill, kBlack, pen);
-    fontColor = ReadableFontColor(fill, fontColor);
-    canvas.setPen(ColorToQColor(fontColor));
-    int align = Qt::AlignRight | Qt::AlignVCenter;
-    QRect textBox = box.adjusted(0, 0, -inset, 0);
-    if (first) {
-      align = Qt::AlignCenter;
-      textBox = box;
-    } else if (grid.Cell(col, 0) == u"Driver") {
-      align = Qt::AlignLeft | Qt::AlignVCenter;
-      textBox = box;
-    }
-    canvas.drawText(textBox, align, grid.Cell(col, row));
-    first = false;
-    x += width;
-  }
+  return color.alpha() == 0 ? kWhite : QColorToColor(color);
 }
 
 }  // namespace
@@ -132,165 +298,13 @@ QPrinter& ProgramPrinter() {
   return printer;
 }
 
-int PrinterPixelsPerInchX() { return ProgramPrinter().logicalDpiX(); }
-
-int PrinterOffsetY() {
-  QPrinter& printer = ProgramPrinter();
-  return printer.pageLayout().paintRectPixels(printer.resolution()).top();
-}
-
-int PrinterOffsetX() {
-  QPrinter& printer = ProgramPrinter();
-  return printer.pageLayout().paintRectPixels(printer.resolution()).left();
-}
-
-StringGridPrintLayout LayOutStringGrid(const QPrinter& printer, const StringGrid& grid, int fontSize) {
-  StringGridPrintLayout layout;
-  layout.Font = PrinterFont(grid.font(), fontSize);
-  const QString sample = QStringLiteral("1234567890").repeated(8);
-  const QFontMetrics screen(grid.font());
-  layout.Scale = double(QFontMetrics(layout.Font, &printer).horizontalAdvance(sample)) /
-                 std::max(screen.horizontalAdvance(sample), 1);
-  int tableWidth = 0;
-  for (int col = 0; col < grid.ColCount(); ++col) tableWidth += grid.ColWidth(col) + grid.GridLineWidth();
-  const int printable = printer.width() - ToPixels(LeftMargin + RightMargin, printer);
-  if (tableWidth > 0 && tableWidth * layout.Scale > printable) {
-    layout.Font.setPointSizeF(
-        std::max(1.0, double(RoundToInt(PointSize(layout.Font) * printable / tableWidth / layout.Scale))));
-    layout.Scale = double(printable) / tableWidth;
-  }
-  layout.RowHeight = RoundToInt(screen.height() * layout.Scale);
-  for (int col = 0; col < grid.ColCount(); ++col) {
-    layout.ColumnWidths.append(grid.ColWidth(col) > 0 ? RoundToInt(grid.ColWidth(col) * layout.Scale) : 0);
-  }
-  return layout;
-}
-
-int PrintStringGrid(PrintPage page, const StringGrid& grid, const QString& title, int startY, int fontSize) {
-  QPainter& canvas = page.Canvas;
-  const StringGridPrintLayout layout = LayOutStringGrid(page.Printer, grid, fontSize);
-  canvas.setFont(layout.Font);
-  // Titles print in the grid's font colour on every page, kept readable on the white paper.
-  const TColor titleColor = ReadableFontColor(kWhite, QColorToColor(grid.palette().color(QPalette::Text)));
-  const int left = LeftX(page.Printer);
-  const int bottom = PageBottom(page.Printer);
-  int y = TopY(startY, page.Printer);
-  const int tableHeight = grid.RowCount() * layout.RowHeight;
-  if (startY > 0 && y + tableHeight > bottom && TopY(0, page.Printer) + tableHeight <= bottom) {
-    page.Printer.newPage();
-    y = TopY(0, page.Printer);
-  }
-  y = PrintGridHead(canvas, grid, layout, title, left, y, titleColor);
-  TColor fontColor = titleColor;
-  for (int row = 1; row < grid.RowCount(); ++row) {
-    PrintGridRow(canvas, grid, layout, row, left, y, fontColor);
-    y += layout.RowHeight;
-    // A new page only when a row is left for it, so no page holds a header alone.
-    if (y + layout.RowHeight > bottom && row + 1 < grid.RowCount()) {
-      page.Printer.newPage();
-      y = PrintGridHead(canvas, grid, layout, title, left, TopY(0, page.Printer), titleColor);
-    }
-  }
-  return y;
-}
-
-namespace {
-
-struct DBPrintColumn {
-  int Field = 0;
-  int Width = 0;
-  bool IsString = false;
-};
-
-QString DBCellText(const MemTableModel& model, int record, int field, bool floatsAsTimes, int decimals) {
-  const MemTable& table = *model.Table();
-  const MemField& def = table.FieldDef(field);
-  const QVariant& value = table.Value(table.RowOfRecord(record + 1), field);
-  if (def.type != MemFieldType::kFloat) return model.data(model.index(record, field)).toString();
-  const double number = value.toDouble();
-  if (number == 0) return {};
-  const bool asTime = def.name == u"ElapsedTime" || def.name == u"TOD" ||
-                      (floatsAsTimes && !def.name.contains(QStringLiteral("Speed")));
-  if (asTime) return FormatSeconds(number, true, decimals);
-  return QString::number(number, 'f', 3).replace(u'.', DecimalSeparator());
-}
-
-int PrintDBHead(QPainter& canvas, const MemTableModel& model, const QList<DBPrintColumn>& columns,
-                const QString& title, int x, int y, int rowHeight, int inset) {
-  y = WriteTitle(canvas, title, x, y, kBlack);
-  for (const DBPrintColumn& column : columns) {
-    const QRect box(x, y, column.Width, rowHeight);
-    DrawBox(canvas, box, kYellowColor, ReadableFontColor(kYellowColor, kBlack), kHeaderPen);
-    canvas.setPen(Qt::black);
-    const QString label = model.headerData(column.Field, Qt::Horizontal).toString();
-    if (column.IsString) {
-      canvas.drawText(box.adjusted(inset, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, label);
-    } else {
-      canvas.drawText(box.adjusted(0, 0, -inset, 0), Qt::AlignRight | Qt::AlignVCenter, label);
-    }
-    x += column.Width;
-  }
-  return y + rowHeight;
-}
-
-}  // namespace
-
-void PrintDBGrid(PrintPage page, const QTableView& grid, const QString& title, int startY, int fontSize,
-                 bool floatsAsTimes, int decimals) {
-  const MemTableModel* model = TableModelOf(grid);
-  if (!model) return;
-  QPainter& canvas = page.Canvas;
-  QFont font = PrinterFont(grid.font(), fontSize);
-  double size = PointSize(font);
-  const int dpiX = page.Printer.logicalDpiX();
-  int c = int(size * dpiX) / 100;
-  const int xWidth = std::max(QFontMetrics(grid.font()).horizontalAdvance(u'X'), 1);
-  QList<DBPrintColumn> columns;
-  int totalWidth = 0;
-  for (int field = 0; field < model->columnCount(); ++field) {
-    if (grid.columnWidth(field) < 1) continue;
-    const int displayWidth = grid.columnWidth(field) / xWidth;
-    columns.append({field, displayWidth, model->Table()->FieldDef(field).type == MemFieldType::kString});
-    totalWidth += (displayWidth + 1) * c;
-  }
-  if (page.Printer.width() < totalWidth) {
-    size = std::max(1.0, std::trunc(page.Printer.width() * size / totalWidth));
-    c = int(size * dpiX) / 100;
-  }
-  for (DBPrintColumn& column : columns) column.Width = (column.Width + 1) * c;
-  font.setPointSizeF(size);
-  canvas.setFont(font);
-  const int rowHeight = int(size * page.Printer.logicalDpiY()) / 50;
-  const int left = LeftX(page.Printer);
-  const int bottom = PageBottom(page.Printer);
-  int y = PrintDBHead(canvas, *model, columns, title, left, TopY(startY, page.Printer), rowHeight, c);
-  try {
-    const int records = model->rowCount();
-    for (int record = 0; record < records; ++record) {
-      int x = left;
-      for (const DBPrintColumn& column : columns) {
-        const QRect box(x, y, column.Width, rowHeight);
-        DrawBox(canvas, box, kWhite, kBlack, kHeaderPen);
-        canvas.setPen(Qt::black);
-        const QString text = DBCellText(*model, record, column.Field, floatsAsTimes, decimals);
-        if (!column.IsString) {
-          canvas.drawText(box.adjusted(0, 0, -c, 0), Qt::AlignRight | Qt::AlignVCenter, text);
-        } else if (text.size() == 1) {
-          canvas.drawText(box, Qt::AlignCenter, text);
-        } else {
-          canvas.drawText(box.adjusted(c, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
-        }
-        x += column.Width;
-      }
-      y += rowHeight;
-      if (y + rowHeight > bottom && record + 1 < records) {
-        page.Printer.newPage();
-        y = PrintDBHead(canvas, *model, columns, title, left, TopY(0, page.Printer), rowHeight, c);
-      }
-    }
-  } catch (const std::exception&) {
-    AppDialogs().ShowMessage(MessageKind::Error, QString(), QStringLiteral("Error Printing!"));
-  }
+StringGridPrint StringGridPrintOf(const StringGrid& grid) {
+  StringGridPrint print;
+  print.Cells = &grid.Cells();
+  print.ColWidths = GridColumnWidths(grid);
+  print.Font = grid.font();
+  print.CellColor = [&grid](int col, int row) { return ShownCellColor(grid, col, row, row == 0 ? 1 : 2); };
+  return print;
 }
 
 void SetPrintMargins() {
@@ -307,9 +321,55 @@ void SetPrintMargins() {
   }
 }
 
-QString PrintedAtText() {
-  return QStringLiteral(" (Printed at:") +
-         QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) + u')';
+QString DBGridColumnLabel(const MemTable& table, const DBGridColumn& column) {
+  return column.Label.isEmpty() ? table.FieldDef(column.Field).name : column.Label;
+}
+
+int PrinterPixelsPerInchX(const QPagedPaintDevice& printer) { return printer.logicalDpiX(); }
+
+int PrinterOffsetY(const QPagedPaintDevice& printer) {
+  return printer.pageLayout().paintRectPixels(printer.logicalDpiY()).top();
+}
+
+void PrintDBGrid(QPainter& painter, QPagedPaintDevice& printer, const DBGridPrint& grid, const QString& title,
+                 int startY) {
+  if (grid.Table) DBGridPrinter(painter, printer, grid).Print(title, startY);
+}
+
+int PrintStringGrid(QPainter& painter, QPagedPaintDevice& printer, const StringGridPrint& grid,
+                    const QString& title, int startY) {
+  return grid.Cells ? StringGridPrinter(painter, printer, grid).Print(title, startY) : startY;
+}
+
+QString PrintTitle(const QString& caption) {
+  return (caption.isEmpty() ? caption : caption + QLatin1Char(' ')) + LiveSessionInfo.EventName +
+         QLatin1Char('-') + LiveSessionInfo.TrackName + QStringLiteral(" (Printed at:") +
+         QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) + QLatin1Char(')');
+}
+
+void PrintReport(QPagedPaintDevice& printer, const QString& caption,
+                 const std::function<void(QPainter&, const QString& title, int y)>& printTable) {
+  QPainter painter;
+  if (!painter.begin(&printer)) {
+    ShowError(QStringLiteral("Error Printing!"));
+    return;
+  }
+  const auto resetCanvas = [&painter] {
+    painter.setBrush(Qt::white);
+    SetPen(painter, kBlack, 1);
+    QFont font = painter.font();
+    font.setPointSize(10);
+    painter.setFont(font);
+  };
+  const QString header = QString::fromUtf8(kApplicationTitle) + QStringLiteral(" - ") + kPrintNotice;
+  const int x = Pixels(LeftMargin, printer);
+  resetCanvas();
+  const int y = WriteTitle(painter, x, Pixels(TopMargin, printer), header);
+  printTable(painter, PrintTitle(caption), y);
+  resetCanvas();
+  const int noticeHeight = QFontMetrics(painter.font(), &printer).height();
+  WriteTitle(painter, x, printer.height() - PrinterOffsetY(printer) - noticeHeight, header);
+  painter.end();
 }
 
 }  // namespace tarvik

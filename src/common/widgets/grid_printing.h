@@ -1,18 +1,23 @@
 #pragma once
-// The two table printers every report window uses, and their page settings. PrintStringGrid prints a
-// string grid as a boxed table in the colours its own cell drawing gives each cell; PrintDBGrid prints
-// the records behind a table view with a yellow header row. Both put a title and the header row at
-// the top of every page, break pages at the bottom margin and shrink the font when the table is wider
-// than the page. Neither starts or ends the print job: the caller opens a painter on the printer,
-// prints its own header line, calls one or more printers (each returns or takes the y to go on from)
-// and ends the job.
+// The two table printers of the report windows and the page they print on. PrintDBGrid prints the
+// records of a table behind a data grid as a boxed table with a yellow header row; PrintStringGrid
+// prints a string grid's cells as a boxed table in the colours the grid shows (taken from the grid's
+// own cell-colouring rule). Both write a title line and the header row at the top of every page,
+// break pages at the bottom margin and shrink the font when the table is wider than the page; neither
+// starts or ends the print job. PrintReport is a report window's Print command after its dialog: the
+// header line, the title, one of the printers and the footer line, on a printer or a PDF writer.
 #include <QFont>
 #include <QList>
+#include <QPagedPaintDevice>
+#include <QPainter>
 #include <QString>
+#include <functional>
 
-class QPainter;
+#include "common/colours.h"
+#include "common/widgets/grid_cells.h"
+#include "platform/mem_table.h"
+
 class QPrinter;
-class QTableView;
 
 namespace tarvik {
 
@@ -21,42 +26,62 @@ class StringGrid;
 // The printer every print command uses, so page settings chosen once stay for the run.
 QPrinter& ProgramPrinter();
 
-// The program printer's horizontal resolution (pixels per inch) and its physical offsets (pixels).
-int PrinterPixelsPerInchX();
-int PrinterOffsetY();
-int PrinterOffsetX();
+// The printer's horizontal resolution (pixels per inch) and its physical top offset in pixels.
+int PrinterPixelsPerInchX(const QPagedPaintDevice& printer);
+int PrinterOffsetY(const QPagedPaintDevice& printer);
 
-// A page being printed: the printer and the painter that is open on it.
-struct PrintPage {
-  QPrinter& Printer;
-  QPainter& Canvas;
+// A field of the grid's table, its column's width on screen (0 or less: not shown) and its display
+// label (empty: the field's name).
+struct DBGridColumn {
+  int Field = 0;
+  int ScreenWidth = 0;
+  QString Label;
 };
 
-// How a string grid goes onto paper: the font, the scale from screen pixels to printer pixels, the
-// row height and each column's width on paper (0 for hidden columns).
-struct StringGridPrintLayout {
+// The label a column shows.
+QString DBGridColumnLabel(const MemTable& table, const DBGridColumn& column);
+
+struct DBGridPrint {
+  const MemTable* Table = nullptr;
+  QList<DBGridColumn> Columns;
+  QFont Font;        // the grid's font
+  int FontSize = 0;  // 0: the grid font's size
+  bool FloatsAsTimes = false;
+  int Decimals = 3;
+};
+
+// Prints from y (0: the top margin). An error while printing the records shows "Error Printing!".
+void PrintDBGrid(QPainter& painter, QPagedPaintDevice& printer, const DBGridPrint& grid, const QString& title,
+                 int startY);
+
+struct StringGridPrint {
+  const GridCells* Cells = nullptr;
+  QList<int> ColWidths;  // screen widths; a column of 0 or less is not printed
+  int RowHeight = 0;     // 0: the screen height of "X" in the font
   QFont Font;
-  double Scale = 1;
-  int RowHeight = 0;
-  QList<int> ColumnWidths;
+  int FontSize = 0;
+  std::function<TColor(int col, int row)> CellColor;  // the background the grid shows the cell with
 };
-StringGridPrintLayout LayOutStringGrid(const QPrinter& printer, const StringGrid& grid, int fontSize);
 
-// Prints the grid under the title from startY (0: the top margin); fontSize 0 keeps the grid's.
-// Returns the y below the last printed row.
-int PrintStringGrid(PrintPage page, const StringGrid& grid, const QString& title, int startY, int fontSize);
+// A string grid as it is printed: its cells, column widths and font, each cell in the colour the grid's
+// own drawing gives it.
+StringGridPrint StringGridPrintOf(const StringGrid& grid);
 
-// Prints the records of a table view over an in-memory table. Float fields print as times when
-// floatsAsTimes is set (except speed fields) and always for "ElapsedTime" and "TOD". A failure shows
-// "Error Printing!" and ends the printing; the job stays open for the caller.
-void PrintDBGrid(PrintPage page, const QTableView& grid, const QString& title, int startY, int fontSize,
-                 bool floatsAsTimes, int decimals);
+// Prints from y (0: the top margin) and returns the y below the last printed row.
+int PrintStringGrid(QPainter& painter, QPagedPaintDevice& printer, const StringGridPrint& grid,
+                    const QString& title, int startY);
 
 // Asks for the four margins in turn ("Set Print Margins"); each answer is stored at once, a cancel
 // keeps the value shown, and an answer that is not a number ends the questions.
 void SetPrintMargins();
 
-// The print title of a window: its caption, the session names and " (Printed at:" with the time.
-QString PrintedAtText();
+// The title of a printed report: caption (when there is one) and a blank, event and track of the live
+// session and the print time.
+QString PrintTitle(const QString& caption);
+
+// Runs the Print command of a report window on a printer: the header line (application title and the
+// notice), `printTable` (given the painter, the title and the y below the header), and the footer.
+void PrintReport(QPagedPaintDevice& printer, const QString& caption,
+                 const std::function<void(QPainter&, const QString& title, int y)>& printTable);
 
 }  // namespace tarvik
