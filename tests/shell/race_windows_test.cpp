@@ -177,6 +177,10 @@ TEST_F(RaceWindowsTest, TheLapChartGraphAddsLapsAfterEachDrain) {
     ASSERT_TRUE(rows.contains(lap)) << "lap " << lap;
     EXPECT_EQ(rows[lap][1].toDouble(), race_.lapOrders[lap].indexOf(number.toLatin1()) + 1) << "lap " << lap;
   }
+
+  // Printed: the chart under the header line, and the header line again as the footer.
+  const QString printed = Printed(graph.mnuPrint);
+  EXPECT_EQ(printed.count(QString::fromUtf8(kApplicationTitle) + " - "), 2) << printed.toStdString();
   EXPECT_FALSE(Shot(graph).isEmpty());
 }
 
