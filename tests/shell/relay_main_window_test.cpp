@@ -49,9 +49,12 @@ QByteArray LiveSnapshot() {
 }
 
 // What differs between two copies by nature: each stamps a crossing with its own clock when it
-// decodes it.
+// decodes it, and each copy's status display writes its own clock texts into the session.
 SessionSnapshot WithoutLocalValues(SessionSnapshot snapshot) {
   for (TTimeLine& line : snapshot.Track.TimeLines) line.LastCrossingTime = 0;
+  snapshot.Session.TimeToGoText.clear();
+  snapshot.Session.TODText.clear();
+  snapshot.Session.ElapsedText.clear();
   for (TCompetitorInfo& car : snapshot.Competitors) car.Telemetry.LastLineTime = 0;
   return snapshot;
 }
@@ -270,6 +273,7 @@ TEST_F(RelayMainWindowTest, APeerThatCannotBeTrustedIsRefusedAndTheLiveModelStay
       {"silent peer", "Tarvik Relay Server\r\n", false, "no answer within"},
   };
   Open();
+  form_->tmrDisplay->stop();  // its status step writes the session's clock texts back
   DecodeRace(4, 3);
   form_->ClientSocket->TimeoutMs = 1000;
   for (const Case& c : cases) {
