@@ -18,6 +18,7 @@
 #include <QSplitter>
 #include <QStringList>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -33,6 +34,7 @@
 #include "shell/feed_connection.h"
 #include "shell/input_dispatcher.h"
 #include "shell/program_settings.h"
+#include "shell/replay_player.h"
 
 namespace tarvik {
 
@@ -55,6 +57,9 @@ struct StartupEnvironment {
   QString registryFile;            // the per-user registry file
   bool startProgramCopies = true;  // false in tests: a replaced copy is not started
 };
+
+// "Filter Session (" + the filter + ")", or "Filter Session (disabled)" without one.
+QString SessionFilterCaption(const QString& filter);
 
 class TfrmMain : public QMainWindow {
   Q_OBJECT
@@ -205,6 +210,26 @@ class TfrmMain : public QMainWindow {
   void ResetWindowLocation(QObject* sender);
   QMenu* mnuWindows = nullptr;
 
+  // The Replay menu (main_form_replay.cpp).
+  void LoadFile(QObject* sender);
+  void replay(QObject* sender);
+  void setPlaybackSpeed(QObject* sender);
+  void ClosePlaybackFile(QObject* sender);
+  void SetReplayStopPoint(QObject* sender);
+  void JumpTo(QObject* sender);
+  void mnuRemoteControlClick(QObject* sender);
+  void mnuDisableDBClick(QObject* sender);
+  // The qualifying rolling lap averages, after a drain that completed laps.
+  void RefreshRollingLapAverages();
+
+  // Operator commands (main_form_operator_commands.cpp).
+  void SetSessionCode(QObject* sender);
+  void SetTODoffset();
+  void mnuInsertMessageClick(QObject* sender);
+  void SetFlagGREEN(QObject* sender);
+  void mnuFlagYELLOWClick(QObject* sender);
+  void mnuResetClick(QObject* sender);
+
   // The report import (main_form_import.cpp): the importer shown modally with the display and
   // processing timers stopped, so that no feed is decoded while it rebuilds the session.
   void Import(QObject* sender);
@@ -217,14 +242,10 @@ class TfrmMain : public QMainWindow {
   double ReplaySpeed = 1;
   TColor AnnouncementColor = 0xFFFF00;
   TColor FlashColor = 0x0000FF;
-  int32_t ReplayStopLap = -1;
-  double ReplayStopElapsed = -1;
-  double ReplayStopTOD = -1;
-  QString ReplayStopFlag;
   // The settings as last read or saved, for the keys that no control or global holds.
   ProgramSettings Settings;
-  // The open replay log; none while no replay runs.
-  std::unique_ptr<QFile> ReplayFile;
+  // The replay of a stored feed log, with its stop points (main_form_replay.cpp).
+  ReplayPlayer Replay;
   // Progress of a session snapshot being received: bytes so far, expected bytes (0 or below while
   // unknown) and the start.
   int64_t GetSessionReceived = 0;
@@ -289,6 +310,7 @@ class TfrmMain : public QMainWindow {
  private:
   // main_form_menus.cpp
   void BuildMenus();
+  void BuildOperatorCommands(QMenu* file, QMenu* options);
   QAction* AddItem(QMenu* menu, const QString& name, const QString& caption, bool checkable = false);
   void SetItem(const QString& name, bool visible, bool enabled, std::optional<bool> checked = std::nullopt);
   void HideUnfinishedItems();
@@ -302,6 +324,21 @@ class TfrmMain : public QMainWindow {
   MainCaptionInputs CaptionInputs() const;
   void UpdateReplayMenuCaption();
   void ShowSessionTransferProgress();
+  // main_form_replay.cpp
+  void BuildReplayMenu(QMenu* replay);
+  void InstallReplay();
+  // The five replay items follow whether a log is open, "Play" whether it plays; the live input is
+  // paused (a flag the input thread checks between lines) while a log is open.
+  void UpdateReplayItems();
+  void PauseLiveInput(bool paused);
+  // Takes the log out of a zipped replay into a fresh folder; empty when there is none.
+  QString OpenReplayArchive(const QString& archive);
+  // The map's refresh timer rests during a fast run and gets its interval back after it.
+  void RestMapDuringRun();
+  void RestoreMapAfterRun();
+  std::unique_ptr<QTemporaryDir> replay_folder_;
+  uint32_t saved_map_interval_ = 0;
+  bool map_timer_rested_ = false;
   // main_form_popups.cpp
   void BuildPopUpMenus();
   // main_form_docking.cpp
