@@ -14,6 +14,7 @@
 #include "feed_simulator.h"
 #include "grids/display_refresh_cycle.h"
 #include "grids/session_results_grid.h"
+#include "main_window_fixture.h"
 #include "model/model_globals.h"
 #include "model/session_database.h"
 #include "platform/dialogs.h"
@@ -21,28 +22,15 @@
 #include "shell/main_form.h"
 #include "shell/program_forms.h"
 #include "shell/replay_remote_form.h"
-#include "test_startup_environment.h"
 
 namespace tarvik {
 namespace {
 
-class MainWindowDisplayTest : public testing::Test {
+class MainWindowDisplayTest : public test::MainWindowTest {
  protected:
   void SetUp() override {
-    ResetModelGlobals();
-    InstallDialogs(&dialogs_);
-    SetCommandLineParams({"-offline"});
-    form_ = std::make_unique<TfrmMain>(test::TestStartupEnvironment(dir_));
-    ASSERT_TRUE(form_->StartupOK);
+    MainWindowTest::SetUp();
     form_->resize(1400, 700);
-    form_->show();
-  }
-  void TearDown() override {
-    form_.reset();
-    CloseSessionDatabase();
-    InstallDialogs(nullptr);
-    SetCommandLineParams({});
-    ResetModelGlobals();
   }
 
   // Generates a race and decodes every line into the live model and a fresh session database, one
@@ -70,10 +58,6 @@ class MainWindowDisplayTest : public testing::Test {
   }
 
   int Column(const QString& header) const { return form_->sgdSessionResults->Cells().FindColumn(header); }
-
-  QTemporaryDir dir_;
-  ScriptedDialogs dialogs_;
-  std::unique_ptr<TfrmMain> form_;
 };
 
 TEST_F(MainWindowDisplayTest, ADecodedRaceFillsTheResultsGridInRunningOrder) {

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include "common/install_location.h"
+#include "main_window_fixture.h"
 #include "model/model_globals.h"
 #include "model/session_database.h"
 #include "platform/dialogs.h"
@@ -13,36 +14,19 @@
 #include "shell/command_line.h"
 #include "shell/main_form.h"
 #include "shell/raw_feed_log.h"
-#include "test_startup_environment.h"
 
 namespace tarvik {
 namespace {
 
-class MainWindowOperatorCommandsTest : public testing::Test {
+class MainWindowOperatorCommandsTest : public test::MainWindowTest {
  protected:
-  void SetUp() override {
-    ResetModelGlobals();
-    InstallDialogs(&dialogs_);
-    SetCommandLineParams({"-offline"});
-    form_ = std::make_unique<TfrmMain>(test::TestStartupEnvironment(dir_));
-    ASSERT_TRUE(form_->StartupOK);
-    form_->show();
-  }
   void TearDown() override {
     TheRawFeedLog.Close();
-    form_.reset();
-    CloseSessionDatabase();
-    InstallDialogs(nullptr);
-    SetCommandLineParams({});
-    ResetModelGlobals();
+    MainWindowTest::TearDown();
   }
   QString SavedFilter() const {
     return IniFile(SettingsFileToWrite()).ReadString("Kastrow", "SessionFilter", "<none>");
   }
-
-  QTemporaryDir dir_;
-  ScriptedDialogs dialogs_;
-  std::unique_ptr<TfrmMain> form_;
 };
 
 TEST_F(MainWindowOperatorCommandsTest, SessionFilterKeepsOnlyAWildcardTheUserWantsKept) {

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include "artifacts.h"
+#include "main_window_fixture.h"
 #include "model/model_globals.h"
 #include "model/session_database.h"
 #include "platform/dialogs.h"
@@ -14,7 +15,6 @@
 #include "shell/command_line.h"
 #include "shell/input_thread.h"
 #include "shell/main_form.h"
-#include "test_startup_environment.h"
 #include "wait_for.h"
 
 namespace tarvik {
@@ -22,24 +22,12 @@ namespace {
 
 const QStringList kFiveItems = {"mnuPlay", "mnuCloseFile", "mnuJumpTo", "mnuPlayUntil", "mnuDisableDB"};
 
-class MainWindowReplayTest : public testing::Test {
+class MainWindowReplayTest : public test::MainWindowTest {
  protected:
   void SetUp() override {
-    ResetModelGlobals();
-    InstallDialogs(&dialogs_);
-    SetCommandLineParams({"-offline"});
-    form_ = std::make_unique<TfrmMain>(test::TestStartupEnvironment(dir_));
-    ASSERT_TRUE(form_->StartupOK);
-    form_->show();
+    MainWindowTest::SetUp();
     log_ = dir_.filePath("race.log");
     ASSERT_TRUE(test::WriteFile(log_, test::RaceLog(4, 6)));
-  }
-  void TearDown() override {
-    form_.reset();
-    CloseSessionDatabase();
-    InstallDialogs(nullptr);
-    SetCommandLineParams({});
-    ResetModelGlobals();
   }
 
   QAction* Item(const QString& name) const { return form_->Item(name); }
@@ -62,9 +50,6 @@ class MainWindowReplayTest : public testing::Test {
     return SessionDatabase.QueryValue(QStringLiteral("SELECT COUNT(*) FROM ") + table).toLongLong();
   }
 
-  QTemporaryDir dir_;
-  ScriptedDialogs dialogs_;
-  std::unique_ptr<TfrmMain> form_;
   QString log_;
 };
 
