@@ -2,6 +2,8 @@
 // speed, stop points and jumps, "Disable DB", and closing it. The replay itself is the ReplayPlayer's;
 // this file wires the menu items to it and keeps the items, the caption and the live input in step.
 #include <QFileInfo>
+#include <QProgressBar>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -80,8 +82,21 @@ void TfrmMain::InstallReplay() {
     if (dispatcher_) dispatcher_->ProcessInput();
   };
   h.ShowMessage = [](const QString& text) { ShowMessage(text); };
-  h.RunStateChanged = [this] { UpdateReplayItems(); };
-  h.Progress = [this] { UpdateReplayMenuCaption(); };
+  // The share of the log read, in the status bar while a log is open.
+  auto* progress = new QProgressBar(this);
+  progress->setObjectName("pbReplay");
+  progress->setRange(0, 1000);
+  progress->setMaximumWidth(200);
+  progress->hide();
+  statusBar()->addPermanentWidget(progress);
+  h.RunStateChanged = [this, progress] {
+    UpdateReplayItems();
+    progress->setVisible(Replay.IsOpen());
+  };
+  h.Progress = [this, progress] {
+    UpdateReplayMenuCaption();
+    progress->setValue(Replay.Size() > 0 ? int(Replay.Position() * 1000 / Replay.Size()) : 0);
+  };
 }
 
 void TfrmMain::UpdateReplayItems() {
@@ -122,7 +137,8 @@ void TfrmMain::LoadFile(QObject*) {
     ShowMessage(QStringLiteral("Unable to open file:") + fileName);
   } else {
     Replay.SetSpeed(ReplaySpeed);
-    UpdateReplayItems();
+    Replay.Hooks.RunStateChanged();
+    Replay.Hooks.Progress();
     if (mnuConnecttoTimingScoring->isChecked()) mnuConnecttoTimingScoring->trigger();
     setWindowTitle(QStringLiteral("[Replay] ") + SessionCaption());
   }
@@ -197,7 +213,7 @@ void TfrmMain::setPlaybackSpeed(QObject*) {
 void TfrmMain::ClosePlaybackFile(QObject*) {
   Replay.Close();
   replay_folder_.reset();
-  UpdateReplayItems();
+  Replay.Hooks.RunStateChanged();
   setWindowTitle(SessionCaption());
 }
 

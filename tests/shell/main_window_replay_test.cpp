@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QMenuBar>
+#include <QProgressBar>
 #include <QTemporaryDir>
 
 #include "artifacts.h"
@@ -61,8 +62,12 @@ TEST_F(MainWindowReplayTest, TheReplayMenuInOrderAndItsItemsFollowTheOpenLog) {
                          "mnuPlayUntil", "mnuJumpTo", "mnuDisableDB", "mnuIgnoreNewSessionPrompt"}));
   EXPECT_TRUE(FiveEnabled(false));
 
+  auto* progress = form_->findChild<QProgressBar*>("pbReplay");
+  ASSERT_TRUE(progress);
+  EXPECT_FALSE(progress->isVisible());
   Load(log_);
   ASSERT_TRUE(form_->Replay.IsOpen());
+  EXPECT_TRUE(progress->isVisible());
   EXPECT_TRUE(FiveEnabled(true));
   EXPECT_EQ(Item("mnuPlay")->text(), "Play");
   EXPECT_TRUE(form_->windowTitle().startsWith("[Replay] "));
@@ -70,6 +75,7 @@ TEST_F(MainWindowReplayTest, TheReplayMenuInOrderAndItsItemsFollowTheOpenLog) {
 
   form_->ReplaySpeed = 10;
   Item("mnuPlay")->trigger();
+  ASSERT_TRUE(test::WaitFor([&] { return progress->value() > 0; }));
   EXPECT_EQ(Item("mnuPlay")->text(), "&Pause");
   EXPECT_TRUE(form_->Replay.Playing());
   Item("mnuPlay")->trigger();
@@ -80,6 +86,7 @@ TEST_F(MainWindowReplayTest, TheReplayMenuInOrderAndItsItemsFollowTheOpenLog) {
   Item("mnuCloseFile")->trigger();
   EXPECT_FALSE(form_->Replay.IsOpen());
   EXPECT_TRUE(FiveEnabled(false));
+  EXPECT_FALSE(progress->isVisible());
   EXPECT_FALSE(form_->windowTitle().startsWith("[Replay] "));
 }
 
