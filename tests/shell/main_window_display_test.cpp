@@ -22,43 +22,12 @@
 #include "shell/main_form.h"
 #include "shell/program_forms.h"
 #include "shell/replay_remote_form.h"
+#include "test_startup_environment.h"
 
 namespace tarvik {
 namespace {
 
-class MainWindowDisplayTest : public test::MainWindowTest {
- protected:
-  void SetUp() override {
-    MainWindowTest::SetUp();
-    form_->resize(1400, 700);
-  }
-
-  // Generates a race and decodes every line into the live model and a fresh session database, one
-  // message per decoder call.
-  FeedSimSession DecodeRace(int cars, int laps) {
-    FeedSimOptions options;
-    options.seed = 11;
-    options.cars = cars;
-    options.laps = laps;
-    const FeedSimSession session = FeedSimulator(options).Generate();
-    OpenSessionDatabase("session.abs", true);
-    EXPECT_TRUE(SessionDatabase.IsOpen());
-    TKastrow decoder;
-    decoder.LoadSettings(dir_.filePath("data/kastrow.ini"));
-    QByteArray buffer;
-    for (const FeedSimEvent& event : session.events) {
-      buffer += event.line;
-      while (buffer.size() > 4) {
-        const qsizetype before = buffer.size();
-        if (decoder.ProcessMessage(buffer) == pmNoMessage && buffer.size() == before) break;
-      }
-    }
-    EXPECT_EQ(decoder.ErrorCount, 0) << decoder.ResultText.toStdString();
-    return session;
-  }
-
-  int Column(const QString& header) const { return form_->sgdSessionResults->Cells().FindColumn(header); }
-};
+using MainWindowDisplayTest = test::MainWindowTest;
 
 TEST_F(MainWindowDisplayTest, ADecodedRaceFillsTheResultsGridInRunningOrder) {
   EXPECT_EQ(SideFileDataFolder, DataFolder);
