@@ -1,6 +1,11 @@
 #pragma once
 // The race the whole-race benchmarks share: 33 cars, 200 laps on the simulated oval.
+#include <QByteArray>
+#include <QList>
+
+#include "feed/kastrow.h"
 #include "feed_simulator.h"
+#include "model/session_database.h"
 
 namespace tarvik {
 
@@ -11,6 +16,34 @@ inline FeedSimOptions BenchRaceOptions() {
   options.laps = 200;
   options.track = TrackKind::Oval;
   return options;
+}
+
+// The session's lines in pieces of `perDrain` messages, as the processing timer takes them.
+inline QList<QByteArray> SessionDrains(const FeedSimOptions& options, int perDrain) {
+  QList<QByteArray> drains;
+  QByteArray drain;
+  int messages = 0;
+  for (const FeedSimEvent& event : FeedSimulator(options).Generate().events) {
+    drain += event.line;
+    if (++messages % perDrain == 0) {
+      drains.append(drain);
+      drain.clear();
+    }
+  }
+  if (!drain.isEmpty()) drains.append(drain);
+  return drains;
+}
+
+// Decodes the pieces straight through the decoder, one database transaction per piece.
+inline void DecodeDrains(TKastrow& decoder, const QList<QByteArray>& drains, bool withDatabase) {
+  QByteArray buffer;
+  for (const QByteArray& drain : drains) {
+    buffer += drain;
+    if (withDatabase) SessionDatabase.Begin();
+    while (buffer.size() > 4 && decoder.ProcessMessage(buffer) != pmNoMessage) {
+    }
+    if (withDatabase) SessionDatabase.Commit();
+  }
 }
 
 }  // namespace tarvik

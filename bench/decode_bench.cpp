@@ -32,19 +32,7 @@ QList<QByteArray> MakeDrains(BenchFeed feed) {
     options.session = SessionKind::Qualifying;
     options.laps = 20;
   }
-  const FeedSimSession session = FeedSimulator(options).Generate();
-  QList<QByteArray> result;
-  QByteArray drain;
-  int messages = 0;
-  for (const FeedSimEvent& event : session.events) {
-    drain += event.line;
-    if (++messages % kMessagesPerDrain == 0) {
-      result.append(drain);
-      drain.clear();
-    }
-  }
-  if (!drain.isEmpty()) result.append(drain);
-  return result;
+  return SessionDrains(options, kMessagesPerDrain);
 }
 
 // The session as the drains see it: each entry is the text appended before one drain.
@@ -153,17 +141,6 @@ double BareInsertSeconds(const StoredSession& stored, int64_t perTransaction) {
   return seconds.count();
 }
 
-void DecodeSession(TKastrow& decoder, BenchFeed feed, bool withDatabase) {
-  QByteArray buffer;
-  for (const QByteArray& drain : Drains(feed)) {
-    buffer += drain;
-    if (withDatabase) SessionDatabase.Begin();
-    while (buffer.size() > 4 && decoder.ProcessMessage(buffer) != pmNoMessage) {
-    }
-    if (withDatabase) SessionDatabase.Commit();
-  }
-}
-
 void BM_DecodeRace(benchmark::State& state) {
   const bool withDatabase = state.range(0) != 0;
   const BenchFeed feed = static_cast<BenchFeed>(state.range(1));
@@ -185,7 +162,7 @@ void BM_DecodeRace(benchmark::State& state) {
     state.ResumeTiming();
 
     const auto start = std::chrono::steady_clock::now();
-    DecodeSession(decoder, feed, withDatabase);
+    DecodeDrains(decoder, Drains(feed), withDatabase);
     decodeSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
     state.PauseTiming();

@@ -36,7 +36,7 @@ void InvalidateLap(TKastrow& decoder, const DeletedLap& d) {
 void MarkRowsDeleted(const DeletedLap& d) {
   const int32_t lap = TKastrow::ParseNumber(d.Lap, true);
   const int32_t elapsed = TKastrow::ParseNumber(d.Elapsed, true);
-  if (!UpdateDatabase || !SessionLogTable.IsOpen()) return;
+  if (!SessionRowsWanted(SessionLogTable)) return;
   SessionDatabase.Execute(QStringLiteral("UPDATE SessionLog SET Status='DELETED' "
                                          "WHERE SessionCode=? AND Number=? AND Laps=? AND ElapsedTime=?"),
                           {RowSessionCode(d.Session), d.Number, lap, qint64{elapsed}});

@@ -130,7 +130,7 @@ void TKastrow::ProcessEntry(const QByteArray& message) {
   if (n >= kMakerField) ApplyMakerCode(entry[kMakerField].toLatin1(), car);
   if (!car.Class.isEmpty()) car.ClassNr = FindOrAddClass(car.Class, true);
 
-  if (!UpdateDatabase || !CompetitorsTable.IsOpen()) return;
+  if (!SessionRowsWanted(CompetitorsTable)) return;
   try {
     WriteCompetitorRow(sessionCode, number, transponder, split, startPosition, entry, car);
   } catch (const DatabaseError&) {

@@ -60,7 +60,7 @@ QVariant LastFlagTimesRow() {
 }
 
 void WriteFlagTimesRow(const TFlagInfo& period, bool newRow, bool withLeader) {
-  if (!FlagTimesTable.IsOpen()) return;
+  if (!SessionRowsWanted(FlagTimesTable)) return;
   QStringList columns = FlagStatisticsColumns();
   columns << QStringLiteral("LeaderLap") << QStringLiteral("Duration");
   QVariantList values = FlagStatisticsValues(period);

@@ -17,7 +17,7 @@ void TKastrow::ProcessInvalidLap(const QByteArray& message) {
   const QString number = fields.NextText();
   const QByteArray transponder = fields.Next();
   const QByteArray elapsed = fields.Next();
-  if (!UpdateDatabase || action != "N" || !SessionLogTable.IsOpen()) return;
+  if (action != "N" || !SessionRowsWanted(SessionLogTable)) return;
   try {
     // The row is keyed as the completed-lap message wrote it, session code included; the first such
     // row is marked.

@@ -198,7 +198,7 @@ void AdvanceCarInTime(LineCrossingStep& step) {
 }
 
 bool WriteCrossingRow(const LineCrossingStep& step) {
-  if (!LineCrossingLogTable.IsOpen()) return false;
+  if (!SessionRowsWanted(LineCrossingLogTable)) return false;
   const TCompetitorInfo& car = step.Car();
   const TCrossingInfo& c = step.Crossing;
   try {

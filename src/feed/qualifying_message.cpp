@@ -204,7 +204,7 @@ int32_t TKastrow::ProcessQualifying(const QByteArray& message) {
   }
 
   // "Disable DB" keeps the session database untouched.
-  if (UpdateDatabase && SessionTable.IsOpen()) {
+  if (SessionRowsWanted(SessionTable)) {
     try {
       WriteQualifyingRow(Competitors.at(slot), f[30], keys.Transponder, statusCode);
     } catch (const DatabaseError&) {

@@ -129,7 +129,7 @@ void TKastrow::ProcessRunInformation(const QByteArray& message) {
   }
   if (LiveSessionInfo.StartTime < 0) LiveSessionInfo.StartTime = 0;
 
-  if (!UpdateDatabase || !SessionInfoTable.IsOpen()) return;
+  if (!SessionRowsWanted(SessionInfoTable)) return;
   try {
     WriteSessionInfoRow(sessionCode, run);
   } catch (const FeedNumberError&) {  // a start time that is no number: no row

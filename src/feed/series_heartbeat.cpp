@@ -182,7 +182,7 @@ class SeriesHeartbeat {
 
   // A new period gets a new row; the same flag again moves the last row's start.
   void WriteFlagTimesRow(const TFlagInfo& period, bool newPeriod, double sincePrevious) {
-    if (!FlagTimesTable.IsOpen()) return;
+    if (!SessionRowsWanted(FlagTimesTable)) return;
     try {
       const QStringList start{QStringLiteral("ElapsedTime"), QStringLiteral("TOD")};
       const QVariantList startValues{period.StartElapsed, sincePrevious};

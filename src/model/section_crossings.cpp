@@ -61,7 +61,7 @@ void CheckOptimalSection(TCompetitorInfo& car, int32_t d, int32_t k, const TSect
 }
 
 void WriteSectionRow(const TCompetitorInfo& car, SectionLogRow row) {
-  if (!UpdateDatabase || !SectionLogTable.IsOpen()) return;
+  if (!SessionRowsWanted(SectionLogTable)) return;
   row.SessionCode = LiveSessionInfo.SessionCode;
   row.Number = car.Number;
   row.Driver = car.Driver;

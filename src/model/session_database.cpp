@@ -251,4 +251,6 @@ bool RenameSessionDatabase(const QString& target, QString* error) {
   return moved || refuse(QStringLiteral("could not move ") + current + QStringLiteral(" to ") + target);
 }
 
+bool SessionRowsWanted(const Table& table) { return UpdateDatabase && table.IsOpen(); }
+
 }  // namespace tarvik

@@ -27,6 +27,10 @@ extern Table StintsTable;
 extern Table FlagTimesTable;
 extern Table WeatherTable;
 
+// True when the decoder may write rows into this session table: the table is open and "Disable DB"
+// is off (UpdateDatabase). Every writer on the feed's path asks this before its first write.
+bool SessionRowsWanted(const Table& table);
+
 // Where the database files go. The shell sets these at start from its data folder and program file;
 // the defaults come from the running program.
 struct SessionDatabaseFolders {

@@ -32,7 +32,7 @@ int32_t LastIndexOr(const TCompetitorInfo& car, int32_t index) {
 
 bool Running(const TStint& stint) { return stint.EndTime <= 0; }
 
-bool TableReady() { return StintsTable.IsOpen(); }
+bool TableReady() { return SessionRowsWanted(StintsTable); }
 
 QVariantList CarKey(const TCompetitorInfo& car) { return {LiveSessionInfo.SessionCode, car.Number}; }
 

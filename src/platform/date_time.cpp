@@ -1,9 +1,11 @@
 #include "platform/date_time.h"
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 
 #include "common/rounding.h"
+#include "platform/now_clock.h"
 
 namespace tarvik {
 namespace {
@@ -35,7 +37,14 @@ QDateTime FromTDateTime(TDateTime value) {
   return QDateTime(kEpoch.addDays(static_cast<qint64>(days)), QTime(0, 0)).addMSecs(ms);
 }
 
+namespace {
+std::atomic<TDateTime (*)()> now_clock{nullptr};
+}  // namespace
+
+void SetNowClock(TDateTime (*clock)()) { now_clock = clock; }
+
 TDateTime Now() {
+  if (TDateTime(*clock)() = now_clock.load(std::memory_order_relaxed)) return clock();
   // The feed path stamps every crossing with Now(), and asking the time zone is costly, so each
   // thread keeps the local offset for a minute (a daylight-saving change shows within that minute).
   constexpr qint64 kOffsetLifetimeMs = 60000;

@@ -22,6 +22,7 @@
 #include <QSplitter>
 #include <QStringList>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -39,6 +40,7 @@
 #include "shell/input_dispatcher.h"
 #include "shell/program_settings.h"
 #include "shell/relay_server.h"
+#include "shell/replay_player.h"
 #include "shell/session_transfer.h"
 
 namespace tarvik {
@@ -65,6 +67,9 @@ struct StartupEnvironment {
   QString registryFile;            // the per-user registry file
   bool startProgramCopies = true;  // false in tests: a replaced copy is not started
 };
+
+// "Filter Session (" + the filter + ")", or "Filter Session (disabled)" without one.
+QString SessionFilterCaption(const QString& filter);
 
 class TfrmMain : public QMainWindow {
   Q_OBJECT
@@ -258,6 +263,26 @@ class TfrmMain : public QMainWindow {
   void ResetWindowLocation(QObject* sender);
   QMenu* mnuWindows = nullptr;
 
+  // The Replay menu (main_form_replay.cpp).
+  void LoadFile(QObject* sender);
+  void replay(QObject* sender);
+  void setPlaybackSpeed(QObject* sender);
+  void ClosePlaybackFile(QObject* sender);
+  void SetReplayStopPoint(QObject* sender);
+  void JumpTo(QObject* sender);
+  void mnuRemoteControlClick(QObject* sender);
+  void mnuDisableDBClick(QObject* sender);
+  // The qualifying rolling lap averages, after a drain that completed laps.
+  void RefreshRollingLapAverages();
+
+  // Operator commands (main_form_operator_commands.cpp).
+  void SetSessionCode(QObject* sender);
+  void SetTODoffset();
+  void mnuInsertMessageClick(QObject* sender);
+  void SetFlagGREEN(QObject* sender);
+  void mnuFlagYELLOWClick(QObject* sender);
+  void mnuResetClick(QObject* sender);
+
   // The report import (main_form_import.cpp): the importer shown modally with the display and
   // processing timers stopped, so that no feed is decoded while it rebuilds the session.
   void Import(QObject* sender);
@@ -284,14 +309,10 @@ class TfrmMain : public QMainWindow {
   StringGrid* PopUpSource = nullptr;
   int32_t PopUpCol = -1;
   int32_t PopUpRow = -1;
-  int32_t ReplayStopLap = -1;
-  double ReplayStopElapsed = -1;
-  double ReplayStopTOD = -1;
-  QString ReplayStopFlag;
   // The settings as last read or saved, for the keys that no control or global holds.
   ProgramSettings Settings;
-  // The open replay log; none while no replay runs.
-  std::unique_ptr<QFile> ReplayFile;
+  // The replay of a stored feed log, with its stop points (main_form_replay.cpp).
+  ReplayPlayer Replay;
   // The relay server and the session transfer client (main_form_relay.cpp).
   TRelayServer* RelayServer = nullptr;
   TSessionTransferClient* ClientSocket = nullptr;
@@ -364,6 +385,7 @@ class TfrmMain : public QMainWindow {
  private:
   // main_form_menus.cpp
   void BuildMenus();
+  void BuildOperatorCommands(QMenu* file, QMenu* options);
   QAction* AddItem(QMenu* menu, const QString& name, const QString& caption, bool checkable = false);
   void SetItem(const QString& name, bool visible, bool enabled, std::optional<bool> checked = std::nullopt);
   void HideUnfinishedItems();
@@ -394,6 +416,21 @@ class TfrmMain : public QMainWindow {
   MainCaptionInputs CaptionInputs() const;
   void UpdateReplayMenuCaption();
   void ShowSessionTransferProgress();
+  // main_form_replay.cpp
+  void BuildReplayMenu(QMenu* replay);
+  void InstallReplay();
+  // The five replay items follow whether a log is open, "Play" whether it plays; the live input is
+  // paused (a flag the input thread checks between lines) while a log is open.
+  void UpdateReplayItems();
+  void PauseLiveInput(bool paused);
+  // Takes the log out of a zipped replay into a fresh folder; empty when there is none.
+  QString OpenReplayArchive(const QString& archive);
+  // The map's refresh timer rests during a fast run and gets its interval back after it.
+  void RestMapDuringRun();
+  void RestoreMapAfterRun();
+  std::unique_ptr<QTemporaryDir> replay_folder_;
+  uint32_t saved_map_interval_ = 0;
+  bool map_timer_rested_ = false;
   // main_form_popups.cpp
   void BuildPopUpMenus();
   // main_form_docking.cpp

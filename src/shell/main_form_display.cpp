@@ -20,6 +20,7 @@
 #include "scoreboard/f7_form.h"
 #include "shell/main_form.h"
 #include "shell/program_forms.h"
+#include "shell/replay_pacing.h"
 #include "shell/replay_remote_form.h"
 
 namespace tarvik {
@@ -28,7 +29,6 @@ namespace {
 
 // A replay file holds at least one 128-byte block before its position is shown.
 constexpr int64_t kReplayBlock = 128;
-constexpr double kFastReplaySpeed = 99;
 
 bool IsChecked(const QAction* item) { return item && item->isChecked(); }
 bool IsEnabled(const QAction* item) { return item && item->isEnabled(); }
@@ -51,10 +51,9 @@ void TfrmMain::InstallDisplaySteps() {
 
   DisplayRefreshSteps& steps = DisplayCycle->Steps;
   steps.MainWindowVisible = [this] { return isVisible(); };
-  steps.FastReplayPlaying = [this] { return IsChecked(Item("mnuPlay")) && ReplaySpeed == kFastReplaySpeed; };
+  steps.FastReplayPlaying = [this] { return Replay.Playing() && ReplaySpeed == kFastestReplaySpeed; };
   steps.FastReplayOpen = [this] {
-    return IsEnabled(Item("mnuCloseFile")) && ReplayFile && ReplayFile->size() >= kReplayBlock &&
-           ReplaySpeed == kFastReplaySpeed;
+    return Replay.IsOpen() && Replay.Size() >= kReplayBlock && ReplaySpeed == kFastestReplaySpeed;
   };
   steps.BuildCaption = [this] { return BuildCaption(); };
   steps.SetCaption = [this](const QString& caption) { setWindowTitle(caption); };
@@ -202,10 +201,7 @@ MainCaptionInputs TfrmMain::CaptionInputs() const {
 
 void TfrmMain::UpdateReplayMenuCaption() {
   QAction* replay = Item("mnuReplay");
-  const bool open = IsEnabled(Item("mnuCloseFile")) && ReplayFile;
-  const bool paused = Item("mnuPlay") && Item("mnuPlay")->text() == "Play";
-  replay->setText(
-      ReplayMenuCaption(open, open ? ReplayFile->pos() : 0, open ? ReplayFile->size() : 0, paused));
+  replay->setText(ReplayMenuCaption(Replay.IsOpen(), Replay.Position(), Replay.Size(), !Replay.Playing()));
 }
 
 FeedState TfrmMain::CurrentFeedState() const {

@@ -11,6 +11,7 @@
 #include "shell/input_buffer.h"
 #include "shell/main_form.h"
 #include "shell/program_forms.h"
+#include "shell/replay_pacing.h"
 #include "strategy/running_order_form.h"
 
 namespace tarvik {
@@ -82,6 +83,11 @@ void TfrmMain::InstallDispatcherHooks() {
   };
   InstallTrackMapHooks(h);
   h.TrackDefinitionSeen = [this] { ResetTimingWindows(); };
+  h.ReplayOpen = [this] { return Replay.IsOpen(); };
+  h.FastReplay = [this] { return Replay.IsOpen() && ReplaySpeed == kFastestReplaySpeed; };
+  h.PauseReplay = [this] { Replay.Pause(); };
+  h.ResumeReplay = [this] { Replay.Play(); };
+  h.RefreshRollingLapAverages = [this] { RefreshRollingLapAverages(); };
 }
 
 void TfrmMain::CreateInputThread() {

@@ -45,10 +45,8 @@ void TfrmMain::BuildMenus() {
   connect(mnuLoadSettings, &QAction::triggered, this, [this] { LoadSettings(mnuLoadSettings); });
   mnuSaveSettings = AddItem(file, "mnuSaveSettings", "Save Settings");
   connect(mnuSaveSettings, &QAction::triggered, this, [this] { saveProgramSettings(mnuSaveSettings); });
-  AddItem(file, "mnuDisableDB", "Disable DB", true);
   connect(AddItem(file, "mnuCleanRegistry", "Clean Registry"), &QAction::triggered, this,
           [this] { CleanRegistry(); });
-  AddItem(file, "mnuFilterSession", "Filter Session (disabled)");
   AddItem(file, "mnuSetDecryptionKey", "Set Decryption Key");
   AddItem(file, "mnuUploadLogfile", "Upload Logfile");
   QAction* import = AddItem(file, "mnuImport", "Import");
@@ -146,7 +144,8 @@ void TfrmMain::BuildMenus() {
   QMenu* replay = menuBar()->addMenu("Replay");
   replay->menuAction()->setObjectName("mnuReplay");
   items_.insert("mnuReplay", replay->menuAction());
-  AddItem(replay, "mnuPlaybackSpeed", "Speed [1x]");
+  BuildReplayMenu(replay);
+  BuildOperatorCommands(file, options);
 
   QMenu* help = menuBar()->addMenu("Help");
   QAction* passes = AddItem(help, "mnuRecalculatePasses", "Recalculate Passes");
@@ -185,6 +184,7 @@ void TfrmMain::HideUnfinishedItems() {
   SetItem("mnuLineChart", true, true);
   SetItem("mnuStintReport", false, false);
   SetItem("mnuTrackStatus", false, false);
+  SetItem("mnuTrackStatusFlags", false, true);
   SetItem("mnuAccLoop", false, false);
   SetItem("mnuvsCarBestLap", false, false);
   SetItem("mnuVsCarBestSplits", true, false);

@@ -144,9 +144,7 @@ void TfrmMain::ApplySettings(const ProgramSettings& s) {
   Item("mnuPlaybackSpeed")->setText("Speed [" + FloatToStrLocale(ReplaySpeed) + "x]");
   PitStopTime = s.PitStopTime;
   SessionFilter = s.SessionFilter.toLatin1();
-  Item("mnuFilterSession")
-      ->setText("Filter Session (" + (s.SessionFilter.isEmpty() ? QString("disabled") : s.SessionFilter) +
-                ")");
+  Item("mnuFilterSession")->setText(SessionFilterCaption(s.SessionFilter));
   PitStopRange = s.PitStopRange;
   FuelFlowRate = s.FuelFlowRate;
   LiveSessionInfo.WarningThreshold = s.WarningThreshold;

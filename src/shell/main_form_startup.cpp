@@ -249,7 +249,7 @@ void TfrmMain::InitForm(QObject* sender) {
   MakeCarPalette(99, 0, 0, 1.0f);
   SetItem("mnuLoadTemplate", true, true, false);
   SetItem("mnuDisableDocking", true, true, true);
-  SetItem("mnuDisableDB", true, true, false);
+  SetItem("mnuDisableDB", true, Replay.IsOpen(), false);
 
   // The default columns and widths first: the settings' own columns, when there are any, replace them.
   SetDefaultResultsColumns(qApp);
@@ -293,10 +293,7 @@ void TfrmMain::InitForm(QObject* sender) {
   if (mnuDarkTheme->isChecked()) {
     for (TColor& color : CarPalette) color = LightenColor(color, 50);
   }
-  ReplayStopLap = -1;
-  ReplayStopElapsed = -1;
-  ReplayStopTOD = -1;
-  ReplayStopFlag.clear();
+  Replay.Stops.Clear();
 }
 
 }  // namespace tarvik

@@ -1,8 +1,5 @@
 #include "trackmap/map_archive.h"
 
-#include <sys/stat.h>
-#include <zip.h>
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,15 +8,13 @@
 #include <optional>
 
 #include "common/install_location.h"
+#include "common/zip_entries.h"
 
 namespace tarvik {
 
 namespace {
 
-struct ArchiveCloser {
-  void operator()(zip_t* archive) const { zip_discard(archive); }
-};
-using Archive = std::unique_ptr<zip_t, ArchiveCloser>;
+using Archive = std::unique_ptr<zip_t, ZipArchiveCloser>;
 
 bool IsMapFileName(const QString& name) {
   return name.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive) ||
@@ -32,8 +27,7 @@ std::optional<QString> EntryFileName(const QString& entry, QString& reason) {
     reason = QStringLiteral("a folder");
     return std::nullopt;
   }
-  if (entry.startsWith(u'/') || entry.contains(u'\\') || entry.contains(u':') ||
-      entry.split(u'/').contains(QStringLiteral(".."))) {
+  if (ZipEntryLeavesFolder(entry)) {
     reason = QStringLiteral("its path leaves the map folder");
     return std::nullopt;
   }
@@ -43,15 +37,6 @@ std::optional<QString> EntryFileName(const QString& entry, QString& reason) {
     return std::nullopt;
   }
   return name;
-}
-
-bool IsLinkOrSpecial(zip_t* archive, zip_uint64_t index) {
-  zip_uint8_t system = 0;
-  zip_uint32_t attributes = 0;
-  if (zip_file_get_external_attributes(archive, index, 0, &system, &attributes) != 0) return true;
-  if (system != ZIP_OPSYS_UNIX) return false;
-  const mode_t mode = attributes >> 16;
-  return mode != 0 && !S_ISREG(mode);
 }
 
 std::optional<QByteArray> ReadEntry(zip_t* archive, zip_uint64_t index, QString& reason) {
@@ -111,7 +96,7 @@ MapArchiveExtraction ExtractMapArchive(const QString& archivePath, const QString
     const QString entry = QString::fromUtf8(zip_get_name(archive.get(), index, 0));
     QString reason;
     std::optional<QString> name = EntryFileName(entry, reason);
-    if (name && IsLinkOrSpecial(archive.get(), index)) {
+    if (name && IsLinkOrSpecialEntry(archive.get(), index)) {
       reason = QStringLiteral("a link or special file");
       name.reset();
     }

@@ -1,0 +1,20 @@
+#pragma once
+// Checks every extraction from a zip archive makes before an entry reaches the disk: the entry's
+// name must stay inside the target folder and the entry must be a regular file.
+#include <zip.h>
+
+#include <QString>
+
+namespace tarvik {
+
+struct ZipArchiveCloser {
+  void operator()(zip_t* archive) const { zip_discard(archive); }
+};
+
+// True for an absolute name, a name with "\" or ":", or one with a ".." step: taken out as it is, it
+// would leave the folder it is extracted into.
+bool ZipEntryLeavesFolder(const QString& entry);
+// True for an entry a Unix archiver marked as a link, a device or anything else but a regular file.
+bool IsLinkOrSpecialEntry(zip_t* archive, zip_uint64_t index);
+
+}  // namespace tarvik
