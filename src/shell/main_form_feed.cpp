@@ -1,5 +1,6 @@
 // The main window's seams of the feed path: the decoder instance, the feed connection with its input
 // thread, the processing tick and the session database.
+#include <QApplication>
 #include <QFileInfo>
 
 #include "common/install_location.h"
@@ -11,6 +12,7 @@
 #include "shell/input_buffer.h"
 #include "shell/main_form.h"
 #include "shell/program_forms.h"
+#include "shell/session_files.h"
 #include "strategy/running_order_form.h"
 
 namespace tarvik {
@@ -59,7 +61,7 @@ void TfrmMain::InstallDispatcherHooks() {
   h.AnnouncementListed = [this](const QString& text) {
     return !lstAnnouncements->findItems(text, Qt::MatchExactly).isEmpty();
   };
-  h.AddAnnouncement = [this](const QString& text) { lstAnnouncements->addItem(text); };
+  h.AddAnnouncement = [this](const QString& text) { AddAnnouncement(text); };
   h.ShowAnnouncement = [this](const QString& text) { ShowAnnouncement(text); };
   h.RefreshLapPopups = [this] { RefreshLapPopups(); };
   h.RefreshBestLapPopups = [this] { RefreshBestLapPopups(); };
@@ -75,6 +77,8 @@ void TfrmMain::InstallDispatcherHooks() {
   };
   h.SetCaption = [this](const QString& caption) { setWindowTitle(caption); };
   h.UpdateTrackDefinition = [this](bool empty) { UpdateTrackDefinition(empty); };
+  h.CloseSession = [this](bool stampRunName) { CloseSession(stampRunName); };
+  h.ClearData = [this] { ClearData(qApp); };
   h.SetLiveSectionsColumns = [this](int count) { sgdLiveSections->SetColCount(count); };
   h.ShowClockWarning = [](const QString& text) { ShowMessage(text); };
   InstallTrackMapHooks(h);
@@ -123,8 +127,7 @@ void TfrmMain::StopFeedInput() {
 void TfrmMain::OpenStartupDatabase() {
   TheSessionDatabaseFolders = {DataFolder, AppFileName, environment_.programPath};
   // The database of the previous run is kept as "lastdatabase.abs"; this run starts with empty tables.
-  const QString fileName =
-      DatabasePath + QFileInfo(ChangeFileExt(environment_.programPath, ".abs")).fileName();
+  const QString fileName = DefaultDatabaseName();
   // It moves as a whole: rows a crash left in its write-ahead log are kept.
   if (QFileInfo::exists(fileName)) MoveDatabaseFile(fileName, DatabasePath + "lastdatabase.abs");
   OpenSessionDatabase(fileName, true);

@@ -1,0 +1,235 @@
+// A race weekend through the main window: the timing server sends a practice, a qualifying and a race
+// (three session codes) over one connection. Each session is closed when its track goes cold, the
+// model is cleared for the next, each session's rows land in its own "<event>_<code>.abs", each gets
+// a ".bin" snapshot, and each raw log ends up named after its session. Loading a ".bin" back gives
+// the session exactly as it was saved.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+
+#include "common/install_location.h"
+#include "common/stream_compression.h"
+#include "feed_simulator.h"
+#include "model/model_globals.h"
+#include "model/record_compare.h"
+#include "model/session_database.h"
+#include "model/session_snapshot.h"
+#include "platform/dialogs.h"
+#include "shell/input_buffer.h"
+#include "shell/main_form.h"
+#include "shell/raw_feed_log.h"
+#include "shell/session_files.h"
+#include "test_startup_environment.h"
+#include "wait_for.h"
+
+namespace tarvik {
+namespace {
+
+using test::WaitFor;
+
+struct WeekendSession {
+  SessionKind kind;
+  int cars;
+  int laps;
+  QByteArray code;
+  QString runName;
+};
+
+// Each session has its own number of cars, so a car left over from the one before shows.
+const QList<WeekendSession> kWeekend = {
+    {SessionKind::Practice, 5, 3, "P.I", "Practice"},
+    {SessionKind::Qualifying, 4, 2, "Q.I", "Qualifying"},
+    {SessionKind::Race, 3, 4, "R.I", "Race"},
+};
+
+FeedSimSession Generate(const WeekendSession& weekend, int run) {
+  FeedSimOptions options;
+  options.seed = 21;
+  options.cars = weekend.cars;
+  options.laps = weekend.laps;
+  options.session = weekend.kind;
+  options.runId = run;
+  return FeedSimulator(options).Generate();
+}
+
+QByteArray Joined(const QList<FeedSimEvent>& events) {
+  QByteArray all;
+  for (const FeedSimEvent& event : events) all += event.line;
+  return all;
+}
+
+qsizetype FirstHeartbeat(const FeedSimSession& session) {
+  for (qsizetype i = 0; i < session.events.size(); ++i)
+    if (session.events[i].line.startsWith("$H")) return i;
+  return 0;
+}
+
+QByteArray FileBytes(const QString& fileName) {
+  QFile file(fileName);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class SessionLifecycleTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ResetModelGlobals();
+    ClearInput();
+    InstallDialogs(&dialogs_);
+    SetCommandLineParams({"-offline"});
+    ASSERT_TRUE(server_.listen(QHostAddress::LocalHost));
+    QObject::connect(&server_, &QTcpServer::newConnection, &server_,
+                     [this] { client_ = server_.nextPendingConnection(); });
+    form_ = std::make_unique<TfrmMain>(test::TestStartupEnvironment(dir_));
+    ASSERT_TRUE(form_->StartupOK);
+    form_->show();
+    form_->CreateInputThread();
+    form_->FeedConnection()->InputThread()->SetSocketServer("127.0.0.1",
+                                                            QString::number(server_.serverPort()));
+  }
+  void TearDown() override {
+    form_.reset();
+    CloseSessionDatabase();
+    TheRawFeedLog.Close();
+    InstallDialogs(nullptr);
+    SetCommandLineParams({});
+    ClearInput();
+    ResetModelGlobals();
+  }
+
+  void Connect() {
+    // Joining qualifying sessions is decided by the run type before the new session's run
+    // information arrives; this server announces each session by its heartbeat first, so the race
+    // would be joined to the qualifying.
+    form_->Item("mnuCombineQ")->setChecked(false);
+    form_->mnuConnecttoTimingScoring->setChecked(true);
+    form_->ConnectToTimingScoring(nullptr);
+    ASSERT_TRUE(WaitFor(
+        [this] { return client_ != nullptr && form_->FeedConnection()->InputThread()->Connected(); }));
+  }
+
+  void Send(const QByteArray& bytes) {
+    client_->write(bytes);
+    client_->flush();
+  }
+
+  // Sends a session as a timing server does between sessions: its first heartbeat tells the new
+  // session; the rest follows once the program has started the session's log.
+  void Serve(const FeedSimSession& session, bool first) {
+    if (!first) {
+      Send(Joined(session.events.mid(0, FirstHeartbeat(session) + 1)));
+      ASSERT_TRUE(WaitFor([&] { return TheRawFeedLog.SessionCode() == session.sessionCode; }));
+    }
+    Send(Joined(first ? session.events : session.events.mid(FirstHeartbeat(session) + 1)));
+    // The track turning cold closes the session: its log takes its final name.
+    ASSERT_TRUE(WaitFor([&] { return form_->SessionLogName.contains("_(" + session.sessionCode + ")_"); }))
+        << "session " << session.sessionCode.constData() << " was not closed";
+  }
+
+  QTemporaryDir dir_;
+  ScriptedDialogs dialogs_;
+  QTcpServer server_;
+  QTcpSocket* client_ = nullptr;
+  std::unique_ptr<TfrmMain> form_;
+};
+
+int64_t CompletedLaps(const FeedSimSession& session) {
+  return std::count_if(session.events.begin(), session.events.end(),
+                       [](const FeedSimEvent& event) { return event.line.startsWith("$C"); });
+}
+
+int64_t Count(const QString& databaseFile, const QString& sql) {
+  Database db;
+  db.Open(databaseFile);
+  return db.QueryValue(sql).toLongLong();
+}
+
+TEST_F(SessionLifecycleTest, EachSessionOfAWeekendIsClosedClearedAndKeptInItsOwnFiles) {
+  QList<FeedSimSession> sessions;
+  for (int i = 0; i < kWeekend.size(); ++i) sessions.append(Generate(kWeekend[i], i + 1));
+  Connect();
+  for (int i = 0; i < sessions.size(); ++i) {
+    Serve(sessions[i], i == 0);
+    // Closing keeps the session on screen: exactly this session's cars, with every lap they drove.
+    ASSERT_EQ(Competitors.size(), kWeekend[i].cars) << kWeekend[i].runName.toStdString();
+    for (const FeedSimStanding& standing : sessions[i].standings) {
+      const auto car = std::find_if(Competitors.begin(), Competitors.end(),
+                                    [&](const TCompetitorInfo& c) { return c.CarNo == standing.number; });
+      ASSERT_NE(car, Competitors.end());
+      EXPECT_EQ(car->Laps, standing.laps) << standing.number.constData();
+    }
+  }
+
+  const QString event = QString::fromLatin1("Harlow Park Grand Prix");
+  for (int i = 0; i < sessions.size(); ++i) {
+    const FeedSimSession& session = sessions[i];
+    const QString code = QString::fromLatin1(session.sessionCode);
+    SCOPED_TRACE(code.toStdString());
+
+    // The session's own database holds its laps and no other session's.
+    const QString database = SessionDatabaseFolder() + event + "_" + code + ".abs";
+    ASSERT_TRUE(QFileInfo::exists(database));
+    EXPECT_EQ(Count(database, "SELECT COUNT(*) FROM SessionLog"), CompletedLaps(session));
+    EXPECT_EQ(Count(database, "SELECT COUNT(*) FROM SessionLog WHERE SessionCode <> '" + code + "'"), 0);
+    EXPECT_EQ(Count(database, "SELECT COUNT(*) FROM Competitors"), kWeekend[i].cars);
+
+    // The snapshot sits beside it, named with the session code.
+    const QString snapshot = SessionDatabaseFolder() + event + "_" +
+                             QString::fromLatin1(session.record.track.venue) + "_" + kWeekend[i].runName +
+                             "_" + code + ".bin";
+    EXPECT_TRUE(QFileInfo::exists(snapshot)) << snapshot.toStdString();
+
+    // The raw log is named after the session and holds every line of it after the first heartbeat
+    // (which told the program a new session had begun and went to the log between sessions).
+    const QStringList logs =
+        QDir(RawLogFolder()).entryList({"*-" + kWeekend[i].runName + "_(" + code + ")_*.log"});
+    ASSERT_EQ(logs.size(), 1);
+    const QByteArray log = FileBytes(RawLogFolder() + logs.first());
+    EXPECT_TRUE(log.contains(Joined(session.events.mid(FirstHeartbeat(session) + 1))));
+    EXPECT_TRUE(log.contains("*** Close Session - " + event.toLatin1() + " (" + session.sessionCode + ")"));
+  }
+
+  // The race's ".bin" holds the race field by field as it stood when it closed.
+  const QString folder =
+      SessionDatabaseFolder() + event + "_" + QString::fromLatin1(sessions[0].record.track.venue) + "_";
+  SessionSnapshot saved;
+  QString error;
+  ASSERT_TRUE(ReadSessionSnapshot(DecompressBytes(FileBytes(folder + "Race_R.I.bin")), saved, &error))
+      << error.toStdString();
+  EXPECT_EQ(FirstDifference(saved.Track, TrackData), "");
+  EXPECT_EQ(FirstDifference(saved.Session, LiveSessionInfo), "");
+  EXPECT_EQ(FirstDifference(saved.FlagPeriods, FlagPeriods), "");
+  ASSERT_EQ(saved.Competitors.size(), Competitors.size());
+  for (qsizetype slot = 0; slot < Competitors.size(); ++slot)
+    EXPECT_EQ(FirstDifference(saved.Competitors[slot], Competitors[slot]), "") << "slot " << slot;
+  const ArrayOfCompetitors race = Competitors;
+
+  // Load Session takes the practice back, then the race (its extension in capitals is still a
+  // snapshot file), and says what it loaded.
+  dialogs_.QueueFileName(folder + "Practice_P.I.bin");
+  form_->LoadSessionStream(form_->Item("mnuLoadStream"));
+  EXPECT_EQ(Competitors.size(), kWeekend[0].cars);
+  ASSERT_TRUE(QFile::rename(folder + "Race_R.I.bin", folder + "Race_R.I.BIN"));
+  dialogs_.QueueFileName(folder + "Race_R.I.BIN");
+  form_->LoadSessionStream(form_->Item("mnuLoadStream"));
+  ASSERT_EQ(Competitors.size(), race.size());
+  for (const TCompetitorInfo& before : race) {
+    const auto after = std::find_if(Competitors.begin(), Competitors.end(),
+                                    [&](const TCompetitorInfo& c) { return c.Number == before.Number; });
+    ASSERT_NE(after, Competitors.end());
+    EXPECT_EQ(after->Laps, before.Laps);
+    EXPECT_EQ(after->FastTime, before.FastTime);
+    EXPECT_EQ(after->ElapsedTime, before.ElapsedTime);
+    EXPECT_EQ(after->LapTimes.size(), before.LapTimes.size());
+  }
+  EXPECT_EQ(
+      form_->lstAnnouncements->findItems("Session Loaded " + folder + "Race_R.I.BIN", Qt::MatchStartsWith)
+          .size(),
+      1);
+}
+
+}  // namespace
+}  // namespace tarvik
