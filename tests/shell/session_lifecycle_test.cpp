@@ -11,6 +11,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 
+#include "common/application_title.h"
 #include "common/install_location.h"
 #include "common/stream_compression.h"
 #include "feed_simulator.h"
@@ -192,6 +193,13 @@ TEST_F(SessionLifecycleTest, EachSessionOfAWeekendIsClosedClearedAndKeptInItsOwn
     EXPECT_TRUE(log.contains("*** Close Session - " + event.toLatin1() + " (" + session.sessionCode + ")"));
   }
 
+  // No session database was ever named from a cleared session: only the three sessions' files and
+  // the weather file are there.
+  QStringList databases = QDir(SessionDatabaseFolder()).entryList({"*.abs"});
+  databases.removeIf([](const QString& name) { return name.endsWith("_Weather.abs"); });
+  databases.sort();
+  EXPECT_EQ(databases, QStringList({event + "_P.I.abs", event + "_Q.I.abs", event + "_R.I.abs"}));
+
   // The race's ".bin" holds the race field by field as it stood when it closed.
   const QString folder =
       SessionDatabaseFolder() + event + "_" + QString::fromLatin1(sessions[0].record.track.venue) + "_";
@@ -229,6 +237,30 @@ TEST_F(SessionLifecycleTest, EachSessionOfAWeekendIsClosedClearedAndKeptInItsOwn
       form_->lstAnnouncements->findItems("Session Loaded " + folder + "Race_R.I.BIN", Qt::MatchStartsWith)
           .size(),
       1);
+}
+
+// The session's log cannot take its final name (a folder of that name is in the way): it keeps the
+// name it has, the feed goes on into the intersession log, and the announcement says so.
+TEST_F(SessionLifecycleTest, ALogThatCannotBeRenamedKeepsItsNameAndSaysSo) {
+  const FeedSimSession practice = Generate(kWeekend[0], 1);
+  const QByteArray all = Joined(practice.events);
+  const qsizetype cold = all.lastIndexOf("$H");
+  Connect();
+  Send(all.left(cold));
+  ASSERT_TRUE(WaitFor([&] { return Competitors.size() == kWeekend[0].cars && InputLength() < 5; }));
+  const QString log = RawLogFileName;
+  const QString finalName = SessionLogFinalName(LiveSessionInfo, kApplicationTitle);
+  ASSERT_NE(log, finalName);
+  ASSERT_TRUE(QDir().mkpath(finalName));
+  Send(all.mid(cold));
+  ASSERT_TRUE(WaitFor([&] { return !form_->SessionLogName.isEmpty(); }));
+  EXPECT_EQ(form_->SessionLogName, log);
+  EXPECT_TRUE(FileBytes(log).contains("*** Close Session - "));
+  EXPECT_EQ(form_->lstAnnouncements->findItems("Log NOT renamed to " + finalName + ", it stays " + log,
+                                               Qt::MatchStartsWith)
+                .size(),
+            1);
+  EXPECT_EQ(RawLogFileName, IntersessionLogName(kApplicationTitle));
 }
 
 }  // namespace
