@@ -239,6 +239,42 @@ TEST_F(SessionLifecycleTest, EachSessionOfAWeekendIsClosedClearedAndKeptInItsOwn
       1);
 }
 
+// File > New > Session by hand: the model empties and the default database starts empty, but rows an
+// earlier session left in the default file move to a stamped file instead of being deleted. Copy
+// Database proposes the file's own name with the time and copies every row.
+TEST_F(SessionLifecycleTest, ANewSessionByHandKeepsTheDefaultFilesRowsAndCopyDatabaseCopiesThem) {
+  const QString defaultFile = form_->DefaultDatabaseName();
+  ASSERT_EQ(SessionDatabaseFileName(), defaultFile);
+  SessionDatabase.Execute("INSERT INTO SessionLog (SessionCode, Number, Laps) VALUES ('P.I', '7', 1)");
+  Competitors.resize(2);
+  TrackData.TrackDefinitionText = "$T";
+
+  dialogs_.QueueFileName(dir_.filePath("copy.abs"));
+  form_->mnuCopyDatabaseClick(form_->Item("mnuCopyDatabase"));
+  const ScriptedDialogs::Call& proposal = dialogs_.Calls().last();
+  EXPECT_EQ(proposal.title, "Save Session Database");
+  EXPECT_TRUE(proposal.file.fileName.startsWith(defaultFile + "_"));
+  EXPECT_TRUE(proposal.file.fileName.endsWith(".abs"));
+  EXPECT_EQ(Count(dir_.filePath("copy.abs"), "SELECT COUNT(*) FROM SessionLog"), 1);
+  EXPECT_EQ(form_->lstAnnouncements
+                ->findItems("Database copied to " + dir_.filePath("copy.abs"), Qt::MatchStartsWith)
+                .size(),
+            1);
+
+  form_->Item("mnuNew")->trigger();
+  EXPECT_TRUE(Competitors.isEmpty());
+  EXPECT_TRUE(TrackData.TrackDefinitionText.isEmpty());
+  EXPECT_EQ(SessionDatabaseFileName(), defaultFile);
+  EXPECT_EQ(SessionDatabase.QueryValue("SELECT COUNT(*) FROM SessionLog").toLongLong(), 0);
+  const QStringList stamped = QDir(QFileInfo(defaultFile).absolutePath())
+                                  .entryList({QFileInfo(defaultFile).completeBaseName() + "_20*.abs"});
+  ASSERT_EQ(stamped.size(), 1);
+  EXPECT_EQ(
+      Count(QFileInfo(defaultFile).absolutePath() + "/" + stamped.first(), "SELECT COUNT(*) FROM SessionLog"),
+      1);
+  EXPECT_FALSE(form_->Dispatcher()->Processing);
+}
+
 // The session's log cannot take its final name (a folder of that name is in the way): it keeps the
 // name it has, the feed goes on into the intersession log, and the announcement says so.
 TEST_F(SessionLifecycleTest, ALogThatCannotBeRenamedKeepsItsNameAndSaysSo) {
@@ -256,8 +292,8 @@ TEST_F(SessionLifecycleTest, ALogThatCannotBeRenamedKeepsItsNameAndSaysSo) {
   ASSERT_TRUE(WaitFor([&] { return !form_->SessionLogName.isEmpty(); }));
   EXPECT_EQ(form_->SessionLogName, log);
   EXPECT_TRUE(FileBytes(log).contains("*** Close Session - "));
-  EXPECT_EQ(form_->lstAnnouncements->findItems("Log NOT renamed to " + finalName + ", it stays " + log,
-                                               Qt::MatchStartsWith)
+  EXPECT_EQ(form_->lstAnnouncements
+                ->findItems("Log NOT renamed to " + finalName + ", it stays " + log, Qt::MatchStartsWith)
                 .size(),
             1);
   EXPECT_EQ(RawLogFileName, IntersessionLogName(kApplicationTitle));
