@@ -7,9 +7,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QTemporaryDir>
 
 #include "common/application_title.h"
 #include "common/install_location.h"
@@ -19,13 +16,8 @@
 #include "model/record_compare.h"
 #include "model/session_database.h"
 #include "model/session_snapshot.h"
-#include "platform/dialogs.h"
-#include "shell/input_buffer.h"
-#include "shell/main_form.h"
-#include "shell/raw_feed_log.h"
+#include "shell/connected_main_window.h"
 #include "shell/session_files.h"
-#include "test_startup_environment.h"
-#include "wait_for.h"
 
 namespace tarvik {
 namespace {
@@ -74,49 +66,8 @@ QByteArray FileBytes(const QString& fileName) {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-class SessionLifecycleTest : public testing::Test {
+class SessionLifecycleTest : public test::ConnectedMainWindowTest {
  protected:
-  void SetUp() override {
-    ResetModelGlobals();
-    ClearInput();
-    InstallDialogs(&dialogs_);
-    SetCommandLineParams({"-offline"});
-    ASSERT_TRUE(server_.listen(QHostAddress::LocalHost));
-    QObject::connect(&server_, &QTcpServer::newConnection, &server_,
-                     [this] { client_ = server_.nextPendingConnection(); });
-    form_ = std::make_unique<TfrmMain>(test::TestStartupEnvironment(dir_));
-    ASSERT_TRUE(form_->StartupOK);
-    form_->show();
-    form_->CreateInputThread();
-    form_->FeedConnection()->InputThread()->SetSocketServer("127.0.0.1",
-                                                            QString::number(server_.serverPort()));
-  }
-  void TearDown() override {
-    form_.reset();
-    CloseSessionDatabase();
-    TheRawFeedLog.Close();
-    InstallDialogs(nullptr);
-    SetCommandLineParams({});
-    ClearInput();
-    ResetModelGlobals();
-  }
-
-  void Connect() {
-    // Joining qualifying sessions is decided by the run type before the new session's run
-    // information arrives; this server announces each session by its heartbeat first, so the race
-    // would be joined to the qualifying.
-    form_->Item("mnuCombineQ")->setChecked(false);
-    form_->mnuConnecttoTimingScoring->setChecked(true);
-    form_->ConnectToTimingScoring(nullptr);
-    ASSERT_TRUE(WaitFor(
-        [this] { return client_ != nullptr && form_->FeedConnection()->InputThread()->Connected(); }));
-  }
-
-  void Send(const QByteArray& bytes) {
-    client_->write(bytes);
-    client_->flush();
-  }
-
   // Sends a session as a timing server does between sessions: its first heartbeat tells the new
   // session; the rest follows once the program has started the session's log.
   void Serve(const FeedSimSession& session, bool first) {
@@ -129,12 +80,6 @@ class SessionLifecycleTest : public testing::Test {
     ASSERT_TRUE(WaitFor([&] { return form_->SessionLogName.contains("_(" + session.sessionCode + ")_"); }))
         << "session " << session.sessionCode.constData() << " was not closed";
   }
-
-  QTemporaryDir dir_;
-  ScriptedDialogs dialogs_;
-  QTcpServer server_;
-  QTcpSocket* client_ = nullptr;
-  std::unique_ptr<TfrmMain> form_;
 };
 
 int64_t CompletedLaps(const FeedSimSession& session) {

@@ -4,61 +4,27 @@
 // once the window has closed.
 #include <gtest/gtest.h>
 
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include "feed_simulator.h"
 #include "model/model_globals.h"
 #include "model/session_database.h"
-#include "platform/dialogs.h"
-#include "shell/input_buffer.h"
-#include "shell/main_form.h"
-#include "shell/raw_feed_log.h"
+#include "shell/connected_main_window.h"
 #include "shell/session_files.h"
-#include "test_startup_environment.h"
-#include "wait_for.h"
 
 namespace tarvik {
 namespace {
 
 using test::WaitFor;
 
-class ShutdownTest : public testing::Test {
+class ShutdownTest : public test::ConnectedMainWindowTest {
  protected:
-  void SetUp() override {
-    ResetModelGlobals();
-    ClearInput();
-    InstallDialogs(&dialogs_);
-    SetCommandLineParams({"-offline"});
-    ASSERT_TRUE(server_.listen(QHostAddress::LocalHost));
-    QObject::connect(&server_, &QTcpServer::newConnection, &server_,
-                     [this] { client_ = server_.nextPendingConnection(); });
-    form_ = std::make_unique<TfrmMain>(test::TestStartupEnvironment(dir_));
-    ASSERT_TRUE(form_->StartupOK);
-    form_->show();
-    form_->CreateInputThread();
-    form_->FeedConnection()->InputThread()->SetSocketServer("127.0.0.1",
-                                                            QString::number(server_.serverPort()));
-  }
   void TearDown() override {
     flood_.stop();
-    form_.reset();
-    CloseSessionDatabase();
-    TheRawFeedLog.Close();
-    InstallDialogs(nullptr);
-    SetCommandLineParams({});
-    ClearInput();
-    ResetModelGlobals();
+    ConnectedMainWindowTest::TearDown();
   }
 
-  QTemporaryDir dir_;
-  ScriptedDialogs dialogs_;
-  QTcpServer server_;
-  QTcpSocket* client_ = nullptr;
   QTimer flood_;
-  std::unique_ptr<TfrmMain> form_;
 };
 
 int64_t Rows(const QString& databaseFile) {
@@ -78,10 +44,8 @@ TEST_F(ShutdownTest, ClosingWhileTheFeedFloodsStopsTheThreadFirstAndWritesNothin
   for (const FeedSimEvent& event : session.events) all += event.line;
   // The session without its last (cold) heartbeat: it is still running when the window closes.
   const qsizetype cold = all.lastIndexOf("$H");
-  form_->mnuConnecttoTimingScoring->setChecked(true);
-  form_->ConnectToTimingScoring(nullptr);
-  ASSERT_TRUE(WaitFor([this] { return client_ != nullptr; }));
-  client_->write(all.left(cold));
+  Connect();
+  Send(all.left(cold));
   ASSERT_TRUE(WaitFor([&] { return Competitors.size() == options.cars && InputLength() < 5; }));
   ASSERT_TRUE(form_->Dispatcher()->SnapshotPending);
 
