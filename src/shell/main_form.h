@@ -360,6 +360,9 @@ class TfrmMain : public QMainWindow {
   void LoadAutomaticTemplate();
   void ShowStartupBanner();
   // main_form_close.cpp
+  // False when the program stays open (the user said No, or closed only a docked tab).
+  bool FormCloseQuery();
+  void CloseDockedTab(QWidget* page);
   void FormClose();
 
  signals:

@@ -1,13 +1,14 @@
-// Closing the main window: the timers stop first, so no tick can decode, refresh or write once the
-// closing has begun; then the input thread is told to end and waited for (it closes and frees its
-// feed socket itself, in its own thread); the settings are saved when the user says so; a last session
-// snapshot is written when the session was green or yellow since the last one; and only then do the
-// session and weather databases close (releasing the weather file's lock). Each step is reported in
-// the caption with the seconds since the closing began. Closing during the start sequence asks
-// nothing.
+// Closing the main window: the close query asks first (the whole program on the main page, else
+// the docked tab or the whole program); then the timers stop, so no tick can decode, refresh or write once
+// the closing has begun; then the input thread is told to end and waited for (it closes and frees its feed
+// socket itself, in its own thread); the settings are saved when the user says so; a last session snapshot is
+// written when the session was green or yellow since the last one; and only then do the session and weather
+// databases close (releasing the weather file's lock). Each step is reported in the caption with the seconds
+// since the closing began. Closing during the start sequence asks nothing.
 #include <QCloseEvent>
 #include <QElapsedTimer>
 
+#include "common/widgets/dockable_form.h"
 #include "model/model_globals.h"
 #include "model/session_database.h"
 #include "model/track_configuration.h"
@@ -17,8 +18,54 @@
 namespace tarvik {
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
-  if (!closed_) FormClose();
+  if (!closed_) {
+    if (!starting_ && StartupOK && !FormCloseQuery()) {
+      event->ignore();
+      return;
+    }
+    FormClose();
+  }
   event->accept();
+}
+
+bool TfrmMain::FormCloseQuery() {
+  // A running replay waits for the answer.
+  QAction* play = Item("mnuPlay");
+  const bool replayPaused = play != nullptr && play->text().contains("Pause");
+  if (replayPaused) play->trigger();
+  bool canClose = false;
+  QWidget* page = pgMaster->currentWidget();
+  if (page == tabDefault || page == nullptr) {
+    canClose = AppDialogs().Ask(MessageKind::Confirmation, {}, "Close Tarvik?", YesButton | NoAnswerButton,
+                                YesButton) == YesButton;
+  } else {
+    const DialogButton answer = AppDialogs().Ask(
+        MessageKind::Confirmation, {},
+        "Close Tab " + pgMaster->tabText(pgMaster->currentIndex()) + " (Yes)? or Close Application (All)?",
+        YesButton | CancelButton | AllButton, CancelButton);
+    if (answer == YesButton) CloseDockedTab(page);
+    canClose = answer == AllButton;
+  }
+  QAction* closeFile = Item("mnuCloseFile");
+  if (replayPaused && !canClose)
+    play->trigger();
+  else if (closeFile != nullptr && closeFile->isEnabled())
+    closeFile->trigger();
+  return canClose;
+}
+
+void TfrmMain::CloseDockedTab(QWidget* page) {
+  QList<TDockableForm*> docked;
+  for (TDockableForm* form : DockableForms())
+    if (page->isAncestorOf(form)) docked.append(form);
+  for (TDockableForm* form : docked) {
+    form->Undock();
+    form->close();
+  }
+  if (const int index = pgMaster->indexOf(page); index >= 0) {
+    pgMaster->removeTab(index);
+    page->deleteLater();
+  }
 }
 
 void TfrmMain::FormClose() {

@@ -59,7 +59,13 @@ TEST_F(ShutdownTest, ClosingWhileTheFeedFloodsStopsTheThreadFirstAndWritesNothin
   ASSERT_TRUE(WaitFor([&] { return thread->LinesReceived() > 20000; }));
 
   const QString database = SessionDatabaseFileName();
-  form_->close();
+  // "No" to "Close Tarvik?" keeps everything running.
+  dialogs_.QueueAnswer(NoAnswerButton);
+  EXPECT_FALSE(form_->close());
+  EXPECT_EQ(form_->FeedConnection()->InputThread(), thread);
+  EXPECT_TRUE(SessionDatabase.IsOpen());
+  EXPECT_TRUE(form_->tmrDisplay->isActive());
+  EXPECT_TRUE(form_->close());
   // The thread ended and was freed; its socket went with it: the server sees the connection close.
   EXPECT_EQ(form_->FeedConnection()->InputThread(), nullptr);
   EXPECT_FALSE(SessionDatabase.IsOpen());

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QAbstractButton>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -17,7 +18,7 @@ constexpr std::pair<DialogButton, QMessageBox::StandardButton> kButtons[] = {
     {OkButton, QMessageBox::Ok},         {CancelButton, QMessageBox::Cancel},
     {YesButton, QMessageBox::Yes},       {NoAnswerButton, QMessageBox::No},
     {AbortButton, QMessageBox::Abort},   {RetryButton, QMessageBox::Retry},
-    {IgnoreButton, QMessageBox::Ignore},
+    {IgnoreButton, QMessageBox::Ignore}, {AllButton, QMessageBox::YesToAll},
 };
 
 QMessageBox::Icon IconOf(MessageKind kind) {
@@ -56,6 +57,7 @@ DialogButton QtDialogs::Ask(MessageKind kind, const QString& title, const QStrin
   QMessageBox box(IconOf(kind), Caption(title), text, QMessageBox::NoButton, QApplication::activeWindow());
   for (const auto& [ours, qt] : kButtons) {
     if (buttons & ours) box.addButton(qt);
+    if ((buttons & ours) && ours == AllButton) box.button(qt)->setText(QStringLiteral("All"));
     if (ours == defaultButton) box.setDefaultButton(qt);
   }
   const int result = box.exec();
