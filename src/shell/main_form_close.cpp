@@ -14,6 +14,7 @@
 #include "model/track_configuration.h"
 #include "platform/dialogs.h"
 #include "shell/main_form.h"
+#include "shell/raw_feed_log.h"
 
 namespace tarvik {
 
@@ -81,6 +82,7 @@ void TfrmMain::FormClose() {
   tmrStatus->stop();
   caption("Tarvik closing... Saving settings... Closing Input - ");
   StopFeedInput();
+  TheRawFeedLog.Close();
   caption("Tarvik closing... Input Thread Terminated. ");
   // The class items come from the feed: they are not saved with the menus.
   ClearClassesSubMenu(ppmSessionResults);

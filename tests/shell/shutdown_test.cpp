@@ -69,6 +69,7 @@ TEST_F(ShutdownTest, ClosingWhileTheFeedFloodsStopsTheThreadFirstAndWritesNothin
   // The thread ended and was freed; its socket went with it: the server sees the connection close.
   EXPECT_EQ(form_->FeedConnection()->InputThread(), nullptr);
   EXPECT_FALSE(SessionDatabase.IsOpen());
+  EXPECT_FALSE(TheRawFeedLog.IsOpen());
   EXPECT_TRUE(form_->windowTitle().startsWith("Tarvik closing... Settings Saved. - "));
   // The session was green since the last snapshot: the close wrote one.
   EXPECT_TRUE(QFileInfo::exists(SessionSnapshotFileName(TrackData, LiveSessionInfo, database)));
