@@ -191,7 +191,7 @@ void TfrmMain::UpdateTrackDefinition(bool empty) {
   if (TrackData.CustomDefined) return;
   // The clear of a new session empties the definition: an emptied one names no file and moves
   // nothing; the next session's own definition does.
-  if (TrackData.TrackDefinitionText.isEmpty()) return;
+  if (TrackData.TrackDefinitionText.isEmpty()) return UpdateLiveSectionsForTrack();
   TSessionInfo& s = LiveSessionInfo;
   if (s.SessionCode.isEmpty() && s.Series != QLatin1String("Series"))
     s.SessionCode = s.Series + "_" + s.RunName;
