@@ -61,7 +61,7 @@ void TfrmMain::InstallDispatcherHooks() {
   h.AnnouncementListed = [this](const QString& text) {
     return !lstAnnouncements->findItems(text, Qt::MatchExactly).isEmpty();
   };
-  h.AddAnnouncement = [this](const QString& text) { AddAnnouncement(text); };
+  h.AddAnnouncement = [this](const QString& text) { AddAnnouncement(lstAnnouncements, text); };
   h.ShowAnnouncement = [this](const QString& text) { ShowAnnouncement(text); };
   h.RefreshLapPopups = [this] { RefreshLapPopups(); };
   h.RefreshBestLapPopups = [this] { RefreshBestLapPopups(); };

@@ -91,8 +91,6 @@ void TfrmMain::BuildSessionMenus(QMenu* file) {
   connect(loadStream, &QAction::triggered, this, [this, loadStream] { LoadSessionStream(loadStream); });
 }
 
-void TfrmMain::AddAnnouncement(const QString& text) { lstAnnouncements->addItem(text); }
-
 bool TfrmMain::FeedConnected() const {
   return feed_connection_ && feed_connection_->InputThread() &&
          feed_connection_->InputThread()->SocketConnected();
@@ -116,6 +114,8 @@ void TfrmMain::CloseSession(bool stampRunName) {
       // The default lap is a convenience for the next session; the session itself is saved.
     }
   }
+  const QAction* autoSaveCsv = Item("mnuAutoSaveCSV");
+  if (autoSaveCsv != nullptr && autoSaveCsv->isChecked()) SaveCSV(nullptr);
   // During a replay or while disconnected the session ends here, with no log open.
   if (!FeedConnected()) return;
   FinishSessionLog();
@@ -130,8 +130,8 @@ void TfrmMain::FinishSessionLog() {
       sessionLog = RawLogFileName = finalName;
     } else {
       // The log keeps the name it has, and says so: the file on disk is the one named here.
-      AddAnnouncement("Log NOT renamed to " + finalName + ", it stays " + RawLogFileName + " @ " +
-                      NowStamp());
+      AddAnnouncement(lstAnnouncements, "Log NOT renamed to " + finalName + ", it stays " + RawLogFileName +
+                                            " @ " + NowStamp());
     }
   }
   SessionLogName = sessionLog;
@@ -146,20 +146,23 @@ void TfrmMain::FinishSessionLog() {
 void TfrmMain::UploadSessionLog(const QString& sessionLog) {
   const QString configFile = UploadConfigurationFile();
   if (sessionLog.isEmpty() || configFile.isEmpty()) return;
-  const QString archive = ZipSessionLog(sessionLog);
+  const QAction* autoSaveCsv = Item("mnuAutoSaveCSV");
+  const QString archive = ZipSessionLog(sessionLog, autoSaveCsv != nullptr && autoSaveCsv->isChecked()
+                                                        ? QFileInfo(SaveDialog.fileName).fileName()
+                                                        : QString());
   QString problem;
   const UploadConfiguration config = ReadUploadConfiguration(configFile, &problem);
   if (config.HostName.isEmpty()) return;
-  if (!problem.isEmpty()) AddAnnouncement(problem);
+  if (!problem.isEmpty()) AddAnnouncement(lstAnnouncements, problem);
   if (archive.isEmpty()) {
-    AddAnnouncement("File " + ChangeFileExt(sessionLog, ".zip") + " NOT Sent.");
+    AddAnnouncement(lstAnnouncements, "File " + ChangeFileExt(sessionLog, ".zip") + " NOT Sent.");
     return;
   }
   if (!uploader_) uploader_ = std::make_unique<SessionLogUploader>();
   // The uploader is joined before this window goes, so the worker may name it as the receiver.
   uploader_->Start(config, archive, [this](const QString& text) {
     QMetaObject::invokeMethod(
-        this, [this, text] { AddAnnouncement(text); }, Qt::QueuedConnection);
+        this, [this, text] { AddAnnouncement(lstAnnouncements, text); }, Qt::QueuedConnection);
   });
 }
 
@@ -265,15 +268,14 @@ bool TfrmMain::SaveSessionStream(QObject* sender) {
   const SnapshotFileWrite written = WriteSessionSnapshotFile(fileName, &error);
   const QString tail = " " + fileName + " (" + SecondsSince(clock) + "s) @ " + NowStamp();
   if (written == SnapshotFileWrite::SnapshotFailed) {
-    AddAnnouncement("ERROR: Session NOT Saved" + tail);
+    AddAnnouncement(lstAnnouncements, "ERROR: Session NOT Saved" + tail);
     return false;
   }
   if (written == SnapshotFileWrite::FileFailed) {
-    AddAnnouncement("COMPRESS ERROR: Session NOT Saved" + tail);
+    AddAnnouncement(lstAnnouncements, "COMPRESS ERROR: Session NOT Saved" + tail);
     return false;
   }
-  AddAnnouncement("Session Saved" + tail);
-  lstAnnouncements->scrollToTop();
+  AddAnnouncement(lstAnnouncements, "Session Saved" + tail);
   if (dispatcher_) dispatcher_->SnapshotPending = false;
   return true;
 }
@@ -287,7 +289,7 @@ void TfrmMain::LoadSessionStream(QObject* sender) {
   setWindowTitle("Load Session");
   QElapsedTimer clock;
   clock.start();
-  AddAnnouncement("Session Loading " + fileName + " @ " + NowStamp());
+  AddAnnouncement(lstAnnouncements, "Session Loading " + fileName + " @ " + NowStamp());
   ProcessingPause pause(*tmrProcessInput);
   QString error;
   QString loaded = fileName;
@@ -303,11 +305,12 @@ void TfrmMain::LoadSessionStream(QObject* sender) {
     error = result.Error;
   }
   if (!ok) {
-    AddAnnouncement("Session NOT Loaded " + loaded + ": " + error + " @ " + NowStamp());
+    AddAnnouncement(lstAnnouncements, "Session NOT Loaded " + loaded + ": " + error + " @ " + NowStamp());
     ShowError("Session NOT Loaded " + fileName + "\n" + error);
     return;
   }
-  AddAnnouncement("Session Loaded " + loaded + " (" + SecondsSince(clock) + "s) @ " + NowStamp());
+  AddAnnouncement(lstAnnouncements,
+                  "Session Loaded " + loaded + " (" + SecondsSince(clock) + "s) @ " + NowStamp());
 }
 
 void TfrmMain::mnuCopyDatabaseClick(QObject*) {
@@ -327,7 +330,7 @@ void TfrmMain::mnuCopyDatabaseClick(QObject*) {
       return;
     }
   }
-  AddAnnouncement("Database copied to " + fileName + " @ " + NowStamp());
+  AddAnnouncement(lstAnnouncements, "Database copied to " + fileName + " @ " + NowStamp());
 }
 
 }  // namespace tarvik

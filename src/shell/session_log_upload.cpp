@@ -60,22 +60,32 @@ size_t ReadFromFile(char* buffer, size_t size, size_t count, void* file) {
 
 }  // namespace
 
-QString ZipSessionLog(const QString& logFile) {
+namespace {
+
+// Adds `file` by its bare name at maximum compression; false on failure.
+bool AddToArchive(zip_t* archive, const QString& file) {
+  zip_source_t* source = zip_source_file(archive, QFile::encodeName(file).constData(), 0, -1);
+  if (source == nullptr) return false;
+  const zip_int64_t index =
+      zip_file_add(archive, QFileInfo(file).fileName().toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
+  if (index < 0) {
+    zip_source_free(source);
+    return false;
+  }
+  return zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, 9) == 0;
+}
+
+}  // namespace
+
+QString ZipSessionLog(const QString& logFile, const QString& csvFileName) {
   const QString archiveName = ChangeFileExt(logFile, ".zip");
   QFile::remove(archiveName);
   int error = 0;
   std::unique_ptr<zip_t, ZipDiscard> archive(
       zip_open(QFile::encodeName(archiveName).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error));
-  if (!archive) return {};
-  zip_source_t* source = zip_source_file(archive.get(), QFile::encodeName(logFile).constData(), 0, -1);
-  if (source == nullptr) return {};
-  const zip_int64_t index = zip_file_add(archive.get(), QFileInfo(logFile).fileName().toUtf8().constData(),
-                                         source, ZIP_FL_ENC_UTF_8);
-  if (index < 0) {
-    zip_source_free(source);
-    return {};
-  }
-  zip_set_file_compression(archive.get(), zip_uint64_t(index), ZIP_CM_DEFLATE, 9);
+  if (!archive || !AddToArchive(archive.get(), logFile)) return {};
+  const QString csv = QFileInfo(logFile).absolutePath() + "/" + csvFileName;
+  if (!csvFileName.isEmpty() && QFileInfo(csv).isFile() && !AddToArchive(archive.get(), csv)) return {};
   if (zip_close(archive.get()) != 0) return {};
   (void)archive.release();
   return archiveName;

@@ -28,9 +28,10 @@ QString UploadConfigurationFile();
 // `problem`.
 UploadConfiguration ReadUploadConfiguration(const QString& fileName, QString* problem);
 
-// Zips `logFile` (maximum compression, the log by its bare name) into the log's name with ".zip" in
-// the same folder, made afresh; the archive's name, empty on failure.
-QString ZipSessionLog(const QString& logFile);
+// Zips `logFile` (maximum compression, by its bare name) into the log's name with ".zip" in the same
+// folder, made afresh, with the file of the bare name `csvFileName` from that folder when one is
+// given and exists; the archive's name, empty on failure.
+QString ZipSessionLog(const QString& logFile, const QString& csvFileName = QString());
 
 // The address a file is sent to: the host (with "ftp://" when it names no scheme), the folder and the
 // file's bare name.
