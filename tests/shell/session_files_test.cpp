@@ -176,19 +176,24 @@ TEST_F(SessionFilesTest, UploadAddressesAndAnnouncements) {
     EXPECT_EQ(UploadAnnouncement(config, "/x/a.zip", c.first, c.second, stamp), c.text);
 }
 
-TEST_F(SessionFilesTest, TheLogIsZippedBesideItselfAndAnUnreachableServerGetsNothing) {
+TEST_F(SessionFilesTest, TheLogIsZippedBesideItselfWithTheCsvAndAnUnreachableServerGetsNothing) {
   const QString log = DataFolder + "Harlow(R)-Race_(R.I)_2026-05-01.log";
   QFile file(log);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write(QByteArray("$H\xA6line\r\n").repeated(1000));
   file.close();
-  const QString archive = ZipSessionLog(log);
+  QFile csv(DataFolder + "results.csv");
+  ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+  csv.write("Pos,Car\r\n");
+  csv.close();
+  const QString archive = ZipSessionLog(log, "results.csv");
   ASSERT_EQ(archive, DataFolder + "Harlow(R)-Race_(R.I)_2026-05-01.zip");
   int error = 0;
   zip_t* zip = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &error);
   ASSERT_NE(zip, nullptr);
-  EXPECT_EQ(zip_get_num_entries(zip, 0), 1);
+  EXPECT_EQ(zip_get_num_entries(zip, 0), 2);
   EXPECT_STREQ(zip_get_name(zip, 0, 0), "Harlow(R)-Race_(R.I)_2026-05-01.log");
+  EXPECT_STREQ(zip_get_name(zip, 1, 0), "results.csv");
   zip_close(zip);
 
   // No server listens there: the upload reports that it could not connect.
