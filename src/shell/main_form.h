@@ -57,6 +57,7 @@ class TfrmCarTracker;
 class TDockableForm;
 class LiveSectionsGrid;
 class FastestSplitsGrid;
+class SessionLogUploader;
 
 // What the program block hands to the main window: where the data folder comes from and where the
 // install record is kept.
@@ -156,7 +157,9 @@ class TfrmMain : public QMainWindow {
   void ShowAsSpeed(QObject* sender);
   void SetLiveSectionsFont(QObject* sender);
   void pnlSplitsResize(QObject* sender);
-  // The live sections share of applying a new track definition: the section columns follow the track.
+  // Applies a new track definition: the live sections' columns follow the track and the session
+  // database moves to the session's own file (main_form_session.cpp). empty: a new session's clear
+  // happened in the same drain.
   void UpdateTrackDefinition(bool empty);
   // The check states of the live sections options, as the fills read them.
   LiveSectionsOptions CurrentLiveSectionsOptions() const;
@@ -282,6 +285,23 @@ class TfrmMain : public QMainWindow {
   void SetFlagGREEN(QObject* sender);
   void mnuFlagYELLOWClick(QObject* sender);
   void mnuResetClick(QObject* sender);
+
+  // The session's life (main_form_session.cpp): closing a session, clearing the data for a new one,
+  // the File > New commands and the session snapshot files.
+  void CloseSession(bool stampRunName);
+  void ClearData(QObject* sender);
+  void NewDatabase(QObject* sender);
+  void mnuNewLogfileClick(QObject* sender);
+  void mnuNewTrackClick(QObject* sender);
+  void mnuNewWeatherClick(QObject* sender);
+  // False when no snapshot was written.
+  bool SaveSessionStream(QObject* sender);
+  void LoadSessionStream(QObject* sender);
+  void mnuCopyDatabaseClick(QObject* sender);
+  // The session database between sessions: the program's name with ".abs".
+  QString DefaultDatabaseName() const;
+  // The name the log of the last closed session has kept.
+  QString SessionLogName;
 
   // The report import (main_form_import.cpp): the importer shown modally with the display and
   // processing timers stopped, so that no feed is decoded while it rebuilds the session.
@@ -443,7 +463,15 @@ class TfrmMain : public QMainWindow {
   // main_form_window_menus.cpp
   void InstallClassMenus();
   void SaveClassMenuStates();
+  // main_form_session.cpp
+  void BuildSessionMenus(QMenu* file);
+  void FinishSessionLog();
+  void UploadSessionLog(const QString& sessionLog);
+  bool FeedConnected() const;
+  bool ReplayOn() const;
   // main_form_live_sections.cpp
+  // The live sections share of a new track definition: the section columns follow the track.
+  void UpdateLiveSectionsForTrack();
   void BuildLiveSectionsTab();
   void BuildLiveSectionsMenus();
   void BuildFastestSplitsMenu();
@@ -460,6 +488,9 @@ class TfrmMain : public QMainWindow {
   void LoadAutomaticTemplate();
   void ShowStartupBanner();
   // main_form_close.cpp
+  // False when the program stays open (the user said No, or closed only a docked tab).
+  bool FormCloseQuery();
+  void CloseDockedTab(QWidget* page);
   void FormClose();
 
  signals:
@@ -481,6 +512,10 @@ class TfrmMain : public QMainWindow {
   int32_t OpenMapWindows() const;
   std::unique_ptr<TInputDispatcher> dispatcher_;
   std::unique_ptr<TFeedConnection> feed_connection_;
+  // Sends closed sessions' logs off the main thread; created at the first upload.
+  std::unique_ptr<SessionLogUploader> uploader_;
+  // The data were cleared for a new session whose track definition has not been applied yet.
+  bool cleared_since_definition_ = false;
   QString startup_error_;
   QHash<QString, QAction*> items_;
   bool shown_ = false;

@@ -41,6 +41,8 @@ void TfrmMain::BuildMenus() {
   connect(mnuConnecttoTimingScoring, &QAction::triggered, this,
           [this] { ConnectToTimingScoring(mnuConnecttoTimingScoring); });
   file->addSeparator();
+  BuildSessionMenus(file);
+  file->addSeparator();
   mnuLoadSettings = AddItem(file, "mnuLoadSettings", "Load Settings");
   connect(mnuLoadSettings, &QAction::triggered, this, [this] { LoadSettings(mnuLoadSettings); });
   mnuSaveSettings = AddItem(file, "mnuSaveSettings", "Save Settings");
