@@ -1,5 +1,6 @@
 #include "platform/date_time.h"
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 
@@ -9,6 +10,7 @@ namespace tarvik {
 namespace {
 
 const QDate kEpoch(1899, 12, 30);
+std::atomic<TDateTime> pinnedNow{0};
 
 }  // namespace
 
@@ -35,7 +37,10 @@ QDateTime FromTDateTime(TDateTime value) {
   return QDateTime(kEpoch.addDays(static_cast<qint64>(days)), QTime(0, 0)).addMSecs(ms);
 }
 
+void PinNow(TDateTime value) { pinnedNow.store(value, std::memory_order_relaxed); }
+
 TDateTime Now() {
+  if (const TDateTime pinned = pinnedNow.load(std::memory_order_relaxed); pinned != 0) return pinned;
   // The feed path stamps every crossing with Now(), and asking the time zone is costly, so each
   // thread keeps the local offset for a minute (a daylight-saving change shows within that minute).
   constexpr qint64 kOffsetLifetimeMs = 60000;

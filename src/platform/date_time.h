@@ -13,6 +13,8 @@ constexpr double kMillisecondsPerDay = 86400000.0;
 TDateTime ToTDateTime(const QDateTime& value);
 QDateTime FromTDateTime(TDateTime value);
 TDateTime Now();
+// Stops the clock at `value` (tests that compare a decoded session with a stored one); 0 lets it run.
+void PinNow(TDateTime value);
 TDateTime EncodeDate(int year, int month, int day);
 TDateTime EncodeTime(int hour, int minute, int second, int millisecond);
 
