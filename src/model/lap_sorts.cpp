@@ -1,6 +1,7 @@
 #include "model/lap_sorts.h"
 
 #include <utility>
+#include <vector>
 
 namespace tarvik {
 namespace {
@@ -48,12 +49,28 @@ void SortIntegers(std::span<int32_t> values, int32_t high) {
 
 void SortLaps(TLapTimesArray& laps) {
   if (laps.size() < 2) return;
+  // The sort runs on the lap times and the laps' places, then copies each lap once to its place:
+  // moving whole records at every swap cost more than the rest of a completed lap in a long race.
+  struct LapKey {
+    int64_t lapTime;
+    qsizetype lap;
+  };
+  std::vector<LapKey> keys;
+  keys.reserve(size_t(laps.size()));
+  for (qsizetype i = 0; i < laps.size(); ++i) keys.push_back({laps.at(i).LapTime, i});
   QuickSort(
-      laps, 0, laps.size() - 1, [](const TLapTimes& lap) { return lap.LapTime; },
-      [](TLapTimesArray& values, qsizetype lo, qsizetype hi) {
-        if (values[lo].LapTime == 0) values[lo].LapTime = kMissingLapTime;
-        if (values[hi].LapTime == 0) values[hi].LapTime = kMissingLapTime;
+      keys, 0, laps.size() - 1, [](const LapKey& key) { return key.lapTime; },
+      [](std::vector<LapKey>& values, qsizetype lo, qsizetype hi) {
+        if (values[lo].lapTime == 0) values[lo].lapTime = kMissingLapTime;
+        if (values[hi].lapTime == 0) values[hi].lapTime = kMissingLapTime;
       });
+  TLapTimesArray sorted;
+  sorted.reserve(laps.size());
+  for (const LapKey& key : keys) {
+    sorted.append(laps.at(key.lap));
+    sorted.last().LapTime = key.lapTime;
+  }
+  laps = std::move(sorted);
 }
 
 }  // namespace tarvik
