@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "platform/memory_hints.h"
+
 namespace tarvik {
 namespace {
 
@@ -36,22 +38,14 @@ struct Rewind {
 
 }  // namespace
 
-void CompressStream(QIODevice& source, QIODevice& destination) {
-  if (!source.isReadable() || !source.seek(0))
-    throw CompressionError("CompressStream: source is not a readable memory stream");
-  QByteArray input;
-  try {
-    input = ReadAll(source, source.size(), "CompressStream");
-  } catch (const std::exception& e) {
-    throw CompressionError(e.what());
-  }
-
+QByteArray CompressBytes(QByteArrayView input) {
   z_stream z{};
   if (deflateInit(&z, Z_BEST_COMPRESSION) != Z_OK)
     throw CompressionError("CompressStream: deflateInit failed");
   QByteArray output;
   output.resize(static_cast<qsizetype>(deflateBound(&z, static_cast<uLong>(input.size()))));
-  z.next_in = reinterpret_cast<Bytef*>(input.data());
+  // zlib reads through a pointer to non-const bytes but never writes them.
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.data()));
   qint64 inLeft = input.size();
   qint64 produced = 0;
   int rc = Z_OK;
@@ -73,20 +67,24 @@ void CompressStream(QIODevice& source, QIODevice& destination) {
   }
   deflateEnd(&z);
   output.truncate(produced);
-  WriteAll<CompressionError>(destination, output, "CompressStream");
+  return output;
 }
 
-void DecompressStream(QIODevice& source, QIODevice& destination, qint64 maxOutputSize) {
-  Rewind rewind{destination};
-  const qint64 size = source.size() - source.pos();
-  if (size <= 0) return;
+void CompressStream(QIODevice& source, QIODevice& destination) {
+  if (!source.isReadable() || !source.seek(0))
+    throw CompressionError("CompressStream: source is not a readable memory stream");
   QByteArray input;
   try {
-    input = ReadAll(source, size, "DecompressStream");
+    input = ReadAll(source, source.size(), "CompressStream");
   } catch (const std::exception& e) {
-    throw DecompressionError(e.what());
+    throw CompressionError(e.what());
   }
+  WriteAll<CompressionError>(destination, CompressBytes(input), "CompressStream");
+}
 
+QByteArray DecompressBytes(QByteArrayView input, qint64 maxOutputSize) {
+  const qint64 size = input.size();
+  if (size <= 0) return {};
   z_stream z{};
   if (inflateInit(&z) != Z_OK) throw DecompressionError("DecompressStream: inflateInit failed");
   const auto fail = [&z](const std::string& why) {
@@ -97,7 +95,8 @@ void DecompressStream(QIODevice& source, QIODevice& destination, qint64 maxOutpu
   // Grows geometrically from the input size, never past one byte over the limit.
   const qint64 ceiling = std::min<qint64>(maxOutputSize, std::numeric_limits<qsizetype>::max() / 2 - 1) + 1;
   output.resize(std::min<qint64>(((size + 255) / 256) * 256, ceiling));
-  z.next_in = reinterpret_cast<Bytef*>(input.data());
+  // zlib reads through a pointer to non-const bytes but never writes them.
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.data()));
   qint64 inLeft = size;
   qint64 produced = 0;
   int rc = Z_OK;
@@ -109,6 +108,7 @@ void DecompressStream(QIODevice& source, QIODevice& destination, qint64 maxOutpu
     if (produced == output.size()) {
       if (output.size() >= ceiling) fail("data inflates beyond " + std::to_string(maxOutputSize) + " bytes");
       output.resize(std::min<qint64>(output.size() * 2, ceiling));
+      AdviseLargePages(output.data(), output.size());
     }
     z.next_out = reinterpret_cast<Bytef*>(output.data() + produced);
     z.avail_out = SliceOf(output.size() - produced);
@@ -126,7 +126,20 @@ void DecompressStream(QIODevice& source, QIODevice& destination, qint64 maxOutpu
   if (produced > maxOutputSize) fail("data inflates beyond " + std::to_string(maxOutputSize) + " bytes");
   inflateEnd(&z);
   output.truncate(produced);
-  WriteAll<DecompressionError>(destination, output, "DecompressStream");
+  return output;
+}
+
+void DecompressStream(QIODevice& source, QIODevice& destination, qint64 maxOutputSize) {
+  Rewind rewind{destination};
+  const qint64 size = source.size() - source.pos();
+  if (size <= 0) return;
+  QByteArray input;
+  try {
+    input = ReadAll(source, size, "DecompressStream");
+  } catch (const std::exception& e) {
+    throw DecompressionError(e.what());
+  }
+  WriteAll<DecompressionError>(destination, DecompressBytes(input, maxOutputSize), "DecompressStream");
 }
 
 }  // namespace tarvik

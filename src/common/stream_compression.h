@@ -2,6 +2,8 @@
 // zlib compression of whole in-memory streams, as the session snapshot uses it: the compressed form
 // is exactly one zlib stream (header, deflate data, checksum) at level 9 with zlib's default window
 // and memory settings, so it begins with the bytes 78 DA. There is no length prefix of our own.
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QIODevice>
 #include <QtGlobal>
 #include <stdexcept>
@@ -21,6 +23,9 @@ class DecompressionError : public std::runtime_error {
 // Compressed streams arrive from other machines: inflating stops with an error beyond this size.
 constexpr qint64 kDefaultMaxDecompressedSize = qint64(512) * 1024 * 1024;
 
+// The whole input compressed as one zlib stream.
+QByteArray CompressBytes(QByteArrayView input);
+
 // Compresses the whole source (read from position 0) and writes the result at the destination's
 // current position, leaving the destination positioned after it.
 void CompressStream(QIODevice& source, QIODevice& destination);
@@ -31,5 +36,9 @@ void CompressStream(QIODevice& source, QIODevice& destination);
 // DecompressionError, and nothing is written then.
 void DecompressStream(QIODevice& source, QIODevice& destination,
                       qint64 maxOutputSize = kDefaultMaxDecompressedSize);
+
+// The inflated bytes of one whole zlib stream, with the same checks and errors as DecompressStream;
+// an empty input gives an empty result.
+QByteArray DecompressBytes(QByteArrayView input, qint64 maxOutputSize = kDefaultMaxDecompressedSize);
 
 }  // namespace tarvik

@@ -68,7 +68,7 @@ void SaveCrossing(const TCompetitorInfo& car, int32_t j, const TCrossingInfo& cr
                      "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)"));
   for (Statement* statement : {&update, &insert}) {
     Statement& s = *statement;
-    s.BindText(1, QStringView(LiveSessionInfo.SessionCode).left(4));
+    s.BindText(1, LiveSessionInfo.SessionCode);
     s.BindText(2, QStringView(car.Number).left(4));
     s.BindText(3, QStringView(crossing.TimeLine).left(6));
     s.BindInt64(4, crossing.ElapsedTime);

@@ -12,7 +12,8 @@ int ColumnWidth(const QString& table, const QString& column) {
   const TableDef* def = FindTableDef(table);
   if (def == nullptr) return 0;
   for (const ColumnDef& c : def->Columns)
-    if (c.Kind == ColumnKind::kString && c.Name.compare(column, Qt::CaseInsensitive) == 0) return c.Size;
+    if (c.Kind == ColumnKind::kString && c.Name.compare(column, Qt::CaseInsensitive) == 0)
+      return c.KeptWhole ? 0 : c.Size;
   return 0;
 }
 

@@ -8,6 +8,13 @@ namespace {
 
 ColumnDef AutoInc(const char* name) { return {QString::fromLatin1(name), ColumnKind::kAutoInc, 0}; }
 ColumnDef Str(const char* name, int size) { return {QString::fromLatin1(name), ColumnKind::kString, size}; }
+// A String column declared as the layout has it whose values are stored whole: session codes, and the
+// section names of "SectionInfo", which the track is rebuilt from (the model's own stop-time section
+// "STOPTIME" is longer than the declared width).
+ColumnDef Whole(const char* name, int size) {
+  return {QString::fromLatin1(name), ColumnKind::kString, size, true};
+}
+ColumnDef Code() { return Whole("SessionCode", 4); }
 ColumnDef Int(const char* name) { return {QString::fromLatin1(name), ColumnKind::kInteger, 0}; }
 ColumnDef Large(const char* name) { return {QString::fromLatin1(name), ColumnKind::kLargeint, 0}; }
 ColumnDef Flt(const char* name) { return {QString::fromLatin1(name), ColumnKind::kFloat, 0}; }
@@ -17,7 +24,7 @@ ColumnDef Bool(const char* name) { return {QString::fromLatin1(name), ColumnKind
 TableDef Competitors() {
   return {"Competitors",
           {AutoInc("IDX"),
-           Str("SessionCode", 4),
+           Code(),
            Str("Number", 4),
            Int("TransponderID"),
            Str("ShortName", 80),
@@ -48,7 +55,7 @@ TableDef Competitors() {
 // The weather columns shared by "Session" and "SessionLog" are listed in each table's own order.
 TableDef Session() {
   return {"Session",
-          {AutoInc("IDX"),        Str("SessionCode", 4),
+          {AutoInc("IDX"),        Code(),
            Str("Number", 4),      Int("TransponderID"),
            Str("Class", 20),      Int("Rank"),
            Int("ClassRank"),      Int("Laps"),
@@ -85,7 +92,7 @@ TableDef Session() {
 TableDef SessionLog() {
   return {"SessionLog",
           {AutoInc("IDX"),
-           Str("SessionCode", 4),
+           Code(),
            Str("Number", 4),
            Int("TransponderID"),
            Str("Class", 20),
@@ -143,25 +150,25 @@ TableDef SessionLog() {
 
 TableDef SessionInfo() {
   return {"SessionInfo",
-          {AutoInc("IDX"), Str("SessionCode", 4), Str("EventName", 80), Str("EventShortName", 20),
-           Str("RunName", 80), Str("Series", 50), Str("RunType", 1), Int("RunNr"), Large("StartDate"),
-           Large("StartTime"), Date("StartDateTime"), Int("QLaps"), Int("PitLaps"), Str("TrackName", 80),
-           Str("Venue", 20), Flt("TrackLength"), Int("Sections")},
+          {AutoInc("IDX"), Code(), Str("EventName", 80), Str("EventShortName", 20), Str("RunName", 80),
+           Str("Series", 50), Str("RunType", 1), Int("RunNr"), Large("StartDate"), Large("StartTime"),
+           Date("StartDateTime"), Int("QLaps"), Int("PitLaps"), Str("TrackName", 80), Str("Venue", 20),
+           Flt("TrackLength"), Int("Sections")},
           {},
           "Primary"};
 }
 
 TableDef SectionInfo() {
-  return {"SectionInfo",
-          {AutoInc("IDX"), Str("SessionCode", 4), Int("ID"), Str("Name", 4), Int("Length"), Str("Start", 6),
-           Str("End", 6)},
-          {{"ID", {"ID"}}},
-          "Primary"};
+  return {
+      "SectionInfo",
+      {AutoInc("IDX"), Code(), Int("ID"), Whole("Name", 4), Int("Length"), Str("Start", 6), Str("End", 6)},
+      {{"ID", {"ID"}}},
+      "Primary"};
 }
 
 TableDef SectionLog() {
   return {"SectionLog",
-          {AutoInc("IDX"), Str("SessionCode", 4), Str("Number", 4), Str("Driver", 50), Int("TransponderID"),
+          {AutoInc("IDX"), Code(), Str("Number", 4), Str("Driver", 50), Int("TransponderID"),
            Str("Section", 5), Int("ElapsedTime"), Large("TOD"), Int("SectionTime"), Int("Lap"),
            Str("TrackStatus", 1), Str("Status", 10), Int("GapOnTrack"), Str("PriorCar", 4),
            Str("LapStatus", 1), Str("TireType", 3), Bool("OT_Status")},
@@ -177,11 +184,16 @@ TableDef SectionLog() {
 
 TableDef LineCrossingLog() {
   return {"LineCrossingLog",
-          {AutoInc("IDX"),        Str("SessionCode", 4),    Str("Number", 4),   Int("TransponderID"),
-           Str("TimeLine", 6),    Str("Source", 1),         Int("ElapsedTime"), Large("TOD"),
-           Str("TrackStatus", 1), Str("CrossingStatus", 1), Str("Driver", 50),  Int("Lap"),
-           Int("LeaderLap"),      Int("GapOnTrack"),        Str("PriorCar", 4), Date("TimeStamp"),
-           Int("TimeToLine"),     Int("OT_Event"),          Int("OT_Remain"),   Int("QTimeToLine")},
+          {AutoInc("IDX"),        Code(),
+           Str("Number", 4),      Int("TransponderID"),
+           Str("TimeLine", 6),    Str("Source", 1),
+           Int("ElapsedTime"),    Large("TOD"),
+           Str("TrackStatus", 1), Str("CrossingStatus", 1),
+           Str("Driver", 50),     Int("Lap"),
+           Int("LeaderLap"),      Int("GapOnTrack"),
+           Str("PriorCar", 4),    Date("TimeStamp"),
+           Int("TimeToLine"),     Int("OT_Event"),
+           Int("OT_Remain"),      Int("QTimeToLine")},
           {{"Number", {"Number"}},
            {"LastLine", {"ElapsedTime DESC"}},
            {"ElapsedTime", {"ElapsedTime"}},
@@ -192,7 +204,7 @@ TableDef LineCrossingLog() {
 
 TableDef Stints() {
   return {"Stints",
-          {AutoInc("IDX"), Str("SessionCode", 4), Str("Number", 4), Str("Class", 20), Int("TransponderID"),
+          {AutoInc("IDX"), Code(), Str("Number", 4), Str("Class", 20), Int("TransponderID"),
            Str("DriverName", 50), Int("StartTime"), Int("EndTime"), Int("StartLap"), Int("EndLap"),
            Str("Status", 10), Date("StartTOD"), Date("EndTOD"), Int("StartRank"), Int("EndRank")},
           {{"Number", {"Number"}}, {"Car", {"Number", "StartTime", "EndTime"}}},
@@ -201,10 +213,10 @@ TableDef Stints() {
 
 TableDef FlagTimes() {
   return {"FlagTimes",
-          {AutoInc("IDX"), Str("SessionCode", 4), Str("TrackStatus", 10), Date("TOD"), Flt("ElapsedTime"),
-           Str("Leader", 4), Int("LeaderLap"), Int("GreenTime"), Int("GreenLaps"), Int("YellowTime"),
-           Int("YellowLaps"), Int("RedTime"), Int("NumYellows"), Int("LeadChanges"), Flt("AverageSpeed"),
-           Flt("Duration"), Str("Comment", 80)},
+          {AutoInc("IDX"), Code(), Str("TrackStatus", 10), Date("TOD"), Flt("ElapsedTime"), Str("Leader", 4),
+           Int("LeaderLap"), Int("GreenTime"), Int("GreenLaps"), Int("YellowTime"), Int("YellowLaps"),
+           Int("RedTime"), Int("NumYellows"), Int("LeadChanges"), Flt("AverageSpeed"), Flt("Duration"),
+           Str("Comment", 80)},
           {{"Flag", {"TrackStatus"}}, {"TOD", {"TOD"}}},
           "TOD"};
 }

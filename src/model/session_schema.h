@@ -5,7 +5,10 @@
 //
 // How the column kinds land in SQLite:
 // - AutoInc: IDX INTEGER PRIMARY KEY, the row id, counting up on insert (the table's "Primary" index).
-// - String(n): VARCHAR(n), text affinity; writers keep at most n characters.
+// - String(n): VARCHAR(n), text affinity; writers keep at most n characters, except in the
+//   SessionCode columns and in the section names of "SectionInfo": session codes are stored whole
+//   (SQLite keeps any length), so that sessions whose codes share their first characters never share
+//   rows, and so are the names the track is rebuilt from.
 // - Integer, Largeint: INTEGER and BIGINT (both 64-bit in SQLite).
 // - Float: FLOAT (real affinity). DateTime: DATETIME holding days since 1899-12-30 as a number.
 // - Boolean: BOOLEAN holding 0 or 1.
@@ -22,7 +25,8 @@ enum class ColumnKind { kAutoInc, kString, kInteger, kLargeint, kFloat, kDateTim
 struct ColumnDef {
   QString Name;
   ColumnKind Kind = ColumnKind::kInteger;
-  int Size = 0;  // characters of a String column
+  int Size = 0;            // characters of a String column
+  bool KeptWhole = false;  // a String column whose values are never cut to Size
 };
 
 struct IndexDef {

@@ -1,13 +1,28 @@
 #pragma once
-// The track of the current session kept with the session: its "SessionInfo" row (venue, length,
-// section count, name), its sections in "SectionInfo" and the section aliases in the track definition
-// file beside the map.
+// The track of the current session kept in the session database and beside the track map, and the
+// default lap of the track.
+//
+// Several sessions can share one database file, so every row read or written here belongs to one
+// session code: the "SessionInfo" row of the session and its "SectionInfo" rows.
+#include <cstdint>
+
 namespace tarvik {
 
-// Writes the session's "SessionInfo" row (found by session code, added when missing), replaces the
-// session's "SectionInfo" rows by the sections of TrackData (other sessions' rows stay), writes every
-// section's alias to [Alias] of the track definition file when a map file is set, and sets
-// TrackData.Complete unless a section lacks a start or end line. Database errors reach the caller.
+// Stores the track in the session database (the session's "SessionInfo" row, found by its session
+// code or added, and its "SectionInfo" rows, replaced) and each section's alias in the track
+// definition file's [Alias] section. TrackData.Complete tells whether every section has both lines.
+// Without an open session database only the aliases are written. Database errors reach the caller.
 void SaveTrackConfiguration();
+
+// Rebuilds the track of the session whose "SessionInfo" row has the row id `sessionInfoRow` from that
+// row and the session's "SectionInfo" rows (typed by their names), then derives the timelines
+// (BuildSections). Values the row leaves null keep theirs. TrackData.Complete is set.
+void LoadTrackConfiguration(int64_t sessionInfoRow);
+
+// Writes the default lap file of the track (the track name with "_DefaultLap.lap", in the data
+// folder): expected section times and times to each line of a good lap, overall and per class. The
+// lap is the first team car's fast lap when it crossed every line, else the leader's fast lap, else
+// the current reference lap.
+void SaveDefaultLap();
 
 }  // namespace tarvik

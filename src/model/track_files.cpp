@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "common/file_names.h"
 #include "model/model_globals.h"
 #include "model/side_file_paths.h"
 
@@ -23,9 +24,7 @@ IniFile OpenTrackDefinitionFile() {
 }
 
 QString DefaultLapFileName() {
-  QString trackName = TrackData.TrackName;
-  trackName.replace(u'/', u'_').replace(u'\\', u'_');
-  return trackName + QStringLiteral("_DefaultLap.lap");
+  return ValidFileName(TrackData.TrackName + QStringLiteral("_DefaultLap.lap"));
 }
 
 IniFile OpenDefaultLapFile() { return OpenSideFile(DefaultLapFileName()); }

@@ -13,7 +13,7 @@ QString TrackDefinitionFileName();
 IniFile OpenTrackDefinitionFile();
 
 // The default lap file's name in the data folder: the track name followed by "_DefaultLap.lap". The
-// track name comes from the feed, so path separators in it become "_": the file stays in the folder.
+// track name comes from the feed, so the name is made a valid file name: the file stays in the folder.
 QString DefaultLapFileName();
 // The default lap file, read now; empty when the data folder is not set or the file is missing.
 IniFile OpenDefaultLapFile();

@@ -9,4 +9,10 @@ void StartProcessingTimer(TBrelvinTimer& timer, TInputDispatcher& dispatcher) {
   timer.SetEnabled(true);
 }
 
+ProcessingPause::ProcessingPause(TBrelvinTimer& timer) : timer_(timer), wasEnabled_(timer.Enabled()) {
+  timer_.SetEnabled(false);
+}
+
+ProcessingPause::~ProcessingPause() { timer_.SetEnabled(wasEnabled_); }
+
 }  // namespace tarvik

@@ -14,4 +14,20 @@ constexpr uint32_t kProcessingInterval = 125;  // ms
 // enables it. The dispatcher must outlive the timer's ticks.
 void StartProcessingTimer(TBrelvinTimer& timer, TInputDispatcher& dispatcher);
 
+// Holds the processing timer still for its lifetime: a restore from the session database or a
+// snapshot load replaces and rebuilds the live tables (and its progress display may let the event
+// loop run), so no feed message may be decoded meanwhile. The feed waits in the input buffer and is
+// decoded once the pause ends; a timer that was off stays off.
+class ProcessingPause {
+ public:
+  explicit ProcessingPause(TBrelvinTimer& timer);
+  ~ProcessingPause();
+  ProcessingPause(const ProcessingPause&) = delete;
+  ProcessingPause& operator=(const ProcessingPause&) = delete;
+
+ private:
+  TBrelvinTimer& timer_;
+  bool wasEnabled_;
+};
+
 }  // namespace tarvik

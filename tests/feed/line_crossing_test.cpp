@@ -91,7 +91,7 @@ TEST_F(LineCrossingTest, RowSessionCodeFromFieldFour) {
   struct Case {
     QByteArray field;
     QString stored;
-  } cases[] = {{"1.2", "1.2"}, {"12.45", "12.4"}, {"R2", "R1"}, {"1", "R1"}, {"123.56", "R1"}};
+  } cases[] = {{"1.2", "1.2"}, {"12.45", "12.45"}, {"R2", "R1"}, {"1", "R1"}, {"123.56", "R1"}};
   int64_t elapsed = 10 * kSecond;
   for (const Case& c : cases) {
     Process(LLine("7", "T1", elapsed += kSecond, "G", "", c.field));

@@ -1,0 +1,344 @@
+// Phases 2 and 3 of a restore from the session database: a car's laps from "SessionLog", then the
+// section times of every lap from "SectionLog" with the pit stops and best sections they give, and the
+// crossings of every lap from "LineCrossingLog".
+#include <algorithm>
+#include <optional>
+
+#include "model/model_globals.h"
+#include "model/order_building.h"
+#include "model/restore_rows.h"
+#include "model/session_database.h"
+#include "model/session_restore_steps.h"
+#include "model/track_registry.h"
+
+namespace tarvik {
+
+namespace {
+
+// The "SessionLog" columns, in the order they are read.
+enum LapColumn {
+  klLaps,
+  klDriver,
+  klRank,
+  klLapTime,
+  klElapsedTime,
+  klTOD,
+  klLapStatus,
+  klTrackStatus,
+  klGapOnTrack,
+  klPriorCar,
+  klLeaderLap,
+  klMinimumGap,
+  klMinGapOnStraights,
+  klPushToPass,
+  klTireType,
+  klTrackTemp,
+  klAmbTemp,
+  klHumidity,
+  klPressure,
+  klWindSpeed,
+  klWindDirection,
+  klWindChill,
+  klRainToday,
+  klRainYesterday,
+  klStatus
+};
+constexpr SelectedColumn kLapColumns[] = {{"Laps"},
+                                          {"Driver"},
+                                          {"Rank"},
+                                          {"LapTime"},
+                                          {"ElapsedTime"},
+                                          {"TOD"},
+                                          {"LapStatus"},
+                                          {"TrackStatus"},
+                                          {"GapOnTrack", true},
+                                          {"PriorCar", true},
+                                          {"LeaderLap", true},
+                                          {"MinimumGap", true},
+                                          {"MinGapOnStraights", true},
+                                          {"PushToPass", true},
+                                          {"TireType", true},
+                                          {"TrackTemp", true},
+                                          {"AmbTemp", true},
+                                          {"Humidity", true},
+                                          {"Pressure", true},
+                                          {"WindSpeed", true},
+                                          {"WindDirection", true},
+                                          {"WindChill", true},
+                                          {"RainToday", true},
+                                          {"RainYesterday", true},
+                                          {"Status", true}};
+static_assert(std::size(kLapColumns) == klStatus + 1);
+
+// The "SectionLog" columns.
+enum SectionColumn {
+  ksLap,
+  ksSection,
+  ksSectionTime,
+  ksElapsedTime,
+  ksStatus,
+  ksTrackStatus,
+  ksGapOnTrack,
+  ksPriorCar,
+  ksTOD
+};
+constexpr SelectedColumn kSectionColumns[] = {
+    {"Lap"},         {"Section"},          {"SectionTime"},    {"ElapsedTime"}, {"Status"},
+    {"TrackStatus"}, {"GapOnTrack", true}, {"PriorCar", true}, {"TOD", true}};
+static_assert(std::size(kSectionColumns) == ksTOD + 1);
+
+// The "LineCrossingLog" columns.
+enum CrossingColumn {
+  kxLap,
+  kxElapsedTime,
+  kxTOD,
+  kxTrackStatus,
+  kxCrossingStatus,
+  kxGapOnTrack,
+  kxOT_Event,
+  kxOT_Remain,
+  kxTimeLine
+};
+constexpr SelectedColumn kCrossingColumns[] = {{"Lap"},         {"ElapsedTime"},    {"TOD"},
+                                               {"TrackStatus"}, {"CrossingStatus"}, {"GapOnTrack"},
+                                               {"OT_Event"},    {"OT_Remain"},      {"TimeLine"}};
+static_assert(std::size(kCrossingColumns) == kxTimeLine + 1);
+
+bool IsWithdrawnLapRow(const Statement& row) {
+  if (row.IsNull(klStatus)) return false;
+  const QString status = row.ColumnText(klStatus);
+  return status == QLatin1String("Invalidated") || status == QLatin1String("DELETED");
+}
+
+void ReadLap(const Statement& row, TCompetitorInfo& car, TLapTimes& lap) {
+  ReadColumn(row, klDriver, lap.Driver);
+  if (ReadColumn(row, klRank, lap.Rank)) {
+    if (car.BestPosition == 0 || car.BestPosition > lap.Rank) car.BestPosition = lap.Rank;
+    if (car.WorstPosition == 0 || car.WorstPosition < lap.Rank) car.WorstPosition = lap.Rank;
+  }
+  ReadColumn(row, klLapTime, lap.LapTime);
+  ReadColumn(row, klElapsedTime, lap.ElapsedTime);
+  if (!ReadColumn(row, klTOD, lap.TOD)) lap.TOD = row.ColumnInt64(klElapsedTime) + LiveSessionInfo.StartTime;
+  ReadColumn(row, klLapStatus, lap.LapStatus);
+  ReadColumn(row, klTrackStatus, lap.TrackStatus);
+  ReadColumn(row, klGapOnTrack, lap.GapOnTrack);
+  ReadColumn(row, klPriorCar, lap.PriorCar);
+  ReadColumn(row, klLeaderLap, lap.LeaderLap);
+  ReadColumn(row, klMinimumGap, lap.MinimumGap);
+  ReadColumn(row, klMinGapOnStraights, lap.MinGapOnStraights);
+  ReadColumn(row, klPushToPass, lap.PushToPass);
+  ReadColumn(row, klTireType, lap.TireType);
+  ReadColumn(row, klTrackTemp, lap.TrackTemp);
+  ReadColumn(row, klAmbTemp, lap.AmbTemp);
+  ReadColumn(row, klHumidity, lap.Humidity);
+  ReadColumn(row, klPressure, lap.Pressure);
+  ReadColumn(row, klWindSpeed, lap.WindSpeed);
+  ReadColumn(row, klWindDirection, lap.WindDirection);
+  ReadColumn(row, klWindChill, lap.WindChill);
+  ReadColumn(row, klRainToday, lap.RainToday);
+  ReadColumn(row, klRainYesterday, lap.RainYesterday);
+  // A lap that race control invalidated or deleted is marked in its row's Status (the LapStatus column
+  // holds one letter): it comes back invalidated, as the live lap is, and never counts as a best lap.
+  if (IsWithdrawnLapRow(row)) lap.LapStatus = QStringLiteral("Invalidated");
+}
+
+// Lap `lap` as the car's fastest lap without tow: driven on track, clear of the car ahead on the
+// lap and on the straights, not shorter than the track allows and not faster than the feed's best.
+void OfferNonTowLap(int32_t slot, int32_t lap) {
+  TCompetitorInfo& car = Competitors[slot];
+  const TLapTimes& l = car.LapTimes.at(lap);
+  if (l.GapOnTrack <= TowThreshold || l.MinGapOnStraights <= TowThreshold) return;
+  if (car.NTFTime != 0 && l.LapTime >= car.NTFTime) return;
+  if (l.LapStatus != QLatin1String("T") || l.LapTime <= TrackData.MinimumLapTime || l.LapTime < car.FastTime)
+    return;
+  car.NTFTime = static_cast<int32_t>(l.LapTime);
+  car.NTFLap = lap;
+  car.NTFLapData = l;
+  const int32_t fastest = LiveSessionInfo.NonTowFastCar;
+  if (!IsValidSlot(Competitors, fastest)) return;
+  const int32_t fastestTime = Competitors.at(fastest).NTFTime;
+  if (fastestTime == 0 || (car.NTFTime > 0 && car.NTFTime < fastestTime)) {
+    LiveSessionInfo.NonTowFastCar = slot;
+    LiveSessionInfo.NonTowFastTime = car.NTFTime;
+  }
+}
+
+void UpdateOverallBest(TCompetitorInfo& car) {
+  if (car.PrevBestTime > 0 && car.PrevBestTime < car.OverallBestTime) {
+    car.OverallBestTime = car.PrevBestTime;
+    car.OverallBestLap = -1;
+  }
+  if (car.FastTime > 0 && car.FastTime < car.OverallBestTime) {
+    car.OverallBestTime = car.FastTime;
+    car.OverallBestLap = car.FastLap;
+  }
+}
+
+template <typename T>
+void Lengthen(QList<T>& list, qsizetype length) {
+  if (list.size() < length) list.resize(length);
+}
+
+// The stop of a pit-lane section row, recorded once in lap order: the same stop (same elapsed time and
+// stop time) read again, as the best lap is in phases 1 and 3 or as a stop logged in the lap of the pit
+// entry and again in the lap of the exit, adds nothing.
+void RecordPitStop(TCompetitorInfo& car, int32_t lap, const TSectionTimes& section) {
+  const auto known = [&](const TSectionTimes& s) {
+    return s.ElapsedTime == section.ElapsedTime && s.SectionTime == section.SectionTime;
+  };
+  if (std::any_of(car.PitStopTimes.cbegin(), car.PitStopTimes.cend(), known)) return;
+  TSectionTimes stop;
+  stop.SectionIndex = lap;
+  stop.Name = section.Name;
+  stop.SectionTime = section.SectionTime;
+  stop.ElapsedTime = section.ElapsedTime;
+  stop.TrackStatus = section.TrackStatus;
+  stop.GapOnTrack = section.GapOnTrack;
+  stop.TOD = section.TOD;
+  const auto later = std::find_if(car.PitStopTimes.cbegin(), car.PitStopTimes.cend(),
+                                  [lap](const TSectionTimes& s) { return s.SectionIndex > lap; });
+  car.PitStopTimes.insert(later - car.PitStopTimes.cbegin(), stop);
+  car.LastPitLap = std::max<int64_t>(car.LastPitLap, lap);
+  car.PitStops = car.PitStopTimes.size();
+}
+
+// The car's best time of section k (unless in-lap times are ignored and the lap was not on track)
+// and the session's best, whatever the lap.
+void OfferBestSection(TCompetitorInfo& car, const TLapTimes& lap, qsizetype k, const TSectionTimes& s) {
+  if (!IgnoreInLapSectionTimes || lap.LapStatus == QLatin1String("T")) {
+    Lengthen(car.OptimalLap.Sections, k + 1);
+    TSectionTimes& best = car.OptimalLap.Sections[k];
+    if (best.SectionTime == 0 || s.SectionTime < best.SectionTime) {
+      best.SectionIndex = s.SectionIndex;
+      best.SectionTime = s.SectionTime;
+      best.Name = s.Name;
+      best.ElapsedTime = s.ElapsedTime;
+    }
+  }
+  Lengthen(SessionBestLap.Sections, k + 1);
+  TSectionTimes& session = SessionBestLap.Sections[k];
+  if (session.SectionTime == 0 || s.SectionTime < session.SectionTime) {
+    session.SectionIndex = s.SectionIndex;
+    session.SectionTime = s.SectionTime;
+    session.Name = car.Number;
+    session.ElapsedTime = s.ElapsedTime;
+  }
+}
+
+void ReadSection(const Statement& row, TSectionTimes& s) {
+  ReadColumn(row, ksSection, s.Name);
+  int32_t time = 0;
+  if (ReadColumn(row, ksSectionTime, time) && time > 0) s.SectionTime = time;
+  if (ReadColumn(row, ksElapsedTime, time) && time > 0) s.ElapsedTime = time;
+  ReadColumn(row, ksStatus, s.Status);
+  ReadColumn(row, ksTrackStatus, s.TrackStatus);
+  ReadColumn(row, ksGapOnTrack, s.GapOnTrack);
+  ReadColumn(row, ksPriorCar, s.PriorCar);
+  ReadColumn(row, ksTOD, s.TOD);
+}
+
+void RestoreSectionRows(TCompetitorInfo& car, int32_t lapNumber, LapRows& rows) {
+  for (; !AbortRestore && rows.OnLap(lapNumber); rows.Next()) {
+    const Statement& row = rows.Row();
+    if (row.IsNull(ksSection)) continue;
+    const int32_t k = FindSection(row.ColumnText(ksSection));
+    if (k < 0 || k >= TrackData.SectionList.size()) continue;
+    TLapTimes& lap = car.LapTimes[lapNumber];
+    Lengthen(lap.Sections, k + 1);
+    TSectionTimes& s = lap.Sections[k];
+    s.SectionIndex = lapNumber;
+    ReadSection(row, s);
+    if (s.Name == PitLane && lap.TrackStatus != QLatin1String("K")) RecordPitStop(car, lapNumber, s);
+    if (s.SectionTime > 0) OfferBestSection(car, lap, k, s);
+  }
+}
+
+void RestoreCrossingRows(TCompetitorInfo& car, int32_t lapNumber, LapRows& rows) {
+  for (; rows.OnLap(lapNumber); rows.Next()) {
+    const Statement& row = rows.Row();
+    const int32_t t = FindOrAddTimeLine(row.ColumnText(kxTimeLine), false);
+    if (t < 0 || t >= TrackData.TimeLines.size()) continue;
+    QList<TCrossingInfo>& crossings = car.LapTimes[lapNumber].Crossings;
+    if (crossings.size() < t + 1) crossings.resize(std::max<qsizetype>(t + 1, TrackData.TimeLines.size()));
+    TCrossingInfo& c = crossings[t];
+    c.Lap = lapNumber;
+    c.Number = car.Number;
+    ReadColumn(row, kxElapsedTime, c.ElapsedTime);
+    ReadColumn(row, kxTOD, c.TOD);
+    ReadColumn(row, kxTrackStatus, c.TrackStatus);
+    ReadColumn(row, kxCrossingStatus, c.CrossingStatus);
+    ReadColumn(row, kxGapOnTrack, c.GapOnTrack);
+    ReadColumn(row, kxOT_Event, c.OT_Event);
+    ReadColumn(row, kxOT_Remain, c.OT_Remain);
+    ReadColumn(row, kxTimeLine, c.TimeLine);
+  }
+}
+
+// The car's rows of one table, of one lap or of every lap, lap by lap in the order they were written.
+template <std::size_t N>
+LapRows CarLapRows(const RestoreState& state, const TCompetitorInfo& car, const QString& table,
+                   const SelectedColumn (&columns)[N], int32_t onlyLap) {
+  const QString lapCondition =
+      onlyLap >= 0 ? QStringLiteral(" AND Lap = ?4") : QStringLiteral(" AND Lap >= 0");
+  Statement statement = SessionDatabase.Prepare(
+      SelectSql(SessionDatabase, table, columns,
+                CarRowsCondition(car) + lapCondition + QStringLiteral(" ORDER BY Lap, IDX")));
+  BindCarRows(statement, state, car);
+  if (onlyLap >= 0) statement.BindInt64(4, onlyLap);
+  return LapRows(std::move(statement), 0);
+}
+
+// The section times and crossings of the car's laps from `first` to `last`, from rows of those laps.
+void RestoreLaps(RestoreState& state, int32_t slot, int32_t first, int32_t last, bool showProgress) {
+  TCompetitorInfo& car = Competitors[slot];
+  const int32_t onlyLap = first == last ? first : -1;
+  LapRows sections = CarLapRows(state, car, QStringLiteral("SectionLog"), kSectionColumns, onlyLap);
+  const bool crossingLog = SessionDatabase.HasTable(QStringLiteral("LineCrossingLog"));
+  std::optional<LapRows> crossings;
+  if (crossingLog)
+    crossings.emplace(CarLapRows(state, car, QStringLiteral("LineCrossingLog"), kCrossingColumns, onlyLap));
+  for (int32_t lap = first; lap <= last; ++lap) {
+    if (showProgress) {
+      state.Percent = state.TotalLaps > 0 ? double(state.LapCounter) / state.TotalLaps * 100 : 0;
+      ShowRestoreProgress(state, 3);
+    }
+    Lengthen(car.LapTimes, lap + 1);
+    RestoreSectionRows(car, lap, sections);
+    if (crossings) RestoreCrossingRows(car, lap, *crossings);
+    if (showProgress) ++state.LapCounter;
+  }
+}
+
+}  // namespace
+
+void RestoreCarLaps(RestoreState& state, int32_t slot) {
+  TCompetitorInfo& car = Competitors[slot];
+  Statement row =
+      SessionDatabase.Prepare(SelectSql(SessionDatabase, QStringLiteral("SessionLog"), kLapColumns,
+                                        CarRowsCondition(car) + QStringLiteral(" ORDER BY IDX")));
+  BindCarRows(row, state, car);
+  while (!AbortRestore && row.Step()) {
+    state.Percent = state.TotalLaps > 0 ? double(state.LapCounter) / state.TotalLaps * 100 : 100;
+    if (row.IsNull(klLaps)) continue;
+    const int64_t n = row.ColumnInt64(klLaps);
+    if (n < 0 || n > kMaxPlausibleIndex) continue;
+    ShowRestoreProgress(state, 2);
+    Lengthen(car.LapTimes, n + 1);
+    car.LapTimes[n].Lap = static_cast<int32_t>(n);
+    ReadLap(row, car, car.LapTimes[n]);
+    ++state.LapCounter;
+    OfferNonTowLap(slot, static_cast<int32_t>(n));
+  }
+  UpdateOverallBest(car);
+}
+
+void RestoreCarSections(RestoreState& state, int32_t slot) {
+  const int32_t laps = std::clamp(Competitors.at(slot).Laps, 0, kMaxPlausibleIndex);
+  RestoreLaps(state, slot, 0, laps, true);
+}
+
+void RestoreLapSections(RestoreState& state, int32_t slot, int32_t lap) {
+  RestoreLaps(state, slot, lap, lap, false);
+}
+
+}  // namespace tarvik

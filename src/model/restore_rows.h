@@ -1,0 +1,87 @@
+#pragma once
+// Reading rows of the session database back into the model: a null column leaves its target as it
+// is, and a column that an older or newer layout may lack is selected as NULL when the table has no
+// such column, so every column keeps its place in the row and is read by position.
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+#include "platform/database.h"
+
+namespace tarvik {
+
+struct SelectedColumn {
+  const char* Name;
+  bool Optional = false;
+};
+
+// "SELECT <columns> FROM <table> " + tail (the WHERE and ORDER BY clauses, with bound parameters).
+// A required column the table lacks makes the statement fail when it is prepared.
+template <std::size_t N>
+QString SelectSql(Database& db, const QString& table, const SelectedColumn (&columns)[N],
+                  const QString& tail) {
+  QStringList list;
+  for (const SelectedColumn& column : columns) {
+    const QString name = QString::fromLatin1(column.Name);
+    const bool present = !column.Optional || db.HasColumn(table, name);
+    list.append(present ? Database::QuoteIdentifier(name) : QStringLiteral("NULL"));
+  }
+  return QStringLiteral("SELECT ") + list.join(u',') + QStringLiteral(" FROM ") +
+         Database::QuoteIdentifier(table) + u' ' + tail;
+}
+
+// The statement that selects the columns of the table's row with that row id (IDX), ready to Step.
+template <std::size_t N>
+Statement SelectRowById(Database& db, const QString& table, const SelectedColumn (&columns)[N],
+                        int64_t rowId) {
+  Statement row = db.Prepare(SelectSql(db, table, columns, QStringLiteral("WHERE IDX = ?1")));
+  row.BindInt64(1, rowId);
+  return row;
+}
+
+// Sets the target from the column when the column holds a value; returns whether it did.
+inline bool ReadColumn(const Statement& row, int column, int32_t& target) {
+  if (row.IsNull(column)) return false;
+  target = static_cast<int32_t>(row.ColumnInt64(column));
+  return true;
+}
+inline bool ReadColumn(const Statement& row, int column, int64_t& target) {
+  if (row.IsNull(column)) return false;
+  target = row.ColumnInt64(column);
+  return true;
+}
+inline bool ReadColumn(const Statement& row, int column, double& target) {
+  if (row.IsNull(column)) return false;
+  target = row.ColumnDouble(column);
+  return true;
+}
+inline bool ReadColumn(const Statement& row, int column, QString& target) {
+  if (row.IsNull(column)) return false;
+  target = row.ColumnText(column);
+  return true;
+}
+
+// The rows of one car ordered by lap, walked lap by lap in step with the laps of the car: the rows of
+// each lap are taken in the order they were written.
+class LapRows {
+ public:
+  LapRows(Statement statement, int lapColumn) : statement_(std::move(statement)), lapColumn_(lapColumn) {
+    Next();
+  }
+
+  // Moves past the rows of earlier laps; true while the current row belongs to `lap`.
+  bool OnLap(int32_t lap) {
+    while (hasRow_ && RowLap() < lap) Next();
+    return hasRow_ && RowLap() == lap;
+  }
+  void Next() { hasRow_ = statement_.Step(); }
+  const Statement& Row() const { return statement_; }
+
+ private:
+  int64_t RowLap() const { return statement_.ColumnInt64(lapColumn_); }
+  Statement statement_;
+  int lapColumn_;
+  bool hasRow_ = false;
+};
+
+}  // namespace tarvik

@@ -1,0 +1,136 @@
+#include "model/session_restore.h"
+
+#include <QFileInfo>
+#include <exception>
+
+#include "model/competitor_registry.h"
+#include "model/lap_chart.h"
+#include "model/lap_summary.h"
+#include "model/lap_validation.h"
+#include "model/model_globals.h"
+#include "model/restore_rows.h"
+#include "model/session_database.h"
+#include "model/session_restore_steps.h"
+#include "model/track_configuration.h"
+#include "model/track_registry.h"
+
+namespace tarvik {
+
+namespace {
+
+// The "SessionInfo" row of the session with exactly that start, else of the latest start; -1 when the
+// table has no row.
+int64_t SelectSessionRow(TDateTime startDateTime) {
+  QVariant row;
+  if (startDateTime > 0)
+    row = SessionDatabase.QueryValue(
+        QStringLiteral("SELECT IDX FROM SessionInfo WHERE StartDateTime = ?1 ORDER BY IDX LIMIT 1"),
+        {startDateTime});
+  if (row.isNull())
+    row = SessionDatabase.QueryValue(
+        QStringLiteral("SELECT IDX FROM SessionInfo ORDER BY StartDateTime DESC, IDX DESC LIMIT 1"));
+  return row.isNull() ? -1 : row.toLongLong();
+}
+
+void ReadSessionRow(int64_t rowId) {
+  enum { kSessionCode, kEventName, kRunName, kRunType, kSeries };
+  constexpr SelectedColumn kColumns[] = {
+      {"SessionCode"}, {"EventName"}, {"RunName"}, {"RunType"}, {"Series", true}};
+  Statement row = SelectRowById(SessionDatabase, QStringLiteral("SessionInfo"), kColumns, rowId);
+  if (!row.Step()) return;
+  ReadColumn(row, kSessionCode, LiveSessionInfo.SessionCode);
+  ReadColumn(row, kEventName, LiveSessionInfo.EventName);
+  ReadColumn(row, kRunName, LiveSessionInfo.RunName);
+  ReadColumn(row, kRunType, LiveSessionInfo.RunType);
+  ReadColumn(row, kSeries, LiveSessionInfo.Series);
+}
+
+// The first team car, restored whole before the others; its slot, or -1.
+int32_t RestoreTeamCar(RestoreState& state) {
+  TeamCarSlot = -1;
+  const QString first = TeamCars.section(u',', 0, 0).trimmed();
+  if (first.isEmpty()) return -1;
+  TeamCarSlot = FindOrAddCompetitor(first, -1, true, -1, -1, false);
+  if (TeamCarSlot < 0) return -1;
+  state.LapCounter = 0;
+  RestoreCarLaps(state, TeamCarSlot);
+  RestoreCarSections(state, TeamCarSlot);
+  TeamCar = Competitors.at(TeamCarSlot);
+  return TeamCarSlot;
+}
+
+// The ideal lap from the car's best split sections; 0 while any of them has no time.
+void UpdateOptimalLapTime(TCompetitorInfo& car) {
+  car.OptimalLap.LapTime = 0;
+  for (const TSectionData& section : TrackData.SectionList) {
+    if (!section.SectionType.contains(u'S') || section.SectionType.contains(u'P')) continue;
+    const int32_t k = FindSection(section.Name);
+    if (k < 0 || k >= car.OptimalLap.Sections.size() || car.OptimalLap.Sections.at(k).SectionTime < 1) {
+      car.OptimalLap.LapTime = 0;
+      return;
+    }
+    car.OptimalLap.LapTime += car.OptimalLap.Sections.at(k).SectionTime;
+  }
+}
+
+void RestoreLapsOfEveryCar(RestoreState& state, int32_t teamSlot) {
+  state.LapCounter = 0;
+  state.PhaseStart = Now();
+  for (int32_t slot = 0; slot < Competitors.size(); ++slot)
+    if (slot != teamSlot) RestoreCarLaps(state, slot);
+  if (state.progress.HideAfterLaps) state.progress.HideAfterLaps();
+  UpdateLapChartData(false);
+}
+
+void RestoreSectionsOfEveryCar(RestoreState& state, int32_t teamSlot) {
+  state.LapCounter = 0;
+  state.PhaseStart = Now();
+  for (int32_t slot = 0; slot < Competitors.size(); ++slot) {
+    if (slot != teamSlot && !AbortRestore) RestoreCarSections(state, slot);
+    TCompetitorInfo& car = Competitors[slot];
+    if (car.FastLap >= 0 && car.FastLap < car.LapTimes.size()) car.FastLapData = car.LapTimes.at(car.FastLap);
+    UpdateOptimalLapTime(car);
+    UpdateLapSummary(car);
+  }
+}
+
+void Restore(RestoreState& state, TDateTime startDateTime) {
+  const int64_t sessionRow = SelectSessionRow(startDateTime);
+  ReadSessionRow(sessionRow);
+  LoadTrackConfiguration(sessionRow);
+  state.SessionCode = LiveSessionInfo.SessionCode;
+
+  RestoreCompetitors(state);
+  state.TotalLaps = 0;
+  for (const TCompetitorInfo& car : Competitors) state.TotalLaps += car.Laps;
+  const int32_t teamSlot = RestoreTeamCar(state);
+  RestoreLapsOfEveryCar(state, teamSlot);
+  RestoreSectionsOfEveryCar(state, teamSlot);
+
+  ValidateLaps();
+  if (TeamCarSlot >= 0) TeamCar = Competitors.at(TeamCarSlot);
+  state.Percent = 100;
+  ShowRestoreProgress(state, 4);
+}
+
+}  // namespace
+
+RestoreResult RestoreSessionFromDatabase(const RestoreProgress& progress, TDateTime startDateTime) {
+  RestoreState state(progress);
+  state.RestoreStart = state.PhaseStart = Now();
+  state.Name = QFileInfo(SessionDatabaseFileName()).completeBaseName().replace(u'_', u' ');
+  AbortRestore = false;
+  RestoreResult result;
+  try {
+    Restore(state, startDateTime);
+    result.Completed = true;
+  } catch (const DatabaseError& e) {
+    result.Error = QStringLiteral("The session could not be restored: ") + e.Message();
+  } catch (const std::exception& e) {
+    result.Error = QStringLiteral("The session could not be restored: ") + QString::fromStdString(e.what());
+  }
+  result.Aborted = AbortRestore;
+  return result;
+}
+
+}  // namespace tarvik

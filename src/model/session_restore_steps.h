@@ -1,0 +1,52 @@
+#pragma once
+// The working state of one restore from the session database and its per-car steps, shared by the
+// phases (session_restore.cpp), the car rows (restore_car_rows.cpp), the laps, sections and crossings
+// (restore_laps.cpp) and the progress texts (restore_progress.cpp).
+#include <QString>
+#include <cstdint>
+
+#include "model/competitor_records.h"
+#include "model/session_restore.h"
+#include "platform/database.h"
+#include "platform/date_time.h"
+
+namespace tarvik {
+
+struct RestoreState {
+  explicit RestoreState(const RestoreProgress& progressHooks) : progress(progressHooks) {}
+
+  const RestoreProgress& progress;
+  QString SessionCode;  // the restored session: every row read carries it
+  QString Name;         // the database file's name as the progress texts show it
+  TDateTime RestoreStart = 0;
+  TDateTime PhaseStart = 0;
+  int32_t LapCounter = 0;  // laps processed in the current phase
+  int32_t TotalLaps = 0;   // the cars' laps after phase 1
+  double Percent = 0;      // progress of the current phase, 0 to 100
+  QString ProgressText;    // the text last built
+  int32_t CurrentSlot = 0;
+};
+
+// Builds the progress text of a phase (1 to 3, 4 for the end) and hands it to the progress callback.
+void ShowRestoreProgress(RestoreState& state, int32_t phase);
+// The text of one phase: phase 1 to 3, or 4 for the end (percent is then ignored). Times in seconds.
+QString RestoreProgressText(int32_t phase, const QString& name, double percent, double elapsed,
+                            double estimate);
+
+// Phase 1: every car of the session from its "Competitors" row, with its standing ("Session", and the
+// section times of its best lap) and its stints ("Stints").
+void RestoreCompetitors(RestoreState& state);
+
+// Phase 2 for one car: its laps from "SessionLog" and its fastest lap without tow.
+void RestoreCarLaps(RestoreState& state, int32_t slot);
+// Phase 3 for one car: the section times and crossings of laps 0 to its Laps.
+void RestoreCarSections(RestoreState& state, int32_t slot);
+// The section times and crossings of one lap (phase 1, for a car's best lap).
+void RestoreLapSections(RestoreState& state, int32_t slot, int32_t lap);
+
+// The condition and parameters that limit a car's rows to the restored session and the car: session
+// code, car number, and transponder when the car's is known (a negative one matches any row).
+QString CarRowsCondition(const TCompetitorInfo& car);
+void BindCarRows(Statement& statement, const RestoreState& state, const TCompetitorInfo& car);
+
+}  // namespace tarvik

@@ -1,0 +1,138 @@
+#include "model/session_snapshot.h"
+
+#include <new>
+
+#include "common/stream_compression.h"
+#include "model/model_globals.h"
+#include "model/snapshot_codec.h"
+#include "platform/memory_hints.h"
+
+namespace tarvik {
+
+namespace {
+
+void SetError(QString* error, const QString& text) {
+  if (error != nullptr) *error = text;
+}
+
+template <typename T>
+qsizetype BlockSize(const T& value) {
+  EncodedSizeVisit size;
+  size(value);
+  return kSnapshotHeaderSize + size.size;
+}
+
+// Grows the stream once for the block, then writes it.
+template <typename T>
+void AppendBlock(QByteArray& stream, const T& value) {
+  const qsizetype start = stream.size();
+  const qsizetype size = BlockSize(value);
+  stream.resize(start + size);
+  AdviseLargePages(stream.data() + start, size);
+  SnapshotEncoder encoder(stream.data() + start);
+  encoder.Header();
+  encoder(value);
+  if (encoder.Position() != stream.data() + start + size)
+    throw SnapshotFormatError("a block's size was not computed right");
+}
+
+template <typename T>
+void ReadBlock(SnapshotDecoder& decoder, int number, const char* name, T& value) {
+  try {
+    if (!decoder.Header())
+      throw SnapshotFormatError(
+          QStringLiteral("no block header of this program at offset %1").arg(decoder.Offset()).toStdString());
+    decoder(value);
+  } catch (const SnapshotFormatError& e) {
+    throw SnapshotFormatError(QStringLiteral("block %1 (%2): %3")
+                                  .arg(number)
+                                  .arg(QLatin1String(name), QString::fromStdString(e.what()))
+                                  .toStdString());
+  }
+}
+
+}  // namespace
+
+bool SaveSessionSnapshot(QByteArray& stream, QString* error) {
+  try {
+    AppendBlock(stream, TrackData);
+    AppendBlock(stream, LiveSessionInfo);
+    AppendBlock(stream, Competitors);
+    AppendBlock(stream, FlagPeriods);
+    return true;
+  } catch (const std::bad_alloc&) {
+    SetError(error, QStringLiteral("The session snapshot does not fit in memory."));
+  } catch (const std::exception& e) {
+    SetError(error, QStringLiteral("The session snapshot could not be written: ") +
+                        QString::fromStdString(e.what()));
+  }
+  return false;
+}
+
+QByteArray CompressedSessionSnapshot(QString* error) {
+  QByteArray stream;
+  if (!SaveSessionSnapshot(stream, error)) return {};
+  try {
+    return CompressBytes(stream);
+  } catch (const std::exception& e) {
+    SetError(error, QStringLiteral("The session snapshot could not be compressed: ") +
+                        QString::fromStdString(e.what()));
+    return {};
+  }
+}
+
+bool ReadSessionSnapshot(QByteArrayView stream, SessionSnapshot& snapshot, QString* error) {
+  try {
+    SnapshotDecoder decoder(stream);
+    ReadBlock(decoder, 1, "track", snapshot.Track);
+    ReadBlock(decoder, 2, "session", snapshot.Session);
+    ReadBlock(decoder, 3, "competitors", snapshot.Competitors);
+    ReadBlock(decoder, 4, "flag periods", snapshot.FlagPeriods);
+    if (decoder.Left() > 0)
+      throw SnapshotFormatError(
+          QStringLiteral("%1 bytes follow the fourth block").arg(decoder.Left()).toStdString());
+    return true;
+  } catch (const std::bad_alloc&) {
+    SetError(error, QStringLiteral("The session snapshot does not fit in memory."));
+  } catch (const std::exception& e) {
+    SetError(error,
+             QStringLiteral("The session snapshot cannot be read: ") + QString::fromStdString(e.what()));
+  }
+  return false;
+}
+
+bool LoadSessionSnapshot(QByteArrayView stream, QString* error) {
+  SessionSnapshot snapshot;
+  return ReadSessionSnapshot(stream, snapshot, error) && ApplySessionSnapshot(std::move(snapshot), error);
+}
+
+bool LoadCompressedSessionSnapshot(QByteArrayView compressed, QString* error, qint64 maxSize) {
+  QByteArray stream;
+  try {
+    stream = DecompressBytes(compressed, maxSize);
+  } catch (const std::exception& e) {
+    SetError(error,
+             QStringLiteral("The session snapshot cannot be unpacked: ") + QString::fromStdString(e.what()));
+    return false;
+  }
+  return LoadSessionSnapshot(stream, error);
+}
+
+int32_t LoadTelemetryLog(QIODevice& file) {
+  const QByteArray bytes = file.readAll();
+  SnapshotDecoder decoder(bytes);
+  TelemetryLog.resize(Competitors.size());
+  for (ArrayOfTelemetryData& entry : TelemetryLog) {
+    ArrayOfTelemetryData read;
+    try {
+      if (!decoder.Header()) break;
+      decoder(read);
+    } catch (const std::exception&) {
+      break;
+    }
+    entry = std::move(read);
+  }
+  return 0;
+}
+
+}  // namespace tarvik

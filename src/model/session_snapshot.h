@@ -1,0 +1,71 @@
+#pragma once
+// The session snapshot: the whole live session in one byte stream, as ".bin" files hold it and as a
+// copy of the program sends it to another over the relay connection. Four blocks in this order:
+// TrackData (TTrackData), LiveSessionInfo (TSessionInfo), Competitors (every car with its laps,
+// section times, crossings, stints and pit stops) and FlagPeriods. The encoding is in snapshot_codec.h.
+//
+// How to use it:
+// - Save: SaveSessionSnapshot appends the uncompressed stream to a byte array;
+//   CompressedSessionSnapshot gives the ".bin" / transfer form (one zlib stream).
+// - Load: LoadCompressedSessionSnapshot (".bin" / transfer form) or LoadSessionSnapshot (uncompressed).
+//   Both decode the whole stream into a SessionSnapshot first and touch the live model only when all
+//   four blocks were read: a refused stream leaves the model exactly as it was. The two steps can be
+//   called apart: ReadSessionSnapshot, then ApplySessionSnapshot.
+// - The caller pauses the feed's processing around a load (the shell's ProcessingPause): the live tables
+//   are replaced and rebuilt, so nothing may decode into them meanwhile.
+// Every routine runs on the main thread and reports a failure as false with a reason in `error`.
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QIODevice>
+#include <QString>
+#include <cstdint>
+
+#include "model/competitor_records.h"
+#include "model/session_records.h"
+
+namespace tarvik {
+
+// A snapshot decoded from a stream, not yet applied to the live model.
+struct SessionSnapshot {
+  TTrackData Track;
+  TSessionInfo Session;
+  ArrayOfCompetitors Competitors;
+  ArrayOfFlagInfo FlagPeriods;
+};
+
+// A snapshot larger than this once inflated is refused (it can come from another machine). A 24-hour
+// race of 60 cars and 800 laps is about half of it.
+inline constexpr qint64 kMaxSnapshotSize = qint64(1) << 30;
+
+// Appends the four blocks of the live session to `stream`. On failure the stream holds the blocks
+// written before it. LiveSessionInfo.ValuePairs is written empty (its values have no encoding).
+bool SaveSessionSnapshot(QByteArray& stream, QString* error = nullptr);
+
+// The snapshot of the live session, compressed (zlib, level 9) as ".bin" files and transfers hold it;
+// empty on failure.
+QByteArray CompressedSessionSnapshot(QString* error = nullptr);
+
+// Decodes the four blocks. The stream must hold exactly them: a block of a foreign header, a
+// truncated block, a count that cannot fit or bytes after the fourth block refuse it.
+bool ReadSessionSnapshot(QByteArrayView stream, SessionSnapshot& snapshot, QString* error = nullptr);
+
+// Makes the snapshot the live session and rebuilds what the stream does not carry: the sections
+// from the timelines, the session database of the loaded session (reopened, rows kept), class ranks,
+// orders, the lap chart, lap validation, sorted laps, averages, second-best laps, best sections and
+// the stints' rows. Asks (TheModelHooks.Confirm) whether to save the crossings to the crossing log.
+// Steps whose failure does not matter are skipped over; false names the first step that failed
+// otherwise (the snapshot is then live, rebuilt up to that step).
+bool ApplySessionSnapshot(SessionSnapshot&& snapshot, QString* error = nullptr);
+
+// ReadSessionSnapshot, then ApplySessionSnapshot.
+bool LoadSessionSnapshot(QByteArrayView stream, QString* error = nullptr);
+// Inflates (refusing more than maxSize bytes), then LoadSessionSnapshot.
+bool LoadCompressedSessionSnapshot(QByteArrayView compressed, QString* error = nullptr,
+                                   qint64 maxSize = kMaxSnapshotSize);
+
+// Reads the telemetry log file from its current position: one block of ArrayOfTelemetryData per
+// competitor slot, into TelemetryLog (sized to the competitor table). The first block that cannot be
+// read ends the reading; the entries read before it stay. Always returns 0.
+int32_t LoadTelemetryLog(QIODevice& file);
+
+}  // namespace tarvik

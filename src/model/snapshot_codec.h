@@ -1,0 +1,282 @@
+#pragma once
+// The byte encoding of the session snapshot stream, for any record of packed_fields.h.
+//
+// A stream is a sequence of blocks; each block is a 4-byte header (stream version 2, flags 0x09,
+// type version 1 as UInt16: the bytes 02 09 01 00) and the encoding of one value. All integers are
+// little-endian.
+// - Record: its packed bytes from start to end, each managed field replaced by its own encoding in
+//   place: raw scalars and unused runs at their packed width, then a text, an array or an embedded
+//   record where the layout has one. So a record's bytes never hold an address.
+// - Text: Int32 count of UTF-16 code units, then the code units (2 bytes each). Empty: the count 0.
+// - Dynamic array: Int64 element count, then each element by its kind (raw elements: count x width
+//   bytes). Empty: the count 0.
+// - Object reference (the car-number picture): 8 zero bytes; read back as "no picture".
+// - A list of value pairs (TSessionInfo.ValuePairs) has no encoding: it is written empty, and a
+//   stream that holds entries there is refused.
+//
+// The reader trusts nothing: a stream can come from another machine. Every read is checked against
+// the bytes left, and every count against the smallest encoding its elements can have, so a count can
+// never make the reader allocate more than a small multiple of the stream's size.
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QImage>
+#include <QList>
+#include <QString>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <stdexcept>
+#include <tuple>
+#include <type_traits>
+
+#include "model/packed_fields.h"
+
+namespace tarvik {
+
+static_assert(std::endian::native == std::endian::little, "the stream is little-endian, as is memory here");
+
+// The header every block of this program carries.
+inline constexpr uint8_t kSnapshotStreamVersion = 2;
+inline constexpr uint8_t kSnapshotFlags = 0x09;  // bit 0 always; bit 3: 8-bit texts carry a code page
+inline constexpr uint16_t kSnapshotTypeVersion = 1;
+inline constexpr qsizetype kSnapshotHeaderSize = 4;
+
+// A stream that cannot be read (truncated, foreign header, impossible count); the text says where.
+class SnapshotFormatError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Fields copied as raw bytes: integers, floating point, Boolean, character, unused runs.
+template <typename T>
+concept RawField = std::is_arithmetic_v<T> || std::same_as<T, QChar> || requires {
+  typename std::tuple_size<T>::type;
+  requires std::same_as<typename T::value_type, uint8_t>;
+};
+
+template <typename T>
+struct IsValuePairList : std::false_type {};
+template <>
+struct IsValuePairList<QList<TValuePair>> : std::true_type {};
+
+inline constexpr qsizetype kTextCountSize = 4;
+inline constexpr qsizetype kArrayCountSize = 8;
+inline constexpr qsizetype kObjectReferenceSize = 8;
+
+// The width of a value in the packed layout (texts, arrays and references 8 bytes, records in full).
+struct PackedWidthVisit {
+  qsizetype width = 0;
+  template <typename T>
+  void operator()(const T& field) {
+    if constexpr (RawField<T>)
+      width += sizeof(T);
+    else if constexpr (PackedRecord<T>)
+      PackedFields(field, *this);
+    else
+      width += 8;  // text, dynamic array, object reference
+  }
+};
+
+template <PackedRecord T>
+qsizetype PackedWidth() {
+  PackedWidthVisit visit;
+  visit(T{});
+  return visit.width;
+}
+
+// The smallest encoding a value of its type can have: what bounds a count read from a stream.
+struct MinimumSizeVisit {
+  qsizetype size = 0;
+  template <typename T>
+  void operator()(const T& field) {
+    if constexpr (RawField<T>)
+      size += sizeof(T);
+    else if constexpr (PackedRecord<T>)
+      PackedFields(field, *this);
+    else if constexpr (std::same_as<T, QString>)
+      size += kTextCountSize;
+    else if constexpr (std::same_as<T, QImage>)
+      size += kObjectReferenceSize;
+    else
+      size += kArrayCountSize;
+  }
+};
+
+template <typename T>
+qsizetype MinimumEncodedSize() {
+  static const qsizetype size = [] {
+    MinimumSizeVisit visit;
+    visit(T{});
+    return visit.size;
+  }();
+  return size;
+}
+
+// The exact size of a value's encoding.
+struct EncodedSizeVisit {
+  qsizetype size = 0;
+  template <typename T>
+  void operator()(const T& field) {
+    if constexpr (RawField<T>) {
+      size += sizeof(T);
+    } else if constexpr (PackedRecord<T>) {
+      PackedFields(field, *this);
+    } else if constexpr (std::same_as<T, QString>) {
+      size += kTextCountSize + 2 * field.size();
+    } else if constexpr (std::same_as<T, QImage>) {
+      size += kObjectReferenceSize;
+    } else if constexpr (IsValuePairList<T>::value) {
+      size += kArrayCountSize;
+    } else {
+      size += kArrayCountSize;
+      using Element = typename T::value_type;
+      if constexpr (RawField<Element>)
+        size += field.size() * qsizetype(sizeof(Element));
+      else
+        for (const Element& element : field) (*this)(element);
+    }
+  }
+};
+
+// Writes encodings into memory that EncodedSizeVisit has sized.
+class SnapshotEncoder {
+ public:
+  explicit SnapshotEncoder(char* out) : out_(out) {}
+  char* Position() const { return out_; }
+
+  void Header() {
+    const uint8_t header[kSnapshotHeaderSize] = {kSnapshotStreamVersion, kSnapshotFlags,
+                                                 uint8_t(kSnapshotTypeVersion & 0xFF),
+                                                 uint8_t(kSnapshotTypeVersion >> 8)};
+    Put(header, sizeof header);
+  }
+
+  template <typename T>
+  void operator()(const T& field) {
+    if constexpr (RawField<T>) {
+      Put(&field, sizeof(T));
+    } else if constexpr (PackedRecord<T>) {
+      PackedFields(field, *this);
+    } else if constexpr (std::same_as<T, QString>) {
+      if (field.size() > std::numeric_limits<int32_t>::max())
+        throw SnapshotFormatError("a text is too long for the stream");
+      const int32_t count = int32_t(field.size());
+      Put(&count, sizeof count);
+      Put(field.constData(), 2 * size_t(count));
+    } else if constexpr (std::same_as<T, QImage>) {
+      std::memset(out_, 0, kObjectReferenceSize);
+      out_ += kObjectReferenceSize;
+    } else if constexpr (IsValuePairList<T>::value) {
+      const int64_t none = 0;
+      Put(&none, sizeof none);
+    } else {
+      const int64_t count = field.size();
+      Put(&count, sizeof count);
+      using Element = typename T::value_type;
+      if constexpr (RawField<Element>)
+        Put(field.constData(), size_t(count) * sizeof(Element));
+      else
+        for (const Element& element : field) (*this)(element);
+    }
+  }
+
+ private:
+  void Put(const void* data, size_t size) {
+    std::memcpy(out_, data, size);
+    out_ += size;
+  }
+  char* out_;
+};
+
+// Reads encodings, checking every step against the bytes left.
+class SnapshotDecoder {
+ public:
+  explicit SnapshotDecoder(QByteArrayView bytes)
+      : begin_(bytes.data()), at_(begin_), end_(at_ + bytes.size()) {}
+
+  qsizetype Offset() const { return at_ - begin_; }
+  qsizetype Left() const { return end_ - at_; }
+
+  // Reads a block header; false (nothing consumed) when it is not the header of this program. The
+  // code-page flag is not looked at: no field of these records is an 8-bit text.
+  bool Header() {
+    if (Left() < kSnapshotHeaderSize) return false;
+    const auto* h = reinterpret_cast<const uint8_t*>(at_);
+    if (h[0] != kSnapshotStreamVersion || (h[1] & ~0x08) != (kSnapshotFlags & ~0x08) ||
+        (h[2] | h[3] << 8) != kSnapshotTypeVersion)
+      return false;
+    at_ += kSnapshotHeaderSize;
+    return true;
+  }
+
+  template <typename T>
+  void operator()(T& field) {
+    if constexpr (std::same_as<T, bool>) {
+      uint8_t byte = 0;
+      Take(&byte, 1);
+      field = byte != 0;
+    } else if constexpr (RawField<T>) {
+      Take(&field, sizeof(T));
+    } else if constexpr (PackedRecord<T>) {
+      PackedFields(field, *this);
+    } else if constexpr (std::same_as<T, QString>) {
+      int32_t count = 0;
+      Take(&count, sizeof count);
+      if (count < 0 || count > Left() / 2) Refuse(QStringLiteral("a text of %1 characters").arg(count));
+      field = QString(reinterpret_cast<const QChar*>(at_), count);
+      at_ += 2 * qsizetype(count);
+    } else if constexpr (std::same_as<T, QImage>) {
+      Skip(kObjectReferenceSize);
+      field = QImage();
+    } else if constexpr (IsValuePairList<T>::value) {
+      if (Count(1) != 0) Refuse(QStringLiteral("a list of value pairs (they have no encoding)"));
+      field.clear();
+    } else {
+      using Element = typename T::value_type;
+      const qsizetype count = Count(MinimumEncodedSize<Element>());
+      field.resize(count);
+      if constexpr (RawField<Element>)
+        Take(field.data(), size_t(count) * sizeof(Element));
+      else
+        for (Element& element : field) (*this)(element);
+    }
+  }
+
+ private:
+  // An array count whose elements, each at least `elementSize` bytes, fit in what is left.
+  qsizetype Count(qsizetype elementSize) {
+    int64_t count = 0;
+    Take(&count, sizeof count);
+    if (count < 0 || count > Left() / elementSize) Refuse(QStringLiteral("a list of %1 entries").arg(count));
+    return qsizetype(count);
+  }
+  void Take(void* data, size_t size) {
+    if (qsizetype(size) > Left()) Truncated(size);
+    std::memcpy(data, at_, size);
+    at_ += size;
+  }
+  void Skip(qsizetype size) {
+    if (size > Left()) Truncated(size);
+    at_ += size;
+  }
+  [[noreturn]] void Truncated(size_t size) const {
+    throw SnapshotFormatError(QStringLiteral("the stream ends early: %1 bytes needed at offset %2, %3 left")
+                                  .arg(size)
+                                  .arg(Offset())
+                                  .arg(Left())
+                                  .toStdString());
+  }
+  [[noreturn]] void Refuse(const QString& what) const {
+    throw SnapshotFormatError(
+        (what +
+         QStringLiteral(" before offset %1 cannot be read from the %2 bytes left").arg(Offset()).arg(Left()))
+            .toStdString());
+  }
+
+  const char* begin_;
+  const char* at_;
+  const char* end_;
+};
+
+}  // namespace tarvik

@@ -1,0 +1,107 @@
+// Applying a decoded snapshot to the live model and rebuilding what the stream does not carry.
+#include <exception>
+#include <functional>
+
+#include "common/file_names.h"
+#include "model/best_sections.h"
+#include "model/class_ranks.h"
+#include "model/class_registry.h"
+#include "model/lap_chart.h"
+#include "model/lap_deltas.h"
+#include "model/lap_summary.h"
+#include "model/lap_validation.h"
+#include "model/model_globals.h"
+#include "model/model_hooks.h"
+#include "model/passes.h"
+#include "model/sections_from_timelines.h"
+#include "model/session_database.h"
+#include "model/session_snapshot.h"
+#include "model/standings.h"
+#include "model/stints.h"
+
+namespace tarvik {
+
+namespace {
+
+// One rebuilding step in its own guard: a step whose failure does not matter is passed over, any
+// other names itself in the error.
+class RebuildSteps {
+ public:
+  explicit RebuildSteps(QString* error) : error_(error) {}
+
+  bool Run(const char* name, const std::function<void()>& step) { return Guard(name, step, false); }
+  void RunIgnoringFailure(const std::function<void()>& step) { Guard(nullptr, step, true); }
+
+ private:
+  bool Guard(const char* name, const std::function<void()>& step, bool ignoreFailure) {
+    QString reason;
+    try {
+      step();
+      return true;
+    } catch (const std::exception& e) {
+      reason = QString::fromStdString(e.what());
+    } catch (...) {
+      reason = QStringLiteral("unknown error");
+    }
+    if (!ignoreFailure && error_ != nullptr)
+      *error_ = QStringLiteral("The session snapshot was loaded, but %1 failed: %2")
+                    .arg(QLatin1String(name), reason);
+    return ignoreFailure;
+  }
+  QString* error_;
+};
+
+// The session database of the loaded session: its name comes from the stream (feed text), so it is
+// made a valid single file name that stays in DatabasePath.
+void OpenLoadedSessionDatabase() {
+  OpenSessionDatabase(
+      ValidFileName(LiveSessionInfo.EventName + u'_' + LiveSessionInfo.SessionCode + QStringLiteral(".abs")),
+      false);
+}
+
+// The standings of the loaded session are built on the view: it shows the loaded tables and session.
+void PointViewAtLoadedSession() {
+  ViewCompetitors = &Competitors;
+  ViewRunningOrder = &LiveRunningOrder;
+  ViewSessionInfo = LiveSessionInfo;
+}
+
+void SaveLineCrossingsOnRequest() {
+  if (!TheModelHooks.Confirm(QStringLiteral("Save Line Crossing Log? Used with Line Chart"))) return;
+  TheModelHooks.SetMainCaption(QStringLiteral("Saving Line Crossings to database."));
+  SaveLineCrossings();
+  TheModelHooks.SetMainCaption(QStringLiteral("Saved Line Crossings to database."));
+}
+
+void UpdateCarValues() {
+  for (TCompetitorInfo& car : Competitors) {
+    if (!car.Class.isEmpty()) car.ClassNr = FindOrAddClass(car.Class, true);
+    UpdateLapSummary(car);
+    UpdateCarBestSections(car, -1);
+  }
+}
+
+}  // namespace
+
+bool ApplySessionSnapshot(SessionSnapshot&& snapshot, QString* error) {
+  TrackData = std::move(snapshot.Track);
+  LiveSessionInfo = std::move(snapshot.Session);
+  Competitors = std::move(snapshot.Competitors);
+  FlagPeriods = std::move(snapshot.FlagPeriods);
+
+  RebuildSteps steps(error);
+  if (!steps.Run("BuildSections", [] { BuildSections(true); })) return false;
+  if (!steps.Run("OpenSessionDatabase", OpenLoadedSessionDatabase)) return false;
+  steps.RunIgnoringFailure(UpdateClassRank);
+  PointViewAtLoadedSession();
+  steps.RunIgnoringFailure(UpdateRunningOrder);
+  steps.RunIgnoringFailure(UpdateFastLapOrder);
+  if (!steps.Run("BuildLapPositions", [] { BuildLapPositions(-1); })) return false;
+  if (!steps.Run("SaveLineCrossings", SaveLineCrossingsOnRequest)) return false;
+  steps.RunIgnoringFailure(ValidateLaps);
+  if (!steps.Run("the per-car values", UpdateCarValues)) return false;
+  steps.RunIgnoringFailure(UpdateBestSections);
+  return steps.Run("SaveStints", [] { SaveStints(false); });
+}
+
+}  // namespace tarvik

@@ -1,0 +1,13 @@
+#pragma once
+// Hints to the operating system about how the program uses large blocks of memory.
+#include <QtGlobal>
+
+namespace tarvik {
+
+// Asks for large pages behind a large buffer about to be filled (the session snapshot, an inflated
+// stream): tens of megabytes written once then fault in a few hundred times instead of ten
+// thousand. Only the whole large pages inside the buffer are concerned; where the system has no such
+// hint, nothing happens.
+void AdviseLargePages(void* data, qsizetype size);
+
+}  // namespace tarvik

@@ -1,0 +1,368 @@
+// The session snapshot stream: its encoding, a whole decoded race through a snapshot and back, and
+// the streams a load must refuse without touching the live model.
+#include "model/session_snapshot.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+
+#include "common/stream_compression.h"
+#include "decoded_race.h"
+#include "model/lap_summary.h"
+#include "model/model_hooks.h"
+#include "model/snapshot_codec.h"
+#include "record_compare.h"
+#include "session_db_fixture.h"
+
+namespace tarvik {
+namespace {
+
+template <typename T>
+void ExpectPackedWidth(const char* name) {
+  EXPECT_EQ(PackedWidth<T>(), T::kPackedSize) << name;
+}
+
+TEST(SnapshotLayout, EveryStreamedRecordHasItsPackedWidth) {
+  ExpectPackedWidth<TSectionTimes>("TSectionTimes");
+  ExpectPackedWidth<TCrossingInfo>("TCrossingInfo");
+  ExpectPackedWidth<TLapTimes>("TLapTimes");
+  ExpectPackedWidth<TTeamDriver>("TTeamDriver");
+  ExpectPackedWidth<TStint>("TStint");
+  ExpectPackedWidth<TTelemetryData>("TTelemetryData");
+  ExpectPackedWidth<ArrayOfTelemetryData>("ArrayOfTelemetryData");
+  ExpectPackedWidth<TCompetitorInfo>("TCompetitorInfo");
+  ExpectPackedWidth<TSessionInfo>("TSessionInfo");
+  ExpectPackedWidth<TSectionData>("TSectionData");
+  ExpectPackedWidth<TTimeLine>("TTimeLine");
+  ExpectPackedWidth<TTrackData>("TTrackData");
+  ExpectPackedWidth<TFlagInfo>("TFlagInfo");
+}
+
+QByteArray Bytes(std::initializer_list<int> values) {
+  QByteArray bytes;
+  for (int value : values) bytes.append(char(value));
+  return bytes;
+}
+
+TEST(SnapshotEncoding, TextsAreCountedUtf16) {
+  EXPECT_EQ(Encoded(QString()), Bytes({0, 0, 0, 0}));
+  EXPECT_EQ(Encoded(QStringLiteral("12")), Bytes({2, 0, 0, 0, 0x31, 0, 0x32, 0}));
+}
+
+TEST(SnapshotEncoding, AFlagPeriodIsItsRawRunsWithItsTextsInPlace) {
+  TFlagInfo flag;
+  flag.FlagNumber = 0x01020304;
+  flag.TrackStatus = QStringLiteral("Y");
+  flag.StartElapsed = 7;
+  flag.Leader = QStringLiteral("9");
+  flag.LeaderLap = 12;
+  flag.AverageSpeed = 1.5;
+  flag.SpareText1 = QStringLiteral("x");
+  QByteArray expected = Bytes({4, 3, 2, 1}) + Encoded(flag.TrackStatus);
+  expected += QByteArray(8, '\0') + Bytes({7, 0, 0, 0}) + Encoded(flag.Leader);  // bytes 12 to 23
+  QByteArray raw32to79(48, '\0');                                                // bytes 32 to 79
+  raw32to79[0] = 12;
+  std::memcpy(raw32to79.data() + 32, &flag.AverageSpeed, 8);
+  expected += raw32to79 + Encoded(flag.SpareText1);
+  EXPECT_EQ(Encoded(flag).toHex(' '), expected.toHex(' '));
+}
+
+class SnapshotTest : public SessionDbTest {
+ protected:
+  void DecodeRace(int cars, int laps) { DecodeFeedsimRace(Folder() + "tarvik.ini", FeedsimRace(cars, laps)); }
+
+  static QByteArray LiveSnapshot() {
+    QByteArray stream;
+    EXPECT_TRUE(SaveSessionSnapshot(stream));
+    return stream;
+  }
+  // Where each block starts in a stream of the live model.
+  static QList<qsizetype> BlockStarts() {
+    const qsizetype track = kSnapshotHeaderSize + Encoded(TrackData).size();
+    const qsizetype session = kSnapshotHeaderSize + Encoded(LiveSessionInfo).size();
+    const qsizetype cars = kSnapshotHeaderSize + Encoded(Competitors).size();
+    return {0, track, track + session, track + session + cars};
+  }
+};
+
+TEST_F(SnapshotTest, AnEmptyCompetitorTableIsItsHeaderAndACountOfZero) {
+  const QByteArray stream = LiveSnapshot();
+  EXPECT_EQ(stream.mid(BlockStarts()[2], 12), Bytes({2, 9, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+}
+
+TEST_F(SnapshotTest, ValuePairsAreWrittenEmptyAndKeptInTheLiveSession) {
+  LiveSessionInfo.ValuePairs.append({QStringLiteral("Fuel"), 12.5});
+  SessionSnapshot read;
+  ASSERT_TRUE(ReadSessionSnapshot(LiveSnapshot(), read));
+  EXPECT_TRUE(read.Session.ValuePairs.isEmpty());
+  EXPECT_EQ(LiveSessionInfo.ValuePairs.size(), 1);
+}
+
+// A car's laps without what a load recomputes from the crossings by its own rules (lap validation):
+// each lap's smallest gaps.
+TLapTimesArray WithoutRecomputedGaps(TLapTimesArray laps) {
+  for (TLapTimes& lap : laps) lap.MinimumGap = lap.MinGapOnStraights = 0;
+  return laps;
+}
+
+// The best section times of a reference lap: the lap each was set in and the time. A load rebuilds
+// the records around them with the best-section routine, which copies more of each section record
+// than the live path does, and which also finds the best of the pseudo sections "LAP" and
+// "STOPTIME", which the live path does not keep up to date: those two are left out.
+QList<std::pair<int32_t, int32_t>> BestSectionTimes(const TLapTimes& lap) {
+  QList<std::pair<int32_t, int32_t>> times;
+  for (qsizetype k = 0; k < lap.Sections.size(); ++k) {
+    const QString name = k < TrackData.SectionList.size() ? TrackData.SectionList[k].Name : QString();
+    if (name != "LAP" && name != "STOPTIME")
+      times.append({lap.Sections[k].SectionIndex, lap.Sections[k].SectionTime});
+  }
+  return times;
+}
+
+// What a load must keep of every car (matched by number, since the load re-sorts the table). The
+// fastest lap without tow is left out: the live path computes it only under the tow filter, the load
+// (lap validation) from every lap.
+void ExpectSameTiming(const ArrayOfCompetitors& original) {
+  ASSERT_EQ(Competitors.size(), original.size());
+  for (const TCompetitorInfo& before : original) {
+    SCOPED_TRACE("car " + before.Number.toStdString());
+    const auto after = std::find_if(Competitors.cbegin(), Competitors.cend(),
+                                    [&](const TCompetitorInfo& car) { return car.Number == before.Number; });
+    ASSERT_NE(after, Competitors.cend());
+    EXPECT_EQ(FirstDifference(WithoutRecomputedGaps(after->LapTimes), WithoutRecomputedGaps(before.LapTimes)),
+              "");
+    EXPECT_EQ(FirstDifference(after->PitStopTimes, before.PitStopTimes), "");
+    EXPECT_EQ(FirstDifference(after->Stints, before.Stints), "");
+    EXPECT_EQ(after->FastLapData.Lap, before.FastLapData.Lap);
+    EXPECT_EQ(after->FastLapData.LapTime, before.FastLapData.LapTime);
+    EXPECT_EQ(BestSectionTimes(after->OptimalLap), BestSectionTimes(before.OptimalLap));
+    EXPECT_EQ(after->SecondFastLap, before.SecondFastLap);
+    EXPECT_EQ(after->Laps, before.Laps);
+    EXPECT_EQ(after->Rank, before.Rank);
+    EXPECT_EQ(after->FastLap, before.FastLap);
+    EXPECT_EQ(after->FastTime, before.FastTime);
+    EXPECT_EQ(after->ElapsedTime, before.ElapsedTime);
+    EXPECT_EQ(after->PitStops, before.PitStops);
+  }
+}
+
+// The fast-lap order as each position's best time, and as the cars with each time: cars with equal
+// times stand in slot order, which the load changes (it sorts the table by car number).
+std::pair<QList<int64_t>, QStringList> FastLapOrderOf(const TArrayOfScoreboard& order,
+                                                      const ArrayOfCompetitors& cars) {
+  QList<int64_t> times;
+  QStringList numbers;
+  for (const TScoreboard& entry : order) {
+    if (entry.Slot < 0 || entry.Slot >= cars.size()) continue;
+    times.append(cars.at(entry.Slot).OverallBestTime);
+    numbers.append(QString::number(times.last()) + ' ' + cars.at(entry.Slot).Number);
+  }
+  numbers.sort();
+  return {times, numbers};
+}
+
+// An order as the car numbers in it, position by position.
+QStringList OrderNumbers(const TArrayOfScoreboard& order, const ArrayOfCompetitors& cars) {
+  QStringList numbers;
+  for (const TScoreboard& entry : order)
+    numbers.append(entry.Slot >= 0 && entry.Slot < cars.size() ? cars.at(entry.Slot).Number : QString());
+  return numbers;
+}
+
+TEST_F(SnapshotTest, ARaceGoesThroughASnapshotAndBackFieldByField) {
+  CloseSessionDatabase();  // the stream does not need the decoder's rows
+  DecodeRace(33, 200);
+  const ArrayOfCompetitors cars = Competitors;
+  const TTrackData track = TrackData;
+  const TSessionInfo session = LiveSessionInfo;
+  const ArrayOfFlagInfo flags = FlagPeriods;
+  const TLapTimes sessionBest = SessionBestLap;
+  const QStringList runningOrder = OrderNumbers(LiveRunningOrder, cars);
+  const auto fastLapOrder = FastLapOrderOf(FastLapOrder, cars);
+  ASSERT_EQ(cars.size(), 33);
+  ASSERT_GE(cars.first().LapTimes.size(), 150);
+
+  const QByteArray compressed = CompressedSessionSnapshot();
+  ASSERT_FALSE(compressed.isEmpty());
+  EXPECT_TRUE(compressed.startsWith("\x78\xda"));
+
+  // The stream itself holds every packed field of the four values.
+  SessionSnapshot read;
+  QString error;
+  ASSERT_TRUE(ReadSessionSnapshot(DecompressBytes(compressed), read, &error)) << error.toStdString();
+  EXPECT_EQ(FirstDifference(read.Track, track), "");
+  EXPECT_EQ(FirstDifference(read.Session, session), "");
+  EXPECT_EQ(FirstDifference(read.FlagPeriods, flags), "");
+  ASSERT_EQ(read.Competitors.size(), cars.size());
+  for (qsizetype slot = 0; slot < cars.size(); ++slot)
+    EXPECT_EQ(FirstDifference(read.Competitors.at(slot), cars.at(slot)), "") << "slot " << slot;
+
+  // Loaded into a model that held nothing, the race is rebuilt as the feed left it.
+  ResetModelGlobals();
+  DatabasePath = Folder() + "db/";
+  ASSERT_TRUE(LoadCompressedSessionSnapshot(compressed, &error)) << error.toStdString();
+  ExpectSameTiming(cars);
+  EXPECT_EQ(OrderNumbers(LiveRunningOrder, Competitors).join(',').toStdString(),
+            runningOrder.join(',').toStdString());
+  EXPECT_EQ(FastLapOrderOf(FastLapOrder, Competitors), fastLapOrder);
+  EXPECT_EQ(BestSectionTimes(SessionBestLap), BestSectionTimes(sessionBest));
+  EXPECT_EQ(FirstDifference(FlagPeriods, flags), "");
+  EXPECT_EQ(ViewCompetitors, &Competitors);
+  EXPECT_TRUE(SessionDatabase.IsOpen());
+}
+
+// A damaged copy of a stream and what the load must say about it.
+struct Damage {
+  const char* name;
+  std::function<QByteArray(const QByteArray& stream, const QList<qsizetype>& blocks)> apply;
+  const char* reason;
+};
+
+QByteArray Patched(QByteArray stream, qsizetype at, QByteArray bytes) {
+  stream.replace(at, bytes.size(), bytes);
+  return stream;
+}
+
+TEST_F(SnapshotTest, ADamagedStreamIsRefusedAndTheLiveModelStaysAsItWas) {
+  DecodeRace(4, 6);
+  const QByteArray stream = LiveSnapshot();
+  const QList<qsizetype> blocks = BlockStarts();
+  const qint64 maxCount = std::numeric_limits<qint64>::max();
+  const Damage damages[] = {
+      {"cut inside the track block", [](auto& s, auto&) { return s.left(40); }, "block 1"},
+      {"cut inside the competitors", [](auto& s, auto& b) { return s.left((b[2] + b[3]) / 2); }, "block 3"},
+      {"cut before the flag periods", [](auto& s, auto& b) { return s.left(b[3]); }, "block 4"},
+      {"cut one byte short", [](auto& s, auto&) { return s.chopped(1); }, "ends early"},
+      {"foreign type version",
+       [](auto& s, auto&) {
+         return Patched(s, 2, Bytes({2, 0}));
+       },
+       "block 1"},
+      {"32-bit array lengths",
+       [](auto& s, auto& b) {
+         return Patched(s, b[2], Bytes({1, 0x19}));
+       },
+       "block 3"},
+      {"a text longer than the stream",
+       [](auto& s, auto&) {
+         return Patched(s, 14, Bytes({0xFF, 0xFF, 0xFF, 0x7F}));
+       },
+       "a text of 2147483647 characters"},
+      {"a negative text length",
+       [](auto& s, auto&) {
+         return Patched(s, 14, Bytes({0xFF, 0xFF, 0xFF, 0xFF}));
+       },
+       "a text of -1 characters"},
+      {"more cars than bytes",
+       [&](auto& s, auto& b) {
+         return Patched(s, b[2] + 4, QByteArray(reinterpret_cast<const char*>(&maxCount), 8));
+       },
+       "a list of 9223372036854775807 entries"},
+      {"bytes after the last block", [](auto& s, auto&) { return s + QByteArray(3, '\0'); },
+       "3 bytes follow"},
+  };
+  for (const Damage& damage : damages) {
+    SCOPED_TRACE(damage.name);
+    QString error;
+    EXPECT_FALSE(LoadSessionSnapshot(damage.apply(stream, blocks), &error));
+    EXPECT_TRUE(error.contains(QLatin1String(damage.reason))) << error.toStdString();
+    EXPECT_EQ(LiveSnapshot(), stream);
+  }
+}
+
+TEST_F(SnapshotTest, ADamagedCompressedSnapshotIsRefusedAndTheLiveModelStaysAsItWas) {
+  DecodeRace(4, 6);
+  const QByteArray stream = LiveSnapshot();
+  const QByteArray compressed = CompressedSessionSnapshot();
+  QByteArray flipped = compressed;
+  flipped[flipped.size() / 2] = char(flipped[flipped.size() / 2] ^ 0x10);
+  const struct {
+    const char* name;
+    QByteArray bytes;
+    qint64 limit;
+  } cases[] = {{"a flipped bit", flipped, kMaxSnapshotSize},
+               {"cut short", compressed.left(compressed.size() - 9), kMaxSnapshotSize},
+               {"larger than the limit once inflated", compressed, stream.size() - 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QString error;
+    EXPECT_FALSE(LoadCompressedSessionSnapshot(c.bytes, &error, c.limit));
+    EXPECT_TRUE(error.startsWith(QLatin1String("The session snapshot cannot be unpacked: ")))
+        << error.toStdString();
+    EXPECT_EQ(LiveSnapshot(), stream);
+  }
+}
+
+TEST_F(SnapshotTest, ALoadOpensTheSessionsOwnDatabaseInTheDatabaseFolderAndCanSaveItsCrossings) {
+  DecodeRace(3, 4);
+  LiveSessionInfo.EventName = QStringLiteral("../../Grand Prix: Day/2");
+  const QByteArray stream = LiveSnapshot();
+  ResetModelGlobals();
+  QStringList captions;
+  TheModelHooks.Confirm = [](const QString& question) {
+    return question == QLatin1String("Save Line Crossing Log? Used with Line Chart");
+  };
+  TheModelHooks.SetMainCaption = [&](const QString& caption) { captions.append(caption); };
+  DatabasePath = Folder() + "db/";
+  QString error;
+  ASSERT_TRUE(LoadSessionSnapshot(stream, &error)) << error.toStdString();
+
+  const QFileInfo file(SessionDatabaseFileName());
+  EXPECT_EQ(file.absolutePath(), QDir(Folder() + "db").absolutePath());
+  EXPECT_TRUE(file.fileName().endsWith(QLatin1String("_") + LiveSessionInfo.SessionCode + ".abs"));
+  ASSERT_GE(captions.size(), 2);  // the crossing-log save shows its own progress in between
+  EXPECT_EQ(captions.first().toStdString(), "Saving Line Crossings to database.");
+  EXPECT_EQ(captions.last().toStdString(), "Saved Line Crossings to database.");
+  EXPECT_GT(
+      Count("SELECT COUNT(*) FROM LineCrossingLog WHERE SessionCode = ?1", {LiveSessionInfo.SessionCode}), 0);
+  EXPECT_GT(Count("SELECT COUNT(*) FROM Stints WHERE SessionCode = ?1", {LiveSessionInfo.SessionCode}), 0);
+}
+
+TEST(LapSummary, SortedLapsGiveTheAverageAndTheSecondBestLap) {
+  TCompetitorInfo car;
+  car.SecondFastLap = 9;
+  car.SecondFastTime = 99;
+  for (int64_t time : {0, 90000, 80000}) {
+    TLapTimes& lap = car.LapTimes.emplace_back();
+    lap.Lap = int32_t(car.LapTimes.size() - 1);
+    lap.LapTime = time;
+  }
+  car.FastTime = 80000;
+  car.FastLap = 2;
+  UpdateLapSummary(car);
+  EXPECT_EQ(car.SortedLaps.first().LapTime, 80000);
+  EXPECT_EQ(car.AverageLapTime, 85000);
+  EXPECT_EQ(car.SecondFastLap, 1);
+  EXPECT_EQ(car.SecondFastTime, 90000);
+
+  // A car whose sorted laps hold only its best lap keeps its second-best lap.
+  car.LapTimes = {car.LapTimes.at(2)};
+  car.SecondFastLap = 9;
+  UpdateLapSummary(car);
+  EXPECT_EQ(car.SecondFastLap, 9);
+}
+
+TEST(TelemetryLog, BlocksAreReadSlotBySlotUntilOneCannotBe) {
+  ResetModelGlobals();
+  Competitors.resize(3);
+  QByteArray file;
+  for (const char* number : {"7", "12"}) {
+    ArrayOfTelemetryData entry;
+    entry.Number = QString::fromLatin1(number);
+    entry.Entries.resize(2);
+    entry.Entries[1].LastLine = QStringLiteral("SF");
+    file += Bytes({2, 9, 1, 0}) + Encoded(entry);
+  }
+  file += Bytes({2, 9, 2, 0});  // a foreign header ends the reading
+  QBuffer device(&file);
+  device.open(QIODevice::ReadOnly);
+  EXPECT_EQ(LoadTelemetryLog(device), 0);
+  ASSERT_EQ(TelemetryLog.size(), 3);
+  EXPECT_EQ(TelemetryLog[1].Number, "12");
+  EXPECT_EQ(TelemetryLog[1].Entries.at(1).LastLine, "SF");
+  EXPECT_TRUE(TelemetryLog[2].Number.isEmpty());
+  ResetModelGlobals();
+}
+
+}  // namespace
+}  // namespace tarvik
