@@ -116,10 +116,8 @@ void UpdateSmallestGaps(TCompetitorInfo& car, int32_t l, TLapTimes& lap) {
 }
 
 void UpdateGapTexts(TCompetitorInfo& car, const TCompletedLapMessage& m, TLapTimes& lap) {
-  const int32_t timeDigits = std::min(ResultsDigits, LiveSessionInfo.TimeDigits);
-  car.TimeBLeader = GapText(m.LapsBLeader, m.TimeBLeaderText, m.TimeBLeader, 6, timeDigits);
-  const int32_t precDigits = FeedTimeFactor() == 1 ? std::min(ResultsDigits, 3) : timeDigits;
-  car.TimeBPrec = GapText(m.LapsBPrec, m.TimeBPrecText, m.TimeBPrec, 7, precDigits);
+  car.TimeBLeader = LapLeaderGapText(m.LapsBLeader, m.TimeBLeaderText, m.TimeBLeader);
+  car.TimeBPrec = LapPrecedingGapText(m.LapsBPrec, m.TimeBPrecText, m.TimeBPrec);
   lap.TimeBLeader = car.TimeBLeader;
   lap.TimeBPrec = car.TimeBPrec;
 }

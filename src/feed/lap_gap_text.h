@@ -11,4 +11,9 @@ namespace tarvik {
 // fixed-point text with `precision` significant digits and `digits` decimals.
 QString GapText(int32_t lapsBehind, const QByteArray& timeText, int32_t time, int precision, int digits);
 
+// The gap texts a completed lap keeps (TLapTimes.TimeBLeader and TimeBPrec): to the leader with the
+// results decimals, to the car ahead with at most 3 decimals at millisecond timing.
+QString LapLeaderGapText(int32_t lapsBehind, const QByteArray& timeText, int32_t time);
+QString LapPrecedingGapText(int32_t lapsBehind, const QByteArray& timeText, int32_t time);
+
 }  // namespace tarvik

@@ -208,7 +208,10 @@ struct TTelemetryData {
   bool P2PActive = false;
   int32_t StateCode = 0;
   TUnusedBytes<8> Unused306{};
-  double LastLineDistance = 0;  // miles
+  // The track map's position estimate (its EstDistance and EstTime): metres from the control line of
+  // the last line crossed (0 after a completed lap), moved on by the map between crossings, and the
+  // wall-clock time of that crossing or of the map's last step.
+  double LastLineDistance = 0;
   TDateTime LastLineTime = 0;
   TUnusedBytes<8> Unused330{};
   double SectionPaceRatio = 0;
@@ -222,6 +225,8 @@ struct TTelemetryData {
   TUnusedBytes<132> Unused386{};
   QString SpareText5;
   TUnusedBytes<64> Unused526{};
+  // Not streamed: the distance (metres) the track map draws the car at, behind the car ahead.
+  double ShownDistance = 0;
 };
 
 // One car's entry in the telemetry log (a record, despite its name).

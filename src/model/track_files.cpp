@@ -9,9 +9,16 @@
 
 namespace tarvik {
 
+QString WithoutPitSuffix(const QString& fileName) {
+  QString name = fileName;
+  const qsizetype at = name.indexOf(QLatin1String("_Pit"));
+  if (at >= 0) name.remove(at, 4);
+  return name;
+}
+
 QString TrackDefinitionFileName() {
   if (TrackMapFileName.isEmpty()) return {};
-  const QFileInfo info(TrackMapFileName);
+  const QFileInfo info(WithoutPitSuffix(TrackMapFileName));
   const QString name = info.fileName();
   const qsizetype dot = name.lastIndexOf(u'.');
   const QString base = dot > 0 ? name.left(dot) : name;

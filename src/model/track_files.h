@@ -7,7 +7,12 @@
 
 namespace tarvik {
 
-// TrackMapFileName with its extension replaced by ".ini"; empty when no map file is set.
+// The name with its first "_Pit" taken out (as written, case matters): a map's pit lane file
+// "Oval_Pit.csv" belongs to the map "Oval.csv".
+QString WithoutPitSuffix(const QString& fileName);
+// The track definition beside the current map: TrackMapFileName without "_Pit" and with its extension
+// replaced by ".ini" ("Oval.csv" and "Oval_Pit.csv" -> "Oval.ini"); empty when no map file is set. The
+// one name every reader and writer of the file uses.
 QString TrackDefinitionFileName();
 // The track definition file, read now; an empty in-memory file when no map file is set.
 IniFile OpenTrackDefinitionFile();

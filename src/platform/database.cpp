@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QFileInfo>
+#include <cstring>
 #include <limits>
 
 #include "platform/date_time.h"
@@ -202,6 +203,8 @@ void Statement::Bind(const QString& name, const QVariant& value) {
   Bind(index, value);
 }
 
+bool Statement::IsReadOnly() const { return sqlite3_stmt_readonly(Usable(stmt_, connection_, sql_)) != 0; }
+
 int Statement::ParameterCount() const {
   return sqlite3_bind_parameter_count(Usable(stmt_, connection_, sql_));
 }
@@ -288,12 +291,32 @@ sqlite3* Database::CheckedHandle() const {
 
 void Database::Open(const QString& fileName, OpenMode mode) {
   Close();
-  if (mode == OpenMode::kOpenExisting && !QFileInfo::exists(fileName))
+  if (mode != OpenMode::kOpenOrCreate && !QFileInfo::exists(fileName))
     throw DatabaseError(QStringLiteral("database file does not exist: %1").arg(fileName));
-  auto connection = std::make_shared<DatabaseConnection>();
   // No SQLITE_OPEN_URI: a file name from the settings is a path, never a URI with options.
-  int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
+  int flags = SQLITE_OPEN_NOMUTEX;
+  flags |= mode == OpenMode::kReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
   if (mode == OpenMode::kOpenOrCreate) flags |= SQLITE_OPEN_CREATE;
+  OpenConnection(fileName, flags);
+  try {
+    if (mode == OpenMode::kReadOnly) {
+      // The first statement reads the file header, so a file that is no database fails here.
+      ExecuteText("PRAGMA schema_version");
+      return;
+    }
+    ExecuteText("PRAGMA journal_mode=WAL");
+    ExecuteText("PRAGMA synchronous=NORMAL");
+    // A session file with its log indexes outgrows SQLite's default 2 MB page cache within a race;
+    // pages evicted mid-drain are read back for the next index insert.
+    ExecuteText("PRAGMA cache_size=-65536");
+  } catch (...) {
+    Close();
+    throw;
+  }
+}
+
+void Database::OpenConnection(const QString& fileName, int flags) {
+  auto connection = std::make_shared<DatabaseConnection>();
   const int rc = sqlite3_open_v2(fileName.toUtf8().constData(), &connection->db, flags, nullptr);
   if (rc != SQLITE_OK) {
     const QString message = ErrorText(connection->db, rc);
@@ -304,17 +327,46 @@ void Database::Open(const QString& fileName, OpenMode mode) {
   sqlite3_busy_timeout(connection->db, kBusyTimeoutMs);
   connection_ = std::move(connection);
   fileName_ = fileName;
+}
+
+void Database::OpenReadOnlyImage(const QByteArray& image) {
+  Close();
+  OpenConnection(QStringLiteral(":memory:"), SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
+  // SQLite owns the copy and frees it with the connection.
+  auto* copy = static_cast<unsigned char*>(sqlite3_malloc64(static_cast<sqlite3_uint64>(image.size())));
+  if (copy == nullptr && !image.isEmpty()) {
+    Close();
+    throw DatabaseError(QStringLiteral("out of memory for a database image"));
+  }
+  if (!image.isEmpty()) std::memcpy(copy, image.constData(), static_cast<size_t>(image.size()));
+  // An image of a WAL database says so in its header (bytes 18 and 19); a copy in memory has no WAL
+  // file, so it is read as a database with a rollback journal.
+  if (image.size() > 19 && copy[18] == 2 && copy[19] == 2) copy[18] = copy[19] = 1;
+  const int rc = sqlite3_deserialize(connection_->db, "main", copy, image.size(), image.size(),
+                                     SQLITE_DESERIALIZE_READONLY | SQLITE_DESERIALIZE_FREEONCLOSE);
+  if (rc != SQLITE_OK) {
+    const QString message = ErrorText(connection_->db, rc);
+    Close();
+    throw DatabaseError(QStringLiteral("cannot load a database image: %1").arg(message), {}, rc);
+  }
   try {
-    // The first statement reads the file header, so a file that is no database fails here.
-    ExecuteText("PRAGMA journal_mode=WAL");
-    ExecuteText("PRAGMA synchronous=NORMAL");
-    // A session file with its log indexes outgrows SQLite's default 2 MB page cache within a race;
-    // pages evicted mid-drain are read back for the next index insert.
-    ExecuteText("PRAGMA cache_size=-65536");
+    ExecuteText("PRAGMA schema_version");
   } catch (...) {
     Close();
     throw;
   }
+}
+
+QByteArray Database::Serialize() const {
+  sqlite3_int64 size = 0;
+  unsigned char* bytes = sqlite3_serialize(CheckedHandle(), "main", &size, 0);
+  if (bytes == nullptr) {
+    if (size == 0) return {};
+    throw DatabaseError(QStringLiteral("cannot serialize the database"));
+  }
+  QByteArray image(reinterpret_cast<const char*>(bytes), static_cast<qsizetype>(size));
+  sqlite3_free(bytes);
+  return image;
 }
 
 void Database::Close() noexcept {

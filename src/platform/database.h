@@ -73,6 +73,8 @@ class Statement {
   // Binds ?1..?n in order; raises unless there is exactly one value per parameter.
   void BindAll(const QVariantList& values);
   int ParameterCount() const;
+  // True when the statement cannot change the database (sqlite3_stmt_readonly).
+  bool IsReadOnly() const;
   int ParameterIndex(const QString& name) const;  // 0 when the statement has no such parameter
 
   // Runs one step: true when a row is ready to read, false when the statement has finished.
@@ -107,7 +109,9 @@ class Statement {
 
 class Database {
  public:
-  enum class OpenMode { kOpenOrCreate, kOpenExisting };
+  // kReadOnly: an existing file through a connection that cannot write (its journal settings are left
+  // as the writer set them).
+  enum class OpenMode { kOpenOrCreate, kOpenExisting, kReadOnly };
 
   Database();
   ~Database();
@@ -117,6 +121,10 @@ class Database {
   // Opens (closing any open file first) and sets WAL journal, synchronous=NORMAL and a busy timeout.
   // kOpenExisting fails when the file does not exist. A file that is no database fails here.
   void Open(const QString& fileName, OpenMode mode = OpenMode::kOpenOrCreate);
+  // Opens a read-only in-memory database holding a copy of an image from Serialize.
+  void OpenReadOnlyImage(const QByteArray& image);
+  // The whole database as bytes (the file image of its main schema).
+  QByteArray Serialize() const;
   // Rolls back an open transaction (committed rows stay) and closes. Safe when already closed.
   void Close() noexcept;
   bool IsOpen() const;
@@ -156,6 +164,7 @@ class Database {
 
  private:
   sqlite3* CheckedHandle() const;
+  void OpenConnection(const QString& fileName, int flags);
   void ExecuteText(const char* sql);
   QStringList StringColumn(const QString& sql, const QVariantList& params) const;
 

@@ -1,6 +1,18 @@
 #pragma once
-// The best splits analysis: a pop-up without contents until the window is built.
+// The best splits analysis window (F1): a dockable pop-up whose string grid shows every car's best,
+// rolling or averaged section times, theoretical lap, ranks and deltas, with the option menu that
+// chooses them. The table, the grid fill, the widths and the cell looks are window-free
+// (best_splits_*.h); this class wires them to the grid, the menu, the mouse and the dialogs.
+#include <QAction>
+#include <QFont>
+#include <QMenu>
+#include <QPagedPaintDevice>
+
 #include "common/widgets/dockable_form.h"
+#include "common/widgets/string_grid.h"
+#include "reports/best_splits_grid.h"
+#include "reports/best_splits_look.h"
+#include "reports/best_splits_table.h"
 
 namespace tarvik {
 
@@ -8,8 +20,68 @@ class TF1 : public TDockableForm {
   Q_OBJECT
 
  public:
-  explicit TF1(QWidget* owner = nullptr) : TDockableForm(owner, "F1", "Best Splits") {}
+  explicit TF1(QWidget* owner = nullptr);
+
   bool Follows(DataChange change) const override { return change == DataChange::BestSplit; }
+  // Shown or a best split changed: the rows are built again; "Refresh" and the options also rebuild
+  // the table's fields and the header.
+  void RefreshContents(DataChange change) override;
+  void LoadOwnSettings(const IniFile& ini, const QString& section) override;
+  void SaveOwnSettings(IniFile& ini, const QString& section) const override;
+
+  // The build (rebuild: new fields and header for the track's sections and the modes now).
+  void FormShow(bool rebuild);
+  void FillResultsGrid();
+  void SizeResultColumns(bool reset);
+  // The option items' shared handler: the special cases of an item, then a rebuild.
+  void toggleMenuItem(QAction* sender);
+  void sgdResultsMouseUp(int col, int row);
+  void sgdResultsDblClick();
+  void ppmMenuPopup();
+  void Recalculate();
+  // A new session: the table goes, the next build makes a new one.
+  void DeleteResultsTable() { Analysis.Delete(); }
+  // Print: the grid in the colours it shows, under the window's caption; the command asks for the
+  // printer first. Save CSV: the grid's cells.
+  void PrintTo(QPagedPaintDevice& printer);
+  void mnuPrintClick();
+  void mnuSaveCSVClick();
+  // The grid as tab-separated text, sections under their alternate names when those are on.
+  void CopyToClipboard();
+
+  BestSplitsTable Analysis;
+  int SectionColumns = 6;
+  int RefillCount = 0;
+  int ClickedCol = -1;
+  int ClickedRow = -1;
+
+  StringGrid* sgdResults = nullptr;
+  QMenu* ppmMenu = nullptr;
+  QAction *mnuHideColumn, *mnuShowAllColumns, *mnuHideDeltas, *mnuHideSectionRank, *mnuHideSectionTimes,
+      *mnuIncludeLap, *mnuIncludeElapsedTime, *mnuIncludeTOD, *mnuEngine;
+  QAction *mnuStandardSections, *mnuIntermediateSections, *mnuLogicalSections, *mnuSpeedTraps,
+      *mnuPitSections, *mnuCustomSections;
+  QAction *mnuShowAll, *mnuShowbyDrivers, *mnuDriverRatings, *mnuExcludeOtherClasses, *mnuClasses,
+      *mnuSortByIndividualSections;
+  QAction *mnuVsOptimal, *mnuVsP1, *mnuVsCar, *mnuAverageTimes, *mnuBestRollingLap, *mnuShowAsSpeed,
+      *mnuCarColorRows, *mnuIgnoreInLapSectionTimes, *mnuHeatMap, *mnuUseDatabase;
+  QAction *mnuPrint, *mnuSaveCSV, *mnuCopyToClipboard, *mnuCopyGraphicToClipboard, *mnuSetFont, *mnuRefresh,
+      *mnuClose, *mnuRecalculate;
+
+  BestSplitsOptions Options() const;
+  BestSplitsGridOptions GridOptions() const;
+
+ private:
+  void BuildMenu();
+  QAction* AddCommand(const char* name, const QString& caption, const QKeySequence& shortcut = {});
+  QAction* AddOption(const char* name, const QString& caption, bool checked = false);
+  BestSplitsPaintOptions PaintOptions() const;
+  void DrawCell(int col, int row, const QRect& rect, QPainter& painter) const;
+  void AskForAverage();
+  void SortByColumn(int col);
+  void FitWindowToGrid();
+
+  QFont font_;
 };
 
 }  // namespace tarvik

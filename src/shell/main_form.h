@@ -98,17 +98,21 @@ class TfrmMain : public QMainWindow {
   void StopFeedInput();
   // Moves the start-up session database aside ("lastdatabase.abs") and opens it with empty tables.
   void OpenStartupDatabase();
-  // Creates the primary track map window and embeds it.
+  // The track map (main_form_track_map.cpp). Creates the primary track map window and embeds it.
   void EnableTrackMap();
   bool TrackMapLoaded() const;
-  // Loads a track map file; false when it failed.
+  // Loads a track map file into the primary map; false when it failed.
   bool LoadMapFile(const QString& fileName);
+  // "Add Map": one more map window.
+  void mnuAddMapClick(QObject* sender);
 
   // The display refresh (main_form_display.cpp). UpdateDisplays is one guarded refresh of every
   // display; the display timer runs it twice a second.
   bool UpdateDisplays();
   void refreshGrids(QObject* sender);
   void UpdateScoreboard();
+  // The extra scoreboards set their columns up again at their next refresh (track definition seen).
+  void ResetTimingWindows();
   // The caption as the display refresh builds it.
   QString BuildCaption() const;
   // Copies the check states of the results grid's option items into the grid.
@@ -172,6 +176,8 @@ class TfrmMain : public QMainWindow {
   SavedWindowCounts SaveWindowSettings(IniFile& ini);
   // The pop-up commands with handlers of their own (main_form_popup_commands.cpp).
   void OpenTimingWindow(QObject* sender);
+  // Extra scoreboard n, created when missing, with its number, name and settings section.
+  TF7& NumberedTimingWindow(qsizetype n);
   void SaveResultsColumns();
   void AddCustom(QObject* sender);
   void ShowFastestSplitsMap(QObject* sender);
@@ -333,6 +339,11 @@ class TfrmMain : public QMainWindow {
   std::unique_ptr<SingleInstanceGuard> guard_;
   // main_form_feed.cpp
   void InstallDispatcherHooks();
+  // main_form_track_map.cpp: what the maps ask of the main window, the dispatcher's map reactions,
+  // and the extra maps kept with the window settings (their number is [Application] Maps).
+  void InstallTrackMapHooks(InputDispatcherHooks& hooks);
+  void RestoreMapWindows();
+  int32_t OpenMapWindows() const;
   std::unique_ptr<TInputDispatcher> dispatcher_;
   std::unique_ptr<TFeedConnection> feed_connection_;
   QString startup_error_;

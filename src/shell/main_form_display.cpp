@@ -16,6 +16,7 @@
 #include "model/model_globals.h"
 #include "model/session_database.h"
 #include "model/standings.h"
+#include "scoreboard/f7_form.h"
 #include "shell/main_form.h"
 #include "shell/program_forms.h"
 #include "shell/replay_remote_form.h"
@@ -74,6 +75,21 @@ bool TfrmMain::UpdateDisplays() { return tarvik::UpdateDisplays(DisplayCycle->St
 void TfrmMain::UpdateScoreboard() {
   ApplyResultsOptions();
   sgdSessionResults->UpdateScoreboard();
+  // The extra scoreboards, in order; one that fails does not stop the others.
+  for (const QPointer<TF7>& scoreboard : TimingWindows) {
+    if (!scoreboard || !scoreboard->Visible()) continue;
+    try {
+      scoreboard->FormShow();
+    } catch (const std::exception&) {
+      setWindowTitle("Error: Update TimingWindow");
+    }
+  }
+}
+
+void TfrmMain::ResetTimingWindows() {
+  for (const QPointer<TF7>& scoreboard : TimingWindows) {
+    if (scoreboard) scoreboard->ResetPending = true;
+  }
 }
 
 void TfrmMain::ApplyResultsOptions() {

@@ -1,6 +1,5 @@
-// The main window's seams of the feed path and the track map: the decoder instance, the feed
-// connection with its input thread, the processing tick and the session database. The track map
-// work fills the map ones; until then the program runs with no map.
+// The main window's seams of the feed path: the decoder instance, the feed connection with its input
+// thread, the processing tick and the session database.
 #include <QFileInfo>
 
 #include "common/install_location.h"
@@ -68,6 +67,8 @@ void TfrmMain::InstallDispatcherHooks() {
   h.UpdateTrackDefinition = [this](bool empty) { UpdateTrackDefinition(empty); };
   h.SetLiveSectionsColumns = [this](int count) { sgdLiveSections->SetColCount(count); };
   h.ShowClockWarning = [](const QString& text) { ShowMessage(text); };
+  InstallTrackMapHooks(h);
+  h.TrackDefinitionSeen = [this] { ResetTimingWindows(); };
 }
 
 void TfrmMain::CreateInputThread() {
@@ -117,18 +118,6 @@ void TfrmMain::OpenStartupDatabase() {
   // It moves as a whole: rows a crash left in its write-ahead log are kept.
   if (QFileInfo::exists(fileName)) MoveDatabaseFile(fileName, DatabasePath + "lastdatabase.abs");
   OpenSessionDatabase(fileName, true);
-}
-
-void TfrmMain::EnableTrackMap() {}
-
-bool TfrmMain::TrackMapLoaded() const { return !TrackMapFileName.isEmpty(); }
-
-// Until the track map window exists, loading a map makes it the current map: the model reads the
-// track definition beside it.
-bool TfrmMain::LoadMapFile(const QString& fileName) {
-  if (!QFileInfo(fileName).isFile()) return false;
-  TrackMapFileName = fileName;
-  return true;
 }
 
 }  // namespace tarvik

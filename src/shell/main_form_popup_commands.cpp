@@ -105,16 +105,21 @@ void TfrmMain::SaveResultsColumns() {
   ini.UpdateFile();
 }
 
-void TfrmMain::OpenTimingWindow(QObject*) {
-  SaveResultsColumns();
-  qsizetype n = 0;
-  while (n < TimingWindows.size() && TimingWindows[n] && TimingWindows[n]->Visible()) ++n;
-  if (n == TimingWindows.size()) TimingWindows.append(nullptr);
+TF7& TfrmMain::NumberedTimingWindow(qsizetype n) {
+  while (TimingWindows.size() <= n) TimingWindows.append(nullptr);
   if (!TimingWindows[n]) TimingWindows[n] = new TF7(this);
   TF7& scoreboard = *TimingWindows[n];
   scoreboard.Tag = int(n);
   scoreboard.setObjectName("F7_" + QString::number(n));
   scoreboard.Section = "TimingWindow_" + QString::number(n);
+  return scoreboard;
+}
+
+void TfrmMain::OpenTimingWindow(QObject*) {
+  SaveResultsColumns();
+  qsizetype n = 0;
+  while (n < TimingWindows.size() && TimingWindows[n] && TimingWindows[n]->Visible()) ++n;
+  TF7& scoreboard = NumberedTimingWindow(n);
   scoreboard.setFont(sgdSessionResults->font());
   scoreboard.show();
   QString fileName = SettingsFileToWrite();

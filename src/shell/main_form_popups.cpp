@@ -13,6 +13,7 @@
 #include "graphs/graph_analysis_form.h"
 #include "graphs/lap_chart_form.h"
 #include "graphs/lap_chart_graph_form.h"
+#include "grids/session_results_grid.h"
 #include "model/competitor_registry.h"
 #include "model/lap_chart.h"
 #include "model/model_globals.h"
@@ -136,6 +137,7 @@ void TfrmMain::BuildPopUpMenus() {
       ->setToolTip("Open Custom popup (Clocks, etc.)");
   command("mnuFastestSplitsMap", "Best Splits Map", "Shift+F1", &TfrmMain::ShowFastestSplitsMap);
   command("mnuBestLapMap", "Best Lap Map", "Shift+F4", &TfrmMain::ShowBestLapMap);
+  command("mnuAddMap", "Add Map", "", &TfrmMain::mnuAddMapClick);
   command("mnuTimeCard", "Time Card", "F6", &TfrmMain::DisplayTimeCard);
   command("mnuCompare2Laps", "Compare 2 Laps", "Shift+F6", &TfrmMain::DisplayTimeCard);
   const auto showItem = [this, popUps](const char* name, const char* caption, const char* shortcut,
@@ -251,16 +253,29 @@ void TfrmMain::UndockAll(QObject*) {
 }
 
 TfrmMain::SavedWindowCounts TfrmMain::SaveWindowSettings(IniFile& ini) {
-  for (TDockableForm* form : DockableForms()) form->SaveSettings(&ini, {});
-  // Extra map and graph windows do not exist yet; the extra scoreboards count when they are open.
   SavedWindowCounts counts;
-  for (const QPointer<TF7>& scoreboard : TimingWindows) {
-    if (scoreboard && scoreboard->Visible()) ++counts.TimingWindows;
+  for (TDockableForm* form : DockableForms()) {
+    auto* scoreboard = qobject_cast<TF7*>(form);
+    if (!scoreboard || !TimingWindows.contains(scoreboard)) form->SaveSettings(&ini, {});
   }
+  // The open extra scoreboards are numbered again in order, so that a restart opens them all; extra
+  // graph windows do not exist yet; the open extra maps are counted.
+  for (const QPointer<TF7>& scoreboard : TimingWindows) {
+    if (!scoreboard || !scoreboard->Visible()) continue;
+    const QString own = scoreboard->Section;
+    scoreboard->Section = "TimingWindow_" + QString::number(counts.TimingWindows++);
+    scoreboard->SaveSettings(&ini, {});
+    scoreboard->Section = own;
+  }
+  counts.Maps = OpenMapWindows();
   return counts;
 }
 
 void TfrmMain::ReloadWindowSettings(const IniFile& ini) {
+  RestoreMapWindows();
+  FreeAll(TimingWindows);
+  const int32_t scoreboards = ini.ReadInteger("Application", "TimingWindows", 0);
+  for (int32_t n = 0; n < scoreboards; ++n) NumberedTimingWindow(n).setFont(sgdSessionResults->font());
   for (TDockableForm* form : DockableForms()) {
     form->LoadSettings(&ini, {});
     // A floating pop-up opens when it was open; a docked one is shown on its tab already.

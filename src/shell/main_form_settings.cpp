@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include "common/install_location.h"
+#include "common/print_margins.h"
 #include "common/widgets/form_layout.h"
 #include "feed/kastrow.h"
 #include "grids/live_sections_grid.h"
@@ -107,6 +108,10 @@ ProgramSettings TfrmMain::CurrentSettings() const {
   s.TowThreshold = TowThreshold;
   s.LiveSectionDigits = LiveSectionDigits;
   s.ReportDigits = ReportDigits;
+  s.TopMargin = TopMargin;
+  s.BottomMargin = BottomMargin;
+  s.LeftMargin = LeftMargin;
+  s.RightMargin = RightMargin;
   s.PlaybackPath = PlaybackPath;
   s.ReplaySpeed = ReplaySpeed;
   s.LogPath = LogPath;
@@ -181,6 +186,10 @@ void TfrmMain::ApplySettings(const ProgramSettings& s) {
   MaxTrackTime = s.MaxTrackTime;
   LapFactor = s.LapFactor;
   ResultsDigits = s.ResultsDigits;
+  TopMargin = s.TopMargin;
+  BottomMargin = s.BottomMargin;
+  LeftMargin = s.LeftMargin;
+  RightMargin = s.RightMargin;
   ApplyResultsColumns(s.ResultsColumns);
   Item("mnuRelayServer")->setText("Relay Server (" + s.RelayServer.port + ")");
 }

@@ -1,19 +1,97 @@
+// The map window: its creation and popup menu, showing, hiding, resizing and docking, the section
+// label controls, and "Add Map".
 #include "trackmap/car_tracker_form.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include "common/application_title.h"
+#include "common/colours.h"
+#include "common/install_location.h"
+#include "common/widgets/docking.h"
+#include "model/model_globals.h"
+#include "platform/ini_file.h"
+#include "platform/registry.h"
+#include "trackmap/track_outline.h"
 
 namespace tarvik {
 
 QPointer<TfrmCarTracker> frmCarTracker;
 QList<QPointer<TfrmCarTracker>> MapWindows;
+TMapWindowHooks MapWindowHooks;
+
+namespace {
+
+QLabel* NewBanner(QWidget* parent, const char* name, const QString& text) {
+  auto* banner = new QLabel(text, parent);
+  banner->setObjectName(name);
+  banner->setAutoFillBackground(true);
+  banner->setMargin(1);
+  return banner;
+}
+
+void StyleBanner(QLabel& banner, TColor background, const TMapFont& font, TColor fontColour) {
+  QPalette colours = banner.palette();
+  colours.setColor(QPalette::Window, ColorToQColor(background));
+  colours.setColor(QPalette::WindowText, ColorToQColor(ReadableFontColor(background, fontColour)));
+  banner.setPalette(colours);
+  banner.setFont(font.ToQFont());
+}
+
+}  // namespace
 
 TfrmCarTracker::TfrmCarTracker(QWidget* owner, const QString& name)
     : TDockableForm(owner, name, "Track Map", DockableTraits().NotOnTop()) {
-  mnuDisplayTypeDefault = AddCheckItem("mnuDisplayTypeDefault", "Default");
-  mnuDisplayTypeVsBestLap = AddCheckItem("mnuDisplayTypeVsBestLap", "Vs. Best Lap");
-  mnuDisplayTypeVsBestSplits = AddCheckItem("mnuDisplayTypeVsBestSplits", "Vs. Best Splits");
-  mnuDisplayTypeVsBestRollingLap = AddCheckItem("mnuDisplayTypeVsBestRollingLap", "Vs. Best Rolling Lap");
-  mnuCompare2Laps = AddCheckItem("mnuCompare2Laps", "Compare 2 Laps");
-  mnuDisplayTypeDefault->setChecked(true);
+  Display.Primary = name == QLatin1String("frmCarTracker");
+  imgWTrack = new QLabel(this);
+  imgWTrack->setObjectName("imgWTrack");
+  imgWTrack->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  imgFlag = new QLabel(imgWTrack);
+  imgFlag->setObjectName("imgFlag");
+  imgFlag->hide();
+  BuildBanners();
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(txtCarsInPit);
+  layout->addWidget(txtLappedCars);
+  layout->addWidget(imgWTrack, 1);
+  layout->addWidget(txtAnnouncements);
+  BuildMenu();
+  DisplayTimer = new TBrelvinTimer(this);
+  DisplayTimer->setObjectName("DisplayTimer");
+  DisplayTimer->SetOnTimer([this](QObject* sender) { DisplayTimerTimer(sender); });
+  tmrUpdateCarsInPit = new QTimer(this);
+  tmrUpdateCarsInPit->setObjectName("tmrUpdateCarsInPit");
+  tmrUpdateCarsInPit->setInterval(1000);
+  connect(tmrUpdateCarsInPit, &QTimer::timeout, this, &TfrmCarTracker::UpdateCarsInPit);
+  tmrUpdateCarsInPit->start();
+  Display.TrackStatusChanged = [this] { UpdateTrackStatusFlag(); };
+  FormCreate();
+  SetMapImage(imgWTrack);
 }
+
+TfrmCarTracker::~TfrmCarTracker() {
+  DisplayTimer->SetEnabled(false);
+  if (map_image_ && map_image_ != imgWTrack) {
+    map_image_->removeEventFilter(this);
+    map_image_->setContextMenuPolicy(Qt::DefaultContextMenu);
+  }
+}
+
+void TfrmCarTracker::BuildBanners() {
+  txtCarsInPit = NewBanner(this, "txtCarsInPit", "IN PIT: ");
+  txtCarsInPit->installEventFilter(this);
+  txtLappedCars = NewBanner(this, "txtLappedCars", "LAPPED:");
+  txtLappedCars->hide();
+  txtAnnouncements = NewBanner(this, "txtAnnouncements", "ANNOUNCEMENTS:");
+  txtAnnouncements->hide();
+}
+
+bool TfrmCarTracker::IsPrimary() const { return Display.Primary; }
 
 bool TfrmCarTracker::IsComparisonMap() const {
   const QString name = objectName();
@@ -31,8 +109,163 @@ bool TfrmCarTracker::Follows(DataChange change) const {
 }
 
 void TfrmCarTracker::RefreshContents(DataChange change) {
-  MapChanged = true;
+  Display.MapChanged = true;
   if (change == DataChange::Shown || IsComparisonMap()) DrawTrackMap();
+}
+
+void TfrmCarTracker::FormCreate() {
+  if (MapPath.isEmpty()) {
+    const QString fallback = QCoreApplication::applicationDirPath() + "/Maps";
+    MapPath = IncludeTrailingSlash(
+        Registry().ReadString(InstallRegistryKey(kApplicationTitle) + "\\Application", "MapPath", fallback));
+  }
+  Display.Settings.GPSSize = 4;
+  Display.Settings.SmoothFactor = 10;
+  Display.Settings.EdgeWidth = 1;
+  Display.SuspendRefresh = false;
+  Display.View.PrintTop = 0;
+  Display.Settings.MinSpacing = 0;
+  Display.ReplaySpeed = 1.0;
+  Display.Settings.RefreshInterval = 100;
+}
+
+void TfrmCarTracker::SetMapImage(QLabel* image) {
+  if (map_image_ == image) return;
+  if (map_image_ && map_image_ != imgWTrack) {
+    map_image_->removeEventFilter(this);
+    map_image_->setContextMenuPolicy(Qt::DefaultContextMenu);
+    disconnect(map_image_, &QWidget::customContextMenuRequested, this, nullptr);
+  }
+  map_image_ = image;
+  if (!image) return;
+  // The picture follows the image's size; it never asks for more room than the layout gives.
+  image->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+  image->setMinimumSize(1, 1);
+  image->installEventFilter(this);
+  image->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(image, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { ppmMenu->popup(map_image_->mapToGlobal(at)); });
+  for (QLabel* label : SectionLabelControls) label->setParent(image);
+  FormResize(this);
+}
+
+bool TfrmCarTracker::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == map_image_ && event->type() == QEvent::Resize) FormResize(watched);
+  if (watched == txtCarsInPit && event->type() == QEvent::MouseButtonDblClick) textToClipBoard(watched);
+  if (watched == map_image_ && event->type() == QEvent::Paint && !Display.bmpBuffer.isNull()) {
+    QPainter canvas(map_image_);
+    canvas.drawImage(0, 0, Display.bmpBuffer);
+    return true;
+  }
+  return TDockableForm::eventFilter(watched, event);
+}
+
+void TfrmCarTracker::showEvent(QShowEvent* event) {
+  TDockableForm::showEvent(event);
+  if (frmCarTracker && Display.Primary == false && TrackPoints.isEmpty()) return;
+  Display.MapChanged = true;
+  Display.LastTrackStatus = QStringLiteral("X");
+  if (Display.View.TrackScreenPoints.size() != Display.View.ModelTrack().size()) FormResize(this);
+}
+
+void TfrmCarTracker::hideEvent(QHideEvent* event) {
+  TDockableForm::hideEvent(event);
+  if (event->spontaneous() || !IsPrimary()) return;
+  // The primary map goes back into the main window.
+  if (QLabel* main = MapWindowHooks.MainMapImage()) {
+    SetMapImage(main);
+    mnuDockMap->setText("Undock");
+    MapWindowHooks.ShowMainMapPanel(true);
+  }
+}
+
+void TfrmCarTracker::closeEvent(QCloseEvent* event) {
+  DisplayTimer->SetEnabled(false);
+  TDockableForm::closeEvent(event);
+  FocusMainForm();
+}
+
+void TfrmCarTracker::FormResize(QObject*) {
+  if (!map_image_) return;
+  Display.Drawing = true;
+  Display.SetImageSize(map_image_->size());
+  ApplyOptions();
+  Display.Drawing = false;
+  if (mnuAutoresize->isChecked()) CreateSectionLabels(map_image_->width(), map_image_->height() - 20);
+  DrawTrackMap();
+  ShowPicture();
+  if (IsPrimary()) {
+    StyleBanner(*txtAnnouncements, Display.Settings.BGColor, Display.Settings.CarFont, kWhite);
+    StyleBanner(*txtCarsInPit, PitColor, Display.Settings.CarFont, Display.Settings.CarFont.Color);
+    StyleBanner(*txtLappedCars, Display.Settings.SlowColor, Display.Settings.CarFont,
+                Display.Settings.CarFont.Color);
+    Display.SuspendRefresh = true;
+    Display.SuspendTime = Now();
+  }
+  if (Display.Settings.RefreshInterval < 1) Display.Settings.RefreshInterval = 100;
+  DisplayTimer->SetInterval(static_cast<uint32_t>(Display.Settings.RefreshInterval));
+  DisplayTimer->SetEnabled(true);
+}
+
+void TfrmCarTracker::DockMap(QObject*) {
+  if (!IsPrimary()) {
+    if (isVisible() && Docked()) Undock();
+    return;
+  }
+  if (isVisible()) {
+    if (Docked()) Undock();
+    hide();  // back into the main window (hideEvent)
+    return;
+  }
+  SetMapImage(imgWTrack);
+  mnuDockMap->setText("Dock");
+  MapWindowHooks.ShowMainMapPanel(false);
+  show();
+}
+
+void TfrmCarTracker::CreateSectionLabels(int width, int height) {
+  if (!map_image_ || Display.View.ModelTrack().isEmpty()) return;
+  ApplyOptions();
+  Display.CreateSectionLabels(width > 0 ? width : this->width(), height > 0 ? height : this->height());
+  PlaceSectionLabelControls();
+}
+
+// One label control per section label of the display, lying on the map image.
+void TfrmCarTracker::PlaceSectionLabelControls() {
+  while (SectionLabelControls.size() > Display.SectionLabels.size()) delete SectionLabelControls.takeLast();
+  while (SectionLabelControls.size() < Display.SectionLabels.size()) {
+    auto* label = new QLabel(map_image_);
+    label->setAutoFillBackground(true);
+    SectionLabelControls.append(label);
+  }
+  for (qsizetype i = 0; i < Display.SectionLabels.size(); ++i) {
+    const TMapLabel& placed = Display.SectionLabels.at(i);
+    QLabel& label = *SectionLabelControls[i];
+    label.setText(placed.Caption);
+    label.setFont(Display.Settings.MapFont.ToQFont());
+    QPalette colours = label.palette();
+    colours.setColor(QPalette::Window, ColorToQColor(placed.Background));
+    colours.setColor(QPalette::WindowText, ColorToQColor(placed.TextColor));
+    label.setPalette(colours);
+    label.adjustSize();
+    label.move(placed.Bounds.topLeft());
+    label.setVisible(placed.Visible);
+    label.raise();
+  }
+}
+
+TfrmCarTracker* AddMapWindow(QWidget* owner) {
+  qsizetype index = 0;
+  while (index < MapWindows.size() && MapWindows[index] && MapWindows[index]->Visible()) ++index;
+  if (index == MapWindows.size()) MapWindows.append(nullptr);
+  const QString name = "Map_" + QString::number(index);
+  if (!MapWindows[index]) MapWindows[index] = new TfrmCarTracker(owner, name);
+  TfrmCarTracker& map = *MapWindows[index];
+  map.setWindowTitle("Track Map " + QString::number(index));
+  map.LoadSettings(nullptr, {});
+  map.show();
+  map.FormResize(&map);
+  return &map;
 }
 
 }  // namespace tarvik

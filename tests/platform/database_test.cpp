@@ -69,6 +69,29 @@ TEST_F(DatabaseTest, CreatesFileInWalModeAndFindsRowsAfterReopen) {
   EXPECT_TRUE(query.Eof());
 }
 
+// Readers of user-typed SQL get connections that cannot write: the session file opened read-only
+// beside its writer, and an in-memory copy made from another database's image.
+TEST_F(DatabaseTest, ReadOnlyConnectionsReadButNeverWrite) {
+  AddSessionRow("R1", "7", 1007, 12);
+  Database reader;
+  reader.Open(Path("session.abs"), Database::OpenMode::kReadOnly);
+  EXPECT_EQ(reader.QueryValue("SELECT Laps FROM Session WHERE Number = ?", {"7"}).toInt(), 12);
+  EXPECT_THROW(reader.Execute("DELETE FROM Session"), DatabaseError);
+  AddSessionRow("R1", "8", 1008, 3);  // the writer goes on; the reader sees committed rows
+  EXPECT_EQ(reader.QueryValue("SELECT COUNT(*) FROM Session").toInt(), 2);
+  EXPECT_THROW(reader.Open(Path("missing.abs"), Database::OpenMode::kReadOnly), DatabaseError);
+  EXPECT_FALSE(QFile::exists(Path("missing.abs")));
+
+  Database copy;
+  copy.OpenReadOnlyImage(db_.Serialize());
+  EXPECT_EQ(copy.QueryValue("SELECT COUNT(*) FROM Session").toInt(), 2);
+  EXPECT_THROW(copy.Execute("INSERT INTO Session (Number) VALUES ('9')"), DatabaseError);
+  EXPECT_THROW(copy.OpenReadOnlyImage(QByteArray(4096, 'x')), DatabaseError);
+
+  EXPECT_TRUE(db_.Prepare("SELECT * FROM Session").IsReadOnly());
+  EXPECT_FALSE(db_.Prepare("DELETE FROM Session").IsReadOnly());
+}
+
 TEST_F(DatabaseTest, OpenFailuresAreErrors) {
   Database other;
   EXPECT_THROW(other.Open(Path("missing.abs"), Database::OpenMode::kOpenExisting), DatabaseError);

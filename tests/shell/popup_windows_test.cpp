@@ -121,52 +121,53 @@ class PopUpWindowsTest : public testing::Test {
   std::unique_ptr<TfrmMain> form_;
 };
 
+// Trap speeds stands for every pop-up here: the best splits window sizes itself to its grid at each fill.
 TEST_F(PopUpWindowsTest, APopUpKeepsItsRectangleAndDockingThroughRestarts) {
   const QRect rect(210, 130, 420, 260);
-  form_->togglePopUps(form_->Item("mnuFastestSplits"));
-  ASSERT_TRUE(Forms.F1->isVisible());
-  Place(*Forms.F1, rect);
-  EXPECT_TRUE(WindowsMenu().contains("F1"));
+  form_->togglePopUps(form_->Item("mnuTrapSpeeds"));
+  ASSERT_TRUE(Forms.F2->isVisible());
+  Place(*Forms.F2, rect);
+  EXPECT_TRUE(WindowsMenu().contains("F2"));
 
   // Locked (as at every start), a drop on the main window docks nothing.
   EXPECT_EQ(form_->Item("mnuDisableDocking")->text(), "Docking Locked");
-  EXPECT_FALSE(DropOn(*Forms.F1, DockTarget{form_->pgMain, {}}));
+  EXPECT_FALSE(DropOn(*Forms.F2, DockTarget{form_->pgMain, {}}));
   UnlockDocking();
   EXPECT_EQ(form_->Item("mnuDisableDocking")->text(), "Docking Unlocked");
-  EXPECT_TRUE(DropOn(*Forms.F1, DockTarget{form_->pgMain, {}}));
-  EXPECT_FALSE(WindowsMenu().contains("F1")) << "the Windows menu lists floating windows only";
+  EXPECT_TRUE(DropOn(*Forms.F2, DockTarget{form_->pgMain, {}}));
+  EXPECT_FALSE(WindowsMenu().contains("F2")) << "the Windows menu lists floating windows only";
   Restart();
-  EXPECT_EQ(Forms.F1->DockSite(), form_->pgMain);
-  EXPECT_TRUE(Forms.F1->Visible());
-  EXPECT_EQ(Forms.F1->WindowPosition, rect);
+  EXPECT_EQ(Forms.F2->DockSite(), form_->pgMain);
+  EXPECT_TRUE(Forms.F2->Visible());
+  EXPECT_EQ(Forms.F2->WindowPosition, rect);
 
   // Moved to the dock host: dropped on the floating best laps window.
   form_->togglePopUps(form_->Item("mnuFastestLaps"));
   UnlockDocking();
   Forms.F4->FormShow();
-  EXPECT_TRUE(DropOn(*Forms.F1, DockTarget{{}, Forms.F4}));
-  EXPECT_EQ(Forms.F1->DockSite(), Forms.frmDockHost->pgPageControl);
+  EXPECT_TRUE(DropOn(*Forms.F2, DockTarget{{}, Forms.F4}));
+  EXPECT_EQ(Forms.F2->DockSite(), Forms.frmDockHost->pgPageControl);
   Restart();
-  EXPECT_EQ(Forms.F1->DockSite(), Forms.frmDockHost->pgPageControl);
+  EXPECT_EQ(Forms.F2->DockSite(), Forms.frmDockHost->pgPageControl);
   EXPECT_EQ(Forms.F4->DockSite(), Forms.frmDockHost->pgPageControl);
   EXPECT_TRUE(Forms.frmDockHost->isVisible());
 
   // Floated again, at its rectangle.
-  Forms.F1->Undock();
-  EXPECT_EQ(Bounds(*Forms.F1), rect);
+  Forms.F2->Undock();
+  EXPECT_EQ(Bounds(*Forms.F2), rect);
   Restart();
-  EXPECT_FALSE(Forms.F1->Docked());
-  EXPECT_TRUE(Forms.F1->isVisible());
-  EXPECT_EQ(Bounds(*Forms.F1), rect);
-  EXPECT_TRUE(WindowsMenu().contains("F1"));
+  EXPECT_FALSE(Forms.F2->Docked());
+  EXPECT_TRUE(Forms.F2->isVisible());
+  EXPECT_EQ(Bounds(*Forms.F2), rect);
+  EXPECT_TRUE(WindowsMenu().contains("F2"));
 
   // Closed: it stays closed, and keeps its rectangle for the next opening.
-  Forms.F1->close();
+  Forms.F2->close();
   Restart();
-  EXPECT_FALSE(Forms.F1->isVisible());
-  EXPECT_EQ(Forms.F1->WindowPosition, rect);
-  form_->togglePopUps(form_->Item("mnuFastestSplits"));
-  EXPECT_EQ(Bounds(*Forms.F1), rect);
+  EXPECT_FALSE(Forms.F2->isVisible());
+  EXPECT_EQ(Forms.F2->WindowPosition, rect);
+  form_->togglePopUps(form_->Item("mnuTrapSpeeds"));
+  EXPECT_EQ(Bounds(*Forms.F2), rect);
 }
 
 TEST_F(PopUpWindowsTest, ADrainThatChangedTwoCarsRebuildsOnlyTheWindowsShowingThem) {
@@ -343,10 +344,11 @@ TEST_F(PopUpWindowsTest, ScoreboardsReuseTheirNumbersAndClocksAreAlwaysAdded) {
   for (int i = 0; i < 3; ++i) form_->OpenTimingWindow(nullptr);
   ASSERT_EQ(form_->TimingWindows.size(), 3);
   EXPECT_EQ(form_->TimingWindows[2]->objectName(), "F7_2");
+  // Hiding a scoreboard saves its settings; the reopened one reads them back.
+  form_->TimingWindows[1]->hide();
   IniFile ini(SettingsFileToWrite());
   ini.WriteInteger("TimingWindow_1", "Width", 333);
   ini.UpdateFile();
-  form_->TimingWindows[1]->hide();
   form_->OpenTimingWindow(nullptr);
   EXPECT_EQ(form_->TimingWindows.size(), 3);
   EXPECT_TRUE(form_->TimingWindows[1]->isVisible());

@@ -12,6 +12,7 @@
 #include "feed_pacing.h"
 #include "feed_server.h"
 #include "feed_simulator.h"
+#include "sim_track_map.h"
 #include "tavrel_reports.h"
 
 namespace tarvik {
@@ -24,6 +25,7 @@ struct Settings {
   std::optional<quint16> port;
   double speed = 1.0;
   bool loop = false;
+  QString mapFolder;
   QString reports;  // folder for the timing system's reports of the session
 };
 
@@ -62,6 +64,7 @@ Settings ParseSettings(const QCoreApplication& app) {
       {"start", "Green flag time, seconds since 1970 UTC (default: now).", "seconds"},
       {"speed", "Pace: 1 real time, 10 ten times faster, 0 as fast as possible (default 1).", "factor"},
       {"loop", "Start the session again (as a new run) whenever it ends."},
+      {"map", "Write the track map of the track (map.csv, map_Pit.csv) into <folder> first.", "folder"},
       {"reports", "Also write the session's four timing-system reports (CSV) into <folder>.", "folder"},
   });
   parser.process(app);
@@ -103,6 +106,7 @@ Settings ParseSettings(const QCoreApplication& app) {
   settings.out = parser.value("out");
   if (settings.port && !settings.out.isEmpty()) Fail(QStringLiteral("choose either --out or --port"));
   settings.loop = parser.isSet("loop");
+  settings.mapFolder = parser.value("map");
   settings.reports = parser.value("reports");
   if (!settings.reports.isEmpty() && !settings.startGiven)
     Fail(QStringLiteral("--reports needs --start, so that the reports and the feed are the same session"));
@@ -136,6 +140,11 @@ int WriteToFile(const Settings& settings) {
   }
 }
 
+void WriteMap(const Settings& settings) {
+  const SimTrack track = BuildSimTrack(settings.options.track, settings.options.splits);
+  if (const QString error = WriteSimTrackMap(track, settings.mapFolder); !error.isEmpty()) Fail(error);
+}
+
 int Serve(QCoreApplication& app, const Settings& settings) {
   FeedServer server(SessionSource(settings), settings.speed, settings.loop);
   QString error;
@@ -153,6 +162,7 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName("feedsim");
   const tarvik::Settings settings = tarvik::ParseSettings(app);
+  if (!settings.mapFolder.isEmpty()) tarvik::WriteMap(settings);
   QString error;
   if (!settings.reports.isEmpty() &&
       !tarvik::WriteTavrelReportFiles(tarvik::FeedSimulator(settings.options).Generate(), settings.reports,

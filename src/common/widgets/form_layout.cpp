@@ -234,45 +234,6 @@ QString ColumnField(const QAbstractItemModel& model, int column) {
   return field.isValid() ? field.toString() : model.headerData(column, Qt::Horizontal).toString();
 }
 
-bool SaveDataGridColumns(const QTableView& grid, const QString& fileName) {
-  const QAbstractItemModel& model = *grid.model();
-  const QHeaderView& header = *grid.horizontalHeader();
-  QList<GridColumnLayout> columns;
-  for (int column = 0; column < model.columnCount(); ++column) {
-    columns.append({ColumnField(model, column), model.headerData(column, Qt::Horizontal).toString(),
-                    header.sectionSize(column), !header.isSectionHidden(column), header.visualIndex(column)});
-  }
-  return WriteGridColumnFile(fileName, columns);
-}
-
-bool LoadDataGridColumns(QTableView& grid, const QString& fileName) {
-  const auto columns = ReadGridColumnFile(fileName);
-  if (!columns) return false;
-  const QAbstractItemModel& model = *grid.model();
-  QHeaderView& header = *grid.horizontalHeader();
-  QList<const GridColumnLayout*> byOrder;
-  for (const GridColumnLayout& saved : *columns) {
-    for (int column = 0; column < model.columnCount(); ++column) {
-      if (ColumnField(model, column) != saved.Field) continue;
-      header.resizeSection(column, saved.Width);
-      header.setSectionHidden(column, !saved.Visible);
-      byOrder.append(&saved);
-      break;
-    }
-  }
-  std::stable_sort(byOrder.begin(), byOrder.end(),
-                   [](const GridColumnLayout* a, const GridColumnLayout* b) { return a->Order < b->Order; });
-  int visual = 0;
-  for (const GridColumnLayout* saved : byOrder) {
-    for (int column = 0; column < model.columnCount(); ++column) {
-      if (ColumnField(model, column) != saved->Field) continue;
-      header.moveSection(header.visualIndex(column), visual++);
-      break;
-    }
-  }
-  return true;
-}
-
 bool IsDataGrid(const QObject& object) {
   const auto* view = qobject_cast<const QTableView*>(&object);
   return view && !qobject_cast<const StringGrid*>(view) && view->model();
@@ -448,6 +409,45 @@ QList<QAction*> SubActions(const QAction& action) {
 }
 
 }  // namespace
+
+bool SaveDataGridColumns(const QTableView& grid, const QString& fileName) {
+  const QAbstractItemModel& model = *grid.model();
+  const QHeaderView& header = *grid.horizontalHeader();
+  QList<GridColumnLayout> columns;
+  for (int column = 0; column < model.columnCount(); ++column) {
+    columns.append({ColumnField(model, column), model.headerData(column, Qt::Horizontal).toString(),
+                    header.sectionSize(column), !header.isSectionHidden(column), header.visualIndex(column)});
+  }
+  return WriteGridColumnFile(fileName, columns);
+}
+
+bool LoadDataGridColumns(QTableView& grid, const QString& fileName) {
+  const auto columns = ReadGridColumnFile(fileName);
+  if (!columns) return false;
+  const QAbstractItemModel& model = *grid.model();
+  QHeaderView& header = *grid.horizontalHeader();
+  QList<const GridColumnLayout*> byOrder;
+  for (const GridColumnLayout& saved : *columns) {
+    for (int column = 0; column < model.columnCount(); ++column) {
+      if (ColumnField(model, column) != saved.Field) continue;
+      header.resizeSection(column, saved.Width);
+      header.setSectionHidden(column, !saved.Visible);
+      byOrder.append(&saved);
+      break;
+    }
+  }
+  std::stable_sort(byOrder.begin(), byOrder.end(),
+                   [](const GridColumnLayout* a, const GridColumnLayout* b) { return a->Order < b->Order; });
+  int visual = 0;
+  for (const GridColumnLayout* saved : byOrder) {
+    for (int column = 0; column < model.columnCount(); ++column) {
+      if (ColumnField(model, column) != saved->Field) continue;
+      header.moveSection(header.visualIndex(column), visual++);
+      break;
+    }
+  }
+  return true;
+}
 
 void MarkAsForm(QWidget& form) { form.setProperty(kFormMark, true); }
 

@@ -12,6 +12,7 @@
 #include <QString>
 
 class QObject;
+class QTableView;
 class QWidget;
 
 namespace tarvik {
@@ -39,6 +40,11 @@ void KeepOnDesktop(QWidget& form);
 // action or a menu; unnamed actions are neither written nor changed. Loading does not trigger them.
 void SaveMenuStates(QObject& menu, IniFile& ini, const QString& section);
 void LoadMenuStates(QObject& menu, const IniFile& ini, const QString& section);
+
+// A data grid's columns (field, title, width, visibility, order) in a ".dbg" file, and back onto the
+// grid's columns of the same fields; false when the file cannot be written or read.
+bool SaveDataGridColumns(const QTableView& grid, const QString& fileName);
+bool LoadDataGridColumns(QTableView& grid, const QString& fileName);
 
 // "Col_<c>_Name" (the row-0 text) and "Col_<c>_Width" of every column, in the grid's section. Loading
 // neither adds nor removes columns.

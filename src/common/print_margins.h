@@ -1,0 +1,11 @@
+#pragma once
+// The page margins of every printed report, in inches ([Print] of the settings ini). Each is turned
+// into printer pixels with the printer's horizontal resolution.
+namespace tarvik {
+
+extern double TopMargin;
+extern double LeftMargin;
+extern double BottomMargin;
+extern double RightMargin;
+
+}  // namespace tarvik

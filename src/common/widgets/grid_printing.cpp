@@ -1,0 +1,321 @@
+#include "common/widgets/grid_printing.h"
+
+#include <QDateTime>
+#include <QFontMetrics>
+#include <QLocale>
+#include <cmath>
+#include <exception>
+
+#include "common/application_title.h"
+#include "common/print_margins.h"
+#include "common/time_format.h"
+#include "model/model_globals.h"
+#include "platform/dialogs.h"
+
+namespace tarvik {
+namespace {
+
+constexpr int kBorderPen = 5;
+const QString kPrintNotice = QStringLiteral("Timing and scoring report");
+
+int Pixels(double inches, const QPagedPaintDevice& printer) {
+  return int(std::lround(inches * PrinterPixelsPerInchX(printer)));
+}
+
+int BottomLimit(const QPagedPaintDevice& printer) { return printer.height() - Pixels(BottomMargin, printer); }
+
+// The size asked for, else the grid font's (10 points for a font sized in pixels).
+int FontSizeOf(const QFont& font, int fontSize) {
+  return fontSize > 0 ? fontSize : font.pointSize() > 0 ? font.pointSize() : 10;
+}
+
+void SetFontSize(QPainter& painter, QFont font, int size) {
+  font.setPointSize(std::max(size, 1));
+  painter.setFont(font);
+}
+
+void SetPen(QPainter& painter, TColor colour, int width) {
+  painter.setPen(QPen(ColorToQColor(colour), std::max(width, 1)));
+}
+
+// The title on white at (x, y); returns the y below it.
+int WriteTitle(QPainter& painter, int x, int y, const QString& title) {
+  const QFontMetrics metrics(painter.font(), painter.device());
+  painter.fillRect(QRect(x, y, metrics.horizontalAdvance(title), metrics.height()), Qt::white);
+  SetPen(painter, kBlack, 1);
+  painter.drawText(QPoint(x, y + metrics.ascent()), title);
+  return y + metrics.height();
+}
+
+void DrawBox(QPainter& painter, const QRect& cell, TColor fill, TColor border, int penWidth) {
+  painter.fillRect(cell, ColorToQColor(fill));
+  SetPen(painter, border, penWidth);
+  painter.setBrush(Qt::NoBrush);
+  painter.drawRect(cell);
+}
+
+void DrawCellText(QPainter& painter, const QRect& cell, const QString& text, Qt::Alignment align, int inset,
+                  TColor colour) {
+  SetPen(painter, colour, 1);
+  painter.drawText(cell.adjusted(inset, 0, -inset, 0), int(align | Qt::AlignVCenter | Qt::TextSingleLine),
+                   text);
+}
+
+// --- data grid ---
+
+struct PrintedField {
+  DBGridColumn Column;
+  int DisplayWidth;  // characters
+};
+
+QString DBGridCellText(const MemTable& table, int row, int field, const DBGridPrint& grid) {
+  const MemField& def = table.FieldDef(field);
+  const QVariant& value = table.Value(row, field);
+  if (def.type != MemFieldType::kFloat) return value.toString();
+  const double number = value.toDouble();
+  if (number == 0) return {};
+  if (def.name == QLatin1String("ElapsedTime") || def.name == QLatin1String("TOD") ||
+      (grid.FloatsAsTimes && !def.name.contains(QLatin1String("Speed"))))
+    return FormatSeconds(number, true, grid.Decimals);
+  return QLocale().toString(number, 'f', 3);
+}
+
+class DBGridPrinter {
+ public:
+  DBGridPrinter(QPainter& painter, QPagedPaintDevice& printer, const DBGridPrint& grid)
+      : painter_(painter), printer_(printer), grid_(grid), size_(FontSizeOf(grid.Font, grid.FontSize)) {
+    const int xWidth = std::max(QFontMetrics(grid.Font).horizontalAdvance(QLatin1Char('X')), 1);
+    for (const DBGridColumn& column : grid.Columns)
+      if (column.ScreenWidth >= 1) fields_.append({column, column.ScreenWidth / xWidth});
+    int total = 0;
+    for (const PrintedField& field : fields_) total += (field.DisplayWidth + 1) * CharWidth();
+    if (total > 0 && printer.width() < total) size_ = std::max(printer.width() * size_ / total, 1);
+    row_height_ = size_ * printer.logicalDpiY() / 50;
+  }
+
+  void Print(const QString& title, int startY) {
+    title_ = title;
+    x_ = Pixels(LeftMargin, printer_);
+    y_ = startY != 0 ? startY : Pixels(TopMargin, printer_);
+    painter_.setBrush(Qt::white);
+    SetFontSize(painter_, grid_.Font, size_);
+    PageHead();
+    try {
+      const MemTable& table = *grid_.Table;
+      for (int recNo = 1; recNo <= table.RecordCount(); ++recNo) {
+        PrintRecord(table, table.RowOfRecord(recNo));
+        if (y_ + row_height_ > BottomLimit(printer_)) NewPage();
+      }
+    } catch (const std::exception&) {
+      ShowError(QStringLiteral("Error Printing!"));
+    }
+  }
+
+ private:
+  int CharWidth() const { return size_ * printer_.logicalDpiX() / 100; }
+  int CellWidth(const PrintedField& field) const { return (field.DisplayWidth + 1) * CharWidth(); }
+
+  void PageHead() {
+    y_ = WriteTitle(painter_, x_, y_, title_);
+    const TColor yellow = RGBToColor(255, 255, 0);
+    int x = x_;
+    for (const PrintedField& field : fields_) {
+      const QRect cell(x, y_, CellWidth(field), row_height_);
+      DrawBox(painter_, cell, yellow, ReadableFontColor(yellow, kBlack), kBorderPen);
+      const bool text = grid_.Table->FieldDef(field.Column.Field).type == MemFieldType::kString;
+      DrawCellText(painter_, cell, DBGridColumnLabel(*grid_.Table, field.Column),
+                   text ? Qt::AlignLeft : Qt::AlignRight, CharWidth(), kBlack);
+      x += cell.width();
+    }
+    y_ += row_height_;
+  }
+
+  void PrintRecord(const MemTable& table, int row) {
+    int x = x_;
+    for (const PrintedField& field : fields_) {
+      const QRect cell(x, y_, CellWidth(field), row_height_);
+      DrawBox(painter_, cell, kWhite, kBlack, kBorderPen);
+      const QString text = DBGridCellText(table, row, field.Column.Field, grid_);
+      const bool isText = table.FieldDef(field.Column.Field).type == MemFieldType::kString;
+      const Qt::Alignment align = !isText            ? Qt::AlignRight
+                                  : text.size() == 1 ? Qt::AlignHCenter
+                                                     : Qt::AlignLeft;
+      DrawCellText(painter_, cell, text, align, align == Qt::AlignHCenter ? 0 : CharWidth(), kBlack);
+      x += cell.width();
+    }
+    y_ += row_height_;
+  }
+
+  void NewPage() {
+    printer_.newPage();
+    y_ = Pixels(TopMargin, printer_);
+    PageHead();
+  }
+
+  QPainter& painter_;
+  QPagedPaintDevice& printer_;
+  const DBGridPrint& grid_;
+  QList<PrintedField> fields_;
+  int size_;
+  int row_height_ = 0;
+  int x_ = 0;
+  int y_ = 0;
+  QString title_;
+};
+
+// --- string grid ---
+
+class StringGridPrinter {
+ public:
+  StringGridPrinter(QPainter& painter, QPagedPaintDevice& printer, const StringGridPrint& grid)
+      : painter_(painter), printer_(printer), grid_(grid), size_(FontSizeOf(grid.Font, grid.FontSize)) {
+    const QString sample = QStringLiteral("1234567890").repeated(8);
+    QFont paperFont = grid.Font;
+    paperFont.setPointSize(size_);
+    const QFontMetrics screen(grid.Font);
+    scale_ = double(QFontMetrics(paperFont, &printer).horizontalAdvance(sample)) /
+             std::max(screen.horizontalAdvance(sample), 1);
+    int gridWidth = 0;
+    for (int col = 0; col < grid.Cells->ColCount(); ++col) gridWidth += std::max(ColWidth(col), 0) + 1;
+    const int printable = printer.width() - Pixels(LeftMargin + RightMargin, printer);
+    if (gridWidth > 0 && gridWidth * scale_ > printable) {
+      size_ = std::max(int(std::lround(size_ * double(printable) / gridWidth / scale_)), 1);
+      scale_ = double(printable) / gridWidth;
+    }
+    row_height_ = std::max(int(std::lround(screen.height() * scale_)), 1);
+  }
+
+  int Print(const QString& title, int startY) {
+    title_ = title;
+    const int top = Pixels(TopMargin, printer_);
+    x_ = Pixels(LeftMargin, printer_);
+    y_ = startY != 0 ? startY : top;
+    const int tableHeight = grid_.Cells->RowCount() * row_height_;
+    if (startY > 0 && y_ + tableHeight > BottomLimit(printer_) &&
+        top + tableHeight <= BottomLimit(printer_)) {
+      printer_.newPage();
+      y_ = top;
+    }
+    painter_.setBrush(Qt::white);
+    SetFontSize(painter_, grid_.Font, size_);
+    PageHead();
+    for (int row = 1; row < grid_.Cells->RowCount(); ++row) {
+      PrintRow(row);
+      if (y_ + row_height_ > BottomLimit(printer_)) {
+        printer_.newPage();
+        y_ = top;
+        PageHead();
+      }
+    }
+    return y_;
+  }
+
+ private:
+  int ColWidth(int col) const { return grid_.ColWidths.value(col, 0); }
+  int PaperWidth(int col) const { return int(std::lround(ColWidth(col) * scale_)); }
+  // A cell the grid shows black (or without a colour) prints on white.
+  TColor Fill(int col, int row) const {
+    const TColor colour = grid_.CellColor ? grid_.CellColor(col, row) : kWhite;
+    return colour == kBlack ? kWhite : colour;
+  }
+
+  void PageHead() {
+    y_ = WriteTitle(painter_, x_, y_, title_);
+    int x = x_;
+    for (int col = 0; col < grid_.Cells->ColCount(); ++col) {
+      if (ColWidth(col) <= 0) continue;
+      const QRect cell(x, y_, PaperWidth(col), row_height_);
+      const TColor fill = Fill(col, 0);
+      DrawBox(painter_, cell, fill, ReadableFontColor(fill, kBlack), kBorderPen);
+      DrawCellText(painter_, cell, grid_.Cells->Cell(col, 0), Qt::AlignHCenter, 0,
+                   ColorBrightness(fill) < 51 ? kWhite : kBlack);
+      x += cell.width();
+    }
+    y_ += row_height_;
+  }
+
+  void PrintRow(int row) {
+    int x = x_;
+    bool first = true;
+    for (int col = 0; col < grid_.Cells->ColCount(); ++col) {
+      if (ColWidth(col) <= 0) continue;
+      const QRect cell(x, y_, PaperWidth(col), row_height_);
+      const TColor fill = Fill(col, row);
+      DrawBox(painter_, cell, fill, kBlack, int(std::lround(scale_)));
+      font_colour_ = ReadableFontColor(fill, font_colour_);
+      const bool driver = grid_.Cells->Cell(col, 0) == QLatin1String("Driver");
+      const Qt::Alignment align = first ? Qt::AlignHCenter : driver ? Qt::AlignLeft : Qt::AlignRight;
+      DrawCellText(painter_, cell, grid_.Cells->Cell(col, row), align,
+                   align == Qt::AlignRight ? int(std::lround(2 * scale_)) : 0, font_colour_);
+      x += cell.width();
+      first = false;
+    }
+    y_ += row_height_;
+  }
+
+  QPainter& painter_;
+  QPagedPaintDevice& printer_;
+  const StringGridPrint& grid_;
+  int size_;
+  double scale_ = 1;
+  int row_height_ = 1;
+  int x_ = 0;
+  int y_ = 0;
+  TColor font_colour_ = kBlack;
+  QString title_;
+};
+
+}  // namespace
+
+QString DBGridColumnLabel(const MemTable& table, const DBGridColumn& column) {
+  return column.Label.isEmpty() ? table.FieldDef(column.Field).name : column.Label;
+}
+
+int PrinterPixelsPerInchX(const QPagedPaintDevice& printer) { return printer.logicalDpiX(); }
+
+int PrinterOffsetY(const QPagedPaintDevice& printer) {
+  return printer.pageLayout().paintRectPixels(printer.logicalDpiY()).top();
+}
+
+void PrintDBGrid(QPainter& painter, QPagedPaintDevice& printer, const DBGridPrint& grid, const QString& title,
+                 int startY) {
+  if (grid.Table) DBGridPrinter(painter, printer, grid).Print(title, startY);
+}
+
+int PrintStringGrid(QPainter& painter, QPagedPaintDevice& printer, const StringGridPrint& grid,
+                    const QString& title, int startY) {
+  return grid.Cells ? StringGridPrinter(painter, printer, grid).Print(title, startY) : startY;
+}
+
+QString PrintTitle(const QString& caption) {
+  return caption + QLatin1Char(' ') + LiveSessionInfo.EventName + QLatin1Char('-') +
+         LiveSessionInfo.TrackName + QStringLiteral(" (Printed at:") +
+         QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) + QLatin1Char(')');
+}
+
+void PrintReport(QPagedPaintDevice& printer, const QString& caption,
+                 const std::function<void(QPainter&, const QString& title, int y)>& printTable) {
+  QPainter painter;
+  if (!painter.begin(&printer)) {
+    ShowError(QStringLiteral("Error Printing!"));
+    return;
+  }
+  const auto resetCanvas = [&painter] {
+    painter.setBrush(Qt::white);
+    SetPen(painter, kBlack, 1);
+    QFont font = painter.font();
+    font.setPointSize(10);
+    painter.setFont(font);
+  };
+  const QString header = QString::fromUtf8(kApplicationTitle) + QStringLiteral(" - ") + kPrintNotice;
+  const int x = Pixels(LeftMargin, printer);
+  resetCanvas();
+  const int y = WriteTitle(painter, x, Pixels(TopMargin, printer), header);
+  printTable(painter, PrintTitle(caption), y);
+  resetCanvas();
+  const int noticeHeight = QFontMetrics(painter.font(), &printer).height();
+  WriteTitle(painter, x, printer.height() - PrinterOffsetY(printer) - noticeHeight, header);
+  painter.end();
+}
+
+}  // namespace tarvik

@@ -1,0 +1,71 @@
+#pragma once
+// The two table printers of the report windows and the page they print on. PrintDBGrid prints the
+// records of a table behind a data grid as a boxed table with a yellow header row; PrintStringGrid
+// prints a string grid's cells as a boxed table in the colours the grid shows (taken from the grid's
+// own cell-colouring rule). Both write a title line and the header row at the top of every page,
+// break pages at the bottom margin and shrink the font when the table is wider than the page; neither
+// starts or ends the print job. PrintReport is a report window's Print command after its dialog: the
+// header line, the title, one of the printers and the footer line, on a printer or a PDF writer.
+#include <QFont>
+#include <QList>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QString>
+#include <functional>
+
+#include "common/colours.h"
+#include "common/widgets/grid_cells.h"
+#include "platform/mem_table.h"
+
+namespace tarvik {
+
+// The printer's horizontal resolution (pixels per inch) and its physical top offset in pixels.
+int PrinterPixelsPerInchX(const QPagedPaintDevice& printer);
+int PrinterOffsetY(const QPagedPaintDevice& printer);
+
+// A field of the grid's table, its column's width on screen (0 or less: not shown) and its display
+// label (empty: the field's name).
+struct DBGridColumn {
+  int Field = 0;
+  int ScreenWidth = 0;
+  QString Label;
+};
+
+// The label a column shows.
+QString DBGridColumnLabel(const MemTable& table, const DBGridColumn& column);
+
+struct DBGridPrint {
+  const MemTable* Table = nullptr;
+  QList<DBGridColumn> Columns;
+  QFont Font;        // the grid's font
+  int FontSize = 0;  // 0: the grid font's size
+  bool FloatsAsTimes = false;
+  int Decimals = 3;
+};
+
+// Prints from y (0: the top margin). An error while printing the records shows "Error Printing!".
+void PrintDBGrid(QPainter& painter, QPagedPaintDevice& printer, const DBGridPrint& grid, const QString& title,
+                 int startY);
+
+struct StringGridPrint {
+  const GridCells* Cells = nullptr;
+  QList<int> ColWidths;  // screen widths; a column of 0 or less is not printed
+  int RowHeight = 0;     // 0: the screen height of "X" in the font
+  QFont Font;
+  int FontSize = 0;
+  std::function<TColor(int col, int row)> CellColor;  // the background the grid shows the cell with
+};
+
+// Prints from y (0: the top margin) and returns the y below the last printed row.
+int PrintStringGrid(QPainter& painter, QPagedPaintDevice& printer, const StringGridPrint& grid,
+                    const QString& title, int startY);
+
+// The title of a printed report: caption, event and track of the live session and the print time.
+QString PrintTitle(const QString& caption);
+
+// Runs the Print command of a report window on a printer: the header line (application title and the
+// notice), `printTable` (given the painter, the title and the y below the header), and the footer.
+void PrintReport(QPagedPaintDevice& printer, const QString& caption,
+                 const std::function<void(QPainter&, const QString& title, int y)>& printTable);
+
+}  // namespace tarvik

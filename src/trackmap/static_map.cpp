@@ -1,0 +1,471 @@
+// The static layer of a map: background, pit lane, the track in the colour of the flag (or coloured by
+// a comparison), the timing lines with their labels and temperatures, the control line and the
+// custom labels. It is rendered into a cache only when something changed; every refresh starts from
+// a copy of the cache.
+#include <QPainter>
+#include <cstring>
+#include <exception>
+
+#include "common/point_rotation.h"
+#include "common/rounding.h"
+#include "feed/feed_units.h"
+#include "model/competitor_registry.h"
+#include "model/lap_deltas.h"
+#include "model/model_globals.h"
+#include "model/track_registry.h"
+#include "trackmap/map_display.h"
+#include "trackmap/map_painting.h"
+#include "trackmap/section_stretch.h"
+
+namespace tarvik {
+
+namespace {
+
+constexpr double kQuarterTurn = 1.570788;  // the map's own right angle and half turn, not pi / 2 and pi
+constexpr double kHalfTurn = 3.141576;
+constexpr TColor kRed = 0x0000FF;
+constexpr TColor kBlue = 0xFF0000;
+constexpr TColor kLime = 0x00FF00;
+constexpr TColor kGreen = 0x008000;
+
+// Clears a flag on every way out of the drawing, so that a failing step never leaves the map stuck.
+class DrawingScope {
+ public:
+  explicit DrawingScope(bool& flag) : flag_(flag) { flag_ = true; }
+  ~DrawingScope() { flag_ = false; }
+  DrawingScope(const DrawingScope&) = delete;
+  DrawingScope& operator=(const DrawingScope&) = delete;
+
+ private:
+  bool& flag_;
+};
+
+QPoint Shifted(QPoint point, const TMapDrawContext& context) {
+  return point + QPoint(context.OriginX, context.OriginY);
+}
+
+// Every step-th point of the screen outline, ending on its last point.
+QList<QPoint> ThinnedOutline(const QList<QPoint>& screen, int step, qsizetype count) {
+  QList<QPoint> points;
+  points.reserve(count);
+  for (qsizetype k = 0; k < count - 1; ++k) points.append(screen.at(std::min(k * step, screen.size() - 1)));
+  points.append(screen.last());
+  return points;
+}
+
+// The marked points of an outline and its first point again.
+QList<QPoint> MarkedOutline(const TMapView& view, const TTrackPoints& outline) {
+  QList<QPoint> points;
+  points.reserve(outline.size() + 1);
+  for (const TTrackArray& point : outline)
+    if (point.Marked) points.append(view.TrackToScreen(point));
+  points.append(view.TrackToScreen(outline.first()));
+  return points;
+}
+
+TColor TrackStatusColour(const TMapSettings& settings, bool trackColorIsFlag) {
+  const QString& status = ViewSessionInfo.TrackStatus;
+  if (status.isEmpty()) return settings.TrackColor;
+  switch (status.at(0).unicode()) {
+    case 'G':
+      if (!trackColorIsFlag) return settings.TrackColor;
+      return ColorBrightness(settings.BGColor) < 50 ? kLime : kGreen;
+    case 'Y':
+      return settings.Caution;
+    case 'R':
+      return kRed;
+    case 'K':
+    case 'W':
+      return ViewSessionInfo.PreviousTrackStatus.startsWith(u'Y') ? settings.Caution : settings.TrackColor;
+    case 'C':
+      return trackColorIsFlag ? kBlue : settings.TrackColor;
+    default:
+      return settings.TrackColor;
+  }
+}
+
+QString TelemetryCaption(TTelemetryChannel channel) {
+  switch (channel) {
+    case TTelemetryChannel::CarSpeed:
+      return QStringLiteral("Telemetry - Car Speed");
+    case TTelemetryChannel::Gear:
+      return QStringLiteral("Telemetry - Gear");
+    case TTelemetryChannel::Throttle:
+      return QStringLiteral("Telemetry - Throttle");
+    case TTelemetryChannel::Brake:
+      return QStringLiteral("Telemetry - Braking");
+    case TTelemetryChannel::None:
+      break;
+  }
+  return QStringLiteral("Telemetry");
+}
+
+// A section's stretch from the control line; its middle is where labels go.
+TSectionStretch StretchOf(const TSectionData& section, bool trap) {
+  TSectionStretch s = WrappedSectionStretch(section);
+  s.mid = s.start + ((trap ? std::max(s.start, s.end) : s.end) - s.start) / 2;
+  return s;
+}
+
+bool IsShownSection(const TSectionData& section, const TMapOptions& options) {
+  const QString& type = section.SectionType;
+  return (type.contains(u'S') && options.StandardSections) ||
+         (type.contains(u'C') && options.CustomSections) ||
+         (type.contains(u'I') && options.IntermediateSections);
+}
+
+// A speed trap with a label: a timed section whose name is not a pit name ("P" and more).
+bool IsLabelledTrap(const TSectionData& trap) {
+  return !(trap.Name.size() >= 2 && trap.Name.startsWith(u'P'));
+}
+
+QString SectionText(const TSectionData& section) {
+  return UseAlternateSectionNames ? section.Alias : section.Name;
+}
+
+}  // namespace
+
+void DrawMapPolyline(TMapDrawContext& context, int width, const TMapSettings& settings) {
+  if (context.Points.size() < 2 || !context.Canvas) return;
+  if (context.OriginX > 0 || context.OriginY > 0) {
+    for (QPoint& point : context.Points) point = Shifted(point, context);
+  }
+  const bool plainBand =
+      context.BandColor == settings.TrackColor || context.BandColor == PitColor || width > 0;
+  const double bandWidth = plainBand ? static_cast<double>(width) : 5.0;
+  QPainter& canvas = *context.Canvas;
+  canvas.save();
+  canvas.setRenderHint(QPainter::Antialiasing);
+  canvas.setBrush(Qt::NoBrush);
+  canvas.setPen(QPen(Color32(context.BandColor), bandWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  canvas.drawPolyline(context.Points.constData(), static_cast<int>(context.Points.size()));
+  canvas.restore();
+}
+
+void TMapDisplay::SetImageSize(QSize size) {
+  if (size.isEmpty()) size = QSize(1, 1);
+  if (bmpBuffer.size() == size) return;
+  bmpBuffer = QImage(size, QImage::Format_ARGB32_Premultiplied);
+  bmpBuffer.fill(Color32(Settings.BGColor));
+  StaticMap = QImage();
+  MapChanged = true;
+}
+
+void TMapDisplay::DrawTrackMap(QImage* target) {
+  if (View.TrackScreenPoints.isEmpty()) return;
+  if (bmpBuffer.isNull() && !target) {
+    Caption = QStringLiteral("No where to draw.");
+    return;
+  }
+  if (ViewSessionInfo.TimeFactor < 1) ViewSessionInfo.TimeFactor = 1;
+  if (Drawing) return;
+  const DrawingScope drawing(Drawing);
+  if (!target && !MapChanged && !StaticMap.isNull()) {
+    CopyStaticLayer();
+    return;
+  }
+  if (target && !MapChanged) return;
+
+  QImage fresh;
+  if (!target) {
+    fresh = QImage(bmpBuffer.size(), QImage::Format_ARGB32_Premultiplied);
+    fresh.fill(Color32(Settings.BGColor));
+  }
+  QImage& picture = target ? *target : fresh;
+  QPainter canvas(&picture);
+  TMapDrawContext context;
+  context.Target = &picture;
+  context.Canvas = &canvas;
+  context.Width = picture.width();
+  context.Height = picture.height();
+  try {
+    RenderStaticLayer(context);
+  } catch (const std::exception& error) {
+    Caption = QStringLiteral("Error drawing map: ") + QString::fromUtf8(error.what());
+  }
+  canvas.end();
+  if (target) return;  // the cache stays as it was; MapChanged keeps it due for rendering
+  StaticMap = fresh;
+  CopyStaticLayer();
+  MapChanged = false;
+}
+
+// The refresh draws the cars on a copy of the static layer; the buffer keeps its own pixels, so a
+// refresh copies them without allocating.
+void TMapDisplay::CopyStaticLayer() {
+  const bool fits = bmpBuffer.size() == StaticMap.size() && bmpBuffer.format() == StaticMap.format() &&
+                    bmpBuffer.bytesPerLine() == StaticMap.bytesPerLine();
+  if (!fits) {
+    bmpBuffer = StaticMap.copy();
+    return;
+  }
+  std::memcpy(bmpBuffer.bits(), StaticMap.constBits(), static_cast<size_t>(StaticMap.sizeInBytes()));
+}
+
+void TMapDisplay::RenderStaticLayer(TMapDrawContext& context) {
+  QPainter& canvas = *context.Canvas;
+  UseFont(canvas, Settings.MapFont, Settings.MapFont.Color);
+  if (!BackgroundImage.isNull()) {
+    canvas.drawImage((context.Width - BackgroundImage.width()) / 2,
+                     (context.Height - BackgroundImage.height()) / 2, BackgroundImage);
+  }
+  DrawPitLane(context);
+  DrawDisplayType(context);
+  context.CurrentSection = -1;
+  UseFont(canvas, Settings.MapFont, Settings.MapFont.Color);
+  for (TTimeLine& line : TrackData.TimeLines) DrawTimeLine(context, line);
+  DrawControlLine(context);
+  if (Options.ShowCustomLabels) DrawCustomLabels(context);
+  if (Options.TrapSpeeds) PlaceTrapLabels(context);
+}
+
+void TMapDisplay::DrawPitLane(TMapDrawContext& context) {
+  const QList<QPoint>& screen = View.PitScreenPoints;
+  if (screen.isEmpty()) return;
+  const TTrackPoints& pit = View.ModelPit();
+  const int step = std::max(Settings.SmoothFactor, 1);
+  if (!pit.isEmpty() && pit.first().Marked) {
+    context.Points = MarkedOutline(View, pit);
+  } else {
+    context.Points = ThinnedOutline(screen, step, (screen.size() - 1) / step + 1);
+  }
+  const QChar state = ViewSessionInfo.TrackState;
+  if (state == u'C') {
+    context.BandColor = kRed;
+  } else if (state == u'M' || state == u'P') {
+    context.BandColor = Settings.Caution;
+  } else {
+    context.BandColor = PitColor;
+  }
+  DrawMapPolyline(context, Settings.TrackWidth / 2, Settings);
+}
+
+void TMapDisplay::DrawDisplayType(TMapDrawContext& context) {
+  switch (Options.DisplayType) {
+    case TMapDisplayType::Compare2Laps:
+      if (ChooseCompareLaps()) {
+        TLapTimes difference;
+        TLapTimes lap1 = CompareLap1, lap2 = CompareLap2;
+        LapDifference(difference, lap1, lap2, SectionRankByPercent);
+        DrawSectionColours(context, lap1, lap2, difference);
+      } else {
+        DrawBaseTrack(context);
+      }
+      Caption = CompareCaption();
+      break;
+    case TMapDisplayType::Summary:
+    case TMapDisplayType::VsBestLap:
+    case TMapDisplayType::VsBestSplits:
+    case TMapDisplayType::VsBestRollingLap:
+      // The analysis maps are not built: they show the base track they fall back to.
+      DrawBaseTrack(context);
+      break;
+    case TMapDisplayType::Default:
+    case TMapDisplayType::Telemetry:
+      try {
+        DrawBaseTrack(context);
+      } catch (const std::exception&) {
+        Caption = QStringLiteral("Error default map");
+      }
+      break;
+    case TMapDisplayType::None:
+      break;
+  }
+}
+
+void TMapDisplay::DrawBaseTrack(TMapDrawContext& context) {
+  const QList<QPoint>& screen = View.TrackScreenPoints;
+  const TTrackPoints& track = View.ModelTrack();
+  const int step = Settings.SmoothFactor;
+  if (!View.CircleTrack && !track.isEmpty() && track.first().Marked) {
+    context.Points = MarkedOutline(View, track);
+  } else if (step > 1 && screen.size() > 1000) {
+    context.Points = ThinnedOutline(screen, step, (screen.size() - 1) / step + 2);
+  } else {
+    context.Points = screen;
+  }
+  context.BandColor = TrackStatusColour(Settings, Options.TrackFlag);
+  DrawMapPolyline(context, Settings.TrackWidth, Settings);
+  if (Options.SectionLabels) DrawBaseTrackLabels(context);
+  if (Options.DisplayType == TMapDisplayType::Default) Caption = QStringLiteral("Track Map");
+  if (Options.DisplayType == TMapDisplayType::Telemetry) Caption = TelemetryCaption(Options.Telemetry);
+  context.CopyToImage = true;
+}
+
+// Each shown section and speed trap gets its name in a box centred above its middle point.
+void TMapDisplay::DrawBaseTrackLabels(TMapDrawContext& context) {
+  QPainter& canvas = *context.Canvas;
+  UseFont(canvas, Settings.MapFont, ReadableFontColor(Settings.LabelColor, Settings.MapFont.Color));
+  const QList<QPoint>& screen = View.TrackScreenPoints;
+  const auto label = [&](const TSectionData& section, const TSectionStretch& stretch) {
+    if (stretch.mid < 0 || stretch.mid > screen.size() - 1) return;
+    const QString text = SectionText(section);
+    context.TextSize = TextExtent(canvas, text);
+    const QPoint p = screen.at(stretch.mid);
+    const QRect box(p.x() - context.TextSize.width() / 2 + context.OriginX,
+                    p.y() - context.TextSize.height() + context.OriginY, context.TextSize.width(),
+                    context.TextSize.height());
+    canvas.fillRect(box, Color32(Settings.LabelColor));
+    TextOut(canvas, box.left(), box.top(), text);
+  };
+  if (!Options.HideSpeedTraps) {
+    for (const TSectionData& trap : TrackData.TimedSections) {
+      if (!IsLabelledTrap(trap)) continue;
+      context.CurrentSection = FindSection(trap.Name);
+      if (context.CurrentSection < 0) continue;
+      const TSectionData& section = TrackData.SectionList.at(context.CurrentSection);
+      label(section, StretchOf(section, true));
+    }
+  }
+  for (const TSectionData& shown : TrackData.SectionList) {
+    if (!IsShownSection(shown, Options)) continue;
+    context.CurrentSection = FindSection(shown.Name);
+    if (context.CurrentSection < 0) continue;
+    const TSectionData& section = TrackData.SectionList.at(context.CurrentSection);
+    label(section, StretchOf(section, false));
+  }
+}
+
+void TMapDisplay::DrawTimeLine(TMapDrawContext& context, TTimeLine& line) {
+  double d = line.Distance;
+  if (d >= TrackData.TrackLength * 2 * kMetresPerMile) d = 0;
+  const bool trackLine = line.Name == line.TrackTimeLine;
+  const QList<QPoint>& screen = trackLine ? View.TrackScreenPoints : View.PitScreenPoints;
+  const int64_t index = trackLine ? Round(d) : Trunc(d);
+  if (d < 0 || index + 25 >= screen.size() - 1) return;
+  const QPoint p = screen.at(index);
+  const QPoint rotated = RotatePoint(screen.at(index + 25), kQuarterTurn, p);
+  QPoint a = Shifted(rotated, context);
+  QPoint b = Shifted(RotatePoint(rotated, kHalfTurn, p), context);
+  if (!line.Active) return;
+  QPainter& canvas = *context.Canvas;
+  canvas.setPen(Color32(Settings.LabelColor));
+  canvas.drawLine(a, b);
+  if (Options.TimeLineLabels) {
+    UseFont(canvas, Settings.MapFont, ReadableFontColor(Settings.BGColor, Settings.MapFont.Color));
+    const QSize size = TextExtent(canvas, line.Name);
+    const auto lift = [](int& from, int& to, int extent) {
+      if (to - from < -5) {
+        to -= extent;
+      } else if (to - from > 5) {
+        from -= extent;
+      } else {
+        from -= extent / 2;
+        to -= extent / 2;
+      }
+    };
+    int ay = a.y(), by = b.y(), ax = a.x(), bx = b.x();
+    lift(ay, by, size.height());
+    lift(ax, bx, size.width());
+    a = {ax, ay};
+    b = {bx, by};
+    const QPoint at = trackLine != Options.FlipTimelineLabels ? b : a;
+    TextOut(canvas, at.x(), at.y(), line.Name);
+  }
+  if (Options.TrackTemperatures && line.TrackTempTime > 0) {
+    UseFont(canvas, Settings.TemperatureFont, Settings.TemperatureFont.Color);
+    QPoint at = a;
+    if (line.TempLocation_X != 0 || line.TempLocation_Y != 0) {
+      at = Shifted(View.PointToScreen({line.TempLocation_X, line.TempLocation_Y}), context);
+    } else {
+      const QPoint location = View.ScreenToTrack(a);
+      line.TempLocation_X = location.x();
+      line.TempLocation_Y = location.y();
+    }
+    const double temperature = ViewSessionInfo.Metric ? line.TrackTemp : line.TrackTemp * 9 / 5 + 32;
+    const QString text = QString::number(temperature, 'f', 1) + (ViewSessionInfo.Metric ? "°C" : "°F");
+    TextOut(canvas, at.x(), at.y() - TextExtent(canvas, "X").height() / 2, text);
+  }
+}
+
+void TMapDisplay::DrawControlLine(TMapDrawContext& context) {
+  const QList<QPoint>& screen = View.TrackScreenPoints;
+  const qsizetype n = screen.size();
+  const QPoint p0 = screen.first();
+  QPoint a = p0;
+  if (n > 3) a = RotatePoint(screen.at(n <= 100 ? 1 : n <= 500 ? 5 : 50), kQuarterTurn, p0);
+  QPoint b = RotatePoint(a, kHalfTurn, p0);
+  const auto place = [&context](QPoint point) {
+    point = Shifted(point, context);
+    return QPoint(std::clamp(point.x(), 0, context.Width - 1), std::clamp(point.y(), 0, context.Height - 1));
+  };
+  a = place(a);
+  b = place(b);
+  QPainter& canvas = *context.Canvas;
+  canvas.setPen(Color32(kRed));
+  const QPoint shift = std::abs(a.x() - b.x()) > 4 ? QPoint(0, 1) : QPoint(1, 0);
+  for (const QPoint offset : {QPoint(0, 0), -shift, shift}) canvas.drawLine(a + offset, b + offset);
+}
+
+void TMapDisplay::DrawCustomLabels(TMapDrawContext& context) {
+  QPainter& canvas = *context.Canvas;
+  for (const TLabelLocations& label : CustomLabels) {
+    const TMapFont& font = label.Font ? *label.Font : Settings.CustomFont;
+    UseFont(canvas, font, font.Color);
+    const QPoint p = View.PointToScreen({label.X, label.Y});
+    const QSize size = TextExtent(canvas, label.Caption);
+    TextOut(canvas, p.x() + context.OriginX - size.width() / 2, p.y() + context.OriginY - size.height() / 2,
+            label.Caption);
+  }
+}
+
+// Speed-trap labels not placed yet start at the control line.
+void TMapDisplay::PlaceTrapLabels(TMapDrawContext& context) {
+  const QList<QPoint>& screen = View.TrackScreenPoints;
+  const qsizetype n = screen.size();
+  const QPoint a = n > 3 ? RotatePoint(screen.at(n <= 100   ? 1
+                                                 : n <= 500 ? 5
+                                                            : 50),
+                                       kQuarterTurn, screen.first())
+                         : screen.first();
+  UseFont(*context.Canvas, Settings.TemperatureFont, Settings.TemperatureFont.Color);
+  for (TSectionData& section : TrackData.SectionList) {
+    if (!section.SectionType.contains(u'T') || section.X != 0 || section.Y != 0) continue;
+    const QPoint location = View.ScreenToTrack(Shifted(a, context));
+    section.X = location.x();
+    section.Y = location.y();
+  }
+}
+
+// "P1" (or "X") is the race leader; any other text a car number, found and never added.
+bool TMapDisplay::ChooseCompareLaps() {
+  const auto slotOf = [](const QString& number) {
+    if ((number == QLatin1String("P1") || number == QLatin1String("X")) && LiveRunningOrder.size() > 1)
+      return LiveRunningOrder.at(1).Slot;
+    return FindCompetitor(number);
+  };
+  const int32_t slot1 = slotOf(Settings.RegNr1);
+  const int32_t slot2 = slotOf(Settings.RegNr2);
+  const auto valid = [](int32_t slot) {
+    return slot >= 0 && slot < Competitors.size() && slot < ViewCompetitors->size();
+  };
+  if (CompareLapCode1.isEmpty() || CompareLapCode2.isEmpty() || !valid(slot1) || !valid(slot2)) return false;
+  const auto lapOf = [](const TCompetitorInfo& car, const QString& number,
+                        const QString& code) -> std::optional<TLapTimes> {
+    if (code == QLatin1String("BL")) return car.FastLapData;
+    if (code == QLatin1String("OPT")) return number == QLatin1String("X") ? SessionBestLap : car.OptimalLap;
+    if (code == QLatin1String("RL")) return car.RollingLap;
+    bool ok = false;
+    const int n = code.toInt(&ok);
+    if (!ok || n <= 0 || n > car.LapTimes.size() - 1) return std::nullopt;
+    return car.LapTimes.at(n);
+  };
+  const std::optional<TLapTimes> lap1 = lapOf(ViewCompetitors->at(slot1), Settings.RegNr1, CompareLapCode1);
+  const std::optional<TLapTimes> lap2 = lapOf(ViewCompetitors->at(slot2), Settings.RegNr2, CompareLapCode2);
+  if (lap1) CompareLap1 = *lap1;
+  if (lap2) CompareLap2 = *lap2;
+  return lap1 && lap2;
+}
+
+QString TMapDisplay::CompareCaption() const {
+  if (Docked) return QStringLiteral("Compare Map");
+  const int32_t factor = std::max(ViewSessionInfo.TimeFactor, 1);
+  const auto time = [factor](int64_t t) {
+    return QString::number(static_cast<double>(t) / 1000.0 / factor, 'f', ViewSessionInfo.TimeDigits);
+  };
+  return "Compare 2 Laps: Car #" + Settings.RegNr1 + " Lap " + QString::number(CompareLap1.Lap) + " (" +
+         time(CompareLap1.LapTime) + ") vs. Car #" + Settings.RegNr2 + " Lap " +
+         QString::number(CompareLap2.Lap) + " (" + time(CompareLap2.LapTime) + ")";
+}
+
+}  // namespace tarvik

@@ -1,0 +1,76 @@
+// CSV files of tables and string grids: quoting, formula-safe text cells, the time of day, the lines
+// of every record and visible column, the file name and a file that cannot be written.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "common/csv_file.h"
+#include "common/dataset_csv.h"
+#include "common/widgets/grid_csv.h"
+
+namespace tarvik {
+namespace {
+
+TEST(CsvCellTest, QuotesSeparatorsAndMakesFormulaTextsSafe) {
+  struct Case {
+    QString text;
+    bool textCell;
+    QString cell;
+  };
+  const Case cases[] = {
+      {"Smith", true, "Smith"},
+      {"Smith, J.", true, "\"Smith, J.\""},
+      {"The \"Flash\"", true, "\"The \"\"Flash\"\"\""},
+      {"two\nlines", true, "\"two\nlines\""},
+      {"=HYPERLINK(\"x\")", true, "\"'=HYPERLINK(\"\"x\"\")\""},
+      {"+1 Lap", true, "'+1 Lap"},
+      {"@SUM(A1)", true, "'@SUM(A1)"},
+      {"-0.123", true, "-0.123"},  // a negative delta stays a number
+      {"-cmd", false, "-cmd"},     // only text cells are changed
+      {"", true, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CsvCell(c.text, c.textCell), c.cell) << c.text.toStdString();
+}
+
+TEST(CsvFileTest, ANameWithoutExtensionGetsCsvAndAnUnwritableFileRaises) {
+  EXPECT_EQ(CsvFileName("report"), "report.csv");
+  EXPECT_EQ(CsvFileName("report.txt"), "report.txt");
+  QTemporaryDir dir;
+  WriteCsvFile(dir.filePath("report"), {"a,b", "1,2"});
+  QFile file(dir.filePath("report.csv"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), "a,b\r\n1,2\r\n");
+  EXPECT_THROW(WriteCsvFile(dir.filePath("missing/report.csv"), {"a"}), CsvFileError);
+}
+
+TEST(DataSetCsvTest, EveryFieldAndRecordWithTimesOfDayAndQuotedTexts) {
+  MemTable table;
+  table.AddField("Car", MemFieldType::kString);
+  table.AddField("TOD", MemFieldType::kFloat);
+  table.AddField("LapTime", MemFieldType::kFloat);
+  table.AddField("Driver", MemFieldType::kString);
+  const QVariantList rows[] = {
+      {"7", 45296.5, 83.5, "Smith, J."}, {"12", 90000.0, 84.25, "=1+1"}, {"3", {}, {}, {}}};
+  for (const QVariantList& values : rows) {
+    const int row = table.AppendRow();
+    for (int field = 0; field < values.size(); ++field) table.SetValue(row, field, values[field]);
+  }
+  EXPECT_EQ(DataSetCsvLines(table),
+            (QStringList{"Car,TOD,LapTime,Driver,", "7,12:34:56.500,83.5,\"Smith, J.\",",
+                         "12,01:00:00.000,84.25,'=1+1,", "3,,,,"}));
+  QTemporaryDir dir;
+  SaveDataSetToCSV(nullptr, dir.filePath("none.csv"));
+  EXPECT_FALSE(QFile::exists(dir.filePath("none.csv")));
+}
+
+TEST(GridCsvTest, ColumnZeroAlwaysAndOtherColumnsOnlyWhenShown) {
+  GridCells cells(4, 2);
+  const QStringList texts = {"Pos", "Nr", "Driver", "S1", "1", "7", "Smith, J.", "-0.120"};
+  for (int i = 0; i < texts.size(); ++i) cells.SetCell(i % 4, i / 4, texts[i]);
+  EXPECT_EQ(GridCsvLines(cells, {0, 40, 0, 40}), (QStringList{"Pos,Nr,S1", "1,7,-0.120"}));
+  EXPECT_EQ(GridCsvLines(cells, {40, 40, 40}), (QStringList{"Pos,Nr,Driver,S1", "1,7,\"Smith, J.\",-0.120"}));
+}
+
+}  // namespace
+}  // namespace tarvik

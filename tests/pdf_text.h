@@ -1,0 +1,20 @@
+#pragma once
+// The text of a PDF file as pdftotext reads it (layout kept), to check what a print wrote.
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+namespace tarvik::test {
+
+// Empty when the file cannot be read.
+inline QString PdfText(const QString& path) {
+  QProcess reader;
+  reader.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+  if (!reader.waitForFinished(30000) || reader.exitCode() != 0) return {};
+  return QString::fromUtf8(reader.readAllStandardOutput());
+}
+
+// The number of pages of the text (pdftotext ends each page with a form feed).
+inline int PdfPageCount(const QString& text) { return int(text.count(QLatin1Char('\f'))); }
+
+}  // namespace tarvik::test
