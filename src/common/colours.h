@@ -22,6 +22,15 @@ constexpr TColor kButtonFaceColor = kSystemColorFlag | 15;
 constexpr TColor RGBToColor(int red, int green, int blue) {
   return TColor(red & 0xFF) | TColor(green & 0xFF) << 8 | TColor(blue & 0xFF) << 16;
 }
+// The standard named colours the grids and banners paint with.
+constexpr TColor kRedColor = RGBToColor(255, 0, 0);
+constexpr TColor kLimeColor = RGBToColor(0, 255, 0);
+constexpr TColor kBlueColor = RGBToColor(0, 0, 255);
+constexpr TColor kYellowColor = RGBToColor(255, 255, 0);
+constexpr TColor kAquaColor = RGBToColor(0, 255, 255);
+constexpr TColor kSilverColor = RGBToColor(192, 192, 192);
+constexpr TColor kOrangeColor = RGBToColor(255, 165, 0);
+constexpr TColor kFuchsiaColor = RGBToColor(255, 0, 255);
 constexpr int ColorRed(TColor color) { return color & 0xFF; }
 constexpr int ColorGreen(TColor color) { return (color >> 8) & 0xFF; }
 constexpr int ColorBlue(TColor color) { return (color >> 16) & 0xFF; }

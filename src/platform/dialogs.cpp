@@ -51,11 +51,21 @@ QString NonInteractiveDialogs::OpenFileName(const FileDialogOptions&) { return {
 
 QString NonInteractiveDialogs::SaveFileName(const FileDialogOptions&) { return {}; }
 
+std::optional<QColor> NonInteractiveDialogs::ChooseColor(const QString&, const QColor&) {
+  return std::nullopt;
+}
+
+bool NonInteractiveDialogs::ShowPrintDialog(QPrinter&) { return false; }
+
 void ScriptedDialogs::QueueAnswer(DialogButton answer) { answers_.append(answer); }
 
 void ScriptedDialogs::QueueInput(std::optional<QString> answer) { inputs_.append(std::move(answer)); }
 
 void ScriptedDialogs::QueueFileName(const QString& fileName) { file_names_.append(fileName); }
+
+void ScriptedDialogs::QueueColor(std::optional<QColor> color) { colors_.append(color); }
+
+void ScriptedDialogs::QueuePrint(bool print) { prints_.append(print); }
 
 const QList<ScriptedDialogs::Call>& ScriptedDialogs::Calls() const { return calls_; }
 
@@ -100,6 +110,16 @@ QString ScriptedDialogs::OpenFileName(const FileDialogOptions& options) {
 QString ScriptedDialogs::SaveFileName(const FileDialogOptions& options) {
   calls_.append({CallType::SaveFile, MessageKind::Information, options.title, {}, NoButton, options});
   return file_names_.isEmpty() ? QString() : file_names_.takeFirst();
+}
+
+std::optional<QColor> ScriptedDialogs::ChooseColor(const QString& title, const QColor&) {
+  calls_.append({CallType::Color, MessageKind::Information, title, {}, NoButton, {}});
+  return colors_.isEmpty() ? std::nullopt : colors_.takeFirst();
+}
+
+bool ScriptedDialogs::ShowPrintDialog(QPrinter&) {
+  calls_.append({CallType::Print, MessageKind::Information, {}, {}, NoButton, {}});
+  return !prints_.isEmpty() && prints_.takeFirst();
 }
 
 Dialogs& AppDialogs() { return installed ? *installed : FallbackDialogs(); }

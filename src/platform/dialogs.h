@@ -4,11 +4,14 @@
 // Qt dialogs; tests install ScriptedDialogs, which answers from a queue and records every question;
 // with none installed, or in an unattended run, NonInteractiveDialogs gives each call its default
 // answer at once. No caller ever blocks on a dialog that nobody can answer.
+#include <QColor>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
 #include <optional>
+
+class QPrinter;
 
 namespace tarvik {
 
@@ -50,10 +53,14 @@ class Dialogs {
   // The chosen file's full path, or an empty text when cancelled.
   virtual QString OpenFileName(const FileDialogOptions& options) = 0;
   virtual QString SaveFileName(const FileDialogOptions& options) = 0;
+  // A colour dialog opened on a colour: the colour chosen, or nothing when cancelled.
+  virtual std::optional<QColor> ChooseColor(const QString& title, const QColor& initial) = 0;
+  // The print dialog for a printer: true to print (the printer then holds the choices made).
+  virtual bool ShowPrintDialog(QPrinter& printer) = 0;
 };
 
 // Answers every call at once with its default: messages go to the log, questions take their default
-// button, prompts are cancelled, file dialogs give no file.
+// button, prompts, colour and print dialogs are cancelled, file dialogs give no file.
 class NonInteractiveDialogs final : public Dialogs {
  public:
   void ShowMessage(MessageKind kind, const QString& title, const QString& text) override;
@@ -63,13 +70,15 @@ class NonInteractiveDialogs final : public Dialogs {
                                     const QString& value) override;
   QString OpenFileName(const FileDialogOptions& options) override;
   QString SaveFileName(const FileDialogOptions& options) override;
+  std::optional<QColor> ChooseColor(const QString& title, const QColor& initial) override;
+  bool ShowPrintDialog(QPrinter& printer) override;
 };
 
 // For tests: each call is recorded and takes the next queued answer of its type; with none queued it
 // answers as NonInteractiveDialogs does.
 class ScriptedDialogs final : public Dialogs {
  public:
-  enum class CallType { Message, Question, Input, OpenFile, SaveFile };
+  enum class CallType { Message, Question, Input, OpenFile, SaveFile, Color, Print };
   struct Call {
     CallType type;
     MessageKind kind = MessageKind::Information;
@@ -82,6 +91,9 @@ class ScriptedDialogs final : public Dialogs {
   void QueueAnswer(DialogButton answer);
   void QueueInput(std::optional<QString> answer);
   void QueueFileName(const QString& fileName);
+  void QueueColor(std::optional<QColor> color);
+  // The next print dialog prints (or is cancelled).
+  void QueuePrint(bool print);
 
   const QList<Call>& Calls() const;
   // The texts of every message and question, in order.
@@ -95,9 +107,13 @@ class ScriptedDialogs final : public Dialogs {
                                     const QString& value) override;
   QString OpenFileName(const FileDialogOptions& options) override;
   QString SaveFileName(const FileDialogOptions& options) override;
+  std::optional<QColor> ChooseColor(const QString& title, const QColor& initial) override;
+  bool ShowPrintDialog(QPrinter& printer) override;
 
  private:
   QList<Call> calls_;
+  QList<std::optional<QColor>> colors_;
+  QList<bool> prints_;
   QList<DialogButton> answers_;
   QList<std::optional<QString>> inputs_;
   QStringList file_names_;

@@ -11,10 +11,10 @@
 
 #include "common/colours.h"
 #include "common/install_location.h"
+#include "common/widgets/menu_command.h"
 #include "common/widgets/string_grid.h"
 #include "model/model_globals.h"
 #include "platform/ini_file.h"
-#include "scoreboard/popup_menu_command.h"
 #include "scoreboard/scoreboard_columns.h"
 #include "scoreboard/scoreboard_fields.h"
 #include "scoreboard/scoreboard_placement.h"
@@ -136,7 +136,7 @@ void TF7::BuildSessionPanel() {
 
 QAction* TF7::AddCommand(const char* name, const QString& caption, void (TF7::*handler)(),
                          const QKeySequence& shortcut) {
-  QAction* item = AddPopupMenuCommand(*this, *ppmMenu, name, caption, shortcut);
+  QAction* item = AddMenuCommand(this, ppmMenu, name, caption, shortcut);
   if (handler) connect(item, &QAction::triggered, this, handler);
   return item;
 }

@@ -8,12 +8,12 @@
 #include <QVBoxLayout>
 
 #include "common/form_layout_values.h"
+#include "common/widgets/menu_command.h"
 #include "common/widgets/string_grid.h"
 #include "model/model_globals.h"
 #include "model/session_database.h"
 #include "platform/dialogs.h"
 #include "scoreboard/grid_text.h"
-#include "scoreboard/popup_menu_command.h"
 
 namespace tarvik {
 
@@ -62,7 +62,7 @@ TfrmFlagTimes::TfrmFlagTimes(QWidget* owner)
 
 QAction* TfrmFlagTimes::AddCommand(const char* name, const QString& caption, void (TfrmFlagTimes::*handler)(),
                                    const QKeySequence& shortcut) {
-  QAction* item = AddPopupMenuCommand(*this, *ppmMenu, name, caption, shortcut);
+  QAction* item = AddMenuCommand(this, ppmMenu, name, caption, shortcut);
   if (handler) connect(item, &QAction::triggered, this, handler);
   return item;
 }

@@ -166,7 +166,10 @@ class TfrmMain : public QMainWindow {
   void RefreshCrossingPopups(int32_t slot);
   void UndockAll(QObject* sender);
   void mnuLapGraphClick(QObject* sender);
+  void mnuAddGraphClick(QObject* sender);
   void ReloadWindowSettings(const IniFile& ini);
+  // The extra graph windows of the settings, one per saved slot, each loading its "Graph_" section.
+  void RecreateGraphWindows(int32_t count);
   // The extra scoreboard, map and graph windows that a save wrote to the file, counted.
   struct SavedWindowCounts {
     int32_t TimingWindows = 0;

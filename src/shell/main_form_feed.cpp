@@ -10,6 +10,8 @@
 #include "platform/dialogs.h"
 #include "shell/input_buffer.h"
 #include "shell/main_form.h"
+#include "shell/program_forms.h"
+#include "strategy/running_order_form.h"
 
 namespace tarvik {
 
@@ -63,6 +65,14 @@ void TfrmMain::InstallDispatcherHooks() {
   h.RefreshBestLapPopups = [this] { RefreshBestLapPopups(); };
   h.RefreshBestSplitPopups = [this] { RefreshBestSplitPopups(); };
   h.RefreshCrossingPopups = [this](int32_t slot) { RefreshCrossingPopups(slot); };
+  h.UpdateLineOrder = [](int32_t slot) {
+    if (Forms.frmRunningOrder && slot >= 0 && slot < Competitors.size())
+      Forms.frmRunningOrder->UpdateLineOrder(Competitors[slot]);
+  };
+  h.UpdateBlendedFreeze = [](int32_t slot) {
+    if (Forms.frmRunningOrder && slot >= 0 && slot < Competitors.size())
+      Forms.frmRunningOrder->UpdateBlendedFreeze(Competitors[slot]);
+  };
   h.SetCaption = [this](const QString& caption) { setWindowTitle(caption); };
   h.UpdateTrackDefinition = [this](bool empty) { UpdateTrackDefinition(empty); };
   h.SetLiveSectionsColumns = [this](int count) { sgdLiveSections->SetColCount(count); };

@@ -132,6 +132,7 @@ void TfrmMain::BuildPopUpMenus() {
     return item;
   };
   command("mnuLapGraph", "Lap Chart Graph", "Shift+F7", &TfrmMain::mnuLapGraphClick);
+  command("mnuAddGraph", "Add Graph", "Ctrl+Shift+F3", &TfrmMain::mnuAddGraphClick);
   command("mnuScoreboard", "Scoreboard", "F7", &TfrmMain::OpenTimingWindow);
   command("mnuAddCustom", "Add Custom Popup", "Ctrl+Alt+C", &TfrmMain::AddCustom)
       ->setToolTip("Open Custom popup (Clocks, etc.)");
@@ -181,6 +182,8 @@ void TfrmMain::togglePopUps(QObject* sender) {
 }
 
 void TfrmMain::mnuLapGraphClick(QObject*) { TogglePopUpWindow(Forms.frmLapChartGraph); }
+
+void TfrmMain::mnuAddGraphClick(QObject*) { AddGraphWindow(this); }
 
 void TfrmMain::CloseAllPopups(QObject*) {
   FreeAll(TimingWindows);
@@ -252,14 +255,21 @@ void TfrmMain::UndockAll(QObject*) {
   for (TDockableForm* form : docked) form->Undock();
 }
 
+void TfrmMain::RecreateGraphWindows(int32_t count) {
+  FreeAll(GraphWindows);
+  for (int32_t slot = 0; slot < count; ++slot) GraphWindows.append(CreateGraphWindow(this, slot));
+}
+
 TfrmMain::SavedWindowCounts TfrmMain::SaveWindowSettings(IniFile& ini) {
   SavedWindowCounts counts;
   for (TDockableForm* form : DockableForms()) {
     auto* scoreboard = qobject_cast<TF7*>(form);
     if (!scoreboard || !TimingWindows.contains(scoreboard)) form->SaveSettings(&ini, {});
   }
-  // The open extra scoreboards are numbered again in order, so that a restart opens them all; extra
-  // graph windows do not exist yet; the open extra maps are counted.
+  // The open extra scoreboards are numbered again in order, so that a restart opens them all; the
+  // extra graph windows count by their slots, so that each comes back under its own "Graph_" section;
+  // the open extra maps are counted.
+  counts.Graphs = static_cast<int32_t>(GraphWindows.size());
   for (const QPointer<TF7>& scoreboard : TimingWindows) {
     if (!scoreboard || !scoreboard->Visible()) continue;
     const QString own = scoreboard->Section;
@@ -273,6 +283,7 @@ TfrmMain::SavedWindowCounts TfrmMain::SaveWindowSettings(IniFile& ini) {
 
 void TfrmMain::ReloadWindowSettings(const IniFile& ini) {
   RestoreMapWindows();
+  RecreateGraphWindows(ini.ReadInteger("Application", "Graphs", 0));
   FreeAll(TimingWindows);
   const int32_t scoreboards = ini.ReadInteger("Application", "TimingWindows", 0);
   for (int32_t n = 0; n < scoreboards; ++n) NumberedTimingWindow(n).setFont(sgdSessionResults->font());

@@ -15,6 +15,7 @@
 #include "shell/input_buffer.h"
 #include "shell/main_form.h"
 #include "shell/program_forms.h"
+#include "test_startup_environment.h"
 
 namespace tarvik {
 namespace {
@@ -26,9 +27,7 @@ class MainWindowReportsTest : public testing::Test {
     ClearInput();
     InstallDialogs(&dialogs_);
     SetCommandLineParams({"-offline"});
-    form_ = std::make_unique<TfrmMain>(StartupEnvironment{dir_.filePath("bin/tarvik"), dir_.filePath("data"),
-                                                          dir_.filePath("user"),
-                                                          dir_.filePath("registry.ini"), false});
+    form_ = std::make_unique<TfrmMain>(test::TestStartupEnvironment(dir_));
     ASSERT_TRUE(form_->StartupOK);
     CreateProgramForms(form_.get());
     form_->show();

@@ -18,6 +18,7 @@
 #include "platform/ini_file.h"
 #include "shell/input_buffer.h"
 #include "shell/main_form.h"
+#include "test_startup_environment.h"
 #include "trackmap/car_position_estimate.h"
 #include "trackmap/car_tracker_form.h"
 #include "trackmap/track_outline.h"
@@ -81,9 +82,7 @@ TEST_F(LiveTrackMapTest, AServedRaceMovesItsCarsRoundTheMapOfItsTrack) {
     ini.WriteString("TrackMap", "filename", "map.csv");
     ASSERT_TRUE(ini.UpdateFile());
   }
-  form_ = std::make_unique<TfrmMain>(StartupEnvironment{dir_.filePath("bin/tarvik"), dir_.filePath("data"),
-                                                        dir_.filePath("user"), dir_.filePath("registry.ini"),
-                                                        false});
+  form_ = std::make_unique<TfrmMain>(test::TestStartupEnvironment(dir_));
   ASSERT_TRUE(form_->StartupOK);
   form_->resize(1500, 900);
   form_->show();

@@ -21,6 +21,7 @@
 #include "shell/main_form.h"
 #include "shell/program_forms.h"
 #include "shell/replay_remote_form.h"
+#include "test_startup_environment.h"
 
 namespace tarvik {
 namespace {
@@ -31,9 +32,7 @@ class MainWindowDisplayTest : public testing::Test {
     ResetModelGlobals();
     InstallDialogs(&dialogs_);
     SetCommandLineParams({"-offline"});
-    form_ = std::make_unique<TfrmMain>(StartupEnvironment{dir_.filePath("bin/tarvik"), dir_.filePath("data"),
-                                                          dir_.filePath("user"),
-                                                          dir_.filePath("registry.ini"), false});
+    form_ = std::make_unique<TfrmMain>(test::TestStartupEnvironment(dir_));
     ASSERT_TRUE(form_->StartupOK);
     form_->resize(1400, 700);
     form_->show();

@@ -22,6 +22,7 @@
 #include "platform/ini_file.h"
 #include "shell/input_buffer.h"
 #include "shell/main_form.h"
+#include "test_startup_environment.h"
 
 namespace tarvik::test {
 namespace {
@@ -53,9 +54,7 @@ class MainWindowLiveSectionsTest : public testing::Test {
   }
   void StartWindow(const QStringList& params) {
     SetCommandLineParams(params);
-    form_ = std::make_unique<TfrmMain>(StartupEnvironment{dir_.filePath("bin/tarvik"), dir_.filePath("data"),
-                                                          dir_.filePath("user"),
-                                                          dir_.filePath("registry.ini"), false});
+    form_ = std::make_unique<TfrmMain>(test::TestStartupEnvironment(dir_));
     ASSERT_TRUE(form_->StartupOK);
     form_->resize(1500, 900);
     form_->show();

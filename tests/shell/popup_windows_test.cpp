@@ -34,6 +34,7 @@
 #include "shell/program_forms.h"
 #include "strategy/pit_stop_analysis_form.h"
 #include "strategy/running_order_form.h"
+#include "test_startup_environment.h"
 
 namespace tarvik {
 namespace {
@@ -81,9 +82,7 @@ class PopUpWindowsTest : public testing::Test {
   }
 
   void Start() {
-    form_ = std::make_unique<TfrmMain>(StartupEnvironment{dir_.filePath("bin/tarvik"), dir_.filePath("data"),
-                                                          dir_.filePath("user"),
-                                                          dir_.filePath("registry.ini"), false});
+    form_ = std::make_unique<TfrmMain>(test::TestStartupEnvironment(dir_));
     ASSERT_TRUE(form_->StartupOK);
     CreateProgramForms(form_.get());
     form_->setGeometry(0, 0, 1000, 620);
@@ -327,7 +326,7 @@ TEST_F(PopUpWindowsTest, TheRefreshesFollowTheSessionAndTheWindowsOptions) {
   Forms.F3->mnuManualUpdate->setChecked(true);
   EXPECT_FALSE(Forms.F3->Follows(DataChange::Laps));
   EXPECT_FALSE(Forms.frmGraphAnalysis->Follows(DataChange::Crossings));
-  Forms.frmGraphAnalysis->mnuCompareCurrentLap->setChecked(true);
+  Forms.frmGraphAnalysis->Graph.Options.Check("mnuCompareCurrentLap");
   EXPECT_TRUE(Forms.frmGraphAnalysis->Follows(DataChange::Crossings));
   EXPECT_TRUE(Forms.frmRunningOrder->Follows(DataChange::Crossings));
   Forms.frmRunningOrder->tmrUpdate->setInterval(1000);
@@ -338,6 +337,51 @@ TEST_F(PopUpWindowsTest, TheRefreshesFollowTheSessionAndTheWindowsOptions) {
   form_->RefreshBestLapPopups();
   form_->RefreshBestSplitPopups();
   EXPECT_FALSE(LapCompleted || NewBestLap || NewBestSplit);
+}
+
+TEST_F(PopUpWindowsTest, ExtraGraphWindowsKeepTheirSettingsThroughARestart) {
+  form_->Item("mnuAddGraph")->trigger();
+  form_->Item("mnuAddGraph")->trigger();
+  ASSERT_EQ(GraphWindows.size(), 2);
+  for (int slot = 0; slot < 2; ++slot) {
+    EXPECT_EQ(GraphWindows.at(slot)->objectName(), "Graph_" + QString::number(slot));
+    EXPECT_EQ(GraphWindows.at(slot)->Tag, slot);
+    EXPECT_TRUE(GraphWindows.at(slot)->isVisible());
+  }
+  LiveSessionInfo.RunType = "R";  // the gap chart is there for races only
+  TfrmGraphAnalysis& gaps = *GraphWindows.at(0);
+  gaps.Graph.LineWidth = 4;
+  gaps.ClickItem("mnuGapAnalysis");
+  TfrmGraphAnalysis& times = *GraphWindows.at(1);
+  times.Graph.PointSize = 6;
+  times.ClickItem("mnuSortByLapTimes");
+  const QRect rect(240, 150, 430, 300);
+  Place(times, rect);
+
+  Restart();
+  ASSERT_EQ(GraphWindows.size(), 2);
+  TfrmGraphAnalysis& gapsAgain = *GraphWindows.at(0);
+  TfrmGraphAnalysis& timesAgain = *GraphWindows.at(1);
+  EXPECT_EQ(gapsAgain.objectName(), "Graph_0");
+  EXPECT_EQ(timesAgain.Tag, 1);
+  EXPECT_EQ(gapsAgain.Graph.LineWidth, 4);
+  EXPECT_TRUE(gapsAgain.Graph.Options.Checked("mnuGapAnalysis"));
+  EXPECT_FALSE(gapsAgain.Graph.Options.Checked("mnuLapTimeAnalysis"));
+  EXPECT_EQ(timesAgain.Graph.PointSize, 6);
+  EXPECT_TRUE(timesAgain.Graph.Options.Checked("mnuSortByLapTimes"));
+  EXPECT_TRUE(timesAgain.Graph.Options.Checked("mnuLapTimeAnalysis"));
+  EXPECT_TRUE(timesAgain.isVisible());
+  EXPECT_EQ(Bounds(timesAgain), rect);
+  EXPECT_EQ(Forms.frmGraphAnalysis->Graph.LineWidth, 1) << "the first graph window keeps its own section";
+
+  // A closed window stays closed, and the next "Add Graph" reuses its slot.
+  gapsAgain.close();
+  Restart();
+  ASSERT_EQ(GraphWindows.size(), 2);
+  EXPECT_FALSE(GraphWindows.at(0)->isVisible());
+  form_->Item("mnuAddGraph")->trigger();
+  EXPECT_EQ(GraphWindows.size(), 2);
+  EXPECT_TRUE(GraphWindows.at(0)->isVisible());
 }
 
 TEST_F(PopUpWindowsTest, ScoreboardsReuseTheirNumbersAndClocksAreAlwaysAdded) {

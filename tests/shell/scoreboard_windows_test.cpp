@@ -22,6 +22,7 @@
 #include "scoreboard/scoreboard_table.h"
 #include "shell/main_form.h"
 #include "shell/program_forms.h"
+#include "test_startup_environment.h"
 
 namespace tarvik {
 namespace {
@@ -42,9 +43,7 @@ class ScoreboardWindowsTest : public testing::Test {
     ResetModelGlobals();
   }
   void Start() {
-    form_ = std::make_unique<TfrmMain>(StartupEnvironment{dir_.filePath("bin/tarvik"), dir_.filePath("data"),
-                                                          dir_.filePath("user"),
-                                                          dir_.filePath("registry.ini"), false});
+    form_ = std::make_unique<TfrmMain>(test::TestStartupEnvironment(dir_));
     ASSERT_TRUE(form_->StartupOK);
     CreateProgramForms(form_.get());
     form_->setGeometry(0, 0, 1000, 620);

@@ -464,6 +464,8 @@ void SessionBuilder::CompleteLap(const SimPassage& passage) {
     state.lastPitLap = lap;
   }
   const int position = PositionOf(passage.car);
+  if (session_.lapOrders.size() <= lap) session_.lapOrders.resize(lap + 1);
+  session_.lapOrders[lap].append(field_[passage.car].number);
   const char flag = flags_.At(now);
   const int previousLeader = leader_;
   if (position == 1) {

@@ -80,6 +80,9 @@ struct FeedSimSession {
   QByteArray sessionCode;
   QList<FeedSimEvent> events;        // in sending order; elapsed never decreases
   QList<FeedSimStanding> standings;  // by position
+  // Per lap number (0 = the start crossing), the cars in the order they completed that lap: the
+  // standings at the end of each lap.
+  QList<QList<QByteArray>> lapOrders;
   FeedSimRecord record;
 
   double ElapsedMs(const FeedSimEvent& event) const {

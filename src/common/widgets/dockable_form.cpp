@@ -16,6 +16,7 @@
 #include "common/widgets/dock_site.h"
 #include "common/widgets/docking.h"
 #include "common/widgets/form_layout.h"
+#include "common/widgets/menu_command.h"
 #include "platform/ini_file.h"
 
 namespace tarvik {
@@ -72,6 +73,14 @@ QAction* TDockableForm::AddCheckItem(const char* name, const QString& caption) {
   auto* item = new QAction(caption, this);
   item->setObjectName(name);
   item->setCheckable(true);
+  return item;
+}
+
+QAction* TDockableForm::AddMenuItem(QMenu& menu, const char* name, const QString& caption,
+                                    const QString& shortcut, bool checkable, bool checked) {
+  QAction* item = AddMenuCommand(this, &menu, name, caption, QKeySequence(shortcut));
+  item->setCheckable(checkable);
+  item->setChecked(checked);
   return item;
 }
 

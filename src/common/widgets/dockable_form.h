@@ -29,6 +29,7 @@
 //  6. Closing: a pop-up is hidden, not freed (QWidget::close hides it); "Close All Popups" closes or
 //     frees it as the main window's list says.
 #include <QList>
+#include <QMenu>
 #include <QPointer>
 #include <QRect>
 #include <QString>
@@ -150,6 +151,10 @@ class TDockableForm : public QWidget {
   QWidget* FloatingOwner() const;
   // An option item of the window: a named check item whose state the frame saves and restores.
   QAction* AddCheckItem(const char* name, const QString& caption);
+  // A named item of the window's pop-up menu, whose shortcut works while the window has the focus; a
+  // checkable one is an option item as well.
+  QAction* AddMenuItem(QMenu& menu, const char* name, const QString& caption, const QString& shortcut = {},
+                       bool checkable = false, bool checked = false);
 
  private:
   Qt::WindowFlags FloatingFlags() const;

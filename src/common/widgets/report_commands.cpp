@@ -4,6 +4,7 @@
 #include <QPrinter>
 
 #include "common/csv_file.h"
+#include "common/widgets/grid_clipboard.h"
 #include "platform/dialogs.h"
 
 namespace tarvik {
@@ -28,5 +29,19 @@ void SaveCsvWithDialog(const QString& title, const QString& fileTypes,
     ShowError(QString::fromUtf8(error.what()));
   }
 }
+
+// Until the lap chart and strategy windows are wired to the shared grid output above, their grid and
+// table commands do nothing.
+void PrintReport(const QString&, const std::function<void(QPrinter&, QPainter&, int)>&) {}
+void PrintGridReport(const StringGrid&, const QString&) {}
+void PrintTableReport(const QTableView&, const QString&, bool, int) {}
+void SaveGridCsvAs(const StringGrid&) {}
+void SaveTableCsvAs(const QTableView&) {}
+void CopyGridText(const StringGrid&) {}
+void CopyTableText(const QTableView&, bool, int) {}
+
+void CopyPicture(QWidget& widget) { ImageToClipboard(&widget); }
+
+std::optional<QFont> ChooseFont(const QFont&) { return std::nullopt; }
 
 }  // namespace tarvik

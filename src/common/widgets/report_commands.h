@@ -1,12 +1,22 @@
 #pragma once
-// The Print and Save CSV commands of the report windows around their dialogs: the print dialog
-// before a print, the save dialog before a CSV file, and a write failure shown to the user.
+// The output commands the report windows share: print around the print dialog, or a grid or a table
+// under the window's title with the program's header and footer lines; save a CSV file the user picks
+// (a write failure shown to the user); copy a grid's text or a picture of it to the clipboard; choose
+// a font. Every question goes through the Dialogs seam.
+#include <QFont>
 #include <QPagedPaintDevice>
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <optional>
+
+class QPainter;
+class QPrinter;
+class QTableView;
 
 namespace tarvik {
+
+class StringGrid;
 
 // Shows the print dialog; when it is confirmed, `print` prints on the chosen printer.
 void PrintWithDialog(QWidget* parent, const std::function<void(QPagedPaintDevice&)>& print);
@@ -16,5 +26,26 @@ void PrintWithDialog(QWidget* parent, const std::function<void(QPagedPaintDevice
 // written is reported.
 void SaveCsvWithDialog(const QString& title, const QString& fileTypes,
                        const std::function<void(const QString&)>& save);
+
+// "Print": after the print dialog, a header line (the program's title, " - " and the caption), the
+// body from the given y (printer pixels; returns nothing), and the header line again as a footer.
+void PrintReport(const QString& caption, const std::function<void(QPrinter&, QPainter&, int top)>& body);
+// The grid or table printed as a report under "<caption> <event>-<track> (Printed at:...)".
+void PrintGridReport(const StringGrid& grid, const QString& caption);
+void PrintTableReport(const QTableView& grid, const QString& caption, bool times, int decimals);
+
+// "Save CSV": the save dialog ("Save CSV", "CSV|*.csv|All Files|*.*"), then the file; a failure is
+// shown as an error.
+void SaveGridCsvAs(const StringGrid& grid);
+void SaveTableCsvAs(const QTableView& grid);
+
+// "Copy to Clipboard": the grid's shown columns, tab-separated; the table's records.
+void CopyGridText(const StringGrid& grid);
+void CopyTableText(const QTableView& grid, bool times, int decimals);
+// "Copy Image To Clipboard": a picture of the widget.
+void CopyPicture(QWidget& widget);
+
+// The font dialog, opened on a font: the chosen font, or nothing when cancelled.
+std::optional<QFont> ChooseFont(const QFont& initial);
 
 }  // namespace tarvik

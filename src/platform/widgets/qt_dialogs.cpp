@@ -1,10 +1,13 @@
 #include "platform/widgets/qt_dialogs.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <utility>
 
 namespace tarvik {
@@ -80,6 +83,17 @@ QString QtDialogs::SaveFileName(const FileDialogOptions& options) {
   const QString chosen = QFileDialog::getSaveFileName(QApplication::activeWindow(), Caption(options.title),
                                                       StartPath(options), QtNameFilters(options.filter));
   return WithDefaultExtension(chosen, options.defaultExt);
+}
+
+std::optional<QColor> QtDialogs::ChooseColor(const QString& title, const QColor& initial) {
+  const QColor chosen = QColorDialog::getColor(initial, QApplication::activeWindow(), Caption(title));
+  if (!chosen.isValid()) return std::nullopt;
+  return chosen;
+}
+
+bool QtDialogs::ShowPrintDialog(QPrinter& printer) {
+  QPrintDialog dialog(&printer, QApplication::activeWindow());
+  return dialog.exec() == QDialog::Accepted;
 }
 
 }  // namespace tarvik

@@ -17,6 +17,8 @@ class QtDialogs final : public Dialogs {
                                     const QString& value) override;
   QString OpenFileName(const FileDialogOptions& options) override;
   QString SaveFileName(const FileDialogOptions& options) override;
+  std::optional<QColor> ChooseColor(const QString& title, const QColor& initial) override;
+  bool ShowPrintDialog(QPrinter& printer) override;
 
  private:
   QString Caption(const QString& title) const;

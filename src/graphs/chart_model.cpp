@@ -1,0 +1,72 @@
+#include "graphs/chart_model.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "common/rounding.h"
+
+namespace tarvik {
+
+int ChartPoint::ValueRow() const { return Row ? *Row : RoundToInt(X); }
+
+double ChartSeries::MaxY() const {
+  if (Points.isEmpty()) return 0;
+  return std::max_element(Points.begin(), Points.end(),
+                          [](const ChartPoint& a, const ChartPoint& b) { return a.Y < b.Y; })
+      ->Y;
+}
+
+double ChartSeries::MinY() const {
+  if (Points.isEmpty()) return 0;
+  return std::min_element(Points.begin(), Points.end(),
+                          [](const ChartPoint& a, const ChartPoint& b) { return a.Y < b.Y; })
+      ->Y;
+}
+
+void ChartAxis::SetMinimum(double value) {
+  AutoMinimum = false;
+  Minimum = value;
+}
+
+void ChartAxis::SetMaximum(double value) {
+  AutoMaximum = false;
+  Maximum = value;
+}
+
+int ChartModel::FindSeries(const QString& name) const {
+  for (qsizetype i = 0; i < Series.size(); ++i) {
+    if (Series.at(i).Name == name) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void ChartModel::AddTitleLine(const QString& line) { Title += Title.isEmpty() ? line : u'\n' + line; }
+
+void ChartModel::KeepSeries(qsizetype count) {
+  if (Series.size() > count) Series.resize(std::max<qsizetype>(count, 0));
+}
+
+std::pair<double, double> ChartModel::ShownRange(ChartDimension dimension) const {
+  const bool x = dimension == ChartDimension::X;
+  const ChartAxis& axis = x ? BottomAxis : LeftAxis;
+  double low = std::numeric_limits<double>::max();
+  double high = std::numeric_limits<double>::lowest();
+  for (const ChartSeries& series : Series) {
+    for (const ChartPoint& point : series.Points) {
+      const double value = x ? point.X : point.Y;
+      low = std::min(low, value);
+      high = std::max(high, value);
+    }
+  }
+  if (low > high) {
+    low = 0;
+    high = 1;
+  } else if (!x) {
+    const double room = high > low ? (high - low) / 20 : 1;
+    low -= room;
+    high += room;
+  }
+  return {axis.AutoMinimum ? low : axis.Minimum, axis.AutoMaximum ? high : axis.Maximum};
+}
+
+}  // namespace tarvik

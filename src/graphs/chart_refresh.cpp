@@ -1,0 +1,108 @@
+#include "graphs/chart_refresh.h"
+
+#include <QLatin1String>
+#include <exception>
+
+#include "graphs/gap_chart.h"
+#include "graphs/graph_analysis.h"
+#include "graphs/lap_time_chart.h"
+#include "graphs/refresh_context.h"
+#include "model/model_globals.h"
+
+namespace tarvik {
+
+namespace {
+
+bool Checked(const GraphAnalysis& graph, const char* item) { return graph.Options.Checked(QLatin1String(item)); }
+
+// The chart title of each chart type while no car is listed.
+struct EmptyTitle {
+  const char* item;
+  const char* title;
+};
+const EmptyTitle kEmptyTitles[] = {
+    {"mnuGapAnalysis", "Gap Analysis - no cars selected."},
+    {"mnuGapOnTrackAnalysis", "Gap On Track Analysis - no cars selected."},
+    {"mnuGapToLeaderAnalysis", "Gap To Leader Analysis - no cars selected."},
+    {"mnuGapToClassLeaderAnalysis", "Gap To Class Leader Analysis - no cars selected."},
+    {"mnuLapTimeAnalysis", "Lap Time Analysis - no cars selected."},
+    {"mnuLapDiffAnalysis", "Lap Diff Analysis - no cars selected."},
+    {"mnuLapAnalysis", "Lap Analysis - no cars selected."},
+    {"mnuTowAnalysis", "Tow Analysis - no cars selected."},
+    {"mnuWeather", "Weather"},
+};
+
+QString EmptyChartTitle(const GraphAnalysis& graph) {
+  for (const EmptyTitle& entry : kEmptyTitles) {
+    if (Checked(graph, entry.item)) return QString::fromLatin1(entry.title);
+  }
+  return QStringLiteral("No cars selected.");
+}
+
+// The builder of the checked chart type; none for a type without one.
+using Builder = void (*)(RefreshContext&);
+Builder ChartBuilder(const GraphAnalysis& graph) {
+  if (Checked(graph, "mnuGapAnalysis") && ChartOptions::IsRace()) return BuildGapChart;
+  if (Checked(graph, "mnuLapTimeAnalysis")) {
+    return Checked(graph, "mnuvsLSP") ? BuildLapTimeVsLspChart : BuildLapTimeChart;
+  }
+  return nullptr;
+}
+
+void AddCars(GraphAnalysis& graph, bool (*take)(qsizetype slot, const TCompetitorInfo& car)) {
+  const ArrayOfCompetitors& view = *ViewCompetitors;
+  for (qsizetype slot = 0; slot < view.size(); ++slot) {
+    if (take(slot, view.at(slot))) graph.CarList.append(view.at(slot).Number);
+  }
+}
+
+bool UsableTeamCar() {
+  return !TeamCar.Number.isEmpty() && TeamCar.ClassNr >= 0 && TeamCar.ClassNr < ClassLeaders.size();
+}
+
+}  // namespace
+
+void BuildCarList(GraphAnalysis& graph) {
+  if (Checked(graph, "mnuCustomCarList") && !graph.CarList.isEmpty()) return;
+  graph.CarList.clear();
+  if (Checked(graph, "mnuSelectAllCars")) {
+    AddCars(graph, [](qsizetype, const TCompetitorInfo& car) {
+      return !car.Class.isEmpty() && car.Class != QLatin1String("Safety");
+    });
+  } else if (Checked(graph, "mnuMyClass") && UsableTeamCar()) {
+    // The class number of the live table: the view may be a replay of another session.
+    AddCars(graph, [](qsizetype slot, const TCompetitorInfo&) {
+      return slot < Competitors.size() && Competitors.at(slot).ClassNr == TeamCar.ClassNr;
+    });
+  } else if (Checked(graph, "mnuCarsOnTrack")) {
+    AddCars(graph, [](qsizetype, const TCompetitorInfo& car) { return car.Status == QLatin1String("Active"); });
+  } else {
+    graph.Options.Check(QStringLiteral("mnuSynchronizeCarList"));
+    AddCars(graph, [](qsizetype, const TCompetitorInfo& car) { return car.Selected; });
+  }
+}
+
+ChartRefreshResult RefreshChart(GraphAnalysis& graph, const std::optional<QString>& sender) {
+  if (!sender && Checked(graph, "mnuPause")) {
+    if (!graph.Caption.contains(QStringLiteral("PAUSED"))) graph.Caption += QStringLiteral(" (PAUSED)");
+    return {};
+  }
+  RefreshContext context;
+  context.Window = &graph;
+  context.Sender = sender.value_or(QString());
+  ChartRefreshResult result{true, {}};
+  BuildCarList(graph);
+  if (graph.CarList.isEmpty()) {
+    graph.Chart.Title = EmptyChartTitle(graph);
+  } else if (const Builder builder = ChartBuilder(graph)) {
+    try {
+      builder(context);
+    } catch (const std::exception& error) {
+      result.Error = QString::fromUtf8(error.what());
+    }
+  }
+  graph.Chart.KeepSeries(context.SeriesCount);
+  return result;
+}
+
+}  // namespace tarvik

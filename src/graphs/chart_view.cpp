@@ -1,0 +1,351 @@
+#include "graphs/chart_view.h"
+
+#include <QDateTime>
+#include <QDateTimeAxis>
+#include <QGuiApplication>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPrinter>
+#include <QValueAxis>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
+
+#include "common/print_margins.h"
+#include "graphs/chart_pointers.h"
+
+namespace tarvik {
+
+namespace {
+
+constexpr double kMillisecondsPerDay = 86400000.0;
+constexpr int kMostTicks = 12;
+constexpr double kWallWidth = 4;
+
+// Clock times of day fractions go on the date-time axis as the local midnight of a fixed day plus the
+// fraction, so that its labels read the clock time in any time zone.
+double DayStartMilliseconds() {
+  static const double start =
+      static_cast<double>(QDateTime(QDate(2000, 1, 3), QTime(0, 0)).toMSecsSinceEpoch());
+  return start;
+}
+
+QColor Colour(TColor colour) { return ColorToQColor(colour); }
+
+// A label step of at least `increment` that gives no more than kMostTicks labels over the range.
+double LabelStep(double span, double increment) {
+  if (increment <= 0) return 0;
+  const double steps = std::ceil(span / increment / kMostTicks);
+  return increment * std::max(1.0, steps);
+}
+
+// Labels at least the axis' increment apart over [low, high]; whole numbers when the step is whole.
+void ScaleValueAxis(QValueAxis& shown, const ChartAxis& axis, double low, double high) {
+  const double span = std::max(high - low, 1e-9);
+  const double step = LabelStep(span, axis.Increment);
+  shown.setTickType(step > 0 ? QValueAxis::TicksDynamic : QValueAxis::TicksFixed);
+  if (step > 0) {
+    shown.setTickAnchor(std::ceil(low / step) * step);
+    shown.setTickInterval(step);
+  }
+  shown.setLabelFormat(step >= 1 && std::floor(step) == step ? QStringLiteral("%.0f") : QStringLiteral("%g"));
+  shown.setRange(low, low + span);
+}
+
+}  // namespace
+
+ChartView::ChartView(QWidget* parent) : QChartView(new QChart, parent) {
+  setRenderHint(QPainter::Antialiasing);
+  setRubberBand(QChartView::NoRubberBand);
+  QChart* chart = this->chart();
+  chart->setBackgroundVisible(false);
+  chart->setPlotAreaBackgroundVisible(false);
+  chart->legend()->setAlignment(Qt::AlignRight);
+  chart->legend()->setBackgroundVisible(false);
+  left_ = new QValueAxis(this);
+  bottom_values_ = new QValueAxis(this);
+  bottom_times_ = new QDateTimeAxis(this);
+  chart->addAxis(left_, Qt::AlignLeft);
+  chart->addAxis(bottom_values_, Qt::AlignBottom);
+  bottom_ = bottom_values_;
+}
+
+double ChartView::AxisX(double x) const {
+  return model_.BottomAxis.DateTime ? DayStartMilliseconds() + x * kMillisecondsPerDay : x;
+}
+
+double ChartView::ModelX(double axisX) const {
+  return model_.BottomAxis.DateTime ? (axisX - DayStartMilliseconds()) / kMillisecondsPerDay : axisX;
+}
+
+void ChartView::Show(const ChartModel& chart) {
+  model_ = chart;
+  ShowTitlesAndColours();
+  ShowAxes();
+  ShowSeries();
+  viewport()->update();
+}
+
+void ChartView::ShowTitlesAndColours() {
+  QChart* chart = this->chart();
+  QStringList lines = model_.Title.split(u'\n');
+  if (!model_.SubTitle.isEmpty()) lines.append(model_.SubTitle);
+  for (QString& line : lines) line = line.toHtmlEscaped();
+  chart->setTitle(lines.join(QStringLiteral("<br>")));
+  const QColor text = Colour(model_.Look.TextColor);
+  const QColor lines_ = Colour(model_.Look.LineColor);
+  chart->setTitleBrush(text);
+  chart->legend()->setLabelColor(text);
+  for (QAbstractAxis* axis : {static_cast<QAbstractAxis*>(left_), static_cast<QAbstractAxis*>(bottom_values_),
+                              static_cast<QAbstractAxis*>(bottom_times_)}) {
+    axis->setLabelsColor(text);
+    axis->setTitleBrush(text);
+    axis->setLinePenColor(lines_);
+    axis->setGridLineColor(lines_.lighter(250));
+  }
+}
+
+void ChartView::ShowAxes() {
+  QChart* chart = this->chart();
+  const ChartAxis& bottom = model_.BottomAxis;
+  QAbstractAxis* wanted = bottom.DateTime ? static_cast<QAbstractAxis*>(bottom_times_) : bottom_values_;
+  if (wanted != bottom_) {
+    for (QXYSeries* series : series_) series->detachAxis(bottom_);
+    chart->removeAxis(bottom_);
+    chart->addAxis(wanted, Qt::AlignBottom);
+    for (QXYSeries* series : series_) series->attachAxis(wanted);
+    bottom_ = wanted;
+  }
+  const auto [xLow, xHigh] = model_.ShownRange(ChartDimension::X);
+  bottom_->setTitleText(bottom.Title);
+  bottom_->setLabelsAngle(-bottom.LabelAngle);
+  if (bottom.DateTime) {
+    const double xSpan = std::max(xHigh - xLow, 1e-9);
+    bottom_times_->setFormat(bottom.DateTimeFormat);
+    const double step = LabelStep(xSpan, bottom.Increment);
+    bottom_times_->setTickCount(step > 0 ? std::clamp(static_cast<int>(xSpan / step) + 1, 2, kMostTicks) : 5);
+    bottom_times_->setRange(QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(AxisX(xLow))),
+                            QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(AxisX(xLow + xSpan))));
+  } else {
+    ScaleValueAxis(*bottom_values_, bottom, xLow, xHigh);
+  }
+  const ChartAxis& leftAxis = model_.LeftAxis;
+  const auto [yLow, yHigh] = model_.ShownRange(ChartDimension::Y);
+  left_->setTitleText(leftAxis.Title);
+  left_->setReverse(leftAxis.Inverted);
+  ScaleValueAxis(*left_, leftAxis, yLow, yHigh);
+}
+
+QXYSeries* ChartView::SeriesFor(int index) {
+  while (series_.size() <= index) {
+    auto* series = new QLineSeries;
+    series->setPointsVisible(false);
+    chart()->addSeries(series);
+    automatic_colours_.append(series->color());
+    series->attachAxis(left_);
+    series->attachAxis(bottom_);
+    const int position = static_cast<int>(series_.size());
+    connect(series, &QXYSeries::clicked, this, [this, position](const QPointF& at) {
+      ChartPoint point;
+      point.X = ModelX(at.x());
+      point.Y = at.y();
+      emit SeriesClicked(position, point, QGuiApplication::keyboardModifiers());
+    });
+    series_.append(series);
+  }
+  return series_.at(index);
+}
+
+void ChartView::ShowSeries() {
+  const qsizetype count = model_.Series.size();
+  while (series_.size() > count) {
+    QXYSeries* last = series_.takeLast();
+    automatic_colours_.removeLast();
+    chart()->removeSeries(last);
+    delete last;
+  }
+  for (int i = 0; i < count; ++i) {
+    const ChartSeries& model = model_.Series.at(i);
+    QXYSeries* series = SeriesFor(i);
+    QColor colour = SeriesColour(i);
+    if (model.Transparent) colour.setAlpha(0);
+    QPen pen(colour, std::max(model.PenWidth, 1));
+    if (!model.LineVisible || model.Style != ChartSeriesStyle::Line) pen.setStyle(Qt::NoPen);
+    series->setPen(pen);
+    series->setBrush(colour);
+    series->setName(model.Title);
+    QList<QPointF> points;
+    points.reserve(model.Points.size());
+    for (const ChartPoint& point : model.Points) points.append(AxisPoint(point));
+    series->replace(points);
+  }
+  ConnectLegend();
+}
+
+QColor ChartView::SeriesColour(int index) const {
+  const std::optional<TColor>& own = model_.Series.at(index).Color;
+  return own ? Colour(*own) : automatic_colours_.at(index);
+}
+
+QPointF ChartView::AxisPoint(const ChartPoint& point) const { return {AxisX(point.X), point.Y}; }
+
+void ChartView::UpdateSeries(const ChartModel& chart, int series, int fromPoint) {
+  if (series < 0 || series >= series_.size() || series >= model_.Series.size() ||
+      series >= chart.Series.size())
+    return;
+  const QList<ChartPoint>& points = chart.Series.at(series).Points;
+  QList<ChartPoint>& kept = model_.Series[series].Points;
+  QXYSeries* shown = series_.at(series);
+  const int keep = std::clamp(fromPoint, 0, static_cast<int>(std::min(kept.size(), points.size())));
+  kept.resize(keep);
+  if (shown->count() > keep) shown->removePoints(keep, shown->count() - keep);
+  QList<QPointF> added;
+  added.reserve(points.size() - keep);
+  for (qsizetype i = keep; i < points.size(); ++i) {
+    kept.append(points.at(i));
+    added.append(AxisPoint(points.at(i)));
+  }
+  shown->append(added);
+}
+
+void ChartView::ScaleAxes() {
+  ShowAxes();
+  viewport()->update();
+}
+
+void ChartView::ConnectLegend() {
+  for (QLegendMarker* marker : chart()->legend()->markers()) {
+    marker->setBrush(marker->series()->property("color").value<QColor>());
+    disconnect(marker, &QLegendMarker::clicked, this, nullptr);
+    const int index = static_cast<int>(series_.indexOf(static_cast<QXYSeries*>(marker->series())));
+    connect(marker, &QLegendMarker::clicked, this,
+            [this, index] { emit LegendClicked(index, pressed_, QGuiApplication::keyboardModifiers()); });
+  }
+}
+
+QXYSeries* ChartView::SeriesAt(int index) const {
+  return index >= 0 && index < series_.size() ? series_.at(index) : nullptr;
+}
+
+void ChartView::SetBackdrop(const QList<AxisSpan>& bands, std::optional<double> marker) {
+  bands_ = bands;
+  marker_ = marker;
+  viewport()->update();
+}
+
+void ChartView::SetHint(const QString& hint, bool show) { setToolTip(show ? hint : QString()); }
+
+void ChartView::drawBackground(QPainter* painter, const QRectF& rect) {
+  painter->fillRect(rect, Colour(model_.Look.Color));
+  const QRectF plot = chart()->plotArea();
+  if (model_.Look.BackWallVisible) painter->fillRect(plot, Colour(model_.Look.BackWallColor));
+  const QColor wall = Colour(model_.Look.WallColor);
+  painter->fillRect(QRectF(plot.left() - kWallWidth, plot.top(), kWallWidth, plot.height()), wall);
+  painter->fillRect(QRectF(plot.left() - kWallWidth, plot.bottom(), plot.width() + kWallWidth, kWallWidth),
+                    wall);
+  if (series_.isEmpty()) return;
+  const auto position = [this](double x) {
+    return chart()->mapToPosition(QPointF(AxisX(x), 0), series_.first()).x();
+  };
+  painter->save();
+  painter->setClipRect(plot);
+  for (const AxisSpan& band : bands_) {
+    const double from = position(band.From);
+    painter->fillRect(QRectF(from, plot.top(), position(band.To) - from, plot.height()), Qt::yellow);
+  }
+  if (marker_) {
+    painter->setPen(Qt::white);
+    painter->setBrush(Qt::black);
+    painter->drawRect(QRectF(position(*marker_) - 2, plot.top(), 4, plot.height()));
+  }
+  painter->restore();
+}
+
+void ChartView::drawForeground(QPainter* painter, const QRectF&) {
+  painter->save();
+  painter->setClipRect(chart()->plotArea());
+  for (int i = 0; i < model_.Series.size() && i < series_.size(); ++i) PaintPointers(*painter, i);
+  painter->restore();
+}
+
+void ChartView::PaintPointers(QPainter& painter, int index) const {
+  const ChartSeries& model = model_.Series.at(index);
+  if (model.Transparent) return;
+  QXYSeries* series = series_.at(index);
+  const QColor own = SeriesColour(index);
+  const QRectF plot = chart()->plotArea();
+  if (model.Style == ChartSeriesStyle::Bars) {
+    const double half = std::max(2.0, plot.width() / std::max<qsizetype>(model.Points.size(), 1) / 3);
+    for (const ChartPoint& point : model.Points) {
+      const QPointF top = chart()->mapToPosition(AxisPoint(point), series);
+      const QPointF base = chart()->mapToPosition(QPointF(AxisX(point.X), 0), series);
+      painter.fillRect(
+          QRectF(QPointF(top.x() - half, top.y()), QPointF(top.x() + half, base.y())).normalized(),
+          point.Color == kSeriesColor ? own : Colour(point.Color));
+    }
+    return;
+  }
+  if (!model.PointsVisible) return;
+  for (const ChartPoint& point : model.Points) {
+    const QPointF centre = chart()->mapToPosition(AxisPoint(point), series);
+    if (!plot.adjusted(-model.PointSize, -model.PointSize, model.PointSize, model.PointSize).contains(centre))
+      continue;
+    PaintPointer(painter, centre, model.PointerStyle, model.PointSize,
+                 point.Color == kSeriesColor ? own : Colour(point.Color), model.PointerImage);
+  }
+}
+
+void ChartView::mousePressEvent(QMouseEvent* event) {
+  pressed_ = event->button();
+  const QPointF at = event->position();
+  const QRectF plot = chart()->plotArea();
+  if (event->button() == Qt::LeftButton) {
+    if (at.x() < plot.left() && at.y() >= plot.top() && at.y() <= plot.bottom()) {
+      emit LeftAxisClicked();
+    } else if (at.y() > plot.bottom() && at.x() >= plot.left() && at.x() <= plot.right()) {
+      emit BottomAxisClicked();
+    } else if (at.y() < plot.top() && at.x() >= plot.left() && at.x() <= plot.right()) {
+      emit TitleClicked();
+    } else {
+      emit ChartClicked();
+    }
+  }
+  QChartView::mousePressEvent(event);
+}
+
+void ChartView::mouseDoubleClickEvent(QMouseEvent* event) {
+  emit ChartDoubleClicked();
+  QChartView::mouseDoubleClickEvent(event);
+}
+
+void ChartView::wheelEvent(QWheelEvent* event) {
+  if (!(event->modifiers() & Qt::ShiftModifier)) {
+    QChartView::wheelEvent(event);
+    return;
+  }
+  const QRectF plot = chart()->plotArea();
+  // Shift turns a vertical wheel into a horizontal one on some platforms.
+  const int delta = event->angleDelta().y() != 0 ? event->angleDelta().y() : event->angleDelta().x();
+  emit LeftAxisWheel(event->position().y() - plot.top(), plot.height(), delta);
+  event->accept();
+}
+
+QImage ChartView::Picture() { return grab().toImage(); }
+
+void ChartView::Print(QPrinter& printer, const QMarginsF& chartMargins) {
+  QPainter painter(&printer);
+  const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
+  const double dpiX = printer.logicalDpiX();
+  const double dpiY = printer.logicalDpiY();
+  const QRectF inside =
+      QRectF(0, 0, page.width(), page.height())
+          .adjusted(LeftMargin * dpiX, TopMargin * dpiY, -RightMargin * dpiX, -BottomMargin * dpiY);
+  const QRectF target = inside.adjusted(
+      inside.width() * chartMargins.left() / 100, inside.height() * chartMargins.top() / 100,
+      -inside.width() * chartMargins.right() / 100, -inside.height() * chartMargins.bottom() / 100);
+  render(&painter, target, viewport()->rect(), Qt::KeepAspectRatio);
+}
+
+}  // namespace tarvik

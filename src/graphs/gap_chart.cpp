@@ -1,0 +1,275 @@
+#include "graphs/gap_chart.h"
+
+#include <QLatin1String>
+#include <algorithm>
+#include <optional>
+
+#include "common/fixed_format.h"
+#include "common/rounding.h"
+#include "graphs/chart_builder_support.h"
+#include "graphs/graph_analysis.h"
+#include "graphs/refresh_context.h"
+#include "graphs/series_styling.h"
+#include "model/competitor_registry.h"
+#include "model/model_globals.h"
+
+namespace tarvik {
+
+namespace {
+
+// One pass of the builder over the car list.
+class GapPass {
+ public:
+  explicit GapPass(RefreshContext& context)
+      : c_(context), graph_(*context.Window), view_(*ViewCompetitors), axis_(ChosenHorizontalAxis(graph_)) {}
+
+  void Run();
+
+ private:
+  // A point of a car: its lap, its elapsed time and time of day at the end of that lap.
+  struct CarTime {
+    int32_t Lap = 0;
+    int64_t Elapsed = 0;
+    int64_t TimeOfDay = 0;
+    int32_t LeaderLap = 0;
+    bool Extrapolated = false;
+  };
+
+  bool Checked(const char* item) const { return graph_.Options.Checked(QLatin1String(item)); }
+  bool ValidSlot(int32_t slot) const { return slot >= 0 && slot < view_.size(); }
+  static bool HasLap(const TCompetitorInfo& car, qsizetype lap) { return lap >= 0 && lap < car.LapTimes.size(); }
+  // The car that led a lap of the lap chart, when the lap has cars; -1 when that car is not known.
+  static std::optional<int32_t> LapLeaderSlot(qsizetype lap);
+
+  void ChooseReference();
+  void AverageLapReference();
+  int32_t GreenLapAverage();
+  void CautionOffsets(int32_t greenAverage);
+  int32_t CautionAllowance(qsizetype lap) const;
+  QString Seconds(double units, int precision) const;
+
+  void DrawCar(int32_t slot);
+  void AddPoint(ChartSeries& series, const TCompetitorInfo& car, const CarTime& time);
+  std::optional<int64_t> ReferenceTime(const TCompetitorInfo& car, const CarTime& time) const;
+  void SetBottomAxisRange();
+
+  RefreshContext& c_;
+  GraphAnalysis& graph_;
+  const ArrayOfCompetitors& view_;
+  const HorizontalAxis axis_;
+  int32_t max_lap_plotted_ = 0;
+};
+
+std::optional<int32_t> GapPass::LapLeaderSlot(qsizetype lap) {
+  if (lap < 0 || lap >= LapPositions.size() || LapPositions.at(lap).size() < 2) return std::nullopt;
+  const QString& number = LapPositions.at(lap).at(1).Number;
+  if (number.isEmpty()) return std::nullopt;
+  return FindCompetitor(number);
+}
+
+void GapPass::Run() {
+  ChartModel& chart = graph_.Chart;
+  if (!ChartOptions::IsRace()) {
+    chart.Title = QStringLiteral("Gap Analysis - Not available for non-Race sessions");
+    return;
+  }
+  chart.LeftAxis.Title = QStringLiteral("Gap");
+  ChooseReference();
+  c_.SeriesCount = 0;
+  KeepSeriesOfStyle(chart, ChartSeriesStyle::Line);
+  SetHorizontalAxis(chart.BottomAxis, axis_, 1.0 / 1440);
+  for (const QString& number : graph_.CarList) DrawCar(FindCompetitor(number));
+  SetBottomAxisRange();
+}
+
+void GapPass::ChooseReference() {
+  ChartModel& chart = graph_.Chart;
+  c_.ReferenceSlot = ViewRunningOrder->size() > 1 ? ViewRunningOrder->at(1).Slot : 0;
+  if (Checked("mnuvsLapLeader")) {
+    chart.Title = QStringLiteral("Gap Analysis vs. Lap Leader");
+  } else if (Checked("mnuvsCurrentLeader")) {
+    chart.Title = QStringLiteral("Gap Analysis vs. Current Leader");
+  } else if (Checked("mnuvsSpecificCar")) {
+    chart.Title = QStringLiteral("Gap Analysis vs. #") + graph_.CompareCarNumber;
+    const int32_t slot = FindCompetitor(graph_.CompareCarNumber);
+    if (slot >= 0) {
+      c_.ReferenceSlot = slot;
+    } else {
+      chart.Title = QStringLiteral("Gap Analysis vs. Current Leader");
+    }
+  } else {
+    graph_.Options.Check(QStringLiteral("mnuvsAverageLap"));
+    chart.Title = QStringLiteral("Gap Analysis vs. Average Lap");
+    AverageLapReference();
+  }
+}
+
+QString GapPass::Seconds(double units, int precision) const {
+  return FormatFixed(units / 1000 / SessionTimeFactor(), precision, LiveSessionInfo.TimeDigits);
+}
+
+void GapPass::AverageLapReference() {
+  const int32_t greenAverage = GreenLapAverage();
+  c_.ReferenceLaps.clear();
+  if (LapPositions.size() > 1) c_.ReferenceLaps.fill(0, LapPositions.size() + std::max(graph_.ExtrapolateLaps, 0));
+  CautionOffsets(greenAverage);
+  const bool carAverage = graph_.AverageLapTime <= 0 && c_.GreenLapCount >= 1 && ValidSlot(c_.ReferenceSlot) &&
+                          view_.at(c_.ReferenceSlot).Laps >= 1;
+  if (!carAverage) {
+    c_.AverageLap = graph_.AverageLapTime;
+    graph_.Chart.AddTitleLine(QStringLiteral("(User:") + Seconds(c_.AverageLap, 6) + QStringLiteral(" s)"));
+    return;
+  }
+  const TCompetitorInfo& reference = view_.at(c_.ReferenceSlot);
+  const int64_t offset = c_.ReferenceLaps.isEmpty() ? 0 : c_.ReferenceLaps.last();
+  c_.AverageLap = static_cast<int32_t>((reference.ElapsedTime - offset) / reference.Laps);
+  graph_.Chart.AddTitleLine(QStringLiteral("(Car ") + reference.CarNo + u':' + Seconds(c_.AverageLap, 6) +
+                            QStringLiteral(" s, Green Lap Average=") +
+                            Seconds(static_cast<double>(c_.GreenLapSum) / c_.GreenLapCount, 7) +
+                            QStringLiteral(" s)"));
+}
+
+// The lap leaders' green laps: a timed lap ("T") of a positive time that neither ran nor followed a
+// lap under yellow.
+int32_t GapPass::GreenLapAverage() {
+  c_.GreenLapSum = 0;
+  c_.GreenLapCount = 0;
+  for (qsizetype lap = 1; lap < LapPositions.size(); ++lap) {
+    const std::optional<int32_t> slot = LapLeaderSlot(lap);
+    if (!slot || !ValidSlot(*slot) || !HasLap(view_.at(*slot), lap)) continue;
+    const TCompetitorInfo& leader = view_.at(*slot);
+    const TLapTimes& times = leader.LapTimes.at(lap);
+    if (times.LapTime > 0 && times.TrackStatus != QLatin1String("Y") && times.LapStatus == QLatin1String("T") &&
+        leader.LapTimes.at(lap - 1).TrackStatus != QLatin1String("Y")) {
+      ++c_.GreenLapCount;
+      c_.GreenLapSum += times.LapTime;
+    }
+  }
+  return c_.GreenLapCount > 0 ? static_cast<int32_t>(Round(static_cast<double>(c_.GreenLapSum) / c_.GreenLapCount))
+                              : 0;
+}
+
+void GapPass::CautionOffsets(int32_t greenAverage) {
+  if (!Checked("mnuCautionOffset")) return;
+  c_.CautionBase = graph_.AverageLapTime >= 1 ? graph_.AverageLapTime : greenAverage;
+  for (qsizetype lap = 1; lap < c_.ReferenceLaps.size(); ++lap) {
+    c_.ReferenceLaps[lap] = c_.ReferenceLaps.at(lap - 1) + CautionAllowance(lap);
+  }
+}
+
+// The time the lap leader lost on a lap run or begun under yellow, beyond the lap the reference car
+// is measured against.
+int32_t GapPass::CautionAllowance(qsizetype lap) const {
+  const std::optional<int32_t> slot = LapLeaderSlot(lap);
+  if (!slot || !ValidSlot(*slot) || !HasLap(view_.at(*slot), lap)) return 0;
+  const TCompetitorInfo& leader = view_.at(*slot);
+  const TLapTimes& times = leader.LapTimes.at(lap);
+  const bool yellow = times.TrackStatus == QLatin1String("Y") ||
+                      leader.LapTimes.at(lap - 1).TrackStatus == QLatin1String("Y");
+  if (times.LapTime <= 0 || !yellow) return 0;
+  const double rolling = leader.RollAvg;
+  if (times.LapTime <= 1.25 * rolling) return 0;
+  if (lap > 1 && times.LapTime > 2 * rolling) {
+    return static_cast<int32_t>(times.ElapsedTime - leader.LapTimes.at(lap - 1).ElapsedTime - c_.CautionBase);
+  }
+  return static_cast<int32_t>(times.LapTime - c_.CautionBase);
+}
+
+void GapPass::DrawCar(int32_t slot) {
+  c_.CarIndex = slot;
+  if (!ValidSlot(slot)) return;
+  const TCompetitorInfo& car = view_.at(slot);
+  ChartSeries& series = StartCarSeries(c_, car, ChartSeriesStyle::Line, CarSeriesTitle(graph_, car));
+  series.XDateTime = axis_ != HorizontalAxis::Lap;
+  const qsizetype last = std::min<qsizetype>(car.Laps, car.LapTimes.size() - 1);
+  qsizetype first = 1;
+  if (Checked("mnuMaxLaps") && graph_.MaxLapsToGraph > 0) first = std::max<qsizetype>(last - graph_.MaxLapsToGraph, 1);
+  for (qsizetype lap = first; lap <= last; ++lap) {
+    const TLapTimes& times = car.LapTimes.at(lap);
+    if (times.LapTime <= 0) continue;
+    c_.PointColor = LapMarkerColor(graph_, times.TrackStatus, times.LapStatus);
+    if (Checked("mnuTireType")) c_.PointColor = TireColor(times.TireType);
+    if (Checked("mnuvsLapLeader")) {
+      if (const std::optional<int32_t> leader = LapLeaderSlot(lap)) c_.ReferenceSlot = *leader;
+    }
+    AddPoint(series, car, {static_cast<int32_t>(lap), times.ElapsedTime, times.TOD, times.LeaderLap, false});
+    max_lap_plotted_ = std::max<int32_t>(max_lap_plotted_, static_cast<int32_t>(lap));
+  }
+  const int32_t laps = car.Laps;
+  if (graph_.ExtrapolateLaps > 0 && car.LapTime > 0 && car.Status == QLatin1String("Active") && HasLap(car, laps)) {
+    c_.PointColor = BrightenColor(series.Color.value_or(kBlack), 50);
+    const TLapTimes& last = car.LapTimes.at(laps);
+    for (int32_t lap = laps + 1; lap <= laps + graph_.ExtrapolateLaps; ++lap) {
+      if (Checked("mnuvsLapLeader")) {
+        c_.ReferenceSlot = LapLeaderSlot(lap).value_or(FindCompetitor(LiveSessionInfo.Leader));
+      }
+      const int64_t ahead = int64_t(lap - laps) * car.RollAvg;
+      AddPoint(series, car, {lap, last.ElapsedTime + ahead, last.TOD + ahead, 0, true});
+    }
+  }
+  c_.GapMax = std::max(c_.GapMax, series.MaxY());
+  c_.GapMin = std::min(c_.GapMin, series.MinY());
+  ++c_.SeriesCount;
+}
+
+std::optional<int64_t> GapPass::ReferenceTime(const TCompetitorInfo& car, const CarTime& time) const {
+  const qsizetype offsets = c_.ReferenceLaps.size();
+  if (Checked("mnuvsAverageLap") && time.Lap < offsets) {
+    const qsizetype leaderLap = time.Extrapolated || time.LeaderLap <= time.Lap ? time.Lap : time.LeaderLap;
+    // A lap chart shorter than the leader's laps: the last offset known.
+    const int64_t offset = c_.ReferenceLaps.at(std::min(leaderLap, offsets - 1));
+    return int64_t(c_.AverageLap) * time.Lap + offset;
+  }
+  if (!ValidSlot(c_.ReferenceSlot)) return std::nullopt;
+  const TCompetitorInfo& reference = view_.at(c_.ReferenceSlot);
+  if (!time.Extrapolated) {
+    if (!HasLap(reference, time.Lap) || reference.LapTimes.at(time.Lap).ElapsedTime <= 0) return std::nullopt;
+    return reference.LapTimes.at(time.Lap).ElapsedTime;
+  }
+  const int32_t referenceLaps = reference.Laps;
+  if (!HasLap(reference, referenceLaps) || !HasLap(car, car.Laps)) return std::nullopt;
+  const int64_t elapsed = reference.LapTimes.at(referenceLaps).ElapsedTime;
+  if (elapsed <= 0) return std::nullopt;
+  return elapsed + int64_t(time.Lap - referenceLaps) * reference.RollAvg;
+}
+
+void GapPass::AddPoint(ChartSeries& series, const TCompetitorInfo& car, const CarTime& time) {
+  const std::optional<int64_t> reference = ReferenceTime(car, time);
+  if (!reference) return;
+  const double gap = static_cast<double>(time.Elapsed - *reference) / 1000 / SessionTimeFactor();
+  ChartPoint point;
+  point.Y = Checked("mnuLeaderOnTop") ? -gap : gap;
+  point.Color = c_.PointColor;
+  point.Row = time.Lap;
+  switch (axis_) {
+    case HorizontalAxis::TimeOfDay:
+      point.X = TimeUnitsToDays(time.TimeOfDay);
+      point.Label = TimeUnitsLabel(time.TimeOfDay);
+      break;
+    case HorizontalAxis::ElapsedTime:
+      point.X = TimeUnitsToDays(time.Elapsed);
+      point.Label = TimeUnitsLabel(time.Elapsed);
+      break;
+    case HorizontalAxis::Lap:
+      point.X = time.Lap;
+      point.Label = QString::number(time.Lap);
+      break;
+  }
+  series.Points.append(point);
+}
+
+void GapPass::SetBottomAxisRange() {
+  ChartAxis& axis = graph_.Chart.BottomAxis;
+  if (Checked("mnuMaxLaps") && Checked("mnuVsLap")) {
+    axis.SetMaximum(max_lap_plotted_ + (Checked("mnuExtrapolateLaps") ? graph_.ExtrapolateLaps : 0));
+    axis.SetMinimum(std::max(max_lap_plotted_ - graph_.MaxLapsToGraph, 0));
+  } else if (axis_ != HorizontalAxis::Lap && TimeRangeSet(graph_)) {
+    ApplyTimeRange(graph_, axis, axis_, false);
+  }
+}
+
+}  // namespace
+
+void BuildGapChart(RefreshContext& context) { GapPass(context).Run(); }
+
+}  // namespace tarvik

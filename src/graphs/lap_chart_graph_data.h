@@ -1,0 +1,56 @@
+#pragma once
+// The lap chart graph's contents, without a window: one line series per car named "Car_" and its
+// number, x the lap and y the position (overall, or in class when the series was added with "Exclude
+// Other Classes"), each read from that car's SessionLog rows in the session database with the car
+// number bound as a parameter. A refresh after a lap reads only the laps from each series' last lap
+// on, so its cost does not grow with the race; a full refresh reads every row again.
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "graphs/chart_model.h"
+#include "platform/database.h"
+
+namespace tarvik {
+
+class LapChartGraphData {
+ public:
+  LapChartGraphData();
+
+  const ChartModel& Chart() const { return chart_; }
+
+  // Adds a series for the car unless one is charted; the car is looked up (never added) for its
+  // colour. True when a series was added.
+  bool AddToLapChart(const QString& number, bool classPositions);
+  // Every car of the live running order, from position 1 on, then every other car with a place.
+  void AddAllCars(bool classPositions);
+  void ClearAllCars();
+
+  // Reads the rows of every series: from each series' last lap on, or all of them. Returns the index
+  // of each series' first point that changed (its point count when none did), series by series.
+  QList<int> Refresh(bool full);
+
+  // "Copy To Clipboard": the chart's value table (ChartClipboardText), one line per lap from the
+  // smallest to the largest lap charted, each with every series' position on that lap (a blank when
+  // the series has no point for it).
+  QString ClipboardText() const;
+
+  // The car numbers of an "Add Car" answer: blanks separate like commas, and an empty entry ends the
+  // list ("12, 7" adds 12 only).
+  static QStringList CarsToAdd(const QString& answer);
+
+ private:
+  struct Source {
+    QString Number;
+    bool ClassPositions = false;
+  };
+  Statement& QueryFor(bool classPositions);
+  int ReadRows(int series, bool full);
+
+  ChartModel chart_;
+  QList<Source> sources_;  // parallel to chart_.Series
+  Statement rank_query_, class_rank_query_;
+  QString prepared_on_;  // the database file the statements were prepared on
+};
+
+}  // namespace tarvik

@@ -1,0 +1,63 @@
+// The chart view's partial update (the lap chart graph's refresh after a lap) and its automatic series
+// colours.
+#include "graphs/chart_view.h"
+
+#include <gtest/gtest.h>
+
+#include <QValueAxis>
+#include <QXYSeries>
+
+namespace tarvik {
+namespace {
+
+ChartSeries Line(const QString& name, std::initializer_list<std::pair<double, double>> points) {
+  ChartSeries series{.Name = name, .Title = name};
+  for (const auto& [x, y] : points) series.Points.append({.X = x, .Y = y});
+  return series;
+}
+
+QList<QPointF> AsShown(const ChartSeries& series) {
+  QList<QPointF> points;
+  for (const ChartPoint& point : series.Points) points.append(QPointF(point.X, point.Y));
+  return points;
+}
+
+TEST(ChartViewTest, UpdateSeriesReplacesOnlyTheChangedTailOfOneSeries) {
+  ChartModel chart;
+  chart.Series = {Line("a", {{1, 3}, {2, 2}}), Line("b", {{1, 1}})};
+  ChartView view;
+  view.Show(chart);
+
+  // "a" gets a new last lap and its lap 2 corrected; "b" changes too but is not updated.
+  chart.Series[0] = Line("a", {{1, 3}, {2, 1}, {3, 1}});
+  chart.Series[1] = Line("b", {{1, 1}, {2, 3}});
+  view.UpdateSeries(chart, 0, 1);
+  EXPECT_EQ(view.SeriesAt(0)->points(), AsShown(chart.Series[0]));
+  EXPECT_EQ(view.Shown().Series[0].Points, chart.Series[0].Points) << "the painted copy follows";
+  EXPECT_EQ(view.SeriesAt(1)->count(), 1);
+  EXPECT_EQ(view.Shown().Series[1].Points.size(), 1);
+
+  const auto* bottom = qobject_cast<QValueAxis*>(view.chart()->axes(Qt::Horizontal).first());
+  ASSERT_NE(bottom, nullptr);
+  EXPECT_EQ(bottom->max(), 2);
+  view.ScaleAxes();
+  EXPECT_EQ(bottom->max(), 3) << "the axes take in the new lap";
+
+  const std::pair<int, int> outOfRange[] = {{-1, 0}, {2, 0}};
+  for (const auto& [series, from] : outOfRange) view.UpdateSeries(chart, series, from);
+  view.UpdateSeries(chart, 1, 99);
+  EXPECT_EQ(view.SeriesAt(1)->points(), AsShown(chart.Series[1])) << "a start beyond the end appends";
+}
+
+TEST(ChartViewTest, ASeriesWithoutItsOwnColourTakesTheChartsAutomaticOne) {
+  ChartModel chart;
+  chart.Series = {Line("a", {{1, 1}}), Line("b", {{1, 2}})};
+  chart.Series[1].Color = 0x0000FF;  // red
+  ChartView view;
+  view.Show(chart);
+  EXPECT_NE(view.SeriesAt(0)->pen().color(), QColor(Qt::black));
+  EXPECT_EQ(view.SeriesAt(1)->pen().color(), QColor(Qt::red));
+}
+
+}  // namespace
+}  // namespace tarvik

@@ -1,0 +1,201 @@
+// The lap chart, the lap chart graph, the running order and the pit stop analysis during a simulated
+// race fed through the main window's input path: the windows follow the drains as the main window
+// refreshes them, and each leaves a screenshot.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QTemporaryDir>
+#include <QXYSeries>
+
+#include "artifacts.h"
+#include "common/install_location.h"
+#include "feed_simulator.h"
+#include "graphs/lap_chart_form.h"
+#include "graphs/lap_chart_graph_form.h"
+#include "model/model_globals.h"
+#include "model/session_database.h"
+#include "platform/dialogs.h"
+#include "shell/input_buffer.h"
+#include "shell/input_dispatcher.h"
+#include "shell/main_form.h"
+#include "shell/program_forms.h"
+#include "strategy/pit_stop_analysis_form.h"
+#include "strategy/running_order_form.h"
+#include "test_startup_environment.h"
+
+namespace tarvik {
+namespace {
+
+class RaceWindowsTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ResetModelGlobals();
+    ClearInput();
+    InstallDialogs(&dialogs_);
+    SetCommandLineParams({"-offline"});
+    form_ = std::make_unique<TfrmMain>(test::TestStartupEnvironment(dir_));
+    ASSERT_TRUE(form_->StartupOK);
+    CreateProgramForms(form_.get());
+    form_->setGeometry(0, 0, 1000, 620);
+    form_->show();
+    OpenSessionDatabase(dir_.filePath("data/race.abs"), true);
+    FeedSimOptions options;
+    options.seed = 23;
+    options.cars = 10;
+    options.laps = 14;
+    options.pitEvery = 5;
+    options.yellowFlags = 1;
+    race_ = FeedSimulator(options).Generate();
+  }
+  void TearDown() override {
+    DestroyProgramForms();
+    form_.reset();
+    CloseSessionDatabase();
+    ClearInput();
+    InstallDialogs(nullptr);
+    SetCommandLineParams({});
+    ResetModelGlobals();
+  }
+  // Feeds the race's lines up to (not including) event `end`, in drains of 50 lines.
+  void FeedUpTo(qsizetype end) {
+    for (; fed_ < end && fed_ < race_.events.size(); ++fed_) {
+      AppendInput(race_.events[fed_].line);
+      if (fed_ % 50 == 49) form_->ProcessInputTimer();
+    }
+    form_->ProcessInputTimer();
+  }
+  void FeedAll() { FeedUpTo(race_.events.size()); }
+  QString Shot(QWidget& window) {
+    window.resize(900, 520);
+    QApplication::processEvents();
+    return test::SaveArtifact(window.grab().toImage(), window.objectName());
+  }
+
+  QTemporaryDir dir_;
+  ScriptedDialogs dialogs_;
+  std::unique_ptr<TfrmMain> form_;
+  FeedSimSession race_;
+  qsizetype fed_ = 0;
+};
+
+TEST_F(RaceWindowsTest, TheLapChartFollowsTheRaceLapByLap) {
+  form_->togglePopUps(form_->Item("mnuLapChart"));
+  TfrmLapChart& chart = *Forms.frmLapChart;
+  ASSERT_TRUE(chart.isVisible());
+  FeedAll();
+  const GridCells& cells = chart.sgdResults->Cells();
+  for (int lap = 1; lap < race_.lapOrders.size(); ++lap) {
+    for (int place = 1; place <= race_.lapOrders[lap].size(); ++place) {
+      ASSERT_EQ(chart.Chart().CellAt(lap + 1, place).Number,
+                QString::fromLatin1(race_.lapOrders[lap][place - 1]))
+          << "lap " << lap << " place " << place;
+    }
+  }
+  EXPECT_EQ(cells.Cell(1 + 1, 0), "1");
+  EXPECT_TRUE(chart.windowTitle().startsWith("Lap Chart [")) << chart.windowTitle().toStdString();
+
+  chart.sgdResults->setCurrentIndex(chart.sgdResults->model()->index(2, 6));
+  EXPECT_EQ(chart.labNr->text(), QString::fromLatin1(race_.lapOrders[5][2]));
+  EXPECT_EQ(chart.labCarInFront->text(), QString::fromLatin1(race_.lapOrders[5][1]));
+  EXPECT_FALSE(Shot(chart).isEmpty());
+}
+
+TEST_F(RaceWindowsTest, TheLapChartGraphAddsLapsAfterEachDrain) {
+  form_->mnuLapGraphClick(nullptr);
+  TfrmLapChartGraph& graph = *Forms.frmLapChartGraph;
+  ASSERT_TRUE(graph.isVisible());
+  qsizetype half = race_.events.size() / 2;
+  FeedUpTo(half);
+  // Mid-lap the live running order still holds a car at its old place as well as its new one, and
+  // misses the car it passed: every car placed on a lap is charted all the same.
+  graph.AddAllCars();
+  ASSERT_EQ(graph.Data().Chart().Series.size(), 10);
+  const double before = graph.Data().Chart().Series[0].Points.last().X;
+  FeedAll();
+  EXPECT_GT(graph.Data().Chart().Series[0].Points.last().X, before) << "the drains brought the new laps";
+  // The chart shows every line's points as the data holds them after the drains' partial updates.
+  for (int series = 0; series < graph.Data().Chart().Series.size(); ++series) {
+    const QList<ChartPoint>& points = graph.Data().Chart().Series[series].Points;
+    const QList<QPointF> shown = graph.DBChart->SeriesAt(series)->points();
+    ASSERT_EQ(shown.size(), points.size()) << "series " << series;
+    for (qsizetype i = 0; i < points.size(); ++i) EXPECT_EQ(shown[i], QPointF(points[i].X, points[i].Y));
+  }
+
+  graph.mnuCopyToClipboard->trigger();
+  QHash<int, QStringList> rows;  // lap -> the line's cells
+  for (const QString& line : QApplication::clipboard()->text().split(u'\r', Qt::SkipEmptyParts).mid(1)) {
+    const QStringList cells = line.split(u'\t');
+    rows.insert(cells[0].toInt(), cells);
+  }
+  const QString number = graph.Data().Chart().Series[0].Name.mid(4);
+  for (const ChartPoint& point : graph.Data().Chart().Series[0].Points) {
+    const int lap = static_cast<int>(point.X);
+    ASSERT_TRUE(rows.contains(lap)) << "lap " << lap;
+    EXPECT_EQ(rows[lap][1].toDouble(), race_.lapOrders[lap].indexOf(number.toLatin1()) + 1) << "lap " << lap;
+  }
+  EXPECT_FALSE(Shot(graph).isEmpty());
+}
+
+TEST_F(RaceWindowsTest, TheRunningOrderFollowsCrossingsAndPitInLines) {
+  form_->togglePopUps(form_->Item("mnuRunningOrder"));
+  TfrmRunningOrder& order = *Forms.frmRunningOrder;
+  ASSERT_TRUE(order.isVisible());
+  FeedUpTo(race_.events.size() / 2);
+  ASSERT_GT(order.Order.RunningOrderRows.size(), 5);
+  // Started by hand, the line order follows the pit-in crossings the dispatcher reports.
+  order.Order.LineOrder = {TRunningOrderDetail{}};
+  for (qsizetype row = 1; row < order.Order.RunningOrderRows.size(); ++row) {
+    order.Order.LineOrder.append({.Number = order.Order.RunningOrderRows[row].Number});
+  }
+  const TRunningOrderArray started = order.Order.LineOrder;
+  FeedAll();
+  EXPECT_NE(order.Order.LineOrder, started) << "cars that crossed the pit-in line moved";
+
+  for (qsizetype row = 1; row < order.Order.RunningOrderRows.size(); ++row) {
+    const QString& number = order.Order.RunningOrderRows[row].Number;
+    EXPECT_EQ(order.Grid.CellAt(order.sgdResults->Cells().FindColumn("Nr"), row).Value, number);
+  }
+  EXPECT_FALSE(Shot(order).isEmpty());
+}
+
+TEST_F(RaceWindowsTest, ThePitStopAnalysisListsEveryStopOfTheCarsShown) {
+  FeedAll();
+  form_->togglePopUps(form_->Item("mnuPitStopAnalysis"));
+  TfrmPitStopAnalysis& stops = *Forms.frmPitStopAnalysis;
+  ASSERT_TRUE(stops.isVisible());
+  EXPECT_EQ(stops.PitStopTable()->RowCount(), 0) << "no car checked";
+  stops.mnuShowAllCars->trigger();
+  int expected = 0;
+  for (const FeedSimStanding& standing : race_.standings) expected += standing.pitStops;
+  ASSERT_GT(expected, 0);
+  EXPECT_GE(stops.PitStopTable()->RowCount(), expected);
+  EXPECT_EQ(stops.dbgResults->model()->rowCount(), stops.PitStopTable()->RecordCount());
+
+  // A filter that cannot be read is refused; one that can is applied to the table's columns.
+  dialogs_.QueueInput("Flag='Y' OR (Lap>");
+  stops.mnuCustomFilter->trigger();
+  EXPECT_TRUE(dialogs_.Texts().last().contains("cannot be used")) << dialogs_.Texts().join('|').toStdString();
+  EXPECT_EQ(stops.CustomFilter, "");
+  EXPECT_GE(stops.PitStopTable()->RecordCount(), expected);
+  stops.mnuCustomFilter->trigger();
+  dialogs_.QueueInput("Lap>100 OR Stop<0");
+  stops.mnuCustomFilter->trigger();
+  EXPECT_EQ(stops.CustomFilter, "Lap>100 OR Stop<0");
+  EXPECT_EQ(stops.PitStopTable()->RecordCount(), 0);
+  stops.mnuCustomFilter->trigger();
+  EXPECT_GE(stops.PitStopTable()->RecordCount(), expected);
+
+  // Deleting empty stops asks first; a refusal keeps every stop of the model.
+  qsizetype modelStops = 0;
+  for (const TCompetitorInfo& car : Competitors) modelStops += car.PitStopTimes.size();
+  dialogs_.QueueAnswer(NoAnswerButton);
+  stops.mnuDeleteEmptyPitStops->trigger();
+  qsizetype after = 0;
+  for (const TCompetitorInfo& car : Competitors) after += car.PitStopTimes.size();
+  EXPECT_EQ(after, modelStops);
+  EXPECT_FALSE(Shot(stops).isEmpty());
+}
+
+}  // namespace
+}  // namespace tarvik
