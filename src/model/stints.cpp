@@ -72,15 +72,17 @@ struct LapStats {
   int64_t sum = 0, greenSum = 0, otherSum = 0, fastest = kNoLapTime;
 };
 
+// A flag's first letter is 'G' (read in place: this runs for every lap of every stint at each crossing).
+bool IsGreen(const QString& trackStatus) { return !trackStatus.isEmpty() && trackStatus.front() == u'G'; }
+
 LapStats StatsOver(const TCompetitorInfo& car, int32_t fromLap, int32_t toLap) {
   LapStats stats;
   for (int32_t j = std::max(fromLap, 1); j <= toLap && j < car.LapTimes.size(); ++j) {
-    const TLapTimes& lap = car.LapTimes[j];
-    const TLapTimes& previous = car.LapTimes[j - 1];
+    const TLapTimes& lap = car.LapTimes.at(j);
+    const TLapTimes& previous = car.LapTimes.at(j - 1);
     stats.sum += lap.LapTime;
-    const bool green = lap.TrackStatus.startsWith(u'G') &&
-                       (previous.TrackStatus == u"U" || previous.TrackStatus.startsWith(u'G')) &&
-                       lap.LapTime > 0;
+    const bool green = lap.LapTime > 0 && IsGreen(lap.TrackStatus) &&
+                       (previous.TrackStatus == u"U" || IsGreen(previous.TrackStatus));
     if (green) {
       ++stats.greenLaps;
       if (lap.LapStatus != u"P" && previous.LapStatus != u"P") {
