@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "common/csv_file.h"
+#include "platform/date_time.h"
 
 namespace tarvik {
 namespace {
@@ -25,6 +26,9 @@ QString ValueText(const MemTable& table, int row, int field) {
   const MemField& def = table.FieldDef(field);
   const QVariant& value = table.Value(row, field);
   if (def.name == QLatin1String("TOD")) return TimeOfDayText(value);
+  // A date-time field holds days as a number.
+  if (def.type == MemFieldType::kDateTime && !value.isNull())
+    return FromTDateTime(value.toDouble()).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
   return CsvCell(value.toString(), def.type == MemFieldType::kString);
 }
 

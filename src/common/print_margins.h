@@ -8,4 +8,7 @@ extern double LeftMargin;
 extern double BottomMargin;
 extern double RightMargin;
 
+// Every margin back to 0.
+void ResetPrintMargins();
+
 }  // namespace tarvik

@@ -23,6 +23,7 @@ void PaintCellLook(QPainter& painter, const QRect& rect, const LiveSectionsCellL
         painter.drawText(rect.adjusted(5, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, look.Text);
         break;
       case CellAlign::Right:
+      case CellAlign::RightClamped:
         painter.drawText(rect.adjusted(0, 0, -5, 0), Qt::AlignRight | Qt::AlignVCenter, look.Text);
         break;
       case CellAlign::Centre:

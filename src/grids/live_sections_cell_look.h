@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "common/colours.h"
+#include "grids/cell_align.h"
 #include "model/competitor_records.h"
 
 namespace tarvik {
@@ -28,8 +29,6 @@ struct LiveSectionsPaintContext {
   // The car of a number in the live table, without adding one; none when unknown.
   std::function<const TCompetitorInfo*(const QString&)> CarOf = [](const QString&) { return nullptr; };
 };
-
-enum class CellAlign { Left, Right, Centre };
 
 struct LiveSectionsCellLook {
   TColor Background = kWhite;

@@ -2,6 +2,7 @@
 
 #include "common/time_format.h"
 #include "grids/results_formats.h"
+#include "grids/results_writer_support.h"
 #include "grids/team_car_values.h"
 #include "model/class_registry.h"
 #include "model/model_globals.h"
@@ -15,21 +16,10 @@ constexpr double kMillisecondsPerHour = 3600000.0;
 
 QString Number(int64_t value) { return QString::number(value); }
 
-// The live car of an order element, or none.
-const TCompetitorInfo* LiveCarAt(const TArrayOfScoreboard& order, qsizetype index) {
-  if (index < 1 || index >= order.size()) return nullptr;
-  const int32_t slot = order[index].Slot;
-  return slot >= 0 && slot < Competitors.size() ? &Competitors[slot] : nullptr;
-}
-
-const TCompetitorInfo* Leader() { return LiveCarAt(LiveRunningOrder, 1); }
-
 bool IsNormalState(const QString& status) {
   return status == QStringLiteral("Active") || status == QStringLiteral("Finished") ||
          status == QStringLiteral("In Pit") || status == QStringLiteral("Classified");
 }
-
-bool IsRace(const TSessionInfo& session) { return session.RunType == QStringLiteral("R"); }
 
 // "*" for a gained place, "-" for a lost one, during one last-lap time after the car's crossing.
 QString PositionMark(const ColumnContext& c) {
@@ -43,12 +33,6 @@ QString PositionMark(const ColumnContext& c) {
   if (car.Rank < car.PrevRank) return QStringLiteral("*");
   if (car.PrevRank > 0 && car.PrevRank < car.Rank) return QStringLiteral("-");
   return {};
-}
-
-QString TimeText(int64_t time, const ColumnContext& c) { return ResultsTimeText(time, c.Session); }
-
-QString TimeOrSpeed(int64_t time, const ColumnContext& c) {
-  return c.Options.ShowAsSpeed && time > 0 ? TimeAsSpeedText(time, c.Session) : TimeText(time, c);
 }
 
 double SpeedFactor(const TSessionInfo& session) {
@@ -108,7 +92,7 @@ std::optional<QString> LastSpeed(const ColumnContext& c) {
 }
 
 std::optional<QString> Pace(const ColumnContext& c) {
-  const TCompetitorInfo* leader = Leader();
+  const TCompetitorInfo* leader = LiveLeader();
   if (!leader) return QStringLiteral("-.---");
   const bool isLeader = c.Car.Rank == 1;
   if (c.Options.ShowAsSpeed) {
@@ -191,7 +175,7 @@ std::optional<QString> SpeedGapToLeader(const ColumnContext& c) {
     if (!other || other->QTime <= 0 || car.QTime <= 0 || car.QLaps <= 0) return QString();
     return SpeedDifference(scale * (double(other->QLaps) / other->QTime - double(car.QLaps) / car.QTime));
   }
-  const TCompetitorInfo* leader = Leader();
+  const TCompetitorInfo* leader = LiveLeader();
   if (!leader || leader->FastTime <= 0 || car.FastTime <= 0) return QString();
   return SpeedDifference(scale * (1.0 / leader->FastTime - 1.0 / car.FastTime));
 }
@@ -213,7 +197,7 @@ std::optional<QString> AheadUs(const ColumnContext& c) {
 }
 
 std::optional<QString> LapsDown(const ColumnContext& c) {
-  if (!IsRace(c.Session) || !Leader()) return QStringLiteral("---");
+  if (!IsRace(c.Session) || !LiveLeader()) return QStringLiteral("---");
   return Number(ExcludeOtherClasses ? c.Car.ClassLapsDown : c.Car.LapsBLeader);
 }
 
@@ -280,7 +264,5 @@ std::optional<QString> ChassisPoints(const ColumnContext& c) { return Number(c.C
 std::optional<QString> PositionsGained(const ColumnContext& c) {
   return Number(c.Car.StartPosition - c.Car.Rank);
 }
-
-std::optional<QString> NotShownYet(const ColumnContext&) { return QString(); }
 
 }  // namespace tarvik::column_writers

@@ -56,9 +56,4 @@ std::optional<QString> EnginePoints(const ColumnContext& c);           // "Engin
 std::optional<QString> ChassisPoints(const ColumnContext& c);          // "ChassisPTS"
 std::optional<QString> PositionsGained(const ColumnContext& c);        // "Imp"
 
-// Codes whose writers are not part of this unit yet (qualifying totals, projections, lap lists,
-// entrants, pit stops, stints, sections, track position, fuel): their cells stay empty until those
-// writers are added to the field-code table.
-std::optional<QString> NotShownYet(const ColumnContext& c);
-
 }  // namespace tarvik::column_writers

@@ -6,6 +6,12 @@
 
 #include "common/rounding.h"
 #include "grids/results_column_writers.h"
+#include "grids/results_entrant_writers.h"
+#include "grids/results_fuel_writers.h"
+#include "grids/results_lap_list_writers.h"
+#include "grids/results_pit_writers.h"
+#include "grids/results_qualifying_writers.h"
+#include "grids/results_section_writers.h"
 #include "model/track_registry.h"
 #include "platform/number_conversion.h"
 
@@ -39,18 +45,18 @@ constexpr ExactCode kExactCodes[] = {
     {u"Gap", w::GapAhead},
     {u"CLSGap", w::ClassGapAhead},
     {u"Gap SPD", w::SpeedGapAhead},
-    {u"GapOnTrack", w::NotShownYet},
-    {u"GapToNext", w::NotShownYet},
+    {u"GapOnTrack", w::GapOnTrack},
+    {u"GapToNext", w::GapToNext},
     {u"TOD", w::CrossingTimeOfDay},
     {u"ElapsedTime", w::CrossingElapsed},
     {u"PTS", w::Points},
     {u"PTime", w::PreviousBest},
     {u"\u00B1 PT", w::LastMinusPreviousBest},
-    {u"FTwoA", w::NotShownYet},
-    {u"FTwOT", w::NotShownYet},
-    {u"FTwoOT", w::NotShownYet},
+    {u"FTwoA", w::BestLapOnOtherTires},
+    {u"FTwOT", w::BestLapWithPushToPass},
+    {u"FTwoOT", w::BestLapWithoutPushToPass},
     {u"CLASS", w::ClassName},
-    {u"STINT", w::NotShownYet},
+    {u"STINT", w::StintTime},
     {u"Diff", w::GapToLeader},
     {u"CLSDiff", w::ClassGapToLeader},
     {u"Diff SPD", w::SpeedGapToLeader},
@@ -58,16 +64,16 @@ constexpr ExactCode kExactCodes[] = {
     {u"TrackGap2Us", w::TrackGap2Us},
     {u"BehindUs", w::BehindUs},
     {u"AheadUs", w::AheadUs},
-    {u"L2Pass", w::NotShownYet},
-    {u"Pits", w::NotShownYet},
-    {u"LSP", w::NotShownYet},
-    {u"LSP_MAX", w::NotShownYet},
-    {u"LSP_MAXG", w::NotShownYet},
-    {u"LSP_LAST", w::NotShownYet},
-    {u"GLSP", w::NotShownYet},
-    {u"TCL", w::NotShownYet},
-    {u"LST", w::NotShownYet},
-    {u"TSP", w::NotShownYet},
+    {u"L2Pass", w::LapsToPass},
+    {u"Pits", w::PitStops},
+    {u"LSP", w::LapsSincePit},
+    {u"LSP_MAX", w::LongestRun},
+    {u"LSP_MAXG", w::LongestGreenRun},
+    {u"LSP_LAST", w::LastStintLaps},
+    {u"GLSP", w::GreenLapsSincePit},
+    {u"TCL", w::TireChangeLap},
+    {u"LST", w::GreenLapsOnTires},
+    {u"TSP", w::TimeSinceStintStart},
     {u"LapsDown", w::LapsDown},
     {u"LD", w::LapsDown},
     {u"OR", w::OverallRank},
@@ -78,78 +84,78 @@ constexpr ExactCode kExactCodes[] = {
     {u"MNT", w::KeepText},
     {u"P2P", w::PushToPass},
     {u"Tire", w::TireType},
-    {u"TireLaps", w::NotShownYet},
-    {u"LPit", w::NotShownYet},
-    {u"Outing Laps", w::NotShownYet},
-    {u"MSP", w::NotShownYet},
-    {u"ThisPit", w::NotShownYet},
-    {u"LastPit", w::NotShownYet},
+    {u"TireLaps", w::TireLaps},
+    {u"LPit", w::LastPitLap},
+    {u"Outing Laps", w::OutingLaps},
+    {u"MSP", w::DistanceSincePit},
+    {u"ThisPit", w::ThisPitStop},
+    {u"LastPit", w::LastPitStop},
     {u"QWU", w::QualifyingLap, 0},
     {u"QL1", w::QualifyingLap, 1},
     {u"QL2", w::QualifyingLap, 2},
     {u"QL3", w::QualifyingLap, 3},
     {u"QL4", w::QualifyingLap, 4},
-    {u"QTotal", w::NotShownYet},
-    {u"QLTime", w::NotShownYet},
-    {u"QSpeed", w::NotShownYet},
-    {u"QStatus", w::NotShownYet},
-    {u"QLaps", w::NotShownYet},
-    {u"QRank", w::NotShownYet},
-    {u"QAttempt", w::NotShownYet},
-    {u"QDay", w::NotShownYet},
-    {u"QTarget", w::NotShownYet},
-    {u"QTotal+", w::NotShownYet},
-    {u"Tow FL", w::NotShownYet},
-    {u"Tow LL", w::NotShownYet},
-    {u"Proj.", w::NotShownYet},
-    {u"PIC+", w::NotShownYet},
-    {u"P+", w::NotShownYet},
-    {u"LP+", w::NotShownYet},
-    {u"LLR", w::NotShownYet},
-    {u"NTFLap", w::NotShownYet},
-    {u"NTFTime", w::NotShownYet},
-    {u"NTFSpeed", w::NotShownYet},
-    {u"NTR", w::NotShownYet},
-    {u"Team", w::NotShownYet},
-    {u"Make", w::NotShownYet},
-    {u"Engine", w::NotShownYet},
+    {u"QTotal", w::QualifyingTotal},
+    {u"QLTime", w::QualifyingLapTime},
+    {u"QSpeed", w::QualifyingSpeed},
+    {u"QStatus", w::QualifyingStatus},
+    {u"QLaps", w::QualifyingLaps},
+    {u"QRank", w::QualifyingRank},
+    {u"QAttempt", w::QualifyingAttempt},
+    {u"QDay", w::QualifyingDay},
+    {u"QTarget", w::QualifyingTarget},
+    {u"QTotal+", w::ProjectedQualifyingTotal},
+    {u"Tow FL", w::TowOnFastLap},
+    {u"Tow LL", w::TowOnLastLap},
+    {u"Proj.", w::ProjectedLap},
+    {u"PIC+", w::ProjectedClassPosition},
+    {u"P+", w::ProjectedPosition},
+    {u"LP+", w::LinePositionRank},
+    {u"LLR", w::LastLapRank},
+    {u"NTFLap", w::NonTowFastLap},
+    {u"NTFTime", w::NonTowFastTime},
+    {u"NTFSpeed", w::NonTowFastSpeed},
+    {u"NTR", w::NonTowRank},
+    {u"Team", w::TeamName},
+    {u"Make", w::Make},
+    {u"Engine", w::Engine},
     {u"Chassis", w::Chassis},
     {u"Aero", w::Aero},
     {u"TireSupplier", w::TireSupplier},
-    {u"MaxL", w::NotShownYet},
-    {u"L2G", w::NotShownYet},
-    {u"RollAvg", w::NotShownYet},
+    {u"MaxL", w::MaximumLaps},
+    {u"L2G", w::LapsToGo},
+    {u"RollAvg", w::RollingAverage},
     {u"BRollLap", w::BestRollingLap},
     {u"BP", w::BestPosition},
-    {u"Passes", w::NotShownYet},
+    {u"Passes", w::Passes},
     {u"Optimal", w::OptimalLap},
-    {u"Sponsor", w::NotShownYet},
-    {u"TopSpeed", w::NotShownYet},
-    {u"LastTrap", w::NotShownYet},
-    {u"2ndFTime", w::NotShownYet},
+    {u"Sponsor", w::Sponsor},
+    {u"TopSpeed", w::TopSpeed},
+    {u"LastTrap", w::LastTrapSpeed},
+    {u"2ndFTime", w::SecondBestLap},
     {u"EntrantPTS", w::EntrantPoints},
     {u"EnginePTS", w::EnginePoints},
     {u"ChassisPTS", w::ChassisPoints},
-    {u"DriverID", w::NotShownYet},
-    {u"License", w::NotShownYet},
-    {u"DriverFL", w::NotShownYet},
-    {u"DriverFLTime", w::NotShownYet},
-    {u"TMPG", w::NotShownYet},
-    {u"LMPG", w::NotShownYet},
-    {u"MPG", w::NotShownYet},
-    {u"TotalFuel", w::NotShownYet},
-    {u"FuelUsed", w::NotShownYet},
-    {u"LFuelUsed", w::NotShownYet},
-    {u"CurrentSection", w::NotShownYet},
-    {u"Section", w::NotShownYet},
-    {u"Sec", w::NotShownYet},
-    {u"LastLine", w::NotShownYet},
-    {u"Line", w::NotShownYet},
-    {u"SectionSpeed", w::NotShownYet},
-    {u"SecSpd", w::NotShownYet},
-    {u"LTR", w::NotShownYet},
+    {u"DriverID", w::DriverId},
+    {u"License", w::License},
+    {u"DriverFL", w::DriverFastLap},
+    {u"DriverFLTime", w::DriverFastTime},
+    {u"TMPG", w::EconomyNeeded},
+    {u"LMPG", w::EconomyLastLap},
+    {u"MPG", w::EconomySincePit},
+    {u"TotalFuel", w::TotalFuel},
+    {u"FuelUsed", w::FuelUsed},
+    {u"LFuelUsed", w::FuelUsedLastLap},
+    {u"CurrentSection", w::CurrentSection},
+    {u"Section", w::CurrentSection},
+    {u"Sec", w::CurrentSection},
+    {u"LastLine", w::LastLine},
+    {u"Line", w::LastLine},
+    {u"SectionSpeed", w::SectionSpeed},
+    {u"SecSpd", w::SectionSpeed},
+    {u"LTR", w::LapTimeRemaining},
     {u"Imp", w::PositionsGained},
-    {u"MKR", w::NotShownYet},
+    {u"MKR", w::Marker},
     {u"PR", w::PreviousPosition},
 };
 
@@ -172,9 +178,18 @@ std::optional<int> CodeNumber(QString header, std::span<const QLatin1StringView>
   return TryStrToInt(header.trimmed());
 }
 
-FieldMatch Numbered(FieldKind kind, std::optional<int> number) {
-  if (!number) return {FieldKind::BadNumber, w::NotShownYet};
-  return {kind, w::NotShownYet, *number};
+std::optional<QString> EmptyCell(const ColumnContext&) { return QString(); }
+
+// A word that marks a family of codes in a header, with the family's writer.
+struct CodeWord {
+  QLatin1StringView Word;
+  FieldKind Kind;
+  ColumnWriter Writer;
+};
+
+FieldMatch Numbered(FieldKind kind, ColumnWriter writer, std::optional<int> number) {
+  if (!number) return {FieldKind::BadNumber, EmptyCell};
+  return {kind, writer, *number};
 }
 
 // "TOP_<n>", or "TOP_<p>%": the best p percent of the car's laps, at least one.
@@ -190,21 +205,21 @@ std::optional<int> BestLapsCount(const QString& header, const TCompetitorInfo& c
 
 std::optional<FieldMatch> SectionCode(const QString& header) {
   if (const int32_t section = FindSection(header); section >= 0) {
-    return FieldMatch{FieldKind::SectionTime, w::NotShownYet, 0, section};
+    return FieldMatch{FieldKind::SectionTime, w::SectionTime, 0, section};
   }
-  const std::pair<QLatin1StringView, FieldKind> prefixes[] = {
-      {QLatin1StringView("BL_"), FieldKind::BestLapSection},
-      {QLatin1StringView("BLD_"), FieldKind::BestLapSectionDelta},
-      {QLatin1StringView("BS_"), FieldKind::BestSection},
-      {QLatin1StringView("BSD_"), FieldKind::BestSectionDelta},
+  const CodeWord prefixes[] = {
+      {QLatin1StringView("BL_"), FieldKind::BestLapSection, w::BestLapSection},
+      {QLatin1StringView("BLD_"), FieldKind::BestLapSectionDelta, w::BestLapSectionDelta},
+      {QLatin1StringView("BS_"), FieldKind::BestSection, w::BestSection},
+      {QLatin1StringView("BSD_"), FieldKind::BestSectionDelta, w::BestSectionDelta},
   };
-  for (const auto& [prefix, kind] : prefixes) {
+  for (const auto& [prefix, kind, writer] : prefixes) {
     const qsizetype at = header.indexOf(prefix);
     if (at < 0) continue;
     QString name = header;
     name.remove(at, prefix.size());
     if (const int32_t section = FindSection(name); section >= 0) {
-      return FieldMatch{kind, w::NotShownYet, 0, section};
+      return FieldMatch{kind, writer, 0, section};
     }
   }
   return std::nullopt;
@@ -221,27 +236,45 @@ FieldMatch MatchFieldCode(const QString& header, const TCompetitorInfo& car) {
     static constexpr QLatin1StringView kWords[] = {QLatin1StringView("FTime"), QLatin1StringView("th"),
                                                    QLatin1StringView("nd"), QLatin1StringView("st"),
                                                    QLatin1StringView("rd")};
-    return Numbered(FieldKind::NthBestLap, CodeNumber(header, kWords));
+    return Numbered(FieldKind::NthBestLap, w::NthBestLap, CodeNumber(header, kWords));
   }
-  const std::pair<QLatin1StringView, FieldKind> numbered[] = {
-      {QLatin1StringView("LAP_"), FieldKind::LapTime},
-      {QLatin1StringView("LRank_"), FieldKind::LapRank},
-      {QLatin1StringView("QRank_"), FieldKind::QualifyingLapRank},
+  const CodeWord numbered[] = {
+      {QLatin1StringView("LAP_"), FieldKind::LapTime, w::LapTimeOfLap},
+      {QLatin1StringView("LRank_"), FieldKind::LapRank, w::RankAtLap},
+      {QLatin1StringView("QRank_"), FieldKind::QualifyingLapRank, w::QualifyingRankAtLap},
   };
-  for (const auto& [word, kind] : numbered) {
-    if (header.contains(word)) return Numbered(kind, CodeNumber(header, std::span(&word, 1)));
+  for (const auto& [word, kind, writer] : numbered) {
+    if (header.contains(word)) return Numbered(kind, writer, CodeNumber(header, std::span(&word, 1)));
   }
   if (header.contains(QLatin1StringView("TOP_"))) {
-    return Numbered(FieldKind::BestLapsAverage, BestLapsCount(header, car));
+    return Numbered(FieldKind::BestLapsAverage, w::BestLapsAverage, BestLapsCount(header, car));
   }
   if (const auto section = SectionCode(header)) return *section;
-  return {FieldKind::Unknown, w::NotShownYet};
+  return {FieldKind::Unknown, EmptyCell};
 }
 
 QStringList ResultsFieldCodes() {
   QStringList codes;
   for (const ExactCode& code : kExactCodes) codes.append(QString::fromUtf16(code.Code));
   return codes;
+}
+
+QStringList AvailableResultsFields() {
+  static const QStringList fields = {
+      "P",        "Nr",       "Name",      "Laps",        "LapTime",  "LastSpeed",  "Pace",
+      "FL",       "FastTime", "BestSpeed", "ElapsedTime", "Gap",      "Diff",       "Gap2Us",
+      "LapsDown", "Status",   "St",        "Led",         "MaxL",     "L2G",        "TrackGap2Us",
+      "BehindUs", "AheadUs",  "LLR",       "P2P",         "Tire",     "TireLaps",   "PTS",
+      "Tow FL",   "Tow LL",   "NTR",       "NTFLap",      "NTFTime",  "NTFSpeed",   "Passes",
+      "Pits",     "LPit",     "LSP",       "LSP_MAX",     "LSP_LAST", "TSP",        "Outing Laps",
+      "MSP",      "ThisPit",  "LastPit",   "Line",        "RollAvg",  "GapOnTrack", "GapToNext",
+      "Proj.",    "P+",       "LP+",       "Optimal",     "BRollLap", "LTR",        "Gap SPD",
+      "Diff SPD", "QRank",    "QLaps",     "QWU",         "QL1",      "QL2",        "QL3",
+      "QL4",      "QTotal",   "QSpeed",    "QLTime",      "QStatus",  "QAttempt",   "QDay",
+      "QTarget",  "QTotal+",  "GLSP",      "TCL",         "LST",      "Team",       "Engine",
+      "Sponsor",  "Make",     "CK",        "TopSpeed",    "LastTrap", "2ndFTime",   "3rdFTime",
+      "Imp"};
+  return fields;
 }
 
 }  // namespace tarvik

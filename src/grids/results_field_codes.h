@@ -3,6 +3,7 @@
 // show. A header is matched against the exact codes first (case-sensitive, in a fixed order), then
 // against the numbered codes ("3rdFTime", "LAP_12", "LRank_5", "QRank_2", "TOP_5", "TOP_10%") and
 // the section codes (a section name, "BL_", "BLD_", "BS_", "BSD_" and a section name).
+#include <QImage>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -14,13 +15,13 @@ namespace tarvik {
 
 // Main-window options that change what a column shows.
 struct ResultsOptions {
-  bool SortByQRank = false;      // "Sort by QRank"
-  bool FullName = false;         // "Full Name"
-  bool ShowAsSpeed = false;      // "Show As Speed"
-  bool LiveGapOnTrack = false;   // "LiveGapOnTrack"
-  bool IncludeTowCar = false;    // "Include Tow Car"
-  int LapTimeRemainingMode = 0;  // 0 Average Lap ... 5 P1 Last Lap
-  double LapTimeRemainingThreshold = 0;
+  bool SortByQRank = false;                // "Sort by QRank"
+  bool FullName = false;                   // "Full Name"
+  bool ShowAsSpeed = false;                // "Show As Speed"
+  bool LiveGapOnTrack = false;             // "LiveGapOnTrack"
+  bool IncludeTowCar = false;              // "Include Tow Car"
+  int LapTimeRemainingMode = 0;            // 0 Average Lap ... 5 P1 Last Lap
+  double LapTimeRemainingThreshold = 0.1;  // "LTRThreshold"
 };
 
 // What a column writer works from.
@@ -30,6 +31,8 @@ struct ColumnContext {
   const ResultsOptions& Options;
   int Number = 0;    // of a numbered code
   int Section = -1;  // of a section code
+  // Where a picture writer ("Make", "Engine") puts the picture the cell shows instead of a text.
+  QImage* Picture = nullptr;
 };
 
 // The text of one cell; nothing means the cell keeps its text.
@@ -63,5 +66,8 @@ FieldMatch MatchFieldCode(const QString& header, const TCompetitorInfo& car);
 
 // Every exact code in the order they are tested.
 QStringList ResultsFieldCodes();
+
+// The 85 codes the column editor offers, in its order.
+QStringList AvailableResultsFields();
 
 }  // namespace tarvik

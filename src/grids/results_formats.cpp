@@ -20,8 +20,8 @@ double TimeUnitsPerSecond(const TSessionInfo& session) { return 1000.0 * std::ma
 
 int ResultsTimeDecimals(const TSessionInfo& session) { return std::min(session.TimeDigits, ResultsDigits); }
 
-QString ResultsTimeText(int64_t time, const TSessionInfo& session, int precision) {
-  const double seconds = double(time) / TimeUnitsPerSecond(session);
+QString ResultsTimeText(double time, const TSessionInfo& session, int precision) {
+  const double seconds = time / TimeUnitsPerSecond(session);
   const int decimals = ResultsTimeDecimals(session);
   if (ShowMinutes) return FormatSeconds(seconds, true, decimals);
   return FormatFixed(seconds, precision, decimals);

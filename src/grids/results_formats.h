@@ -5,7 +5,6 @@
 #include <cstdint>
 
 #include "common/fixed_format.h"
-
 #include "model/session_records.h"
 
 namespace tarvik {
@@ -18,7 +17,7 @@ int ResultsTimeDecimals(const TSessionInfo& session);
 
 // A time in time units as text: with ShowMinutes the compact clock form, else seconds in fixed
 // notation (7 significant digits at most, `precision` to change that).
-QString ResultsTimeText(int64_t time, const TSessionInfo& session, int precision = 7);
+QString ResultsTimeText(double time, const TSessionInfo& session, int precision = 7);
 
 // A speed in mph as text, km/h when the session is metric; min(ResultsDigits, 3) decimals.
 QString ResultsSpeedText(double mph, const TSessionInfo& session);

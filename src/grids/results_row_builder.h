@@ -14,9 +14,17 @@ namespace tarvik {
 // Sets the main window's caption (failures of a row are reported there).
 using CaptionSink = std::function<void(const QString& caption)>;
 
+// The column whose row-0 text is "Nr" (any case), or column 2 when none is: the grid's handlers find
+// the car of a row by it.
+int CarNumberColumn(const GridCells& grid);
+
 // Stores one data cell; the row count grows to reach the row. Row 0 holds the field codes and is
 // never written here (its painting is the draw handler's job).
 void SetGridCell(int col, int row, const QString& text, GridCells& grid);
+
+// Shows a picture in one cell in place of its text; the row count grows to reach the row. The grid
+// widens a column narrower than its pictures when it next refreshes.
+void SetGridCellPicture(int col, int row, const QImage& picture, GridCells& grid);
 
 // Every cell of the row empty (the row count grows to reach it).
 void ClearGridRow(int row, GridCells& grid);

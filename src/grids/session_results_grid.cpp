@@ -1,8 +1,11 @@
 #include "grids/session_results_grid.h"
 
+#include <QEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QTime>
+#include <cmath>
 
 #include "common/colours.h"
 #include "grids/display_refresh.h"
@@ -11,9 +14,6 @@
 namespace tarvik {
 
 namespace {
-
-constexpr TColor kYellow = 0x00FFFF;
-constexpr TColor kRed = 0x0000FF;
 
 void SetBannerColor(QLabel& banner, TColor color) {
   QPalette palette = banner.palette();
@@ -55,12 +55,13 @@ SessionResultsGrid::SessionResultsGrid(QWidget* parent) : StringGrid(parent) {
   SetFixedRows(1);
   SetFixedCols(0);
   SetRowCount(19);
-  SetOnDrawCell([this](int col, int row, const QRect& rect, GridDrawState state, QPainter& painter) {
-    DrawResultsCell(col, row, rect, state, painter);
+  SetOnDrawCell([this](int col, int row, const QRect& rect, GridDrawState, QPainter& painter) {
+    DrawResultsCell(col, row, rect, painter);
   });
 }
 
 void SessionResultsGrid::UpdateScoreboard() {
+  rowMemo_.Row = -1;
   PointViewAtSources();
   SetGridLineWidth(GridBorders ? 1 : 0);
   UpdateFeedAlarm();
@@ -76,6 +77,7 @@ void SessionResultsGrid::UpdateScoreboard() {
       txtCarsInPit->setText(InPitBannerText(fill.ActiveCars));
     }
   }
+  FitPictureColumns();
   SetDefaultDrawing(false);
   RefreshTimingWindows();
 }
@@ -85,7 +87,7 @@ void SessionResultsGrid::UpdateFeedAlarm() {
   QLabel* banners[] = {txtCarsInPit, txtAnnouncements};
   if (alarm) {
     const bool oddSecond = QTime::currentTime().second() % 2 == 1;
-    if (txtCarsInPit) SetBannerColor(*txtCarsInPit, oddSecond ? kYellow : kRed);
+    if (txtCarsInPit) SetBannerColor(*txtCarsInPit, oddSecond ? kYellowColor : kRedColor);
     for (QLabel* banner : banners) {
       if (banner) banner->setText(*alarm);
     }
@@ -124,23 +126,117 @@ void SessionResultsGrid::SessionResultsColumnSizes(bool resetWidths) {
   }
 }
 
-void SessionResultsGrid::DrawResultsCell(int col, int row, const QRect& rect, GridDrawState state,
-                                         QPainter& painter) {
-  // Plain painting: title colour for the field codes, shaded bands, the selected row; the colouring
-  // rules by value paint over this once they are added.
-  TColor background = kWhite;
-  if (row == 0) {
-    background = TitleColor;
-  } else if (state & kGridSelected) {
-    background = ColorToRGB(kSystemColorFlag | 13);  // highlight
-  } else if (RowIsShaded(row, ShadeRows, RowsToShade)) {
-    background = ShadedColor;
+void SessionResultsGrid::keyPressEvent(QKeyEvent* event) {
+  if (event->key() >= Qt::Key_0 && event->key() <= Qt::Key_9) {
+    emit DigitTyped();
+    return;
   }
-  painter.fillRect(rect, ColorToQColor(background));
-  painter.setFont(font());
-  painter.setPen(ColorToQColor(ReadableFontColor(background, kBlack)));
-  const int align = row == 0 ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter;
-  painter.drawText(rect.adjusted(2, 0, -2, 0), align, Cell(col, row));
+  StringGrid::keyPressEvent(event);
+}
+
+void SessionResultsGrid::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::FontChange) fontsValid_ = false;
+  if (event->type() == QEvent::PaletteChange) rowMemo_.Row = -1;
+  StringGrid::changeEvent(event);
+}
+
+void SessionResultsGrid::RefreshCellFonts() {
+  for (int variant = 0; variant < 4; ++variant) {
+    QFont cellFont = font();
+    cellFont.setItalic(variant & 1);
+    if ((variant & 2) && cellFont.pointSizeF() > 0) cellFont.setPointSizeF(cellFont.pointSizeF() + GrowFont);
+    texts_[variant].SetFont(cellFont);
+  }
+  fontsGrownBy_ = GrowFont;
+  fontsValid_ = true;
+}
+
+CellTextCache& SessionResultsGrid::TextsFor(const CellStyle& style) {
+  return texts_[(style.Italic ? 1 : 0) + (style.GrowFont != 0 ? 2 : 0)];
+}
+
+const RowBase& SessionResultsGrid::RowBaseOf(int row) {
+  const QString& number = Cell(CarNumberColumn(Cells()), row);
+  if (rowMemo_.Row != row || rowMemo_.Number != number) {
+    rowMemo_ = {row, number, StyleRowBase(Cells(), row, Colouring())};
+  }
+  return rowMemo_.Base;
+}
+
+void SessionResultsGrid::FitPictureColumns() {
+  const GridCells& cells = Cells();
+  if (!cells.HasPictures()) return;
+  for (int col = 0; col < ColCount(); ++col) {
+    int widest = 0;
+    for (int row = 1; row < RowCount(); ++row) widest = std::max(widest, cells.Picture(col, row).width());
+    if (ColWidth(col) > 0 && ColWidth(col) < widest) SetColWidth(col, widest);
+  }
+}
+
+ColouringOptions SessionResultsGrid::Colouring() const {
+  ColouringOptions options;
+  options.ShadeRows = ShadeRows;
+  options.CarColorRows = CarColorRows;
+  options.HeatMapCells = HeatMapCells;
+  options.GridColor = QColorToColor(palette().color(QPalette::Base));
+  options.GridFont = QColorToColor(palette().color(QPalette::Text));
+  return options;
+}
+
+void SessionResultsGrid::PaintHeader(int col, const QRect& rect, QPainter& painter) {
+  CellTextCache& texts = texts_[0];
+  painter.setFont(texts.Font());
+  painter.fillRect(rect, ColorToQColor(TitleColor));
+  painter.setPen(
+      ColorToQColor(ReadableFontColor(TitleColor, QColorToColor(palette().color(QPalette::Text)))));
+  const QString title = ShownHeader(Cell(col, 0));
+  texts.Draw(painter, rect, rect.left() + (rect.width() - texts.TextWidth(title)) / 2, title);
+}
+
+void SessionResultsGrid::PaintCellStyle(const CellStyle& style, int col, int row, const QRect& rect,
+                                        QPainter& painter) {
+  CellTextCache& texts = TextsFor(style);
+  painter.setFont(texts.Font());
+  painter.fillRect(rect, ColorToQColor(style.Background));
+  if (const QImage& picture = Cells().Picture(col, row); !picture.isNull()) {
+    painter.drawImage(rect.left() + (rect.width() - picture.width()) / 2,
+                      rect.top() + (rect.height() - picture.height()) / 2, picture);
+    return;
+  }
+  painter.setPen(ColorToQColor(style.Font));
+  if (style.Text.isEmpty()) return;
+  const QStaticText& laidOut = texts.Text(style.Text);
+  const int width = int(std::ceil(laidOut.size().width()));
+  int x = rect.left() + (rect.width() - width) / 2;
+  switch (style.Align) {
+    case CellAlign::Left:
+      x = rect.left() + 5;
+      break;
+    case CellAlign::Right:
+      x = rect.right() + 1 - width - 5;
+      break;
+    case CellAlign::RightClamped:
+      x = std::max(rect.right() + 1 - width - 5, 1);
+      break;
+    case CellAlign::Centre:
+      break;
+  }
+  CellTextCache::Draw(painter, rect, x, laidOut);
+}
+
+void SessionResultsGrid::DrawResultsCell(int col, int row, const QRect& rect, QPainter& painter) {
+  if (rect.left() < 0 || rect.top() < 0 || rect.right() < 0 || rect.bottom() < 0) return;
+  if (!fontsValid_ || fontsGrownBy_ != GrowFont) RefreshCellFonts();
+  try {
+    if (row == 0) {
+      PaintHeader(col, rect, painter);
+    } else {
+      PaintCellStyle(StyleResultsCell(Cells(), col, row, RowBaseOf(row), Colouring()), col, row, rect,
+                     painter);
+    }
+  } catch (const std::exception&) {
+    SetCaption(DrawCellErrorCaption(objectName(), col, row, rect));
+  }
 }
 
 }  // namespace tarvik

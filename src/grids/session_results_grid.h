@@ -4,9 +4,12 @@
 // The main window hosts it, installs its caption sink and feed-state source, and calls
 // UpdateScoreboard from the display refresh.
 #include <QLabel>
+#include <array>
 #include <functional>
 
+#include "common/widgets/cell_text_cache.h"
 #include "common/widgets/string_grid.h"
+#include "grids/results_cell_style.h"
 #include "grids/results_scoreboard.h"
 
 namespace tarvik {
@@ -19,9 +22,11 @@ class SessionResultsGrid : public StringGrid {
 
   ResultsOptions Results;
   ScoreboardOptions Scoreboard;
-  bool GridBorders = true;  // "Grid borders"
-  bool ShadeRows = true;    // "Shade Rows"
-  int RowSpace = 0;         // pixels added to the row height
+  bool GridBorders = true;    // "Grid borders"
+  bool ShadeRows = true;      // "Shade Rows"
+  bool CarColorRows = false;  // "Car Color Rows"
+  bool HeatMapCells = false;  // "Heat Map"
+  int RowSpace = 0;           // pixels added to the row height
 
   // The banners over the track map; either may be absent.
   QLabel* txtCarsInPit = nullptr;
@@ -45,10 +50,37 @@ class SessionResultsGrid : public StringGrid {
  signals:
   // "Sort by QRank+" was asked for without a qualifying lap: the menu item is to be unchecked.
   void QualifyingLapSortSwitchedOff();
+  // A digit key was pressed on the grid: the car search opens.
+  void DigitTyped();
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
-  void DrawResultsCell(int col, int row, const QRect& rect, GridDrawState state, QPainter& painter);
+  ColouringOptions Colouring() const;
+  // Paints a cell by the colouring rules; a failure names the cell in the caption.
+  void DrawResultsCell(int col, int row, const QRect& rect, QPainter& painter);
+  void PaintCellStyle(const CellStyle& style, int col, int row, const QRect& rect, QPainter& painter);
+  void PaintHeader(int col, const QRect& rect, QPainter& painter);
+  // Columns narrower than a picture they show take the picture's width.
+  void FitPictureColumns();
   void UpdateFeedAlarm();
+  // The cell fonts follow the grid's font and GrowFont.
+  void RefreshCellFonts();
+  CellTextCache& TextsFor(const CellStyle& style);
+  const RowBase& RowBaseOf(int row);
+
+  // The grid's font regular, italic, grown and grown italic, each with its laid-out texts.
+  std::array<CellTextCache, 4> texts_;
+  bool fontsValid_ = false;
+  int fontsGrownBy_ = 0;
+  // The base look of the row painted last: a row's cells are painted one after the other.
+  struct RowMemo {
+    int Row = -1;
+    QString Number;
+    RowBase Base;
+  } rowMemo_;
 };
 
 }  // namespace tarvik

@@ -167,4 +167,14 @@ bool SaveCarColors(const TCompetitorInfo& car) {
   return ini.UpdateFile();
 }
 
+bool SaveCarSelections(const QList<const TCompetitorInfo*>& cars) {
+  const QString path = SideFilePath(kCarColorsFile);
+  if (path.isEmpty()) return true;
+  IniFile ini(path);
+  for (const TCompetitorInfo* car : cars) {
+    if (!car->Number.isEmpty()) ini.WriteBool(car->Number, QStringLiteral("Selected"), car->Selected);
+  }
+  return ini.UpdateFile();
+}
+
 }  // namespace tarvik

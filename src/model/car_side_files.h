@@ -14,4 +14,8 @@ void ReadCarSideFiles(TCompetitorInfo& car);
 // written; a car without a number writes nothing.
 bool SaveCarColors(const TCompetitorInfo& car);
 
+// Writes the "Selected" key of each car's section of CarColors.ini, all in one write of the file.
+// False when the file could not be written.
+bool SaveCarSelections(const QList<const TCompetitorInfo*>& cars);
+
 }  // namespace tarvik

@@ -57,6 +57,8 @@ std::optional<QColor> NonInteractiveDialogs::ChooseColor(const QString&, const Q
 
 bool NonInteractiveDialogs::ShowPrintDialog(QPrinter&) { return false; }
 
+std::optional<QFont> NonInteractiveDialogs::ChooseFont(const QFont&) { return std::nullopt; }
+
 void ScriptedDialogs::QueueAnswer(DialogButton answer) { answers_.append(answer); }
 
 void ScriptedDialogs::QueueInput(std::optional<QString> answer) { inputs_.append(std::move(answer)); }
@@ -66,6 +68,8 @@ void ScriptedDialogs::QueueFileName(const QString& fileName) { file_names_.appen
 void ScriptedDialogs::QueueColor(std::optional<QColor> color) { colors_.append(color); }
 
 void ScriptedDialogs::QueuePrint(bool print) { prints_.append(print); }
+
+void ScriptedDialogs::QueueFont(std::optional<QFont> font) { fonts_.append(font); }
 
 const QList<ScriptedDialogs::Call>& ScriptedDialogs::Calls() const { return calls_; }
 
@@ -153,6 +157,11 @@ QString QtNameFilters(const QString& filter) {
 QString WithDefaultExtension(const QString& fileName, const QString& defaultExt) {
   if (fileName.isEmpty() || defaultExt.isEmpty() || !QFileInfo(fileName).suffix().isEmpty()) return fileName;
   return fileName + (defaultExt.startsWith('.') ? defaultExt : "." + defaultExt);
+}
+
+std::optional<QFont> ScriptedDialogs::ChooseFont(const QFont&) {
+  calls_.append({CallType::Font, MessageKind::Information, {}, {}, NoButton, {}});
+  return fonts_.isEmpty() ? std::nullopt : fonts_.takeFirst();
 }
 
 }  // namespace tarvik

@@ -5,6 +5,7 @@
 // with none installed, or in an unattended run, NonInteractiveDialogs gives each call its default
 // answer at once. No caller ever blocks on a dialog that nobody can answer.
 #include <QColor>
+#include <QFont>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -57,10 +58,12 @@ class Dialogs {
   virtual std::optional<QColor> ChooseColor(const QString& title, const QColor& initial) = 0;
   // The print dialog for a printer: true to print (the printer then holds the choices made).
   virtual bool ShowPrintDialog(QPrinter& printer) = 0;
+  // A font dialog opened on a font: the font chosen, or nothing when cancelled.
+  virtual std::optional<QFont> ChooseFont(const QFont& initial) = 0;
 };
 
 // Answers every call at once with its default: messages go to the log, questions take their default
-// button, prompts, colour and print dialogs are cancelled, file dialogs give no file.
+// button, prompts, colour, print and font dialogs are cancelled, file dialogs give no file.
 class NonInteractiveDialogs final : public Dialogs {
  public:
   void ShowMessage(MessageKind kind, const QString& title, const QString& text) override;
@@ -72,13 +75,14 @@ class NonInteractiveDialogs final : public Dialogs {
   QString SaveFileName(const FileDialogOptions& options) override;
   std::optional<QColor> ChooseColor(const QString& title, const QColor& initial) override;
   bool ShowPrintDialog(QPrinter& printer) override;
+  std::optional<QFont> ChooseFont(const QFont& initial) override;
 };
 
 // For tests: each call is recorded and takes the next queued answer of its type; with none queued it
 // answers as NonInteractiveDialogs does.
 class ScriptedDialogs final : public Dialogs {
  public:
-  enum class CallType { Message, Question, Input, OpenFile, SaveFile, Color, Print };
+  enum class CallType { Message, Question, Input, OpenFile, SaveFile, Color, Print, Font };
   struct Call {
     CallType type;
     MessageKind kind = MessageKind::Information;
@@ -94,6 +98,7 @@ class ScriptedDialogs final : public Dialogs {
   void QueueColor(std::optional<QColor> color);
   // The next print dialog prints (or is cancelled).
   void QueuePrint(bool print);
+  void QueueFont(std::optional<QFont> font);
 
   const QList<Call>& Calls() const;
   // The texts of every message and question, in order.
@@ -109,11 +114,13 @@ class ScriptedDialogs final : public Dialogs {
   QString SaveFileName(const FileDialogOptions& options) override;
   std::optional<QColor> ChooseColor(const QString& title, const QColor& initial) override;
   bool ShowPrintDialog(QPrinter& printer) override;
+  std::optional<QFont> ChooseFont(const QFont& initial) override;
 
  private:
   QList<Call> calls_;
   QList<std::optional<QColor>> colors_;
   QList<bool> prints_;
+  QList<std::optional<QFont>> fonts_;
   QList<DialogButton> answers_;
   QList<std::optional<QString>> inputs_;
   QStringList file_names_;

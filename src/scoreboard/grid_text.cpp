@@ -2,18 +2,13 @@
 
 #include <QStringList>
 
+#include "common/csv_file.h"
 #include "common/widgets/grid_cells.h"
 
 namespace tarvik {
 namespace {
 
-QString CsvField(const QString& text) {
-  if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\n') && !text.contains(u'\r'))
-    return text;
-  QString quoted = text;
-  quoted.replace(u'"', QStringLiteral("\"\""));
-  return u'"' + quoted + u'"';
-}
+QString CsvTextCell(const QString& text) { return CsvCell(text, true); }
 
 QString JoinedRows(const GridCells& cells, QChar separator, QString (*field)(const QString&)) {
   QString text;
@@ -29,7 +24,7 @@ QString Plain(const QString& text) { return text; }
 
 }  // namespace
 
-QString GridCsvText(const GridCells& cells) { return JoinedRows(cells, u',', &CsvField); }
+QString GridCsvText(const GridCells& cells) { return JoinedRows(cells, u',', &CsvTextCell); }
 QString GridTabText(const GridCells& cells) { return JoinedRows(cells, u'\t', &Plain); }
 
 }  // namespace tarvik

@@ -1,5 +1,5 @@
 #pragma once
-// A grid's cells as text: CSV (every cell quoted when it holds a comma, quote or line break) and the
+// A grid's cells as text: CSV (cells quoted and made formula-safe as CsvCell does) and the
 // tab-separated form of the clipboard.
 #include <QString>
 

@@ -5,8 +5,12 @@
 // (the seams of the feed path: decoder, input thread, connection, processing tick, session database
 // and track map), main_form_layout.cpp (the panels, the results grid and its pop-up menu),
 // main_form_display.cpp (the display refresh: caption, results grid options, timers),
-// main_form_close.cpp (closing).
+// main_form_status.cpp (the session status grid and the announcement list),
+// main_form_grid_commands.cpp (the pointed cell, results selection, column editing, the grids' car
+// commands), main_form_timing_prompts.cpp (the timing option prompts), main_form_results_output.cpp
+// (printing, CSV files and pictures of the results), main_form_close.cpp (closing).
 #include <QAction>
+#include <QComboBox>
 #include <QFile>
 #include <QFont>
 #include <QHash>
@@ -30,6 +34,7 @@
 #include "grids/live_sections_options.h"
 #include "grids/results_scoreboard.h"
 #include "platform/date_time.h"
+#include "platform/dialogs.h"
 #include "shell/feed_connection.h"
 #include "shell/input_dispatcher.h"
 #include "shell/program_settings.h"
@@ -38,6 +43,9 @@ namespace tarvik {
 
 class SingleInstanceGuard;
 class SessionResultsGrid;
+class SessionStatusGrid;
+class FlagBannerImage;
+class StringGrid;
 class DisplayRefreshCycle;
 class TF7;
 class TfrmCustomWindow;
@@ -123,9 +131,8 @@ class TfrmMain : public QMainWindow {
   void SessionResultsColumnSizes(QObject* sender);
   // What the results grid's feed alarm looks at.
   FeedState CurrentFeedState() const;
-  // Steps whose windows do not exist yet: the status grid, the time cards of the changed cars, the
-  // session transfer client.
-  void UpdateSessionInfo();
+  // Steps whose windows do not exist yet: the time cards of the changed cars, the session transfer
+  // client.
   void DisplayTimeCard(QObject* sender);
   bool SessionTransferOpen() const;
 
@@ -147,6 +154,50 @@ class TfrmMain : public QMainWindow {
   // The check states of the live sections options, as the fills read them.
   LiveSectionsOptions CurrentLiveSectionsOptions() const;
   LiveSectionsLayoutOptions CurrentLiveSectionsLayout() const;
+
+  // The session status grid and the announcements (main_form_status.cpp).
+  void UpdateSessionInfo();
+  void sgdSessionStatusClick(QObject* sender);
+  void SetSessionDuration(QObject* sender);
+  // A new line on top of the list, which is highlighted until a status refresh 2 s later.
+  void AddAnnouncement(QListWidget* list, const QString& text);
+
+  // The grids' pointed cell and commands (main_form_grid_commands.cpp).
+  void setPopUpSource(StringGrid* grid, int col, int row, Qt::MouseButton button,
+                      Qt::KeyboardModifiers modifiers);
+  void setCompetitorCheckmark(Qt::MouseButton button, int col, int row);
+  void setTeamCar(QObject* sender);
+  void changeResultsField(QObject* sender);
+  void LaunchTimeCardFromResults(QObject* sender);
+  void EditColumn(QObject* sender);
+  void InsertColumn(QObject* sender);
+  void DeleteColumn(QObject* sender);
+  void CopyToClipboard(QObject* sender);
+  void SelectAllResults(QObject* sender);
+  void DeselectAllResults(QObject* sender);
+  void FindCar(QObject* sender);
+  void mnuHideColumnClick(QObject* sender);
+  void FreezeColumns(QObject* sender);
+  void HideCompetitor(QObject* sender);
+  void mnuHideAllCarsClick(QObject* sender);
+  void setTitleColor(QObject* sender);
+
+  // Timing option prompts (main_form_timing_prompts.cpp).
+  void mnuOverRideAverageLaptimeClick(QObject* sender);
+  void SetLapFactor(QObject* sender);
+  void setSortByQRankPlus(QObject* sender);
+  void mnuCalculateQRollingLapAverageClick(QObject* sender);
+  void SetFuelEconomy(QObject* sender);
+  void setMinimumSectionTime(QObject* sender);
+
+  // Results output (main_form_results_output.cpp).
+  void PrintResults(QObject* sender);
+  void PrintSetup(QObject* sender);
+  void SaveAnnouncements(QObject* sender);
+  void RenderColorList(QObject* sender);
+  void SaveCSV(QObject* sender);
+  void AppendLiveCSV(TCompetitorInfo& car, int32_t lapIndex);
+  void mnuAutoSaveCSVClick(QObject* sender);
 
   // The main window's own section of the settings file: position, docking, menu check states (options,
   // theme, sort modes) and the other control values (main_form_settings.cpp).
@@ -216,7 +267,21 @@ class TfrmMain : public QMainWindow {
   int32_t NrColumn = -1;
   double ReplaySpeed = 1;
   TColor AnnouncementColor = 0xFFFF00;
+  TDateTime AnnouncementTime = 0;
   TColor FlashColor = 0x0000FF;
+  // The race length seen at the previous status refresh.
+  int32_t LastTotalLaps = 0;
+  // The "LTR" column's threshold: a fraction of the rolling average lap below 1, else time units.
+  double LTRThreshold = 0.1;
+  // The save dialog the commands share: each sets only what it names, the rest stays as the command
+  // before it left it.
+  FileDialogOptions SaveDialog;
+  // The last failure of the live CSV, announced once.
+  QString LiveCsvError;
+  // The grid and cell of the last mouse-down in a main grid; -1 outside the cells.
+  StringGrid* PopUpSource = nullptr;
+  int32_t PopUpCol = -1;
+  int32_t PopUpRow = -1;
   int32_t ReplayStopLap = -1;
   double ReplayStopElapsed = -1;
   double ReplayStopTOD = -1;
@@ -236,6 +301,7 @@ class TfrmMain : public QMainWindow {
   QWidget* tabDefault = nullptr;
   QTabWidget* pgMain = nullptr;
   QListWidget* lstAnnouncements = nullptr;
+  QMenu* ppmAnnouncements = nullptr;
   TBrelvinTimer* tmrProcessInput = nullptr;
   // The top of the main page: the track map panel beside the results panel, above pgMain.
   QSplitter* splLiveSplits = nullptr;
@@ -247,6 +313,10 @@ class TfrmMain : public QMainWindow {
   QLabel* txtAnnouncements = nullptr;
   QWidget* pnlSessionResults = nullptr;
   SessionResultsGrid* sgdSessionResults = nullptr;
+  SessionStatusGrid* sgdSessionStatus = nullptr;
+  FlagBannerImage* imgPitStatus = nullptr;
+  // The in-place editor of a results column's field code; hidden except while editing.
+  QComboBox* cbxFieldList = nullptr;
   QMenu* ppmSessionResults = nullptr;
   QMenu* mnuClasses = nullptr;
   // The display timers: tmrDisplay (500 ms, always running) and tmrStatus (1 s, from activation).
@@ -262,8 +332,6 @@ class TfrmMain : public QMainWindow {
   QMenu* ppmFastestSplits = nullptr;
   // The car that "Delta vs Car BestSplits" and "Delta vs Car Best Lap" compare with.
   QString CompareCarNumber;
-  // The font dialog of the "Font" command: the chosen font, or none when cancelled.
-  std::function<std::optional<QFont>(const QFont&)> ChooseFont;
 
   // The menu items, found by their names ("mnuConnecttoTimingScoring", ...).
   QAction* Item(const QString& name) const;
@@ -292,11 +360,28 @@ class TfrmMain : public QMainWindow {
   QAction* AddItem(QMenu* menu, const QString& name, const QString& caption, bool checkable = false);
   void SetItem(const QString& name, bool visible, bool enabled, std::optional<bool> checked = std::nullopt);
   void HideUnfinishedItems();
+  // The menu bar's menu of that title (made when missing).
+  QMenu* BarMenu(const QString& title);
   // The Clean Registry command.
   void CleanRegistry();
   // main_form_layout.cpp
   void BuildLayout();
   void BuildResultsMenu();
+  // main_form_status.cpp
+  // The status grid and the flag banner, in one panel above the results grid.
+  QWidget* BuildStatusPanel(QWidget* parent);
+  void ClearAnnouncementHighlight();
+  // main_form_grid_commands.cpp
+  void BuildGridCommandItems();
+  void ApplyTeamCarList(bool clearMissing);
+  void SetManualStatus(TCompetitorInfo& car, const QString& caption, const QString& shown);
+  void MoveResultsHeader(int to, int from);
+  void ChangeClassColor(const QString& className);
+  void ChangeCarColor(int row);
+  // main_form_timing_prompts.cpp
+  void BuildTimingPromptItems(QMenu* options);
+  // main_form_results_output.cpp
+  void BuildResultsOutputItems(QMenu* file, QMenu* options, QMenu* help);
   // main_form_display.cpp
   void InstallDisplaySteps();
   MainCaptionInputs CaptionInputs() const;

@@ -10,6 +10,7 @@
 #include "feed/kastrow.h"
 #include "grids/display_refresh_cycle.h"
 #include "grids/session_results_grid.h"
+#include "grids/session_status_grid.h"
 #include "model/class_ranks.h"
 #include "model/lap_deltas.h"
 #include "model/lap_validation.h"
@@ -96,12 +97,15 @@ void TfrmMain::ApplyResultsOptions() {
   SessionResultsGrid& grid = *sgdSessionResults;
   grid.GridBorders = IsChecked(Item("mnuGridborders"));
   grid.ShadeRows = IsChecked(Item("mnuShadeRows"));
+  grid.CarColorRows = IsChecked(Item("mnuCarColorRows"));
+  grid.HeatMapCells = IsChecked(Item("mnuHeatMap"));
   ResultsOptions& results = grid.Results;
   results.SortByQRank = IsChecked(Item("mnuSortbyQRank"));
   results.FullName = IsChecked(Item("mnuFullName"));
   results.ShowAsSpeed = IsChecked(Item("mnuResultsShowAsSpeed"));
   results.LiveGapOnTrack = IsChecked(Item("mnuLiveGapOnTrack"));
   results.IncludeTowCar = IsChecked(Item("mnuIncludeTowCar"));
+  results.LapTimeRemainingThreshold = LTRThreshold;
   results.LapTimeRemainingMode = 0;
   const char* modes[] = {"mnuLTR_AverageLap",   "mnuLTR_BestLap",   "mnuLTR_LastLap",
                          "mnuLTR_P1AverageLap", "mnuLTR_P1BestLap", "mnuLTR_P1LastLap"};
@@ -153,7 +157,8 @@ void TfrmMain::refreshGrids(QObject* sender) {
 }
 
 void TfrmMain::SetDefaultResultsColumns(QObject* sender) {
-  if (sender == qApp) sgdSessionResults->SetDefaultResultsColumns(LiveSessionInfo.RunType);
+  if (sender == qApp)
+    sgdSessionStatus->SetCell(2, 0, sgdSessionResults->SetDefaultResultsColumns(LiveSessionInfo.RunType));
   sgdSessionResults->viewport()->update();
 }
 
@@ -225,10 +230,7 @@ FeedState TfrmMain::CurrentFeedState() const {
   return feed;
 }
 
-// Seams: the status grid and the session transfer client fill these as they are built; until then
-// those displays have nothing to show.
-void TfrmMain::UpdateSessionInfo() {}
-
+// Seam: the session transfer client fills this as it is built.
 bool TfrmMain::SessionTransferOpen() const { return false; }
 
 }  // namespace tarvik

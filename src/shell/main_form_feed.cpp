@@ -59,7 +59,7 @@ void TfrmMain::InstallDispatcherHooks() {
   h.AnnouncementListed = [this](const QString& text) {
     return !lstAnnouncements->findItems(text, Qt::MatchExactly).isEmpty();
   };
-  h.AddAnnouncement = [this](const QString& text) { lstAnnouncements->addItem(text); };
+  h.AddAnnouncement = [this](const QString& text) { AddAnnouncement(lstAnnouncements, text); };
   h.ShowAnnouncement = [this](const QString& text) { ShowAnnouncement(text); };
   h.RefreshLapPopups = [this] { RefreshLapPopups(); };
   h.RefreshBestLapPopups = [this] { RefreshBestLapPopups(); };
@@ -77,6 +77,9 @@ void TfrmMain::InstallDispatcherHooks() {
   h.UpdateTrackDefinition = [this](bool empty) { UpdateTrackDefinition(empty); };
   h.SetLiveSectionsColumns = [this](int count) { sgdLiveSections->SetColCount(count); };
   h.ShowClockWarning = [](const QString& text) { ShowMessage(text); };
+  h.CloseSession = [this](bool) {
+    if (Item("mnuAutoSaveCSV") && Item("mnuAutoSaveCSV")->isChecked()) SaveCSV(nullptr);
+  };
   InstallTrackMapHooks(h);
   h.TrackDefinitionSeen = [this] { ResetTimingWindows(); };
 }

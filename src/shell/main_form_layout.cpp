@@ -4,6 +4,7 @@
 #include <QActionGroup>
 #include <QVBoxLayout>
 
+#include "common/widgets/menu_command.h"
 #include "grids/session_results_grid.h"
 #include "shell/main_form.h"
 
@@ -62,6 +63,7 @@ void TfrmMain::BuildLayout() {
   sgdSessionResults = new SessionResultsGrid(pnlSessionResults);
   auto* resultsLayout = new QVBoxLayout(pnlSessionResults);
   resultsLayout->setContentsMargins(0, 0, 0, 0);
+  resultsLayout->addWidget(BuildStatusPanel(pnlSessionResults));
   resultsLayout->addWidget(sgdSessionResults);
   splSessionResults->setStretchFactor(0, 0);
   splSessionResults->setStretchFactor(1, 1);
@@ -110,6 +112,8 @@ void TfrmMain::BuildResultsMenu() {
   ppmSessionResults->addSeparator();
   option(ppmSessionResults, "mnuGridborders", "Grid borders", true);
   option(ppmSessionResults, "mnuShadeRows", "Shade Rows", true);
+  option(ppmSessionResults, "mnuCarColorRows", "Car Color Rows", false);
+  option(ppmSessionResults, "mnuHeatMap", "Heat Map", false);
   option(ppmSessionResults, "mnuSortScoreboard", "Sort Scoreboard", false);
   option(ppmSessionResults, "mnuSortbyQRank", "Sort by QRank", false);
   option(ppmSessionResults, "mnuSortByNTR", "Sort By Non-Tow Rank", false);
@@ -139,10 +143,14 @@ void TfrmMain::BuildResultsMenu() {
 
   sgdSessionResults->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(sgdSessionResults, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-    ppmSessionResults->popup(sgdSessionResults->viewport()->mapToGlobal(at));
+    PopupOn(*ppmSessionResults, *sgdSessionResults,
+            sgdSessionResults->viewport()->mapTo(sgdSessionResults, at));
   });
   connect(sgdSessionResults, &SessionResultsGrid::QualifyingLapSortSwitchedOff, this,
           [this] { Item("mnuSortByQRankPlus")->setChecked(false); });
+  BuildGridCommandItems();
+  BuildTimingPromptItems(BarMenu("Options"));
+  BuildResultsOutputItems(BarMenu("File"), BarMenu("Options"), BarMenu("Help"));
 }
 
 }  // namespace tarvik

@@ -4,7 +4,6 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QFileInfo>
-#include <QFontDialog>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QScrollBar>
@@ -14,6 +13,7 @@
 #include <tuple>
 
 #include "common/install_location.h"
+#include "common/widgets/report_commands.h"
 #include "grids/best_splits_fill.h"
 #include "grids/live_sections_grid.h"
 #include "grids/live_sections_refresh.h"
@@ -88,11 +88,6 @@ void TfrmMain::BuildLiveSectionsTab() {
     live_sections_pointed_col_ = col;
     RefreshLiveSections();
   });
-  ChooseFont = [this](const QFont& initial) -> std::optional<QFont> {
-    bool ok = false;
-    const QFont font = QFontDialog::getFont(&ok, initial, this);
-    return ok ? std::optional<QFont>(font) : std::nullopt;
-  };
   BuildLiveSectionsMenus();
   BuildFastestSplitsMenu();
 }

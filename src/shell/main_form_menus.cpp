@@ -19,6 +19,13 @@ QAction* TfrmMain::AddItem(QMenu* menu, const QString& name, const QString& capt
 
 QAction* TfrmMain::Item(const QString& name) const { return items_.value(name); }
 
+QMenu* TfrmMain::BarMenu(const QString& title) {
+  for (QAction* action : menuBar()->actions()) {
+    if (action->menu() && action->text().remove(u'&') == title) return action->menu();
+  }
+  return menuBar()->addMenu(title);
+}
+
 void TfrmMain::SetItem(const QString& name, bool visible, bool enabled, std::optional<bool> checked) {
   QAction* item = Item(name);
   if (!item) return;

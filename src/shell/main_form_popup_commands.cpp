@@ -154,7 +154,7 @@ void TfrmMain::DisplayTimeCard(QObject* sender) {
     try {
       ShowTimeCardForCars(cars, this);
     } catch (const std::exception&) {
-      lstAnnouncements->addItem("Error Adding TimeCard. Please try again");
+      AddAnnouncement(lstAnnouncements, "Error Adding TimeCard. Please try again");
     }
   };
   if (sender && sender == Item("mnuCompare2Laps")) {

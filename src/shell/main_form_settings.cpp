@@ -119,6 +119,10 @@ ProgramSettings TfrmMain::CurrentSettings() const {
   s.DatabaseLoadPath = DatabaseLoadPath;
   s.SessionFilter = QString::fromLatin1(SessionFilter);
   s.UseSectionTime = UseSectionTime;
+  s.TopMargin = TopMargin;
+  s.LeftMargin = LeftMargin;
+  s.BottomMargin = BottomMargin;
+  s.RightMargin = RightMargin;
   s.ResultsColumns.clear();
   for (int col = 0; col < sgdSessionResults->ColCount(); ++col) {
     s.ResultsColumns.append({sgdSessionResults->Cell(col, 0), sgdSessionResults->ColWidth(col)});
@@ -187,8 +191,8 @@ void TfrmMain::ApplySettings(const ProgramSettings& s) {
   LapFactor = s.LapFactor;
   ResultsDigits = s.ResultsDigits;
   TopMargin = s.TopMargin;
-  BottomMargin = s.BottomMargin;
   LeftMargin = s.LeftMargin;
+  BottomMargin = s.BottomMargin;
   RightMargin = s.RightMargin;
   ApplyResultsColumns(s.ResultsColumns);
   Item("mnuRelayServer")->setText("Relay Server (" + s.RelayServer.port + ")");

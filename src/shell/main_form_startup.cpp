@@ -180,7 +180,7 @@ void TfrmMain::LoadTrackMapAtStart() {
   if (QFileInfo::exists(mapFile)) {
     if (LoadMapFile(mapFile)) return;
     if (LoadMapFile(mapFile)) {
-      lstAnnouncements->addItem("Loaded Trackmap on 2nd attempt.");
+      AddAnnouncement(lstAnnouncements, "Loaded Trackmap on 2nd attempt.");
     } else {
       ShowError("Error loading trackmap. Please try to reload the trackmap.");
     }
@@ -204,7 +204,7 @@ void TfrmMain::RunUpdateCheck() {
                        Forms.frmAlert->AlertText += "\r\n" + text;
                        Forms.frmAlert->txtAlert->setText(Forms.frmAlert->AlertText);
                      }
-                     lstAnnouncements->addItem(text);
+                     AddAnnouncement(lstAnnouncements, text);
                      setWindowTitle(windowTitle() + " ***" + text.chopped(1) + "***");
                    });
 }
@@ -255,6 +255,8 @@ void TfrmMain::InitForm(QObject* sender) {
   SessionResultsColumnSizes(nullptr);
   ApplySettings(ReadProgramSettings(ini, CurrentSettings(), LiveSessionInfo.TimeFactor));
   TowFilter = Item("mnuTowFilter")->isChecked();
+  // A restored "AutoSave CSV" check mark writes the live CSV from the first lap on, as a click would.
+  mnuAutoSaveCSVClick(Item("mnuAutoSaveCSV"));
   LiveSessionInfo.Metric = Item("mnuMetric")->isChecked();
   HideInactive = Item("mnuHideInactive")->isChecked();
   for (const char* name : {"mnuExcludeOtherClasses", "mnuLiveSectionsExcludeOtherClasses"}) {

@@ -1,5 +1,6 @@
-// CSV files of tables and string grids: quoting, formula-safe text cells, the time of day, the lines
-// of every record and visible column, the file name and a file that cannot be written.
+// CSV files of tables and string grids: quoting, formula-safe text cells, always-quoted results texts,
+// the time of day, the lines of every record and visible column, the file name, appending, and a file
+// that cannot be written.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -29,8 +30,43 @@ TEST(CsvCellTest, QuotesSeparatorsAndMakesFormulaTextsSafe) {
       {"-0.123", true, "-0.123"},  // a negative delta stays a number
       {"-cmd", false, "-cmd"},     // only text cells are changed
       {"", true, ""},
+      {"\tcmd", true, "'\tcmd"},  // a tab or CR start is a formula start too
+      {"\r=1", true, "\"'\r=1\""},
   };
   for (const Case& c : cases) EXPECT_EQ(CsvCell(c.text, c.textCell), c.cell) << c.text.toStdString();
+}
+
+TEST(CsvCellTest, ResultsTextsAreAlwaysQuotedAndNumbersAndTimesStayNumbers) {
+  struct Case {
+    const char* name;
+    QString text;
+    QString quoted;  // QuotedCsvText
+    QString field;   // CsvCell, not a text cell
+    QString grid;    // CsvCell, a text cell
+  };
+  const Case cases[] = {
+      {"plain", "Smith", "\"Smith\"", "Smith", "Smith"},
+      {"comma", "Smith, Jr.", "\"Smith, Jr.\"", "\"Smith, Jr.\"", "\"Smith, Jr.\""},
+      {"quotes doubled", "the \"Flyer\"", "\"the \"\"Flyer\"\"\"", "\"the \"\"Flyer\"\"\"",
+       "\"the \"\"Flyer\"\"\""},
+      {"line break", "a\nb", "\"a\nb\"", "\"a\nb\"", "\"a\nb\""},
+      {"formula", "=HYPERLINK(\"x\")", "\"'=HYPERLINK(\"\"x\"\")\"", "\"=HYPERLINK(\"\"x\"\")\"",
+       "\"'=HYPERLINK(\"\"x\"\")\""},
+      {"plus", "+1 pit", "\"'+1 pit\"", "+1 pit", "'+1 pit"},
+      {"at", "@team", "\"'@team\"", "@team", "'@team"},
+      {"negative gap", "-1.234", "\"'-1.234\"", "-1.234", "-1.234"},
+      {"negative time", "-1:02.345", "\"'-1:02.345\"", "-1:02.345", "-1:02.345"},
+      {"no time mark", "-.---", "\"'-.---\"", "-.---", "'-.---"},
+      {"decimal comma", "83,234", "\"83,234\"", "\"83,234\"", "\"83,234\""},
+      {"non-Latin", QString::fromUtf8("Łukasz Żółć 佐藤"), QString::fromUtf8("\"Łukasz Żółć 佐藤\""),
+       QString::fromUtf8("Łukasz Żółć 佐藤"), QString::fromUtf8("Łukasz Żółć 佐藤")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(QuotedCsvText(c.text), c.quoted);
+    EXPECT_EQ(CsvCell(c.text, false), c.field);
+    EXPECT_EQ(CsvCell(c.text, true), c.grid);
+  }
 }
 
 TEST(CsvFileTest, ANameWithoutExtensionGetsCsvAndAnUnwritableFileRaises) {
@@ -42,6 +78,17 @@ TEST(CsvFileTest, ANameWithoutExtensionGetsCsvAndAnUnwritableFileRaises) {
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_EQ(file.readAll(), "a,b\r\n1,2\r\n");
   EXPECT_THROW(WriteCsvFile(dir.filePath("missing/report.csv"), {"a"}), CsvFileError);
+}
+
+TEST(CsvFileTest, FilesAreUtf8WithCrLfAndAppendingKeepsWhatIsThere) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("laps.csv");
+  WriteCsvFile(path, {"a,b", QString::fromUtf8("\"Żółć\"")});
+  AppendCsvFile(path, {"c"});
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), QByteArray("a,b\r\n\"\xC5\xBB\xC3\xB3\xC5\x82\xC4\x87\"\r\nc\r\n"));
+  EXPECT_THROW(AppendCsvFile(dir.filePath("missing/laps.csv"), {"a"}), CsvFileError);
 }
 
 TEST(DataSetCsvTest, EveryFieldAndRecordWithTimesOfDayAndQuotedTexts) {

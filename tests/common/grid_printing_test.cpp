@@ -1,16 +1,22 @@
-// The table printers on a PDF writer, read back as text: titles and header rows on every page, the
-// texts of floats (times, numbers, blanks), hidden columns, and the report page's header and footer.
+// The table printers on a PDF writer, read back as text: titles and header rows on every page, no page
+// with a header alone, the texts of floats (times, numbers, blanks), hidden columns, a string grid
+// printed in its own look, the report page's header and footer, and the print margins' questions.
 #include "common/widgets/grid_printing.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QPdfWriter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "common/application_title.h"
+#include "common/print_margins.h"
+#include "common/widgets/string_grid.h"
 #include "model/model_globals.h"
 #include "pdf_text.h"
+#include "platform/dialogs.h"
+#include "platform/number_conversion.h"
 
 namespace tarvik {
 namespace {
@@ -97,6 +103,132 @@ TEST_F(GridPrintingTest, StringGridUnderTheReportHeaderAndFooter) {
   EXPECT_TRUE(text.contains("F1 Night Race-Ring (Printed at:"));
   for (const QString& cell : texts) EXPECT_TRUE(text.contains(cell)) << cell.toStdString();
   LiveSessionInfo = {};
+}
+
+// A string grid of cars 101, 102, ... with a font large enough to need several pages, printed in the
+// look its own drawing gives it.
+class StringGridPagesTest : public GridPrintingTest {
+ protected:
+  void SetUp() override { ResetPrintMargins(); }
+  void TearDown() override { ResetPrintMargins(); }
+
+  void FillGrid(int cars) {
+    QFont font = grid_.font();
+    font.setPixelSize(28);
+    grid_.setFont(font);
+    grid_.SetColCount(3);
+    grid_.SetRowCount(cars + 1);
+    grid_.SetDefaultColWidth(120);
+    grid_.SetDefaultRowHeight(34);
+    const QStringList headers = {"Nr", "Driver", "LapTime"};
+    for (int col = 0; col < 3; ++col) grid_.SetCell(col, 0, headers[col]);
+    for (int row = 1; row <= cars; ++row) {
+      grid_.SetCell(0, row, QString::number(100 + row));
+      grid_.SetCell(1, row, "Driver");
+      grid_.SetCell(2, row, "1:23.456");
+    }
+    grid_.resize(400, 300);
+  }
+
+  // The text of each printed page.
+  QStringList PrintPages() {
+    {
+      QPdfWriter writer(PdfPath());
+      QPainter painter(&writer);
+      PrintStringGrid(painter, writer, StringGridPrintOf(grid_), "Results (Printed at:2024-05-01 12:00:00)",
+                      0);
+    }
+    QStringList pages = test::PdfText(PdfPath()).split(QLatin1Char('\f'));
+    pages.removeLast();  // after the last page's form feed
+    return pages;
+  }
+
+  // The car numbers on a page, in the order they are printed.
+  static QStringList CarNumbers(const QString& text) {
+    QStringList numbers;
+    QRegularExpressionMatchIterator found = QRegularExpression("\\b1\\d\\d\\b").globalMatch(text);
+    while (found.hasNext()) numbers.append(found.next().captured());
+    return numbers;
+  }
+
+  StringGrid grid_;
+};
+
+TEST_F(StringGridPagesTest, FortyCarsBreakIntoPagesEachWithTitleAndHeader) {
+  FillGrid(40);
+  const QStringList pages = PrintPages();
+  ASSERT_GT(pages.size(), 1);
+  QStringList printed;
+  for (int page = 0; page < pages.size(); ++page) {
+    const QString& text = pages[page];
+    EXPECT_TRUE(text.contains("Results (Printed at:")) << "page " << page;
+    EXPECT_TRUE(text.contains("Driver") && text.contains("LapTime")) << "page " << page;
+    EXPECT_FALSE(CarNumbers(text).isEmpty()) << "page " << page << " holds only a header";
+    printed += CarNumbers(text);
+  }
+  QStringList expected;
+  for (int car = 101; car <= 140; ++car) expected.append(QString::number(car));
+  EXPECT_EQ(printed, expected);
+  const int firstPageRows = int(CarNumbers(pages.first()).size());
+  EXPECT_EQ(pages.size(), (40 + firstPageRows - 1) / firstPageRows);
+}
+
+TEST_F(StringGridPagesTest, ATableThatFillsThePageExactlyPrintsNoTrailingHeaderPage) {
+  FillGrid(40);
+  const int perPage = int(CarNumbers(PrintPages().first()).size());
+  FillGrid(perPage);
+  EXPECT_EQ(PrintPages().size(), 1);
+}
+
+TEST_F(GridPrintingTest, DataGridPrintsTimesSpeedsAndEmptyZeros) {
+  MemTable table("Laps");
+  table.AddField("Car", MemFieldType::kString);
+  table.AddField("ElapsedTime", MemFieldType::kFloat);
+  table.AddField("SpeedTrap", MemFieldType::kFloat);
+  table.AddField("Gap", MemFieldType::kFloat);
+  const int row = table.AppendRow();
+  table.SetValue(row, "Car", "12");
+  table.SetValue(row, "ElapsedTime", 83.5);
+  table.SetValue(row, "SpeedTrap", 181.25);
+  table.SetValue(row, "Gap", 0.0);
+  DBGridPrint grid;
+  grid.Table = &table;
+  grid.Font = Font();
+  grid.FontSize = 10;
+  grid.FloatsAsTimes = true;
+  for (int field = 0; field < 4; ++field) grid.Columns.append({field, 100});
+  {
+    QPdfWriter writer(PdfPath());
+    QPainter painter(&writer);
+    PrintDBGrid(painter, writer, grid, "Lap Times", 0);
+  }
+  const QString text = test::PdfText(PdfPath());
+  EXPECT_TRUE(text.contains("Lap Times"));
+  EXPECT_TRUE(text.contains("ElapsedTime") && text.contains("SpeedTrap"));
+  EXPECT_TRUE(text.contains("1:23.500")) << text.toStdString();
+  EXPECT_TRUE(text.contains("181.250")) << text.toStdString();
+}
+
+TEST(PrintMarginsTest, AnAnswerThatIsNotANumberEndsTheQuestionsAndKeepsTheRest) {
+  SetDecimalSeparator(u'.');
+  ScriptedDialogs dialogs;
+  InstallDialogs(&dialogs);
+  ResetPrintMargins();
+  BottomMargin = RightMargin = 0.25;
+  dialogs.QueueInput("0.5");
+  dialogs.QueueInput(std::nullopt);  // cancelled: the value shown stays
+  dialogs.QueueInput("wide");
+  SetPrintMargins();
+  EXPECT_EQ(TopMargin, 0.5);
+  EXPECT_EQ(LeftMargin, 0);
+  EXPECT_EQ(BottomMargin, 0.25);
+  EXPECT_EQ(RightMargin, 0.25);
+  ASSERT_EQ(dialogs.Calls().size(), 3);
+  EXPECT_EQ(dialogs.Calls()[0].title, "Set Print Margins");
+  EXPECT_EQ(dialogs.Calls()[2].text, "Bottom Margin (inches)");
+  InstallDialogs(nullptr);
+  ResetPrintMargins();
+  ResetDecimalSeparator();
 }
 
 }  // namespace

@@ -10,14 +10,6 @@
 namespace tarvik {
 namespace {
 
-// The text a column headed `header` shows for the car at `slot`; "<keeps>" when it writes nothing.
-QString CellText(const QString& header, int slot, const ResultsOptions& options = {}) {
-  const TCompetitorInfo car = Car(slot);
-  const FieldMatch match = MatchFieldCode(header, car);
-  const ColumnContext context{car, LiveSessionInfo, options, match.Number, match.Section};
-  return match.Writer(context).value_or(QStringLiteral("<keeps>"));
-}
-
 TEST_F(ResultsTest, FixedNotationRoundsToTheCoarserOfDigitsAndPrecision) {
   struct Case {
     double value;
@@ -98,16 +90,9 @@ TEST_F(ResultsTest, HeadersMatchExactCodesBeforeNumberedAndSectionCodes) {
 }
 
 TEST_F(ResultsTest, StandingTimeAndIdentityCodes) {
-  struct Case {
-    const char* name;
-    std::function<void()> setup;
-    const char* header;
-    QString expected;
-    ResultsOptions options = {};
-  };
   const ResultsOptions fullName{.FullName = true};
   const ResultsOptions asSpeed{.ShowAsSpeed = true};
-  const Case cases[] = {
+  ExpectCellTexts({
       {"chequered car, chequered session",
        [] {
          Car(1).TrackStatus = "K";
@@ -270,12 +255,7 @@ TEST_F(ResultsTest, StandingTimeAndIdentityCodes) {
       {"maintained text", [] {}, "MNT", "<keeps>"},
       {"positions gained", [] { Car(1).StartPosition = 7; }, "Imp", "5"},
       {"no team car", [] {}, "Gap2Us", ""},
-  };
-  for (const Case& c : cases) {
-    BuildResultsFixture();
-    c.setup();
-    EXPECT_EQ(CellText(QString::fromUtf8(c.header), 1, c.options), c.expected) << c.name;
-  }
+  });
 }
 
 }  // namespace

@@ -3,7 +3,11 @@
 // car, all in the model's globals; every test starts from it and leaves the globals reset.
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "grids/results_field_codes.h"
 #include "model/model_globals.h"
+#include "model/view_refresh.h"
 #include "platform/number_conversion.h"
 
 namespace tarvik {
@@ -55,6 +59,47 @@ inline void BuildResultsFixture(int cars = 4) {
     FastLapOrder.append(entry);
   }
   TeamCarSlot = -1;
+}
+
+// A split section "S1" (half a mile, from "SF") and a speed trap "T1" (a tenth of a mile).
+inline void GiveTrackSections() {
+  TSectionData s1;
+  s1.Name = QStringLiteral("S1");
+  s1.SectionType = QStringLiteral("S");
+  s1.Length = 0.5;
+  s1.Start = QStringLiteral("SF");
+  TSectionData trap;
+  trap.Name = QStringLiteral("T1");
+  trap.SectionType = QStringLiteral("T");
+  trap.Length = 0.1;
+  TrackData.SectionList = {s1, trap};
+  SessionBestLap.Sections.resize(2);
+}
+
+// The text a column headed `header` shows for the car at `slot`; "<keeps>" when it writes nothing.
+inline QString CellText(const QString& header, int slot, const ResultsOptions& options = {}) {
+  const TCompetitorInfo car = Car(slot);
+  const FieldMatch match = MatchFieldCode(header, car);
+  const ColumnContext context{car, LiveSessionInfo, options, match.Number, match.Section};
+  return match.Writer(context).value_or(QStringLiteral("<keeps>"));
+}
+
+// One case of a table of cell texts: what the fixture is changed to, the header, the text.
+struct CellCase {
+  const char* name;
+  std::function<void()> setup;
+  const char* header;
+  QString expected;
+  ResultsOptions options = {};
+};
+
+// Runs each case on car slot 1 of a fresh fixture.
+inline void ExpectCellTexts(std::initializer_list<CellCase> cases) {
+  for (const CellCase& c : cases) {
+    BuildResultsFixture();
+    c.setup();
+    EXPECT_EQ(CellText(QString::fromUtf8(c.header), 1, c.options), c.expected) << c.name;
+  }
 }
 
 class ResultsTest : public testing::Test {

@@ -199,6 +199,7 @@ TEST_F(MainFormTest, SaveSettingsWritesWhatTheNextStartRestores) {
     form.Item("mnuTowFilter")->setChecked(true);
     form.mnuDarkTheme->setChecked(false);
     form.Item("mnuSortByNTR")->setChecked(true);
+    form.Item("mnuAutoSaveCSV")->setChecked(true);
     FeedDecoder->SetSwitch(TKastrow::swTelemetry, false);
     form.saveProgramSettings(nullptr);
     const IniFile saved(dir_.filePath("data/tarvik.ini"));
@@ -219,6 +220,8 @@ TEST_F(MainFormTest, SaveSettingsWritesWhatTheNextStartRestores) {
   EXPECT_TRUE(again.Item("mnuTowFilter")->isChecked());
   EXPECT_TRUE(TowFilter);
   EXPECT_TRUE(again.Item("mnuSortByNTR")->isChecked());
+  EXPECT_TRUE(again.Item("mnuAutoSaveCSV")->isChecked());
+  EXPECT_TRUE(FeedDecoder->OnLapCompleted) << "the live CSV is written without a new click";
   EXPECT_FALSE(FeedDecoder->IsOn(TKastrow::swTelemetry));
   again.close();
 }

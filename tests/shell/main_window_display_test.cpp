@@ -14,6 +14,7 @@
 #include "feed_simulator.h"
 #include "grids/display_refresh_cycle.h"
 #include "grids/session_results_grid.h"
+#include "main_window_fixture.h"
 #include "model/model_globals.h"
 #include "model/session_database.h"
 #include "platform/dialogs.h"
@@ -26,55 +27,7 @@
 namespace tarvik {
 namespace {
 
-class MainWindowDisplayTest : public testing::Test {
- protected:
-  void SetUp() override {
-    ResetModelGlobals();
-    InstallDialogs(&dialogs_);
-    SetCommandLineParams({"-offline"});
-    form_ = std::make_unique<TfrmMain>(test::TestStartupEnvironment(dir_));
-    ASSERT_TRUE(form_->StartupOK);
-    form_->resize(1400, 700);
-    form_->show();
-  }
-  void TearDown() override {
-    form_.reset();
-    CloseSessionDatabase();
-    InstallDialogs(nullptr);
-    SetCommandLineParams({});
-    ResetModelGlobals();
-  }
-
-  // Generates a race and decodes every line into the live model and a fresh session database, one
-  // message per decoder call.
-  FeedSimSession DecodeRace(int cars, int laps) {
-    FeedSimOptions options;
-    options.seed = 11;
-    options.cars = cars;
-    options.laps = laps;
-    const FeedSimSession session = FeedSimulator(options).Generate();
-    OpenSessionDatabase("session.abs", true);
-    EXPECT_TRUE(SessionDatabase.IsOpen());
-    TKastrow decoder;
-    decoder.LoadSettings(dir_.filePath("data/kastrow.ini"));
-    QByteArray buffer;
-    for (const FeedSimEvent& event : session.events) {
-      buffer += event.line;
-      while (buffer.size() > 4) {
-        const qsizetype before = buffer.size();
-        if (decoder.ProcessMessage(buffer) == pmNoMessage && buffer.size() == before) break;
-      }
-    }
-    EXPECT_EQ(decoder.ErrorCount, 0) << decoder.ResultText.toStdString();
-    return session;
-  }
-
-  int Column(const QString& header) const { return form_->sgdSessionResults->Cells().FindColumn(header); }
-
-  QTemporaryDir dir_;
-  ScriptedDialogs dialogs_;
-  std::unique_ptr<TfrmMain> form_;
-};
+using MainWindowDisplayTest = test::MainWindowTest;
 
 TEST_F(MainWindowDisplayTest, ADecodedRaceFillsTheResultsGridInRunningOrder) {
   EXPECT_EQ(SideFileDataFolder, DataFolder);

@@ -237,13 +237,13 @@ TEST_F(LiveSectionsCommandsTest, ARepaintShowsTheValuesOfTheLastFill) {
 TEST_F(LiveSectionsCommandsTest, TheFontCommandResizesBothGrids) {
   QFont big = Live().font();
   big.setPointSize(big.pointSize() + 6);
-  form_->ChooseFont = [big](const QFont&) { return std::optional<QFont>(big); };
+  dialogs_.QueueFont(big);
   const int height = Best().RowHeight(1);
   Trigger("mnuSetLiveSectionFont");
   EXPECT_EQ(Live().font(), big);
   EXPECT_EQ(Best().font(), big);
   EXPECT_GT(Best().RowHeight(1), height);
-  form_->ChooseFont = [](const QFont&) { return std::optional<QFont>(); };
+  dialogs_.QueueFont(std::nullopt);
   Trigger("mnuSetLiveSectionFont");
   EXPECT_EQ(Live().font(), big);
 }

@@ -1,20 +1,29 @@
 // The lap chart, the lap chart graph, the running order and the pit stop analysis during a simulated
 // race fed through the main window's input path: the windows follow the drains as the main window
-// refreshes them, and each leaves a screenshot.
+// refreshes them, and each leaves a screenshot; their Print, Save CSV, Copy and font commands print,
+// write and copy what the grid holds.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
+#include <QPrinter>
 #include <QTemporaryDir>
 #include <QXYSeries>
 
 #include "artifacts.h"
+#include "common/application_title.h"
+#include "common/dataset_csv.h"
 #include "common/install_location.h"
+#include "common/widgets/grid_clipboard.h"
+#include "common/widgets/grid_csv.h"
+#include "common/widgets/grid_printing.h"
 #include "feed_simulator.h"
 #include "graphs/lap_chart_form.h"
 #include "graphs/lap_chart_graph_form.h"
 #include "model/model_globals.h"
 #include "model/session_database.h"
+#include "pdf_text.h"
 #include "platform/dialogs.h"
 #include "shell/input_buffer.h"
 #include "shell/input_dispatcher.h"
@@ -70,6 +79,40 @@ class RaceWindowsTest : public testing::Test {
     window.resize(900, 520);
     QApplication::processEvents();
     return test::SaveArtifact(window.grab().toImage(), window.objectName());
+  }
+
+  // The text of what the Print command printed, the print dialog confirmed.
+  QString Printed(QAction* print) {
+    const QString pdf = dir_.filePath("print.pdf");
+    QFile::remove(pdf);
+    ProgramPrinter().setOutputFormat(QPrinter::PdfFormat);
+    ProgramPrinter().setOutputFileName(pdf);
+    dialogs_.QueuePrint(true);
+    print->trigger();
+    return test::PdfText(pdf);
+  }
+  // The lines the Save CSV command wrote, after its save dialog asked as the program's CSV dialogs do.
+  QStringList Saved(QAction* save) {
+    dialogs_.QueueFileName(dir_.filePath("saved"));
+    save->trigger();
+    const ScriptedDialogs::Call& asked = dialogs_.Calls().last();
+    EXPECT_EQ(asked.file.title, "Save CSV");
+    EXPECT_EQ(asked.file.filter, "CSV|*.csv|All Files|*.*");
+    QFile file(dir_.filePath("saved.csv"));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return QString::fromUtf8(file.readAll()).split("\r\n", Qt::SkipEmptyParts);
+  }
+  // The font command applied the font chosen in the font dialog.
+  void ExpectFontChosen(QAction* setFont, const QWidget& grid) {
+    QFont chosen = grid.font();
+    chosen.setPointSize(chosen.pointSize() + 5);
+    dialogs_.QueueFont(chosen);
+    setFont->trigger();
+    EXPECT_EQ(grid.font().pointSize(), chosen.pointSize());
+    const int size = grid.font().pointSize();
+    dialogs_.QueueFont(std::nullopt);
+    setFont->trigger();
+    EXPECT_EQ(grid.font().pointSize(), size) << "a cancelled font dialog changes nothing";
   }
 
   QTemporaryDir dir_;
@@ -134,6 +177,10 @@ TEST_F(RaceWindowsTest, TheLapChartGraphAddsLapsAfterEachDrain) {
     ASSERT_TRUE(rows.contains(lap)) << "lap " << lap;
     EXPECT_EQ(rows[lap][1].toDouble(), race_.lapOrders[lap].indexOf(number.toLatin1()) + 1) << "lap " << lap;
   }
+
+  // Printed: the chart under the header line, and the header line again as the footer.
+  const QString printed = Printed(graph.mnuPrint);
+  EXPECT_EQ(printed.count(QString::fromUtf8(kApplicationTitle) + " - "), 2) << printed.toStdString();
   EXPECT_FALSE(Shot(graph).isEmpty());
 }
 
@@ -195,6 +242,78 @@ TEST_F(RaceWindowsTest, ThePitStopAnalysisListsEveryStopOfTheCarsShown) {
   for (const TCompetitorInfo& car : Competitors) after += car.PitStopTimes.size();
   EXPECT_EQ(after, modelStops);
   EXPECT_FALSE(Shot(stops).isEmpty());
+}
+
+TEST_F(RaceWindowsTest, TheLapChartPrintsSavesAndCopiesItsGrid) {
+  form_->togglePopUps(form_->Item("mnuLapChart"));
+  TfrmLapChart& chart = *Forms.frmLapChart;
+  FeedAll();
+  LiveSessionInfo.EventName = "Autumn 500";
+  LiveSessionInfo.TrackName = "Ridge";
+  const StringGrid& grid = *chart.sgdResults;
+  const QList<int> widths = GridColumnWidths(grid);
+
+  chart.mnuCopytoClipboard->trigger();
+  EXPECT_EQ(QApplication::clipboard()->text(), GridClipboardText(grid.Cells(), widths, false, "\t"));
+  EXPECT_EQ(QApplication::clipboard()->text().count(u'\r'), grid.RowCount() - 1);
+
+  const QStringList lines = Saved(chart.mnuSaveCSV);
+  EXPECT_EQ(lines, GridCsvLines(grid.Cells(), widths));
+  EXPECT_EQ(lines.size(), grid.RowCount());
+
+  const QString printed = Printed(chart.mnuPrint);
+  EXPECT_TRUE(printed.contains(chart.windowTitle() + " Autumn 500-Ridge (Printed at:"))
+      << printed.toStdString();
+  EXPECT_TRUE(printed.contains(QString::fromLatin1(race_.lapOrders[1][0])));
+
+  ExpectFontChosen(chart.mnuSetFont, grid);
+  EXPECT_EQ(grid.DefaultRowHeight(), grid.fontMetrics().height() + 2);
+}
+
+TEST_F(RaceWindowsTest, TheRunningOrderPrintsSavesAndCopiesItsGrid) {
+  form_->togglePopUps(form_->Item("mnuRunningOrder"));
+  TfrmRunningOrder& order = *Forms.frmRunningOrder;
+  FeedAll();
+  const StringGrid& grid = *order.sgdResults;
+  const QList<int> widths = GridColumnWidths(grid);
+  ASSERT_GT(grid.RowCount(), 5);
+
+  order.mnuCopyDatatoClipboard->trigger();
+  EXPECT_EQ(QApplication::clipboard()->text(), GridClipboardText(grid.Cells(), widths, false, "\t"));
+
+  EXPECT_EQ(Saved(order.mnuSaveCSV), GridCsvLines(grid.Cells(), widths));
+
+  const QString printed = Printed(order.mnuPrint);
+  EXPECT_TRUE(printed.contains("(Printed at:")) << printed.toStdString();
+  for (int row = 1; row < grid.RowCount(); ++row)
+    EXPECT_TRUE(printed.contains(order.Order.RunningOrderRows[row].Number)) << "row " << row;
+
+  ExpectFontChosen(order.mnuFont, grid);
+}
+
+TEST_F(RaceWindowsTest, ThePitStopAnalysisPrintsSavesAndCopiesItsTable) {
+  FeedAll();
+  form_->togglePopUps(form_->Item("mnuPitStopAnalysis"));
+  TfrmPitStopAnalysis& stops = *Forms.frmPitStopAnalysis;
+  stops.mnuShowAllCars->trigger();
+  const MemTable& table = *stops.PitStopTable();
+  ASSERT_GT(table.RecordCount(), 0);
+
+  stops.mnuCopyToClipboard->trigger();
+  const QStringList copied = QApplication::clipboard()->text().split("\r\n");
+  EXPECT_EQ(copied.size(), table.RecordCount() + 1);
+  EXPECT_TRUE(copied.first().contains("Lap")) << copied.first().toStdString();
+
+  EXPECT_EQ(Saved(stops.mnuSaveCSV), DataSetCsvLines(table));
+
+  const QString printed = Printed(stops.mnuPrint);
+  // The caption (which ends in a blank) and the session under the header line.
+  EXPECT_TRUE(printed.contains(stops.windowTitle().trimmed() + " " + LiveSessionInfo.EventName))
+      << printed.left(400).toStdString();
+  EXPECT_TRUE(printed.contains("(Printed at:"));
+  EXPECT_EQ(printed.count(QString::fromUtf8(kApplicationTitle) + " - "), 2 * test::PdfPageCount(printed));
+
+  ExpectFontChosen(stops.mnuSetFont, *stops.dbgResults);
 }
 
 }  // namespace

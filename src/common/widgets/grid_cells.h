@@ -2,6 +2,7 @@
 // The cell store behind a string grid: one text per column and row, kept for every cell whether or
 // not it is on screen. Holds no widget, so grid fills are built and tested without a window; a
 // StringGrid shows one of these and repaints the cells that change.
+#include <QImage>
 #include <QList>
 #include <QString>
 
@@ -30,9 +31,15 @@ class GridCells {
   void SetColCount(int count);
   void SetRowCount(int count);
 
-  // Out-of-range cells read as empty text and ignore writes.
+  // Out-of-range cells read as empty text and ignore writes. A text replaces the cell's picture.
   const QString& Cell(int col, int row) const;
   void SetCell(int col, int row, const QString& text);
+
+  // A cell can show a picture in place of a text: setting one empties the cell's text. A null image
+  // removes it. Pictures move and go with their cells like texts.
+  const QImage& Picture(int col, int row) const;
+  void SetPicture(int col, int row, const QImage& picture);
+  bool HasPictures() const { return !pictures_.isEmpty(); }
   bool ValidCell(int col, int row) const;
 
   // Every cell of the row empty.
@@ -50,7 +57,8 @@ class GridCells {
 
   int col_count_ = 0;
   int row_count_ = 0;
-  QList<QString> texts_;  // row-major
+  QList<QString> texts_;    // row-major
+  QList<QImage> pictures_;  // row-major like texts_, empty until a cell gets a picture
   Observer* observer_ = nullptr;
 };
 

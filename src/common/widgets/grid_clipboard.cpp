@@ -1,12 +1,18 @@
 #include "common/widgets/grid_clipboard.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QDateTime>
+#include <QImage>
+#include <QMenu>
 
 #include "common/time_format.h"
 #include "common/widgets/grid_csv.h"
+#include "common/widgets/menu_command.h"
 #include "common/widgets/string_grid.h"
+#include "platform/date_time.h"
+#include "platform/dialogs.h"
 
 namespace tarvik {
 namespace {
@@ -25,8 +31,11 @@ QString DataSetValueText(const MemTable& table, int row, int recNo, const DBGrid
   const MemField& def = table.FieldDef(column.Field);
   const QVariant& value = table.Value(row, column.Field);
   const QString label = DBGridColumnLabel(table, column);
+  // A date-time field holds days as a number.
   if (def.type == MemFieldType::kDateTime)
-    return value.toDateTime().toString(QStringLiteral("MM/dd/yyyy h:mm:ss.zzz"));
+    return value.isNull()
+               ? QString()
+               : FromTDateTime(value.toDouble()).toString(QStringLiteral("MM/dd/yyyy h:mm:ss.zzz"));
   if (def.type == MemFieldType::kFloat && !value.isNull()) {
     const bool timeLabel = !label.startsWith(QLatin1Char('T')) && !label.startsWith(QLatin1Char('P')) &&
                            !label.contains(QLatin1String("SPEED"), Qt::CaseInsensitive);
@@ -36,6 +45,22 @@ QString DataSetValueText(const MemTable& table, int row, int recNo, const DBGrid
   }
   const QString text = value.toString();
   return label == QLatin1String("P") && text.isEmpty() ? QString::number(recNo) : text;
+}
+
+// The grid or window the item's popup menu was opened on.
+void ImageOfPopupComponent(const QAction& item) {
+  QMenu* menu = nullptr;
+  for (QObject* owner : item.associatedObjects())
+    if ((menu = qobject_cast<QMenu*>(owner))) break;
+  QWidget* control = menu ? PopupComponent(*menu) : nullptr;
+  if (!control) return;
+  if (control->isWindow()) {
+    if (control->isVisible()) ImageToClipboard(control->grab().toImage());
+  } else if (qobject_cast<StringGrid*>(control) || control->inherits("QTableView")) {
+    ImageToClipboard(control->grab().toImage());
+  } else {
+    ShowMessage(control->objectName());
+  }
 }
 
 }  // namespace
@@ -96,8 +121,16 @@ void CopyDBGridToClipboard(const MemTable& table, const QList<DBGridColumn>& col
   QApplication::clipboard()->setText(DataSetClipboardText(table, columns, times, decimals));
 }
 
-void ImageToClipboard(QWidget* control) {
-  if (control && control->isVisible()) QApplication::clipboard()->setImage(control->grab().toImage());
+void ImageToClipboard(const QImage& image) {
+  if (!image.isNull()) QApplication::clipboard()->setImage(image);
+}
+
+void ImageToClipboard(QObject* object) {
+  if (auto* item = qobject_cast<QAction*>(object)) {
+    ImageOfPopupComponent(*item);
+  } else if (auto* control = qobject_cast<QWidget*>(object); control && control->isVisible()) {
+    ImageToClipboard(control->grab().toImage());
+  }
 }
 
 }  // namespace tarvik

@@ -9,6 +9,9 @@
 #include "common/widgets/grid_printing.h"
 #include "platform/mem_table.h"
 
+class QImage;
+class QObject;
+
 namespace tarvik {
 
 class StringGrid;
@@ -31,7 +34,10 @@ QString DataSetClipboardText(const MemTable& table, const QList<DBGridColumn>& c
 void CopyGridToClipboard(const StringGrid& grid, bool stripMarks, const QString& separator);
 void CopyDBGridToClipboard(const MemTable& table, const QList<DBGridColumn>& columns, bool times,
                            int decimals);
-// The picture of a control (a grid, a visible form) on the clipboard; nothing for a hidden one.
-void ImageToClipboard(QWidget* control);
+// A picture on the clipboard: of a visible control or window (nothing for a hidden one), of an image,
+// or, for an item of a popup menu, of the grid or window the menu was opened on (any other control
+// names itself in a message).
+void ImageToClipboard(QObject* object);
+void ImageToClipboard(const QImage& image);
 
 }  // namespace tarvik

@@ -1,16 +1,22 @@
 #include "common/widgets/grid_printing.h"
 
 #include <QDateTime>
+#include <QFontInfo>
 #include <QFontMetrics>
+#include <QImage>
 #include <QLocale>
+#include <QPrinter>
 #include <cmath>
 #include <exception>
 
 #include "common/application_title.h"
 #include "common/print_margins.h"
 #include "common/time_format.h"
+#include "common/widgets/grid_csv.h"
+#include "common/widgets/string_grid.h"
 #include "model/model_globals.h"
 #include "platform/dialogs.h"
+#include "platform/number_conversion.h"
 
 namespace tarvik {
 namespace {
@@ -24,9 +30,13 @@ int Pixels(double inches, const QPagedPaintDevice& printer) {
 
 int BottomLimit(const QPagedPaintDevice& printer) { return printer.height() - Pixels(BottomMargin, printer); }
 
-// The size asked for, else the grid font's (10 points for a font sized in pixels).
+// The size asked for, else the grid font's in points, so that a font sized in pixels keeps its size
+// on paper (10 points when the font has no size at all).
 int FontSizeOf(const QFont& font, int fontSize) {
-  return fontSize > 0 ? fontSize : font.pointSize() > 0 ? font.pointSize() : 10;
+  if (fontSize > 0) return fontSize;
+  if (font.pointSize() > 0) return font.pointSize();
+  const int shown = int(std::lround(QFontInfo(font).pointSizeF()));
+  return shown > 0 ? shown : 10;
 }
 
 void SetFontSize(QPainter& painter, QFont font, int size) {
@@ -102,9 +112,10 @@ class DBGridPrinter {
     PageHead();
     try {
       const MemTable& table = *grid_.Table;
+      // A new page only when a record is left for it, so no page holds a header alone.
       for (int recNo = 1; recNo <= table.RecordCount(); ++recNo) {
         PrintRecord(table, table.RowOfRecord(recNo));
-        if (y_ + row_height_ > BottomLimit(printer_)) NewPage();
+        if (y_ + row_height_ > BottomLimit(printer_) && recNo < table.RecordCount()) NewPage();
       }
     } catch (const std::exception&) {
       ShowError(QStringLiteral("Error Printing!"));
@@ -201,7 +212,7 @@ class StringGridPrinter {
     PageHead();
     for (int row = 1; row < grid_.Cells->RowCount(); ++row) {
       PrintRow(row);
-      if (y_ + row_height_ > BottomLimit(printer_)) {
+      if (y_ + row_height_ > BottomLimit(printer_) && row + 1 < grid_.Cells->RowCount()) {
         printer_.newPage();
         y_ = top;
         PageHead();
@@ -265,7 +276,50 @@ class StringGridPrinter {
   QString title_;
 };
 
+// The colour a cell shows, as its own drawing paints it: the pixel at `probe` of the cell drawn alone;
+// no colour at all reads as white (a black one is printed on white too).
+TColor ShownCellColor(const StringGrid& grid, int col, int row, int probe) {
+  const int width = std::max(grid.ColWidth(col), probe + 1);
+  const int height = std::max(grid.RowHeight(row), probe + 1);
+  QImage image(width, height, QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  {
+    QPainter painter(&image);
+    grid.PaintCell(col, row, QRect(0, 0, width, height), row < grid.FixedRows() ? kGridFixed : 0, painter);
+  }
+  const QColor color = image.pixelColor(probe, probe);
+  return color.alpha() == 0 ? kWhite : QColorToColor(color);
+}
+
 }  // namespace
+
+QPrinter& ProgramPrinter() {
+  static QPrinter printer(QPrinter::HighResolution);
+  return printer;
+}
+
+StringGridPrint StringGridPrintOf(const StringGrid& grid) {
+  StringGridPrint print;
+  print.Cells = &grid.Cells();
+  print.ColWidths = GridColumnWidths(grid);
+  print.Font = grid.font();
+  print.CellColor = [&grid](int col, int row) { return ShownCellColor(grid, col, row, row == 0 ? 1 : 2); };
+  return print;
+}
+
+void SetPrintMargins() {
+  const std::pair<const char*, double*> margins[] = {{"Top Margin (inches)", &TopMargin},
+                                                     {"Left Margin (inches)", &LeftMargin},
+                                                     {"Bottom Margin (inches)", &BottomMargin},
+                                                     {"Right Margin (inches)", &RightMargin}};
+  for (const auto& [prompt, margin] : margins) {
+    const QString answer =
+        InputBox(QStringLiteral("Set Print Margins"), QString::fromLatin1(prompt), FloatToStrLocale(*margin));
+    const std::optional<double> value = TryStrToFloatLocale(answer.trimmed());
+    if (!value) return;
+    *margin = *value;
+  }
+}
 
 QString DBGridColumnLabel(const MemTable& table, const DBGridColumn& column) {
   return column.Label.isEmpty() ? table.FieldDef(column.Field).name : column.Label;
@@ -288,8 +342,8 @@ int PrintStringGrid(QPainter& painter, QPagedPaintDevice& printer, const StringG
 }
 
 QString PrintTitle(const QString& caption) {
-  return caption + QLatin1Char(' ') + LiveSessionInfo.EventName + QLatin1Char('-') +
-         LiveSessionInfo.TrackName + QStringLiteral(" (Printed at:") +
+  return (caption.isEmpty() ? caption : caption + QLatin1Char(' ')) + LiveSessionInfo.EventName +
+         QLatin1Char('-') + LiveSessionInfo.TrackName + QStringLiteral(" (Printed at:") +
          QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) + QLatin1Char(')');
 }
 

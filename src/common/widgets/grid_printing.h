@@ -17,7 +17,14 @@
 #include "common/widgets/grid_cells.h"
 #include "platform/mem_table.h"
 
+class QPrinter;
+
 namespace tarvik {
+
+class StringGrid;
+
+// The printer every print command uses, so page settings chosen once stay for the run.
+QPrinter& ProgramPrinter();
 
 // The printer's horizontal resolution (pixels per inch) and its physical top offset in pixels.
 int PrinterPixelsPerInchX(const QPagedPaintDevice& printer);
@@ -56,11 +63,20 @@ struct StringGridPrint {
   std::function<TColor(int col, int row)> CellColor;  // the background the grid shows the cell with
 };
 
+// A string grid as it is printed: its cells, column widths and font, each cell in the colour the grid's
+// own drawing gives it.
+StringGridPrint StringGridPrintOf(const StringGrid& grid);
+
 // Prints from y (0: the top margin) and returns the y below the last printed row.
 int PrintStringGrid(QPainter& painter, QPagedPaintDevice& printer, const StringGridPrint& grid,
                     const QString& title, int startY);
 
-// The title of a printed report: caption, event and track of the live session and the print time.
+// Asks for the four margins in turn ("Set Print Margins"); each answer is stored at once, a cancel
+// keeps the value shown, and an answer that is not a number ends the questions.
+void SetPrintMargins();
+
+// The title of a printed report: caption (when there is one) and a blank, event and track of the live
+// session and the print time.
 QString PrintTitle(const QString& caption);
 
 // Runs the Print command of a report window on a printer: the header line (application title and the

@@ -1,6 +1,15 @@
 #include "common/widgets/menu_command.h"
 
+#include <QMenu>
+#include <QPointer>
+#include <QVariant>
+
 namespace tarvik {
+namespace {
+
+constexpr char kPopupComponent[] = "tarvikPopupComponent";
+
+}  // namespace
 
 QAction* AddMenuCommand(QWidget* window, QMenu* menu, const char* name, const QString& caption,
                         const QKeySequence& shortcut) {
@@ -11,6 +20,15 @@ QAction* AddMenuCommand(QWidget* window, QMenu* menu, const char* name, const QS
   window->addAction(item);
   menu->addAction(item);
   return item;
+}
+
+void PopupOn(QMenu& menu, QWidget& control, const QPoint& at) {
+  menu.setProperty(kPopupComponent, QVariant::fromValue(QPointer<QWidget>(&control)));
+  menu.popup(control.mapToGlobal(at));
+}
+
+QWidget* PopupComponent(const QMenu& menu) {
+  return menu.property(kPopupComponent).value<QPointer<QWidget>>();
 }
 
 }  // namespace tarvik

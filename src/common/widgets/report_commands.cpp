@@ -1,18 +1,42 @@
 #include "common/widgets/report_commands.h"
 
-#include <QPrintDialog>
 #include <QPrinter>
+#include <QTableView>
 
 #include "common/csv_file.h"
+#include "common/dataset_csv.h"
 #include "common/widgets/grid_clipboard.h"
+#include "common/widgets/grid_csv.h"
+#include "common/widgets/grid_printing.h"
 #include "platform/dialogs.h"
+#include "platform/mem_table_model.h"
 
 namespace tarvik {
+namespace {
 
-void PrintWithDialog(QWidget* parent, const std::function<void(QPagedPaintDevice&)>& print) {
-  QPrinter printer(QPrinter::HighResolution);
-  QPrintDialog dialog(&printer, parent);
-  if (dialog.exec() == QDialog::Accepted) print(printer);
+const QString kSaveCsvTitle = QStringLiteral("Save CSV");
+const QString kCsvFileTypes = QStringLiteral("CSV|*.csv|All Files|*.*");
+
+}  // namespace
+
+const MemTable* TableOf(const QTableView& grid) {
+  const auto* model = qobject_cast<const MemTableModel*>(grid.model());
+  return model ? model->Table() : nullptr;
+}
+
+QList<DBGridColumn> DBGridColumnsOf(const QTableView& grid) {
+  QList<DBGridColumn> columns;
+  const QAbstractItemModel* model = grid.model();
+  const MemTable* table = TableOf(grid);
+  for (int field = 0; field < (table ? table->FieldCount() : 0); ++field)
+    columns.append({field, grid.isColumnHidden(field) ? 0 : grid.columnWidth(field),
+                    model->headerData(field, Qt::Horizontal, Qt::DisplayRole).toString()});
+  return columns;
+}
+
+void PrintWithDialog(QWidget*, const std::function<void(QPagedPaintDevice&)>& print) {
+  QPrinter& printer = ProgramPrinter();
+  if (AppDialogs().ShowPrintDialog(printer)) print(printer);
 }
 
 void SaveCsvWithDialog(const QString& title, const QString& fileTypes,
@@ -30,18 +54,55 @@ void SaveCsvWithDialog(const QString& title, const QString& fileTypes,
   }
 }
 
-// Until the lap chart and strategy windows are wired to the shared grid output above, their grid and
-// table commands do nothing.
-void PrintReport(const QString&, const std::function<void(QPrinter&, QPainter&, int)>&) {}
-void PrintGridReport(const StringGrid&, const QString&) {}
-void PrintTableReport(const QTableView&, const QString&, bool, int) {}
-void SaveGridCsvAs(const StringGrid&) {}
-void SaveTableCsvAs(const QTableView&) {}
-void CopyGridText(const StringGrid&) {}
-void CopyTableText(const QTableView&, bool, int) {}
+void PrintReport(const QString& caption, const std::function<void(QPrinter&, QPainter&, int top)>& body) {
+  QPrinter& printer = ProgramPrinter();
+  if (!AppDialogs().ShowPrintDialog(printer)) return;
+  PrintReport(printer, caption,
+              [&](QPainter& painter, const QString&, int top) { body(printer, painter, top); });
+}
+
+void PrintGridReport(const StringGrid& grid, const QString& caption) {
+  PrintWithDialog(nullptr, [&](QPagedPaintDevice& printer) {
+    const StringGridPrint print = StringGridPrintOf(grid);
+    PrintReport(printer, caption, [&](QPainter& painter, const QString& title, int y) {
+      PrintStringGrid(painter, printer, print, title, y);
+    });
+  });
+}
+
+void PrintTableReport(const QTableView& grid, const QString& caption, bool times, int decimals) {
+  PrintWithDialog(nullptr, [&](QPagedPaintDevice& printer) {
+    DBGridPrint print;
+    print.Table = TableOf(grid);
+    print.Columns = DBGridColumnsOf(grid);
+    print.Font = grid.font();
+    print.FloatsAsTimes = times;
+    print.Decimals = decimals;
+    PrintReport(printer, caption, [&](QPainter& painter, const QString& title, int y) {
+      PrintDBGrid(painter, printer, print, title, y);
+    });
+  });
+}
+
+void SaveGridCsvAs(const StringGrid& grid) {
+  SaveCsvWithDialog(kSaveCsvTitle, kCsvFileTypes,
+                    [&grid](const QString& fileName) { SaveGridToCSV(grid, fileName); });
+}
+
+void SaveTableCsvAs(const QTableView& grid) {
+  SaveCsvWithDialog(kSaveCsvTitle, kCsvFileTypes,
+                    [&grid](const QString& fileName) { SaveDataSetToCSV(TableOf(grid), fileName); });
+}
+
+void CopyGridText(const StringGrid& grid) { CopyGridToClipboard(grid, false, QStringLiteral("\t")); }
+
+void CopyTableText(const QTableView& grid, bool times, int decimals) {
+  if (const MemTable* table = TableOf(grid))
+    CopyDBGridToClipboard(*table, DBGridColumnsOf(grid), times, decimals);
+}
 
 void CopyPicture(QWidget& widget) { ImageToClipboard(&widget); }
 
-std::optional<QFont> ChooseFont(const QFont&) { return std::nullopt; }
+std::optional<QFont> ChooseFont(const QFont& initial) { return AppDialogs().ChooseFont(initial); }
 
 }  // namespace tarvik

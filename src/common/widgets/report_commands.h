@@ -10,6 +10,9 @@
 #include <functional>
 #include <optional>
 
+#include "common/widgets/grid_printing.h"
+#include "platform/mem_table.h"
+
 class QPainter;
 class QPrinter;
 class QTableView;
@@ -17,6 +20,11 @@ class QTableView;
 namespace tarvik {
 
 class StringGrid;
+
+// The in-memory table a table view shows (none for another model), and its fields as the view shows
+// them: hidden columns 0 wide, each with its label.
+const MemTable* TableOf(const QTableView& grid);
+QList<DBGridColumn> DBGridColumnsOf(const QTableView& grid);
 
 // Shows the print dialog; when it is confirmed, `print` prints on the chosen printer.
 void PrintWithDialog(QWidget* parent, const std::function<void(QPagedPaintDevice&)>& print);
@@ -45,7 +53,8 @@ void CopyTableText(const QTableView& grid, bool times, int decimals);
 // "Copy Image To Clipboard": a picture of the widget.
 void CopyPicture(QWidget& widget);
 
-// The font dialog, opened on a font: the chosen font, or nothing when cancelled.
+// The font dialog (through the Dialogs seam), opened on a font: the chosen font, or nothing when
+// cancelled.
 std::optional<QFont> ChooseFont(const QFont& initial);
 
 }  // namespace tarvik

@@ -138,6 +138,17 @@ class FixedRowHeader final : public QHeaderView {
 
 }  // namespace
 
+QString DrawCellErrorCaption(const QString& gridName, int col, int row, const QRect& rect) {
+  return QStringLiteral("DrawCell error: %1[%2,%3 RECT(%4,%5,%6,%7)")
+      .arg(gridName.isEmpty() ? QString() : gridName + u' ')
+      .arg(col)
+      .arg(row)
+      .arg(rect.left())
+      .arg(rect.top())
+      .arg(rect.right() + 1)
+      .arg(rect.bottom() + 1);
+}
+
 StringGrid::StringGrid(QWidget* parent)
     : QTableView(parent), model_(std::make_unique<StringGridModel>(*this)) {
   setHorizontalHeader(new FixedRowHeader(*this));
@@ -283,6 +294,12 @@ void StringGrid::mousePressEvent(QMouseEvent* event) {
   if (index.isValid()) {
     emit CellMouseDown(index.column(), index.row() + FrozenRows(), event->button(), event->modifiers());
   }
+}
+
+void StringGrid::mouseReleaseEvent(QMouseEvent* event) {
+  const QModelIndex index = indexAt(event->position().toPoint());
+  QTableView::mouseReleaseEvent(event);
+  if (index.isValid()) emit CellMouseUp(index.column(), index.row() + FrozenRows(), event->button());
 }
 
 void StringGrid::OnSectionMoved(int logical, int oldVisual, int newVisual) {

@@ -23,6 +23,10 @@ using DrawCellHandler =
 
 class StringGridModel;
 
+// The caption that reports a failure to draw a cell: "DrawCell error: ", the grid's name when given,
+// " [", column, ",", row, " RECT(" and the cell's left, top, right and bottom, ")".
+QString DrawCellErrorCaption(const QString& gridName, int col, int row, const QRect& rect);
+
 class StringGrid : public QTableView {
   Q_OBJECT
 
@@ -87,9 +91,12 @@ class StringGrid : public QTableView {
  signals:
   // A mouse press on a cell (grid coordinates of the cell store).
   void CellMouseDown(int col, int row, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
+  // A mouse button released over a cell.
+  void CellMouseUp(int col, int row, Qt::MouseButton button);
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
   int FrozenRows() const { return fixed_rows_ > 0 ? 1 : 0; }

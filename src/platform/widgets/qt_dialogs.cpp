@@ -4,6 +4,7 @@
 #include <QColorDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QFontDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -94,6 +95,12 @@ std::optional<QColor> QtDialogs::ChooseColor(const QString& title, const QColor&
 bool QtDialogs::ShowPrintDialog(QPrinter& printer) {
   QPrintDialog dialog(&printer, QApplication::activeWindow());
   return dialog.exec() == QDialog::Accepted;
+}
+
+std::optional<QFont> QtDialogs::ChooseFont(const QFont& initial) {
+  bool chosen = false;
+  const QFont font = QFontDialog::getFont(&chosen, initial, QApplication::activeWindow());
+  return chosen ? std::optional<QFont>(font) : std::nullopt;
 }
 
 }  // namespace tarvik
