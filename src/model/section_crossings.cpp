@@ -24,8 +24,8 @@ bool StartsWithAny(const QString& text, const char* letters) {
   return false;
 }
 
-template <typename T>
-void GrowTo(QList<T>& list, qsizetype size) {
+template <typename List>
+void GrowTo(List& list, qsizetype size) {
   if (list.size() < size) list.resize(size);
 }
 
