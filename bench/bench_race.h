@@ -34,16 +34,4 @@ inline QList<QByteArray> SessionDrains(const FeedSimOptions& options, int perDra
   return drains;
 }
 
-// Decodes the pieces straight through the decoder, one database transaction per piece.
-inline void DecodeDrains(TKastrow& decoder, const QList<QByteArray>& drains, bool withDatabase) {
-  QByteArray buffer;
-  for (const QByteArray& drain : drains) {
-    buffer += drain;
-    if (withDatabase) SessionDatabase.Begin();
-    while (buffer.size() > 4 && decoder.ProcessMessage(buffer) != pmNoMessage) {
-    }
-    if (withDatabase) SessionDatabase.Commit();
-  }
-}
-
 }  // namespace tarvik

@@ -11,10 +11,8 @@
 #include <QVariant>
 #include <chrono>
 
+#include "bench_decoder.h"
 #include "bench_race.h"
-#include "feed/kastrow.h"
-#include "model/model_globals.h"
-#include "model/session_database.h"
 #include "platform/database.h"
 
 namespace tarvik {
@@ -149,26 +147,17 @@ void BM_DecodeRace(benchmark::State& state) {
   double decodeSeconds = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    QTemporaryDir dir;
-    ResetModelGlobals();
-    TheSessionDatabaseFolders.DataFolder = dir.path() + u'/';
-    TheSessionDatabaseFolders.AppFileName = dir.filePath(QStringLiteral("tarvik"));
-    TheSessionDatabaseFolders.ProgramFileName = dir.filePath(QStringLiteral("tarvik"));
-    DatabasePath = dir.path() + u'/';
-    if (withDatabase) OpenSessionDatabase(QStringLiteral("race.abs"), true);
-    UpdateDatabase = withDatabase;  // off: the "Disable DB" option
-    TKastrow decoder;
-    decoder.LoadSettings(dir.filePath(QStringLiteral("tarvik.ini")));
-    state.ResumeTiming();
+    {
+      BenchDecoder decoder(withDatabase);
+      state.ResumeTiming();
 
-    const auto start = std::chrono::steady_clock::now();
-    DecodeDrains(decoder, Drains(feed), withDatabase);
-    decodeSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      const auto start = std::chrono::steady_clock::now();
+      for (const QByteArray& drain : Drains(feed)) decoder.Drain(drain);
+      decodeSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
-    state.PauseTiming();
-    if (withDatabase) stored = ReadStoredSession();
-    CloseSessionDatabase();
-    ResetModelGlobals();
+      state.PauseTiming();
+      if (withDatabase) stored = ReadStoredSession();
+    }
     state.ResumeTiming();
   }
   state.counters["messages/s"] =

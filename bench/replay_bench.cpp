@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <chrono>
 
+#include "bench_decoder.h"
 #include "bench_race.h"
 #include "model/model_globals.h"
 #include "shell/input_buffer.h"
@@ -28,25 +29,6 @@ const QList<QByteArray>& RaceDrains() {
 
 double Seconds(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// A fresh model and session database in `dir`, with the decoder's settings from there.
-void StartSession(const QTemporaryDir& dir, const QString& name, bool withDatabase, TKastrow& decoder) {
-  ResetModelGlobals();
-  ClearInput();
-  TheSessionDatabaseFolders.DataFolder = dir.path() + u'/';
-  TheSessionDatabaseFolders.AppFileName = dir.filePath(QStringLiteral("tarvik"));
-  TheSessionDatabaseFolders.ProgramFileName = dir.filePath(QStringLiteral("tarvik"));
-  DatabasePath = dir.path() + u'/';
-  if (withDatabase) OpenSessionDatabase(name, true);
-  UpdateDatabase = withDatabase;
-  decoder.LoadSettings(dir.filePath(QStringLiteral("tarvik.ini")));
-}
-
-void EndSession() {
-  CloseSessionDatabase();
-  ClearInput();
-  ResetModelGlobals();
 }
 
 double ReplaySeconds(TKastrow& decoder, const QString& log) {
@@ -78,19 +60,18 @@ void BM_ReplayRace(benchmark::State& state) {
   double decodeSeconds = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    TKastrow replayDecoder;
-    StartSession(dir, QStringLiteral("replay.abs"), withDatabase, replayDecoder);
-    state.ResumeTiming();
-    replaySeconds += ReplaySeconds(replayDecoder, log);
-    state.PauseTiming();
-    EndSession();
-
-    TKastrow decoder;
-    StartSession(dir, QStringLiteral("decode.abs"), withDatabase, decoder);
-    const auto start = std::chrono::steady_clock::now();
-    DecodeDrains(decoder, RaceDrains(), withDatabase);
-    decodeSeconds += Seconds(start);
-    EndSession();
+    {
+      BenchDecoder replay(withDatabase);
+      state.ResumeTiming();
+      replaySeconds += ReplaySeconds(replay.Decoder(), log);
+      state.PauseTiming();
+    }
+    {
+      BenchDecoder decode(withDatabase);
+      const auto start = std::chrono::steady_clock::now();
+      for (const QByteArray& drain : RaceDrains()) decode.Drain(drain);
+      decodeSeconds += Seconds(start);
+    }
     state.ResumeTiming();
   }
   const double iterations = double(state.iterations());

@@ -28,7 +28,7 @@ void InvalidateLap(TKastrow& decoder, const DeletedLap& d) {
   if (slot < 0) return;
   const int32_t lap = TKastrow::ParseNumber(d.Lap, true);
   TKastrow::ParseNumber(d.Elapsed, true);  // checked, not used
-  QList<TLapTimes>& laps = Competitors[slot].LapTimes;
+  TLapList& laps = Competitors[slot].LapTimes;
   if (lap >= 0 && lap < laps.size()) laps[lap].LapStatus = QStringLiteral("Invalidated");
 }
 

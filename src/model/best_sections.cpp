@@ -1,5 +1,8 @@
 #include "model/best_sections.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "model/model_globals.h"
 #include "model/section_rules.h"
 
@@ -20,25 +23,70 @@ const TSectionTimes* LapSection(const TCompetitorInfo& car, qsizetype lap, int32
   return section < sections.size() ? &sections.at(section) : nullptr;
 }
 
-// Searches the car's laps for its best time of one section; returns true when the optimal section's
+// The time of section s of a lap when it counts for the car's best; 0 when it does not.
+int32_t BestCandidate(const TLapTimes& lap, int32_t s) {
+  if (IgnoreInLapSectionTimes && lap.LapStatus != QLatin1String("T")) return 0;
+  if (s >= lap.Sections.size()) return 0;
+  const TSectionTimes& candidate = lap.Sections.at(s);
+  if (candidate.SectionTime <= 0) return 0;
+  if (TowFilter && candidate.GapOnTrack <= TowThreshold) return 0;
+  if (!FlagAllowsBest(candidate.TrackStatus)) return 0;
+  return candidate.SectionTime;
+}
+
+// Lowers best to the best time of section s over laps from..to (the first lap wins a tie).
+void ScanLaps(const TCompetitorInfo& car, int32_t s, qsizetype from, qsizetype to, int32_t& best,
+              int32_t& bestLap) {
+  for (qsizetype i = from; i <= to; ++i) {
+    const int32_t time = BestCandidate(car.LapTimes.at(i), s);
+    if (time <= 0 || time >= best) continue;
+    best = time;
+    bestLap = static_cast<int32_t>(i);
+  }
+}
+
+// Drops the kept scans that read a lap written since they were taken.
+void ForgetScansOfWrittenLaps(TCompetitorInfo& car) {
+  const qsizetype firstWritten = car.LapTimes.TakeFirstWritten(TLapReader::BestSections);
+  if (firstWritten == TLapList::kNoneWritten) return;
+  for (TBestSectionScan& scan : car.BestSectionScans)
+    if (scan.Through >= firstWritten) scan.Through = 0;
+}
+
+bool ScanStillHolds(const TBestSectionScan& scan, qsizetype lastLap, int32_t oneHour) {
+  return scan.Through >= 1 && scan.Through < lastLap && scan.OneHour == oneHour &&
+         scan.IgnoreUntimedLaps == IgnoreInLapSectionTimes && scan.TowFilter == TowFilter &&
+         scan.TowThreshold == TowThreshold;
+}
+
+// The car's best time of section s over laps 1..lastLap and its lap (oneHour and 0 when no lap
+// counts). The scan of laps 1..lastLap-1 is kept and only new laps are read, unless a lap it read was
+// written since or a filter setting changed; lastLap is always read, as it may still be written.
+std::pair<int32_t, int32_t> BestOverLaps(TCompetitorInfo& car, int32_t s, qsizetype lastLap,
+                                         int32_t oneHour) {
+  ForgetScansOfWrittenLaps(car);
+  if (car.BestSectionScans.size() <= s) car.BestSectionScans.resize(s + 1);
+  TBestSectionScan& scan = car.BestSectionScans[s];
+  if (!ScanStillHolds(scan, lastLap, oneHour)) {
+    scan = TBestSectionScan{0, oneHour, 0, oneHour, IgnoreInLapSectionTimes, TowFilter, TowThreshold};
+  }
+  ScanLaps(car, s, scan.Through + 1, lastLap - 1, scan.Best, scan.BestLap);
+  scan.Through = std::max(scan.Through, lastLap - 1);
+  int32_t best = scan.Best;
+  int32_t bestLap = scan.BestLap;
+  if (lastLap >= 1) ScanLaps(car, s, lastLap, lastLap, best, bestLap);
+  return {best, bestLap};
+}
+
+// Finds the car's best time of one section over its laps; returns true when the optimal section's
 // time changed.
 bool UpdateOneBestSection(TCompetitorInfo& car, int32_t s, int32_t oneHour) {
   GrowSections(car.OptimalLap.Sections, s + 1);
-  TSectionTimes& optimal = car.OptimalLap.Sections[s];
-  int32_t best = oneHour;
-  int32_t bestLap = 0;
   const qsizetype lastLap = qMin<qsizetype>(car.CurrentLap, car.LapTimes.size() - 1);
-  for (qsizetype i = 1; i <= lastLap; ++i) {
-    const TLapTimes& lap = car.LapTimes.at(i);
-    if (IgnoreInLapSectionTimes && lap.LapStatus != QLatin1String("T")) continue;
-    if (s >= lap.Sections.size()) continue;
-    const TSectionTimes& candidate = lap.Sections.at(s);
-    const int32_t time = candidate.SectionTime;
-    if (time <= 0 || time >= best) continue;
-    if (TowFilter && candidate.GapOnTrack <= TowThreshold) continue;
-    if (!FlagAllowsBest(candidate.TrackStatus)) continue;
-    best = time;
-    bestLap = static_cast<int32_t>(i);
+  const auto [best, bestLap] = BestOverLaps(car, s, lastLap, oneHour);
+  TSectionTimes& optimal = car.OptimalLap.Sections[s];
+  if (bestLap != 0) {
+    const TSectionTimes& candidate = car.LapTimes.at(bestLap).Sections.at(s);
     optimal.ElapsedTime = candidate.ElapsedTime;
     optimal.TOD = candidate.TOD;
     optimal.SectionIndex = bestLap;

@@ -12,7 +12,11 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <algorithm>
+#include <array>
 #include <cstdint>
+#include <limits>
+#include <utility>
 
 #include "model/record_kinds.h"
 #include "platform/date_time.h"
@@ -126,6 +130,103 @@ struct TLapTimes {
 };
 
 using TLapTimesArray = QList<TLapTimes>;
+
+// The readers that keep running results over a car's laps (see TLapList).
+enum class TLapReader { BestSections, StintStats, Count };
+
+// A car's laps, indexed by lap number: a QList of lap records that remembers, for each reader of
+// TLapReader, the lowest lap index handed out for writing since that reader last asked. Any access
+// that can write (a non-const index, iterator or resize) counts as a write, so a reader that keeps
+// results over laps 1..n knows when it must read its laps again and otherwise reads only the new ones.
+class TLapList {
+ public:
+  using value_type = TLapTimes;
+  using const_iterator = TLapTimesArray::const_iterator;
+  using iterator = TLapTimesArray::iterator;
+  static constexpr qsizetype kNoneWritten = std::numeric_limits<qsizetype>::max();
+
+  TLapList() = default;
+  TLapList(const TLapTimesArray& laps) : laps_(laps) {}
+  TLapList(const TLapList&) = default;
+  TLapList(TLapList&&) = default;
+  TLapList& operator=(const TLapList& other) { return *this = other.laps_; }
+  TLapList& operator=(TLapList&& other) { return *this = std::move(other.laps_); }
+  TLapList& operator=(const TLapTimesArray& laps) {
+    laps_ = laps;
+    Written(0);
+    return *this;
+  }
+  TLapList& operator=(TLapTimesArray&& laps) {
+    laps_ = std::move(laps);
+    Written(0);
+    return *this;
+  }
+  operator const TLapTimesArray&() const { return laps_; }
+  const TLapTimesArray& List() const { return laps_; }
+
+  // The lowest lap index written since the reader last asked (kNoneWritten when none), and forgets it.
+  qsizetype TakeFirstWritten(TLapReader reader) {
+    return std::exchange(firstWritten_[static_cast<size_t>(reader)], kNoneWritten);
+  }
+
+  qsizetype size() const { return laps_.size(); }
+  qsizetype count() const { return laps_.size(); }
+  bool isEmpty() const { return laps_.isEmpty(); }
+  const TLapTimes& at(qsizetype i) const { return laps_.at(i); }
+  const TLapTimes& operator[](qsizetype i) const { return laps_.at(i); }
+  TLapTimes value(qsizetype i) const { return laps_.value(i); }
+  const TLapTimes& first() const { return laps_.first(); }
+  const TLapTimes& last() const { return laps_.last(); }
+  const TLapTimes& constFirst() const { return laps_.constFirst(); }
+  const TLapTimes& constLast() const { return laps_.constLast(); }
+  TLapTimesArray mid(qsizetype from, qsizetype length = -1) const { return laps_.mid(from, length); }
+  const_iterator begin() const { return laps_.begin(); }
+  const_iterator end() const { return laps_.end(); }
+  const_iterator cbegin() const { return laps_.cbegin(); }
+  const_iterator cend() const { return laps_.cend(); }
+
+  TLapTimes& operator[](qsizetype i) {
+    Written(i);
+    return laps_[i];
+  }
+  TLapTimes& first() {
+    Written(0);
+    return laps_.first();
+  }
+  TLapTimes& last() {
+    Written(laps_.size() - 1);
+    return laps_.last();
+  }
+  iterator begin() {
+    Written(0);
+    return laps_.begin();
+  }
+  iterator end() {
+    Written(0);
+    return laps_.end();
+  }
+  void append(const TLapTimes& lap) {
+    Written(laps_.size());
+    laps_.append(lap);
+  }
+  void resize(qsizetype size) {
+    Written(std::min(size, laps_.size()));
+    laps_.resize(size);
+  }
+  void reserve(qsizetype size) { laps_.reserve(size); }
+  void clear() {
+    Written(0);
+    laps_.clear();
+  }
+
+ private:
+  void Written(qsizetype lap) {
+    for (qsizetype& first : firstWritten_) first = std::min(first, std::max<qsizetype>(lap, 0));
+  }
+
+  TLapTimesArray laps_;
+  std::array<qsizetype, static_cast<size_t>(TLapReader::Count)> firstWritten_{};
+};
 
 // One driver of a car's team.
 struct TTeamDriver {
@@ -241,6 +342,31 @@ struct ArrayOfTelemetryData {
 using ArrayOfTelemLog = QList<ArrayOfTelemetryData>;
 
 // One car (a slot of the competitor table).
+// A car's best time of one section over its laps 1..Through, kept between messages with the filter
+// settings it was taken under, so that a new lap is compared with it instead of every lap being read.
+struct TBestSectionScan {
+  qsizetype Through = 0;  // 0: no lap read yet
+  int32_t Best = 0;       // OneHour while no lap counted
+  int32_t BestLap = 0;    // 0 while no lap counted
+  int32_t OneHour = 0;
+  bool IgnoreUntimedLaps = false;
+  bool TowFilter = false;
+  int32_t TowThreshold = 0;
+};
+
+// A stint's lap counts and sums over its laps From..Through.
+struct TStintLapStats {
+  int32_t greenLaps = 0, otherLaps = 0, fastestLap = 0;
+  int32_t timedCount = 0, greenCount = 0;
+  int64_t sum = 0, greenSum = 0, otherSum = 0, fastest = std::numeric_limits<int32_t>::max();
+};
+
+struct TStintLapScan {
+  int32_t From = -1;  // -1: nothing read yet
+  qsizetype Through = -1;
+  TStintLapStats Stats;
+};
+
 struct TCompetitorInfo {
   static constexpr int kPackedSize = 6998;
 
@@ -344,7 +470,7 @@ struct TCompetitorInfo {
   int32_t GreenFlagStops = 0;
   int32_t PushToPass = 0;
   int32_t Marker = 0;
-  TLapTimesArray LapTimes;    // indexed by lap number
+  TLapList LapTimes;          // indexed by lap number
   TLapTimesArray SortedLaps;  // LapTimes sorted by LapTime ascending
   QList<TSectionTimes> PitStopTimes;
   TLapTimes FastLapData;
@@ -427,6 +553,9 @@ struct TCompetitorInfo {
   TUnusedBytes<4> Unused6978{};
   int32_t DriverIndex = 0;
   TUnusedBytes<12> Unused6986{};
+  // Running results over the laps, kept between messages and not streamed (see TLapList).
+  QList<TBestSectionScan> BestSectionScans;  // indexed by section index
+  QList<TStintLapScan> StintLapScans;        // indexed like Stints
 };
 
 using ArrayOfCompetitors = QList<TCompetitorInfo>;

@@ -27,6 +27,37 @@ bool IsParentSplit(const TSectionData& section) {
          (FindSection(section.Name + u'A') >= 0 || FindSection(section.Name + u'B') >= 0);
 }
 
+// What ranking needs to know of one track section.
+struct SectionKind {
+  QString name;  // what the kind was worked out from
+  QString alias;
+  QString type;
+  bool split = false;
+  bool parentSplit = false;
+  bool custom = false;
+};
+
+bool SameSection(const SectionKind& kind, const TSectionData& section) {
+  return kind.name == section.Name && kind.alias == section.Alias && kind.type == section.SectionType;
+}
+
+// The kinds of the track's sections. Every section message ranks four deltas, and finding parent
+// splits searches the section list by name, so the kinds are kept and worked out again only when a
+// section's name, alias or type changed.
+const std::vector<SectionKind>& SectionKinds() {
+  static std::vector<SectionKind> kinds;
+  const QList<TSectionData>& track = TrackData.SectionList;
+  const bool current = kinds.size() == size_t(track.size()) &&
+                       std::equal(kinds.begin(), kinds.end(), track.begin(), SameSection);
+  if (current) return kinds;
+  kinds.clear();
+  for (const TSectionData& section : track) {
+    kinds.push_back({section.Name, section.Alias, section.SectionType, section.SectionType.contains(u'S'),
+                     IsParentSplit(section), section.SectionType.contains(u'C')});
+  }
+  return kinds;
+}
+
 bool LosesMore(const SectionLoss& moving, const SectionLoss& above, bool byPercent) {
   if (byPercent) return moving.base > 0 && moving.ratio() > above.ratio();
   return moving.delta > 0 && moving.delta > above.delta;
@@ -101,7 +132,7 @@ int32_t ReferenceCarSlot() {
 }  // namespace
 
 void RankSectionDeltas(QList<TSectionTimes>& delta, const QList<TSectionTimes>& base, bool byPercent) {
-  const QList<TSectionData>& track = TrackData.SectionList;
+  const std::vector<SectionKind>& kinds = SectionKinds();
   std::vector<SectionLoss> items;
   items.reserve(delta.size());
   for (qsizetype i = 0; i < delta.size(); ++i) {
@@ -109,10 +140,10 @@ void RankSectionDeltas(QList<TSectionTimes>& delta, const QList<TSectionTimes>& 
     item.index = i;
     item.delta = delta.at(i).SectionTime;
     item.base = i < base.size() ? base.at(i).SectionTime : 0;
-    if (i < track.size()) {
-      item.split = track.at(i).SectionType.contains(u'S');
-      item.parentSplit = IsParentSplit(track.at(i));
-      item.custom = track.at(i).SectionType.contains(u'C');
+    if (size_t(i) < kinds.size()) {
+      item.split = kinds[i].split;
+      item.parentSplit = kinds[i].parentSplit;
+      item.custom = kinds[i].custom;
     }
     items.push_back(item);
   }

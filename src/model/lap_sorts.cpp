@@ -1,6 +1,9 @@
 #include "model/lap_sorts.h"
 
 #include <utility>
+#include <vector>
+
+#include "model/shared_lap_record.h"
 
 namespace tarvik {
 namespace {
@@ -36,6 +39,40 @@ void QuickSort(Container& values, qsizetype lo, qsizetype hi, Key key, PrepareRa
   }
 }
 
+struct LapKey {
+  int64_t lapTime;
+  qsizetype lap;
+};
+
+// The laps' times and places in sorted order: the sort runs on these keys, then each lap is copied
+// once to its place, because moving whole records at every swap cost more than the rest of a
+// completed lap in a long race.
+std::vector<LapKey> SortedLapKeys(const TLapTimesArray& laps) {
+  std::vector<LapKey> keys;
+  keys.reserve(size_t(laps.size()));
+  for (qsizetype i = 0; i < laps.size(); ++i) keys.push_back({laps.at(i).LapTime, i});
+  QuickSort(
+      keys, 0, laps.size() - 1, [](const LapKey& key) { return key.lapTime; },
+      [](std::vector<LapKey>& values, qsizetype lo, qsizetype hi) {
+        if (values[lo].lapTime == 0) values[lo].lapTime = kMissingLapTime;
+        if (values[hi].lapTime == 0) values[hi].lapTime = kMissingLapTime;
+      });
+  return keys;
+}
+
+// For each lap, the place in `sorted` of a record that is still that lap (found through its Lap
+// number), or -1.
+std::vector<qsizetype> ReusableRecords(const TLapTimesArray& laps, const TLapTimesArray& sorted) {
+  std::vector<qsizetype> places(size_t(laps.size()), -1);
+  for (qsizetype place = 0; place < sorted.size(); ++place) {
+    const qsizetype lap = sorted.at(place).Lap;
+    if (lap >= 0 && lap < laps.size() && places[size_t(lap)] < 0 &&
+        SharesEveryField(sorted.at(place), laps.at(lap)))
+      places[size_t(lap)] = place;
+  }
+  return places;
+}
+
 }  // namespace
 
 void SortIntegers(std::span<int32_t> values, int32_t high) {
@@ -46,14 +83,23 @@ void SortIntegers(std::span<int32_t> values, int32_t high) {
       [](std::span<int32_t>&, qsizetype, qsizetype) {});
 }
 
-void SortLaps(TLapTimesArray& laps) {
-  if (laps.size() < 2) return;
-  QuickSort(
-      laps, 0, laps.size() - 1, [](const TLapTimes& lap) { return lap.LapTime; },
-      [](TLapTimesArray& values, qsizetype lo, qsizetype hi) {
-        if (values[lo].LapTime == 0) values[lo].LapTime = kMissingLapTime;
-        if (values[hi].LapTime == 0) values[hi].LapTime = kMissingLapTime;
-      });
+void SortLapsInto(const TLapTimesArray& laps, TLapTimesArray& sorted) {
+  if (laps.size() < 2) {
+    sorted = laps;
+    return;
+  }
+  const std::vector<qsizetype> reusable = ReusableRecords(laps, sorted);
+  TLapTimesArray result;
+  result.reserve(laps.size());
+  for (const LapKey& key : SortedLapKeys(laps)) {
+    const qsizetype place = reusable[size_t(key.lap)];
+    if (place >= 0)
+      result.append(std::move(sorted[place]));
+    else
+      result.append(laps.at(key.lap));
+    result.last().LapTime = key.lapTime;
+  }
+  sorted = std::move(result);
 }
 
 }  // namespace tarvik

@@ -1,5 +1,5 @@
 #pragma once
-// In-place ascending quick sorts of an integer array and of a lap array by lap time.
+// Ascending quick sorts of an integer array (in place) and of a lap array by lap time.
 #include <cstdint>
 #include <span>
 
@@ -11,8 +11,11 @@ namespace tarvik {
 // taken as its last index.
 void SortIntegers(std::span<int32_t> values, int32_t high);
 
-// Sorts laps by LapTime ascending, moving whole records. A lap time of 0 found at either end of a range
-// being partitioned is stored as 3599999 (59:59.999) so that missing times go last.
-void SortLaps(TLapTimesArray& laps);
+// sorted becomes laps sorted by LapTime ascending (whole records). A lap time of 0 found at either end
+// of a range being partitioned is stored as 3599999 (59:59.999) so that missing times go last. Records
+// of sorted that are still the lap they were copied from (nothing of that lap written since) are moved
+// to their new places, so that a lap list sorted again after one new lap copies only that lap and the
+// laps that changed.
+void SortLapsInto(const TLapTimesArray& laps, TLapTimesArray& sorted);
 
 }  // namespace tarvik

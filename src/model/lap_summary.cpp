@@ -7,8 +7,7 @@ namespace tarvik {
 
 void UpdateLapSummary(TCompetitorInfo& car) {
   if (car.LapTimes.isEmpty()) return;
-  car.SortedLaps = car.LapTimes;
-  SortLaps(car.SortedLaps);
+  SortLapsInto(car.LapTimes, car.SortedLaps);
   car.AverageLapTime = CalcAverageLapTime(car.LapTimes, 0, QString(), QString());
   qsizetype next = 0;
   while (next < car.SortedLaps.size() && car.SortedLaps.at(next).LapTime < car.FastTime) ++next;

@@ -174,8 +174,8 @@ void UpdateOverallBest(TCompetitorInfo& car) {
   }
 }
 
-template <typename T>
-void Lengthen(QList<T>& list, qsizetype length) {
+template <typename List>
+void Lengthen(List& list, qsizetype length) {
   if (list.size() < length) list.resize(length);
 }
 

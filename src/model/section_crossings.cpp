@@ -3,8 +3,8 @@
 #include "common/rounding.h"
 #include "model/best_sections.h"
 #include "model/model_globals.h"
-#include "model/session_database.h"
 #include "model/section_rules.h"
+#include "model/session_database.h"
 #include "model/session_row_writers.h"
 #include "model/stints.h"
 #include "model/track_registry.h"
@@ -24,8 +24,8 @@ bool StartsWithAny(const QString& text, const char* letters) {
   return false;
 }
 
-template <typename T>
-void GrowTo(QList<T>& list, qsizetype size) {
+template <typename List>
+void GrowTo(List& list, qsizetype size) {
   if (list.size() < size) list.resize(size);
 }
 
@@ -44,7 +44,7 @@ int64_t OptimalLapTime(const TLapTimes& optimal, bool zeroOnMissing) {
 
 void CheckOptimalSection(TCompetitorInfo& car, int32_t d, int32_t k, const TSectionTimes& r) {
   if (k < 1 || k >= car.LapTimes.size()) return;
-  if (IgnoreInLapSectionTimes && car.LapTimes[k - 1].LapStatus != u"T") return;
+  if (IgnoreInLapSectionTimes && car.LapTimes.at(k - 1).LapStatus != u"T") return;
   if (r.SectionTime < 1 || !StartsWithAny(r.TrackStatus, "GKWY")) return;
   GrowTo(car.OptimalLap.Sections, d + 1);
   TSectionTimes& best = car.OptimalLap.Sections[d];
@@ -179,7 +179,7 @@ int64_t AverageOfLaps(const TCompetitorInfo& car, int32_t d, int32_t fromLap, in
   int64_t sum = 0;
   int32_t taken = 0;
   for (int32_t j = std::min<int64_t>(fromLap, car.LapTimes.size() - 1); j >= 1 && taken < wanted; --j) {
-    const QList<TSectionTimes>& sections = car.LapTimes[j].Sections;
+    const QList<TSectionTimes>& sections = car.LapTimes.at(j).Sections;
     if (d >= sections.size()) continue;
     const TSectionTimes& r = sections[d];
     if (r.SectionTime < 1 || (r.Status != u"T" && r.Status != u"Active") || !usable(r)) continue;
@@ -199,8 +199,8 @@ void GrowNamed(TLapTimes& lap, int32_t d, const QString& name) {
 void UpdateCrossingAverages(TCompetitorInfo& car, int32_t d) {
   const TSectionData& section = TrackData.SectionList[d];
   const int32_t w = section.End == TrackData.ControlLine ? car.Laps : car.Laps + 1;
-  const bool greenLap = w >= 0 && w < car.LapTimes.size() && d < car.LapTimes[w].Sections.size() &&
-                        car.LapTimes[w].Sections[d].TrackStatus == u"G";
+  const bool greenLap = w >= 0 && w < car.LapTimes.size() && d < car.LapTimes.at(w).Sections.size() &&
+                        car.LapTimes.at(w).Sections.at(d).TrackStatus == u"G";
   if (greenLap) {
     const int32_t current =
         d < car.LastGreenLap.Sections.size() ? car.LastGreenLap.Sections[d].SectionTime : 0;
@@ -227,9 +227,12 @@ void UpdateCrossingAverages(TCompetitorInfo& car, int32_t d) {
 
 void CloseSection(TCompetitorInfo& car, int32_t d, int32_t lap, const TCrossingInfo& crossing) {
   const TSectionData& section = TrackData.SectionList[d];
+  // The lap whose section d was started, read without detaching: the laps share their section lists
+  // with the sorted and best-lap copies, and a section never started walks back over every lap.
+  const TLapTimesArray& laps = car.LapTimes;
   int32_t k = lap;
-  while (k > 0 && k < car.LapTimes.size() &&
-         (d >= car.LapTimes[k].Sections.size() || car.LapTimes[k].Sections[d].StartElapsed == 0))
+  while (k > 0 && k < laps.size() &&
+         (d >= laps.at(k).Sections.size() || laps.at(k).Sections.at(d).StartElapsed == 0))
     --k;
   GrowTo(car.LapTimes, k + 1);
   GrowTo(car.LapTimes[k].Sections, d + 1);

@@ -1,7 +1,4 @@
 #include "model/stints.h"
-
-#include <limits>
-
 #include "common/rounding.h"
 #include "model/model_globals.h"
 #include "model/session_database.h"
@@ -9,8 +6,6 @@
 namespace tarvik {
 
 namespace {
-
-constexpr int64_t kNoLapTime = std::numeric_limits<int32_t>::max();
 
 double TimeFactorOf() { return LiveSessionInfo.TimeFactor > 0 ? LiveSessionInfo.TimeFactor : 1.0; }
 
@@ -66,21 +61,17 @@ void ClearEndColumns() {
   StintsTable.SetField("Status", QString::fromLatin1(kStintRunning));
 }
 
-struct LapStats {
-  int32_t greenLaps = 0, otherLaps = 0, fastestLap = 0;
-  int32_t timedCount = 0, greenCount = 0;
-  int64_t sum = 0, greenSum = 0, otherSum = 0, fastest = kNoLapTime;
-};
+// A flag's first letter is 'G' (read in place: this runs for every new lap of a stint at each crossing).
+bool IsGreen(const QString& trackStatus) { return !trackStatus.isEmpty() && trackStatus.front() == u'G'; }
 
-LapStats StatsOver(const TCompetitorInfo& car, int32_t fromLap, int32_t toLap) {
-  LapStats stats;
-  for (int32_t j = std::max(fromLap, 1); j <= toLap && j < car.LapTimes.size(); ++j) {
-    const TLapTimes& lap = car.LapTimes[j];
-    const TLapTimes& previous = car.LapTimes[j - 1];
+// Adds laps from..to of the car (each read with the lap before it) to stats.
+void AddLaps(const TCompetitorInfo& car, qsizetype from, qsizetype to, TStintLapStats& stats) {
+  for (qsizetype j = from; j <= to; ++j) {
+    const TLapTimes& lap = car.LapTimes.at(j);
+    const TLapTimes& previous = car.LapTimes.at(j - 1);
     stats.sum += lap.LapTime;
-    const bool green = lap.TrackStatus.startsWith(u'G') &&
-                       (previous.TrackStatus == u"U" || previous.TrackStatus.startsWith(u'G')) &&
-                       lap.LapTime > 0;
+    const bool green = lap.LapTime > 0 && IsGreen(lap.TrackStatus) &&
+                       (previous.TrackStatus == u"U" || IsGreen(previous.TrackStatus));
     if (green) {
       ++stats.greenLaps;
       if (lap.LapStatus != u"P" && previous.LapStatus != u"P") {
@@ -93,13 +84,35 @@ LapStats StatsOver(const TCompetitorInfo& car, int32_t fromLap, int32_t toLap) {
     }
     if (lap.LapTime > 0 && lap.LapTime < stats.fastest) {
       stats.fastest = lap.LapTime;
-      stats.fastestLap = j;
+      stats.fastestLap = int32_t(j);
     }
   }
+}
+
+// Drops the kept stint sums that read a lap written since (a lap is read with the one after it too).
+void ForgetScansOfWrittenLaps(TCompetitorInfo& car) {
+  const qsizetype firstWritten = car.LapTimes.TakeFirstWritten(TLapReader::StintStats);
+  if (firstWritten == TLapList::kNoneWritten) return;
+  for (TStintLapScan& scan : car.StintLapScans)
+    if (scan.Through >= firstWritten) scan.From = -1;
+}
+
+// The stats of laps fromLap..toLap. The sums of all but the last of these laps are kept in scan and
+// only new laps are added to them; the last lap is always read, as it may still be written.
+TStintLapStats StatsOver(const TCompetitorInfo& car, TStintLapScan& scan, int32_t fromLap, int32_t toLap) {
+  const qsizetype first = std::max(fromLap, 1);
+  const qsizetype last = std::min<qsizetype>(toLap, car.LapTimes.size() - 1);
+  if (scan.From != fromLap || scan.Through >= last || scan.Through < first - 1) {
+    scan = TStintLapScan{fromLap, first - 1, TStintLapStats()};
+  }
+  AddLaps(car, scan.Through + 1, last - 1, scan.Stats);
+  scan.Through = std::max(scan.Through, last - 1);
+  TStintLapStats stats = scan.Stats;
+  if (last >= first) AddLaps(car, last, last, stats);
   return stats;
 }
 
-void StoreStats(TStint& stint, const LapStats& stats) {
+void StoreStats(TStint& stint, const TStintLapStats& stats) {
   stint.GreenLaps = stats.greenLaps;
   stint.OtherLaps = stats.otherLaps;
   stint.FastestLap = stats.fastestLap;
@@ -265,18 +278,21 @@ void CompleteStint(TCompetitorInfo& car, int32_t endTime, int32_t endLap, TDateT
 }
 
 void UpdateStintStats(TCompetitorInfo& car) {
-  for (TStint& stint : car.Stints) {
+  ForgetScansOfWrittenLaps(car);
+  car.StintLapScans.resize(car.Stints.size());
+  for (qsizetype i = 0; i < car.Stints.size(); ++i) {
+    TStint& stint = car.Stints[i];
     if (stint.EndLap > stint.StartLap) {
-      StoreStats(stint, StatsOver(car, stint.StartLap, stint.EndLap));
+      StoreStats(stint, StatsOver(car, car.StintLapScans[i], stint.StartLap, stint.EndLap));
     } else {
       const double keptAverage = stint.AverageLap;
-      StoreStats(stint, LapStats());
+      StoreStats(stint, TStintLapStats());
       stint.AverageLap = keptAverage;
     }
   }
   if (!car.Stints.isEmpty() && car.Stints.last().EndLap == 0) {
     TStint& last = car.Stints.last();
-    StoreStats(last, StatsOver(car, last.StartLap, car.Laps));
+    StoreStats(last, StatsOver(car, car.StintLapScans.last(), last.StartLap, car.Laps));
   }
 }
 

@@ -76,6 +76,36 @@ TEST_F(BestSections, IdealLapAddsSplitSectionsAndNeedsAllOfThem) {
   EXPECT_FALSE(NewBestSplit) << "nothing changed";
 }
 
+// The best times are kept between messages and only new laps are read; a lap written after it was read,
+// or a changed filter setting, must give what reading every lap again gives.
+TEST_F(BestSections, AnEarlierLapWrittenLaterGivesTheResultOfReadingEveryLap) {
+  TCompetitorInfo car = Car(
+      "7", {LapWithSections({Time(45000)}), LapWithSections({Time(44000)}), LapWithSections({Time(46000)})});
+  UpdateCarBestSections(car, 0);
+  car.LapTimes.append(LapWithSections({Time(47000)}));
+  car.CurrentLap = 4;
+  const auto bestAfterReadingAgain = [&car] {
+    UpdateCarBestSections(car, 0);
+    TCompetitorInfo fresh = car;
+    fresh.BestSectionScans.clear();
+    fresh.OptimalLap.Sections.clear();
+    UpdateCarBestSections(fresh, 0);
+    EXPECT_EQ(car.OptimalLap.Sections.at(0).SectionTime, fresh.OptimalLap.Sections.at(0).SectionTime);
+    EXPECT_EQ(car.OptimalLap.Sections.at(0).SectionIndex, fresh.OptimalLap.Sections.at(0).SectionIndex);
+    return std::pair{car.OptimalLap.Sections.at(0).SectionTime, car.OptimalLap.Sections.at(0).SectionIndex};
+  };
+  EXPECT_EQ(bestAfterReadingAgain(), std::pair(44000, 2));
+  car.LapTimes[1].Sections[0].SectionTime = 43000;
+  EXPECT_EQ(bestAfterReadingAgain(), std::pair(43000, 1)) << "an earlier lap made faster";
+  car.LapTimes[1].Sections[0].TrackStatus = QStringLiteral("R");
+  EXPECT_EQ(bestAfterReadingAgain(), std::pair(44000, 2)) << "the best lap voided";
+  car.LapTimes[2].Sections[0].GapOnTrack = 1000;
+  TowFilter = true;
+  EXPECT_EQ(bestAfterReadingAgain(), std::pair(46000, 3)) << "the tow filter switched on";
+  car.CurrentLap = 1;
+  EXPECT_EQ(bestAfterReadingAgain(), std::pair(kHour, 0)) << "the car's current lap taken back";
+}
+
 TEST_F(BestSections, SessionBestHolderChangesOnlyOnALowerTime) {
   TCompetitorInfo first = Car("1", {LapWithSections({Time(45000), Time(50000)})});
   TCompetitorInfo equal = Car("2", {LapWithSections({Time(45000), Time(49000)})});

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "record_compare.h"
 #include "track_fixture.h"
 
 namespace tarvik {
@@ -53,13 +54,42 @@ TEST(SortLaps, ByLapTimeWithMissingTimesAtTheEndsLast) {
       {"many laps", {Lap(5), Lap(3), Lap(9), Lap(1), Lap(7), Lap(3), Lap(8)}, {1, 3, 3, 5, 7, 8, 9}},
       {"one lap stays", {Lap(0)}, {0}},
   };
-  for (Case c : cases) {
-    SortLaps(c.laps);
-    EXPECT_EQ(LapTimes(c.laps), c.sorted) << c.name;
+  for (const Case& c : cases) {
+    TLapTimesArray sorted;
+    SortLapsInto(c.laps, sorted);
+    EXPECT_EQ(LapTimes(sorted), c.sorted) << c.name;
   }
-  TLapTimesArray records = {Lap(2, "Y"), Lap(1, "G")};
-  SortLaps(records);
-  EXPECT_EQ(records.at(0).TrackStatus, QStringLiteral("G")) << "whole records move";
+  TLapTimesArray sorted;
+  SortLapsInto({Lap(2, "Y"), Lap(1, "G")}, sorted);
+  EXPECT_EQ(sorted.at(0).TrackStatus, QStringLiteral("G")) << "whole records move";
+}
+
+// Laps numbered by their place, as a car's lap list is.
+TLapTimesArray NumberedLaps(std::initializer_list<int64_t> times) {
+  TLapTimesArray laps;
+  for (int64_t time : times) {
+    laps.append(Lap(time));
+    laps.last().Lap = int32_t(laps.size() - 1);
+  }
+  return laps;
+}
+
+// Sorting again reuses the records of the laps that did not change; whatever changed since, the
+// result is the one a first sort of the same laps gives, field by field.
+TEST(SortLaps, SortedAgainAfterChangesAsAFirstSort) {
+  TLapTimesArray laps = NumberedLaps({0, 91000, 90500, 0, 92000, 90500, 89000});
+  TLapTimesArray sorted;
+  SortLapsInto(laps, sorted);
+  laps.append(Lap(88000));
+  laps.last().Lap = int32_t(laps.size() - 1);
+  laps[2].TrackStatus = QStringLiteral("Y");
+  laps[4].Sections.append(TSectionTimes{});
+  laps[5].Rank = 3;
+  laps[6].LapTime = 0;
+  SortLapsInto(laps, sorted);
+  TLapTimesArray fresh;
+  SortLapsInto(laps, fresh);
+  EXPECT_EQ(Encoded(sorted), Encoded(fresh));
 }
 
 }  // namespace

@@ -323,9 +323,10 @@ TEST(LapSummary, SortedLapsGiveTheAverageAndTheSecondBestLap) {
   car.SecondFastLap = 9;
   car.SecondFastTime = 99;
   for (int64_t time : {0, 90000, 80000}) {
-    TLapTimes& lap = car.LapTimes.emplace_back();
-    lap.Lap = int32_t(car.LapTimes.size() - 1);
+    TLapTimes lap;
+    lap.Lap = int32_t(car.LapTimes.size());
     lap.LapTime = time;
+    car.LapTimes.append(lap);
   }
   car.FastTime = 80000;
   car.FastLap = 2;

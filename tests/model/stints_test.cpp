@@ -132,6 +132,49 @@ TEST_F(StintsTest, StatisticsCoverTheStintsLapsAndARunningStintUpToTheCarsLaps) 
   EXPECT_EQ(car_.Stints[2].OtherLaps, 1);
 }
 
+// The sums of each stint are kept between crossings and only new laps are added; a lap written after
+// it was counted must give what counting every lap again gives.
+TEST_F(StintsTest, AnEarlierLapWrittenLaterGivesTheStatisticsOfCountingEveryLap) {
+  for (int64_t time : {0, 60000, 61000, 62000, 63000, 64000}) {
+    TLapTimes record;
+    record.LapTime = time;
+    record.TrackStatus = "G";
+    car_.LapTimes.append(record);
+  }
+  car_.Stints = {TStint(), TStint()};
+  car_.Stints[0].StartLap = 1;
+  car_.Stints[0].EndLap = 3;
+  car_.Stints[0].EndTime = 1;
+  car_.Stints[1].StartLap = 3;
+  car_.Laps = 4;
+  UpdateStintStats(car_);
+  car_.Laps = 5;
+  const auto expectCountedAgain = [this](const char* step) {
+    UpdateStintStats(car_);
+    TCompetitorInfo fresh = car_;
+    fresh.StintLapScans.clear();
+    UpdateStintStats(fresh);
+    for (qsizetype i = 0; i < car_.Stints.size(); ++i) {
+      const TStint& kept = car_.Stints.at(i);
+      const TStint& counted = fresh.Stints.at(i);
+      EXPECT_EQ(kept.GreenLaps, counted.GreenLaps) << step << " stint " << i;
+      EXPECT_EQ(kept.OtherLaps, counted.OtherLaps) << step << " stint " << i;
+      EXPECT_EQ(kept.FastestLap, counted.FastestLap) << step << " stint " << i;
+      EXPECT_DOUBLE_EQ(kept.AverageLap, counted.AverageLap) << step << " stint " << i;
+      EXPECT_DOUBLE_EQ(kept.AverageGreenLap, counted.AverageGreenLap) << step << " stint " << i;
+    }
+  };
+  expectCountedAgain("a new lap");
+  EXPECT_EQ(car_.Stints[1].GreenLaps, 3);
+  car_.LapTimes[3].LapTime = 58000;
+  expectCountedAgain("the lap ending the first stint made faster");
+  EXPECT_EQ(car_.Stints[0].FastestLap, 3);
+  EXPECT_EQ(car_.Stints[1].FastestLap, 3);
+  car_.LapTimes[3].TrackStatus = "Y";
+  expectCountedAgain("a yellow lap, which also takes the next lap out of the green laps");
+  EXPECT_EQ(car_.Stints[1].GreenLaps, 1);
+}
+
 TEST_F(StintsTest, DriverChangeEndsTheStintAndStartsOneForTheNewDriver) {
   car_.Telemetry.LastLineTOD = 100000;
   StartStint(car_, 1000, 1, -1, -1);

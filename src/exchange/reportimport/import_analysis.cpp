@@ -107,8 +107,7 @@ void AnalyseCar(TCompetitorInfo& car) {
   if (car.Laps <= 0 || car.Laps >= car.LapTimes.size()) return;
   car.LastName = car.LapTimes.at(car.Laps).Driver.trimmed();
   car.OptimalLap.LapTime = OptimalLapTime(car.OptimalLap.Sections);
-  car.SortedLaps = car.LapTimes;
-  SortLaps(car.SortedLaps);
+  SortLapsInto(car.LapTimes, car.SortedLaps);
   TakeFastLaps(car);
 }
 

@@ -1,0 +1,53 @@
+#pragma once
+// A decoder over a fresh model in a temporary data folder, with or without a session database (off:
+// the "Disable DB" option), for the benchmarks that decode whole sessions from memory.
+#include <QTemporaryDir>
+
+#include "feed/kastrow.h"
+#include "model/model_globals.h"
+#include "model/session_database.h"
+#include "shell/input_buffer.h"
+
+namespace tarvik {
+
+class BenchDecoder {
+ public:
+  explicit BenchDecoder(bool withDatabase) : withDatabase_(withDatabase) {
+    ResetModelGlobals();
+    ClearInput();
+    TheSessionDatabaseFolders.DataFolder = dir_.path() + u'/';
+    TheSessionDatabaseFolders.AppFileName = dir_.filePath(QStringLiteral("tarvik"));
+    TheSessionDatabaseFolders.ProgramFileName = dir_.filePath(QStringLiteral("tarvik"));
+    DatabasePath = dir_.path() + u'/';
+    if (withDatabase) OpenSessionDatabase(QStringLiteral("race.abs"), true);
+    UpdateDatabase = withDatabase;
+    decoder_.LoadSettings(dir_.filePath(QStringLiteral("tarvik.ini")));
+  }
+  ~BenchDecoder() {
+    CloseSessionDatabase();
+    ClearInput();
+    ResetModelGlobals();
+  }
+  BenchDecoder(const BenchDecoder&) = delete;
+  BenchDecoder& operator=(const BenchDecoder&) = delete;
+
+  TKastrow& Decoder() { return decoder_; }
+
+  // Appends one drain's text and decodes every whole message in it, in one transaction as the input
+  // dispatcher does.
+  void Drain(const QByteArray& text) {
+    buffer_ += text;
+    if (withDatabase_) SessionDatabase.Begin();
+    while (buffer_.size() > 4 && decoder_.ProcessMessage(buffer_) != pmNoMessage) {
+    }
+    if (withDatabase_) SessionDatabase.Commit();
+  }
+
+ private:
+  bool withDatabase_;
+  QTemporaryDir dir_;
+  TKastrow decoder_;
+  QByteArray buffer_;
+};
+
+}  // namespace tarvik
