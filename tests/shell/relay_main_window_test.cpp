@@ -226,8 +226,10 @@ TEST_F(RelayMainWindowTest, TheSecondCopyFollowsTheFirstsRelayAndPullsItsSession
   ASSERT_TRUE(WaitFor([&] { return input.LinesReceived() >= sent.size() + 1; }, 60000))
       << input.LinesReceived() << " of " << sent.size() + 1;
   ASSERT_TRUE(WaitFor([&] { return InputLength() == 0; }));
-  // The relay's own greeting comes first; then every line of the race, in order.
-  QList<QByteArray> log = test::FeedLinesOf(test::LogLines(TheRawFeedLog.FileName()));
+  // The relay's own greeting comes first; then every line of the race, in order. The race ends cold,
+  // which closes its session: its lines are in the session's log, renamed when it closed.
+  ASSERT_TRUE(WaitFor([&] { return !form_->SessionLogName.isEmpty(); }));
+  QList<QByteArray> log = test::FeedLinesOf(test::LogLines(form_->SessionLogName));
   ASSERT_FALSE(log.isEmpty());
   EXPECT_EQ(log.takeFirst(), "Tarvik Relay Server\r\n");
   ASSERT_EQ(log.size(), sent.size());
