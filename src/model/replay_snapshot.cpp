@@ -176,6 +176,13 @@ void RebuildSharedOrders() {
 
 int64_t ReplayTimeOfSeconds(double seconds) { return static_cast<int64_t>(seconds * UnitsPerSecond()); }
 
+std::optional<int64_t> ReplayTimeOfText(const QString& text) {
+  const double t = TimeTextToSeconds(text) * UnitsPerSecond();
+  constexpr double kLargest = std::numeric_limits<int32_t>::max();
+  if (!std::isfinite(t) || std::abs(t) > kLargest) return std::nullopt;
+  return static_cast<int64_t>(t);
+}
+
 double SecondsOfReplayTime(int64_t t) { return static_cast<double>(t) / UnitsPerSecond(); }
 
 QString BuildReplaySnapshot(int64_t t) {

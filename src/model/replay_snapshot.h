@@ -5,11 +5,15 @@
 // lists with the live records and read only the laps completed before T.
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 namespace tarvik {
 
 // T (time units) of a session clock value in seconds, by the live session's time factor; truncated.
 int64_t ReplayTimeOfSeconds(double seconds);
+// T of a typed elapsed time (an unreadable text reads as 0 seconds); none when the time is too large
+// for a feed time.
+std::optional<int64_t> ReplayTimeOfText(const QString& text);
 // Seconds of a T in time units, by the live session's time factor.
 double SecondsOfReplayTime(int64_t t);
 
