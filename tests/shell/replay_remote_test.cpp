@@ -96,6 +96,10 @@ TEST_F(ReplayRemoteTest, TheWindowAndItsControls) {
   EXPECT_FALSE(remote_.replayTimer->Enabled());
   EXPECT_EQ(remote_.btnPlay->text(), QStringLiteral(">"));
 
+  // A slider moved by the program builds nothing.
+  remote_.tbrPosition->setValue(30);
+  EXPECT_FALSE(ReplayState.Active);
+
   // Resizing stretches both sliders; the position slider then has one step per pixel.
   remote_.resize(500, 126);
   EXPECT_EQ(remote_.tbrPosition->maximum(), remote_.tbrPosition->width());
