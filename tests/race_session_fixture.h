@@ -39,6 +39,8 @@ class DecodedRace {
     EXPECT_EQ(decoder.ErrorCount, 0) << decoder.ResultText.toStdString();
     return session;
   }
+  // The session database the race was decoded into.
+  QString DatabaseFile() const { return dir_.filePath(QStringLiteral("session.abs")); }
   ~DecodedRace() {
     CloseSessionDatabase();
     if (!folders_.DataFolder.isEmpty()) TheSessionDatabaseFolders = folders_;

@@ -163,17 +163,17 @@ void CreateMissingTable(Database& db, const TableDef& table, bool inMemory) {
 
 SessionDatabaseFolders TheSessionDatabaseFolders = DefaultFolders();
 
-namespace {
-
 // Database files named without a folder go to the database folder, else the data folder: never the
 // process's current folder. The folders are asked at use, when the application object exists.
-QString DatabaseFolder() {
+QString SessionDatabaseFolder() {
   if (!DatabasePath.isEmpty()) return WithSeparator(DatabasePath);
   const QString dataFolder = !TheSessionDatabaseFolders.DataFolder.isEmpty()
                                  ? TheSessionDatabaseFolders.DataFolder
                                  : DefaultFolders().DataFolder;
   return dataFolder.isEmpty() ? QString() : WithSeparator(dataFolder);
 }
+
+namespace {
 
 QString ProgramBaseName() {
   const QString program = !TheSessionDatabaseFolders.ProgramFileName.isEmpty()
@@ -201,7 +201,7 @@ void OpenSessionDatabase(const QString& fileName, bool emptyTables) {
       IniFile(SettingsFileName()).ReadBool(QStringLiteral("Database"), QStringLiteral("InMemory"), false);
   CloseSessionDatabase();
 
-  QString sessionFile = fileName.contains(u'/') ? fileName : DatabaseFolder() + fileName;
+  QString sessionFile = fileName.contains(u'/') ? fileName : SessionDatabaseFolder() + fileName;
   sessionFile = SettleFile(sessionFile, true, CanOpen, {});
   if (sessionFile.isEmpty()) return;
   SessionDatabase.Open(inMemory ? QStringLiteral(":memory:") : sessionFile);
@@ -210,7 +210,7 @@ void OpenSessionDatabase(const QString& fileName, bool emptyTables) {
   SessionDatabase.ExecuteScript(QStringLiteral("PRAGMA wal_autocheckpoint=10000"));
   SessionFile = sessionFile;
 
-  const QString weatherBase = DatabaseFolder() + ProgramBaseName();
+  const QString weatherBase = SessionDatabaseFolder() + ProgramBaseName();
   const QString weatherFile =
       SettleFile(weatherBase + QStringLiteral("_Weather.abs"), false, CanOpenWeatherExclusively,
                  weatherBase + QStringLiteral("_Weather") + ProcessIdSuffix() + QStringLiteral(".abs"));

@@ -40,6 +40,10 @@ struct SessionDatabaseFolders {
 };
 extern SessionDatabaseFolders TheSessionDatabaseFolders;
 
+// The folder, ending in "/", where session files named without a folder go: DatabasePath, else the
+// data folder.
+QString SessionDatabaseFolder();
+
 // Creates or opens the session file `fileName` (a bare name goes into DatabasePath) and the weather
 // file, and opens every table; with emptyTables the nine session tables lose their rows (the weather
 // rows stay). A file that cannot be created falls back to DataFolder + "databases/"; a file that

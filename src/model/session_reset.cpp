@@ -1,5 +1,6 @@
 #include "model/session_reset.h"
 
+#include "model/competitor_registry.h"
 #include "model/model_globals.h"
 
 namespace tarvik {
@@ -24,6 +25,51 @@ void ResetSessionInfo() {
   s.FirstCarSlot = -1;
   if (s.TimeFactor == 0) s.TimeFactor = 1;
   ClassLeaders.clear();
+}
+
+namespace {
+
+void ClearLap(TLapTimes& lap) {
+  lap.LapTime = 0;
+  lap.Sections.clear();
+}
+
+void ClearTrackDefinition(TTrackData& track) {
+  track.SectionList.clear();
+  track.TimedSections.clear();
+  track.SpareSections1.clear();
+  track.SpareSections2.clear();
+  track.ImportSections.clear();
+  track.TimeLines.clear();
+  track.TrackDefinitionText.clear();
+  track.TrackTimeLineText.clear();
+  track.Sections = track.LSections = track.TSections = 0;
+}
+
+}  // namespace
+
+void ClearSessionData() {
+  OnTrackOrder.clear();
+  PitLaneOrder.clear();
+  ClearCompetitors();
+  for (TArrayOfScoreboard* order :
+       {&RollingLapAverageOrder, &NonTowOrder, &LinePositionOrder, &LastLapOrder, &TrackPositionOrder})
+    order->clear();
+  LineCrossings.clear();
+  ResetSessionInfo();
+  LiveSessionInfo.FlagStartTime = 0;
+  LiveSessionInfo.ValuePairs.clear();
+  // The flag periods belong to the session: kept, the next session's flag times and snapshot would
+  // carry the previous one's periods.
+  FlagPeriods.clear();
+  LapPositions.clear();
+  LeaderLaps.clear();
+  ClearLap(SessionBestLap);
+  ClearLap(ReferenceLap);
+  ClearTrackDefinition(TrackData);
+  TeamCar.Laps = 0;
+  TeamCarSlot = -1;
+  LapDetails.clear();
 }
 
 }  // namespace tarvik

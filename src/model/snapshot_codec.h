@@ -183,6 +183,7 @@ class SnapshotEncoder {
 
  private:
   void Put(const void* data, size_t size) {
+    if (size == 0) return;  // an empty text or list may have no storage at all
     std::memcpy(out_, data, size);
     out_ += size;
   }
@@ -253,6 +254,7 @@ class SnapshotDecoder {
   }
   void Take(void* data, size_t size) {
     if (qsizetype(size) > Left()) Truncated(size);
+    if (size == 0) return;  // an empty text or list may have no storage at all
     std::memcpy(data, at_, size);
     at_ += size;
   }

@@ -28,6 +28,7 @@ enum DialogButton : uint32_t {
   AbortButton = 16,
   RetryButton = 32,
   IgnoreButton = 64,
+  AllButton = 128,  // "All"
 };
 using DialogButtons = uint32_t;
 

@@ -1,5 +1,7 @@
 #include "shell/feed_connection.h"
 
+#include <QDebug>
+
 #include "platform/dialogs.h"
 #include "platform/ini_file.h"
 #include "shell/input_buffer.h"
@@ -55,10 +57,15 @@ void TFeedConnection::ConnectToTimingScoring(bool connect, bool fromMenu) {
 
 bool TFeedConnection::FeedSocketClosed() const { return !thread_ || thread_->SocketClosed(); }
 
-void TFeedConnection::StopInput() {
-  if (!thread_) return;
-  thread_->Stop();
+bool TFeedConnection::StopInput() {
+  if (!thread_) return true;
+  if (!thread_->Stop(kInputThreadStopMs)) {
+    qWarning("The feed input thread did not end in time; it is left running until the program ends.");
+    (void)thread_.release();
+    return false;
+  }
   thread_.reset();
+  return true;
 }
 
 }  // namespace tarvik

@@ -36,8 +36,10 @@ class TFeedConnection {
   void ConnectToTimingScoring(bool connect, bool fromMenu);
   // True when there is no thread, or its socket is closed (neither connecting nor connected).
   bool FeedSocketClosed() const;
-  // Stops the thread and frees it (shutdown and disconnect).
-  void StopInput();
+  // Stops the thread and frees it once it has ended (shutdown and disconnect). A thread that does not
+  // end within kInputThreadStopMs is let go unfreed, so nothing it still uses is freed under it;
+  // false then.
+  bool StopInput();
 
  private:
   QString read_from_;

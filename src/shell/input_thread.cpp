@@ -1,5 +1,6 @@
 #include "shell/input_thread.h"
 
+#include <QDeadlineTimer>
 #include <QHostAddress>
 #include <QTcpSocket>
 #include <QTimer>
@@ -49,11 +50,11 @@ void TInputThread::Start() {
   start();
 }
 
-void TInputThread::Stop() {
-  if (!isRunning()) return;
+bool TInputThread::Stop(int timeoutMs) {
+  if (!isRunning()) return true;
   requestInterruption();
   quit();
-  wait();
+  return wait(timeoutMs < 0 ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(timeoutMs));
 }
 
 void TInputThread::NewSession() { log_.NewSession(LiveSessionInfo, Writer()); }
@@ -235,7 +236,8 @@ void TInputThread::DataAvailable() {
   for (;;) {
     // The pause flag is checked under the line lock, so once SetPaused(true) returns no line follows.
     std::lock_guard one_line(line_mutex_);
-    if (paused_) return;
+    // A thread told to end takes no more lines, however many the server keeps sending.
+    if (paused_ || isInterruptionRequested()) return;
     QByteArray line;
     if (socket_->canReadLine())
       line = socket_->readLine();

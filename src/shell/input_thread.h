@@ -41,6 +41,9 @@ InputThreadSettings ReadInputThreadSettings(const IniFile& ini);
 // grow the socket's buffer without bound.
 constexpr qsizetype kMaxFeedLineBytes = 1 << 20;
 
+// How long closing the program or the connection waits for the input thread to end.
+constexpr int kInputThreadStopMs = 5000;
+
 class TInputThread final : public QThread {
   Q_OBJECT
 
@@ -52,8 +55,10 @@ class TInputThread final : public QThread {
   // Main thread. Closes an open log with a "*** Close Session from Thread.Execute - " line, opens the
   // session's log (NewSession), then starts the thread, which connects at once.
   void Start();
-  // Ends the loop and waits for it; the socket is closed inside the thread. Safe when not running.
-  void Stop();
+  // Ends the loop and waits up to timeoutMs for it (negative: as long as it takes); the thread closes
+  // and frees its socket itself before it ends. False when the thread is still running after the
+  // time-out: it then still owns its socket, and nothing it uses may be freed. Safe when not running.
+  bool Stop(int timeoutMs = -1);
 
   // Closes the open log and opens the current session's one (main thread only).
   void NewSession();

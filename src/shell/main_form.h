@@ -39,7 +39,9 @@
 #include "shell/feed_connection.h"
 #include "shell/input_dispatcher.h"
 #include "shell/program_settings.h"
+#include "shell/relay_server.h"
 #include "shell/replay_player.h"
+#include "shell/session_transfer.h"
 
 namespace tarvik {
 
@@ -55,6 +57,7 @@ class TfrmCarTracker;
 class TDockableForm;
 class LiveSectionsGrid;
 class FastestSplitsGrid;
+class SessionLogUploader;
 
 // What the program block hands to the main window: where the data folder comes from and where the
 // install record is kept.
@@ -154,7 +157,9 @@ class TfrmMain : public QMainWindow {
   void ShowAsSpeed(QObject* sender);
   void SetLiveSectionsFont(QObject* sender);
   void pnlSplitsResize(QObject* sender);
-  // The live sections share of applying a new track definition: the section columns follow the track.
+  // Applies a new track definition: the live sections' columns follow the track and the session
+  // database moves to the session's own file (main_form_session.cpp). empty: a new session's clear
+  // happened in the same drain.
   void UpdateTrackDefinition(bool empty);
   // The check states of the live sections options, as the fills read them.
   LiveSectionsOptions CurrentLiveSectionsOptions() const;
@@ -281,6 +286,23 @@ class TfrmMain : public QMainWindow {
   void mnuFlagYELLOWClick(QObject* sender);
   void mnuResetClick(QObject* sender);
 
+  // The session's life (main_form_session.cpp): closing a session, clearing the data for a new one,
+  // the File > New commands and the session snapshot files.
+  void CloseSession(bool stampRunName);
+  void ClearData(QObject* sender);
+  void NewDatabase(QObject* sender);
+  void mnuNewLogfileClick(QObject* sender);
+  void mnuNewTrackClick(QObject* sender);
+  void mnuNewWeatherClick(QObject* sender);
+  // False when no snapshot was written.
+  bool SaveSessionStream(QObject* sender);
+  void LoadSessionStream(QObject* sender);
+  void mnuCopyDatabaseClick(QObject* sender);
+  // The session database between sessions: the program's name with ".abs".
+  QString DefaultDatabaseName() const;
+  // The name the log of the last closed session has kept.
+  QString SessionLogName;
+
   // The report import (main_form_import.cpp): the importer shown modally with the display and
   // processing timers stopped, so that no feed is decoded while it rebuilds the session.
   void Import(QObject* sender);
@@ -311,11 +333,16 @@ class TfrmMain : public QMainWindow {
   ProgramSettings Settings;
   // The replay of a stored feed log, with its stop points (main_form_replay.cpp).
   ReplayPlayer Replay;
-  // Progress of a session snapshot being received: bytes so far, expected bytes (0 or below while
-  // unknown) and the start.
-  int64_t GetSessionReceived = 0;
-  int64_t GetSessionSize = 0;
-  TDateTime TransferStart = 0;
+  // The relay server and the session transfer client (main_form_relay.cpp).
+  TRelayServer* RelayServer = nullptr;
+  TSessionTransferClient* ClientSocket = nullptr;
+  // "Relay Server": listens while checked (also called with no sender once the feed socket is set up).
+  void toggleRelayServer(QObject* sender);
+  // "Get Session": asks for the server and requests the session; during a transfer offers to abort it.
+  void mnuGetSessionClick(QObject* sender);
+  // "Restore Session" and "Recalculate Passes" (main_form_restore.cpp).
+  void mnuRestoreSessionClick(QObject* sender);
+  void RecalculatePasses(QObject* sender);
 
   // Components.
   QTabWidget* pgMaster = nullptr;
@@ -436,7 +463,15 @@ class TfrmMain : public QMainWindow {
   // main_form_window_menus.cpp
   void InstallClassMenus();
   void SaveClassMenuStates();
+  // main_form_session.cpp
+  void BuildSessionMenus(QMenu* file);
+  void FinishSessionLog();
+  void UploadSessionLog(const QString& sessionLog);
+  bool FeedConnected() const;
+  bool ReplayOn() const;
   // main_form_live_sections.cpp
+  // The live sections share of a new track definition: the section columns follow the track.
+  void UpdateLiveSectionsForTrack();
   void BuildLiveSectionsTab();
   void BuildLiveSectionsMenus();
   void BuildFastestSplitsMenu();
@@ -453,6 +488,9 @@ class TfrmMain : public QMainWindow {
   void LoadAutomaticTemplate();
   void ShowStartupBanner();
   // main_form_close.cpp
+  // False when the program stays open (the user said No, or closed only a docked tab).
+  bool FormCloseQuery();
+  void CloseDockedTab(QWidget* page);
   void FormClose();
 
  signals:
@@ -464,6 +502,9 @@ class TfrmMain : public QMainWindow {
   std::unique_ptr<SingleInstanceGuard> guard_;
   // main_form_feed.cpp
   void InstallDispatcherHooks();
+  // main_form_relay.cpp: creates the relay server and the transfer client with their hooks.
+  void CreateRelayComponents();
+  RelayServerSettings CurrentRelaySettings() const;
   // main_form_track_map.cpp: what the maps ask of the main window, the dispatcher's map reactions,
   // and the extra maps kept with the window settings (their number is [Application] Maps).
   void InstallTrackMapHooks(InputDispatcherHooks& hooks);
@@ -471,6 +512,10 @@ class TfrmMain : public QMainWindow {
   int32_t OpenMapWindows() const;
   std::unique_ptr<TInputDispatcher> dispatcher_;
   std::unique_ptr<TFeedConnection> feed_connection_;
+  // Sends closed sessions' logs off the main thread; created at the first upload.
+  std::unique_ptr<SessionLogUploader> uploader_;
+  // The data were cleared for a new session whose track definition has not been applied yet.
+  bool cleared_since_definition_ = false;
   QString startup_error_;
   QHash<QString, QAction*> items_;
   bool shown_ = false;

@@ -204,12 +204,6 @@ void TfrmMain::UpdateReplayMenuCaption() {
   replay->setText(ReplayMenuCaption(Replay.IsOpen(), Replay.Position(), Replay.Size(), !Replay.Playing()));
 }
 
-void TfrmMain::ShowSessionTransferProgress() {
-  if (!SessionTransferOpen() || GetSessionSize <= 0) return;
-  const double seconds = (Now() - TransferStart) * 86400.0;
-  txtAnnouncements->setText(GetSessionProgressText(GetSessionReceived, GetSessionSize, seconds));
-}
-
 FeedState TfrmMain::CurrentFeedState() const {
   FeedState feed;
   feed.ReplayLoaded = IsEnabled(Item("mnuPlay"));
@@ -225,8 +219,5 @@ FeedState TfrmMain::CurrentFeedState() const {
   feed.Port = thread->SocketPort().toInt();
   return feed;
 }
-
-// Seam: the session transfer client fills this as it is built.
-bool TfrmMain::SessionTransferOpen() const { return false; }
 
 }  // namespace tarvik

@@ -1,5 +1,6 @@
 // The main window's seams of the feed path: the decoder instance, the feed connection with its input
 // thread, the processing tick and the session database.
+#include <QApplication>
 #include <QFileInfo>
 
 #include "common/install_location.h"
@@ -12,6 +13,7 @@
 #include "shell/main_form.h"
 #include "shell/program_forms.h"
 #include "shell/replay_pacing.h"
+#include "shell/session_files.h"
 #include "strategy/running_order_form.h"
 
 namespace tarvik {
@@ -76,11 +78,10 @@ void TfrmMain::InstallDispatcherHooks() {
   };
   h.SetCaption = [this](const QString& caption) { setWindowTitle(caption); };
   h.UpdateTrackDefinition = [this](bool empty) { UpdateTrackDefinition(empty); };
+  h.CloseSession = [this](bool stampRunName) { CloseSession(stampRunName); };
+  h.ClearData = [this] { ClearData(qApp); };
   h.SetLiveSectionsColumns = [this](int count) { sgdLiveSections->SetColCount(count); };
   h.ShowClockWarning = [](const QString& text) { ShowMessage(text); };
-  h.CloseSession = [this](bool) {
-    if (Item("mnuAutoSaveCSV") && Item("mnuAutoSaveCSV")->isChecked()) SaveCSV(nullptr);
-  };
   InstallTrackMapHooks(h);
   h.TrackDefinitionSeen = [this] { ResetTimingWindows(); };
   h.ReplayOpen = [this] { return Replay.IsOpen(); };
@@ -96,6 +97,12 @@ void TfrmMain::CreateInputThread() {
     base.title = kApplicationTitle;
     base.version = Version;
     feed_connection_ = std::make_unique<TFeedConnection>(SettingsFile(), SettingsFileToWrite(), base);
+    // Every received line goes on to the relay clients, queued from the input thread.
+    feed_connection_->Hooks.ThreadCreated = [this](TInputThread& thread) {
+      connect(&thread, &TInputThread::LineReceived, RelayServer, &TRelayServer::RelayLine,
+              Qt::QueuedConnection);
+    };
+    feed_connection_->Hooks.ToggleRelayServer = [this] { toggleRelayServer(nullptr); };
   }
   feed_connection_->CreateInputThread();
 }
@@ -132,8 +139,7 @@ void TfrmMain::StopFeedInput() {
 void TfrmMain::OpenStartupDatabase() {
   TheSessionDatabaseFolders = {DataFolder, AppFileName, environment_.programPath};
   // The database of the previous run is kept as "lastdatabase.abs"; this run starts with empty tables.
-  const QString fileName =
-      DatabasePath + QFileInfo(ChangeFileExt(environment_.programPath, ".abs")).fileName();
+  const QString fileName = DefaultDatabaseName();
   // It moves as a whole: rows a crash left in its write-ahead log are kept.
   if (QFileInfo::exists(fileName)) MoveDatabaseFile(fileName, DatabasePath + "lastdatabase.abs");
   OpenSessionDatabase(fileName, true);

@@ -400,8 +400,7 @@ void TfrmMain::pnlSplitsResize(QObject*) {
   grid.setFixedHeight(total + 4);
 }
 
-void TfrmMain::UpdateTrackDefinition(bool) {
-  if (TrackData.CustomDefined) return;
+void TfrmMain::UpdateLiveSectionsForTrack() {
   const QString& code = LiveSessionInfo.SessionCode;
   const int sections = int(TrackData.SectionList.size());
   if (code.isEmpty() || code == "new" || TrackData.LSections + TrackData.TSections <= 0 ||

@@ -41,6 +41,8 @@ void TfrmMain::BuildMenus() {
   connect(mnuConnecttoTimingScoring, &QAction::triggered, this,
           [this] { ConnectToTimingScoring(mnuConnecttoTimingScoring); });
   file->addSeparator();
+  BuildSessionMenus(file);
+  file->addSeparator();
   mnuLoadSettings = AddItem(file, "mnuLoadSettings", "Load Settings");
   connect(mnuLoadSettings, &QAction::triggered, this, [this] { LoadSettings(mnuLoadSettings); });
   mnuSaveSettings = AddItem(file, "mnuSaveSettings", "Save Settings");
@@ -52,6 +54,15 @@ void TfrmMain::BuildMenus() {
   QAction* import = AddItem(file, "mnuImport", "Import");
   import->setShortcut(QKeySequence("Ctrl+I"));
   connect(import, &QAction::triggered, this, [this, import] { Import(import); });
+  QAction* getSession = AddItem(file, "mnuGetSession", "Get Session");
+  getSession->setShortcut(QKeySequence("Ctrl+G"));
+  getSession->setStatusTip("Request Session Data from Server");
+  connect(getSession, &QAction::triggered, this, [this, getSession] { mnuGetSessionClick(getSession); });
+  QAction* restoreSession = AddItem(file, "mnuRestoreSession", "Restore Session");
+  restoreSession->setShortcut(QKeySequence("Ctrl+R"));
+  restoreSession->setStatusTip("Restore stints and pit stops");
+  connect(restoreSession, &QAction::triggered, this,
+          [this, restoreSession] { mnuRestoreSessionClick(restoreSession); });
   file->addSeparator();
   connect(file->addAction("Exit"), &QAction::triggered, this, &QWidget::close);
 
@@ -91,7 +102,8 @@ void TfrmMain::BuildMenus() {
   connect(mnuDarkTheme, &QAction::triggered, this, [this] { ApplyTheme(); });
   AddItem(options, "mnuLiveSectionClasses", "Classes");
   AddItem(options, "mnuSetTeamCar", "Set Team Car []");
-  AddItem(options, "mnuRelayServer", "Relay Server", true);
+  QAction* relayServer = AddItem(options, "mnuRelayServer", "Relay Server", true);
+  connect(relayServer, &QAction::triggered, this, [this, relayServer] { toggleRelayServer(relayServer); });
   AddItem(options, "mnuMenkelBridge", "Menkel Bridge");
   AddItem(options, "mnuCordaneWebSocket", "Cordane WebSocket");
 
@@ -136,6 +148,10 @@ void TfrmMain::BuildMenus() {
   items_.insert("mnuReplay", replay->menuAction());
   BuildReplayMenu(replay);
   BuildOperatorCommands(file, options);
+
+  QMenu* help = menuBar()->addMenu("Help");
+  QAction* passes = AddItem(help, "mnuRecalculatePasses", "Recalculate Passes");
+  connect(passes, &QAction::triggered, this, [this, passes] { RecalculatePasses(passes); });
 
   BuildPopUpMenus();
 }

@@ -82,6 +82,10 @@ void TfrmMain::InstallReplay() {
     if (dispatcher_) dispatcher_->ProcessInput();
   };
   h.ShowMessage = [](const QString& text) { ShowMessage(text); };
+  // Replayed lines go on to the relay clients as live lines do.
+  h.RelayLine = [this](const QByteArray& line) {
+    if (RelayServer) RelayServer->RelayLine(line);
+  };
   // The share of the log read, in the status bar while a log is open.
   auto* progress = new QProgressBar(this);
   progress->setObjectName("pbReplay");

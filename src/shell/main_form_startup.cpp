@@ -20,6 +20,7 @@
 #include "shell/command_line.h"
 #include "shell/heat_map.h"
 #include "shell/main_form.h"
+#include "shell/session_log_upload.h"
 #include "shell/program_forms.h"
 #include "shell/quenby_updater.h"
 #include "shell/update_check.h"
@@ -58,6 +59,7 @@ TfrmMain::TfrmMain(const StartupEnvironment& environment, QWidget* parent)
   InstallDocking();
   InstallClassMenus();
   InstallDisplaySteps();
+  CreateRelayComponents();
   registerVersion(parent);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 
 #include "common/install_location.h"
 
@@ -185,7 +186,11 @@ ProgramSettings ReadProgramSettings(const IniFile& ini, const ProgramSettings& c
   s.DatabaseLoadPath = database.Text("LoadPath", current.DatabaseLoadPath);
 
   s.ClientSocket = Section(ini, "ClientSocket").Server("Addr", {kDefaultServerAddress, kDefaultServerPort});
-  s.RelayServer = Section(ini, "RelayServer").Server("Address", {"0.0.0.0", "9000"});
+  const Section relay(ini, "RelayServer");
+  s.RelayServer = relay.Server("Address", {"127.0.0.1", "9000"});
+  s.RelayAllowedPeers = relay.Text("AllowedPeers", {}).split(u',', Qt::SkipEmptyParts);
+  for (QString& peer : s.RelayAllowedPeers) peer = peer.trimmed();
+  s.RelayMaxClients = std::max(1, relay.Int("MaxClients", 8));
   const Section primary(ini, "Primary");
   s.Primary = primary.Server("Addr", {kDefaultServerAddress, kDefaultServerPort});
   s.PrimaryLocalAddr = primary.Text("LocalAddr", "0.0.0.0");
@@ -224,7 +229,10 @@ void WriteProgramSettings(IniFile& ini, const ProgramSettings& s) {
   liveSections.Font(s.LiveSectionsFont);
   SectionWriter(ini, "QRank").Int("Lap", s.QRankLap);
   SectionWriter(ini, "Reports").Int("Digits", s.ReportDigits);
-  SectionWriter(ini, "RelayServer").Server("Address", s.RelayServer);
+  SectionWriter relay(ini, "RelayServer");
+  relay.Server("Address", s.RelayServer);
+  relay.Text("AllowedPeers", s.RelayAllowedPeers.join(u','));
+  relay.Int("MaxClients", s.RelayMaxClients);
   liveSections.Columns(s.LiveSectionsColumns, true);
   ini.EraseSection("SessionResults");
   results.Columns(s.ResultsColumns, false);

@@ -123,8 +123,11 @@ struct ProgramSettings {
   QString DatabaseLoadPath;
   // [ClientSocket]: the session-transfer socket
   ServerAddress ClientSocket{kDefaultServerAddress, kDefaultServerPort};
-  // [RelayServer]
-  ServerAddress RelayServer{"0.0.0.0", "9000"};
+  // [RelayServer]: the loopback only unless a team network is set; AllowedPeers (comma list, empty for
+  // any peer) and MaxClients limit who is served.
+  ServerAddress RelayServer{"127.0.0.1", "9000"};
+  QStringList RelayAllowedPeers;
+  int32_t RelayMaxClients = 8;
   // [Primary], [Secondary]: the timing server and the one used before it; written by the feed input
   ServerAddress Primary{kDefaultServerAddress, kDefaultServerPort};
   QString PrimaryLocalAddr = "0.0.0.0";

@@ -48,6 +48,10 @@ QString RawLogStamp() {
          locale.toString(now.time(), QLocale::LongFormat);
 }
 
+QString RawLogFolder() {
+  return LogPath.isEmpty() ? DataFolder + "logfiles/" : IncludeTrailingSlash(LogPath);
+}
+
 bool RawFeedLog::IsOpen() const {
   std::lock_guard lock(mutex_);
   return file_.isOpen();
@@ -98,13 +102,23 @@ void RawFeedLog::NewSession(const TSessionInfo& session, const RawLogWriter& wri
     ShowMessage("Could not open logifle. Please check write permissions for file " + RawLogFileName);
 }
 
+bool RawFeedLog::Open(const QString& fileName, const QString& sessionCode, const QString& firstLine) {
+  std::lock_guard lock(mutex_);
+  session_code_ = sessionCode;
+  RawLogFileName = fileName;
+  const QIODevice::OpenMode mode = QFileInfo::exists(fileName) ? QIODevice::Append : QIODevice::WriteOnly;
+  if (!OpenLocked(fileName, mode)) return false;
+  WriteLocked(Latin1Line(firstLine));
+  return true;
+}
+
 bool RawFeedLog::OpenSessionLocked(const TSessionInfo& session, const RawLogWriter& writer) {
   std::lock_guard lock(mutex_);
   file_.close();
   session_code_ = session.SessionCode;
   // Feed text names the file: ValidFileName keeps it one name inside the log folder.
   const QString name = ValidFileName(RawLogName(session, writer.title, QDate::currentDate()));
-  const QString folder = LogPath.isEmpty() ? DataFolder + "logfiles/" : IncludeTrailingSlash(LogPath);
+  const QString folder = RawLogFolder();
   const QString tail = SessionLineTail(session, writer);
   RawLogFileName = folder + name;
 

@@ -29,6 +29,8 @@ struct RawLogWriter {
 QString RawLogName(const TSessionInfo& session, const QString& appTitle, QDate date);
 // "$V¦N¦1¦" + session code + "¦0¦0¦" + text + CR LF, in Latin-1.
 QByteArray RawLogMetaLine(const QString& sessionCode, const QString& text);
+// The folder of the raw logs, ending in "/": LogPath, else the data folder's "logfiles" folder.
+QString RawLogFolder();
 // The current date and time in the system's short date and long time format.
 QString RawLogStamp();
 
@@ -52,6 +54,10 @@ class RawFeedLog {
   // folder's "logfiles" folder, which becomes LogPath. Does nothing while the session code is "new".
   // Sets RawLogFileName. Main thread only (it reads the live session and LogPath).
   void NewSession(const TSessionInfo& session, const RawLogWriter& writer);
+  // Closes the open log and opens `fileName` (appended to when it exists, else created), then writes
+  // `firstLine` with CR LF; meta lines carry `sessionCode`. Sets RawLogFileName. False when the file
+  // could not be opened.
+  bool Open(const QString& fileName, const QString& sessionCode, const QString& firstLine);
 
  private:
   // The dialog about a log that cannot be opened is shown after the lock is released, so the input

@@ -150,9 +150,11 @@ void TfrmCarTracker::SetMapImage(QLabel* image) {
 }
 
 bool TfrmCarTracker::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == map_image_ && event->type() == QEvent::Resize) FormResize(watched);
-  if (watched == txtCarsInPit && event->type() == QEvent::MouseButtonDblClick) textToClipBoard(watched);
-  if (watched == map_image_ && event->type() == QEvent::Paint && !Display.bmpBuffer.isNull()) {
+  // The event type is looked at first: the map image is not read while a watched widget is being
+  // destroyed (its events then are no resize, click or paint).
+  if (event->type() == QEvent::Resize && watched == map_image_) FormResize(watched);
+  if (event->type() == QEvent::MouseButtonDblClick && watched == txtCarsInPit) textToClipBoard(watched);
+  if (event->type() == QEvent::Paint && watched == map_image_ && !Display.bmpBuffer.isNull()) {
     QPainter canvas(map_image_);
     canvas.drawImage(0, 0, Display.bmpBuffer);
     return true;

@@ -120,7 +120,9 @@ TEST_F(MainFormTest, StartsOffscreenCreatesTheFormsInOrderShowsAndCloses) {
   ASSERT_FALSE(dialogs_.Calls().isEmpty());
   EXPECT_EQ(dialogs_.Calls().last().type, ScriptedDialogs::CallType::OpenFile);
 
-  // Closing asks to save; Yes writes the settings, keeping the hand-set MaxTrackTime.
+  // Closing asks whether to close, then to save; Yes writes the settings, keeping the hand-set
+  // MaxTrackTime.
+  dialogs_.QueueAnswer(YesButton);
   dialogs_.QueueAnswer(YesButton);
   bool closed = false;
   QObject::connect(&form, &TfrmMain::closed, [&] { closed = true; });

@@ -474,5 +474,33 @@ TEST_F(PopUpWindowsTest, TheWindowsMenuListsFloatingWindowsAndBringsThemForward)
   EXPECT_FALSE(TimeCardWindows.first()->isMinimized());
 }
 
+// Closing with a docked window's tab in front: Yes closes that tab only (its window floats again,
+// closed), Cancel keeps everything, All closes the program.
+TEST_F(PopUpWindowsTest, ClosingOnADockedTabClosesTheTabOrTheWholeProgram) {
+  UnlockDocking();
+  form_->togglePopUps(form_->Item("mnuRunningOrder"));
+  ASSERT_TRUE(DropOn(*Forms.frmRunningOrder, DockTarget{form_->pgMaster, {}}));
+  const int pages = form_->pgMaster->count();
+  form_->pgMaster->setCurrentIndex(form_->pgMaster->indexOf(form_->tabDefault) == 0 ? 1 : 0);
+  const QString tab = form_->pgMaster->tabText(form_->pgMaster->currentIndex());
+
+  dialogs_.QueueAnswer(CancelButton);
+  EXPECT_FALSE(form_->close());
+  EXPECT_EQ(dialogs_.Texts().last(), "Close Tab " + tab + " (Yes)? or Close Application (All)?");
+  EXPECT_TRUE(Forms.frmRunningOrder->Docked());
+
+  dialogs_.QueueAnswer(YesButton);
+  EXPECT_FALSE(form_->close());
+  EXPECT_FALSE(Forms.frmRunningOrder->Docked());
+  EXPECT_FALSE(Forms.frmRunningOrder->isVisible());
+  EXPECT_EQ(form_->pgMaster->count(), pages - 1);
+  EXPECT_EQ(form_->pgMaster->currentWidget(), form_->tabDefault);
+  EXPECT_TRUE(form_->isVisible());
+
+  dialogs_.QueueAnswer(YesButton);
+  EXPECT_TRUE(form_->close());
+  EXPECT_TRUE(dialogs_.Texts().contains("Close Tarvik?"));
+}
+
 }  // namespace
 }  // namespace tarvik

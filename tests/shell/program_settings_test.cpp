@@ -71,7 +71,9 @@ ProgramSettings Changed() {
   s.DatabasePath = "/data/db/";
   s.DatabaseLoadPath = "/data/old/";
   s.ClientSocket = {"10.0.0.9", "50006"};
-  s.RelayServer = {"127.0.0.1", "9100"};
+  s.RelayServer = {"10.0.0.5", "9100"};
+  s.RelayAllowedPeers = {"10.0.0.7", "10.0.0.8"};
+  s.RelayMaxClients = 3;
   return s;
 }
 
@@ -126,7 +128,7 @@ TEST(ProgramSettingsTest, AMissingFileGivesEveryKeyItsDefault) {
   EXPECT_FALSE(s.BoldFont);
   EXPECT_EQ(s.FastLapMargin, 0);
   EXPECT_EQ(s.ClientSocket, (ServerAddress{"127.0.0.1", "50005"}));
-  EXPECT_EQ(s.RelayServer, (ServerAddress{"0.0.0.0", "9000"}));
+  EXPECT_EQ(s.RelayServer, (ServerAddress{"127.0.0.1", "9000"}));
   EXPECT_EQ(s.Primary, (ServerAddress{"127.0.0.1", "50005"}));
   EXPECT_EQ(s.PrimaryLocalAddr, "0.0.0.0");
   EXPECT_EQ(s.Secondary, ServerAddress{});

@@ -258,6 +258,22 @@ TEST(FeedSimulator, RecordedSessionIsWhatTheGeneratorMakes) {
          "--speed 0 --out tests/data/feedsim/oval_3cars_8laps_seed6.log";
 }
 
+// A practice runs like a race under its own code, run name and run type, without the series'
+// messages.
+TEST(FeedSimulator, PracticeHasItsOwnCodeAndNames) {
+  FeedSimOptions options = Options(TrackKind::Road, 3, 2, 10, 11);
+  options.session = SessionKind::Practice;
+  const FeedSimSession session = FeedSimulator(options).Generate();
+  EXPECT_EQ(session.sessionCode, QByteArray("P.I"));
+  EXPECT_EQ(session.record.run.runName, "Practice");
+  for (const FeedSimEvent& event : session.events) {
+    const QList<QByteArray> f = Fields(event.line);
+    EXPECT_NE(f[0], QByteArray("$Q"));
+    if (f[0] == "$R") EXPECT_EQ(f[7], QByteArray("P"));
+    if (f[0] == "$H") EXPECT_EQ(f[3], QByteArray("P.I"));
+  }
+}
+
 // A qualifying session carries the series' messages: its version first, a qualifying standing after
 // every completed lap (and for every car the lap moved), a series heartbeat with every heartbeat and
 // the series' opening texts.

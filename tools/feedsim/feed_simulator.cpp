@@ -26,6 +26,7 @@ constexpr int kSecondsPerDay = 86400;
 // form for its rows.
 constexpr char kRaceSessionCode[] = "R.I";
 constexpr char kQualifyingSessionCode[] = "Q.I";
+constexpr char kPracticeSessionCode[] = "P.I";
 constexpr int kMinTelemetryMs = 100;
 constexpr int kMaxTelemetryMs = 60000;
 // One biometric message goes with every this many telemetry messages of a car.
@@ -65,12 +66,36 @@ struct Happening {
   int index;  // the flag period, the passage or the car; for a heartbeat, 1 marks the last one (sent cold)
 };
 
+const char* SessionCode(SessionKind kind) {
+  switch (kind) {
+    case SessionKind::Qualifying:
+      return kQualifyingSessionCode;
+    case SessionKind::Practice:
+      return kPracticeSessionCode;
+    case SessionKind::Race:
+      break;
+  }
+  return kRaceSessionCode;
+}
+
+QString RunName(SessionKind kind) {
+  switch (kind) {
+    case SessionKind::Qualifying:
+      return QStringLiteral("Qualifying");
+    case SessionKind::Practice:
+      return QStringLiteral("Practice");
+    case SessionKind::Race:
+      break;
+  }
+  return QStringLiteral("Race");
+}
+
 class SessionBuilder {
  public:
   explicit SessionBuilder(const FeedSimOptions& options)
       : options_(options),
         track_(BuildSimTrack(options.track, options.splits)),
-        writer_(Qualifying() ? kQualifyingSessionCode : kRaceSessionCode),
+        writer_(SessionCode(options.session)),
         series_(writer_.SessionCode()),
         weatherRandom_(SimRandom::Stream(options.seed, 2)) {}
 
@@ -220,8 +245,8 @@ void SessionBuilder::SendPreamble() {
   run.eventName = EventName();
   run.eventShortName =
       options_.track == TrackKind::Oval ? QStringLiteral("EASTVALE") : QStringLiteral("HARLOW");
-  run.runName = Qualifying() ? QStringLiteral("Qualifying") : QStringLiteral("Race");
-  run.runType = Qualifying() ? "Q" : "R";
+  run.runName = RunName(options_.session);
+  run.runType = run.runName.left(1).toLatin1();
   run.startTime = options_.startTime;
   session_.record.run = run;
   Send(0, writer_.Write(run));

@@ -13,9 +13,9 @@
 
 namespace tarvik {
 
-// A race, or a qualifying session that also carries the series' qualifying standings, heartbeats and
-// texts.
-enum class SessionKind { Race, Qualifying };
+// A race, a practice run like a race under its own code and names, or a qualifying session that also
+// carries the series' qualifying standings, heartbeats and texts.
+enum class SessionKind { Race, Qualifying, Practice };
 
 struct FeedSimOptions {
   uint64_t seed = 1;

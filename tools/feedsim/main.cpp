@@ -57,7 +57,8 @@ Settings ParseSettings(const QCoreApplication& app) {
       {"cars", "Number of cars, 1 to 200 (default 20).", "n"},
       {"laps", "Race distance in laps, 1 to 2000 (default 50).", "n"},
       {"track", "Track kind: road or oval (default road).", "kind"},
-      {"session", "Session kind: race, or qualifying with the series' messages (default race).", "kind"},
+      {"session", "Session kind: race, practice, or qualifying with the series' messages (default race).",
+       "kind"},
       {"telemetry", "Send each car's telemetry every <ms> milliseconds, 100 to 60000 (default: none).", "ms"},
       {"splits", "Split sections of the track, 6 to 20 (default 8).", "n"},
       {"time-factor", "Feed time units per millisecond: 10 or 1 (default 10).", "n"},
@@ -91,8 +92,11 @@ Settings ParseSettings(const QCoreApplication& app) {
   }
   if (parser.isSet("session")) {
     const QString kind = parser.value("session").toLower();
-    if (kind != "race" && kind != "qualifying") Fail(QStringLiteral("--session must be race or qualifying"));
-    options.session = kind == "qualifying" ? SessionKind::Qualifying : SessionKind::Race;
+    if (kind != "race" && kind != "qualifying" && kind != "practice")
+      Fail(QStringLiteral("--session must be race, qualifying or practice"));
+    options.session = kind == "qualifying" ? SessionKind::Qualifying
+                      : kind == "practice" ? SessionKind::Practice
+                                           : SessionKind::Race;
   }
   options.telemetryMs = NumberOption<int>(parser, "telemetry", options.telemetryMs);
   if (const QString error = options.Validate(); !error.isEmpty()) Fail(error);

@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QInputDialog>
+#include <QAbstractButton>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -18,7 +19,7 @@ constexpr std::pair<DialogButton, QMessageBox::StandardButton> kButtons[] = {
     {OkButton, QMessageBox::Ok},         {CancelButton, QMessageBox::Cancel},
     {YesButton, QMessageBox::Yes},       {NoAnswerButton, QMessageBox::No},
     {AbortButton, QMessageBox::Abort},   {RetryButton, QMessageBox::Retry},
-    {IgnoreButton, QMessageBox::Ignore},
+    {IgnoreButton, QMessageBox::Ignore}, {AllButton, QMessageBox::YesToAll},
 };
 
 QMessageBox::Icon IconOf(MessageKind kind) {
@@ -57,6 +58,7 @@ DialogButton QtDialogs::Ask(MessageKind kind, const QString& title, const QStrin
   QMessageBox box(IconOf(kind), Caption(title), text, QMessageBox::NoButton, QApplication::activeWindow());
   for (const auto& [ours, qt] : kButtons) {
     if (buttons & ours) box.addButton(qt);
+    if ((buttons & ours) && ours == AllButton) box.button(qt)->setText(QStringLiteral("All"));
     if (ours == defaultButton) box.setDefaultButton(qt);
   }
   const int result = box.exec();

@@ -1,0 +1,114 @@
+#pragma once
+// The relay server: passes the live feed on to other copies of the program and serves them the whole
+// session. Each accepted client is greeted with "Tarvik Relay Server", then gets every feed line as it
+// arrives; a client line containing "$GETSESSION" is answered with "SIZE:" and the byte count, the
+// compressed session snapshot, "TRANSFER COMPLETE.", and the connection is closed. From its request on
+// a client gets no more feed lines.
+//
+// The server listens on one chosen address (by default the loopback only), accepts only the peers of
+// its allow-list when one is set, and serves a limited number of clients. A snapshot is taken at most
+// once per kSnapshotReuseMs: requests within that time share it. Taking it (an in-memory copy of the
+// model) runs on the main thread; the slow compression runs on a worker thread, so decoding goes on.
+//
+// Everything here runs on the main thread except that compression; the window acts through the hooks.
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QHostAddress>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <thread>
+
+class QTcpServer;
+class QTcpSocket;
+
+namespace tarvik {
+
+inline constexpr char kRelayBanner[] = "Tarvik Relay Server";
+inline constexpr int64_t kSnapshotReuseMs = 5000;
+// A client line without line end longer than this is dropped (a client sends only short requests).
+inline constexpr qint64 kMaxRelayRequestBytes = 4096;
+
+struct RelayServerSettings {
+  QString address = QStringLiteral("127.0.0.1");
+  QString port = QStringLiteral("9000");
+  // Peer addresses allowed to connect; empty: any peer.
+  QStringList allowedPeers;
+  int32_t maxClients = 8;
+  // A client that lets more than this wait unsent (it stopped reading) is dropped, so it cannot make
+  // the program hold the whole feed for it.
+  qint64 maxBacklogBytes = qint64(16) * 1024 * 1024;
+};
+
+struct RelayServerHooks {
+  // A line of the announcement list.
+  std::function<void(const QString&)> Announce = [](const QString&) {};
+  // The number of connected clients changed (the menu item's caption shows it).
+  // joined: a client came (else one left or all were closed).
+  std::function<void(int32_t clients, bool joined)> ClientsChanged = [](int32_t, bool) {};
+  // The uncompressed session snapshot of the live model; empty when it could not be taken.
+  std::function<QByteArray()> TakeSnapshot = [] { return QByteArray(); };
+};
+
+class TRelayServer : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit TRelayServer(QObject* parent = nullptr);
+  // Waits for a compression still running.
+  ~TRelayServer() override;
+
+  RelayServerHooks Hooks;
+
+  // Listens on the settings' address and port; false (with the reason in `error`) when the address or
+  // port is not valid or listening failed. Listening again first closes.
+  bool Listen(const RelayServerSettings& settings, QString* error = nullptr);
+  // Stops listening and closes every client.
+  void Close();
+  bool Listening() const;
+  quint16 ServerPort() const;
+  int32_t ClientCount() const { return int32_t(clients_.size()); }
+  // Clients being sent a snapshot (tag above 0).
+  int32_t SendingCount() const;
+
+  // One feed line (CR LF included) to every client that has not asked for the session.
+  void RelayLine(const QByteArray& line);
+
+ private:
+  enum class Stage { Fed, Waiting, Sending, Sent };
+  struct Client {
+    QTcpSocket* socket = nullptr;
+    QString peer;
+    Stage stage = Stage::Fed;
+    // -1 while fed; the slot number (1 or more) from its request on.
+    int32_t tag = -1;
+    QElapsedTimer started;
+  };
+
+  void Accept();
+  bool PeerAllowed(const QHostAddress& peer) const;
+  void ReadRequests(QTcpSocket* socket);
+  void StartTransfer(Client& client);
+  void SnapshotReady(QByteArray compressed);
+  void SendSnapshot(Client& client);
+  void BytesWritten(QTcpSocket* socket);
+  void Dropped(QTcpSocket* socket);
+  void DropStalled(const Client& client);
+  Client* Find(QTcpSocket* socket);
+  int32_t FreeSlot() const;
+  void JoinCompression();
+
+  QTcpServer* server_;
+  RelayServerSettings settings_;
+  QList<QHostAddress> allowed_;
+  QList<Client> clients_;
+  QByteArray snapshot_;
+  QElapsedTimer snapshot_age_;
+  std::thread compression_;
+  bool compressing_ = false;
+};
+
+}  // namespace tarvik

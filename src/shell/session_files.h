@@ -1,0 +1,49 @@
+#pragma once
+// The files a session leaves behind, named from the live session: its own session database, its
+// snapshot (".bin") and its raw log's final name; and the writing and reading of snapshot files.
+// Window-free: the main window's session commands call these and announce what they did.
+#include <QString>
+
+#include "model/session_records.h"
+
+namespace tarvik {
+
+// The session database between sessions: the program's base name with ".abs" in the database folder.
+QString DefaultSessionDatabaseName(const QString& programPath);
+
+// The session's own database file: event name + "_" + session code + ".abs" in the database folder,
+// one name inside it whatever the feed sends. Empty while the session code is empty or "new": no file
+// is ever named after an emptied or unknown session.
+QString SessionDatabaseName(const TSessionInfo& session, const QString& suffix = QString());
+
+// Moves the session database from the default file to the session's own file, once the track
+// definition is known; a database already moved is left alone. `sessionStarted`: the data were
+// cleared for a new session in the same drain. An existing file of that name is never emptied: while
+// the same session goes on (nothing was cleared) it is opened and appended to; after a clear, the new
+// run of the session gets the next free name ("_2", "_3"...), so two runs never mix their rows.
+// During a replay an existing file gives way to the "_replay.abs" copy, opened empty. Rows written
+// into the default file since the clear move with it. Returns the file then open.
+QString MoveSessionDatabase(const QString& defaultFile, bool replay, bool sessionStarted);
+
+// The automatic snapshot name: event name, venue, run name and session code, each when not empty,
+// joined by "_", with ".bin", in the folder of `databaseFile`. The session code keeps two sessions of
+// one event with the same run name apart.
+QString SessionSnapshotFileName(const TTrackData& track, const TSessionInfo& session,
+                                const QString& databaseFile);
+
+// The raw log's final name for the session as it stands (today's date), in the raw log folder.
+QString SessionLogFinalName(const TSessionInfo& session, const QString& appTitle);
+// The intersession log: the application title and today's date, in the raw log folder.
+QString IntersessionLogName(const QString& appTitle);
+
+// Writes the live session's compressed snapshot to `fileName`, replacing an existing file only once
+// the whole new one is written. On failure the reason is in `error`.
+enum class SnapshotFileWrite { Written, SnapshotFailed, FileFailed };
+SnapshotFileWrite WriteSessionSnapshotFile(const QString& fileName, QString* error);
+// True when the file is a snapshot file by its extension (".bin" in any letter case).
+bool IsSessionSnapshotFile(const QString& fileName);
+// Reads a snapshot file into the live session. The whole file is decoded first: a damaged file
+// leaves the live session exactly as it was. False with the reason in `error`.
+bool LoadSessionSnapshotFile(const QString& fileName, QString* error);
+
+}  // namespace tarvik

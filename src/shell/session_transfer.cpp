@@ -1,0 +1,253 @@
+#include "shell/session_transfer.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QSaveFile>
+#include <QTcpSocket>
+#include <QTimer>
+#include <algorithm>
+
+#include "common/fixed_format.h"
+#include "common/stream_compression.h"
+
+namespace tarvik {
+
+namespace {
+
+QString Stamp() { return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd H:mm:ss")); }
+
+bool AllDigits(const QByteArray& text) {
+  return !text.isEmpty() &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+const char* StateText(QAbstractSocket::SocketState state) {
+  switch (state) {
+    case QAbstractSocket::UnconnectedState:
+      return "Closed";
+    case QAbstractSocket::HostLookupState:
+      return "Opened";
+    case QAbstractSocket::ConnectingState:
+      return "Connecting";
+    case QAbstractSocket::ConnectedState:
+      return "Connected";
+    case QAbstractSocket::BoundState:
+      return "Bound";
+    case QAbstractSocket::ListeningState:
+      return "Listening";
+    case QAbstractSocket::ClosingState:
+      return "Closed";
+  }
+  return "Invalid State";
+}
+
+}  // namespace
+
+SessionTransferReceiver::State SessionTransferReceiver::Feed(QByteArrayView bytes) {
+  while (!bytes.isEmpty() && state_ == State::AwaitingSize) {
+    const qsizetype end = bytes.indexOf('\n');
+    const qsizetype take = end < 0 ? bytes.size() : end + 1;
+    line_.append(bytes.first(take));
+    bytes = bytes.sliced(take);
+    if (end >= 0) {
+      TakeLine(line_);
+      line_.clear();
+    } else if (line_.size() > kMaxTransferLineBytes) {
+      Fail(QStringLiteral("a line of more than %1 bytes before the size").arg(kMaxTransferLineBytes));
+    }
+  }
+  if (state_ == State::Receiving) {
+    data_.append(bytes.first(std::min<qint64>(bytes.size(), size_ - data_.size())));
+    if (data_.size() == size_) state_ = State::Complete;
+  }
+  return state_;
+}
+
+void SessionTransferReceiver::TakeLine(const QByteArray& line) {
+  if (!line.contains("SIZE:")) return;  // the banner and relayed feed lines
+  const QByteArray number = QByteArray(line).replace("SIZE:", "").trimmed();
+  if (!AllDigits(number))
+    return Fail(QStringLiteral("the size \"%1\" is not a number").arg(QString::fromLatin1(number)));
+  bool ok = false;
+  const qint64 size = number.toLongLong(&ok);
+  if (!ok || size > max_size_)
+    return Fail(QStringLiteral("the size %1 is above the limit of %2 bytes")
+                    .arg(QString::fromLatin1(number))
+                    .arg(max_size_));
+  if (size <= 0) return Fail(QStringLiteral("the size is 0"));
+  size_ = size;
+  data_.reserve(size_);
+  state_ = State::Receiving;
+}
+
+void SessionTransferReceiver::Fail(const QString& error) {
+  state_ = State::Failed;
+  error_ = error;
+  data_.clear();
+}
+
+bool DecodeTransferredSnapshot(QByteArrayView compressed, SessionSnapshot& snapshot, QString* error) {
+  QByteArray stream;
+  try {
+    stream = DecompressBytes(compressed, kMaxSnapshotSize);
+  } catch (const DecompressionError& e) {
+    if (error) *error = QStringLiteral("the snapshot does not inflate (%1)").arg(QString::fromUtf8(e.what()));
+    return false;
+  }
+  QString reason;
+  if (!ReadSessionSnapshot(stream, snapshot, &reason)) {
+    if (error) *error = QStringLiteral("the snapshot is damaged (%1)").arg(reason);
+    return false;
+  }
+  return true;
+}
+
+TSessionTransferClient::TSessionTransferClient(QObject* parent)
+    : QObject(parent), socket_(new QTcpSocket(this)), timeout_(new QTimer(this)) {
+  timeout_->setSingleShot(true);
+  connect(timeout_, &QTimer::timeout, this,
+          [this] { Fail(QStringLiteral("no answer within %1 s").arg(TimeoutMs / 1000)); });
+  connect(socket_, &QTcpSocket::connected, this, &TSessionTransferClient::OnConnected);
+  connect(socket_, &QTcpSocket::readyRead, this, &TSessionTransferClient::DataAvailable);
+  connect(socket_, &QTcpSocket::stateChanged, this,
+          [this](QAbstractSocket::SocketState state) { StateChanged(state); });
+  connect(socket_, &QTcpSocket::errorOccurred, this, [this] {
+    if (active_) Hooks.Show(QStringLiteral("Get Session - Error"));
+    Interrupted(socket_->errorString());
+  });
+  connect(socket_, &QTcpSocket::disconnected, this,
+          [this] { Interrupted(QStringLiteral("the server closed the connection")); });
+}
+
+// The window that owns the hooks is going away: no hook is called any more.
+TSessionTransferClient::~TSessionTransferClient() {
+  socket_->disconnect(this);
+  timeout_->stop();
+  CloseSocket();
+}
+
+bool TSessionTransferClient::Request(const QString& address, quint16 port) {
+  if (active_) return false;
+  receiver_ = SessionTransferReceiver();
+  peer_ = address + u':' + QString::number(port);
+  active_ = true;
+  requested_ = false;
+  clock_.start();
+  timeout_->start(TimeoutMs);
+  socket_->connectToHost(address, port);
+  return true;
+}
+
+bool TSessionTransferClient::Active() const { return active_; }
+
+bool TSessionTransferClient::Connected() const { return socket_->state() == QAbstractSocket::ConnectedState; }
+
+void TSessionTransferClient::OnConnected() {
+  requested_ = true;
+  Hooks.Requested();
+  Hooks.Announce(QStringLiteral("Get Session Requested from server ") + peer_ + QStringLiteral(" @ ") +
+                 Stamp());
+  socket_->write("$GETSESSION COMPRESSED\r\n");
+  clock_.start();
+  timeout_->start(TimeoutMs);
+}
+
+QString TSessionTransferClient::Figures() const {
+  return FormatFixed(Received() / 1000.0, 9, 3) + u'/' + FormatFixed(Size() / 1000.0, 9, 3) +
+         QStringLiteral(" KB (") + FormatFixed(Seconds(), 6, 3) + QStringLiteral(" s)");
+}
+
+void TSessionTransferClient::DataAvailable() {
+  if (!active_) return;
+  timeout_->start(TimeoutMs);
+  const bool sized = receiver_.Size() > 0;
+  switch (receiver_.Feed(socket_->readAll())) {
+    case SessionTransferReceiver::State::Failed:
+      return Fail(receiver_.Error());
+    case SessionTransferReceiver::State::Complete:
+      return Complete();
+    case SessionTransferReceiver::State::Receiving:
+      if (!sized) Hooks.Show(QStringLiteral("Get Session - Size:") + QString::number(receiver_.Size()));
+      return;
+    case SessionTransferReceiver::State::AwaitingSize:
+      return;
+  }
+}
+
+void TSessionTransferClient::StateChanged(int state) {
+  if (active_) Hooks.Show(QStringLiteral("Get Session - ") + StateText(QAbstractSocket::SocketState(state)));
+}
+
+void TSessionTransferClient::Interrupted(const QString& why) {
+  if (!active_) return;
+  // The last bytes and the close can come in one read: take what is left before judging.
+  if (socket_->bytesAvailable() > 0) DataAvailable();
+  if (active_)
+    Fail(QStringLiteral("%1 after %2 of %3 bytes").arg(why).arg(receiver_.Received()).arg(receiver_.Size()));
+}
+
+void TSessionTransferClient::CloseSocket() {
+  socket_->blockSignals(true);
+  socket_->abort();
+  socket_->blockSignals(false);
+}
+
+void TSessionTransferClient::Complete() {
+  timeout_->stop();
+  CloseSocket();
+  Hooks.Show(QStringLiteral("Get Session - Received: ") + Figures());
+  Hooks.Announce(QStringLiteral("Session Received from: ") + peer_ + QStringLiteral(" - ") + Figures() +
+                 QStringLiteral(" @ ") + Stamp());
+  if (!KeepFolder.isEmpty()) {
+    QSaveFile file(QDir(KeepFolder).filePath(QStringLiteral("instream.bin")));
+    if (file.open(QIODevice::WriteOnly)) {
+      file.write(receiver_.Data());
+      file.commit();
+    }
+  }
+  SessionSnapshot snapshot;
+  QString error;
+  if (!DecodeTransferredSnapshot(receiver_.Data(), snapshot, &error)) return Fail(error);
+  const QString question = QStringLiteral("Replace the live session with the session of ") + peer_ +
+                           QStringLiteral(" (") + snapshot.Session.SessionCode + QStringLiteral(", ") +
+                           QString::number(snapshot.Competitors.size()) + QStringLiteral(" cars)?");
+  if (!Hooks.ConfirmReplace(question)) {
+    Hooks.Show(QStringLiteral("Get Session - Declined"));
+    Hooks.Announce(QStringLiteral("Get Session Declined: ") + peer_ + QStringLiteral(" @ ") + Stamp());
+    return End();
+  }
+  if (!ApplySessionSnapshot(std::move(snapshot), &error))
+    Hooks.Announce(QStringLiteral("Get Session: ") + error + QStringLiteral(" @ ") + Stamp());
+  Hooks.Loaded();
+  Hooks.Show(QStringLiteral("Get Session - Processed: ") + Figures());
+  Hooks.Announce(QStringLiteral("Session Processed: ") + Figures() + QStringLiteral(" @ ") + Stamp());
+  End();
+}
+
+void TSessionTransferClient::Abort() {
+  if (!active_) return;
+  const QString figures = Figures();
+  End();
+  Hooks.Show(QStringLiteral("Get Session - Aborted: ") + figures);
+  Hooks.Announce(QStringLiteral("Get Session Aborted @ ") + Stamp());
+}
+
+void TSessionTransferClient::Fail(QString reason) {
+  if (!active_) return;
+  End();
+  const QString text = QStringLiteral("Get Session - Refused: ") + reason;
+  Hooks.Show(text);
+  Hooks.Announce(text + QStringLiteral(" (") + peer_ + QStringLiteral(") @ ") + Stamp());
+}
+
+void TSessionTransferClient::End() {
+  timeout_->stop();
+  active_ = false;
+  CloseSocket();
+  const bool requested = requested_;
+  requested_ = false;
+  receiver_ = SessionTransferReceiver();
+  if (requested) Hooks.Ended();
+}
+
+}  // namespace tarvik

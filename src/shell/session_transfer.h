@@ -1,0 +1,131 @@
+#pragma once
+// "Get Session": pulls the whole session from another copy's relay server. The client connects, sends
+// "$GETSESSION COMPRESSED", drops the lines that come before the "SIZE:" line (the banner, relayed
+// feed lines), reads exactly the announced number of bytes (the compressed session snapshot) and
+// closes. The bytes are inflated and decoded into a snapshot apart from the live model; only a
+// snapshot that decoded whole, and only when the user agrees to replace the live session with the
+// peer's, is made live.
+//
+// The bytes come from another machine: the announced size and the inflated size are capped, a size
+// that is not a number is refused, and a peer that goes silent is dropped after a time-out. Every end
+// (done, refused, declined, aborted, timed out, dropped) calls Hooks.Ended, so the caller's pause of
+// the live decoding never outlives the transfer.
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+#include "model/session_snapshot.h"
+
+class QTcpSocket;
+class QTimer;
+
+namespace tarvik {
+
+// The largest compressed snapshot a peer may announce.
+inline constexpr qint64 kMaxTransferBytes = qint64(256) * 1024 * 1024;
+// A line before the size line longer than this ends the transfer (a relayed feed line is far shorter).
+inline constexpr qint64 kMaxTransferLineBytes = qint64(1) << 20;
+inline constexpr int kTransferTimeoutMs = 30000;
+
+// The byte stream of one transfer as the client receives it: lines until "SIZE:", then exactly the
+// announced number of bytes.
+class SessionTransferReceiver {
+ public:
+  enum class State { AwaitingSize, Receiving, Complete, Failed };
+
+  explicit SessionTransferReceiver(qint64 maxSize = kMaxTransferBytes) : max_size_(maxSize) {}
+
+  // Takes the bytes that arrived; returns the state after them. Bytes after the snapshot (the
+  // "TRANSFER COMPLETE." line) are dropped.
+  State Feed(QByteArrayView bytes);
+
+  State state() const { return state_; }
+  // Why the transfer failed.
+  const QString& Error() const { return error_; }
+  // -1 until the size line arrived.
+  qint64 Size() const { return size_; }
+  qint64 Received() const { return data_.size(); }
+  const QByteArray& Data() const { return data_; }
+
+ private:
+  void TakeLine(const QByteArray& line);
+  void Fail(const QString& error);
+
+  qint64 max_size_;
+  State state_ = State::AwaitingSize;
+  QString error_;
+  qint64 size_ = -1;
+  QByteArray line_;
+  QByteArray data_;
+};
+
+// Inflates a received snapshot (at most kMaxSnapshotSize bytes) and decodes it; false with the reason.
+bool DecodeTransferredSnapshot(QByteArrayView compressed, SessionSnapshot& snapshot, QString* error);
+
+struct SessionTransferHooks {
+  // The banner text (state and progress).
+  std::function<void(const QString&)> Show = [](const QString&) {};
+  // A line of the announcement list.
+  std::function<void(const QString&)> Announce = [](const QString&) {};
+  // The request was sent: the live decoding pauses until Ended.
+  std::function<void()> Requested = [] {};
+  // Asked before the live session is replaced; the text names the peer. No by default.
+  std::function<bool(const QString& question)> ConfirmReplace = [](const QString&) { return false; };
+  // The snapshot is live (team cars and windows follow it).
+  std::function<void()> Loaded = [] {};
+  // The transfer ended, whichever way.
+  std::function<void()> Ended = [] {};
+};
+
+class TSessionTransferClient : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit TSessionTransferClient(QObject* parent = nullptr);
+  ~TSessionTransferClient() override;
+
+  SessionTransferHooks Hooks;
+  // Where the received bytes are kept as "instream.bin"; empty: not kept.
+  QString KeepFolder;
+  int TimeoutMs = kTransferTimeoutMs;
+
+  // Connects and requests the session. False when a transfer runs already.
+  bool Request(const QString& address, quint16 port);
+  // True from the request until the transfer ended.
+  bool Active() const;
+  bool Connected() const;
+  QString Peer() const { return peer_; }
+  qint64 Received() const { return receiver_.Received(); }
+  qint64 Size() const { return receiver_.Size(); }
+  double Seconds() const { return clock_.isValid() ? clock_.elapsed() / 1000.0 : 0.0; }
+  // The user stops the transfer: "Get Session - Aborted: ..." in the banner.
+  void Abort();
+  // The progress figures: received/size KB and seconds, as the banner texts show them.
+  QString Figures() const;
+
+ private:
+  void OnConnected();
+  void DataAvailable();
+  void StateChanged(int state);
+  // An error or a close of the connection: what arrived with it is taken first.
+  void Interrupted(const QString& why);
+  void CloseSocket();
+  void Complete();
+  void Fail(QString reason);
+  // Closes the socket without further events and calls Hooks.Ended once.
+  void End();
+
+  QTcpSocket* socket_;
+  QTimer* timeout_;
+  SessionTransferReceiver receiver_;
+  QElapsedTimer clock_;
+  QString peer_;
+  bool active_ = false;
+  bool requested_ = false;
+};
+
+}  // namespace tarvik

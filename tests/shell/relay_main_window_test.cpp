@@ -1,0 +1,444 @@
+// The relay server switch, "Get Session", "Restore Session" and "Recalculate Passes" through the main
+// window: two copies of the program on one machine (the first a separate process of the program, the
+// second this test's window), hostile peers, and the restore's way out on failure.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+
+#include "artifacts.h"
+#include "common/install_location.h"
+#include "common/stream_compression.h"
+#include "common/widgets/alert_form.h"
+#include "feed_path_fixture.h"
+#include "feed_simulator.h"
+#include "model/model_globals.h"
+#include "model/record_compare.h"
+#include "model/session_database.h"
+#include "model/session_snapshot.h"
+#include "platform/dialogs.h"
+#include "platform/ini_file.h"
+#include "race_session_fixture.h"
+#include "shell/input_buffer.h"
+#include "shell/main_form.h"
+#include "shell/program_forms.h"
+#include "test_startup_environment.h"
+#include "wait_for.h"
+
+namespace tarvik {
+namespace {
+
+using test::WaitFor;
+
+quint16 FreePort() {
+  QTcpServer probe;
+  probe.listen(QHostAddress::LocalHost, 0);
+  return probe.serverPort();
+}
+
+QByteArray LiveSnapshot() {
+  QByteArray stream;
+  EXPECT_TRUE(SaveSessionSnapshot(stream));
+  return stream;
+}
+
+// What differs between two copies by nature: each stamps a crossing with its own clock when it
+// decodes it, and each copy's status display writes its own clock texts into the session.
+SessionSnapshot WithoutLocalValues(SessionSnapshot snapshot) {
+  for (TTimeLine& line : snapshot.Track.TimeLines) line.LastCrossingTime = 0;
+  snapshot.Session.TimeToGoText.clear();
+  snapshot.Session.TODText.clear();
+  snapshot.Session.ElapsedText.clear();
+  for (TCompetitorInfo& car : snapshot.Competitors) car.Telemetry.LastLineTime = 0;
+  return snapshot;
+}
+
+// A pulled session is the sent one: track, session and flags field by field, and every car's timing.
+// (Loading re-sorts the cars by number and recomputes what depends on their slots and on all laps:
+// gap texts, the car ahead, averages.)
+void ExpectPulledSession(const SessionSnapshot& loaded, const SessionSnapshot& sent) {
+  EXPECT_EQ(FirstDifference(loaded.Track, sent.Track), "");
+  EXPECT_EQ(FirstDifference(loaded.Session, sent.Session), "");
+  EXPECT_EQ(FirstDifference(loaded.FlagPeriods, sent.FlagPeriods), "");
+  ASSERT_EQ(loaded.Competitors.size(), sent.Competitors.size());
+  for (const TCompetitorInfo& car : sent.Competitors) {
+    SCOPED_TRACE("car " + car.Number.toStdString());
+    const auto same = std::find_if(loaded.Competitors.cbegin(), loaded.Competitors.cend(),
+                                   [&](const TCompetitorInfo& c) { return c.Number == car.Number; });
+    ASSERT_NE(same, loaded.Competitors.cend());
+    EXPECT_EQ(same->Laps, car.Laps);
+    EXPECT_EQ(same->ElapsedTime, car.ElapsedTime);
+    EXPECT_EQ(same->FastLap, car.FastLap);
+    EXPECT_EQ(same->FastTime, car.FastTime);
+    EXPECT_EQ(same->PitStops, car.PitStops);
+    EXPECT_EQ(FirstDifference(same->PitStopTimes, car.PitStopTimes), "");
+    EXPECT_EQ(FirstDifference(same->Stints, car.Stints), "");
+    ASSERT_EQ(same->LapTimes.size(), car.LapTimes.size());
+    for (qsizetype lap = 0; lap < car.LapTimes.size(); ++lap) {
+      EXPECT_EQ(same->LapTimes[lap].LapTime, car.LapTimes[lap].LapTime) << "lap " << lap;
+      EXPECT_EQ(same->LapTimes[lap].ElapsedTime, car.LapTimes[lap].ElapsedTime) << "lap " << lap;
+      EXPECT_EQ(FirstDifference(same->LapTimes[lap].Sections, car.LapTimes[lap].Sections), "")
+          << "lap " << lap;
+    }
+  }
+}
+
+// Both sessions hold the same values, field by field, car by car (matched by number).
+void ExpectSameSession(const SessionSnapshot& oursAsIs, const SessionSnapshot& theirsAsIs, const char* what) {
+  SCOPED_TRACE(what);
+  const SessionSnapshot ours = WithoutLocalValues(oursAsIs), theirs = WithoutLocalValues(theirsAsIs);
+  EXPECT_EQ(FirstDifference(ours.Track, theirs.Track), "");
+  EXPECT_EQ(FirstDifference(ours.Session, theirs.Session), "");
+  EXPECT_EQ(FirstDifference(ours.FlagPeriods, theirs.FlagPeriods), "");
+  ASSERT_EQ(ours.Competitors.size(), theirs.Competitors.size());
+  for (const TCompetitorInfo& car : theirs.Competitors) {
+    const auto same = std::find_if(ours.Competitors.cbegin(), ours.Competitors.cend(),
+                                   [&](const TCompetitorInfo& c) { return c.Number == car.Number; });
+    ASSERT_NE(same, ours.Competitors.cend()) << car.Number.toStdString();
+    EXPECT_EQ(FirstDifference(*same, car), "") << "car " << car.Number.toStdString();
+  }
+}
+
+class RelayMainWindowTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ResetModelGlobals();
+    InstallDialogs(&dialogs_);
+    SetCommandLineParams({"-offline"});
+    QDir().mkpath(dir_.filePath("data"));
+  }
+  void TearDown() override {
+    form_.reset();
+    CloseSessionDatabase();
+    InstallDialogs(nullptr);
+    SetCommandLineParams({});
+    ResetModelGlobals();
+  }
+  void Open() {
+    form_ = std::make_unique<TfrmMain>(test::TestStartupEnvironment(dir_));
+    ASSERT_TRUE(form_->StartupOK);
+    form_->show();
+  }
+  QString LastAnnouncement() const {
+    const QListWidget& list = *form_->lstAnnouncements;
+    return list.count() ? list.item(list.count() - 1)->text() : QString();
+  }
+  // "Get Session" from the menu, answering the prompts with the server and `replace` to the question.
+  void GetSession(quint16 port, bool replace = true) {
+    dialogs_.QueueInput(QStringLiteral("127.0.0.1"));
+    dialogs_.QueueInput(QString::number(port));
+    dialogs_.QueueAnswer(replace ? YesButton : NoAnswerButton);
+    form_->Item("mnuGetSession")->trigger();
+    ASSERT_TRUE(form_->ClientSocket->Active());
+    ASSERT_TRUE(WaitFor([&] { return !form_->ClientSocket->Active(); }));
+  }
+  // The live decoding works: a heartbeat put in the buffer is decoded by the next tick.
+  void ExpectDecodingGoesOn() {
+    EXPECT_FALSE(form_->Dispatcher()->Processing);
+    ClearInput();
+    AppendInput(
+        "$F\xa6"
+        "9\xa6"
+        "00:00:00\xa6"
+        "00:00:00\xa6"
+        "00:00:00\xa6"
+        "Green \r\n");
+    form_->ProcessInputTimer();
+    EXPECT_EQ(InputLength(), 0);
+    EXPECT_GT(form_->Dispatcher()->LastDrain().messages, 0);
+  }
+  void DecodeRace(int cars, int laps) {
+    FeedSimOptions options;
+    options.seed = 3;
+    options.cars = cars;
+    options.laps = laps;
+    race_.Decode(options);
+  }
+
+  test::DecodedRace race_;
+  QTemporaryDir dir_;
+  ScriptedDialogs dialogs_;
+  std::unique_ptr<TfrmMain> form_;
+};
+
+TEST_F(RelayMainWindowTest, TheSecondCopyFollowsTheFirstsRelayAndPullsItsSessionFieldByField) {
+  const QStringList race{"--seed", "8", "--cars", "5", "--laps", "4", "--start", "1700000000"};
+  const QList<QByteArray> sent = test::SimulatedLines(race);
+  const quint16 feedPort = FreePort(), relayPort = FreePort();
+
+  // The first copy: the program itself, fed by the simulator, its relay switched on in its settings.
+  QTemporaryDir firstDir;
+  {
+    IniFile ini(firstDir.filePath("tarvik.ini"));
+    ini.WriteString("Primary", "Addr", "127.0.0.1");
+    ini.WriteString("Primary", "Port", QString::number(feedPort));
+    ini.WriteString("RelayServer", "Address", "127.0.0.1");
+    ini.WriteString("RelayServer", "Port", QString::number(relayPort));
+    ini.WriteBool("frmMain", "mnuRelayServer", true);
+    ini.WriteBool("frmMain", "mnuConnecttoTimingScoring", true);
+    ini.UpdateFile();
+  }
+  QProcess first;
+  first.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("QT_QPA_PLATFORM", "offscreen");
+  // Its registry and per-user folders stay in its own temporary folder.
+  environment.insert("XDG_CONFIG_HOME", firstDir.filePath("config"));
+  environment.insert("XDG_DATA_HOME", firstDir.filePath("share"));
+  first.setProcessEnvironment(environment);
+  first.start(QCoreApplication::applicationDirPath() + "/../src/tarvik",
+              {"--data-dir", firstDir.path(), "--unattended"});
+  struct Stop {
+    QProcess& p;
+    ~Stop() {
+      p.kill();
+      p.waitForFinished();
+    }
+  } stopFirst{first};
+
+  // The second copy: this window, whose timing server is the first copy's relay.
+  {
+    IniFile ini(dir_.filePath("data/tarvik.ini"));
+    ini.WriteString("Primary", "Addr", "127.0.0.1");
+    ini.WriteString("Primary", "Port", QString::number(relayPort));
+    ini.UpdateFile();
+  }
+  Open();
+  form_->mnuConnecttoTimingScoring->setChecked(true);
+  form_->ConnectToTimingScoring(nullptr);
+  TInputThread& input = *form_->FeedConnection()->InputThread();
+  ASSERT_TRUE(WaitFor([&] { return input.LinesReceived() >= 1; }, 60000))
+      << "the first copy's relay never answered";
+
+  // Only now the race starts: the first copy connects to the simulator on its next attempt.
+  QProcess simulator;
+  simulator.start(test::FeedsimProgram(),
+                  race + QStringList{"--speed", "0", "--port", QString::number(feedPort)});
+  struct Stop stopSimulator {
+    simulator
+  };
+  ASSERT_TRUE(WaitFor([&] { return input.LinesReceived() >= sent.size() + 1; }, 60000))
+      << input.LinesReceived() << " of " << sent.size() + 1;
+  ASSERT_TRUE(WaitFor([&] { return InputLength() == 0; }));
+  // The relay's own greeting comes first; then every line of the race, in order. The race ends cold,
+  // which closes its session: its lines are in the session's log, renamed when it closed.
+  ASSERT_TRUE(WaitFor([&] { return !form_->SessionLogName.isEmpty(); }));
+  QList<QByteArray> log = test::FeedLinesOf(test::LogLines(form_->SessionLogName));
+  ASSERT_FALSE(log.isEmpty());
+  EXPECT_EQ(log.takeFirst(), "Tarvik Relay Server\r\n");
+  ASSERT_EQ(log.size(), sent.size());
+  for (qsizetype i = 0; i < sent.size(); ++i)
+    ASSERT_EQ(log[i].toStdString(), sent[i].toStdString()) << "line " << i;
+  QElapsedTimer settle;  // the first copy's last processing ticks
+  settle.start();
+  WaitFor([&] { return settle.elapsed() > 1500; });
+  SessionSnapshot decodedHere;
+  ASSERT_TRUE(ReadSessionSnapshot(LiveSnapshot(), decodedHere));
+
+  GetSession(relayPort);
+  EXPECT_TRUE(LastAnnouncement().startsWith("Session Processed: ")) << LastAnnouncement().toStdString();
+  QFile received(DataFolder + "instream.bin");
+  ASSERT_TRUE(received.open(QIODevice::ReadOnly));
+  SessionSnapshot theirs, loaded;
+  ASSERT_TRUE(ReadSessionSnapshot(DecompressBytes(received.readAll()), theirs));
+  ASSERT_TRUE(ReadSessionSnapshot(LiveSnapshot(), loaded));
+  ExpectSameSession(decodedHere, theirs, "decoded from the relay");
+  ExpectPulledSession(loaded, theirs);
+  ExpectDecodingGoesOn();
+  EXPECT_FALSE(test::SaveArtifact(form_->grab().toImage(), "main_window_get_session").isEmpty());
+}
+
+// A peer that sends something that cannot be trusted: each is refused with its reason, the live model
+// stays as it was and the live decoding goes on.
+TEST_F(RelayMainWindowTest, APeerThatCannotBeTrustedIsRefusedAndTheLiveModelStays) {
+  struct Case {
+    const char* name;
+    QByteArray answer;
+    bool close;
+    const char* reason;
+  };
+  const QByteArray tooLarge = "SIZE:" + QByteArray::number(kMaxTransferBytes + 1) + "\r\n";
+  QByteArray broken = CompressBytes(LiveSnapshot() + QByteArray(3000, 'x'));
+  broken[broken.size() / 2] = char(~broken[broken.size() / 2]);
+  const Case cases[] = {
+      {"non-number size", "Tarvik Relay Server\r\nSIZE:12x4\r\n", false, "is not a number"},
+      {"size over the cap", tooLarge, false, "above the limit"},
+      {"broken zlib", "SIZE:" + QByteArray::number(broken.size()) + "\r\n" + broken, true,
+       "does not inflate"},
+      {"drop mid-transfer", "SIZE:5000\r\n" + QByteArray(1000, 'z'), true, "after 1000 of 5000 bytes"},
+      {"silent peer", "Tarvik Relay Server\r\n", false, "no answer within"},
+  };
+  Open();
+  form_->tmrDisplay->stop();  // its status step writes the session's clock texts back
+  DecodeRace(4, 3);
+  form_->ClientSocket->TimeoutMs = 1000;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QByteArray before = LiveSnapshot();
+    QTcpServer peer;
+    ASSERT_TRUE(peer.listen(QHostAddress::LocalHost, 0));
+    QObject::connect(&peer, &QTcpServer::newConnection, [&] {
+      QTcpSocket* socket = peer.nextPendingConnection();
+      QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, c] {
+        if (!socket->readAll().contains("$GETSESSION COMPRESSED\r\n")) return;
+        socket->write(c.answer);
+        if (c.close) socket->disconnectFromHost();
+      });
+    });
+    GetSession(peer.serverPort());
+    EXPECT_TRUE(form_->txtAnnouncements->text().startsWith("Get Session - Refused: "));
+    EXPECT_TRUE(LastAnnouncement().contains(c.reason)) << LastAnnouncement().toStdString();
+    EXPECT_TRUE(LiveSnapshot() == before);
+    ExpectDecodingGoesOn();
+  }
+}
+
+TEST_F(RelayMainWindowTest, TheUserIsAskedBeforeTheLiveSessionIsReplacedAndCanAbort) {
+  Open();
+  DecodeRace(3, 2);
+  const QByteArray theirs = CompressBytes(LiveSnapshot());
+  ResetModelGlobals();
+  const QByteArray before = LiveSnapshot();
+  QTcpServer peer;
+  ASSERT_TRUE(peer.listen(QHostAddress::LocalHost, 0));
+  bool answer = true;
+  QObject::connect(&peer, &QTcpServer::newConnection, [&] {
+    QTcpSocket* socket = peer.nextPendingConnection();
+    QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, theirs, &answer] {
+      if (answer) socket->write("SIZE:" + QByteArray::number(theirs.size()) + "\r\n" + theirs);
+    });
+  });
+  GetSession(peer.serverPort(), false);
+  EXPECT_TRUE(dialogs_.Texts().last().startsWith("Replace the live session with the session of 127.0.0.1:"))
+      << dialogs_.Texts().last().toStdString();
+  EXPECT_EQ(LiveSnapshot(), before);
+  EXPECT_FALSE(form_->Dispatcher()->Processing);
+
+  // Chosen again during a transfer, the command offers to abort it.
+  answer = false;
+  dialogs_.QueueInput(QStringLiteral("127.0.0.1"));
+  dialogs_.QueueInput(QString::number(peer.serverPort()));
+  form_->Item("mnuGetSession")->trigger();
+  ASSERT_TRUE(WaitFor([&] { return form_->Dispatcher()->Processing; }));
+  dialogs_.QueueAnswer(AbortButton);
+  form_->Item("mnuGetSession")->trigger();
+  EXPECT_FALSE(form_->ClientSocket->Active());
+  EXPECT_TRUE(form_->txtAnnouncements->text().startsWith("Get Session - Aborted: 0.000/-0.001 KB ("))
+      << form_->txtAnnouncements->text().toStdString();
+  EXPECT_TRUE(LastAnnouncement().startsWith("Get Session Aborted @ "));
+  ExpectDecodingGoesOn();
+
+  // Cancel at the port prompt keeps the new address and does not connect.
+  dialogs_.QueueInput(QStringLiteral("10.9.8.7"));
+  dialogs_.QueueInput(std::nullopt);
+  form_->Item("mnuGetSession")->trigger();
+  EXPECT_FALSE(form_->ClientSocket->Active());
+  EXPECT_EQ(form_->Settings.ClientSocket.addr, "10.9.8.7");
+}
+
+TEST_F(RelayMainWindowTest, TheRelaySwitchListensAsAskedAndRefusesItsOwnFeedPort) {
+  Open();
+  QAction* item = form_->Item("mnuRelayServer");
+  dialogs_.QueueInput(QStringLiteral("127.0.0.1"));
+  dialogs_.QueueInput(QStringLiteral("0"));
+  item->trigger();
+  EXPECT_TRUE(item->isChecked());
+  EXPECT_TRUE(form_->RelayServer->Listening());
+  EXPECT_EQ(item->text(), "Relay Server (0)");
+  QTcpSocket client;
+  client.connectToHost("127.0.0.1", form_->RelayServer->ServerPort());
+  ASSERT_TRUE(WaitFor([&] { return form_->RelayServer->ClientCount() == 1; }));
+  EXPECT_EQ(item->text().toStdString(), "Relay Server (0) - 1") << LastAnnouncement().toStdString();
+  item->trigger();
+  EXPECT_FALSE(form_->RelayServer->Listening());
+  EXPECT_EQ(item->text().toStdString(), "Relay Server");
+
+  // The relay on the port of this copy's own feed server on this machine would feed itself.
+  const quint16 port = FreePort();
+  form_->CreateInputThread();
+  TInputThread& input = *form_->FeedConnection()->InputThread();
+  form_->Settings.RelayServer = {"127.0.0.1", QString::number(port)};
+  for (const char* address : {"LOCALHOST", "127.0.0.1", "10.0.0.1"}) {
+    SCOPED_TRACE(address);
+    input.SetSocketServer(address, QString::number(port));
+    dialogs_.Clear();
+    item->setChecked(true);
+    form_->toggleRelayServer(nullptr);
+    const bool conflict = QByteArray(address) != "10.0.0.1";
+    EXPECT_EQ(item->isChecked(), !conflict);
+    EXPECT_EQ(form_->RelayServer->Listening(), !conflict);
+    EXPECT_EQ(!dialogs_.Texts().isEmpty() && dialogs_.Texts().first().contains("cannot be the same."),
+              conflict);
+  }
+  // A call with no sender while it listens changes nothing.
+  form_->toggleRelayServer(nullptr);
+  EXPECT_TRUE(form_->RelayServer->Listening());
+}
+
+TEST_F(RelayMainWindowTest, RestoreSessionBringsTheSessionBackAndAlwaysResumesTheInput) {
+  Open();
+  DecodeRace(4, 3);
+  const qsizetype cars = Competitors.size();
+  ASSERT_EQ(cars, 4);
+  CloseSessionDatabase();
+  const QString file = dir_.filePath("Track_Race_1.abs");
+  ASSERT_TRUE(QFile::copy(race_.DatabaseFile(), file));
+  ResetModelGlobals();
+  form_->CreateInputThread();
+  TInputThread& input = *form_->FeedConnection()->InputThread();
+  TfrmAlert alert(form_.get());
+  Forms.frmAlert = &alert;
+  struct Release {
+    ~Release() { Forms.frmAlert = nullptr; }
+  } release;
+
+  const bool processing = form_->tmrProcessInput->Enabled();
+  dialogs_.QueueFileName(file);
+  form_->Item("mnuRestoreSession")->trigger();
+  EXPECT_EQ(Competitors.size(), cars) << LastAnnouncement().toStdString();
+  EXPECT_EQ(Forms.frmAlert->AlertText, "Loading Session \r\nTrack Race 1");
+  EXPECT_FALSE(Forms.frmAlert->isVisible());
+  EXPECT_FALSE(input.Paused());
+  EXPECT_EQ(form_->tmrProcessInput->Enabled(), processing);
+  EXPECT_TRUE(form_->windowTitle().startsWith(QString(kApplicationTitle) + " - Tarvik [VANTORCAR] "))
+      << form_->windowTitle().toStdString();
+  EXPECT_TRUE(form_->windowTitle().endsWith(" (" + LiveSessionInfo.SessionCode + ")"));
+  EXPECT_EQ(dialogs_.Calls().last().title.toStdString(), "Open Session to load");
+
+  // A file that is no database: the restore fails, and still the input resumes and the banner goes.
+  const QString broken = dir_.filePath("broken.abs");
+  QFile junk(broken);
+  ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+  junk.write(QByteArray(4096, 'j'));
+  junk.close();
+  dialogs_.QueueFileName(broken);
+  form_->Item("mnuRestoreSession")->trigger();
+  EXPECT_FALSE(Forms.frmAlert->isVisible());
+  EXPECT_FALSE(input.Paused());
+  EXPECT_EQ(form_->tmrProcessInput->Enabled(), processing);
+  ExpectDecodingGoesOn();
+
+  // Cancelling the file dialog changes nothing and resumes the input.
+  form_->Item("mnuRestoreSession")->trigger();
+  EXPECT_FALSE(input.Paused());
+}
+
+TEST_F(RelayMainWindowTest, RecalculatePassesCountsAgainAndReportsItsIterations) {
+  Open();
+  DecodeRace(5, 4);
+  form_->Item("mnuRecalculatePasses")->trigger();
+  ASSERT_FALSE(dialogs_.Texts().isEmpty());
+  const QString text = dialogs_.Texts().last();
+  EXPECT_TRUE(text.startsWith("Recalculate Passes (")) << text.toStdString();
+  EXPECT_TRUE(text.contains(" iterations) took ") && text.endsWith(" s.")) << text.toStdString();
+  EXPECT_GT(text.section('(', 1).section(' ', 0, 0).toInt(), 0);
+}
+
+}  // namespace
+}  // namespace tarvik

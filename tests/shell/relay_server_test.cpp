@@ -1,0 +1,173 @@
+// The relay server over loopback: greeting and feed lines, the session request with its slots, the
+// snapshot shared between requests close together, and who may connect.
+#include "shell/relay_server.h"
+
+#include <gtest/gtest.h>
+
+#include <QTcpSocket>
+
+#include "common/stream_compression.h"
+#include "shell/session_transfer.h"
+#include "wait_for.h"
+
+namespace tarvik {
+namespace {
+
+using test::WaitFor;
+
+class RelayServerTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    server_.Hooks.Announce = [this](const QString& text) { announcements_.append(text); };
+    server_.Hooks.TakeSnapshot = [this] {
+      ++snapshots_;
+      return QByteArray("session snapshot ") + QByteArray::number(snapshots_);
+    };
+  }
+  void Listen(RelayServerSettings settings = {}) {
+    settings.port = "0";
+    QString error;
+    ASSERT_TRUE(server_.Listen(settings, &error)) << error.toStdString();
+  }
+  std::unique_ptr<QTcpSocket> Client() {
+    auto socket = std::make_unique<QTcpSocket>();
+    socket->connectToHost("127.0.0.1", server_.ServerPort());
+    // A refused client may be closed again before it is seen connected.
+    EXPECT_TRUE(WaitFor([&] {
+      return socket->state() == QAbstractSocket::ConnectedState ||
+             socket->state() == QAbstractSocket::UnconnectedState;
+    }));
+    return socket;
+  }
+  // Reads until the socket holds `count` lines; the lines with their CR LF.
+  static QList<QByteArray> Lines(QTcpSocket& socket, int count) {
+    QList<QByteArray> lines;
+    WaitFor(
+        [&] {
+          while (socket.canReadLine()) lines.append(socket.readLine());
+          return lines.size() >= count;
+        },
+        5000);
+    return lines;
+  }
+  // Everything until the server closes the connection.
+  static QByteArray UntilClosed(QTcpSocket& socket) {
+    QByteArray all;
+    WaitFor([&] {
+      all += socket.readAll();
+      return socket.state() == QAbstractSocket::UnconnectedState;
+    });
+    return all + socket.readAll();
+  }
+
+  TRelayServer server_;
+  QStringList announcements_;
+  int snapshots_ = 0;
+};
+
+TEST_F(RelayServerTest, AClientIsGreetedAndGetsEveryFeedLineAsReceived) {
+  Listen();
+  auto client = Client();
+  ASSERT_TRUE(WaitFor([&] { return server_.ClientCount() == 1; }));
+  server_.RelayLine(
+      "$H\xa6"
+      "1\r\n");
+  server_.RelayLine(
+      "$F\xa6"
+      "2\r\n");
+  EXPECT_EQ(Lines(*client, 3), (QList<QByteArray>{"Tarvik Relay Server\r\n",
+                                                  "$H\xa6"
+                                                  "1\r\n",
+                                                  "$F\xa6"
+                                                  "2\r\n"}));
+}
+
+TEST_F(RelayServerTest, ARequestIsAnsweredWithTheCompressedSnapshotThenTheConnectionCloses) {
+  Listen();
+  auto client = Client();
+  ASSERT_EQ(Lines(*client, 1).size(), 1);
+  // Containment, not equality, makes a request.
+  client->write("please $GETSESSION now\r\n");
+  ASSERT_TRUE(WaitFor([&] { return server_.SendingCount() == 1 || server_.ClientCount() == 0; }));
+  server_.RelayLine(
+      "$H\xa6"
+      "after the request\r\n");
+  SessionTransferReceiver receiver;
+  const QByteArray answer = UntilClosed(*client);
+  ASSERT_EQ(receiver.Feed(answer), SessionTransferReceiver::State::Complete) << answer.toStdString();
+  EXPECT_EQ(DecompressBytes(receiver.Data()), "session snapshot 1");
+  EXPECT_TRUE(answer.endsWith("TRANSFER COMPLETE.\r\n"));
+  EXPECT_FALSE(answer.contains("after the request"));
+  EXPECT_TRUE(WaitFor([&] { return server_.ClientCount() == 0; }));
+  EXPECT_TRUE(announcements_.first().startsWith("Session requested by: 127.0.0.1 Creating Snapshot "));
+  EXPECT_TRUE(announcements_.last().startsWith("Session Sent to: 127.0.0.1 ("));
+}
+
+TEST_F(RelayServerTest, RequestsCloseTogetherShareOneSnapshotEachInItsOwnSlot) {
+  Listen();
+  auto first = Client();
+  auto second = Client();
+  auto follower = Client();
+  first->write("$GETSESSION COMPRESSED\r\n");
+  second->write("$GETSESSION COMPRESSED\r\n");
+  const QByteArray a = UntilClosed(*first);
+  const QByteArray b = UntilClosed(*second);
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(snapshots_, 1);
+  // The client that did not ask still follows the feed.
+  server_.RelayLine(
+      "$H\xa6"
+      "3\r\n");
+  EXPECT_EQ(Lines(*follower, 2).value(1),
+            "$H\xa6"
+            "3\r\n");
+}
+
+TEST_F(RelayServerTest, OnlyAllowedPeersAndNoMoreThanTheLimitAreServed) {
+  RelayServerSettings settings;
+  settings.maxClients = 2;
+  Listen(settings);
+  auto first = Client();
+  auto second = Client();
+  ASSERT_TRUE(WaitFor([&] { return server_.ClientCount() == 2; }));
+  auto third = Client();
+  EXPECT_TRUE(WaitFor([&] { return third->state() == QAbstractSocket::UnconnectedState; }));
+  EXPECT_EQ(server_.ClientCount(), 2);
+  EXPECT_TRUE(announcements_.last().startsWith("Relay Server refused 127.0.0.1"));
+
+  settings.maxClients = 8;
+  settings.allowedPeers = {"10.1.2.3"};
+  Listen(settings);
+  auto stranger = Client();
+  EXPECT_TRUE(WaitFor([&] { return stranger->state() == QAbstractSocket::UnconnectedState; }));
+  EXPECT_EQ(server_.ClientCount(), 0);
+  settings.allowedPeers = {"10.1.2.3", "127.0.0.1"};
+  Listen(settings);
+  auto friendly = Client();
+  EXPECT_EQ(Lines(*friendly, 1).value(0), "Tarvik Relay Server\r\n");
+}
+
+TEST_F(RelayServerTest, AClientThatStopsReadingIsDroppedOnceItsBacklogIsFull) {
+  RelayServerSettings settings;
+  settings.maxBacklogBytes = 256 * 1024;
+  Listen(settings);
+  auto stalled = Client();
+  stalled->setReadBufferSize(1);
+  ASSERT_TRUE(WaitFor([&] { return server_.ClientCount() == 1; }));
+  const QByteArray line = QByteArray(1000, 'x') + "\r\n";
+  for (int i = 0; i < 100000 && server_.ClientCount() == 1; ++i) server_.RelayLine(line);
+  EXPECT_TRUE(WaitFor([&] { return server_.ClientCount() == 0; }));
+  EXPECT_TRUE(announcements_.last().startsWith("Relay Server dropped 127.0.0.1 (not reading)"));
+}
+
+TEST_F(RelayServerTest, ANameThatIsNoAddressOrPortIsRefused) {
+  QString error;
+  EXPECT_FALSE(server_.Listen({"example.org", "9000", {}, 8}, &error));
+  EXPECT_TRUE(error.contains("example.org"));
+  EXPECT_FALSE(server_.Listen({"127.0.0.1", "90000", {}, 8}, &error));
+  EXPECT_FALSE(server_.Listen({"127.0.0.1", "0", {"peer?"}, 8}, &error));
+  EXPECT_FALSE(server_.Listening());
+}
+
+}  // namespace
+}  // namespace tarvik

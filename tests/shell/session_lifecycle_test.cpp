@@ -1,0 +1,248 @@
+// A race weekend through the main window: the timing server sends a practice, a qualifying and a race
+// (three session codes) over one connection. Each session is closed when its track goes cold, the
+// model is cleared for the next, each session's rows land in its own "<event>_<code>.abs", each gets
+// a ".bin" snapshot, and each raw log ends up named after its session. Loading a ".bin" back gives
+// the session exactly as it was saved.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "common/application_title.h"
+#include "common/install_location.h"
+#include "common/stream_compression.h"
+#include "feed_simulator.h"
+#include "model/model_globals.h"
+#include "model/record_compare.h"
+#include "model/session_database.h"
+#include "model/session_snapshot.h"
+#include "shell/connected_main_window.h"
+#include "shell/session_files.h"
+
+namespace tarvik {
+namespace {
+
+using test::WaitFor;
+
+struct WeekendSession {
+  SessionKind kind;
+  int cars;
+  int laps;
+  QByteArray code;
+  QString runName;
+};
+
+// Each session has its own number of cars, so a car left over from the one before shows.
+const QList<WeekendSession> kWeekend = {
+    {SessionKind::Practice, 5, 3, "P.I", "Practice"},
+    {SessionKind::Qualifying, 4, 2, "Q.I", "Qualifying"},
+    {SessionKind::Race, 3, 4, "R.I", "Race"},
+};
+
+FeedSimSession Generate(const WeekendSession& weekend, int run) {
+  FeedSimOptions options;
+  options.seed = 21;
+  options.cars = weekend.cars;
+  options.laps = weekend.laps;
+  options.session = weekend.kind;
+  options.runId = run;
+  return FeedSimulator(options).Generate();
+}
+
+QByteArray Joined(const QList<FeedSimEvent>& events) {
+  QByteArray all;
+  for (const FeedSimEvent& event : events) all += event.line;
+  return all;
+}
+
+qsizetype FirstHeartbeat(const FeedSimSession& session) {
+  for (qsizetype i = 0; i < session.events.size(); ++i)
+    if (session.events[i].line.startsWith("$H")) return i;
+  return 0;
+}
+
+QByteArray FileBytes(const QString& fileName) {
+  QFile file(fileName);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class SessionLifecycleTest : public test::ConnectedMainWindowTest {
+ protected:
+  // Sends a session as a timing server does between sessions: its first heartbeat tells the new
+  // session; the rest follows once the program has started the session's log.
+  void Serve(const FeedSimSession& session, bool first) {
+    if (!first) {
+      Send(Joined(session.events.mid(0, FirstHeartbeat(session) + 1)));
+      ASSERT_TRUE(WaitFor([&] { return TheRawFeedLog.SessionCode() == session.sessionCode; }));
+    }
+    Send(Joined(first ? session.events : session.events.mid(FirstHeartbeat(session) + 1)));
+    // The track turning cold closes the session: its log takes its final name.
+    ASSERT_TRUE(WaitFor([&] { return form_->SessionLogName.contains("_(" + session.sessionCode + ")_"); }))
+        << "session " << session.sessionCode.constData() << " was not closed";
+  }
+};
+
+int64_t CompletedLaps(const FeedSimSession& session) {
+  return std::count_if(session.events.begin(), session.events.end(),
+                       [](const FeedSimEvent& event) { return event.line.startsWith("$C"); });
+}
+
+int64_t Count(const QString& databaseFile, const QString& sql) {
+  Database db;
+  db.Open(databaseFile);
+  return db.QueryValue(sql).toLongLong();
+}
+
+TEST_F(SessionLifecycleTest, EachSessionOfAWeekendIsClosedClearedAndKeptInItsOwnFiles) {
+  QList<FeedSimSession> sessions;
+  for (int i = 0; i < kWeekend.size(); ++i) sessions.append(Generate(kWeekend[i], i + 1));
+  Connect();
+  for (int i = 0; i < sessions.size(); ++i) {
+    Serve(sessions[i], i == 0);
+    // Closing keeps the session on screen: exactly this session's cars, with every lap they drove.
+    ASSERT_EQ(Competitors.size(), kWeekend[i].cars) << kWeekend[i].runName.toStdString();
+    for (const FeedSimStanding& standing : sessions[i].standings) {
+      const auto car = std::find_if(Competitors.begin(), Competitors.end(),
+                                    [&](const TCompetitorInfo& c) { return c.CarNo == standing.number; });
+      ASSERT_NE(car, Competitors.end());
+      EXPECT_EQ(car->Laps, standing.laps) << standing.number.constData();
+    }
+  }
+
+  const QString event = QString::fromLatin1("Harlow Park Grand Prix");
+  for (int i = 0; i < sessions.size(); ++i) {
+    const FeedSimSession& session = sessions[i];
+    const QString code = QString::fromLatin1(session.sessionCode);
+    SCOPED_TRACE(code.toStdString());
+
+    // The session's own database holds its laps and no other session's.
+    const QString database = SessionDatabaseFolder() + event + "_" + code + ".abs";
+    ASSERT_TRUE(QFileInfo::exists(database));
+    EXPECT_EQ(Count(database, "SELECT COUNT(*) FROM SessionLog"), CompletedLaps(session));
+    EXPECT_EQ(Count(database, "SELECT COUNT(*) FROM SessionLog WHERE SessionCode <> '" + code + "'"), 0);
+    EXPECT_EQ(Count(database, "SELECT COUNT(*) FROM Competitors"), kWeekend[i].cars);
+
+    // The snapshot sits beside it, named with the session code.
+    const QString snapshot = SessionDatabaseFolder() + event + "_" +
+                             QString::fromLatin1(session.record.track.venue) + "_" + kWeekend[i].runName +
+                             "_" + code + ".bin";
+    EXPECT_TRUE(QFileInfo::exists(snapshot)) << snapshot.toStdString();
+
+    // The raw log is named after the session and holds every line of it after the first heartbeat
+    // (which told the program a new session had begun and went to the log between sessions).
+    const QStringList logs =
+        QDir(RawLogFolder()).entryList({"*-" + kWeekend[i].runName + "_(" + code + ")_*.log"});
+    ASSERT_EQ(logs.size(), 1);
+    const QByteArray log = FileBytes(RawLogFolder() + logs.first());
+    EXPECT_TRUE(log.contains(Joined(session.events.mid(FirstHeartbeat(session) + 1))));
+    EXPECT_TRUE(log.contains("*** Close Session - " + event.toLatin1() + " (" + session.sessionCode + ")"));
+  }
+
+  // No session database was ever named from a cleared session: only the three sessions' files and
+  // the weather file are there.
+  QStringList databases = QDir(SessionDatabaseFolder()).entryList({"*.abs"});
+  databases.removeIf([](const QString& name) { return name.endsWith("_Weather.abs"); });
+  databases.sort();
+  EXPECT_EQ(databases, QStringList({event + "_P.I.abs", event + "_Q.I.abs", event + "_R.I.abs"}));
+
+  // The race's ".bin" holds the race field by field as it stood when it closed.
+  const QString folder =
+      SessionDatabaseFolder() + event + "_" + QString::fromLatin1(sessions[0].record.track.venue) + "_";
+  SessionSnapshot saved;
+  QString error;
+  ASSERT_TRUE(ReadSessionSnapshot(DecompressBytes(FileBytes(folder + "Race_R.I.bin")), saved, &error))
+      << error.toStdString();
+  EXPECT_EQ(FirstDifference(saved.Track, TrackData), "");
+  EXPECT_EQ(FirstDifference(saved.Session, LiveSessionInfo), "");
+  EXPECT_EQ(FirstDifference(saved.FlagPeriods, FlagPeriods), "");
+  ASSERT_EQ(saved.Competitors.size(), Competitors.size());
+  for (qsizetype slot = 0; slot < Competitors.size(); ++slot)
+    EXPECT_EQ(FirstDifference(saved.Competitors[slot], Competitors[slot]), "") << "slot " << slot;
+  const ArrayOfCompetitors race = Competitors;
+
+  // Load Session takes the practice back, then the race (its extension in capitals is still a
+  // snapshot file), and says what it loaded.
+  dialogs_.QueueFileName(folder + "Practice_P.I.bin");
+  form_->LoadSessionStream(form_->Item("mnuLoadStream"));
+  EXPECT_EQ(Competitors.size(), kWeekend[0].cars);
+  ASSERT_TRUE(QFile::rename(folder + "Race_R.I.bin", folder + "Race_R.I.BIN"));
+  dialogs_.QueueFileName(folder + "Race_R.I.BIN");
+  form_->LoadSessionStream(form_->Item("mnuLoadStream"));
+  ASSERT_EQ(Competitors.size(), race.size());
+  for (const TCompetitorInfo& before : race) {
+    const auto after = std::find_if(Competitors.begin(), Competitors.end(),
+                                    [&](const TCompetitorInfo& c) { return c.Number == before.Number; });
+    ASSERT_NE(after, Competitors.end());
+    EXPECT_EQ(after->Laps, before.Laps);
+    EXPECT_EQ(after->FastTime, before.FastTime);
+    EXPECT_EQ(after->ElapsedTime, before.ElapsedTime);
+    EXPECT_EQ(after->LapTimes.size(), before.LapTimes.size());
+  }
+  EXPECT_EQ(
+      form_->lstAnnouncements->findItems("Session Loaded " + folder + "Race_R.I.BIN", Qt::MatchStartsWith)
+          .size(),
+      1);
+}
+
+// File > New > Session by hand: the model empties and the default database starts empty, but rows an
+// earlier session left in the default file move to a stamped file instead of being deleted. Copy
+// Database proposes the file's own name with the time and copies every row.
+TEST_F(SessionLifecycleTest, ANewSessionByHandKeepsTheDefaultFilesRowsAndCopyDatabaseCopiesThem) {
+  const QString defaultFile = form_->DefaultDatabaseName();
+  ASSERT_EQ(SessionDatabaseFileName(), defaultFile);
+  SessionDatabase.Execute("INSERT INTO SessionLog (SessionCode, Number, Laps) VALUES ('P.I', '7', 1)");
+  Competitors.resize(2);
+  TrackData.TrackDefinitionText = "$T";
+
+  dialogs_.QueueFileName(dir_.filePath("copy.abs"));
+  form_->mnuCopyDatabaseClick(form_->Item("mnuCopyDatabase"));
+  const ScriptedDialogs::Call& proposal = dialogs_.Calls().last();
+  EXPECT_EQ(proposal.title, "Save Session Database");
+  EXPECT_TRUE(proposal.file.fileName.startsWith(defaultFile + "_"));
+  EXPECT_TRUE(proposal.file.fileName.endsWith(".abs"));
+  EXPECT_EQ(Count(dir_.filePath("copy.abs"), "SELECT COUNT(*) FROM SessionLog"), 1);
+  EXPECT_EQ(form_->lstAnnouncements
+                ->findItems("Database copied to " + dir_.filePath("copy.abs"), Qt::MatchStartsWith)
+                .size(),
+            1);
+
+  form_->Item("mnuNew")->trigger();
+  EXPECT_TRUE(Competitors.isEmpty());
+  EXPECT_TRUE(TrackData.TrackDefinitionText.isEmpty());
+  EXPECT_EQ(SessionDatabaseFileName(), defaultFile);
+  EXPECT_EQ(SessionDatabase.QueryValue("SELECT COUNT(*) FROM SessionLog").toLongLong(), 0);
+  const QStringList stamped = QDir(QFileInfo(defaultFile).absolutePath())
+                                  .entryList({QFileInfo(defaultFile).completeBaseName() + "_20*.abs"});
+  ASSERT_EQ(stamped.size(), 1);
+  EXPECT_EQ(
+      Count(QFileInfo(defaultFile).absolutePath() + "/" + stamped.first(), "SELECT COUNT(*) FROM SessionLog"),
+      1);
+  EXPECT_FALSE(form_->Dispatcher()->Processing);
+}
+
+// The session's log cannot take its final name (a folder of that name is in the way): it keeps the
+// name it has, the feed goes on into the intersession log, and the announcement says so.
+TEST_F(SessionLifecycleTest, ALogThatCannotBeRenamedKeepsItsNameAndSaysSo) {
+  const FeedSimSession practice = Generate(kWeekend[0], 1);
+  const QByteArray all = Joined(practice.events);
+  const qsizetype cold = all.lastIndexOf("$H");
+  Connect();
+  Send(all.left(cold));
+  ASSERT_TRUE(WaitFor([&] { return Competitors.size() == kWeekend[0].cars && InputLength() < 5; }));
+  const QString log = RawLogFileName;
+  const QString finalName = SessionLogFinalName(LiveSessionInfo, kApplicationTitle);
+  ASSERT_NE(log, finalName);
+  ASSERT_TRUE(QDir().mkpath(finalName));
+  Send(all.mid(cold));
+  ASSERT_TRUE(WaitFor([&] { return !form_->SessionLogName.isEmpty(); }));
+  EXPECT_EQ(form_->SessionLogName, log);
+  EXPECT_TRUE(FileBytes(log).contains("*** Close Session - "));
+  EXPECT_EQ(form_->lstAnnouncements
+                ->findItems("Log NOT renamed to " + finalName + ", it stays " + log, Qt::MatchStartsWith)
+                .size(),
+            1);
+  EXPECT_EQ(RawLogFileName, IntersessionLogName(kApplicationTitle));
+}
+
+}  // namespace
+}  // namespace tarvik

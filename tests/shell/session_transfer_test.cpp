@@ -1,0 +1,74 @@
+// The receiving side of "Get Session" as a byte stream: lines until "SIZE:", exactly the announced
+// bytes, and every way a peer can send something that must be refused.
+#include "shell/session_transfer.h"
+
+#include <gtest/gtest.h>
+
+#include "common/stream_compression.h"
+
+namespace tarvik {
+namespace {
+
+using State = SessionTransferReceiver::State;
+
+TEST(SessionTransferReceiver, TheSnapshotIsExactlyTheAnnouncedBytesInAnyCutOfTheStream) {
+  const QByteArray snapshot = QByteArray("\x78\xda payload \r\n with line ends\n", 32);
+  const QByteArray stream =
+      "Tarvik Relay Server\r\n$H\xa6"
+      "1\xa6"
+      "2\r\nSIZE:" +
+      QByteArray::number(snapshot.size()) + "\r\n" + snapshot + "TRANSFER COMPLETE.\r\n";
+  // Every cut in two, so the size line, the last snapshot byte and the closing line each arrive
+  // alone or together with their neighbours.
+  for (qsizetype cut = 0; cut <= stream.size(); ++cut) {
+    SessionTransferReceiver receiver;
+    receiver.Feed(QByteArrayView(stream).first(cut));
+    EXPECT_EQ(receiver.Feed(QByteArrayView(stream).sliced(cut)), State::Complete) << "cut " << cut;
+    EXPECT_EQ(receiver.Data(), snapshot) << "cut " << cut;
+    EXPECT_EQ(receiver.Size(), snapshot.size());
+  }
+}
+
+TEST(SessionTransferReceiver, ASizeLineThatCannotBeTrustedEndsTheTransfer) {
+  struct Case {
+    const char* name;
+    QByteArray line;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"not a number", "SIZE:12ab\r\n", "is not a number"},
+      {"negative", "SIZE:-5\r\n", "is not a number"},
+      {"empty", "SIZE:\r\n", "is not a number"},
+      {"zero", "SIZE:0\r\n", "the size is 0"},
+      {"over the cap", "SIZE:1001\r\n", "above the limit of 1000 bytes"},
+      {"beyond 64 bits", "SIZE:99999999999999999999999\r\n", "above the limit"},
+  };
+  for (const Case& c : cases) {
+    SessionTransferReceiver receiver(1000);
+    EXPECT_EQ(receiver.Feed(c.line + "abc"), State::Failed) << c.name;
+    EXPECT_TRUE(receiver.Error().contains(c.error)) << c.name << ": " << receiver.Error().toStdString();
+    EXPECT_TRUE(receiver.Data().isEmpty()) << c.name;
+  }
+}
+
+TEST(SessionTransferReceiver, AnEndlessLineBeforeTheSizeIsRefused) {
+  SessionTransferReceiver receiver;
+  const QByteArray chunk(64 * 1024, 'x');
+  State state = State::AwaitingSize;
+  for (int i = 0; i < 20 && state == State::AwaitingSize; ++i) state = receiver.Feed(chunk);
+  EXPECT_EQ(state, State::Failed);
+}
+
+TEST(SessionTransferReceiver, ASnapshotThatDoesNotInflateOrDecodeIsRefused) {
+  SessionSnapshot snapshot;
+  QString error;
+  QByteArray broken = CompressBytes(QByteArray(5000, 'a'));
+  broken[broken.size() / 2] = char(~broken[broken.size() / 2]);
+  EXPECT_FALSE(DecodeTransferredSnapshot(broken, snapshot, &error));
+  EXPECT_TRUE(error.contains("does not inflate")) << error.toStdString();
+  EXPECT_FALSE(DecodeTransferredSnapshot(CompressBytes("not a snapshot"), snapshot, &error));
+  EXPECT_TRUE(error.contains("damaged")) << error.toStdString();
+}
+
+}  // namespace
+}  // namespace tarvik
