@@ -7,6 +7,7 @@
 #include "model/gap_text.h"
 #include "model/model_globals.h"
 #include "model/order_building.h"
+#include "model/view_refresh.h"
 
 namespace tarvik {
 namespace {
@@ -175,11 +176,13 @@ void WritePlacesAndGaps(ArrayOfCompetitors& cars, TArrayOfScoreboard& order, boo
 void WriteLeader(const ArrayOfCompetitors& cars, const TArrayOfScoreboard& order) {
   if (order.size() < 2 || !IsValidSlot(cars, order.at(1).Slot)) return;
   const TCompetitorInfo& leader = cars.at(order.at(1).Slot);
+  // The source record too: a replay snapshot's order leaves the live session's leader alone.
+  TSessionInfo& source = ViewSourceSession();
   ViewSessionInfo.Leader = leader.Number;
-  LiveSessionInfo.Leader = leader.Number;
+  source.Leader = leader.Number;
   if (IsRace(ViewSessionInfo)) {
     ViewSessionInfo.LeaderLap = leader.CurrentLap;
-    LiveSessionInfo.LeaderLap = leader.CurrentLap;
+    source.LeaderLap = leader.CurrentLap;
   } else {
     ViewSessionInfo.TotalLaps = order.last().Value;
   }

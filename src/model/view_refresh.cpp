@@ -20,7 +20,7 @@ constexpr double kShortestTimedSession = 60;
 // nothing computed from the count can overflow.
 constexpr int64_t kMostProjectedLaps = 1000000;
 
-void CopyViewSessionBack() { (ReplayState.Active ? ReplayState.Session : LiveSessionInfo) = ViewSessionInfo; }
+void CopyViewSessionBack() { ViewSourceSession() = ViewSessionInfo; }
 
 bool HasTakenChequeredFlag(const TCompetitorInfo& car) {
   return car.TrackStatus.isEmpty() || car.TrackStatus.startsWith(u'K');
@@ -172,6 +172,20 @@ void PointViewAtSources() {
     ViewRunningOrder = &LiveRunningOrder;
     ViewSessionInfo = LiveSessionInfo;
   }
+}
+
+TSessionInfo& ViewSourceSession() { return ReplayState.Active ? ReplayState.Session : LiveSessionInfo; }
+
+LiveViewScope::LiveViewScope() : replay_(ReplayState.Active) {
+  if (!replay_) return;
+  ReplayState.Active = false;
+  PointViewAtSources();
+}
+
+LiveViewScope::~LiveViewScope() {
+  if (!replay_) return;
+  ReplayState.Active = true;
+  PointViewAtSources();
 }
 
 void RefreshView(TCompetitorInfo& car) {

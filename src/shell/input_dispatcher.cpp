@@ -7,6 +7,7 @@
 #include "model/model_globals.h"
 #include "model/pit_status.h"
 #include "model/session_database.h"
+#include "model/view_refresh.h"
 #include "platform/dialogs.h"
 #include "shell/input_buffer.h"
 #include "shell/raw_feed_log.h"
@@ -379,7 +380,11 @@ void TInputDispatcher::ProcessInput() {
   } guard{Processing};
   ExcelLiveRequest = false;
   Drain drain(*this);
-  drain.Run();
+  {
+    // The feed writes the live model even while the windows show a replay snapshot.
+    const LiveViewScope liveView;
+    drain.Run();
+  }
   Processing = false;
   last_drain_ = drain.Summary();
   drain.Refresh();

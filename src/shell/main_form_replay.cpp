@@ -235,7 +235,15 @@ void TfrmMain::JumpTo(QObject*) {
 }
 
 void TfrmMain::mnuRemoteControlClick(QObject*) {
-  if (Forms.frmReplayRemote) Forms.frmReplayRemote->show();
+  if (!Forms.frmReplayRemote) return;
+  // In order, without handling pending events between them: no nested event loop on the main thread.
+  Forms.frmReplayRemote->Hooks.RefreshPopups = [this] {
+    RefreshCrossingPopups(-1);
+    RefreshBestSplitPopups();
+    RefreshBestLapPopups();
+    RefreshLapPopups();
+  };
+  Forms.frmReplayRemote->show();
 }
 
 void TfrmMain::mnuDisableDBClick(QObject*) { UpdateDatabase = !Item("mnuDisableDB")->isChecked(); }
