@@ -304,6 +304,7 @@ TEST_F(RelayMainWindowTest, TheUserIsAskedBeforeTheLiveSessionIsReplacedAndCanAb
   DecodeRace(3, 2);
   const QByteArray theirs = CompressBytes(LiveSnapshot());
   ResetModelGlobals();
+  form_->tmrDisplay->stop();  // its status step writes the session's clock texts back
   const QByteArray before = LiveSnapshot();
   QTcpServer peer;
   ASSERT_TRUE(peer.listen(QHostAddress::LocalHost, 0));
