@@ -24,7 +24,12 @@ int64_t DecodedRaceEnd() {
     TKastrow decoder;
     decoder.LoadSettings(dir.filePath(QStringLiteral("tarvik.ini")));
     UpdateDatabase = false;
-    DecodeDrains(decoder, SessionDrains(options, 50), false);
+    QByteArray buffer;
+    for (const QByteArray& drain : SessionDrains(options, 50)) {
+      buffer += drain;
+      while (buffer.size() > 4 && decoder.ProcessMessage(buffer) != pmNoMessage) {
+      }
+    }
     int64_t last = 0;
     for (const TCompetitorInfo& car : Competitors)
       if (car.Laps < car.LapTimes.size()) last = std::max(last, car.LapTimes.at(car.Laps).ElapsedTime);
