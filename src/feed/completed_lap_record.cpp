@@ -130,14 +130,14 @@ bool IsYellowChartLap(int32_t lap) {
 // Laps the feed skipped carry no time; their fuel follows from the last timed lap (or the last pit
 // lap, when later) by the flag of the lap chart.
 void FillFuelOfUntimedLaps(TCompetitorInfo& car, int32_t l) {
-  if (car.FuelEconomyGreen <= 0 || l <= 0 || car.LapTimes[l - 1].LapTime != 0) return;
+  if (car.FuelEconomyGreen <= 0 || l <= 0 || car.LapTimes.at(l - 1).LapTime != 0) return;
   int64_t k = l - 1;
-  while (k > 0 && car.LapTimes[k].LapTime == 0) --k;
+  while (k > 0 && car.LapTimes.at(k).LapTime == 0) --k;
   k = std::max<int64_t>(k, car.LastPitLap) + 1;
   for (; k >= 1 && k <= l - 1; ++k) {
     const double economy =
         IsYellowChartLap(static_cast<int32_t>(k)) ? car.FuelEconomyYellow : car.FuelEconomyGreen;
-    car.LapTimes[k].FuelUsed = car.LapTimes[k - 1].FuelUsed + LiveSessionInfo.TrackLength / economy;
+    car.LapTimes[k].FuelUsed = car.LapTimes.at(k - 1).FuelUsed + LiveSessionInfo.TrackLength / economy;
   }
 }
 

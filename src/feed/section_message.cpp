@@ -49,10 +49,10 @@ QString SectionStatus(const QString& carStatus) {
   return QStringLiteral("U");
 }
 
-TSectionTimes* LapSection(TCompetitorInfo& car, int64_t lap, int32_t section) {
+const TSectionTimes* LapSection(const TCompetitorInfo& car, int64_t lap, int32_t section) {
   if (lap < 0 || lap >= car.LapTimes.size()) return nullptr;
-  QList<TSectionTimes>& sections = car.LapTimes[lap].Sections;
-  return section >= 0 && section < sections.size() ? &sections[section] : nullptr;
+  const QList<TSectionTimes>& sections = car.LapTimes.at(lap).Sections;
+  return section >= 0 && section < sections.size() ? &sections.at(section) : nullptr;
 }
 
 const TCrossingInfo* LapCrossing(const TCompetitorInfo& car, int64_t lap, int32_t line) {
@@ -106,7 +106,7 @@ bool IsYellow(const QString& flag) { return flag == QLatin1String("Y") || flag =
 
 // Integer average of up to `limit` section times from lap `fromLap` downwards that `take` accepts.
 template <typename Take>
-std::optional<int32_t> AverageBack(TCompetitorInfo& car, int32_t fromLap, int32_t section, int32_t limit,
+std::optional<int32_t> AverageBack(const TCompetitorInfo& car, int32_t fromLap, int32_t section, int32_t limit,
                                    Take take) {
   int64_t sum = 0;
   int32_t count = 0;

@@ -45,12 +45,18 @@ void ScanLaps(const TCompetitorInfo& car, int32_t s, qsizetype from, qsizetype t
   }
 }
 
-// Drops the kept scans that read a lap written since they were taken.
+// Takes back the kept scans that read a lap written since they were taken. A scan whose best lap
+// lies before the first written lap still holds for the laps before it (the best of fewer laps that
+// still contain the best lap, which also wins a tie among them), so it goes back to that lap; one
+// whose best lap may have changed is read again from the start. Feeds keep writing the last lap or
+// two after the car has started the next, so this keeps a long race from re-reading every lap.
 void ForgetScansOfWrittenLaps(TCompetitorInfo& car) {
   const qsizetype firstWritten = car.LapTimes.TakeFirstWritten(TLapReader::BestSections);
   if (firstWritten == TLapList::kNoneWritten) return;
-  for (TBestSectionScan& scan : car.BestSectionScans)
-    if (scan.Through >= firstWritten) scan.Through = 0;
+  for (TBestSectionScan& scan : car.BestSectionScans) {
+    if (scan.Through < firstWritten) continue;
+    scan.Through = scan.BestLap < firstWritten ? std::max<qsizetype>(firstWritten - 1, 0) : 0;
+  }
 }
 
 bool ScanStillHolds(const TBestSectionScan& scan, qsizetype lastLap, int32_t oneHour) {

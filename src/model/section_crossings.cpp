@@ -234,6 +234,11 @@ void CloseSection(TCompetitorInfo& car, int32_t d, int32_t lap, const TCrossingI
   while (k > 0 && k < laps.size() &&
          (d >= laps.at(k).Sections.size() || laps.at(k).Sections.at(d).StartElapsed == 0))
     --k;
+  if (k < laps.size() && d < laps.at(k).Sections.size()) {
+    const TSectionTimes& closed = laps.at(k).Sections.at(d);
+    if (closed.EndElapsed != 0 && (closed.ElapsedTime != 0 || crossing.ElapsedTime <= 0))
+      return;
+  }
   GrowTo(car.LapTimes, k + 1);
   GrowTo(car.LapTimes[k].Sections, d + 1);
   TSectionTimes& r = car.LapTimes[k].Sections[d];
