@@ -99,6 +99,12 @@ TEST_F(BestSections, AnEarlierLapWrittenLaterGivesTheResultOfReadingEveryLap) {
   EXPECT_EQ(bestAfterReadingAgain(), std::pair(43000, 1)) << "an earlier lap made faster";
   car.LapTimes[1].Sections[0].TrackStatus = QStringLiteral("R");
   EXPECT_EQ(bestAfterReadingAgain(), std::pair(44000, 2)) << "the best lap voided";
+  car.LapTimes[3].Sections[0].SectionTime = 44000;
+  EXPECT_EQ(bestAfterReadingAgain(), std::pair(44000, 2)) << "a later lap tying the best";
+  car.LapTimes[3].Sections[0].SectionTime = 43500;
+  EXPECT_EQ(bestAfterReadingAgain(), std::pair(43500, 3)) << "a later lap made the best";
+  car.LapTimes[3].Sections[0].SectionTime = 46000;
+  EXPECT_EQ(bestAfterReadingAgain(), std::pair(44000, 2)) << "the later lap slower again";
   car.LapTimes[2].Sections[0].GapOnTrack = 1000;
   TowFilter = true;
   EXPECT_EQ(bestAfterReadingAgain(), std::pair(46000, 3)) << "the tow filter switched on";
