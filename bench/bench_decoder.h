@@ -35,8 +35,8 @@ class BenchDecoder {
 
   // Appends one drain's text and decodes every whole message in it, in one transaction as the input
   // dispatcher does.
-  void Drain(const QByteArray& text) {
-    buffer_ += text;
+  void Drain(QByteArrayView text) {
+    buffer_.append(text);
     if (withDatabase_) SessionDatabase.Begin();
     while (buffer_.size() > 4 && decoder_.ProcessMessage(buffer_) != pmNoMessage) {
     }

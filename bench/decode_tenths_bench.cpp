@@ -5,8 +5,9 @@
 // "db share" is what the database adds to the decode without it (measured in the same run). Costs are
 // the decoding thread's processor time, so that other work on a loaded machine does not count. "peak
 // MB" is the largest resident set during the decode, "start MB" the resident set before it (the
-// session's text in memory).
+// session's text in memory) and "decode MB" the difference: what the decoded model holds at its peak.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <QFile>
 #include <array>
@@ -22,37 +23,47 @@ namespace {
 constexpr int kTenths = 10;
 
 struct Drains {
-  QList<QByteArray> texts;
-  QList<int64_t> messages;  // messages in each text
+  QList<QByteArrayView> texts;  // pieces of the race's text
+  QList<int64_t> messages;      // messages in each text
   int64_t total = 0;
 };
 
-const QList<FeedSimEvent>& LongRace() {
-  static const QList<FeedSimEvent> events = [] {
+// The race's messages as one text, the way a replay or a catch-up holds it. The simulator's event list
+// is dropped and its memory handed back, so that the resident set before a decode is this text.
+const QByteArray& LongRace() {
+  static const QByteArray text = [] {
     FeedSimOptions options;
     options.seed = 60;
     options.cars = 60;
     options.laps = 600;
     options.track = TrackKind::Oval;
-    return FeedSimulator(options).Generate().events;
+    QByteArray race;
+    {
+      const QList<FeedSimEvent> events = FeedSimulator(options).Generate().events;
+      qsizetype size = 0;
+      for (const FeedSimEvent& event : events) size += event.line.size();
+      race.reserve(size);
+      for (const FeedSimEvent& event : events) race += event.line;
+    }
+    malloc_trim(0);
+    return race;
   }();
-  return events;
+  return text;
 }
 
+// Each feed line ends with a line feed.
 Drains MakeDrains(int perDrain) {
   Drains drains;
-  QByteArray text;
-  for (const FeedSimEvent& event : LongRace()) {
-    text += event.line;
-    if (++drains.total % perDrain == 0) {
-      drains.texts.append(text);
-      drains.messages.append(perDrain);
-      text.clear();
-    }
-  }
-  if (!text.isEmpty()) {
-    drains.texts.append(text);
-    drains.messages.append(drains.total % perDrain);
+  const QByteArray& race = LongRace();
+  qsizetype from = 0;
+  int64_t inDrain = 0;
+  for (qsizetype end = race.indexOf('\n'); end >= 0; end = race.indexOf('\n', end + 1)) {
+    ++drains.total;
+    if (++inDrain < perDrain && end + 1 < race.size()) continue;
+    drains.texts.append(QByteArrayView(race).sliced(from, end + 1 - from));
+    drains.messages.append(inDrain);
+    from = end + 1;
+    inDrain = 0;
   }
   return drains;
 }
@@ -116,6 +127,7 @@ void BM_DecodeLongRaceTenths(benchmark::State& state) {
   state.counters["messages/s"] = double(drains.total) / total;
   state.counters["peak MB"] = peak;
   state.counters["start MB"] = before;
+  state.counters["decode MB"] = peak - before;
   if (!withDatabase) secondsWithoutDatabase = total;
   if (withDatabase && secondsWithoutDatabase > 0)
     state.counters["db share"] = total / secondsWithoutDatabase - 1;

@@ -7,6 +7,7 @@
 #include "feed/feed_cars.h"
 #include "feed/feed_session_code.h"
 #include "feed/kastrow.h"
+#include "feed/shared_feed_text.h"
 #include "model/model_globals.h"
 #include "model/track_registry.h"
 #include "platform/database.h"
@@ -144,7 +145,7 @@ int32_t FeedTimeFactor() { return std::max(1, LiveSessionInfo.TimeFactor); }
 void UpdateCarFromLap(CompletedLapStep& step) {
   const TCompletedLapMessage& m = step.Message;
   TCompetitorInfo& car = step.Car();
-  car.Number = QString::fromLatin1(m.Number);
+  car.Number = SharedFeedText(m.Number);
   step.OldRank = car.Rank;
   const bool keepsQualifyingPosition =
       TrackData.Oval && LiveSessionInfo.RunType == QLatin1String("Q") && !car.QStatus.isEmpty();
@@ -173,7 +174,7 @@ void UpdateCarFromLap(CompletedLapStep& step) {
   AppendFeedPitStop(car, m);
   if (m.StartPosition) UpdateStartPosition(car, *m.StartPosition);
   car.LapsLed = m.LapsLed;
-  if (!m.Driver.isEmpty()) car.Driver = QString::fromLatin1(m.Driver);
+  if (!m.Driver.isEmpty()) car.Driver = SharedFeedText(m.Driver);
   if (m.PushToPass) car.PushToPass = *m.PushToPass == kNoFeedValue ? 0 : *m.PushToPass;
   if (car.Status == QLatin1String("IN PIT")) {
     car.Telemetry.SectionIndex = FindSection(PitLane);

@@ -5,6 +5,7 @@
 
 #include "feed/completed_lap_steps.h"
 #include "feed/lap_gap_text.h"
+#include "feed/shared_feed_text.h"
 #include "model/best_sections.h"
 #include "model/model_globals.h"
 #include "model/standings.h"
@@ -181,7 +182,7 @@ void StoreLapRecord(const CompletedLapStep& step) {
   lap.LapTime = m.LapTime;
   lap.ElapsedTime = m.ElapsedTime;
   lap.TOD = lap.ElapsedTime + LiveSessionInfo.StartTime + LiveSessionInfo.ElapsedOffset;
-  lap.LapStatus = QString::fromLatin1(step.LapStatus);
+  lap.LapStatus = SharedFeedText(step.LapStatus);
   if (lap.TrackStatus.isEmpty()) lap.TrackStatus = car.TrackStatus;
   lap.LeaderLap = LiveSessionInfo.LeaderLap - 1;
   FillWholeLapSection(car, car.LapTimes[l]);

@@ -12,6 +12,7 @@
 #include "feed/feed_fields.h"
 #include "feed/flag_periods.h"
 #include "feed/kastrow.h"
+#include "feed/shared_feed_text.h"
 #include "feed/time_of_day.h"
 #include "model/model_globals.h"
 #include "platform/database.h"
@@ -147,7 +148,7 @@ void TKastrow::ProcessHeartbeat(const QByteArray& message) {
     if (!previous.isEmpty() && IsRace()) NoteRaceFlag(h, previous);
     if (StartsWith(previous, 'G') || StartsWith(previous, 'Y')) s.PreviousTrackStatus = previous;
     if (!previous.isEmpty() && !StartsWith(previous, 'Y') && s.TrackState == u'C') s.TrackState = u'U';
-    s.TrackStatus = QString::fromLatin1(h.Flag);
+    s.TrackStatus = SharedFeedText(h.Flag);
     const QString code = QString::fromLatin1(h.SessionCode);
     if (SessionFilter.isEmpty() && !code.isEmpty() && code != s.SessionCode) s.SessionCode = code;
   } catch (const FeedNumberError&) {

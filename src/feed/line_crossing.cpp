@@ -15,6 +15,7 @@
 #include "feed/line_crossing_message.h"
 #include "feed/line_crossing_steps.h"
 #include "feed/session_start_time.h"
+#include "feed/shared_feed_text.h"
 #include "feed/team_car.h"
 #include "model/competitor_registry.h"
 #include "model/lap_validation.h"
@@ -125,7 +126,7 @@ int32_t TKastrow::ProcessLineCrossing(const QByteArray& message) {
   const std::optional<TLineCrossingMessage> read = ReadLineCrossingMessage(message);
   if (!read) throw FeedNumberError(message);
   LineCrossingStep step{*this, *read};
-  step.Line = QString::fromLatin1(read->TimeLine);
+  step.Line = SharedFeedText(read->TimeLine);
   step.D = FindTimeLine(step.Line);
   if (step.D < 0) return -1;
   // A session without a start date-time starts with its first absolute crossing time.
@@ -137,7 +138,7 @@ int32_t TKastrow::ProcessLineCrossing(const QByteArray& message) {
   } else {
     step.Elapsed = read->Time;
   }
-  const QString number = QString::fromLatin1(read->Number);
+  const QString number = SharedFeedText(read->Number);
   int32_t e = FindOrAddFeedCar(*this, number, -1, true, read->TransponderID);
   if (e < 0) return -1;
   if (read->AbsoluteTime) LiveSessionInfo.StartDateTime = start;

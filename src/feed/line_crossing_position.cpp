@@ -5,6 +5,7 @@
 #include "common/rounding.h"
 #include "feed/kastrow.h"
 #include "feed/line_crossing_steps.h"
+#include "feed/shared_feed_text.h"
 #include "model/lap_validation.h"
 #include "model/model_globals.h"
 #include "model/pit_status.h"
@@ -44,7 +45,7 @@ bool IsPitLaneTrackLine(const QString& line) {
 // At the control line a car may complete a lap and move on to the next one.
 void CrossControlLine(LineCrossingStep& step) {
   TCompetitorInfo& car = step.Car();
-  const QString status = QString::fromLatin1(step.TrackStatus);
+  const QString status = SharedFeedText(step.TrackStatus);
   const bool cold = step.TrackStatus == "C";
   car.LapStartTime = step.Elapsed;
   car.PriorCar = step.LastCar;
@@ -97,9 +98,9 @@ void FillCrossingRecord(LineCrossingStep& step) {
   c.ElapsedTime = step.Elapsed;
   c.TOD = step.Elapsed > 0 ? step.Elapsed + LiveSessionInfo.StartTime + LiveSessionInfo.ElapsedOffset
                            : LiveSessionInfo.TODTime;
-  c.TrackStatus = QString::fromLatin1(step.TrackStatus);
-  c.CrossingStatus = QString::fromLatin1(step.CrossingStatus);
-  c.LineField = QString::fromLatin1(step.Message.Source);
+  c.TrackStatus = SharedFeedText(step.TrackStatus);
+  c.CrossingStatus = SharedFeedText(step.CrossingStatus);
+  c.LineField = SharedFeedText(step.Message.Source);
   c.Lap = step.F;
   c.PriorCar = step.PriorCar;
   c.GapOnTrack = step.Gap;

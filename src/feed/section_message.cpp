@@ -8,6 +8,7 @@
 #include "feed/feed_limits.h"
 #include "feed/kastrow.h"
 #include "feed/session_start_time.h"
+#include "feed/shared_feed_text.h"
 #include "model/best_sections.h"
 #include "model/lap_deltas.h"
 #include "model/model_globals.h"
@@ -106,8 +107,8 @@ bool IsYellow(const QString& flag) { return flag == QLatin1String("Y") || flag =
 
 // Integer average of up to `limit` section times from lap `fromLap` downwards that `take` accepts.
 template <typename Take>
-std::optional<int32_t> AverageBack(const TCompetitorInfo& car, int32_t fromLap, int32_t section, int32_t limit,
-                                   Take take) {
+std::optional<int32_t> AverageBack(const TCompetitorInfo& car, int32_t fromLap, int32_t section,
+                                   int32_t limit, Take take) {
   int64_t sum = 0;
   int32_t count = 0;
   for (int32_t lap = fromLap; lap > 0 && count < limit; --lap) {
@@ -281,9 +282,9 @@ void TKastrow::ProcessSection(const QByteArray& message) {
   fields.Skip(1);
   SectionMessage m;
   m.session = fields.Next();
-  m.number = fields.NextText();
+  m.number = SharedFeedText(fields.Next());
   const QByteArray transponder = TrimFeedText(fields.Next());
-  m.section = fields.NextText();
+  m.section = SharedFeedText(fields.Next());
   const QByteArray tod = fields.Next();
   const QByteArray sectionTime = fields.Next();
   const QByteArray laps = fields.Next();
