@@ -132,7 +132,7 @@ struct TLapTimes {
 using TLapTimesArray = QList<TLapTimes>;
 
 // The readers that keep running results over a car's laps (see TLapList).
-enum class TLapReader { BestSections, StintStats, Count };
+enum class TLapReader { BestSections, StintStats, SortedLaps, Count };
 
 // A car's laps, indexed by lap number: a QList of lap records that remembers, for each reader of
 // TLapReader, the lowest lap index handed out for writing since that reader last asked. Any access
@@ -361,6 +361,13 @@ struct TStintLapStats {
   int64_t sum = 0, greenSum = 0, otherSum = 0, fastest = std::numeric_limits<int32_t>::max();
 };
 
+// One record of a car's SortedLaps as the last sort placed it: the lap it holds and the time it was
+// sorted by (3599999 for a missing time the sort moved last).
+struct TSortedLapPlace {
+  qsizetype Lap = 0;
+  int64_t LapTime = 0;
+};
+
 struct TStintLapScan {
   int32_t From = -1;  // -1: nothing read yet
   qsizetype Through = -1;
@@ -556,6 +563,7 @@ struct TCompetitorInfo {
   // Running results over the laps, kept between messages and not streamed (see TLapList).
   QList<TBestSectionScan> BestSectionScans;  // indexed by section index
   QList<TStintLapScan> StintLapScans;        // indexed like Stints
+  QList<TSortedLapPlace> SortedLapPlaces;    // indexed like SortedLaps
 };
 
 using ArrayOfCompetitors = QList<TCompetitorInfo>;
