@@ -76,6 +76,16 @@ struct TCrossingInfo {
   TDateTime CrossingDateTime = 0;
 };
 
+}  // namespace tarvik
+
+// The records hold only Qt's implicitly shared containers and plain values, so a list may move them
+// in memory as bytes: inserting into a long lap list moves its tail at once instead of record by
+// record.
+Q_DECLARE_TYPEINFO(tarvik::TSectionTimes, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(tarvik::TCrossingInfo, Q_RELOCATABLE_TYPE);
+
+namespace tarvik {
+
 // One lap of a car; also a single reference lap (best, optimal, rolling, deltas: then the time fields
 // hold differences).
 struct TLapTimes {
@@ -128,6 +138,12 @@ struct TLapTimes {
   TObjectBytes LapObject = 0;
   int64_t LapChartValue = 0;
 };
+
+}  // namespace tarvik
+
+Q_DECLARE_TYPEINFO(tarvik::TLapTimes, Q_RELOCATABLE_TYPE);
+
+namespace tarvik {
 
 using TLapTimesArray = QList<TLapTimes>;
 

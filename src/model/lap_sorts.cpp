@@ -66,75 +66,84 @@ QList<TSortedLapPlace> PlacesOf(const std::vector<LapKey>& keys) {
   return places;
 }
 
-// A car's sorted records brought to a new order. The places at the front and at the back that hold
-// the same lap as before keep their records (copied again only when their lap was written since);
-// the records between them are taken from their old places or copied from the lap list. A new lap
-// mostly lands in one place, and the laps around it keep their order, so that one record is inserted.
+// A car's sorted records brought to a new order, moving as little as it can: the records of laps that
+// are gone or were written since are dropped, copies of the laps not held are inserted at their new
+// places, and the few records that ties put in another order are swapped into place. A new lap thus
+// costs one record copied and one shift of the records behind it.
 class SortedLapsUpdate {
  public:
   SortedLapsUpdate(TCompetitorInfo& car, const std::vector<LapKey>& keys, qsizetype firstWritten)
-      : laps_(car.LapTimes), sorted_(car.SortedLaps), before_(car.SortedLapPlaces), keys_(keys),
-        firstWritten_(firstWritten) {}
+      : laps_(car.LapTimes), sorted_(car.SortedLaps), keys_(keys), firstWritten_(firstWritten) {
+    for (const TSortedLapPlace& place : car.SortedLapPlaces) {
+      held_.push_back(place.Lap);
+      heldTimes_.push_back(place.LapTime);
+    }
+  }
 
   void Run() {
-    const qsizetype n = qsizetype(keys_.size());
-    const qsizetype m = before_.size();
-    qsizetype head = 0;
-    while (head < n && head < m && before_.at(head).Lap == keys_[size_t(head)].lap) ++head;
-    qsizetype tail = 0;
-    while (tail < n - head && tail < m - head &&
-           before_.at(m - 1 - tail).Lap == keys_[size_t(n - 1 - tail)].lap)
-      ++tail;
-    ReplaceMiddle(head, m - tail, n - tail);
-    for (qsizetype place = 0; place < head; ++place) Refresh(place, place);
-    for (qsizetype i = 1; i <= tail; ++i) Refresh(n - i, m - i);
+    DropStaleRecords();
+    InsertMissingLaps();
+    SwapIntoPlace();
+    SetSortTimes();
   }
 
  private:
-  bool Unwritten(qsizetype lap) const { return lap < firstWritten_ && lap < laps_.size(); }
+  static constexpr int64_t kCopied = -1;  // a held time no sort key equals: the record is a fresh copy
 
-  // Places head..oldEnd-1 of the old order become head..newEnd-1 of the new one.
-  void ReplaceMiddle(qsizetype head, qsizetype oldEnd, qsizetype newEnd) {
-    std::vector<qsizetype> oldPlaceOfLap(size_t(laps_.size()), -1);
-    for (qsizetype place = head; place < oldEnd; ++place) {
-      const qsizetype lap = before_.at(place).Lap;
-      if (lap >= 0 && lap < laps_.size()) oldPlaceOfLap[size_t(lap)] = place;
+  void DropStaleRecords() {
+    std::vector<bool> seen(size_t(laps_.size()), false);
+    for (qsizetype place = qsizetype(held_.size()) - 1; place >= 0; --place) {
+      const qsizetype lap = held_[size_t(place)];
+      const bool keep = lap >= 0 && lap < laps_.size() && lap < firstWritten_ && !seen[size_t(lap)];
+      if (keep) {
+        seen[size_t(lap)] = true;
+        continue;
+      }
+      sorted_.remove(place);
+      held_.erase(held_.begin() + place);
+      heldTimes_.erase(heldTimes_.begin() + place);
     }
-    std::vector<TLapTimes> middle;
-    middle.reserve(size_t(newEnd - head));
-    for (qsizetype place = head; place < newEnd; ++place) {
-      const LapKey& key = keys_[size_t(place)];
-      const qsizetype from = oldPlaceOfLap[size_t(key.lap)];
-      if (from >= 0 && Unwritten(key.lap))
-        middle.push_back(std::move(sorted_[from]));
-      else
-        middle.push_back(laps_.at(key.lap));
-      middle.back().LapTime = key.lapTime;
-    }
-    const qsizetype kept = std::min<qsizetype>(oldEnd - head, qsizetype(middle.size()));
-    for (qsizetype i = 0; i < kept; ++i) sorted_[head + i] = std::move(middle[size_t(i)]);
-    if (oldEnd - head > kept) sorted_.remove(head + kept, oldEnd - head - kept);
-    for (size_t i = size_t(kept); i < middle.size(); ++i)
-      sorted_.insert(head + qsizetype(i), std::move(middle[i]));
   }
 
-  // The record at `place` stayed where it was (at oldPlace of the old order): copied again when its
-  // lap was written since, given the time the sort placed it by.
-  void Refresh(qsizetype place, qsizetype oldPlace) {
-    const LapKey& key = keys_[size_t(place)];
-    if (!Unwritten(key.lap)) {
-      sorted_[place] = laps_.at(key.lap);
-      sorted_[place].LapTime = key.lapTime;
-    } else if (before_.at(oldPlace).LapTime != key.lapTime) {
-      sorted_[place].LapTime = key.lapTime;
+  void InsertMissingLaps() {
+    std::vector<bool> held(size_t(laps_.size()), false);
+    for (qsizetype lap : held_) held[size_t(lap)] = true;
+    for (size_t place = 0; place < keys_.size(); ++place) {
+      const qsizetype lap = keys_[place].lap;
+      if (held[size_t(lap)]) continue;
+      const qsizetype at = std::min(qsizetype(place), sorted_.size());
+      sorted_.insert(at, laps_.at(lap));
+      held_.insert(held_.begin() + at, lap);
+      heldTimes_.insert(heldTimes_.begin() + at, kCopied);
     }
+  }
+
+  void SwapIntoPlace() {
+    std::vector<qsizetype> placeOfLap(size_t(laps_.size()), -1);
+    for (size_t place = 0; place < held_.size(); ++place) placeOfLap[size_t(held_[place])] = qsizetype(place);
+    for (size_t place = 0; place < keys_.size(); ++place) {
+      const qsizetype lap = keys_[place].lap;
+      const qsizetype from = placeOfLap[size_t(lap)];
+      if (from == qsizetype(place)) continue;
+      std::swap(sorted_[qsizetype(place)], sorted_[from]);
+      std::swap(held_[place], held_[size_t(from)]);
+      std::swap(heldTimes_[place], heldTimes_[size_t(from)]);
+      placeOfLap[size_t(held_[size_t(from)])] = from;
+      placeOfLap[size_t(lap)] = qsizetype(place);
+    }
+  }
+
+  void SetSortTimes() {
+    for (size_t place = 0; place < keys_.size(); ++place)
+      if (heldTimes_[place] != keys_[place].lapTime) sorted_[qsizetype(place)].LapTime = keys_[place].lapTime;
   }
 
   const TLapTimesArray& laps_;
   TLapTimesArray& sorted_;
-  const QList<TSortedLapPlace>& before_;
   const std::vector<LapKey>& keys_;
   qsizetype firstWritten_;
+  std::vector<qsizetype> held_;     // the lap of each record of sorted_
+  std::vector<int64_t> heldTimes_;  // the time each record of sorted_ holds from the last sort
 };
 
 }  // namespace
