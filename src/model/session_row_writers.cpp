@@ -1,5 +1,7 @@
 #include "model/session_row_writers.h"
 
+#include <QHash>
+#include <memory>
 #include <vector>
 
 #include "model/session_schema.h"
@@ -56,12 +58,45 @@ class ColumnsOf {
     statement.BindText(index, width > 0 && value.size() > width ? QStringView(value).left(width) : value);
   }
 
+  // Binds ?1..?n in column order (a missing value as NULL), texts cut to their column's width.
+  void Values(Statement& statement, const QVariantList& values) const {
+    for (int i = 0; i < int(widths_.size()); ++i) {
+      const QVariant value = values.value(i);
+      if (value.typeId() == QMetaType::QString)
+        Text(statement, i + 1, value.toString());
+      else if (value.typeId() == QMetaType::QByteArray && widths_[i] > 0)
+        statement.Bind(i + 1, value.toByteArray().left(widths_[i]));
+      else
+        statement.Bind(i + 1, value);
+    }
+  }
+
  private:
   QString insert_;
   QString update_;
   QString firstRow_;
   std::vector<int> widths_;
 };
+
+// The statements over `columns` of `table`, made at their first use on this thread.
+const ColumnsOf& ColumnsFor(const QString& table, const QStringList& columns) {
+  thread_local QHash<QString, std::shared_ptr<const ColumnsOf>> made;
+  QString key = table;
+  for (const QString& column : columns) key += u'\n' + column;
+  std::shared_ptr<const ColumnsOf>& entry = made[key];
+  if (!entry) entry = std::make_shared<const ColumnsOf>(table, columns);
+  return *entry;
+}
+
+// The id of the first row (in row order) whose `columns` equal `values`, or nothing.
+std::optional<int64_t> FirstRow(Database& db, const QString& table, const QStringList& columns,
+                                const QVariantList& values) {
+  const ColumnsOf& key = ColumnsFor(table, columns);
+  Statement find = key.FirstRow(db);
+  key.Values(find, values);
+  if (!find.Step()) return std::nullopt;
+  return find.ColumnInt64(0);
+}
 
 void Int(Statement& statement, int index, int64_t value) { statement.BindInt64(index, value); }
 void Real(Statement& statement, int index, double value) { statement.BindDouble(index, value); }
@@ -244,24 +279,14 @@ bool UpsertRow(Database& db, const QString& table, const QStringList& keyColumns
                const QVariantList& keyValues, const QStringList& columns, const QVariantList& values) {
   if (keyColumns.isEmpty() || keyColumns.size() != keyValues.size() || columns.size() != values.size())
     throw DatabaseError(QStringLiteral("upsert on %1 needs one value per column").arg(table));
-  const QString quotedTable = Database::QuoteIdentifier(table);
-  QStringList sets;
-  QVariantList params;
-  for (int i = 0; i < columns.size(); ++i) {
-    params.append(FitToColumn(table, columns[i], values[i]));
-    sets.append(Database::QuoteIdentifier(columns[i]) + QStringLiteral("=?") +
-                QString::number(params.size()));
+  if (const std::optional<int64_t> rowId = FirstRow(db, table, keyColumns, keyValues)) {
+    const ColumnsOf& written = ColumnsFor(table, columns);
+    Statement update = written.Update(db);
+    written.Values(update, values);
+    update.BindInt64(int(columns.size()) + 1, *rowId);
+    update.Execute();
+    return false;
   }
-  QStringList where;
-  for (int i = 0; i < keyColumns.size(); ++i) {
-    params.append(FitToColumn(table, keyColumns[i], keyValues[i]));
-    where.append(Database::QuoteIdentifier(keyColumns[i]) + QStringLiteral(" IS ?") +
-                 QString::number(params.size()));
-  }
-  const QString update =
-      QStringLiteral("UPDATE %1 SET %2 WHERE rowid=(SELECT rowid FROM %1 WHERE %3 ORDER BY rowid LIMIT 1)")
-          .arg(quotedTable, sets.join(u','), where.join(QStringLiteral(" AND ")));
-  if (db.Execute(update, params) > 0) return false;
   QStringList insertColumns = columns;
   QVariantList insertValues = values;
   for (int i = 0; i < keyColumns.size(); ++i) {
@@ -274,17 +299,10 @@ bool UpsertRow(Database& db, const QString& table, const QStringList& keyColumns
 }
 
 void InsertRow(Database& db, const QString& table, const QStringList& columns, const QVariantList& values) {
-  QStringList quoted;
-  QStringList marks;
-  QVariantList params;
-  for (int i = 0; i < columns.size(); ++i) {
-    quoted.append(Database::QuoteIdentifier(columns[i]));
-    marks.append(u'?' + QString::number(i + 1));
-    params.append(FitToColumn(table, columns[i], values.value(i)));
-  }
-  db.Execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                 .arg(Database::QuoteIdentifier(table), quoted.join(u','), marks.join(u',')),
-             params);
+  const ColumnsOf& written = ColumnsFor(table, columns);
+  Statement insert = written.Insert(db);
+  written.Values(insert, values);
+  insert.Execute();
 }
 
 }  // namespace tarvik
