@@ -450,8 +450,8 @@ QVariant Database::QueryValue(const QString& sql, const QVariantList& params) {
 
 namespace {
 
-int TellCheckpointer(void* checkpointer, sqlite3*, const char*, int logFrames) {
-  static_cast<WalCheckpointer*>(checkpointer)->Committed(logFrames);
+int TellCheckpointer(void* checkpointer, sqlite3* db, const char*, int logFrames) {
+  static_cast<WalCheckpointer*>(checkpointer)->Committed(db, logFrames);
   return SQLITE_OK;
 }
 

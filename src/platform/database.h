@@ -142,11 +142,11 @@ class Database {
   void ExecuteScript(const QString& sql);
 
   // Hands the checkpoints of the write-ahead log to a thread and a connection of their own (see
-  // WalCheckpointer), so that a commit never waits for one: a PASSIVE checkpoint once `thresholdFrames`
-  // frames have been committed since the last. A failed checkpoint goes to `onError` on this
-  // connection's thread after the next commit, once until a checkpoint succeeds again. Close stops the
-  // thread; closing the last connection then folds the rest of the log into the file. Nothing for a
-  // database without a log (in memory).
+  // WalCheckpointer), so that commits do not wait for them: PASSIVE checkpoints while the log holds
+  // `thresholdFrames` frames or more; the writer copies the rest itself when twice as long. A failed
+  // checkpoint goes to `onError` on this connection's thread after the next commit, once until a checkpoint
+  // succeeds again. Close stops the thread; closing the last connection then folds the rest of the log into
+  // the file. Nothing for a database without a log (in memory).
   void CheckpointInBackground(int thresholdFrames, std::function<void(const QString& error)> onError);
   // Checkpoints the background thread has run to the end.
   int64_t BackgroundCheckpoints() const;

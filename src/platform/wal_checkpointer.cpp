@@ -18,19 +18,41 @@ WalCheckpointer::~WalCheckpointer() {
   thread_.join();
 }
 
-void WalCheckpointer::Committed(int logFrames) {
+void WalCheckpointer::Committed(sqlite3* writer, int logFrames) {
   int backfilled = backfilledFrames_.load();
   if (logFrames < backfilled) {
     // The writer started the log over after a checkpoint had copied all of it.
     backfilled = 0;
     backfilledFrames_.store(0);
   }
-  if (logFrames - backfilled < thresholdFrames_) return;
+  if (logFrames < thresholdFrames_ || logFrames <= backfilled) return;
+  if (logFrames >= 2 * thresholdFrames_) {
+    CatchUp(writer);
+    return;
+  }
   {
     const std::lock_guard lock(mutex_);
     requested_ = true;
   }
   wake_.notify_one();
+}
+
+void WalCheckpointer::CatchUp(sqlite3* writer) {
+  int logFrames = 0;
+  int copiedFrames = 0;
+  const int rc =
+      sqlite3_wal_checkpoint_v2(writer, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copiedFrames);
+  const std::lock_guard lock(mutex_);
+  if (rc == SQLITE_OK)
+    backfilledFrames_.store(copiedFrames);
+  else if (rc != SQLITE_BUSY)
+    Failed(QString::fromUtf8(sqlite3_errmsg(writer)));
+}
+
+void WalCheckpointer::Failed(const QString& error) {
+  if (error_) return;
+  error_ = error;
+  errorTaken_ = false;
 }
 
 std::optional<QString> WalCheckpointer::TakeError() {
@@ -51,12 +73,10 @@ void WalCheckpointer::Run() {
     QString error;
     const bool done = Checkpoint(db, error);
     lock.lock();
-    if (done) {
+    if (done)
       error_.reset();
-    } else if (!error_) {
-      error_ = error;
-      errorTaken_ = false;
-    }
+    else
+      Failed(error);
   }
 }
 
@@ -71,7 +91,7 @@ bool WalCheckpointer::Checkpoint(Database& db, QString& error) {
   int copiedFrames = 0;
   const int rc =
       sqlite3_wal_checkpoint_v2(db.Handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copiedFrames);
-  // Busy: another connection is checkpointing right now; the next commit asks again.
+  // Busy: the writer is catching up right now.
   if (rc == SQLITE_BUSY) return true;
   if (rc != SQLITE_OK) {
     error = QString::fromUtf8(sqlite3_errmsg(db.Handle()));

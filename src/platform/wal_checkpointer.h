@@ -1,8 +1,11 @@
 #pragma once
 // Folds a database's write-ahead log back into its file on a thread and a connection of its own, so
-// that the writer's commits never wait for a checkpoint. The writer tells it after each commit how
-// long the log is; once `thresholdFrames` frames have been committed since the last checkpoint, the
-// thread runs a PASSIVE checkpoint (it copies what no reader still needs and never blocks the writer).
+// that the writer's commits do not wait for the checkpoints. The writer tells it after each commit how
+// long the log is; while the log holds `thresholdFrames` frames or more, the thread runs PASSIVE
+// checkpoints (they copy what no reader still needs and never block the writer). A writer that commits
+// without pause leaves the thread behind: at twice the threshold the writer copies the rest itself
+// (little, after the thread's checkpoints), so that it starts the log over at its next transaction
+// instead of making the file ever longer.
 #include <QString>
 #include <atomic>
 #include <condition_variable>
@@ -10,6 +13,8 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+
+struct sqlite3;
 
 namespace tarvik {
 
@@ -24,7 +29,7 @@ class WalCheckpointer {
   WalCheckpointer& operator=(const WalCheckpointer&) = delete;
 
   // Called on the writer's thread after a commit with the frames now in the log.
-  void Committed(int logFrames);
+  void Committed(sqlite3* writer, int logFrames);
   // The failure of the latest checkpoint, once: a failure is handed out one time until a checkpoint
   // succeeds again.
   std::optional<QString> TakeError();
@@ -33,6 +38,8 @@ class WalCheckpointer {
 
  private:
   void Run();
+  void CatchUp(sqlite3* writer);
+  void Failed(const QString& error);  // under the lock
   // One PASSIVE checkpoint through the thread's own connection (opened at its first use); false with
   // `error` set when it failed.
   bool Checkpoint(Database& db, QString& error);

@@ -52,16 +52,23 @@ class BackgroundCheckpointTest : public testing::Test {
   QStringList errors_;
 };
 
-TEST_F(BackgroundCheckpointTest, CheckpointsBesideTheWriterAndFoldTheLogInOnClose) {
+TEST_F(BackgroundCheckpointTest, CheckpointsBesideTheWriterKeepTheLogShortAndCloseFoldsItIn) {
   EXPECT_EQ(db_.QueryValue("PRAGMA wal_autocheckpoint").toInt(), 0);
   Database reader;
   reader.Open(Path(), Database::OpenMode::kReadOnly);
   CommitRows(50);
   ASSERT_TRUE(CommitUntil([this] { return db_.BackgroundCheckpoints() > 0; }));
-  // The checkpoint copied the committed pages into the file itself.
-  EXPECT_GT(QFileInfo(Path()).size(), 50 * 6000);
+  EXPECT_EQ(Rows(reader), Rows(db_));
+  // The log is started over again and again: 300 more commits (about 3.6 MB of pages) leave it at
+  // what a few commits write while one checkpoint runs.
+  for (int i = 0; i < 300; ++i) {
+    CommitRows(1);
+    QThread::usleep(200);
+  }
+  EXPECT_LT(QFileInfo(Path() + "-wal").size(), 2 << 20);
+  EXPECT_GT(QFileInfo(Path()).size(), 1 << 20);  // the pages were copied into the file itself
   const int64_t written = Rows(db_);
-  EXPECT_EQ(Rows(reader), written);
+  EXPECT_EQ(written, Rows(reader));
 
   reader.Close();
   db_.Close();
