@@ -322,6 +322,10 @@ void Database::Open(const QString& fileName, OpenMode mode) {
 }
 
 void Database::OpenConnection(const QString& fileName, int flags) {
+  // SQLite counts every allocation under a process-wide lock unless told not to before its first use;
+  // nothing here reads those counts, and the feed's writes allocate on every row.
+  static const bool uncounted = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+  Q_UNUSED(uncounted);
   auto connection = std::make_shared<DatabaseConnection>();
   const int rc = sqlite3_open_v2(fileName.toUtf8().constData(), &connection->db, flags, nullptr);
   if (rc != SQLITE_OK) {
