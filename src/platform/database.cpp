@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "platform/date_time.h"
+#include "platform/gathered_log_writes.h"
 #include "platform/wal_checkpointer.h"
 
 namespace tarvik {
@@ -327,7 +328,8 @@ void Database::OpenConnection(const QString& fileName, int flags) {
   static const bool uncounted = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
   Q_UNUSED(uncounted);
   auto connection = std::make_shared<DatabaseConnection>();
-  const int rc = sqlite3_open_v2(fileName.toUtf8().constData(), &connection->db, flags, nullptr);
+  const int rc =
+      sqlite3_open_v2(fileName.toUtf8().constData(), &connection->db, flags, GatheredLogWritesVfs());
   if (rc != SQLITE_OK) {
     const QString message = ErrorText(connection->db, rc);
     connection->Close();
