@@ -21,7 +21,7 @@ bool IsRace() { return LiveSessionInfo.RunType == QLatin1String("R"); }
 
 // The second-best lap: the lap after the first sorted lap not faster than the best (a tie counts).
 void UpdateSecondBestLap(TCompetitorInfo& car) {
-  SortLapsInto(car.LapTimes, car.SortedLaps);
+  SortCarLaps(car);
   qsizetype i = 0;
   while (i < car.SortedLaps.size() && car.SortedLaps[i].LapTime < car.FastTime) ++i;
   ++i;

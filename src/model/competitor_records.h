@@ -76,6 +76,16 @@ struct TCrossingInfo {
   TDateTime CrossingDateTime = 0;
 };
 
+}  // namespace tarvik
+
+// The records hold only Qt's implicitly shared containers and plain values, so a list may move them
+// in memory as bytes: inserting into a long lap list moves its tail at once instead of record by
+// record.
+Q_DECLARE_TYPEINFO(tarvik::TSectionTimes, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(tarvik::TCrossingInfo, Q_RELOCATABLE_TYPE);
+
+namespace tarvik {
+
 // One lap of a car; also a single reference lap (best, optimal, rolling, deltas: then the time fields
 // hold differences).
 struct TLapTimes {
@@ -129,10 +139,16 @@ struct TLapTimes {
   int64_t LapChartValue = 0;
 };
 
+}  // namespace tarvik
+
+Q_DECLARE_TYPEINFO(tarvik::TLapTimes, Q_RELOCATABLE_TYPE);
+
+namespace tarvik {
+
 using TLapTimesArray = QList<TLapTimes>;
 
 // The readers that keep running results over a car's laps (see TLapList).
-enum class TLapReader { BestSections, StintStats, Count };
+enum class TLapReader { BestSections, StintStats, SortedLaps, Count };
 
 // A car's laps, indexed by lap number: a QList of lap records that remembers, for each reader of
 // TLapReader, the lowest lap index handed out for writing since that reader last asked. Any access
@@ -361,6 +377,13 @@ struct TStintLapStats {
   int64_t sum = 0, greenSum = 0, otherSum = 0, fastest = std::numeric_limits<int32_t>::max();
 };
 
+// One record of a car's SortedLaps as the last sort placed it: the lap it holds and the time it was
+// sorted by (3599999 for a missing time the sort moved last).
+struct TSortedLapPlace {
+  qsizetype Lap = 0;
+  int64_t LapTime = 0;
+};
+
 struct TStintLapScan {
   int32_t From = -1;  // -1: nothing read yet
   qsizetype Through = -1;
@@ -556,6 +579,7 @@ struct TCompetitorInfo {
   // Running results over the laps, kept between messages and not streamed (see TLapList).
   QList<TBestSectionScan> BestSectionScans;  // indexed by section index
   QList<TStintLapScan> StintLapScans;        // indexed like Stints
+  QList<TSortedLapPlace> SortedLapPlaces;    // indexed like SortedLaps
 };
 
 using ArrayOfCompetitors = QList<TCompetitorInfo>;

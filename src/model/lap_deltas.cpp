@@ -37,8 +37,15 @@ struct SectionKind {
   bool custom = false;
 };
 
+// Kept texts share their data with the track's until the track changes them, so the shared data is
+// checked first.
+bool SameText(const QString& kept, const QString& current) {
+  return (kept.constData() == current.constData() && kept.size() == current.size()) || kept == current;
+}
+
 bool SameSection(const SectionKind& kind, const TSectionData& section) {
-  return kind.name == section.Name && kind.alias == section.Alias && kind.type == section.SectionType;
+  return SameText(kind.name, section.Name) && SameText(kind.alias, section.Alias) &&
+         SameText(kind.type, section.SectionType);
 }
 
 // The kinds of the track's sections. Every section message ranks four deltas, and finding parent
@@ -68,20 +75,18 @@ bool RanksAboveInFullOrder(const SectionLoss& moving, const SectionLoss& above, 
          (!above.split || above.parentSplit || above.base == 0 || LosesMore(moving, above, byPercent));
 }
 
-// Insertion order: each entry is appended and moved up while `movesUp` says so; entries for which
-// `pinned` holds stay where they were appended.
+// Insertion order into `order`: each entry is appended and moved up while `movesUp` says so; entries
+// for which `pinned` holds stay where they were appended.
 template <typename MovesUp, typename Pinned>
-std::vector<SectionLoss> InsertionOrder(const std::vector<SectionLoss>& items, MovesUp movesUp,
-                                        Pinned pinned) {
-  std::vector<SectionLoss> order;
-  order.reserve(items.size());
+void InsertionOrder(const std::vector<SectionLoss>& items, std::vector<SectionLoss>& order, MovesUp movesUp,
+                    Pinned pinned) {
+  order.clear();
   for (const SectionLoss& item : items) {
     order.push_back(item);
     if (pinned(item)) continue;
     for (size_t k = order.size() - 1; k > 0 && movesUp(order[k], order[k - 1]); --k)
       std::swap(order[k], order[k - 1]);
   }
-  return order;
 }
 
 // Orders the cars' bySlot by a key of each car, ascending, equal keys keeping slot order.
@@ -133,8 +138,10 @@ int32_t ReferenceCarSlot() {
 
 void RankSectionDeltas(QList<TSectionTimes>& delta, const QList<TSectionTimes>& base, bool byPercent) {
   const std::vector<SectionKind>& kinds = SectionKinds();
-  std::vector<SectionLoss> items;
-  items.reserve(delta.size());
+  // Every section message ranks four deltas: the working lists keep their room between calls.
+  static thread_local std::vector<SectionLoss> items, custom, order;
+  items.clear();
+  custom.clear();
   for (qsizetype i = 0; i < delta.size(); ++i) {
     SectionLoss item;
     item.index = i;
@@ -146,23 +153,19 @@ void RankSectionDeltas(QList<TSectionTimes>& delta, const QList<TSectionTimes>& 
       item.custom = kinds[i].custom;
     }
     items.push_back(item);
+    if (item.custom) custom.push_back(item);
   }
-  const std::vector<SectionLoss> full = InsertionOrder(
-      items,
+  InsertionOrder(
+      items, order,
       [&](const SectionLoss& m, const SectionLoss& a) { return RanksAboveInFullOrder(m, a, byPercent); },
       [](const SectionLoss& item) { return item.parentSplit; });
-  for (size_t place = 0; place < full.size(); ++place)
-    delta[full[place].index].Rank = static_cast<int32_t>(place + 1);
+  TSectionTimes* sections = delta.data();
+  for (size_t place = 0; place < order.size(); ++place) sections[order[place].index].Rank = int32_t(place + 1);
 
-  std::vector<SectionLoss> custom;
-  std::copy_if(items.begin(), items.end(), std::back_inserter(custom),
-               [](const SectionLoss& i) { return i.custom; });
-  const std::vector<SectionLoss> customOrder = InsertionOrder(
-      custom, [&](const SectionLoss& m, const SectionLoss& a) { return LosesMore(m, a, byPercent); },
+  InsertionOrder(
+      custom, order, [&](const SectionLoss& m, const SectionLoss& a) { return LosesMore(m, a, byPercent); },
       [](const SectionLoss&) { return false; });
-  for (size_t place = 0; place < customOrder.size(); ++place) {
-    delta[customOrder[place].index].Rank = static_cast<int32_t>(place + 1);
-  }
+  for (size_t place = 0; place < order.size(); ++place) sections[order[place].index].Rank = int32_t(place + 1);
 }
 
 void LapDifference(TLapTimes& result, TLapTimes& a, TLapTimes& b, bool byPercent) {

@@ -3,7 +3,6 @@
 #include <utility>
 #include <vector>
 
-#include "model/shared_lap_record.h"
 
 namespace tarvik {
 namespace {
@@ -44,9 +43,9 @@ struct LapKey {
   qsizetype lap;
 };
 
-// The laps' times and places in sorted order: the sort runs on these keys, then each lap is copied
-// once to its place, because moving whole records at every swap cost more than the rest of a
-// completed lap in a long race.
+// The laps' times and places in sorted order: the sort runs on these keys, then the records follow,
+// because moving whole records at every swap cost more than the rest of a completed lap in a long
+// race.
 std::vector<LapKey> SortedLapKeys(const TLapTimesArray& laps) {
   std::vector<LapKey> keys;
   keys.reserve(size_t(laps.size()));
@@ -60,18 +59,92 @@ std::vector<LapKey> SortedLapKeys(const TLapTimesArray& laps) {
   return keys;
 }
 
-// For each lap, the place in `sorted` of a record that is still that lap (found through its Lap
-// number), or -1.
-std::vector<qsizetype> ReusableRecords(const TLapTimesArray& laps, const TLapTimesArray& sorted) {
-  std::vector<qsizetype> places(size_t(laps.size()), -1);
-  for (qsizetype place = 0; place < sorted.size(); ++place) {
-    const qsizetype lap = sorted.at(place).Lap;
-    if (lap >= 0 && lap < laps.size() && places[size_t(lap)] < 0 &&
-        SharesEveryField(sorted.at(place), laps.at(lap)))
-      places[size_t(lap)] = place;
-  }
+QList<TSortedLapPlace> PlacesOf(const std::vector<LapKey>& keys) {
+  QList<TSortedLapPlace> places;
+  places.reserve(qsizetype(keys.size()));
+  for (const LapKey& key : keys) places.append({key.lap, key.lapTime});
   return places;
 }
+
+// A car's sorted records brought to a new order, moving as little as it can: the records of laps that
+// are gone or were written since are dropped, copies of the laps not held are inserted at their new
+// places, and the few records that ties put in another order are swapped into place. A new lap thus
+// costs one record copied and one shift of the records behind it.
+class SortedLapsUpdate {
+ public:
+  SortedLapsUpdate(TCompetitorInfo& car, const std::vector<LapKey>& keys, qsizetype firstWritten)
+      : laps_(car.LapTimes), sorted_(car.SortedLaps), keys_(keys), firstWritten_(firstWritten) {
+    for (const TSortedLapPlace& place : car.SortedLapPlaces) {
+      held_.push_back(place.Lap);
+      heldTimes_.push_back(place.LapTime);
+    }
+  }
+
+  void Run() {
+    DropStaleRecords();
+    InsertMissingLaps();
+    SwapIntoPlace();
+    SetSortTimes();
+  }
+
+ private:
+  static constexpr int64_t kCopied = -1;  // a held time no sort key equals: the record is a fresh copy
+
+  void DropStaleRecords() {
+    std::vector<bool> seen(size_t(laps_.size()), false);
+    for (qsizetype place = qsizetype(held_.size()) - 1; place >= 0; --place) {
+      const qsizetype lap = held_[size_t(place)];
+      const bool keep = lap >= 0 && lap < laps_.size() && lap < firstWritten_ && !seen[size_t(lap)];
+      if (keep) {
+        seen[size_t(lap)] = true;
+        continue;
+      }
+      sorted_.remove(place);
+      held_.erase(held_.begin() + place);
+      heldTimes_.erase(heldTimes_.begin() + place);
+    }
+  }
+
+  void InsertMissingLaps() {
+    std::vector<bool> held(size_t(laps_.size()), false);
+    for (qsizetype lap : held_) held[size_t(lap)] = true;
+    for (size_t place = 0; place < keys_.size(); ++place) {
+      const qsizetype lap = keys_[place].lap;
+      if (held[size_t(lap)]) continue;
+      const qsizetype at = std::min(qsizetype(place), sorted_.size());
+      sorted_.insert(at, laps_.at(lap));
+      held_.insert(held_.begin() + at, lap);
+      heldTimes_.insert(heldTimes_.begin() + at, kCopied);
+    }
+  }
+
+  void SwapIntoPlace() {
+    std::vector<qsizetype> placeOfLap(size_t(laps_.size()), -1);
+    for (size_t place = 0; place < held_.size(); ++place) placeOfLap[size_t(held_[place])] = qsizetype(place);
+    for (size_t place = 0; place < keys_.size(); ++place) {
+      const qsizetype lap = keys_[place].lap;
+      const qsizetype from = placeOfLap[size_t(lap)];
+      if (from == qsizetype(place)) continue;
+      std::swap(sorted_[qsizetype(place)], sorted_[from]);
+      std::swap(held_[place], held_[size_t(from)]);
+      std::swap(heldTimes_[place], heldTimes_[size_t(from)]);
+      placeOfLap[size_t(held_[size_t(from)])] = from;
+      placeOfLap[size_t(lap)] = qsizetype(place);
+    }
+  }
+
+  void SetSortTimes() {
+    for (size_t place = 0; place < keys_.size(); ++place)
+      if (heldTimes_[place] != keys_[place].lapTime) sorted_[qsizetype(place)].LapTime = keys_[place].lapTime;
+  }
+
+  const TLapTimesArray& laps_;
+  TLapTimesArray& sorted_;
+  const std::vector<LapKey>& keys_;
+  qsizetype firstWritten_;
+  std::vector<qsizetype> held_;     // the lap of each record of sorted_
+  std::vector<int64_t> heldTimes_;  // the time each record of sorted_ holds from the last sort
+};
 
 }  // namespace
 
@@ -88,18 +161,31 @@ void SortLapsInto(const TLapTimesArray& laps, TLapTimesArray& sorted) {
     sorted = laps;
     return;
   }
-  const std::vector<qsizetype> reusable = ReusableRecords(laps, sorted);
   TLapTimesArray result;
   result.reserve(laps.size());
   for (const LapKey& key : SortedLapKeys(laps)) {
-    const qsizetype place = reusable[size_t(key.lap)];
-    if (place >= 0)
-      result.append(std::move(sorted[place]));
-    else
-      result.append(laps.at(key.lap));
+    result.append(laps.at(key.lap));
     result.last().LapTime = key.lapTime;
   }
   sorted = std::move(result);
+}
+
+void SortCarLaps(TCompetitorInfo& car) {
+  const qsizetype firstWritten = car.LapTimes.TakeFirstWritten(TLapReader::SortedLaps);
+  const TLapTimesArray& laps = car.LapTimes;
+  if (laps.size() < 2) {
+    car.SortedLaps = laps;
+    car.SortedLapPlaces.clear();
+    for (const TLapTimes& lap : laps) car.SortedLapPlaces.append({0, lap.LapTime});
+    return;
+  }
+  const std::vector<LapKey> keys = SortedLapKeys(laps);
+  if (car.SortedLapPlaces.size() != car.SortedLaps.size()) {
+    car.SortedLaps.clear();
+    car.SortedLapPlaces.clear();
+  }
+  SortedLapsUpdate(car, keys, firstWritten).Run();
+  car.SortedLapPlaces = PlacesOf(keys);
 }
 
 }  // namespace tarvik

@@ -12,10 +12,12 @@ namespace tarvik {
 void SortIntegers(std::span<int32_t> values, int32_t high);
 
 // sorted becomes laps sorted by LapTime ascending (whole records). A lap time of 0 found at either end
-// of a range being partitioned is stored as 3599999 (59:59.999) so that missing times go last. Records
-// of sorted that are still the lap they were copied from (nothing of that lap written since) are moved
-// to their new places, so that a lap list sorted again after one new lap copies only that lap and the
-// laps that changed.
+// of a range being partitioned is stored as 3599999 (59:59.999) so that missing times go last.
 void SortLapsInto(const TLapTimesArray& laps, TLapTimesArray& sorted);
+
+// The car's SortedLaps becomes its LapTimes sorted as SortLapsInto sorts them. Records of laps that
+// kept their place and were not written since (the lap list keeps track) stay; a lap list sorted again
+// after one new lap copies only that lap and the laps written since, and inserts one record.
+void SortCarLaps(TCompetitorInfo& car);
 
 }  // namespace tarvik

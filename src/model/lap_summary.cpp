@@ -7,7 +7,7 @@ namespace tarvik {
 
 void UpdateLapSummary(TCompetitorInfo& car) {
   if (car.LapTimes.isEmpty()) return;
-  SortLapsInto(car.LapTimes, car.SortedLaps);
+  SortCarLaps(car);
   car.AverageLapTime = CalcAverageLapTime(car.LapTimes, 0, QString(), QString());
   qsizetype next = 0;
   while (next < car.SortedLaps.size() && car.SortedLaps.at(next).LapTime < car.FastTime) ++next;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "record_compare.h"
@@ -64,32 +65,58 @@ TEST(SortLaps, ByLapTimeWithMissingTimesAtTheEndsLast) {
   EXPECT_EQ(sorted.at(0).TrackStatus, QStringLiteral("G")) << "whole records move";
 }
 
-// Laps numbered by their place, as a car's lap list is.
-TLapTimesArray NumberedLaps(std::initializer_list<int64_t> times) {
-  TLapTimesArray laps;
-  for (int64_t time : times) {
-    laps.append(Lap(time));
-    laps.last().Lap = int32_t(laps.size() - 1);
-  }
-  return laps;
+TLapTimes NumberedLap(int64_t time, qsizetype lap) {
+  TLapTimes record = Lap(time);
+  record.Lap = int32_t(lap);
+  return record;
 }
 
-// Sorting again reuses the records of the laps that did not change; whatever changed since, the
-// result is the one a first sort of the same laps gives, field by field.
-TEST(SortLaps, SortedAgainAfterChangesAsAFirstSort) {
-  TLapTimesArray laps = NumberedLaps({0, 91000, 90500, 0, 92000, 90500, 89000});
-  TLapTimesArray sorted;
-  SortLapsInto(laps, sorted);
-  laps.append(Lap(88000));
-  laps.last().Lap = int32_t(laps.size() - 1);
-  laps[2].TrackStatus = QStringLiteral("Y");
-  laps[4].Sections.append(TSectionTimes{});
-  laps[5].Rank = 3;
-  laps[6].LapTime = 0;
-  SortLapsInto(laps, sorted);
-  TLapTimesArray fresh;
-  SortLapsInto(laps, fresh);
-  EXPECT_EQ(Encoded(sorted), Encoded(fresh));
+// A car's laps numbered by their place, as its lap list is.
+TCompetitorInfo CarWithLaps(std::initializer_list<int64_t> times) {
+  TCompetitorInfo car;
+  for (int64_t time : times) car.LapTimes.append(NumberedLap(time, car.LapTimes.size()));
+  return car;
+}
+
+// Sorting a car's laps again keeps the records of the laps that did not change or move; whatever
+// changed since, the result is the one a first sort of the same laps gives, field by field.
+TEST(SortLaps, ACarSortedAgainAfterChangesAsAFirstSort) {
+  struct Case {
+    const char* name;
+    std::function<void(TLapList&)> change;
+  };
+  const auto append = [](int64_t time) {
+    return [time](TLapList& laps) { laps.append(NumberedLap(time, laps.size())); };
+  };
+  const Case cases[] = {
+      {"a new best lap", append(88000)},
+      {"a new slowest lap", append(99000)},
+      {"a new lap between", append(90700)},
+      {"a new lap without a time", append(0)},
+      {"a new lap tying another", append(90500)},
+      {"a lap that kept its place written",
+       [](TLapList& laps) { laps[2].TrackStatus = QStringLiteral("Y"); }},
+      {"laps that moved", [](TLapList& laps) {
+         laps[6].LapTime = 0;
+         laps[1].LapTime = 85000;
+         laps[4].Sections.append(TSectionTimes{});
+       }},
+      {"laps taken back", [](TLapList& laps) { laps.resize(4); }},
+      {"every lap replaced", [](TLapList& laps) { laps = CarWithLaps({0, 70000, 71000}).LapTimes; }},
+  };
+  for (const Case& c : cases) {
+    TCompetitorInfo car = CarWithLaps({0, 91000, 90500, 0, 92000, 90600, 89000});
+    SortCarLaps(car);
+    c.change(car.LapTimes);
+    SortCarLaps(car);
+    TLapTimesArray fresh;
+    SortLapsInto(car.LapTimes, fresh);
+    EXPECT_EQ(Encoded(car.SortedLaps), Encoded(fresh)) << c.name;
+    car.LapTimes.append(NumberedLap(89500, car.LapTimes.size()));
+    SortCarLaps(car);
+    SortLapsInto(car.LapTimes, fresh);
+    EXPECT_EQ(Encoded(car.SortedLaps), Encoded(fresh)) << c.name << ", then one lap more";
+  }
 }
 
 }  // namespace

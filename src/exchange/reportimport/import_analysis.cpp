@@ -107,7 +107,7 @@ void AnalyseCar(TCompetitorInfo& car) {
   if (car.Laps <= 0 || car.Laps >= car.LapTimes.size()) return;
   car.LastName = car.LapTimes.at(car.Laps).Driver.trimmed();
   car.OptimalLap.LapTime = OptimalLapTime(car.OptimalLap.Sections);
-  SortLapsInto(car.LapTimes, car.SortedLaps);
+  SortCarLaps(car);
   TakeFastLaps(car);
 }
 
