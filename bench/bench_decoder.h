@@ -2,6 +2,7 @@
 // A decoder over a fresh model in a temporary data folder, with or without a session database (off:
 // the "Disable DB" option), for the benchmarks that decode whole sessions from memory.
 #include <QTemporaryDir>
+#include <ctime>
 
 #include "feed/kastrow.h"
 #include "model/model_globals.h"
@@ -9,6 +10,13 @@
 #include "shell/input_buffer.h"
 
 namespace tarvik {
+
+// The calling thread's processor time, so that other work on a loaded machine does not count.
+inline double ThreadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
 
 class BenchDecoder {
  public:
@@ -40,14 +48,21 @@ class BenchDecoder {
     if (withDatabase_) SessionDatabase.Begin();
     while (buffer_.size() > 4 && decoder_.ProcessMessage(buffer_) != pmNoMessage) {
     }
-    if (withDatabase_) SessionDatabase.Commit();
+    if (!withDatabase_) return;
+    const double start = ThreadSeconds();
+    SessionDatabase.Commit();
+    commitSeconds_ += ThreadSeconds() - start;
   }
+
+  // The processor time the drains' commits took so far.
+  double CommitSeconds() const { return commitSeconds_; }
 
  private:
   bool withDatabase_;
   QTemporaryDir dir_;
   TKastrow decoder_;
   QByteArray buffer_;
+  double commitSeconds_ = 0;
 };
 
 }  // namespace tarvik

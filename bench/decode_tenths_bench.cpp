@@ -2,7 +2,8 @@
 // simulated oval (about 730,000 messages), without the database (the "Disable DB" option) and with it
 // at a live race's drains (50 messages) and at a replay's or a catch-up's (5,000). The cost of a
 // message must not grow with the race: "last/first" compares the last tenth with the first, and
-// "db share" is what the database adds to the decode without it (measured in the same run). Costs are
+// "db share" is what the database adds to the decode without it (measured in the same run), "commit
+// share" the part of it that the drains' commits take. Costs are
 // the decoding thread's processor time, so that other work on a loaded machine does not count. "peak
 // MB" is the largest resident set during the decode, "start MB" the resident set before it (the
 // session's text in memory) and "decode MB" the difference: what the decoded model holds at its peak.
@@ -12,7 +13,6 @@
 #include <QFile>
 #include <array>
 #include <cstring>
-#include <ctime>
 
 #include "bench_decoder.h"
 #include "feed_simulator.h"
@@ -74,12 +74,6 @@ void ResetPeakResident() {
   if (clearRefs.open(QIODevice::WriteOnly)) clearRefs.write("5");
 }
 
-double ThreadSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
-
 double ResidentMegabytes(const char* field) {
   QFile status(QStringLiteral("/proc/self/status"));
   if (!status.open(QIODevice::ReadOnly)) return 0;
@@ -99,6 +93,7 @@ void BM_DecodeLongRaceTenths(benchmark::State& state) {
   std::array<int64_t, kTenths> messages{};
   double peak = 0;
   double before = 0;
+  double commitSeconds = 0;
   for (auto _ : state) {
     seconds.fill(0);
     messages.fill(0);
@@ -115,6 +110,7 @@ void BM_DecodeLongRaceTenths(benchmark::State& state) {
       decoded += drains.messages.at(i);
     }
     peak = ResidentMegabytes("VmHWM:");
+    commitSeconds = decoder.CommitSeconds();
   }
   double total = 0;
   for (int t = 0; t < kTenths; ++t) {
@@ -129,8 +125,10 @@ void BM_DecodeLongRaceTenths(benchmark::State& state) {
   state.counters["start MB"] = before;
   state.counters["decode MB"] = peak - before;
   if (!withDatabase) secondsWithoutDatabase = total;
-  if (withDatabase && secondsWithoutDatabase > 0)
+  if (withDatabase && secondsWithoutDatabase > 0) {
     state.counters["db share"] = total / secondsWithoutDatabase - 1;
+    state.counters["commit share"] = commitSeconds / secondsWithoutDatabase;
+  }
 }
 // Without the database first: the runs with it report their share of its time.
 BENCHMARK(BM_DecodeLongRaceTenths)

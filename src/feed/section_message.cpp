@@ -251,23 +251,26 @@ void RecordPitPassage(TCompetitorInfo& car, int32_t s, const SectionMessage& m) 
 }
 
 void WriteSectionLogRow(const TCompetitorInfo& car, const SectionMessage& m) {
-  const QString session = QString::fromLatin1(m.session);
-  const std::optional<int64_t> elapsed = ElapsedOfDay(m.tod);
+  SectionLogRow row;
+  row.SessionCode = QString::fromLatin1(m.session);
+  row.Number = m.number;
+  row.Driver = car.Driver;
+  row.TransponderID = m.transponder;
+  row.Section = m.section;
+  if (const std::optional<int64_t> elapsed = ElapsedOfDay(m.tod))
+    row.ElapsedTime = std::max<int64_t>(*elapsed, 0);
+  row.TOD = m.tod;
+  row.SectionTime = m.sectionTime;
+  row.Lap = m.lap;
+  row.TrackStatus = LiveSessionInfo.TrackStatus;
+  row.Status = car.Status;
+  row.GapOnTrack = car.GapOnTrack;
+  row.PriorCar = car.PriorCar;
+  row.LapStatus = car.LapStatus;
+  row.TireType = car.TireType;
+  row.OT_Status = car.OT_Status;
   try {
-    UpsertRow(SessionDatabase, QStringLiteral("SectionLog"),
-              {QStringLiteral("SessionCode"), QStringLiteral("Number"), QStringLiteral("TransponderID"),
-               QStringLiteral("Section"), QStringLiteral("Lap"), QStringLiteral("SectionTime")},
-              {session, m.number, m.transponder, m.section, m.lap, m.sectionTime},
-              {QStringLiteral("SessionCode"), QStringLiteral("Number"), QStringLiteral("Driver"),
-               QStringLiteral("TransponderID"), QStringLiteral("Section"), QStringLiteral("ElapsedTime"),
-               QStringLiteral("TOD"), QStringLiteral("SectionTime"), QStringLiteral("Lap"),
-               QStringLiteral("Status"), QStringLiteral("LapStatus"), QStringLiteral("TrackStatus"),
-               QStringLiteral("GapOnTrack"), QStringLiteral("PriorCar"), QStringLiteral("TireType"),
-               QStringLiteral("OT_Status")},
-              {session, m.number, car.Driver, m.transponder, m.section,
-               elapsed ? QVariant(qint64{std::max<int64_t>(*elapsed, 0)}) : QVariant(), m.tod, m.sectionTime,
-               m.lap, car.Status, car.LapStatus, LiveSessionInfo.TrackStatus, car.GapOnTrack, car.PriorCar,
-               car.TireType, car.OT_Status});
+    UpsertSectionLogRow(SessionDatabase, row);
   } catch (const DatabaseError&) {
     // A row that cannot be written is lost; the model keeps the section.
   }

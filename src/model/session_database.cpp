@@ -50,6 +50,7 @@ const std::array<Table*, 9>& SessionTables() {
 }
 
 QString SessionFile;
+constexpr int kSessionCheckpointFrames = 10000;
 // Held while this process uses the weather file: a second instance finds it locked.
 std::unique_ptr<QLockFile> WeatherLock;
 QString WeatherLockedFile;
@@ -206,8 +207,11 @@ void OpenSessionDatabase(const QString& fileName, bool emptyTables) {
   if (sessionFile.isEmpty()) return;
   SessionDatabase.Open(inMemory ? QStringLiteral(":memory:") : sessionFile);
   // The feed commits every drain; a longer log between checkpoints copies each hot index page to the
-  // file once per checkpoint instead of over and over.
-  SessionDatabase.ExecuteScript(QStringLiteral("PRAGMA wal_autocheckpoint=10000"));
+  // file once per checkpoint instead of over and over, and the checkpoints run beside the decoding.
+  SessionDatabase.CheckpointInBackground(kSessionCheckpointFrames, [](const QString& error) {
+    TheModelHooks.ShowMessage(QStringLiteral("The session database's log could not be written into ") +
+                              SessionFile + QStringLiteral(": ") + error);
+  });
   SessionFile = sessionFile;
 
   const QString weatherBase = SessionDatabaseFolder() + ProgramBaseName();

@@ -1,5 +1,7 @@
 #include "model/session_row_writers.h"
 
+#include <QHash>
+#include <memory>
 #include <vector>
 
 #include "model/session_schema.h"
@@ -17,35 +19,133 @@ int ColumnWidth(const QString& table, const QString& column) {
   return 0;
 }
 
-// An INSERT of fixed columns: the SQL text and each column's text width, made once per writer.
-class InsertOf {
+// Fixed columns of one table: the SQL texts over them and each column's text width, made once per
+// writer.
+class ColumnsOf {
  public:
-  InsertOf(const QString& table, const QStringList& columns) {
+  ColumnsOf(const QString& table, const QStringList& columns) {
     QStringList quoted;
     QStringList marks;
+    QStringList sets;
+    QStringList matches;
     for (int i = 0; i < columns.size(); ++i) {
-      quoted.append(Database::QuoteIdentifier(columns[i]));
-      marks.append(u'?' + QString::number(i + 1));
+      const QString column = Database::QuoteIdentifier(columns[i]);
+      const QString mark = u'?' + QString::number(i + 1);
+      quoted.append(column);
+      marks.append(mark);
+      sets.append(column + u'=' + mark);
+      matches.append(column + QStringLiteral(" IS ") + mark);
       widths_.push_back(ColumnWidth(table, columns[i]));
     }
-    sql_ = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-               .arg(Database::QuoteIdentifier(table), quoted.join(u','), marks.join(u','));
+    const QString quotedTable = Database::QuoteIdentifier(table);
+    insert_ = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                  .arg(quotedTable, quoted.join(u','), marks.join(u','));
+    update_ = QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?%3")
+                  .arg(quotedTable, sets.join(u','), QString::number(columns.size() + 1));
+    firstRow_ = QStringLiteral("SELECT rowid FROM %1 WHERE %2 ORDER BY rowid LIMIT 1")
+                    .arg(quotedTable, matches.join(QStringLiteral(" AND ")));
   }
 
-  Statement Prepare(Database& db) const { return db.Prepare(sql_); }
+  // Binds ?1..?n in column order.
+  Statement Insert(Database& db) const { return db.Prepare(insert_); }
+  // Binds ?1..?n in column order and the row's id as ?n+1.
+  Statement Update(Database& db) const { return db.Prepare(update_); }
+  // The first row (in row order) whose columns equal ?1..?n, a null matching null.
+  Statement FirstRow(Database& db) const { return db.Prepare(firstRow_); }
 
   void Text(Statement& statement, int index, const QString& value) const {
     const int width = widths_[index - 1];
     statement.BindText(index, width > 0 && value.size() > width ? QStringView(value).left(width) : value);
   }
 
+  // Binds ?1..?n in column order (a missing value as NULL), texts cut to their column's width.
+  void Values(Statement& statement, const QVariantList& values) const {
+    for (int i = 0; i < int(widths_.size()); ++i) {
+      const QVariant value = values.value(i);
+      if (value.typeId() == QMetaType::QString)
+        Text(statement, i + 1, value.toString());
+      else if (value.typeId() == QMetaType::QByteArray && widths_[i] > 0)
+        statement.Bind(i + 1, value.toByteArray().left(widths_[i]));
+      else
+        statement.Bind(i + 1, value);
+    }
+  }
+
  private:
-  QString sql_;
+  QString insert_;
+  QString update_;
+  QString firstRow_;
   std::vector<int> widths_;
 };
 
+// The statements over `columns` of `table`, made at their first use on this thread.
+const ColumnsOf& ColumnsFor(const QString& table, const QStringList& columns) {
+  thread_local QHash<QString, std::shared_ptr<const ColumnsOf>> made;
+  QString key = table;
+  for (const QString& column : columns) key += u'\n' + column;
+  std::shared_ptr<const ColumnsOf>& entry = made[key];
+  if (!entry) entry = std::make_shared<const ColumnsOf>(table, columns);
+  return *entry;
+}
+
+// The id of the first row (in row order) whose `columns` equal `values`, or nothing.
+std::optional<int64_t> FirstRow(Database& db, const QString& table, const QStringList& columns,
+                                const QVariantList& values) {
+  const ColumnsOf& key = ColumnsFor(table, columns);
+  Statement find = key.FirstRow(db);
+  key.Values(find, values);
+  if (!find.Step()) return std::nullopt;
+  return find.ColumnInt64(0);
+}
+
 void Int(Statement& statement, int index, int64_t value) { statement.BindInt64(index, value); }
 void Real(Statement& statement, int index, double value) { statement.BindDouble(index, value); }
+
+const ColumnsOf& SectionLogColumns() {
+  static const ColumnsOf columns(
+      QStringLiteral("SectionLog"),
+      {"SessionCode", "Number", "Driver", "TransponderID", "Section", "ElapsedTime", "TOD", "SectionTime",
+       "Lap", "TrackStatus", "Status", "GapOnTrack", "PriorCar", "LapStatus", "TireType", "OT_Status"});
+  return columns;
+}
+
+void BindSectionLogRow(Statement& s, const SectionLogRow& row) {
+  const ColumnsOf& columns = SectionLogColumns();
+  columns.Text(s, 1, row.SessionCode);
+  columns.Text(s, 2, row.Number);
+  columns.Text(s, 3, row.Driver);
+  Int(s, 4, row.TransponderID);
+  columns.Text(s, 5, row.Section);
+  if (row.ElapsedTime)
+    Int(s, 6, *row.ElapsedTime);
+  else
+    s.BindNull(6);
+  Int(s, 7, row.TOD);
+  Int(s, 8, row.SectionTime);
+  Int(s, 9, row.Lap);
+  columns.Text(s, 10, row.TrackStatus);
+  columns.Text(s, 11, row.Status);
+  Int(s, 12, row.GapOnTrack);
+  columns.Text(s, 13, row.PriorCar);
+  columns.Text(s, 14, row.LapStatus);
+  columns.Text(s, 15, row.TireType);
+  Int(s, 16, row.OT_Status ? 1 : 0);
+}
+
+// The first SectionLog row of the car's section time, or nothing.
+std::optional<int64_t> FindSectionLogRow(Database& db, const SectionLogRow& row) {
+  static const ColumnsOf key(QStringLiteral("SectionLog"),
+                             {"SessionCode", "Number", "TransponderID", "Section", "Lap", "SectionTime"});
+  Statement s = key.FirstRow(db);
+  key.Text(s, 1, row.SessionCode);
+  key.Text(s, 2, row.Number);
+  Int(s, 3, row.TransponderID);
+  key.Text(s, 4, row.Section);
+  Int(s, 5, row.Lap);
+  Int(s, 6, row.SectionTime);
+  if (!s.Step()) return std::nullopt;
+  return s.ColumnInt64(0);
+}
 
 }  // namespace
 
@@ -58,40 +158,31 @@ QVariant FitToColumn(const QString& table, const QString& column, const QVariant
 }
 
 void AppendSectionLogRow(Database& db, const SectionLogRow& row) {
-  static const InsertOf insert(
-      QStringLiteral("SectionLog"),
-      {"SessionCode", "Number", "Driver", "TransponderID", "Section", "ElapsedTime", "TOD", "SectionTime",
-       "Lap", "TrackStatus", "Status", "GapOnTrack", "PriorCar", "LapStatus", "TireType", "OT_Status"});
-  Statement s = insert.Prepare(db);
-  insert.Text(s, 1, row.SessionCode);
-  insert.Text(s, 2, row.Number);
-  insert.Text(s, 3, row.Driver);
-  Int(s, 4, row.TransponderID);
-  insert.Text(s, 5, row.Section);
-  if (row.ElapsedTime)
-    Int(s, 6, *row.ElapsedTime);
-  else
-    s.BindNull(6);
-  Int(s, 7, row.TOD);
-  Int(s, 8, row.SectionTime);
-  Int(s, 9, row.Lap);
-  insert.Text(s, 10, row.TrackStatus);
-  insert.Text(s, 11, row.Status);
-  Int(s, 12, row.GapOnTrack);
-  insert.Text(s, 13, row.PriorCar);
-  insert.Text(s, 14, row.LapStatus);
-  insert.Text(s, 15, row.TireType);
-  Int(s, 16, row.OT_Status ? 1 : 0);
+  Statement s = SectionLogColumns().Insert(db);
+  BindSectionLogRow(s, row);
   s.Execute();
 }
 
+bool UpsertSectionLogRow(Database& db, const SectionLogRow& row) {
+  const std::optional<int64_t> rowId = FindSectionLogRow(db, row);
+  if (!rowId) {
+    AppendSectionLogRow(db, row);
+    return true;
+  }
+  Statement s = SectionLogColumns().Update(db);
+  BindSectionLogRow(s, row);
+  Int(s, 17, *rowId);
+  s.Execute();
+  return false;
+}
+
 void AppendLineCrossingLogRow(Database& db, const LineCrossingLogRow& row) {
-  static const InsertOf insert(
+  static const ColumnsOf insert(
       QStringLiteral("LineCrossingLog"),
       {"SessionCode", "Number", "TransponderID", "Driver", "TimeLine", "Source", "ElapsedTime", "TOD",
        "TrackStatus", "CrossingStatus", "Lap", "LeaderLap", "OT_Event", "OT_Remain", "GapOnTrack", "PriorCar",
        "TimeToLine", "QTimeToLine", "TimeStamp"});
-  Statement s = insert.Prepare(db);
+  Statement s = insert.Insert(db);
   int i = 0;
   insert.Text(s, ++i, row.SessionCode);
   insert.Text(s, ++i, row.Number);
@@ -119,7 +210,7 @@ void AppendLineCrossingLogRow(Database& db, const LineCrossingLogRow& row) {
 }
 
 void AppendSessionLogRow(Database& db, const SessionLogRow& row) {
-  static const InsertOf insert(
+  static const ColumnsOf insert(
       QStringLiteral("SessionLog"),
       {"SessionCode", "Number",         "TransponderID", "Class",       "Driver",
        "Rank",        "ClassRank",      "Laps",          "ElapsedTime", "TOD",
@@ -131,7 +222,7 @@ void AppendSessionLogRow(Database& db, const SessionLogRow& row) {
        "PushToPass",  "DP2P",           "TrackTemp",     "AmbTemp",     "Humidity",
        "Pressure",    "WindSpeed",      "WindDirection", "WindChill",   "DewPoint",
        "HeatIndex",   "RainToday",      "RainYesterday"});
-  Statement s = insert.Prepare(db);
+  Statement s = insert.Insert(db);
   int i = 0;
   insert.Text(s, ++i, row.SessionCode);
   insert.Text(s, ++i, row.Number);
@@ -188,24 +279,14 @@ bool UpsertRow(Database& db, const QString& table, const QStringList& keyColumns
                const QVariantList& keyValues, const QStringList& columns, const QVariantList& values) {
   if (keyColumns.isEmpty() || keyColumns.size() != keyValues.size() || columns.size() != values.size())
     throw DatabaseError(QStringLiteral("upsert on %1 needs one value per column").arg(table));
-  const QString quotedTable = Database::QuoteIdentifier(table);
-  QStringList sets;
-  QVariantList params;
-  for (int i = 0; i < columns.size(); ++i) {
-    params.append(FitToColumn(table, columns[i], values[i]));
-    sets.append(Database::QuoteIdentifier(columns[i]) + QStringLiteral("=?") +
-                QString::number(params.size()));
+  if (const std::optional<int64_t> rowId = FirstRow(db, table, keyColumns, keyValues)) {
+    const ColumnsOf& written = ColumnsFor(table, columns);
+    Statement update = written.Update(db);
+    written.Values(update, values);
+    update.BindInt64(int(columns.size()) + 1, *rowId);
+    update.Execute();
+    return false;
   }
-  QStringList where;
-  for (int i = 0; i < keyColumns.size(); ++i) {
-    params.append(FitToColumn(table, keyColumns[i], keyValues[i]));
-    where.append(Database::QuoteIdentifier(keyColumns[i]) + QStringLiteral(" IS ?") +
-                 QString::number(params.size()));
-  }
-  const QString update =
-      QStringLiteral("UPDATE %1 SET %2 WHERE rowid=(SELECT rowid FROM %1 WHERE %3 ORDER BY rowid LIMIT 1)")
-          .arg(quotedTable, sets.join(u','), where.join(QStringLiteral(" AND ")));
-  if (db.Execute(update, params) > 0) return false;
   QStringList insertColumns = columns;
   QVariantList insertValues = values;
   for (int i = 0; i < keyColumns.size(); ++i) {
@@ -218,17 +299,10 @@ bool UpsertRow(Database& db, const QString& table, const QStringList& keyColumns
 }
 
 void InsertRow(Database& db, const QString& table, const QStringList& columns, const QVariantList& values) {
-  QStringList quoted;
-  QStringList marks;
-  QVariantList params;
-  for (int i = 0; i < columns.size(); ++i) {
-    quoted.append(Database::QuoteIdentifier(columns[i]));
-    marks.append(u'?' + QString::number(i + 1));
-    params.append(FitToColumn(table, columns[i], values.value(i)));
-  }
-  db.Execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                 .arg(Database::QuoteIdentifier(table), quoted.join(u','), marks.join(u',')),
-             params);
+  const ColumnsOf& written = ColumnsFor(table, columns);
+  Statement insert = written.Insert(db);
+  written.Values(insert, values);
+  insert.Execute();
 }
 
 }  // namespace tarvik

@@ -110,6 +110,9 @@ struct SessionLogRow {
 };
 
 void AppendSectionLogRow(Database& db, const SectionLogRow& row);
+// Writes the row over the first one (in row order) of the same car, section, lap and section time, or
+// appends it when there is none. Returns true when a row was appended.
+bool UpsertSectionLogRow(Database& db, const SectionLogRow& row);
 void AppendLineCrossingLogRow(Database& db, const LineCrossingLogRow& row);
 void AppendSessionLogRow(Database& db, const SessionLogRow& row);
 

@@ -9,6 +9,8 @@
 #include <limits>
 
 #include "platform/date_time.h"
+#include "platform/gathered_log_writes.h"
+#include "platform/wal_checkpointer.h"
 
 namespace tarvik {
 
@@ -19,8 +21,13 @@ constexpr int kBusyTimeoutMs = 2000;
 struct DatabaseConnection {
   sqlite3* db = nullptr;
   QHash<QString, std::vector<sqlite3_stmt*>> idle;
+  std::unique_ptr<WalCheckpointer> checkpointer;
+  std::function<void(const QString&)> onCheckpointError;
 
   void Close() noexcept {
+    // First: its connection must be gone for the close below to fold the log into the file.
+    if (db != nullptr) sqlite3_wal_hook(db, nullptr, nullptr);
+    checkpointer.reset();
     for (auto& list : idle)
       for (sqlite3_stmt* stmt : list) sqlite3_finalize(stmt);
     idle.clear();
@@ -316,8 +323,13 @@ void Database::Open(const QString& fileName, OpenMode mode) {
 }
 
 void Database::OpenConnection(const QString& fileName, int flags) {
+  // SQLite counts every allocation under a process-wide lock unless told not to before its first use;
+  // nothing here reads those counts, and the feed's writes allocate on every row.
+  static const bool uncounted = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+  Q_UNUSED(uncounted);
   auto connection = std::make_shared<DatabaseConnection>();
-  const int rc = sqlite3_open_v2(fileName.toUtf8().constData(), &connection->db, flags, nullptr);
+  const int rc =
+      sqlite3_open_v2(fileName.toUtf8().constData(), &connection->db, flags, GatheredLogWritesVfs());
   if (rc != SQLITE_OK) {
     const QString message = ErrorText(connection->db, rc);
     connection->Close();
@@ -373,6 +385,11 @@ void Database::Close() noexcept {
   if (connection_) {
     if (connection_->db != nullptr && !sqlite3_get_autocommit(connection_->db))
       sqlite3_exec(connection_->db, "ROLLBACK", nullptr, nullptr, nullptr);
+    try {
+      ReportCheckpointError();
+    } catch (...) {
+      // Closing goes on whatever the report does.
+    }
     connection_->Close();
     connection_.reset();
   }
@@ -437,6 +454,37 @@ QVariant Database::QueryValue(const QString& sql, const QVariantList& params) {
   return statement.Step() ? statement.Column(0) : QVariant();
 }
 
+namespace {
+
+int TellCheckpointer(void* checkpointer, sqlite3* db, const char*, int logFrames) {
+  static_cast<WalCheckpointer*>(checkpointer)->Committed(db, logFrames);
+  return SQLITE_OK;
+}
+
+}  // namespace
+
+void Database::CheckpointInBackground(int thresholdFrames, std::function<void(const QString&)> onError) {
+  sqlite3* db = CheckedHandle();
+  if (QueryValue(QStringLiteral("PRAGMA journal_mode")).toString().compare(u"wal", Qt::CaseInsensitive) != 0)
+    return;
+  sqlite3_wal_hook(db, nullptr, nullptr);
+  connection_->checkpointer.reset();
+  connection_->checkpointer = std::make_unique<WalCheckpointer>(fileName_, thresholdFrames);
+  connection_->onCheckpointError = std::move(onError);
+  // Replaces SQLite's own checkpoint after commits (the automatic checkpoint is such a hook).
+  sqlite3_wal_hook(db, TellCheckpointer, connection_->checkpointer.get());
+}
+
+int64_t Database::BackgroundCheckpoints() const {
+  return connection_ && connection_->checkpointer ? connection_->checkpointer->Checkpoints() : 0;
+}
+
+void Database::ReportCheckpointError() const {
+  if (!connection_->checkpointer) return;
+  if (const std::optional<QString> error = connection_->checkpointer->TakeError())
+    if (connection_->onCheckpointError) connection_->onCheckpointError(*error);
+}
+
 void Database::Begin() {
   if (depth_ == 0) {
     // IMMEDIATE takes the write lock now, so the COMMIT cannot fail for a lock another writer holds.
@@ -463,6 +511,7 @@ void Database::Commit() {
     if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     throw;
   }
+  ReportCheckpointError();
 }
 
 void Database::Rollback() {

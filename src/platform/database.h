@@ -17,6 +17,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -140,6 +141,16 @@ class Database {
   // Runs several statements without parameters (schema scripts written in code).
   void ExecuteScript(const QString& sql);
 
+  // Hands the checkpoints of the write-ahead log to a thread and a connection of their own (see
+  // WalCheckpointer), so that commits do not wait for them: PASSIVE checkpoints while the log holds
+  // `thresholdFrames` frames or more; the writer copies the rest itself when twice as long. A failed
+  // checkpoint goes to `onError` on this connection's thread after the next commit, once until a checkpoint
+  // succeeds again. Close stops the thread; closing the last connection then folds the rest of the log into
+  // the file. Nothing for a database without a log (in memory).
+  void CheckpointInBackground(int thresholdFrames, std::function<void(const QString& error)> onError);
+  // Checkpoints the background thread has run to the end.
+  int64_t BackgroundCheckpoints() const;
+
   // Nested transactions: only the outermost Commit commits. A Rollback at any depth rolls back the
   // whole transaction at once; the work done after it up to the outermost end is discarded too, and
   // the outermost Commit then raises a DatabaseError (nothing was committed).
@@ -166,6 +177,7 @@ class Database {
   sqlite3* CheckedHandle() const;
   void OpenConnection(const QString& fileName, int flags);
   void ExecuteText(const char* sql);
+  void ReportCheckpointError() const;
   QStringList StringColumn(const QString& sql, const QVariantList& params) const;
 
   std::shared_ptr<DatabaseConnection> connection_;

@@ -182,7 +182,9 @@ TEST_F(SessionDatabaseTest, ClosingInsideADrainKeepsEveryEarlierDrain) {
   SessionDatabase.Begin();
   row.ElapsedTime = 999999;
   AppendLineCrossingLogRow(SessionDatabase, row);
-  CloseSessionDatabase();  // the program stops in the middle of a drain
+  const QString file = SessionDatabaseFileName();
+  CloseSessionDatabase();                          // the program stops in the middle of a drain
+  EXPECT_FALSE(QFileInfo::exists(file + "-wal"));  // the log is folded into the file
 
   OpenSessionDatabase("session.abs", false);
   EXPECT_EQ(Count("SELECT COUNT(*) FROM LineCrossingLog"), 150);
@@ -247,6 +249,36 @@ TEST_F(SessionDatabaseTest, UpsertUpdatesTheFirstMatchingRowOrInserts) {
   EXPECT_EQ(Count("SELECT COUNT(*) FROM Session"), 3);
   EXPECT_EQ(Count("SELECT Laps FROM Session WHERE SessionCode = 'R1' AND Number = '7'"), 4);
   EXPECT_EQ(Count("SELECT Laps FROM Session WHERE SessionCode = 'R2'"), 9);
+}
+
+// A section time sent again rewrites the first row of the car's section, lap and time; texts in the
+// key are cut to their width as the stored ones were.
+TEST_F(SessionDatabaseTest, SectionLogUpsertRewritesTheFirstRowOfTheSameSectionTime) {
+  SectionLogRow row;
+  row.SessionCode = "R1";
+  row.Number = "12345";
+  row.TransponderID = 77;
+  row.Section = "S1";
+  row.Lap = 4;
+  row.SectionTime = 31000;
+  row.Status = "Active";
+  EXPECT_TRUE(UpsertSectionLogRow(SessionDatabase, row));
+  AppendSectionLogRow(SessionDatabase, row);  // a second row of the same key, left alone
+  row.Status = "Pit";
+  row.ElapsedTime = 900;
+  EXPECT_FALSE(UpsertSectionLogRow(SessionDatabase, row));
+  row.SectionTime = 31001;
+  EXPECT_TRUE(UpsertSectionLogRow(SessionDatabase, row));
+
+  Statement s =
+      SessionDatabase.Prepare("SELECT Number, Status, ElapsedTime, SectionTime FROM SectionLog ORDER BY IDX");
+  const QStringList expected{"1234 Pit 900 31000", "1234 Active  31000", "1234 Pit 900 31001"};
+  for (const QString& line : expected) {
+    ASSERT_TRUE(s.Step());
+    EXPECT_EQ(QStringList({s.ColumnText(0), s.ColumnText(1), s.ColumnText(2), s.ColumnText(3)}).join(' '),
+              line);
+  }
+  EXPECT_FALSE(s.Step());
 }
 
 }  // namespace

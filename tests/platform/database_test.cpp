@@ -92,6 +92,30 @@ TEST_F(DatabaseTest, ReadOnlyConnectionsReadButNeverWrite) {
   EXPECT_FALSE(db_.Prepare("DELETE FROM Session").IsReadOnly());
 }
 
+// The log's writes are gathered per commit: each commit still reaches other connections at once, and a
+// transaction that spilled megabytes of pages into the log before its rollback leaves nothing behind.
+TEST_F(DatabaseTest, EveryCommitIsVisibleToOtherConnectionsAtOnce) {
+  Database reader;
+  reader.Open(Path("session.abs"), Database::OpenMode::kReadOnly);
+  for (int i = 1; i <= 50; ++i) {
+    db_.Begin();
+    for (int car = 0; car < 3; ++car) AddSessionRow("R1", QString::number(car), car, i);
+    db_.Commit();
+    ASSERT_EQ(reader.QueryValue("SELECT COUNT(*) FROM Session").toInt(), 3 * i);
+  }
+  db_.ExecuteScript("PRAGMA cache_size=10");
+  db_.Begin();
+  for (int i = 0; i < 3000; ++i) AddSessionRow(QString(1000, u'x'), "9", i, i);
+  db_.Rollback();
+  AddSessionRow("R1", "99", 99, 1);
+  EXPECT_EQ(reader.QueryValue("SELECT COUNT(*) FROM Session").toInt(), 151);
+  reader.Close();
+  db_.Close();
+  db_.Open(Path("session.abs"), Database::OpenMode::kOpenExisting);
+  EXPECT_EQ(Count(), 151);
+  EXPECT_EQ(db_.QueryValue("PRAGMA integrity_check").toString(), "ok");
+}
+
 TEST_F(DatabaseTest, OpenFailuresAreErrors) {
   Database other;
   EXPECT_THROW(other.Open(Path("missing.abs"), Database::OpenMode::kOpenExisting), DatabaseError);
