@@ -213,8 +213,9 @@ void TInputThread::Reconnect() {
           [this, socket](QAbstractSocket::SocketState state) { SocketChangeState(socket, state); });
   if (!local.isEmpty() && local != QLatin1String("0.0.0.0")) socket->bind(QHostAddress(local), 0);
   attempt_waiting_ = true;
-  socket->connectToHost(addr, port.toUShort());
+  // The attempt is logged before it starts: a loopback server can accept before connectToHost returns.
   log_.WriteMeta("Start Log (" + addr + ":" + port + ") : " + title_ + " " + version_ + " " + RawLogStamp());
+  socket->connectToHost(addr, port.toUShort());
 }
 
 void TInputThread::SocketChangeState(QTcpSocket* socket, int state) {
