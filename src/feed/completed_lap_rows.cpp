@@ -1,8 +1,6 @@
 // The end of the completed-lap message: gap figures of a repeated message, the car's place in the
 // fast-lap and running orders, the team car and in/out-lap copies, the Session and SessionLog rows,
 // the lap event and the overdue mark.
-#include <QLatin1String>
-
 #include "feed/completed_lap_steps.h"
 #include "feed/kastrow.h"
 #include "feed/lap_gap_text.h"
@@ -32,16 +30,6 @@ const TLapTimes* LapWithUsableSection(const CompletedLapStep& step, int32_t inde
   const int32_t time = lap.Sections[index].SectionTime;
   return time > 0 && time < kLongestUsableSection ? &lap : nullptr;
 }
-
-// Column names and values of one row, in the order they are set.
-struct RowValues {
-  QStringList Columns;
-  QVariantList Values;
-  void Set(const char* column, const QVariant& value) {
-    Columns.append(QLatin1String(column));
-    Values.append(value);
-  }
-};
 
 // The columns the Session row and the SessionLog row share.
 RowValues CommonColumns(const CompletedLapStep& step) {

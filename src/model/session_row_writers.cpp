@@ -88,16 +88,6 @@ const ColumnsOf& ColumnsFor(const QString& table, const QStringList& columns) {
   return *entry;
 }
 
-// The id of the first row (in row order) whose `columns` equal `values`, or nothing.
-std::optional<int64_t> FirstRow(Database& db, const QString& table, const QStringList& columns,
-                                const QVariantList& values) {
-  const ColumnsOf& key = ColumnsFor(table, columns);
-  Statement find = key.FirstRow(db);
-  key.Values(find, values);
-  if (!find.Step()) return std::nullopt;
-  return find.ColumnInt64(0);
-}
-
 void Int(Statement& statement, int index, int64_t value) { statement.BindInt64(index, value); }
 void Real(Statement& statement, int index, double value) { statement.BindDouble(index, value); }
 
@@ -275,16 +265,34 @@ void AppendSessionLogRow(Database& db, const SessionLogRow& row) {
   s.Execute();
 }
 
+std::optional<int64_t> FirstRowId(Database& db, const QString& table, const QStringList& keyColumns,
+                                  const QVariantList& keyValues) {
+  if (keyColumns.isEmpty() || keyColumns.size() != keyValues.size())
+    throw DatabaseError(QStringLiteral("row look-up on %1 needs one value per key column").arg(table));
+  const ColumnsOf& key = ColumnsFor(table, keyColumns);
+  Statement find = key.FirstRow(db);
+  key.Values(find, keyValues);
+  if (!find.Step()) return std::nullopt;
+  return find.ColumnInt64(0);
+}
+
+void UpdateRow(Database& db, const QString& table, int64_t rowId, const QStringList& columns,
+               const QVariantList& values) {
+  if (columns.isEmpty() || columns.size() != values.size())
+    throw DatabaseError(QStringLiteral("update on %1 needs one value per column").arg(table));
+  const ColumnsOf& written = ColumnsFor(table, columns);
+  Statement update = written.Update(db);
+  written.Values(update, values);
+  update.BindInt64(int(columns.size()) + 1, rowId);
+  update.Execute();
+}
+
 bool UpsertRow(Database& db, const QString& table, const QStringList& keyColumns,
                const QVariantList& keyValues, const QStringList& columns, const QVariantList& values) {
-  if (keyColumns.isEmpty() || keyColumns.size() != keyValues.size() || columns.size() != values.size())
+  if (columns.size() != values.size())
     throw DatabaseError(QStringLiteral("upsert on %1 needs one value per column").arg(table));
-  if (const std::optional<int64_t> rowId = FirstRow(db, table, keyColumns, keyValues)) {
-    const ColumnsOf& written = ColumnsFor(table, columns);
-    Statement update = written.Update(db);
-    written.Values(update, values);
-    update.BindInt64(int(columns.size()) + 1, *rowId);
-    update.Execute();
+  if (const std::optional<int64_t> rowId = FirstRowId(db, table, keyColumns, keyValues)) {
+    UpdateRow(db, table, *rowId, columns, values);
     return false;
   }
   QStringList insertColumns = columns;

@@ -2,6 +2,7 @@
 // Row writers of the session database for the hot paths: one prepared statement per table (taken
 // from the database's statement cache), typed binds, texts cut to their column's width. They write
 // into whatever transaction the caller holds (one per processing drain).
+#include <QLatin1String>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -109,12 +110,31 @@ struct SessionLogRow {
   double RainYesterday = 0;
 };
 
+// Column names and values of one row, in the order they are set (for UpsertRow, UpdateRow, InsertRow).
+struct RowValues {
+  QStringList Columns;
+  QVariantList Values;
+  void Set(const char* column, const QVariant& value) {
+    Columns.append(QLatin1String(column));
+    Values.append(value);
+  }
+};
+
 void AppendSectionLogRow(Database& db, const SectionLogRow& row);
 // Writes the row over the first one (in row order) of the same car, section, lap and section time, or
 // appends it when there is none. Returns true when a row was appended.
 bool UpsertSectionLogRow(Database& db, const SectionLogRow& row);
 void AppendLineCrossingLogRow(Database& db, const LineCrossingLogRow& row);
 void AppendSessionLogRow(Database& db, const SessionLogRow& row);
+
+// The id of the first row (in row order) whose key columns equal the key values (exact, case-sensitive;
+// a null key matches null; texts as the writers store them, cut to their column's width), or nothing.
+std::optional<int64_t> FirstRowId(Database& db, const QString& table, const QStringList& keyColumns,
+                                  const QVariantList& keyValues);
+
+// Writes `values` into `columns` of the row `rowId` (texts cut to their column's width).
+void UpdateRow(Database& db, const QString& table, int64_t rowId, const QStringList& columns,
+               const QVariantList& values);
 
 // Writes `values` into `columns` of the first row (in row order) whose key columns equal the key
 // values (exact, case-sensitive; a null key matches null), or inserts a row with them when none

@@ -1,7 +1,9 @@
 #include "model/stints.h"
+
 #include "common/rounding.h"
 #include "model/model_globals.h"
 #include "model/session_database.h"
+#include "model/session_row_writers.h"
 
 namespace tarvik {
 
@@ -29,36 +31,49 @@ bool Running(const TStint& stint) { return stint.EndTime <= 0; }
 
 bool TableReady() { return SessionRowsWanted(StintsTable); }
 
-QVariantList CarKey(const TCompetitorInfo& car) { return {LiveSessionInfo.SessionCode, car.Number}; }
-
-bool LocateStintRow(const TCompetitorInfo& car, const QStringList& moreKeys, const QVariantList& moreValues) {
-  return StintsTable.Locate(QStringList{"SessionCode", "Number"} + moreKeys, CarKey(car) + moreValues);
+const QString& StintsName() {
+  static const QString name = QStringLiteral("Stints");
+  return name;
 }
 
-void SetStartColumns(const TCompetitorInfo& car, const TStint& stint, int32_t transponder) {
-  StintsTable.SetField("SessionCode", LiveSessionInfo.SessionCode);
-  StintsTable.SetField("Number", car.Number);
-  StintsTable.SetField("Class", car.Class);
-  StintsTable.SetField("TransponderID", transponder);
-  StintsTable.SetField("DriverName", stint.DriverName);
-  StintsTable.SetField("StartTime", stint.StartTime);
-  StintsTable.SetField("StartLap", stint.StartLap);
-  StintsTable.SetField("StartTOD", stint.StartTOD);
-  StintsTable.SetField("StartRank", stint.StartRank);
+// The id of the car's first Stints row (in row order) whose `moreKeys` equal `moreValues`, or nothing.
+std::optional<int64_t> FindStintRow(const TCompetitorInfo& car, const QStringList& moreKeys,
+                                    const QVariantList& moreValues) {
+  return FirstRowId(SessionDatabase, StintsName(), QStringList{"SessionCode", "Number"} + moreKeys,
+                    QVariantList{LiveSessionInfo.SessionCode, car.Number} + moreValues);
 }
 
-void SetEndColumns(const TStint& stint) {
-  StintsTable.SetField("EndTime", stint.EndTime);
-  StintsTable.SetField("EndLap", stint.EndLap);
-  StintsTable.SetField("EndTOD", stint.EndTOD);
-  StintsTable.SetField("EndRank", stint.EndRank);
-  StintsTable.SetField("Status", QString::fromLatin1(kStintCompleted));
+// Writes the columns over the Stints row `rowId`, or appends a row with them when there is none.
+void WriteStintRow(std::optional<int64_t> rowId, const RowValues& row) {
+  if (rowId)
+    UpdateRow(SessionDatabase, StintsName(), *rowId, row.Columns, row.Values);
+  else
+    InsertRow(SessionDatabase, StintsName(), row.Columns, row.Values);
 }
 
-void ClearEndColumns() {
-  for (const char* column : {"EndTime", "EndLap", "EndTOD", "EndRank"})
-    StintsTable.SetField(column, QVariant());
-  StintsTable.SetField("Status", QString::fromLatin1(kStintRunning));
+void SetStartColumns(RowValues& row, const TCompetitorInfo& car, const TStint& stint, int32_t transponder) {
+  row.Set("SessionCode", LiveSessionInfo.SessionCode);
+  row.Set("Number", car.Number);
+  row.Set("Class", car.Class);
+  row.Set("TransponderID", transponder);
+  row.Set("DriverName", stint.DriverName);
+  row.Set("StartTime", stint.StartTime);
+  row.Set("StartLap", stint.StartLap);
+  row.Set("StartTOD", stint.StartTOD);
+  row.Set("StartRank", stint.StartRank);
+}
+
+void SetEndColumns(RowValues& row, const TStint& stint) {
+  row.Set("EndTime", stint.EndTime);
+  row.Set("EndLap", stint.EndLap);
+  row.Set("EndTOD", stint.EndTOD);
+  row.Set("EndRank", stint.EndRank);
+  row.Set("Status", QString::fromLatin1(kStintCompleted));
+}
+
+void ClearEndColumns(RowValues& row) {
+  for (const char* column : {"EndTime", "EndLap", "EndTOD", "EndRank"}) row.Set(column, QVariant());
+  row.Set("Status", QString::fromLatin1(kStintRunning));
 }
 
 // A flag's first letter is 'G' (read in place: this runs for every new lap of a stint at each crossing).
@@ -124,67 +139,73 @@ void StoreStats(TStint& stint, const TStintLapStats& stats) {
 }
 
 void WriteStartedRow(const TCompetitorInfo& car, const TStint& stint) {
-  if (stint.StartLap > 0 && LocateStintRow(car, {"EndLap"}, {QVariant()})) {
-    StintsTable.Edit();
-    StintsTable.SetField("EndLap", car.CurrentLap);
-    StintsTable.SetField("EndTime", stint.StartTime);
-    StintsTable.SetField("EndTOD", stint.StartTOD);
-    StintsTable.SetField("EndRank", stint.StartRank);
-    StintsTable.SetField("Status", QString::fromLatin1(kStintCompleted));
-    StintsTable.SetField("Class", car.Class);
-    StintsTable.Post();
+  if (stint.StartLap > 0) {
+    if (const std::optional<int64_t> running = FindStintRow(car, {"EndLap"}, {QVariant()})) {
+      RowValues ended;
+      ended.Set("EndLap", car.CurrentLap);
+      ended.Set("EndTime", stint.StartTime);
+      ended.Set("EndTOD", stint.StartTOD);
+      ended.Set("EndRank", stint.StartRank);
+      ended.Set("Status", QString::fromLatin1(kStintCompleted));
+      ended.Set("Class", car.Class);
+      WriteStintRow(running, ended);
+    }
   }
-  if (LocateStintRow(car, {"StartLap"}, {stint.StartLap})) return;
-  StintsTable.Append();
-  SetStartColumns(car, stint, car.TransponderID);
-  StintsTable.SetField("Status", QString::fromLatin1(kStintRunning));
-  StintsTable.Post();
+  if (FindStintRow(car, {"StartLap"}, {stint.StartLap})) return;
+  RowValues row;
+  SetStartColumns(row, car, stint, car.TransponderID);
+  row.Set("Status", QString::fromLatin1(kStintRunning));
+  WriteStintRow(std::nullopt, row);
 }
 
 void WriteUpdatedRow(const TCompetitorInfo& car, const TStint& stint, int32_t keyLap) {
   const int32_t transponder = stint.TransponderID > 0 ? stint.TransponderID : car.TransponderID;
-  if (LocateStintRow(car, {"StartLap", "EndLap"}, {keyLap, QVariant()})) {
-    StintsTable.Edit();
-    SetStartColumns(car, stint, transponder);
-    StintsTable.SetField("Status", QString::fromLatin1(kStintRunning));
-    StintsTable.Post();
+  RowValues row;
+  if (const std::optional<int64_t> running =
+          FindStintRow(car, {"StartLap", "EndLap"}, {keyLap, QVariant()})) {
+    SetStartColumns(row, car, stint, transponder);
+    row.Set("Status", QString::fromLatin1(kStintRunning));
+    WriteStintRow(running, row);
     return;
   }
   if (car.TrackStatus == u"K") return;  // after the chequered flag no row is reopened or added
-  const bool found = LocateStintRow(car, {"StartLap"}, {keyLap});
-  if (found) {
-    StintsTable.Edit();
-  } else {
-    StintsTable.Append();
-  }
-  SetStartColumns(car, stint, found ? transponder : car.TransponderID);
+  const std::optional<int64_t> found = FindStintRow(car, {"StartLap"}, {keyLap});
+  SetStartColumns(row, car, stint, found ? transponder : car.TransponderID);
   // A row is only reopened for a stint that is running in the model as well.
   if (Running(stint)) {
-    ClearEndColumns();
+    ClearEndColumns(row);
   } else {
-    SetEndColumns(stint);
+    SetEndColumns(row, stint);
   }
-  StintsTable.Post();
+  WriteStintRow(found, row);
+}
+
+// Whether the completed stint is written over `rowId`, the car's first row of the stint's start lap (a
+// row that already has an end).
+bool CompletesRowOfStartLap(const TCompetitorInfo& car, const TStint& stint, int64_t rowId) {
+  if (car.Status == u"Active") return true;
+  const QVariant rowEndLap =
+      SessionDatabase.QueryValue(QStringLiteral("SELECT EndLap FROM Stints WHERE rowid=?1"), {qint64(rowId)});
+  return !rowEndLap.isNull() && rowEndLap.toLongLong() < stint.EndLap;
 }
 
 void WriteCompletedRow(const TCompetitorInfo& car, const TStint& stint) {
-  bool found = LocateStintRow(car, {"StartLap", "EndLap"}, {stint.StartLap, QVariant()});
-  if (!found && LocateStintRow(car, {"StartLap"}, {stint.StartLap})) {
-    const QVariant rowEndLap = StintsTable.Field("EndLap");
-    found = car.Status == u"Active" || (!rowEndLap.isNull() && rowEndLap.toLongLong() < stint.EndLap);
+  std::optional<int64_t> found = FindStintRow(car, {"StartLap", "EndLap"}, {stint.StartLap, QVariant()});
+  if (!found) {
+    found = FindStintRow(car, {"StartLap"}, {stint.StartLap});
+    if (found && !CompletesRowOfStartLap(car, stint, *found)) found.reset();
   }
+  RowValues row;
   if (found) {
-    StintsTable.Edit();
-    StintsTable.SetField("Class", car.Class);
-    SetEndColumns(stint);
-    StintsTable.Post();
+    row.Set("Class", car.Class);
+    SetEndColumns(row, stint);
+    WriteStintRow(found, row);
     return;
   }
-  if (LocateStintRow(car, {"StartTime", "EndTime"}, {stint.StartTime, stint.EndTime})) return;
-  StintsTable.Append();
-  SetStartColumns(car, stint, car.TransponderID);
-  SetEndColumns(stint);
-  StintsTable.Post();
+  if (FindStintRow(car, {"StartTime", "EndTime"}, {stint.StartTime, stint.EndTime})) return;
+  SetStartColumns(row, car, stint, car.TransponderID);
+  SetEndColumns(row, stint);
+  WriteStintRow(std::nullopt, row);
 }
 
 }  // namespace
@@ -304,27 +325,22 @@ void ApplyDriverChange(TCompetitorInfo& car) {
 void SaveStints(bool emptyFirst) {
   if (!StintsTable.IsOpen()) {
     if (!SessionDatabase.IsOpen()) return;
-    StintsTable.Open(SessionDatabase, QStringLiteral("Stints"));
+    StintsTable.Open(SessionDatabase, StintsName());
   }
   SessionDatabase.Begin();
   try {
-    if (emptyFirst) {
+    if (emptyFirst)
       SessionDatabase.Execute(QStringLiteral("DELETE FROM Stints WHERE SessionCode IS ?1"),
                               {LiveSessionInfo.SessionCode});
-      StintsTable.First();
-    }
     for (const TCompetitorInfo& car : Competitors) {
       for (const TStint& stint : car.Stints) {
-        if (LocateStintRow(car, {"StartLap"}, {stint.StartLap}))
-          StintsTable.Edit();
-        else
-          StintsTable.Append();
-        SetStartColumns(car, stint, car.TransponderID);
+        RowValues row;
+        SetStartColumns(row, car, stint, car.TransponderID);
         if (Running(stint))
-          StintsTable.SetField("Status", QString::fromLatin1(kStintRunning));
+          row.Set("Status", QString::fromLatin1(kStintRunning));
         else
-          SetEndColumns(stint);
-        StintsTable.Post();
+          SetEndColumns(row, stint);
+        WriteStintRow(FindStintRow(car, {"StartLap"}, {stint.StartLap}), row);
       }
     }
   } catch (...) {
