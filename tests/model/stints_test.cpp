@@ -189,6 +189,17 @@ TEST_F(StintsTest, DriverChangeEndsTheStintAndStartsOneForTheNewDriver) {
   EXPECT_EQ(Rows("DriverName = 'Bo Ek' AND Status = 'RUNNING' AND StartLap = 9"), 1);
 }
 
+TEST_F(StintsTest, TextsAreStoredCutToTheirColumnsAndTheCutRowIsFoundAgain) {
+  car_.Number = "12345";
+  car_.Driver = QString(60, u'x');
+  StartStint(car_, 1000, 1, -1, -1);
+  car_.CurrentLap = 6;
+  StartStint(car_, 500000, 6, -1, -1);
+  EXPECT_EQ(Rows(), 2);
+  EXPECT_EQ(Rows("Number = '1234' AND length(DriverName) = 50"), 2);
+  EXPECT_EQ(Rows("Status = 'COMPLETED' AND StartLap = 1 AND EndLap = 6"), 1);
+}
+
 TEST_F(StintsTest, SaveStintsLeavesOneRowPerCarAndStartLapAndKeepsOtherSessions) {
   StartStint(car_, 1000, 1, -1, -1);
   car_.CurrentLap = 6;
