@@ -5,9 +5,9 @@
 #include "feed/kastrow.h"
 #include "feed/lap_gap_text.h"
 #include "feed/team_car.h"
+#include "model/columns_of.h"
 #include "model/model_globals.h"
 #include "model/session_database.h"
-#include "model/session_row_writers.h"
 #include "platform/date_time.h"
 
 namespace tarvik {
@@ -31,83 +31,120 @@ const TLapTimes* LapWithUsableSection(const CompletedLapStep& step, int32_t inde
   return time > 0 && time < kLongestUsableSection ? &lap : nullptr;
 }
 
-// The columns the Session row and the SessionLog row share.
-RowValues CommonColumns(const CompletedLapStep& step) {
-  const TCompletedLapMessage& m = step.Message;
-  const TCompetitorInfo& car = step.Car();
-  RowValues row;
-  row.Set("SessionCode", step.SessionCode);
-  row.Set("Number", QString::fromLatin1(m.Number));
-  row.Set("TransponderID", m.TransponderID);
-  row.Set("Rank", car.Rank);
-  row.Set("Class", car.Class);
-  row.Set("Laps", car.Laps);
-  row.Set("ElapsedTime", qint64(car.ElapsedTime));
-  row.Set("TOD", qint64(car.ElapsedTime + LiveSessionInfo.StartTime + LiveSessionInfo.ElapsedOffset));
-  row.Set("LapTime", qint64(car.LapTime));
-  row.Set("LapStatus", car.LapStatus);
-  row.Set("FastTime", qint64(car.FastTime));
-  row.Set("FastLap", car.FastLap);
-  row.Set("TimeBLeader", m.TimeBLeader);
-  row.Set("LapsBLeader", m.LapsBLeader);
-  row.Set("TimeBPrec", m.TimeBPrec);
-  row.Set("LapsBPrec", m.LapsBPrec);
-  row.Set("OverallRank", car.OverallRank);
-  row.Set("OverallBestTime", qint64(car.OverallBestTime));
-  row.Set("Status", QString::fromLatin1(m.Status));
-  row.Set("TrackStatus", car.TrackStatus);
-  row.Set("PitStops", qint64(car.PitStops));
-  row.Set("LastPitLap", qint64(car.LastPitLap));
-  row.Set("StartPosition", qint64(car.StartPosition));
-  row.Set("LapsLed", qint64(car.LapsLed));
-  row.Set("GreenFlagStops", car.GreenFlagStops);
-  row.Set("PushToPass", car.PushToPass);
-  row.Set("TireType", car.TireType);
-  row.Set("TimeStamp", Now());
-  return row;
+// The columns the Session row and the SessionLog row share, in the order BindCommonColumns binds them.
+QStringList CommonColumnNames() {
+  return {"SessionCode",    "Number",      "TransponderID", "Rank",       "Class",         "Laps",
+          "ElapsedTime",    "TOD",         "LapTime",       "LapStatus",  "FastTime",      "FastLap",
+          "TimeBLeader",    "LapsBLeader", "TimeBPrec",     "LapsBPrec",  "OverallRank",   "OverallBestTime",
+          "Status",         "TrackStatus", "PitStops",      "LastPitLap", "StartPosition", "LapsLed",
+          "GreenFlagStops", "PushToPass",  "TireType",      "TimeStamp"};
 }
 
-void AddWeatherColumns(RowValues& row, const TLapTimes& lap) {
-  row.Set("TrackTemp", lap.TrackTemp);
-  row.Set("AmbTemp", lap.AmbTemp);
-  row.Set("Humidity", lap.Humidity);
-  row.Set("Pressure", lap.Pressure);
-  row.Set("WindSpeed", lap.WindSpeed);
-  row.Set("WindDirection", lap.WindDirection);
-  row.Set("WindChill", lap.WindChill);
-  row.Set("DewPoint", lap.DewPoint);
-  row.Set("HeatIndex", lap.HeatIndex);
+void BindCommonColumns(ColumnBinder& row, const CompletedLapStep& step) {
+  const TCompletedLapMessage& m = step.Message;
+  const TCompetitorInfo& car = step.Car();
+  row.Text(step.SessionCode).Text(QString::fromLatin1(m.Number)).Int(m.TransponderID).Int(car.Rank);
+  row.Text(car.Class).Int(car.Laps).Int(car.ElapsedTime);
+  row.Int(car.ElapsedTime + LiveSessionInfo.StartTime + LiveSessionInfo.ElapsedOffset);
+  row.Int(car.LapTime).Text(car.LapStatus).Int(car.FastTime).Int(car.FastLap);
+  row.Int(m.TimeBLeader).Int(m.LapsBLeader).Int(m.TimeBPrec).Int(m.LapsBPrec);
+  row.Int(car.OverallRank).Int(car.OverallBestTime).Text(QString::fromLatin1(m.Status)).Text(car.TrackStatus);
+  row.Int(car.PitStops).Int(car.LastPitLap).Int(car.StartPosition).Int(car.LapsLed);
+  row.Int(car.GreenFlagStops).Int(car.PushToPass).Text(car.TireType).Real(Now());
+}
+
+// The lap's leader lap comes before these in both rows (and the push-to-pass change in the SessionLog
+// row).
+QStringList WeatherColumnNames() {
+  return {"TrackTemp",     "AmbTemp",   "Humidity", "Pressure", "WindSpeed",
+          "WindDirection", "WindChill", "DewPoint", "HeatIndex"};
+}
+
+void BindWeatherColumns(ColumnBinder& row, const TLapTimes& lap) {
+  row.Real(lap.TrackTemp).Real(lap.AmbTemp).Real(lap.Humidity).Real(lap.Pressure).Real(lap.WindSpeed);
+  row.Text(lap.WindDirection).Real(lap.WindChill).Real(lap.DewPoint).Real(lap.HeatIndex);
+}
+
+const QString& SessionName() {
+  static const QString name = QStringLiteral("Session");
+  return name;
+}
+
+const QString& SessionLogName() {
+  static const QString name = QStringLiteral("SessionLog");
+  return name;
+}
+
+// The Session row's columns: the shared ones, and the lap's leader lap and weather when the car has
+// the lap.
+const ColumnsOf& SessionColumns(bool withLap) {
+  static const ColumnsOf common(SessionName(), CommonColumnNames());
+  static const ColumnsOf lap(SessionName(),
+                             CommonColumnNames() + QStringList{"LeaderLap"} + WeatherColumnNames());
+  return withLap ? lap : common;
+}
+
+void BindSessionRow(ColumnBinder& row, const CompletedLapStep& step) {
+  BindCommonColumns(row, step);
+  if (!step.HasLap()) return;
+  const TLapTimes& lap = std::as_const(step.Car().LapTimes)[step.L()];
+  row.Int(lap.LeaderLap);
+  BindWeatherColumns(row, lap);
+}
+
+// The car's first Session row (in row order) of this session and transponder, or nothing.
+std::optional<int64_t> FindSessionRow(const CompletedLapStep& step) {
+  static const ColumnsOf key(SessionName(), {"SessionCode", "Number", "TransponderID"});
+  Statement find = key.FirstRow(SessionDatabase);
+  ColumnBinder(key, find)
+      .Text(LiveSessionInfo.SessionCode)
+      .Text(QString::fromLatin1(step.Message.Number))
+      .Int(step.Message.TransponderID);
+  if (!find.Step()) return std::nullopt;
+  return find.ColumnInt64(0);
 }
 
 void WriteSessionRow(const CompletedLapStep& step) {
-  RowValues row = CommonColumns(step);
-  if (step.HasLap()) {
-    const TLapTimes& lap = std::as_const(step.Car().LapTimes)[step.L()];
-    row.Set("LeaderLap", lap.LeaderLap);
-    AddWeatherColumns(row, lap);
-  }
-  UpsertRow(
-      SessionDatabase, QStringLiteral("Session"),
-      {QStringLiteral("SessionCode"), QStringLiteral("Number"), QStringLiteral("TransponderID")},
-      {LiveSessionInfo.SessionCode, QString::fromLatin1(step.Message.Number), step.Message.TransponderID},
-      row.Columns, row.Values);
+  const ColumnsOf& columns = SessionColumns(step.HasLap());
+  const std::optional<int64_t> rowId = FindSessionRow(step);
+  Statement write = rowId ? columns.Update(SessionDatabase) : columns.Insert(SessionDatabase);
+  ColumnBinder row(columns, write);
+  BindSessionRow(row, step);
+  if (rowId) write.BindInt64(row.Next(), *rowId);
+  write.Execute();
+}
+
+// The SessionLog row's columns: the shared ones and the car's gap columns, then the lap's leader lap,
+// push-to-pass change (from the lap before) and weather when the car has the lap.
+QStringList SessionLogCarColumnNames() {
+  return CommonColumnNames() +
+         QStringList{"Driver", "GapOnTrack", "PriorCar", "MinimumGap", "MinGapOnStraights"};
+}
+
+const ColumnsOf& SessionLogColumns(bool withLap, bool withLapBefore) {
+  static const ColumnsOf common(SessionLogName(), SessionLogCarColumnNames());
+  static const ColumnsOf lap(SessionLogName(),
+                             SessionLogCarColumnNames() + QStringList{"LeaderLap"} + WeatherColumnNames());
+  static const ColumnsOf lapAfterLap(
+      SessionLogName(), SessionLogCarColumnNames() + QStringList{"LeaderLap", "DP2P"} + WeatherColumnNames());
+  if (!withLap) return common;
+  return withLapBefore ? lapAfterLap : lap;
 }
 
 void WriteSessionLogRow(const CompletedLapStep& step) {
   const TCompetitorInfo& car = step.Car();
-  RowValues row = CommonColumns(step);
-  row.Set("Driver", car.Driver);
-  row.Set("GapOnTrack", car.GapOnTrack);
-  row.Set("PriorCar", car.PriorCar);
-  row.Set("MinimumGap", car.MinimumGap);
-  row.Set("MinGapOnStraights", car.MinGapOnStraights);
+  const ColumnsOf& columns = SessionLogColumns(step.HasLap(), step.HasLap() && step.L() > 0);
+  Statement insert = columns.Insert(SessionDatabase);
+  ColumnBinder row(columns, insert);
+  BindCommonColumns(row, step);
+  row.Text(car.Driver).Int(car.GapOnTrack).Text(car.PriorCar).Int(car.MinimumGap).Int(car.MinGapOnStraights);
   if (step.HasLap()) {
     const TLapTimes& lap = std::as_const(car.LapTimes)[step.L()];
-    row.Set("LeaderLap", lap.LeaderLap);
-    if (step.L() > 0) row.Set("DP2P", car.LapTimes.at(step.L() - 1).PushToPass - lap.PushToPass);
-    AddWeatherColumns(row, lap);
+    row.Int(lap.LeaderLap);
+    if (step.L() > 0) row.Int(car.LapTimes.at(step.L() - 1).PushToPass - lap.PushToPass);
+    BindWeatherColumns(row, lap);
   }
-  InsertRow(SessionDatabase, QStringLiteral("SessionLog"), row.Columns, row.Values);
+  insert.Execute();
 }
 
 }  // namespace

@@ -1,0 +1,66 @@
+#pragma once
+// The fixed columns of one row shape of a session table: the statements over them (made once, taken
+// from the database's statement cache) and each column's text width, for writers that bind typed
+// values in column order.
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <vector>
+
+#include "platform/database.h"
+
+namespace tarvik {
+
+// The width a text written into `column` of `table` is cut to; 0 when it is kept whole.
+int ColumnWidth(const QString& table, const QString& column);
+
+class ColumnsOf {
+ public:
+  ColumnsOf(const QString& table, const QStringList& columns);
+
+  int Count() const { return int(widths_.size()); }
+  // Binds ?1..?n in column order.
+  Statement Insert(Database& db) const { return db.Prepare(insert_); }
+  // Binds ?1..?n in column order and the row's id as ?n+1.
+  Statement Update(Database& db) const { return db.Prepare(update_); }
+  // The first row (in row order) whose columns equal ?1..?n, a null matching null.
+  Statement FirstRow(Database& db) const { return db.Prepare(firstRow_); }
+
+  // Binds the text of column `index` (1-based), cut to the column's width.
+  void Text(Statement& statement, int index, const QString& value) const;
+  // Binds ?1..?n in column order (a missing value as NULL), texts cut to their column's width.
+  void Values(Statement& statement, const QVariantList& values) const;
+
+ private:
+  QString insert_;
+  QString update_;
+  QString firstRow_;
+  std::vector<int> widths_;
+};
+
+// Binds typed values to a statement over a ColumnsOf, one column after the other from ?1.
+class ColumnBinder {
+ public:
+  ColumnBinder(const ColumnsOf& columns, Statement& statement) : columns_(columns), statement_(statement) {}
+  ColumnBinder& Text(const QString& value) {
+    columns_.Text(statement_, next_++, value);
+    return *this;
+  }
+  ColumnBinder& Int(int64_t value) {
+    statement_.BindInt64(next_++, value);
+    return *this;
+  }
+  ColumnBinder& Real(double value) {
+    statement_.BindDouble(next_++, value);
+    return *this;
+  }
+  // The index of the next parameter (the row id's of an update once every column is bound).
+  int Next() const { return next_; }
+
+ private:
+  const ColumnsOf& columns_;
+  Statement& statement_;
+  int next_ = 1;
+};
+
+}  // namespace tarvik
