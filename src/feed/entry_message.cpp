@@ -1,7 +1,6 @@
 // The entry message "$E": one car of the session with its transponder, driver, start position and a
 // list of entry fields (class, maker code, team, engine, home town...). It keeps the car's slot, names,
 // team drivers, makers and class current and writes the car's row of the Competitors table.
-#include <QLatin1String>
 
 #include "feed/feed_cars.h"
 #include "feed/feed_fields.h"
@@ -58,20 +57,11 @@ bool UpdateDriver(TCompetitorInfo& car) {
   return changed;
 }
 
-struct EntryRow {
-  QStringList Columns;
-  QVariantList Values;
-  void Set(const char* column, const QVariant& value) {
-    Columns.append(QLatin1String(column));
-    Values.append(value);
-  }
-};
-
 void WriteCompetitorRow(const QByteArray& sessionCode, const QByteArray& number, int32_t transponder,
                         const DriverName& name, std::optional<int32_t> startPosition,
                         const QList<QString>& entry, const TCompetitorInfo& car) {
   const qsizetype n = entry.size() - 1;
-  EntryRow row;
+  RowValues row;
   row.Set("ShortName", name.ShortName);
   if (startPosition) row.Set("StartPosition", *startPosition);
   row.Set("FirstName", car.FirstName);
