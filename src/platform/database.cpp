@@ -55,6 +55,20 @@ bool IsAscii(QByteArrayView bytes) {
   return true;
 }
 
+// Texts up to this length that are plain ASCII are bound as UTF-8 from a buffer on the stack.
+constexpr qsizetype kShortText = 256;
+
+// Copies a plain-ASCII text of at most kShortText characters into `bytes`; false for any other text.
+bool CopyShortAscii(QStringView text, char* bytes) {
+  if (text.size() > kShortText) return false;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i].unicode();
+    if (c >= 0x80) return false;
+    bytes[i] = char(c);
+  }
+  return true;
+}
+
 }  // namespace
 
 DatabaseError::DatabaseError(const QString& message, const QString& sql, int code)
@@ -137,6 +151,11 @@ void Statement::BindDouble(int index, double value) {
 
 void Statement::BindText(int index, QStringView value) {
   auto* stmt = Usable(stmt_, connection_, sql_);
+  // Nearly every text the feed writes is short and ASCII: bound as UTF-8 (the file's encoding), SQLite
+  // stores it without converting it from UTF-16 into a buffer of its own first.
+  char ascii[kShortText];
+  if (CopyShortAscii(value, ascii))
+    return CheckBind(sqlite3_bind_text(stmt, index, ascii, int(value.size()), SQLITE_TRANSIENT), index);
   const int bytes = ToBindLength(value.size() * 2);
   // A null view would bind NULL; an empty text must stay an empty text.
   const void* data = value.isNull() ? u"" : static_cast<const void*>(value.utf16());

@@ -147,8 +147,15 @@ TEST_F(DatabaseTest, ErrorsCarryTheMessageAndTheSql) {
 }
 
 TEST_F(DatabaseTest, ValuesAreStoredVerbatimThroughBoundParameters) {
-  const QString texts[] = {"O'Brien",          "'); DROP TABLE Session; --",         "\"quoted\" name",
-                           "a ? b :Number ?1", QString::fromUtf8("Pérez Ünal 中文"), "",
+  const QString texts[] = {"O'Brien",
+                           "'); DROP TABLE Session; --",
+                           "\"quoted\" name",
+                           "a ? b :Number ?1",
+                           QString::fromUtf8("Pérez Ünal 中文"),
+                           "",
+                           QString(),
+                           QString(256, u'y'),
+                           QString(255, u'y') + QChar(0xe9),
                            QString(300, u'x')};
   for (const QString& text : texts) {
     db_.Execute("DELETE FROM Session");
