@@ -49,7 +49,14 @@ TEST_F(TeamCarCopy, EqualsTheCarAfterEveryKindOfChange) {
   const Step steps[] = {
       {"first copy", [] {}, &car},
       {"nothing changed", [] {}, &car},
-      {"a field of the car", [&] { car.TrackPosition = 4; }, &car},
+      {"fields of the car, kept beside the streamed ones too",
+       [&] {
+         car.TrackPosition = 4;
+         car.Telemetry.ShownDistance = 125.5;
+         car.BestSectionScans.resize(2);
+         car.StintLapScans.resize(1);
+       },
+       &car},
       {"a section of the current lap",
        [&] {
          car.LapTimes[3].Sections.resize(2);
