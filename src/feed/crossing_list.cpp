@@ -1,22 +1,12 @@
 #include "feed/crossing_list.h"
 
 #include <QLatin1String>
-#include <cstring>
-#include <utility>
 
 #include "model/competitor_registry.h"
 #include "model/model_globals.h"
 
 namespace tarvik {
 namespace {
-
-// An entry of LineCrossings names its line in Number and the car of its latest crossing in
-// SpareText1; the elapsed time and time of day of that crossing fill the two 64-bit words of the
-// 16 bytes that follow in the packed record.
-void SetLineLast(TLineCrossings& line, int64_t elapsed, int64_t tod) {
-  std::memcpy(line.Unused16.data(), &elapsed, sizeof elapsed);
-  std::memcpy(line.Unused16.data() + sizeof elapsed, &tod, sizeof tod);
-}
 
 // The crossing of line k in lap `lap` of a car, or 0 when the lap or the crossing is missing.
 int64_t CrossingTime(const TCompetitorInfo& car, int32_t lap, qsizetype k) {
@@ -49,8 +39,8 @@ void CountSectionPass(QList<TSectionTimes>& sections, qsizetype s, int32_t TSect
 }
 
 // Car e passed the car of crossing x at line d.
-void CheckPass(const TCrossingInfo& x, int32_t d, int32_t f, int32_t e) {
-  const int32_t o = FindCompetitor(x.Number);
+void CheckPass(const TLineCrossingEntry& x, int32_t d, int32_t f, int32_t e) {
+  const int32_t o = FindCompetitor(LineCrossings.CarNumbers.at(x.Car));
   if (o < 0 || e < 0 || e >= Competitors.size()) return;
   const int32_t g = x.Lap;
   if (!WasAhead(Competitors.at(o), g, Competitors.at(e), f, d)) return;
@@ -73,38 +63,29 @@ void CheckPass(const TCrossingInfo& x, int32_t d, int32_t f, int32_t e) {
 
 }  // namespace
 
-int64_t LineLastElapsed(const TLineCrossings& line) {
-  int64_t value = 0;
-  std::memcpy(&value, line.Unused16.data(), sizeof value);
-  return value;
-}
-
-int64_t LineLastTOD(const TLineCrossings& line) {
-  int64_t value = 0;
-  std::memcpy(&value, line.Unused16.data() + sizeof value, sizeof value);
-  return value;
-}
-
 void FileLineCrossing(int32_t d, int32_t f, int32_t e, const TCrossingInfo& c) {
   if (d < 0 || d >= TrackData.TimeLines.size()) return;
-  if (LineCrossings.size() < TrackData.TimeLines.size()) LineCrossings.resize(TrackData.TimeLines.size());
-  TLineCrossings& line = LineCrossings[d];
+  QList<TTimeLineCrossings>& lines = LineCrossings.Lines;
+  if (lines.size() < TrackData.TimeLines.size()) lines.resize(TrackData.TimeLines.size());
+  TTimeLineCrossings& line = lines[d];
   const int64_t elapsed = c.ElapsedTime;
-  if (LineLastElapsed(line) < elapsed) {
-    SetLineLast(line, elapsed, elapsed + LiveSessionInfo.StartTime);
-    line.SpareText1 = c.Number;
-    line.Number = TrackData.TimeLines[d].Name;
+  if (line.LastElapsed < elapsed) {
+    line.LastElapsed = elapsed;
+    line.LastTOD = elapsed + LiveSessionInfo.StartTime;
+    line.LastNumber = c.Number;
+    line.TimeLine = TrackData.TimeLines[d].Name;
   }
   const bool race = LiveSessionInfo.RunType == QLatin1String("R");
-  QList<TCrossingInfo>& list = LineCrossings[d].Crossings;
-  list.append(c);
+  const TLineCrossingEntry entry{LineCrossings.CarNumbers.IndexOf(c.Number), c.Lap, elapsed};
+  QList<TLineCrossingEntry>& list = line.Crossings;
+  list.append(entry);
   qsizetype i = list.size() - 1;
   while (i > 0 && elapsed < list[i - 1].ElapsedTime) {
     list[i] = list[i - 1];
     if (race) CheckPass(list[i], d, f, e);
     --i;
   }
-  list[i] = c;
+  list[i] = entry;
 }
 
 }  // namespace tarvik

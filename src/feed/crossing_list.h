@@ -12,8 +12,4 @@ namespace tarvik {
 // pass by car e.
 void FileLineCrossing(int32_t d, int32_t f, int32_t e, const TCrossingInfo& c);
 
-// The latest crossing in time of a line's list (the entry's own fields).
-int64_t LineLastElapsed(const TLineCrossings& line);
-int64_t LineLastTOD(const TLineCrossings& line);
-
 }  // namespace tarvik

@@ -90,10 +90,10 @@ void PrepareLapData() {
       WriteGapTexts(lap, j);
     }
   }
+  // The timing lines' lists (LineCrossings) name the laps' crossings, so they take the flags above.
   for (TLapDetails& details : LapDetails) {
     for (TLineCrossings& car : details.LineCrossings) StampCrossings(car.Crossings);
   }
-  for (TLineCrossings& car : LineCrossings) StampCrossings(car.Crossings);
   StampCrossingLogRows();
 }
 

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "model/competitor_records.h"
+#include "model/line_crossing_lists.h"
 #include "model/record_kinds.h"
 #include "model/session_records.h"
 
@@ -43,7 +44,7 @@ namespace tarvik {
   X(TLapTimes, SpareBestLap, )                                                       \
   X(ArrayOfFlagInfo, FlagPeriods, )                                                  \
   X(QList<TLapDetails>, LapDetails, )                                                \
-  X(QList<TLineCrossings>, LineCrossings, )                                          \
+  X(TLineCrossingLists, LineCrossings, )                                             \
   X(TReplayState, ReplayState, )                                                     \
   X(QList<TSectionTimes>, MinimumSectionTimes, )                                     \
   X(TLapTimesArray, LeaderLaps, )                                                    \

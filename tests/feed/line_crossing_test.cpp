@@ -48,6 +48,13 @@ class LineCrossingTest : public LapFeedTest {
     TrackData.SectionList.append(section);
     TrackData.Sections = static_cast<int32_t>(TrackData.SectionList.size());
   }
+  // The cars of line d's crossings in the list's order.
+  static QStringList CarsAtLine(qsizetype d) {
+    QStringList cars;
+    for (const TLineCrossingEntry& entry : LineCrossings.Lines.at(d).Crossings)
+      cars.append(LineCrossings.CarNumbers.at(entry.Car));
+    return cars;
+  }
 };
 
 TEST_F(LineCrossingTest, UnknownLineOrCarChangesNothing) {
@@ -243,12 +250,13 @@ TEST_F(LineCrossingTest, CrossingListKeepsTimeOrderAndCountsPassesInARace) {
   Car("1").LapTimes[lap].Sections.resize(2);  // the section times of the lap so far
   Car("2").LapTimes[lap].Sections.resize(2);
   Process(LLine("2", "T2", 203 * kSecond));  // B was there earlier: B passed A
-  const QList<TCrossingInfo>& t2 = LineCrossings[2].Crossings;
-  ASSERT_EQ(t2.size(), 2);
-  EXPECT_EQ(t2[0].Number, "2");
-  EXPECT_EQ(t2[1].Number, "1");
-  EXPECT_EQ(LineLastElapsed(LineCrossings[2]), 205 * kSecond);
-  EXPECT_EQ(LineCrossings[2].SpareText1, "1");
+  EXPECT_EQ(CarsAtLine(2), (QStringList{"2", "1"}));
+  const TTimeLineCrossings& t2 = LineCrossings.Lines[2];
+  EXPECT_EQ(t2.Crossings[0].ElapsedTime, 203 * kSecond);
+  EXPECT_EQ(t2.Crossings[0].Lap, lap);
+  EXPECT_EQ(t2.LastElapsed, 205 * kSecond);
+  EXPECT_EQ(t2.LastNumber, "1");
+  EXPECT_EQ(t2.TimeLine, "T2");
   EXPECT_EQ(Car("1").LapTimes[lap].Passed, 1);
   EXPECT_EQ(Car("2").LapTimes[lap].Passes, 1);
   EXPECT_EQ(Car("2").LapTimes[lap].Sections[0].Passes, 1);  // S2 ends at T2
@@ -263,11 +271,7 @@ TEST_F(LineCrossingTest, CrossingListInPracticeCountsNoPassAndEqualTimesKeepArri
   Process(LLine("1", "T2", 205 * kSecond));
   Process(LLine("2", "T2", 203 * kSecond));
   Process(LLine("3", "T2", 205 * kSecond));
-  const QList<TCrossingInfo>& t2 = LineCrossings[2].Crossings;
-  ASSERT_EQ(t2.size(), 3);
-  EXPECT_EQ(t2[0].Number, "2");
-  EXPECT_EQ(t2[1].Number, "1");
-  EXPECT_EQ(t2[2].Number, "3");
+  EXPECT_EQ(CarsAtLine(2), (QStringList{"2", "1", "3"}));
   EXPECT_EQ(Car("2").LapTimes[Car("2").CurrentLap].Passes, 0);
 }
 

@@ -59,6 +59,7 @@ class ModelDump {
   void Record(const QString& path, const TLapInfo& r);
   void Record(const QString& path, const TLineCrossings& r);
   void Record(const QString& path, const TLapDetails& r);
+  void Record(const QString& path, const TLineCrossingLists& r);
   void Record(const QString& path, const TValuePair& r);
   void Record(const QString& path, const TSessionInfo& r);
   void Record(const QString& path, const TSectionData& r);

@@ -1,8 +1,29 @@
 // The field lists of the model's records for ModelDump. Pictures, object handles and the unused byte
 // runs of the packed layout carry no decoded result and are left out.
+#include "model/competitor_registry.h"
 #include "model_dump.h"
 
 namespace tarvik {
+namespace {
+
+// A timing line's entry as the whole crossing it names: the crossing in the car's lap as it was
+// filed, before the lap's copy took the car's track position.
+TCrossingInfo FiledCrossing(const TLineCrossingLists& lists, qsizetype d, const TLineCrossingEntry& entry) {
+  TCrossingInfo crossing;
+  const QString& number = lists.CarNumbers.at(entry.Car);
+  const int32_t slot = FindCompetitor(number);
+  if (slot >= 0 && entry.Lap >= 0 && entry.Lap < Competitors.at(slot).LapTimes.size()) {
+    const QList<TCrossingInfo>& crossings = Competitors.at(slot).LapTimes.at(entry.Lap).Crossings;
+    if (d < crossings.size()) crossing = crossings.at(d);
+  }
+  crossing.Number = number;
+  crossing.Lap = entry.Lap;
+  crossing.ElapsedTime = entry.ElapsedTime;
+  crossing.GapToNext = 0;
+  return crossing;
+}
+
+}  // namespace
 
 #define TARVIK_DUMP_FIELD(name) Write(path + QStringLiteral("." #name), r.name)
 
@@ -349,6 +370,20 @@ void ModelDump::Record(const QString& path, const TLineCrossings& r) {
 void ModelDump::Record(const QString& path, const TLapDetails& r) {
   TARVIK_DUMP_FIELD(Lap);
   TARVIK_DUMP_FIELD(LineCrossings);
+}
+
+// Pictured as lists of whole crossings, one TLineCrossings per line.
+void ModelDump::Record(const QString& path, const TLineCrossingLists& r) {
+  QList<TLineCrossings> lines;
+  for (qsizetype d = 0; d < r.Lines.size(); ++d) {
+    const TTimeLineCrossings& line = r.Lines.at(d);
+    TLineCrossings& pictured = lines.emplace_back();
+    pictured.Number = line.TimeLine;
+    pictured.SpareText1 = line.LastNumber;
+    for (const TLineCrossingEntry& entry : line.Crossings)
+      pictured.Crossings.append(FiledCrossing(r, d, entry));
+  }
+  Write(path, lines);
 }
 
 void ModelDump::Record(const QString& path, const TValuePair& r) {

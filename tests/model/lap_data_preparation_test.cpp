@@ -61,14 +61,12 @@ TEST_F(PrepareLapDataTest, FlagsOfTheirPeriods) {
     Competitors = {Car("7", {lap})};
     TLineCrossings logged;
     logged.Crossings = {crossing};
-    LineCrossings = {logged};
     LapDetails = {TLapDetails{1, {}, {logged}}};
     PrepareLapData();
     const TLapTimes& done = Competitors.at(0).LapTimes.at(1);
     EXPECT_EQ(done.TrackStatus, QString::fromLatin1(c.lapFlag)) << c.name;
     EXPECT_EQ(done.Crossings.at(0).TrackStatus, QString::fromLatin1(c.itemFlag)) << c.name;
     EXPECT_EQ(done.Sections.at(0).TrackStatus, QString::fromLatin1(c.itemFlag)) << c.name;
-    EXPECT_EQ(LineCrossings.at(0).Crossings.at(0).TrackStatus, QString::fromLatin1(c.itemFlag)) << c.name;
     EXPECT_EQ(LapDetails.at(0).LineCrossings.at(0).Crossings.at(0).TrackStatus,
               QString::fromLatin1(c.itemFlag))
         << c.name;
