@@ -23,11 +23,11 @@ bool IsRace() { return LiveSessionInfo.RunType == QLatin1String("R"); }
 void UpdateSecondBestLap(TCompetitorInfo& car) {
   SortCarLaps(car);
   qsizetype i = 0;
-  while (i < car.SortedLaps.size() && car.SortedLaps[i].LapTime < car.FastTime) ++i;
+  while (i < car.SortedLaps.size() && car.SortedLaps.at(i).LapTime < car.FastTime) ++i;
   ++i;
   if (i < car.SortedLaps.size()) {
-    car.SecondFastLap = car.SortedLaps[i].Lap;
-    car.SecondFastTime = car.SortedLaps[i].LapTime;
+    car.SecondFastLap = car.SortedLaps.at(i).Lap;
+    car.SecondFastTime = car.SortedLaps.at(i).LapTime;
   }
 }
 

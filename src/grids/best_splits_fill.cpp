@@ -9,6 +9,7 @@
 #include "grids/live_sections_formats.h"
 #include "model/competitor_registry.h"
 #include "model/model_globals.h"
+#include "model/team_car_copy.h"
 
 namespace tarvik {
 
@@ -78,7 +79,7 @@ class BestSplitsWriter {
   void SettleCars() {
     if (!TeamCar.Number.isEmpty()) {
       TeamCarSlot = FindCompetitor(TeamCar.Number);
-      if (TeamCarSlot >= 0) TeamCar = std::as_const(Competitors)[TeamCarSlot];
+      if (TeamCarSlot >= 0) CopyTeamCar(std::as_const(Competitors)[TeamCarSlot]);
     }
     has_team_ = !TeamCar.Number.isEmpty();
     if (has_team_) team_ = TeamCar;

@@ -6,6 +6,7 @@
 #include "grids/results_formats.h"
 #include "model/competitor_registry.h"
 #include "model/model_globals.h"
+#include "model/team_car_copy.h"
 
 namespace tarvik {
 
@@ -96,7 +97,7 @@ void FollowTeamCar() {
   const QString first = TeamCars.section(u',', 0, 0).trimmed();
   TeamCarSlot = FindCompetitor(first);
   if (TeamCarSlot >= 0) {
-    TeamCar = Competitors[TeamCarSlot];
+    CopyTeamCar(std::as_const(Competitors)[TeamCarSlot]);
   } else {
     TeamCar.Number.clear();
   }

@@ -4,6 +4,7 @@
 #include "model/car_side_files.h"
 #include "model/competitor_registry.h"
 #include "model/model_globals.h"
+#include "model/team_car_copy.h"
 #include "shell/program_settings.h"
 
 namespace tarvik {
@@ -100,7 +101,7 @@ void ApplyTeamCars(const QString& teamCars, bool clearMissing) {
   }
   TeamCarSlot = FindCompetitor(TeamCars.section(u',', 0, 0).trimmed());
   if (TeamCarSlot >= 0 && TeamCarSlot < Competitors.size()) {
-    TeamCar = Competitors[TeamCarSlot];
+    CopyTeamCar(std::as_const(Competitors)[TeamCarSlot]);
   } else {
     TeamCarSlot = -1;
     if (clearMissing) TeamCar.Number.clear();

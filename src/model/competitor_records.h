@@ -147,13 +147,16 @@ namespace tarvik {
 
 using TLapTimesArray = QList<TLapTimes>;
 
-// The readers that keep running results over a car's laps (see TLapList).
-enum class TLapReader { BestSections, StintStats, SortedLaps, Count };
+// The readers that keep running results over a car's laps (see TLapList). CopyOfList is the list that
+// TLapList::CopyFrom keeps in step with this one.
+enum class TLapReader { BestSections, StintStats, SortedLaps, CopyOfList, Count };
 
-// A car's laps, indexed by lap number: a QList of lap records that remembers, for each reader of
-// TLapReader, the lowest lap index handed out for writing since that reader last asked. Any access
-// that can write (a non-const index, iterator or resize) counts as a write, so a reader that keeps
-// results over laps 1..n knows when it must read its laps again and otherwise reads only the new ones.
+// A car's laps (LapTimes, indexed by lap number; SortedLaps, by place): a QList of lap records that
+// remembers, for each reader of TLapReader, the lowest index handed out for writing since that reader
+// last asked. Any access that can write (a non-const index, iterator, insert, remove or resize) counts
+// as a write, so a reader that keeps results over laps 1..n knows when it must read its laps again and
+// otherwise reads only the new ones. A reference handed out for writing is used at once, never kept
+// past a reader's visit.
 class TLapList {
  public:
   using value_type = TLapTimes;
@@ -229,19 +232,52 @@ class TLapList {
     Written(std::min(size, laps_.size()));
     laps_.resize(size);
   }
+  void insert(qsizetype i, const TLapTimes& lap) {
+    Written(i);
+    laps_.insert(i, lap);
+  }
+  void remove(qsizetype i) {
+    Written(i);
+    laps_.remove(i);
+  }
   void reserve(qsizetype size) { laps_.reserve(size); }
   void clear() {
     Written(0);
     laps_.clear();
   }
 
- private:
-  void Written(qsizetype lap) {
-    for (qsizetype& first : firstWritten_) first = std::min(first, std::max<qsizetype>(lap, 0));
+  void swap(TLapList& other) noexcept {
+    laps_.swap(other.laps_);
+    std::swap(firstWritten_, other.firstWritten_);
+    std::swap(state_, other.state_);
+    std::swap(copyTakenAt_, other.copyTakenAt_);
   }
 
+  // Makes this list hold the records of source in a buffer of its own, so that source's next write
+  // copies nothing. Only the records source wrote since this list was last brought to it are copied
+  // when nothing else wrote this list in between; any other case copies them all. A kept copy of a
+  // car's laps thus costs the laps that changed, and the car's lists never detach because of it.
+  void CopyFrom(const TLapList& source);
+
+ private:
+  void Written(qsizetype lap) {
+    state_ = kUnknownState;
+    for (qsizetype& first : firstWritten_) first = std::min(first, std::max<qsizetype>(lap, 0));
+  }
+  // The stamp of the content the list holds now; a list written since its last stamp gets a new one.
+  uint64_t State() const;
+
+  static constexpr uint64_t kUnknownState = 0;
+
   TLapTimesArray laps_;
-  std::array<qsizetype, static_cast<size_t>(TLapReader::Count)> firstWritten_{};
+  // The copy bookkeeping (state_, copyTakenAt_ and the CopyOfList entry) says what the list holds,
+  // not what it is: it changes when a copy reads the list, so it is mutable.
+  mutable std::array<qsizetype, static_cast<size_t>(TLapReader::Count)> firstWritten_{};
+  // A stamp of the content: lists with the same stamp hold the same records (a stamp is never handed
+  // out twice; copies of a list keep it until written). kUnknownState: not stamped since written.
+  mutable uint64_t state_ = kUnknownState;
+  // The stamp this list had when CopyOfList last read it.
+  mutable uint64_t copyTakenAt_ = kUnknownState;
 };
 
 // One driver of a car's team.
@@ -493,8 +529,8 @@ struct TCompetitorInfo {
   int32_t GreenFlagStops = 0;
   int32_t PushToPass = 0;
   int32_t Marker = 0;
-  TLapList LapTimes;          // indexed by lap number
-  TLapTimesArray SortedLaps;  // LapTimes sorted by LapTime ascending
+  TLapList LapTimes;    // indexed by lap number
+  TLapList SortedLaps;  // LapTimes sorted by LapTime ascending
   QList<TSectionTimes> PitStopTimes;
   TLapTimes FastLapData;
   TLapTimes FastLapDelta;

@@ -3,7 +3,6 @@
 #include <utility>
 #include <vector>
 
-
 namespace tarvik {
 namespace {
 
@@ -139,7 +138,7 @@ class SortedLapsUpdate {
   }
 
   const TLapTimesArray& laps_;
-  TLapTimesArray& sorted_;
+  TLapList& sorted_;
   const std::vector<LapKey>& keys_;
   qsizetype firstWritten_;
   std::vector<qsizetype> held_;     // the lap of each record of sorted_

@@ -6,6 +6,7 @@
 #include "model/model_globals.h"
 #include "model/section_rules.h"
 #include "model/standings.h"
+#include "model/team_car_copy.h"
 
 namespace tarvik {
 namespace {
@@ -119,7 +120,7 @@ void ValidateCar(TCompetitorInfo& car, const TLapTimes& blankLap, int32_t oneHou
   }
 
   if (car.FastLap > 0 && car.FastLap < car.LapTimes.size()) car.FastLapData = car.LapTimes.at(car.FastLap);
-  if (TeamCar.Number == car.Number) TeamCar = car;
+  if (TeamCar.Number == car.Number) CopyTeamCar(car);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "model/gap_text.h"
 #include "model/model_globals.h"
 #include "model/order_building.h"
+#include "model/team_car_copy.h"
 
 namespace tarvik {
 namespace {
@@ -176,7 +177,7 @@ void UpdatePitStatus(bool pitEntryOrder) {
   const int32_t leadLap = BuildCircuitAndPitLaneOrders(cars, pitEntryOrder);
   SetLapsInProgress(cars);
   BuildTrackPositionOrder(cars, leadLap);
-  if (IsValidSlot(cars, TeamCarSlot)) TeamCar = cars.at(TeamCarSlot);
+  if (IsValidSlot(cars, TeamCarSlot)) CopyTeamCar(cars.at(TeamCarSlot));
 }
 
 void FormatGapOnTrack(TCompetitorInfo& car) {

@@ -11,6 +11,7 @@
 #include "model/restore_rows.h"
 #include "model/session_database.h"
 #include "model/session_restore_steps.h"
+#include "model/team_car_copy.h"
 #include "model/track_configuration.h"
 #include "model/track_registry.h"
 
@@ -55,7 +56,7 @@ int32_t RestoreTeamCar(RestoreState& state) {
   state.LapCounter = 0;
   RestoreCarLaps(state, TeamCarSlot);
   RestoreCarSections(state, TeamCarSlot);
-  TeamCar = Competitors.at(TeamCarSlot);
+  CopyTeamCar(Competitors.at(TeamCarSlot));
   return TeamCarSlot;
 }
 
@@ -108,7 +109,7 @@ void Restore(RestoreState& state, TDateTime startDateTime) {
   RestoreSectionsOfEveryCar(state, teamSlot);
 
   ValidateLaps();
-  if (TeamCarSlot >= 0) TeamCar = Competitors.at(TeamCarSlot);
+  if (TeamCarSlot >= 0) CopyTeamCar(Competitors.at(TeamCarSlot));
   state.Percent = 100;
   ShowRestoreProgress(state, 4);
 }

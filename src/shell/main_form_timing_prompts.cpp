@@ -11,6 +11,7 @@
 #include "model/lap_validation.h"
 #include "model/model_globals.h"
 #include "model/rolling_lap_average.h"
+#include "model/team_car_copy.h"
 #include "model/track_registry.h"
 #include "model/view_refresh.h"
 #include "platform/dialogs.h"
@@ -80,7 +81,7 @@ void TfrmMain::mnuOverRideAverageLaptimeClick(QObject* sender) {
                                                                 true, LiveSessionInfo.TimeDigits) +
                                                   "]");
   RefreshView(car);
-  TeamCar = car;
+  CopyTeamCar(car);
 }
 
 void TfrmMain::SetLapFactor(QObject*) {

@@ -17,6 +17,7 @@
 #include "model/session_row_writers.h"
 #include "model/session_rows.h"
 #include "model/standings.h"
+#include "model/team_car_copy.h"
 #include "platform/database_file.h"
 
 namespace tarvik {
@@ -26,7 +27,7 @@ namespace {
 void SelectTeamCar() {
   const QString number = TeamCars.section(u',', 0, 0).trimmed();
   TeamCarSlot = FindOrAddCompetitor(number, -1, false);
-  if (TeamCarSlot >= 0) TeamCar = Competitors.at(TeamCarSlot);
+  if (TeamCarSlot >= 0) CopyTeamCar(Competitors.at(TeamCarSlot));
 }
 
 // The session's row; its start time only when known, so an unknown start (-1) is never stored.
