@@ -69,6 +69,13 @@ std::optional<int64_t> FindSectionLogRow(Database& db, const SectionLogRow& row)
   return s.ColumnInt64(0);
 }
 
+// The statements of a row's columns, once it is sure that every column has its value.
+const ColumnsOf& ColumnsWithValues(const QString& table, const QStringList& columns,
+                                   const QVariantList& values, const QString& needs) {
+  if (columns.isEmpty() || columns.size() != values.size()) throw DatabaseError(needs.arg(table));
+  return ColumnsFor(table, columns);
+}
+
 }  // namespace
 
 QVariant FitToColumn(const QString& table, const QString& column, const QVariant& value) {
@@ -199,9 +206,8 @@ void AppendSessionLogRow(Database& db, const SessionLogRow& row) {
 
 std::optional<int64_t> FirstRowId(Database& db, const QString& table, const QStringList& keyColumns,
                                   const QVariantList& keyValues) {
-  if (keyColumns.isEmpty() || keyColumns.size() != keyValues.size())
-    throw DatabaseError(QStringLiteral("row look-up on %1 needs one value per key column").arg(table));
-  const ColumnsOf& key = ColumnsFor(table, keyColumns);
+  const ColumnsOf& key = ColumnsWithValues(
+      table, keyColumns, keyValues, QStringLiteral("row look-up on %1 needs one value per key column"));
   Statement find = key.FirstRow(db);
   key.Values(find, keyValues);
   if (!find.Step()) return std::nullopt;
@@ -210,9 +216,8 @@ std::optional<int64_t> FirstRowId(Database& db, const QString& table, const QStr
 
 void UpdateRow(Database& db, const QString& table, int64_t rowId, const QStringList& columns,
                const QVariantList& values) {
-  if (columns.isEmpty() || columns.size() != values.size())
-    throw DatabaseError(QStringLiteral("update on %1 needs one value per column").arg(table));
-  const ColumnsOf& written = ColumnsFor(table, columns);
+  const ColumnsOf& written =
+      ColumnsWithValues(table, columns, values, QStringLiteral("update on %1 needs one value per column"));
   Statement update = written.Update(db);
   written.Values(update, values);
   update.BindInt64(int(columns.size()) + 1, rowId);
