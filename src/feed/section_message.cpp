@@ -244,7 +244,7 @@ void RecordPitPassage(TCompetitorInfo& car, int32_t s, const SectionMessage& m) 
   stop.ElapsedTime = static_cast<int32_t>(ElapsedOfDay(m.tod).value_or(0));
   if (stop.SectionIndex == 0) stop.SectionIndex = m.lap;
   const TCrossingInfo* pitIn = LapCrossing(car, m.lap, FindTimeLine(PitInLine));
-  stop.TrackStatus = HasCrossing(pitIn) ? pitIn->TrackStatus : LiveSessionInfo.TrackStatus;
+  stop.TrackStatus = HasCrossing(pitIn) ? pitIn->TrackStatus.text() : LiveSessionInfo.TrackStatus;
 
   CountPitFuel(car, s, m.lap);
   car.LastPitLap = std::max<int64_t>(car.LastPitLap, m.lap);

@@ -55,7 +55,7 @@ QString SectionMark(int64_t time, int section, const TCompetitorInfo& car) {
 QString MarkedSectionText(const TSectionTimes* times, int64_t time, int section, const ColumnContext& c) {
   QString prefix;
   if (times && !times->TrackStatus.isEmpty() && times->TrackStatus != u"G")
-    prefix = times->TrackStatus.left(1);
+    prefix = times->TrackStatus.text().left(1);
   if (const QString mark = SectionMark(time, section, c.Car); !mark.isEmpty()) prefix = mark;
   return prefix + SectionValueText(time, section, c);
 }

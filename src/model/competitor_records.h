@@ -18,6 +18,7 @@
 #include <limits>
 #include <utility>
 
+#include "model/interned_text.h"
 #include "model/record_kinds.h"
 #include "platform/date_time.h"
 
@@ -28,7 +29,7 @@ struct TSectionTimes {
   static constexpr int kPackedSize = 129;
 
   int32_t SectionIndex = 0;  // number of the lap the time belongs to
-  QString Name;
+  TInternedText Name;
   int32_t SectionTime = 0;
   int32_t ElapsedTime = 0;
   int64_t TOD = 0;
@@ -37,9 +38,9 @@ struct TSectionTimes {
   TDateTime StartDateTime = 0;
   TDateTime EndDateTime = 0;
   int32_t GapOnTrack = 0;
-  QString PriorCar;
-  QString Status;  // "T" on track, "P" in pit, "U" other
-  QString TrackStatus;
+  TInternedText PriorCar;
+  TInternedText Status;  // "T" on track, "P" in pit, "U" other
+  TInternedText TrackStatus;
   int32_t Rank = 0;
   int32_t Passes = 0;
   int32_t Passed = 0;
@@ -57,19 +58,19 @@ struct TSectionTimes {
 struct TCrossingInfo {
   static constexpr int kPackedSize = 121;
 
-  QString Number;
+  TInternedText Number;
   int64_t ElapsedTime = 0;
   int64_t TOD = 0;
-  QString TrackStatus;
-  QString CrossingStatus;
-  QString LineField;
+  TInternedText TrackStatus;
+  TInternedText CrossingStatus;
+  TInternedText LineField;
   int32_t Lap = 0;
-  QString PriorCar;
+  TInternedText PriorCar;
   int64_t GapOnTrack = 0;
   TUnusedBytes<1> Unused68{};
   int32_t OT_Event = 0;
   int32_t OT_Remain = 0;
-  QString TimeLine;
+  TInternedText TimeLine;
   TUnusedBytes<16> Unused85{};
   int32_t GapToNext = 0;  // the car's TrackPosition at the crossing
   TUnusedBytes<8> Unused105{};

@@ -13,7 +13,7 @@ void StampLapFlag(TLapTimes& lap) {
 }
 
 // Crossings and section times take the flag of the period after their time.
-void StampItemFlag(QString& trackStatus, int64_t elapsed) {
+void StampItemFlag(TInternedText& trackStatus, int64_t elapsed) {
   const int32_t period = FlagPeriodAfter(elapsed);
   if (period < FlagPeriods.size() && FlagPeriods.at(period).TrackStatus != trackStatus) {
     trackStatus = FlagPeriods.at(period).TrackStatus;

@@ -70,17 +70,17 @@ void SaveCrossing(const TCompetitorInfo& car, int32_t j, const TCrossingInfo& cr
     Statement& s = *statement;
     s.BindText(1, LiveSessionInfo.SessionCode);
     s.BindText(2, QStringView(car.Number).left(4));
-    s.BindText(3, QStringView(crossing.TimeLine).left(6));
+    s.BindText(3, QStringView(crossing.TimeLine.text()).left(6));
     s.BindInt64(4, crossing.ElapsedTime);
     s.BindInt64(5, car.TransponderID);
     s.BindInt64(6, crossing.TOD);
-    s.BindText(7, QStringView(crossing.TrackStatus).left(1));
-    s.BindText(8, QStringView(crossing.CrossingStatus).left(1));
+    s.BindText(7, QStringView(crossing.TrackStatus.text()).left(1));
+    s.BindText(8, QStringView(crossing.CrossingStatus.text()).left(1));
     s.BindText(9, QStringView(lap.Driver).left(50));
     s.BindInt64(10, LapColumn(car, j));
     s.BindInt64(11, lap.LeaderLap);
     s.BindInt64(12, crossing.GapOnTrack);
-    s.BindText(13, QStringView(crossing.PriorCar).left(4));
+    s.BindText(13, QStringView(crossing.PriorCar.text()).left(4));
   }
   update.Execute();
   if (SessionDatabase.Changes() == 0) insert.Execute();

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <cstdint>
 
+#include "model/interned_text.h"
 #include "platform/database.h"
 
 namespace tarvik {
@@ -55,7 +56,8 @@ inline bool ReadColumn(const Statement& row, int column, double& target) {
   target = row.ColumnDouble(column);
   return true;
 }
-inline bool ReadColumn(const Statement& row, int column, QString& target) {
+template <TextField Text>
+bool ReadColumn(const Statement& row, int column, Text& target) {
   if (row.IsNull(column)) return false;
   target = row.ColumnText(column);
   return true;

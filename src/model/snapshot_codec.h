@@ -94,7 +94,7 @@ struct MinimumSizeVisit {
       size += sizeof(T);
     else if constexpr (PackedRecord<T>)
       PackedFields(field, *this);
-    else if constexpr (std::same_as<T, QString>)
+    else if constexpr (TextField<T>)
       size += kTextCountSize;
     else if constexpr (std::same_as<T, QImage>)
       size += kObjectReferenceSize;
@@ -122,7 +122,7 @@ struct EncodedSizeVisit {
       size += sizeof(T);
     } else if constexpr (PackedRecord<T>) {
       PackedFields(field, *this);
-    } else if constexpr (std::same_as<T, QString>) {
+    } else if constexpr (TextField<T>) {
       size += kTextCountSize + 2 * field.size();
     } else if constexpr (std::same_as<T, QImage>) {
       size += kObjectReferenceSize;
@@ -158,12 +158,13 @@ class SnapshotEncoder {
       Put(&field, sizeof(T));
     } else if constexpr (PackedRecord<T>) {
       PackedFields(field, *this);
-    } else if constexpr (std::same_as<T, QString>) {
-      if (field.size() > std::numeric_limits<int32_t>::max())
+    } else if constexpr (TextField<T>) {
+      const QString& text = field;
+      if (text.size() > std::numeric_limits<int32_t>::max())
         throw SnapshotFormatError("a text is too long for the stream");
-      const int32_t count = int32_t(field.size());
+      const int32_t count = int32_t(text.size());
       Put(&count, sizeof count);
-      Put(field.constData(), 2 * size_t(count));
+      Put(text.constData(), 2 * size_t(count));
     } else if constexpr (std::same_as<T, QImage>) {
       std::memset(out_, 0, kObjectReferenceSize);
       out_ += kObjectReferenceSize;
@@ -221,7 +222,7 @@ class SnapshotDecoder {
       Take(&field, sizeof(T));
     } else if constexpr (PackedRecord<T>) {
       PackedFields(field, *this);
-    } else if constexpr (std::same_as<T, QString>) {
+    } else if constexpr (TextField<T>) {
       int32_t count = 0;
       Take(&count, sizeof count);
       if (count < 0 || count > Left() / 2) Refuse(QStringLiteral("a text of %1 characters").arg(count));

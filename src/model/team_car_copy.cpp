@@ -61,15 +61,15 @@ void RefreshRecord(Record& to, const Record& from) {
   RefreshOwnFields(to, from);
 }
 
-// Plain values are assigned; a text, list or picture only when it holds other data than the car's, so
-// an unchanged one costs a comparison instead of a reference count taken and dropped.
+// Plain values (a pooled text among them) are assigned; a text, list or picture only when it holds other data
+// than the car's, so an unchanged one costs a comparison instead of a reference count taken and dropped.
 template <typename T>
 void Refresh(T& to, const T& from) {
   if constexpr (std::same_as<T, TLapList>) {
     to.CopyFrom(from);
   } else if constexpr (PackedRecord<T>) {
     RefreshRecord(to, from);
-  } else if constexpr (RawField<T>) {
+  } else if constexpr (RawField<T> || std::same_as<T, TInternedText>) {
     to = from;
   } else if (!SameData(to, from)) {
     to = from;

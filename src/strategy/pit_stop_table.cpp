@@ -287,7 +287,7 @@ void AddStopRows(MemTable& table, RowIndex& rows, const TCompetitorInfo& car, co
     } else if (stopLap) {
       row.Set("TOD", Seconds(stopLap->TOD));
     }
-    row.Set("Flag", stop.TrackStatus);
+    row.Set("Flag", stop.TrackStatus.text());
     row.Set("GapOnTrack", Seconds(stop.GapOnTrack));
     WriteStopTimes(row, car, lap, options);
     WriteTire(row, car, lap);

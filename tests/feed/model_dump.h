@@ -23,6 +23,7 @@ class ModelDump {
   void DatabaseTables();
 
   void Write(const QString& path, const QString& value);
+  void Write(const QString& path, const TInternedText& value) { Write(path, value.text()); }
   void Write(const QString& path, QChar value) { Write(path, QString(value)); }
   void Write(const QString& path, bool value);
   void Write(const QString& path, int32_t value);

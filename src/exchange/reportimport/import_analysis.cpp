@@ -36,7 +36,7 @@ void WriteCompetitorRow(const TCompetitorInfo& car) {
 void TakeBestSection(TSectionTimes& best, const TSectionTimes& section, int32_t lapIndex, int32_t s) {
   best.SectionTime = section.SectionTime;
   best.SectionIndex = lapIndex;
-  best.Name = s < TrackData.SectionList.size() ? TrackData.SectionList.at(s).Name : section.Name;
+  best.Name = s < TrackData.SectionList.size() ? TrackData.SectionList.at(s).Name : section.Name.text();
   best.ElapsedTime = section.ElapsedTime;
   best.TOD = section.TOD;
   best.StartElapsed = section.StartElapsed;
