@@ -30,7 +30,7 @@ void MoveFirstPartialLap(TCompetitorInfo& car, const QByteArray& flag) {
   car.LapTimes[0] = car.LapTimes[1];
   car.LapTimes[1].Sections.clear();
   car.LapTimes[1].LapTime = 0;
-  QString& status = car.LapTimes[0].TrackStatus;
+  TInternedText& status = car.LapTimes[0].TrackStatus;
   if (status == QLatin1String("U") || status.isEmpty()) status = QString::fromLatin1(flag);
 }
 

@@ -130,7 +130,7 @@ std::optional<QString> BestLapsAverage(const ColumnContext& c) {
 
 std::optional<QString> BestLapOnOtherTires(const ColumnContext& c) {
   return BestLapWhere(
-      c, [](const TLapTimes& lap) { return !lap.TireType.contains(u'A'); }, false);
+      c, [](const TLapTimes& lap) { return !lap.TireType.text().contains(u'A'); }, false);
 }
 
 std::optional<QString> BestLapWithPushToPass(const ColumnContext& c) {

@@ -102,20 +102,20 @@ struct TLapTimes {
   QString TimeBPrec;
   int32_t Passes = 0;
   int32_t Passed = 0;
-  QString LapStatus;    // "T", "P", "INVALIDATED", "TOWLAP" ...
-  QString TrackStatus;  // "G", "Y", "W", "K", "R", "U"
-  QString Driver;
+  TInternedText LapStatus;    // "T", "P", "INVALIDATED", "TOWLAP" ...
+  TInternedText TrackStatus;  // "G", "Y", "W", "K", "R", "U"
+  TInternedText Driver;
   int32_t GapOnTrack = 0;
   int32_t MinimumGap = 0;
   int32_t MinGapOnStraights = 0;
-  QString PriorCar;
-  QString MinimumGapCar;
+  TInternedText PriorCar;
+  TInternedText MinimumGapCar;
   int32_t LeaderLap = 0;
   int32_t ClassLeaderLap = 0;
   TUnusedBytes<20> Unused120{};
   double FuelUsed = 0;
   double FuelTotal = 0;
-  QString TireType;
+  TInternedText TireType;
   int32_t OT_Event = 0;
   int32_t PushToPass = 0;
   int32_t P2PUsed = 0;
@@ -126,7 +126,7 @@ struct TLapTimes {
   double Humidity = 0;
   double Pressure = 0;
   double WindSpeed = 0;
-  QString WindDirection;
+  TInternedText WindDirection;
   TUnusedBytes<8> Unused230{};
   double WindChill = 0;
   double RainToday = 0;

@@ -76,7 +76,7 @@ void SaveCrossing(const TCompetitorInfo& car, int32_t j, const TCrossingInfo& cr
     s.BindInt64(6, crossing.TOD);
     s.BindText(7, QStringView(crossing.TrackStatus.text()).left(1));
     s.BindText(8, QStringView(crossing.CrossingStatus.text()).left(1));
-    s.BindText(9, QStringView(lap.Driver).left(50));
+    s.BindText(9, QStringView(lap.Driver.text()).left(50));
     s.BindInt64(10, LapColumn(car, j));
     s.BindInt64(11, lap.LeaderLap);
     s.BindInt64(12, crossing.GapOnTrack);

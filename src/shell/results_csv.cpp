@@ -41,7 +41,7 @@ bool PitSeenIn(const TSectionTimes& section) {
 
 QString LapStatusText(const TLapTimes& lap, bool pitSeen) {
   QString text;
-  if (!lap.TrackStatus.isEmpty() && !lap.TrackStatus.startsWith(u'G')) text = lap.TrackStatus.left(1);
+  if (!lap.TrackStatus.isEmpty() && !lap.TrackStatus.startsWith(u'G')) text = lap.TrackStatus.text().left(1);
   if (IsInPit(lap.LapStatus) || pitSeen || lap.LapStatus == u"P") text += u'P';
   return text;
 }

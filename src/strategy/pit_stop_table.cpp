@@ -115,7 +115,7 @@ void WriteTire(RowWriter& row, const TCompetitorInfo& car, int64_t lap) {
   for (int64_t each : {lap, lap - 1}) {
     const TLapTimes* record = LapOf(car, each);
     if (record && !record->TireType.isEmpty()) {
-      row.Set("Tire", record->TireType);
+      row.Set("Tire", record->TireType.text());
       return;
     }
   }

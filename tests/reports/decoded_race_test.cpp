@@ -90,7 +90,7 @@ DirectBest BestOverLaps(const TCompetitorInfo& car) {
     const QList<TSectionTimes>& sections = car.LapTimes[i].Sections;
     for (int k = 0; k < sections.size(); ++k) {
       const int64_t time = sections[k].SectionTime;
-      const QString flag = sections[k].TrackStatus.left(1);
+      const QString flag = sections[k].TrackStatus.text().left(1);
       if (time <= 0 || time >= hour || !(flag.isEmpty() || QStringLiteral("CGKWY").contains(flag))) continue;
       if (!best.Sections.contains(k) || time < best.Sections[k]) best.Sections[k] = time;
     }

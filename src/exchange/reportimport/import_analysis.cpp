@@ -105,7 +105,7 @@ void AnalyseCar(TCompetitorInfo& car) {
   LowerBestSections(car);
   SetCrossingElapsedTimes(car);
   if (car.Laps <= 0 || car.Laps >= car.LapTimes.size()) return;
-  car.LastName = car.LapTimes.at(car.Laps).Driver.trimmed();
+  car.LastName = car.LapTimes.at(car.Laps).Driver.text().trimmed();
   car.OptimalLap.LapTime = OptimalLapTime(car.OptimalLap.Sections);
   SortCarLaps(car);
   TakeFastLaps(car);
