@@ -237,6 +237,37 @@ TEST_F(DatabaseTest, PreparedStatementsComeBackFromTheCache) {
   EXPECT_TRUE(fresh.IsNull(0));
 }
 
+// A writer's CachedSql comes back by its number: one statement over and over, a second copy while the
+// first is in use, none left over from a database opened before.
+TEST_F(DatabaseTest, CachedSqlComesBackFromTheCache) {
+  const CachedSql insert("INSERT INTO Session (Number, Laps) VALUES (?1, ?2)");
+  int compiled = -1;
+  for (int lap = 1; lap <= 3; ++lap) {
+    Statement s = db_.Prepare(insert);
+    s.BindText(1, u"5");
+    s.BindInt64(2, lap);
+    s.Execute();
+    if (compiled < 0) compiled = StatementsOf(db_);
+    EXPECT_EQ(StatementsOf(db_), compiled);
+  }
+  const CachedSql select("SELECT Laps FROM Session ORDER BY Laps");
+  Statement a = db_.Prepare(select);
+  Statement b = db_.Prepare(select);
+  ASSERT_TRUE(a.Step());
+  ASSERT_TRUE(a.Step());
+  ASSERT_TRUE(b.Step());
+  EXPECT_EQ(a.ColumnInt64(0), 2);
+  EXPECT_EQ(b.ColumnInt64(0), 1);
+  a = Statement();
+  b = Statement();
+  db_.Close();
+  db_.Open(Path("session.abs"));
+  Statement reopened = db_.Prepare(select);
+  ASSERT_TRUE(reopened.Step());
+  EXPECT_EQ(reopened.ColumnInt64(0), 1);
+  EXPECT_EQ(StatementsOf(db_), 1);
+}
+
 TEST_F(DatabaseTest, StatementOutlivingItsDatabaseFailsCleanly) {
   Statement statement = db_.Prepare("SELECT COUNT(*) FROM Session");
   db_.Close();
