@@ -170,6 +170,31 @@ TEST_F(SessionDatabaseTest, NewFileHasEveryTableColumnAndIndexAndKeepsRowsAcross
   EXPECT_EQ(WeatherDatabase.QueryValue("SELECT COUNT(*) FROM Weather").toInt(), 1);
 }
 
+// A file made while "LastLine", Session "Laps" and Stints "Number" had SQL indexes of their own keeps
+// them: it opens, takes new rows into every index and reads the latest crossing as a new file does.
+TEST_F(SessionDatabaseTest, FileWithIndexesNowServedByOthersOpensAndReads) {
+  SessionDatabase.ExecuteScript(
+      "CREATE INDEX LineCrossingLog_LastLine ON LineCrossingLog (ElapsedTime DESC);"
+      "CREATE INDEX Session_Laps ON Session (Laps);"
+      "CREATE INDEX Stints_Number ON Stints (Number);");
+  LineCrossingLogRow row;
+  row.SessionCode = "R1";
+  row.Number = "7";
+  row.TimeLine = "SF";
+  row.ElapsedTime = 90000;
+  AppendLineCrossingLogRow(SessionDatabase, row);
+
+  OpenSessionDatabase(Folder() + "db/session.abs", false);
+  EXPECT_TRUE(SessionDatabase.IndexNames("LineCrossingLog").contains("LineCrossingLog_LastLine"));
+  row.Number = "12";
+  row.ElapsedTime = 91000;
+  AppendLineCrossingLogRow(SessionDatabase, row);
+  EXPECT_EQ(
+      SessionDatabase.QueryValue("SELECT Number FROM LineCrossingLog ORDER BY ElapsedTime DESC LIMIT 1"),
+      "12");
+  EXPECT_EQ(SessionDatabase.QueryValue("PRAGMA integrity_check").toString(), "ok");
+}
+
 TEST_F(SessionDatabaseTest, TextsAreCutToTheirColumnWidth) {
   InsertRow(SessionDatabase, "SectionLog", {"Number", "Section", "Driver"}, {"12345", "S1234567", "Ann"});
   Statement s = SessionDatabase.Prepare("SELECT Number, Section, Driver FROM SectionLog");
