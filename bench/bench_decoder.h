@@ -1,6 +1,9 @@
 #pragma once
 // A decoder over a fresh model in a temporary data folder, with or without a session database (off:
 // the "Disable DB" option), for the benchmarks that decode whole sessions from memory.
+#include <sqlite3.h>
+
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <ctime>
 
@@ -52,10 +55,22 @@ class BenchDecoder {
     const double start = ThreadSeconds();
     SessionDatabase.Commit();
     commitSeconds_ += ThreadSeconds() - start;
+    int current = 0;
+    int highWater = 0;
+    sqlite3_db_status(SessionDatabase.Handle(), SQLITE_DBSTATUS_CACHE_WRITE, &current, &highWater, 1);
+    pagesWritten_ += current;
+    ++commits_;
   }
 
   // The processor time the drains' commits took so far.
   double CommitSeconds() const { return commitSeconds_; }
+  // The database pages the commits wrote into the log, on average per commit.
+  double PagesPerCommit() const { return commits_ > 0 ? double(pagesWritten_) / double(commits_) : 0; }
+  // The size of the session file and its log now, in megabytes.
+  double FileMegabytes() const {
+    const QString file = SessionDatabase.FileName();
+    return double(QFileInfo(file).size() + QFileInfo(file + QStringLiteral("-wal")).size()) / (1 << 20);
+  }
 
  private:
   bool withDatabase_;
@@ -63,6 +78,8 @@ class BenchDecoder {
   TKastrow decoder_;
   QByteArray buffer_;
   double commitSeconds_ = 0;
+  int64_t pagesWritten_ = 0;
+  int64_t commits_ = 0;
 };
 
 }  // namespace tarvik

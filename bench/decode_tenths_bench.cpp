@@ -3,7 +3,8 @@
 // at a live race's drains (50 messages) and at a replay's or a catch-up's (5,000). The cost of a
 // message must not grow with the race: "last/first" compares the last tenth with the first, and
 // "db share" is what the database adds to the decode without it (measured in the same run), "commit
-// share" the part of it that the drains' commits take. Costs are
+// share" the part of it that the drains' commits take, "pages/commit" the database pages a commit
+// writes into the log on average and "file MB" the session file with its log at the end. Costs are
 // the decoding thread's processor time, so that other work on a loaded machine does not count. "peak
 // MB" is the largest resident set during the decode, "start MB" the resident set before it (the
 // session's text in memory) and "decode MB" the difference: what the decoded model holds at its peak.
@@ -94,6 +95,8 @@ void BM_DecodeLongRaceTenths(benchmark::State& state) {
   double peak = 0;
   double before = 0;
   double commitSeconds = 0;
+  double pagesPerCommit = 0;
+  double fileMegabytes = 0;
   for (auto _ : state) {
     seconds.fill(0);
     messages.fill(0);
@@ -111,6 +114,8 @@ void BM_DecodeLongRaceTenths(benchmark::State& state) {
     }
     peak = ResidentMegabytes("VmHWM:");
     commitSeconds = decoder.CommitSeconds();
+    pagesPerCommit = decoder.PagesPerCommit();
+    fileMegabytes = decoder.FileMegabytes();
   }
   double total = 0;
   for (int t = 0; t < kTenths; ++t) {
@@ -128,6 +133,8 @@ void BM_DecodeLongRaceTenths(benchmark::State& state) {
   if (withDatabase && secondsWithoutDatabase > 0) {
     state.counters["db share"] = total / secondsWithoutDatabase - 1;
     state.counters["commit share"] = commitSeconds / secondsWithoutDatabase;
+    state.counters["pages/commit"] = pagesPerCommit;
+    state.counters["file MB"] = fileMegabytes;
   }
 }
 // Without the database first: the runs with it report their share of its time.

@@ -13,27 +13,46 @@ int ColumnWidth(const QString& table, const QString& column) {
   return 0;
 }
 
-ColumnsOf::ColumnsOf(const QString& table, const QStringList& columns) {
+namespace {
+
+QStringList Quoted(const QStringList& columns) {
   QStringList quoted;
+  for (const QString& column : columns) quoted.append(Database::QuoteIdentifier(column));
+  return quoted;
+}
+
+QString Mark(qsizetype index) { return u'?' + QString::number(index + 1); }
+
+QString InsertSql(const QString& table, const QStringList& columns) {
   QStringList marks;
+  for (qsizetype i = 0; i < columns.size(); ++i) marks.append(Mark(i));
+  return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+      .arg(Database::QuoteIdentifier(table), Quoted(columns).join(u','), marks.join(u','));
+}
+
+QString UpdateSql(const QString& table, const QStringList& columns) {
+  const QStringList quoted = Quoted(columns);
   QStringList sets;
+  for (qsizetype i = 0; i < quoted.size(); ++i) sets.append(quoted[i] + u'=' + Mark(i));
+  return QStringLiteral("UPDATE %1 SET %2 WHERE rowid=%3")
+      .arg(Database::QuoteIdentifier(table), sets.join(u','), Mark(columns.size()));
+}
+
+QString FirstRowSql(const QString& table, const QStringList& columns) {
+  const QStringList quoted = Quoted(columns);
   QStringList matches;
-  for (int i = 0; i < columns.size(); ++i) {
-    const QString column = Database::QuoteIdentifier(columns[i]);
-    const QString mark = u'?' + QString::number(i + 1);
-    quoted.append(column);
-    marks.append(mark);
-    sets.append(column + u'=' + mark);
-    matches.append(column + QStringLiteral(" IS ") + mark);
-    widths_.push_back(ColumnWidth(table, columns[i]));
-  }
-  const QString quotedTable = Database::QuoteIdentifier(table);
-  insert_ =
-      QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(quotedTable, quoted.join(u','), marks.join(u','));
-  update_ = QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?%3")
-                .arg(quotedTable, sets.join(u','), QString::number(columns.size() + 1));
-  firstRow_ = QStringLiteral("SELECT rowid FROM %1 WHERE %2 ORDER BY rowid LIMIT 1")
-                  .arg(quotedTable, matches.join(QStringLiteral(" AND ")));
+  for (qsizetype i = 0; i < quoted.size(); ++i) matches.append(quoted[i] + QStringLiteral(" IS ") + Mark(i));
+  return QStringLiteral("SELECT rowid FROM %1 WHERE %2 ORDER BY rowid LIMIT 1")
+      .arg(Database::QuoteIdentifier(table), matches.join(QStringLiteral(" AND ")));
+}
+
+}  // namespace
+
+ColumnsOf::ColumnsOf(const QString& table, const QStringList& columns)
+    : insert_(InsertSql(table, columns)),
+      update_(UpdateSql(table, columns)),
+      firstRow_(FirstRowSql(table, columns)) {
+  for (const QString& column : columns) widths_.push_back(ColumnWidth(table, column));
 }
 
 void ColumnsOf::Text(Statement& statement, int index, const QString& value) const {

@@ -32,9 +32,9 @@ class ColumnsOf {
   void Values(Statement& statement, const QVariantList& values) const;
 
  private:
-  QString insert_;
-  QString update_;
-  QString firstRow_;
+  CachedSql insert_;
+  CachedSql update_;
+  CachedSql firstRow_;
   std::vector<int> widths_;
 };
 

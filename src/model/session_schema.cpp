@@ -84,7 +84,7 @@ TableDef Session() {
           {{"Rank", {"Rank"}},
            {"CRank", {"OverallRank"}},
            {"Number", {"Number"}},
-           {"Laps", {"Laps"}},
+           {"Laps", {"Laps"}, "RRank"},
            {"RRank", {"Laps", "ElapsedTime DESC"}}},
           "Rank"};
 }
@@ -195,7 +195,7 @@ TableDef LineCrossingLog() {
            Int("TimeToLine"),     Int("OT_Event"),
            Int("OT_Remain"),      Int("QTimeToLine")},
           {{"Number", {"Number"}},
-           {"LastLine", {"ElapsedTime DESC"}},
+           {"LastLine", {"ElapsedTime DESC"}, "ElapsedTime"},
            {"ElapsedTime", {"ElapsedTime"}},
            // "TimeLine" also finds the crossings of one line in a time window (pass counting).
            {"TimeLine", {"TimeLine", "ElapsedTime"}}},
@@ -207,7 +207,7 @@ TableDef Stints() {
           {AutoInc("IDX"), Code(), Str("Number", 4), Str("Class", 20), Int("TransponderID"),
            Str("DriverName", 50), Int("StartTime"), Int("EndTime"), Int("StartLap"), Int("EndLap"),
            Str("Status", 10), Date("StartTOD"), Date("EndTOD"), Int("StartRank"), Int("EndRank")},
-          {{"Number", {"Number"}}, {"Car", {"Number", "StartTime", "EndTime"}}},
+          {{"Number", {"Number"}, "Car"}, {"Car", {"Number", "StartTime", "EndTime"}}},
           "Primary"};
 }
 
@@ -272,6 +272,13 @@ QString SqlColumnType(const ColumnDef& column) {
 
 QString SqlIndexName(const QString& table, const QString& index) { return table + u'_' + index; }
 
+QString SqlIndexServing(const TableDef& table, const QString& index) {
+  for (const IndexDef& def : table.Indexes) {
+    if (def.Name == index) return SqlIndexName(table.Name, def.ServedBy.isEmpty() ? def.Name : def.ServedBy);
+  }
+  return {};
+}
+
 QStringList CreateTableStatements(const TableDef& table) {
   QStringList columns;
   for (const ColumnDef& column : table.Columns)
@@ -279,6 +286,7 @@ QStringList CreateTableStatements(const TableDef& table) {
   QStringList statements{QStringLiteral("CREATE TABLE %1 (%2)")
                              .arg(Database::QuoteIdentifier(table.Name), columns.join(QStringLiteral(", ")))};
   for (const IndexDef& index : table.Indexes) {
+    if (!index.ServedBy.isEmpty()) continue;
     QStringList parts;
     for (const QString& column : index.Columns) {
       const bool descending = column.endsWith(QStringLiteral(" DESC"));

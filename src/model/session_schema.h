@@ -13,7 +13,8 @@
 // - Float: FLOAT (real affinity). DateTime: DATETIME holding days since 1899-12-30 as a number.
 // - Boolean: BOOLEAN holding 0 or 1.
 // No column is NOT NULL and no index is unique. SQLite index names are per database, so an index is
-// created as "<table>_<index>" (the "Primary" index is the primary key itself).
+// created as "<table>_<index>" (the "Primary" index is the primary key itself). Files made before an
+// index was served by another one hold both and are read the same.
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -30,8 +31,12 @@ struct ColumnDef {
 };
 
 struct IndexDef {
-  QString Name;         // as the design names it ("Rank", "RRank" ...)
+  QString Name;         // as the layout names it ("Rank", "RRank" ...)
   QStringList Columns;  // a column may end in " DESC"
+  // Empty, or another index of the table that answers every look-up of this one, so that no SQL index of
+  // its own is made (each one costs the feed's writes): its columns begin with this one's, all in the
+  // same order or all reversed (SQLite walks an index either way).
+  QString ServedBy = {};
 };
 
 struct TableDef {
@@ -55,5 +60,8 @@ QString SqlColumnType(const ColumnDef& column);
 QStringList CreateTableStatements(const TableDef& table);
 // The SQLite name of one of the table's indexes ("Session_RRank").
 QString SqlIndexName(const QString& table, const QString& index);
+// The SQLite name of the index that answers the look-ups of the table's index `index` (for one served
+// by another, that one's), or empty when the table has no such index.
+QString SqlIndexServing(const TableDef& table, const QString& index);
 
 }  // namespace tarvik

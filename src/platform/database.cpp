@@ -5,9 +5,11 @@
 #include <QDate>
 #include <QDateTime>
 #include <QFileInfo>
+#include <atomic>
 #include <cstring>
 #include <limits>
 
+#include "platform/commit_page_cache.h"
 #include "platform/date_time.h"
 #include "platform/gathered_log_writes.h"
 #include "platform/wal_checkpointer.h"
@@ -21,6 +23,14 @@ constexpr int kBusyTimeoutMs = 2000;
 struct DatabaseConnection {
   sqlite3* db = nullptr;
   QHash<QString, std::vector<sqlite3_stmt*>> idle;
+  std::vector<std::vector<sqlite3_stmt*>> idleBySlot;  // by CachedSql slot
+
+  // Where a released statement of `sql` (or of the CachedSql `slot`) waits for its next use.
+  std::vector<sqlite3_stmt*>& IdleList(const QString& sql, int slot) {
+    if (slot < 0) return idle[sql];
+    if (size_t(slot) >= idleBySlot.size()) idleBySlot.resize(size_t(slot) + 1);
+    return idleBySlot[size_t(slot)];
+  }
   std::unique_ptr<WalCheckpointer> checkpointer;
   std::function<void(const QString&)> onCheckpointError;
 
@@ -31,6 +41,9 @@ struct DatabaseConnection {
     for (auto& list : idle)
       for (sqlite3_stmt* stmt : list) sqlite3_finalize(stmt);
     idle.clear();
+    for (auto& list : idleBySlot)
+      for (sqlite3_stmt* stmt : list) sqlite3_finalize(stmt);
+    idleBySlot.clear();
     // close_v2 keeps the handle alive until statements still held by callers are finalised.
     sqlite3_close_v2(db);
     db = nullptr;
@@ -81,11 +94,20 @@ DatabaseError::DatabaseError(const QString& message, const QString& sql, int cod
 // ---------------------------------------------------------------------------------------------
 // Statement
 
-Statement::Statement(std::shared_ptr<DatabaseConnection> connection, sqlite3_stmt* stmt, QString sql)
-    : connection_(std::move(connection)), stmt_(stmt), sql_(std::move(sql)) {}
+CachedSql::CachedSql(QString sql) : sql_(std::move(sql)) {
+  static std::atomic<int> slotsTaken{0};
+  slot_ = slotsTaken++;
+}
+
+Statement::Statement(std::shared_ptr<DatabaseConnection> connection, sqlite3_stmt* stmt, QString sql,
+                     int slot)
+    : connection_(std::move(connection)), stmt_(stmt), sql_(std::move(sql)), slot_(slot) {}
 
 Statement::Statement(Statement&& other) noexcept
-    : connection_(std::move(other.connection_)), stmt_(other.stmt_), sql_(std::move(other.sql_)) {
+    : connection_(std::move(other.connection_)),
+      stmt_(other.stmt_),
+      sql_(std::move(other.sql_)),
+      slot_(other.slot_) {
   other.stmt_ = nullptr;
 }
 
@@ -95,6 +117,7 @@ Statement& Statement::operator=(Statement&& other) noexcept {
     connection_ = std::move(other.connection_);
     stmt_ = other.stmt_;
     sql_ = std::move(other.sql_);
+    slot_ = other.slot_;
     other.stmt_ = nullptr;
   }
   return *this;
@@ -107,7 +130,7 @@ void Statement::Release() noexcept {
   if (connection_ && connection_->db != nullptr) {
     sqlite3_reset(stmt_);
     sqlite3_clear_bindings(stmt_);
-    auto& list = connection_->idle[sql_];
+    auto& list = connection_->IdleList(sql_, slot_);
     if (static_cast<int>(list.size()) < kIdleStatementsPerSql) {
       list.push_back(stmt_);
       stmt_ = nullptr;
@@ -346,6 +369,7 @@ void Database::OpenConnection(const QString& fileName, int flags) {
   // nothing here reads those counts, and the feed's writes allocate on every row.
   static const bool uncounted = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
   Q_UNUSED(uncounted);
+  InstallCommitPageCache();
   auto connection = std::make_shared<DatabaseConnection>();
   const int rc =
       sqlite3_open_v2(fileName.toUtf8().constData(), &connection->db, flags, GatheredLogWritesVfs());
@@ -430,13 +454,29 @@ void Database::ExecuteText(const char* sql) {
 void Database::ExecuteScript(const QString& sql) { ExecuteText(sql.toUtf8().constData()); }
 
 Statement Database::Prepare(const QString& sql) {
-  sqlite3* db = CheckedHandle();
+  CheckedHandle();
   auto it = connection_->idle.find(sql);
   if (it != connection_->idle.end() && !it->empty()) {
     sqlite3_stmt* stmt = it->back();
     it->pop_back();
-    return Statement(connection_, stmt, sql);
+    return Statement(connection_, stmt, sql, -1);
   }
+  return Compile(sql, -1);
+}
+
+Statement Database::Prepare(const CachedSql& sql) {
+  CheckedHandle();
+  std::vector<sqlite3_stmt*>& list = connection_->IdleList(sql.Text(), sql.Slot());
+  if (!list.empty()) {
+    sqlite3_stmt* stmt = list.back();
+    list.pop_back();
+    return Statement(connection_, stmt, sql.Text(), sql.Slot());
+  }
+  return Compile(sql.Text(), sql.Slot());
+}
+
+Statement Database::Compile(const QString& sql, int slot) {
+  sqlite3* db = CheckedHandle();
   const QByteArray utf8 = sql.toUtf8();
   sqlite3_stmt* stmt = nullptr;
   const char* tail = nullptr;
@@ -444,7 +484,7 @@ Statement Database::Prepare(const QString& sql) {
                                     SQLITE_PREPARE_PERSISTENT, &stmt, &tail);
   if (rc != SQLITE_OK) throw DatabaseError(ErrorText(db, rc), sql, rc);
   if (stmt == nullptr) throw DatabaseError(QStringLiteral("no statement in the SQL text"), sql);
-  Statement result(connection_, stmt, sql);
+  Statement result(connection_, stmt, sql, slot);
   // One statement per text: a second one would be silently ignored by SQLite.
   for (; tail != nullptr && *tail != '\0'; ++tail) {
     if (!QChar::isSpace(static_cast<unsigned char>(*tail)) && *tail != ';')

@@ -46,6 +46,19 @@ class DatabaseError : public std::runtime_error {
 // its database (or a reopen) finalises itself instead of touching a closed connection.
 struct DatabaseConnection;
 
+// An SQL text that a writer prepares over and over: the statement cache finds its statements by a
+// number the text gets once, instead of hashing the text at every prepare and release.
+class CachedSql {
+ public:
+  explicit CachedSql(QString sql);
+  const QString& Text() const { return sql_; }
+  int Slot() const { return slot_; }
+
+ private:
+  QString sql_;
+  int slot_;
+};
+
 // A prepared statement. Bind indexes are 1-based (as "?1" in SQL); column indexes are 0-based.
 // Move-only; a statement from Database::Prepare goes back to the cache, reset, when destroyed.
 class Statement {
@@ -98,7 +111,7 @@ class Statement {
 
  private:
   friend class Database;
-  Statement(std::shared_ptr<DatabaseConnection> connection, sqlite3_stmt* stmt, QString sql);
+  Statement(std::shared_ptr<DatabaseConnection> connection, sqlite3_stmt* stmt, QString sql, int slot);
   void Release() noexcept;
   void CheckBind(int rc, int index) const;
   void Check(int rc) const;
@@ -106,6 +119,7 @@ class Statement {
   std::shared_ptr<DatabaseConnection> connection_;
   sqlite3_stmt* stmt_ = nullptr;
   QString sql_;
+  int slot_ = -1;  // the CachedSql's slot it was prepared from, -1 for a plain text
 };
 
 class Database {
@@ -133,6 +147,7 @@ class Database {
 
   // A prepared statement from the cache (or newly compiled), reset with no bindings.
   Statement Prepare(const QString& sql);
+  Statement Prepare(const CachedSql& sql);
   // Runs one statement with the values bound in order (?1, ?2 ...), exactly one value per
   // parameter; returns the rows changed.
   int64_t Execute(const QString& sql, const QVariantList& params = {});
@@ -175,6 +190,7 @@ class Database {
 
  private:
   sqlite3* CheckedHandle() const;
+  Statement Compile(const QString& sql, int slot);
   void OpenConnection(const QString& fileName, int flags);
   void ExecuteText(const char* sql);
   void ReportCheckpointError() const;

@@ -60,6 +60,14 @@ QStringList IndexColumns(Database& db, const QString& index) {
   return columns;
 }
 
+// The index columns walked the other way.
+QStringList Reversed(const QStringList& columns) {
+  QStringList reversed;
+  for (const QString& column : columns)
+    reversed.append(column.endsWith(" DESC") ? column.chopped(5) : column + " DESC");
+  return reversed;
+}
+
 void CheckTable(Database& db, const ExpectedTable& table) {
   SCOPED_TRACE(table.name.toStdString());
   ASSERT_TRUE(db.HasTable(table.name));
@@ -76,11 +84,16 @@ void CheckTable(Database& db, const ExpectedTable& table) {
   }
   EXPECT_EQ(i, table.columns.size());
   const QStringList indexes = db.IndexNames(table.name);
+  const TableDef* def = FindTableDef(table.name);
+  ASSERT_NE(def, nullptr);
   for (const auto& [name, columns] : table.indexes) {
-    const QString sqlName = table.name + "_" + name;
-    ASSERT_TRUE(indexes.contains(sqlName)) << sqlName.toStdString();
+    // An index may be answered by another one of the table, walked either way.
+    const QString sqlName = SqlIndexServing(*def, name);
+    ASSERT_TRUE(indexes.contains(sqlName)) << name.toStdString();
     // An index may carry further columns for the hot look-ups; the listed ones lead.
-    EXPECT_TRUE(IndexColumns(db, sqlName).join(',').startsWith(columns)) << sqlName.toStdString();
+    const QStringList served = IndexColumns(db, sqlName);
+    EXPECT_TRUE(served.join(',').startsWith(columns) || Reversed(served).join(',').startsWith(columns))
+        << name.toStdString() << " in " << sqlName.toStdString();
     EXPECT_EQ(
         db.QueryValue("SELECT \"unique\" FROM pragma_index_list(?1) WHERE name = ?2", {table.name, sqlName})
             .toInt(),
@@ -155,6 +168,31 @@ TEST_F(SessionDatabaseTest, NewFileHasEveryTableColumnAndIndexAndKeepsRowsAcross
     EXPECT_EQ(Count("SELECT COUNT(*) FROM " + Database::QuoteIdentifier(table.Name)), 0)
         << table.Name.toStdString();
   EXPECT_EQ(WeatherDatabase.QueryValue("SELECT COUNT(*) FROM Weather").toInt(), 1);
+}
+
+// A file made while "LastLine", Session "Laps" and Stints "Number" had SQL indexes of their own keeps
+// them: it opens, takes new rows into every index and reads the latest crossing as a new file does.
+TEST_F(SessionDatabaseTest, FileWithIndexesNowServedByOthersOpensAndReads) {
+  SessionDatabase.ExecuteScript(
+      "CREATE INDEX LineCrossingLog_LastLine ON LineCrossingLog (ElapsedTime DESC);"
+      "CREATE INDEX Session_Laps ON Session (Laps);"
+      "CREATE INDEX Stints_Number ON Stints (Number);");
+  LineCrossingLogRow row;
+  row.SessionCode = "R1";
+  row.Number = "7";
+  row.TimeLine = "SF";
+  row.ElapsedTime = 90000;
+  AppendLineCrossingLogRow(SessionDatabase, row);
+
+  OpenSessionDatabase(Folder() + "db/session.abs", false);
+  EXPECT_TRUE(SessionDatabase.IndexNames("LineCrossingLog").contains("LineCrossingLog_LastLine"));
+  row.Number = "12";
+  row.ElapsedTime = 91000;
+  AppendLineCrossingLogRow(SessionDatabase, row);
+  EXPECT_EQ(
+      SessionDatabase.QueryValue("SELECT Number FROM LineCrossingLog ORDER BY ElapsedTime DESC LIMIT 1"),
+      "12");
+  EXPECT_EQ(SessionDatabase.QueryValue("PRAGMA integrity_check").toString(), "ok");
 }
 
 TEST_F(SessionDatabaseTest, TextsAreCutToTheirColumnWidth) {

@@ -20,6 +20,21 @@ int StatementsOf(const Database& db) {
   return count;
 }
 
+// Inserts three laps of car 5, each through a statement `prepare` hands out: the same statement each
+// time, not a newly compiled one.
+template <typename Prepare>
+void InsertThreeLapsThroughOneStatement(const Database& db, Prepare prepare) {
+  int compiled = -1;
+  for (int lap = 1; lap <= 3; ++lap) {
+    Statement insert = prepare();
+    insert.BindText(1, u"5");
+    insert.BindInt64(2, lap);
+    insert.Execute();
+    if (compiled < 0) compiled = StatementsOf(db);
+    EXPECT_EQ(StatementsOf(db), compiled);
+  }
+}
+
 class DatabaseTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -209,16 +224,8 @@ TEST_F(DatabaseTest, TypedAndVariantBindsRoundTrip) {
 }
 
 TEST_F(DatabaseTest, PreparedStatementsComeBackFromTheCache) {
-  const QString sql = "INSERT INTO Session (Number, Laps) VALUES (?1, ?2)";
-  int compiled = -1;
-  for (int lap = 1; lap <= 3; ++lap) {
-    Statement insert = db_.Prepare(sql);
-    insert.BindText(1, u"5");
-    insert.BindInt64(2, lap);
-    insert.Execute();
-    if (compiled < 0) compiled = StatementsOf(db_);
-    EXPECT_EQ(StatementsOf(db_), compiled);  // the same statement again, not a new one
-  }
+  InsertThreeLapsThroughOneStatement(
+      db_, [this] { return db_.Prepare("INSERT INTO Session (Number, Laps) VALUES (?1, ?2)"); });
   EXPECT_EQ(Count(), 3);
   // Two live statements of one text are independent (the cache hands out a second copy).
   Statement a = db_.Prepare("SELECT Laps FROM Session ORDER BY Laps");
@@ -235,6 +242,29 @@ TEST_F(DatabaseTest, PreparedStatementsComeBackFromTheCache) {
   Statement fresh = db_.Prepare("SELECT ?1");
   ASSERT_TRUE(fresh.Step());
   EXPECT_TRUE(fresh.IsNull(0));
+}
+
+// A writer's CachedSql comes back by its number: one statement over and over, a second copy while the
+// first is in use, none left over from a database opened before.
+TEST_F(DatabaseTest, CachedSqlComesBackFromTheCache) {
+  const CachedSql insert("INSERT INTO Session (Number, Laps) VALUES (?1, ?2)");
+  InsertThreeLapsThroughOneStatement(db_, [&] { return db_.Prepare(insert); });
+  const CachedSql select("SELECT Laps FROM Session ORDER BY Laps");
+  Statement a = db_.Prepare(select);
+  Statement b = db_.Prepare(select);
+  ASSERT_TRUE(a.Step());
+  ASSERT_TRUE(a.Step());
+  ASSERT_TRUE(b.Step());
+  EXPECT_EQ(a.ColumnInt64(0), 2);
+  EXPECT_EQ(b.ColumnInt64(0), 1);
+  a = Statement();
+  b = Statement();
+  db_.Close();
+  db_.Open(Path("session.abs"));
+  Statement reopened = db_.Prepare(select);
+  ASSERT_TRUE(reopened.Step());
+  EXPECT_EQ(reopened.ColumnInt64(0), 1);
+  EXPECT_EQ(StatementsOf(db_), 1);
 }
 
 TEST_F(DatabaseTest, StatementOutlivingItsDatabaseFailsCleanly) {
