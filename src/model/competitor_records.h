@@ -191,6 +191,7 @@ class TLapList {
 
   qsizetype size() const { return laps_.size(); }
   qsizetype count() const { return laps_.size(); }
+  qsizetype capacity() const { return laps_.capacity(); }
   bool isEmpty() const { return laps_.isEmpty(); }
   const TLapTimes& at(qsizetype i) const { return laps_.at(i); }
   const TLapTimes& operator[](qsizetype i) const { return laps_.at(i); }
@@ -227,19 +228,34 @@ class TLapList {
   }
   void append(const TLapTimes& lap) {
     Written(laps_.size());
+    MakeRoom(laps_.size() + 1);
     laps_.append(lap);
   }
   void resize(qsizetype size) {
     Written(std::min(size, laps_.size()));
+    MakeRoom(size);
     laps_.resize(size);
   }
+  // A QList keeps room at the front after a change at its front and then grows to twice its size
+  // when the end is full, so a change at the front moves the records instead: all room stays at the end.
   void insert(qsizetype i, const TLapTimes& lap) {
     Written(i);
-    laps_.insert(i, lap);
+    MakeRoom(laps_.size() + 1);
+    if (i > 0 || laps_.isEmpty()) {
+      laps_.insert(i, lap);
+      return;
+    }
+    laps_.append(lap);
+    std::rotate(laps_.begin(), laps_.end() - 1, laps_.end());
   }
   void remove(qsizetype i) {
     Written(i);
-    laps_.remove(i);
+    if (i > 0) {
+      laps_.remove(i);
+      return;
+    }
+    std::rotate(laps_.begin(), laps_.begin() + 1, laps_.end());
+    laps_.removeLast();
   }
   void reserve(qsizetype size) { laps_.reserve(size); }
   void clear() {
@@ -267,8 +283,16 @@ class TLapList {
   }
   // The stamp of the content the list holds now; a list written since its last stamp gets a new one.
   uint64_t State() const;
+  // Room for `size` laps. A full list grows by an eighth, not to twice its size as a QList would: a
+  // car's laps come one at a time for the whole race, and doubling would leave up to half of a long
+  // race's lap lists unused. Each growth still copies the list once, so a lap costs a few copied laps.
+  void MakeRoom(qsizetype size) {
+    if (size > laps_.capacity())
+      laps_.reserve(std::max(size, laps_.capacity() + laps_.capacity() / 8 + kLeastGrowth));
+  }
 
   static constexpr uint64_t kUnknownState = 0;
+  static constexpr qsizetype kLeastGrowth = 16;
 
   TLapTimesArray laps_;
   // The copy bookkeeping (state_, copyTakenAt_ and the CopyOfList entry) says what the list holds,

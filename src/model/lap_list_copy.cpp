@@ -23,6 +23,7 @@ void TLapList::CopyFrom(const TLapList& source) {
   }
   if (from < size || laps_.size() != size) {
     Written(std::min({from, size, laps_.size()}));
+    MakeRoom(size);
     laps_.resize(size);
     for (qsizetype i = from; i < size; ++i) laps_[i] = source.laps_.at(i);
   } else if (laps_.isSharedWith(source.laps_)) {

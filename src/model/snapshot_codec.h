@@ -27,7 +27,6 @@
 #include <cstring>
 #include <limits>
 #include <stdexcept>
-#include <tuple>
 #include <type_traits>
 
 #include "model/packed_fields.h"
@@ -48,12 +47,10 @@ class SnapshotFormatError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Fields copied as raw bytes: integers, floating point, Boolean, character, unused runs.
+// Fields copied as raw bytes: integers, floating point, Boolean, character. Unused runs
+// (UnusedBytesRun) are written and read as bytes too, but hold them only when they are not zero.
 template <typename T>
-concept RawField = std::is_arithmetic_v<T> || std::same_as<T, QChar> || requires {
-  typename std::tuple_size<T>::type;
-  requires std::same_as<typename T::value_type, uint8_t>;
-};
+concept RawField = std::is_arithmetic_v<T> || std::same_as<T, QChar>;
 
 template <typename T>
 struct IsValuePairList : std::false_type {};
@@ -71,6 +68,8 @@ struct PackedWidthVisit {
   void operator()(const T& field) {
     if constexpr (RawField<T>)
       width += sizeof(T);
+    else if constexpr (UnusedBytesRun<T>)
+      width += T::kSize;
     else if constexpr (PackedRecord<T>)
       PackedFields(field, *this);
     else
@@ -92,6 +91,8 @@ struct MinimumSizeVisit {
   void operator()(const T& field) {
     if constexpr (RawField<T>)
       size += sizeof(T);
+    else if constexpr (UnusedBytesRun<T>)
+      size += T::kSize;
     else if constexpr (PackedRecord<T>)
       PackedFields(field, *this);
     else if constexpr (TextField<T>)
@@ -120,6 +121,8 @@ struct EncodedSizeVisit {
   void operator()(const T& field) {
     if constexpr (RawField<T>) {
       size += sizeof(T);
+    } else if constexpr (UnusedBytesRun<T>) {
+      size += T::kSize;
     } else if constexpr (PackedRecord<T>) {
       PackedFields(field, *this);
     } else if constexpr (TextField<T>) {
@@ -156,6 +159,9 @@ class SnapshotEncoder {
   void operator()(const T& field) {
     if constexpr (RawField<T>) {
       Put(&field, sizeof(T));
+    } else if constexpr (UnusedBytesRun<T>) {
+      field.CopyTo(reinterpret_cast<uint8_t*>(out_));
+      out_ += T::kSize;
     } else if constexpr (PackedRecord<T>) {
       PackedFields(field, *this);
     } else if constexpr (TextField<T>) {
@@ -220,6 +226,10 @@ class SnapshotDecoder {
       field = byte != 0;
     } else if constexpr (RawField<T>) {
       Take(&field, sizeof(T));
+    } else if constexpr (UnusedBytesRun<T>) {
+      if (T::kSize > Left()) Truncated(T::kSize);
+      field.Assign(reinterpret_cast<const uint8_t*>(at_));
+      at_ += T::kSize;
     } else if constexpr (PackedRecord<T>) {
       PackedFields(field, *this);
     } else if constexpr (TextField<T>) {

@@ -14,11 +14,11 @@ namespace {
 
 // The fields the packed layout does not list are refreshed by name below; a field added to these
 // records must be added there too (or to the packed layout).
-static_assert(sizeof(TCompetitorInfo) == 9496,
+static_assert(sizeof(TCompetitorInfo) == 8592,
               "a field was added to TCompetitorInfo: refresh it in the team car copy");
-static_assert(sizeof(TTelemetryData) == 744,
+static_assert(sizeof(TTelemetryData) == 456,
               "a field was added to TTelemetryData: refresh it in the team car copy");
-static_assert(sizeof(TLapTimes) == 400, "a field was added to TLapTimes: refresh it in the team car copy");
+static_assert(sizeof(TLapTimes) == 384, "a field was added to TLapTimes: refresh it in the team car copy");
 
 // Whether two implicitly shared values hold the very same data, so that assigning one to the other
 // would change nothing.
@@ -69,7 +69,7 @@ void Refresh(T& to, const T& from) {
     to.CopyFrom(from);
   } else if constexpr (PackedRecord<T>) {
     RefreshRecord(to, from);
-  } else if constexpr (RawField<T> || std::same_as<T, TInternedText>) {
+  } else if constexpr (RawField<T> || UnusedBytesRun<T> || std::same_as<T, TInternedText>) {
     to = from;
   } else if (!SameData(to, from)) {
     to = from;

@@ -42,7 +42,7 @@ class LeafFields {
       PackedFields(field, visitField);
       path_ = outer;
     } else if constexpr (std::same_as<T, QImage> || IsValuePairList<T>::value) {
-    } else if constexpr (RawField<T> || TextField<T>) {
+    } else if constexpr (RawField<T> || UnusedBytesRun<T> || TextField<T>) {
       leaves.append({path_, Encoded(field)});
     } else {
       const QString outer = path_;
