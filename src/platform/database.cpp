@@ -455,24 +455,21 @@ void Database::ExecuteScript(const QString& sql) { ExecuteText(sql.toUtf8().cons
 
 Statement Database::Prepare(const QString& sql) {
   CheckedHandle();
+  // Looked up, not added: a text that fails to compile leaves no entry behind.
   auto it = connection_->idle.find(sql);
-  if (it != connection_->idle.end() && !it->empty()) {
-    sqlite3_stmt* stmt = it->back();
-    it->pop_back();
-    return Statement(connection_, stmt, sql, -1);
-  }
-  return Compile(sql, -1);
+  return Reuse(it != connection_->idle.end() ? &*it : nullptr, sql, -1);
 }
 
 Statement Database::Prepare(const CachedSql& sql) {
   CheckedHandle();
-  std::vector<sqlite3_stmt*>& list = connection_->IdleList(sql.Text(), sql.Slot());
-  if (!list.empty()) {
-    sqlite3_stmt* stmt = list.back();
-    list.pop_back();
-    return Statement(connection_, stmt, sql.Text(), sql.Slot());
-  }
-  return Compile(sql.Text(), sql.Slot());
+  return Reuse(&connection_->IdleList(sql.Text(), sql.Slot()), sql.Text(), sql.Slot());
+}
+
+Statement Database::Reuse(std::vector<sqlite3_stmt*>* idle, const QString& sql, int slot) {
+  if (idle == nullptr || idle->empty()) return Compile(sql, slot);
+  sqlite3_stmt* stmt = idle->back();
+  idle->pop_back();
+  return Statement(connection_, stmt, sql, slot);
 }
 
 Statement Database::Compile(const QString& sql, int slot) {

@@ -47,7 +47,9 @@ class DatabaseError : public std::runtime_error {
 struct DatabaseConnection;
 
 // An SQL text that a writer prepares over and over: the statement cache finds its statements by a
-// number the text gets once, instead of hashing the text at every prepare and release.
+// number the text gets once, instead of hashing the text at every prepare and release. Made once (a
+// static of its writer): each one keeps its number, and a place in every connection's cache, for the
+// life of the process.
 class CachedSql {
  public:
   explicit CachedSql(QString sql);
@@ -190,6 +192,8 @@ class Database {
 
  private:
   sqlite3* CheckedHandle() const;
+  // An idle statement of `sql` from `idle` (may be null), or a newly compiled one.
+  Statement Reuse(std::vector<sqlite3_stmt*>* idle, const QString& sql, int slot);
   Statement Compile(const QString& sql, int slot);
   void OpenConnection(const QString& fileName, int flags);
   void ExecuteText(const char* sql);
