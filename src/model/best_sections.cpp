@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "model/model_globals.h"
+#include "model/section_lap_scans.h"
 #include "model/section_rules.h"
 
 namespace tarvik {
@@ -34,12 +35,15 @@ int32_t BestCandidate(const TLapTimes& lap, int32_t s) {
   return candidate.SectionTime;
 }
 
-// Lowers best to the best time of section s over laps from..to (the first lap wins a tie).
+// Lowers best to the best time of section s over laps from..to (the first lap wins a tie); `prior`
+// is called with the best and its lap that a new best replaces.
+template <typename Prior>
 void ScanLaps(const TCompetitorInfo& car, int32_t s, qsizetype from, qsizetype to, int32_t& best,
-              int32_t& bestLap) {
+              int32_t& bestLap, Prior prior) {
   for (qsizetype i = from; i <= to; ++i) {
     const int32_t time = BestCandidate(car.LapTimes.at(i), s);
     if (time <= 0 || time >= best) continue;
+    prior(best, bestLap);
     best = time;
     bestLap = static_cast<int32_t>(i);
   }
@@ -47,14 +51,21 @@ void ScanLaps(const TCompetitorInfo& car, int32_t s, qsizetype from, qsizetype t
 
 // Takes back the kept scans that read a lap written since they were taken. A scan whose best lap
 // lies before the first written lap still holds for the laps before it (the best of fewer laps that
-// still contain the best lap, which also wins a tie among them), so it goes back to that lap; one
-// whose best lap may have changed is read again from the start. Feeds keep writing the last lap or
-// two after the car has started the next, so this keeps a long race from re-reading every lap.
+// still contain the best lap, which also wins a tie among them), so it goes back to that lap. When
+// the best lap was written, the best before it does the same, if its lap lies before the first
+// written one; otherwise the scan is read again from the start. Feeds keep writing the last lap or
+// two after the car has started the next, often the lap of a new best, so this keeps a long race
+// from re-reading every lap.
 void ForgetScansOfWrittenLaps(TCompetitorInfo& car) {
   const qsizetype firstWritten = car.LapTimes.TakeFirstWritten(TLapReader::BestSections);
   if (firstWritten == TLapList::kNoneWritten) return;
   for (TBestSectionScan& scan : car.BestSectionScans) {
     if (scan.Through < firstWritten) continue;
+    if (scan.BestLap >= firstWritten && scan.PriorBestLap >= 0 && scan.PriorBestLap < firstWritten) {
+      scan.Best = scan.PriorBest;
+      scan.BestLap = scan.PriorBestLap;
+      scan.PriorBestLap = -1;
+    }
     scan.Through = scan.BestLap < firstWritten ? std::max<qsizetype>(firstWritten - 1, 0) : 0;
   }
 }
@@ -76,11 +87,14 @@ std::pair<int32_t, int32_t> BestOverLaps(TCompetitorInfo& car, int32_t s, qsizet
   if (!ScanStillHolds(scan, lastLap, oneHour)) {
     scan = TBestSectionScan{0, oneHour, 0, oneHour, IgnoreInLapSectionTimes, TowFilter, TowThreshold};
   }
-  ScanLaps(car, s, scan.Through + 1, lastLap - 1, scan.Best, scan.BestLap);
+  ScanLaps(car, s, scan.Through + 1, lastLap - 1, scan.Best, scan.BestLap, [&](int32_t best, int32_t lap) {
+    scan.PriorBest = best;
+    scan.PriorBestLap = lap;
+  });
   scan.Through = std::max(scan.Through, lastLap - 1);
   int32_t best = scan.Best;
   int32_t bestLap = scan.BestLap;
-  if (lastLap >= 1) ScanLaps(car, s, lastLap, lastLap, best, bestLap);
+  if (lastLap >= 1) ScanLaps(car, s, lastLap, lastLap, best, bestLap, [](int32_t, int32_t) {});
   return {best, bestLap};
 }
 
@@ -123,23 +137,14 @@ TSectionTimes& AverageSection(TLapTimes& record, int32_t s) {
   return record.Sections[s];
 }
 
-// The last lap (not below 1) whose section s has a time of at least 1; 0 when there is none.
-qsizetype LastTimedLap(const TCompetitorInfo& car, int32_t s) {
-  for (qsizetype lap = car.LapTimes.size() - 1; lap >= 1; --lap) {
-    const TSectionTimes* section = LapSection(car, lap, s);
-    if (section && section->SectionTime >= 1) return lap;
-  }
-  return 0;
-}
-
-// Averages section s over laps `from` down to 1, taking at most `wanted` laps that `counts` accepts.
-// Returns the truncated average, or 0 when no lap counted.
+// Averages section s over laps `from` down to `downTo` (not below 1), taking at most `wanted` laps
+// that `counts` accepts. Returns the truncated average, or 0 when no lap counted.
 template <typename Counts>
-int32_t AverageBackFrom(const TCompetitorInfo& car, qsizetype from, int32_t s, int32_t wanted,
-                        Counts counts) {
+int32_t AverageBackFrom(const TCompetitorInfo& car, qsizetype from, qsizetype downTo, int32_t s,
+                        int32_t wanted, Counts counts) {
   int64_t total = 0;
   int32_t taken = 0;
-  for (qsizetype lap = from; lap >= 1 && taken < wanted; --lap) {
+  for (qsizetype lap = from; lap >= std::max<qsizetype>(downTo, 1) && taken < wanted; --lap) {
     const TSectionTimes* section = LapSection(car, lap, s);
     if (!section || section->SectionTime <= 0 || !counts(car.LapTimes.at(lap), *section)) continue;
     total += section->SectionTime;
@@ -149,13 +154,19 @@ int32_t AverageBackFrom(const TCompetitorInfo& car, qsizetype from, int32_t s, i
 }
 
 // Fills a caution average only while the section has none: the starting values of a fresh track and
-// the leader's figures (from the section crossings) stay.
-void UpdateCautionAverage(const TCompetitorInfo& car, qsizetype lastLap, int32_t s) {
+// the leader's figures (from the section crossings) stay. The laps up to the scan's
+// NoCautionLapThrough hold none that counts, so the look back stops there.
+void UpdateCautionAverage(TCompetitorInfo& car, qsizetype lastLap, int32_t s) {
+  TSectionLapScan& scan = SectionLapScan(car, s);
   if (s < SectionAverages.Sections.size() && SectionAverages.Sections.at(s).SectionTime > 0) return;
-  const int32_t average = AverageBackFrom(
-      car, lastLap, s, SectionAverageLaps, [](const TLapTimes&, const TSectionTimes& section) {
-        return section.Status == QLatin1String("T") && section.TrackStatus == QLatin1String("Y");
-      });
+  const int32_t average = AverageBackFrom(car, lastLap, scan.NoCautionLapThrough + 1, s, SectionAverageLaps,
+                                          [](const TLapTimes&, const TSectionTimes& section) {
+                                            return section.Status == QLatin1String("T") &&
+                                                   section.TrackStatus == QLatin1String("Y");
+                                          });
+  if (average == 0 && SectionAverageLaps > 0) {
+    scan.NoCautionLapThrough = std::max(scan.NoCautionLapThrough, lastLap);
+  }
   if (average == 0) return;
   TSectionTimes& entry = AverageSection(SectionAverages, s);
   entry.SectionTime = average;
@@ -163,13 +174,13 @@ void UpdateCautionAverage(const TCompetitorInfo& car, qsizetype lastLap, int32_t
 }
 
 void UpdateGreenAverages(TCompetitorInfo& car, qsizetype lastLap, int32_t s) {
-  const bool pitSection =
-      s < TrackData.SectionList.size() && TrackData.SectionList.at(s).SectionType.contains(u'P');
+  // No lap of a pit section counts for a green average.
+  if (s < TrackData.SectionList.size() && TrackData.SectionList.at(s).SectionType.contains(u'P')) return;
   const int32_t current =
       s < car.LastGreenLap.Sections.size() ? car.LastGreenLap.Sections.at(s).SectionTime : 0;
   const int32_t average = AverageBackFrom(
-      car, lastLap, s, LapsToAverage, [&](const TLapTimes& lap, const TSectionTimes& section) {
-        return !pitSection && (lap.LapStatus.isEmpty() || lap.LapStatus == QLatin1String("T")) &&
+      car, lastLap, 1, s, LapsToAverage, [&](const TLapTimes& lap, const TSectionTimes& section) {
+        return (lap.LapStatus.isEmpty() || lap.LapStatus == QLatin1String("T")) &&
                (section.TrackStatus.isEmpty() || section.TrackStatus.startsWith(u'G')) &&
                (current <= 0 || section.SectionTime < 1.5 * current);
       });

@@ -150,7 +150,7 @@ using TLapTimesArray = QList<TLapTimes>;
 
 // The readers that keep running results over a car's laps (see TLapList). CopyOfList is the list that
 // TLapList::CopyFrom keeps in step with this one.
-enum class TLapReader { BestSections, StintStats, SortedLaps, CopyOfList, Count };
+enum class TLapReader { BestSections, StintStats, SortedLaps, CopyOfList, SectionScans, Count };
 
 // A car's laps (LapTimes, indexed by lap number; SortedLaps, by place): a QList of lap records that
 // remembers, for each reader of TLapReader, the lowest index handed out for writing since that reader
@@ -429,6 +429,21 @@ struct TBestSectionScan {
   bool IgnoreUntimedLaps = false;
   bool TowFilter = false;
   int32_t TowThreshold = 0;
+  // The best over laps 1..BestLap-1 (Best before BestLap was read) and its lap; -1: not known.
+  int32_t PriorBest = 0;
+  int32_t PriorBestLap = -1;
+};
+
+// What the section handlers keep of a car's laps in one section between messages, so that a message
+// reads only the laps written since: the last lap with a time among laps 1..TimedThrough and the last
+// lap where the section was started among laps 1..StartedThrough (0: none), and the laps
+// 1..NoCautionLapThrough, none of which counts for the caution average.
+struct TSectionLapScan {
+  qsizetype TimedThrough = 0;
+  qsizetype LastTimedLap = 0;
+  qsizetype StartedThrough = 0;
+  qsizetype LastStartedLap = 0;
+  qsizetype NoCautionLapThrough = 0;
 };
 
 // A stint's lap counts and sums over its laps From..Through.
@@ -639,6 +654,7 @@ struct TCompetitorInfo {
   TUnusedBytes<12> Unused6986{};
   // Running results over the laps, kept between messages and not streamed (see TLapList).
   QList<TBestSectionScan> BestSectionScans;  // indexed by section index
+  QList<TSectionLapScan> SectionLapScans;    // indexed by section index
   QList<TStintLapScan> StintLapScans;        // indexed like Stints
   QList<TSortedLapPlace> SortedLapPlaces;    // indexed like SortedLaps
 };

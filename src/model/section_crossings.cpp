@@ -3,6 +3,7 @@
 #include "common/rounding.h"
 #include "model/best_sections.h"
 #include "model/model_globals.h"
+#include "model/section_lap_scans.h"
 #include "model/section_rules.h"
 #include "model/session_database.h"
 #include "model/session_row_writers.h"
@@ -228,16 +229,12 @@ void UpdateCrossingAverages(TCompetitorInfo& car, int32_t d) {
 void CloseSection(TCompetitorInfo& car, int32_t d, int32_t lap, const TCrossingInfo& crossing) {
   const TSectionData& section = TrackData.SectionList[d];
   // The lap whose section d was started, read without detaching: the laps share their section lists
-  // with the sorted and best-lap copies, and a section never started walks back over every lap.
+  // with the sorted and best-lap copies.
   const TLapTimesArray& laps = car.LapTimes;
-  int32_t k = lap;
-  while (k > 0 && k < laps.size() &&
-         (d >= laps.at(k).Sections.size() || laps.at(k).Sections.at(d).StartElapsed == 0))
-    --k;
+  const int32_t k = LastStartedLap(car, d, lap);
   if (k < laps.size() && d < laps.at(k).Sections.size()) {
     const TSectionTimes& closed = laps.at(k).Sections.at(d);
-    if (closed.EndElapsed != 0 && (closed.ElapsedTime != 0 || crossing.ElapsedTime <= 0))
-      return;
+    if (closed.EndElapsed != 0 && (closed.ElapsedTime != 0 || crossing.ElapsedTime <= 0)) return;
   }
   GrowTo(car.LapTimes, k + 1);
   GrowTo(car.LapTimes[k].Sections, d + 1);

@@ -14,7 +14,7 @@ namespace {
 
 // The fields the packed layout does not list are refreshed by name below; a field added to these
 // records must be added there too (or to the packed layout).
-static_assert(sizeof(TCompetitorInfo) == 8592,
+static_assert(sizeof(TCompetitorInfo) == 8632,
               "a field was added to TCompetitorInfo: refresh it in the team car copy");
 static_assert(sizeof(TTelemetryData) == 456,
               "a field was added to TTelemetryData: refresh it in the team car copy");
@@ -42,6 +42,7 @@ void RefreshOwnFields(TTelemetryData& to, const TTelemetryData& from) {
 }
 void RefreshOwnFields(TCompetitorInfo& to, const TCompetitorInfo& from) {
   Refresh(to.BestSectionScans, from.BestSectionScans);
+  Refresh(to.SectionLapScans, from.SectionLapScans);
   Refresh(to.StintLapScans, from.StintLapScans);
   Refresh(to.SortedLapPlaces, from.SortedLapPlaces);
 }

@@ -105,6 +105,13 @@ TEST_F(BestSections, AnEarlierLapWrittenLaterGivesTheResultOfReadingEveryLap) {
   EXPECT_EQ(bestAfterReadingAgain(), std::pair(43500, 3)) << "a later lap made the best";
   car.LapTimes[3].Sections[0].SectionTime = 46000;
   EXPECT_EQ(bestAfterReadingAgain(), std::pair(44000, 2)) << "the later lap slower again";
+  car.LapTimes[3].Sections[0].SectionTime = 43500;
+  EXPECT_EQ(bestAfterReadingAgain(), std::pair(43500, 3));
+  car.LapTimes[2].Sections[0].SectionTime = 45500;
+  car.LapTimes[3].Sections[0].SectionTime = 46000;
+  EXPECT_EQ(bestAfterReadingAgain(), std::pair(45500, 2)) << "the best lap and the one before it slower";
+  car.LapTimes[2].Sections[0].SectionTime = 44000;
+  EXPECT_EQ(bestAfterReadingAgain(), std::pair(44000, 2));
   car.LapTimes[2].Sections[0].GapOnTrack = 1000;
   TowFilter = true;
   EXPECT_EQ(bestAfterReadingAgain(), std::pair(46000, 3)) << "the tow filter switched on";
@@ -171,6 +178,23 @@ TEST_F(BestSections, FirstCautionAverageStays) {
   SectionAverages.Sections[0].SectionIndex = -1;
   UpdateSectionAverage(car, 0);
   EXPECT_EQ(SectionAverages.Sections.at(0).SectionTime, 72000);
+}
+
+// The laps already found to hold no caution lap are not read again, unless one of them is written.
+TEST_F(BestSections, CautionAverageFindsALapWrittenAmongThoseAlreadyRead) {
+  SectionAverageLaps = 2;
+  TCompetitorInfo car = Car("7", {LapWithSections({Time(40000)}), LapWithSections({Time(41000)}),
+                                  LapWithSections({Time(60000, "K")})});
+  UpdateSectionAverage(car, 0);
+  EXPECT_TRUE(SectionAverages.Sections.isEmpty()) << "no lap under yellow yet";
+  car.LapTimes.append(LapWithSections({Time(62000, "K")}));
+  UpdateSectionAverage(car, 0);
+  EXPECT_TRUE(SectionAverages.Sections.isEmpty());
+  car.LapTimes[1].Sections[0].TrackStatus = QStringLiteral("Y");
+  UpdateSectionAverage(car, 0);
+  ASSERT_EQ(SectionAverages.Sections.size(), 1);
+  EXPECT_EQ(SectionAverages.Sections.at(0).SectionTime, 40000);
+  EXPECT_EQ(SectionAverages.Sections.at(0).SectionIndex, 4);
 }
 
 TEST_F(BestSections, OvalQualifyingTakesNoCautionAverage) {

@@ -24,6 +24,7 @@ class TeamCarCopy : public ModelTest {
     EXPECT_EQ(TeamCar.Telemetry.ShownDistance, car.Telemetry.ShownDistance) << step;
     EXPECT_TRUE(TeamCar.SortedLapPlaces.isSharedWith(car.SortedLapPlaces)) << step;
     EXPECT_TRUE(TeamCar.BestSectionScans.isSharedWith(car.BestSectionScans)) << step;
+    EXPECT_TRUE(TeamCar.SectionLapScans.isSharedWith(car.SectionLapScans)) << step;
     EXPECT_TRUE(TeamCar.StintLapScans.isSharedWith(car.StintLapScans)) << step;
     if (!car.LapTimes.isEmpty()) {
       EXPECT_NE(TeamCar.LapTimes.List().constData(), car.LapTimes.List().constData()) << step;
@@ -54,6 +55,7 @@ TEST_F(TeamCarCopy, EqualsTheCarAfterEveryKindOfChange) {
          car.TrackPosition = 4;
          car.Telemetry.ShownDistance = 125.5;
          car.BestSectionScans.resize(2);
+         car.SectionLapScans.resize(2);
          car.StintLapScans.resize(1);
        },
        &car},
