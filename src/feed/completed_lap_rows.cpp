@@ -75,12 +75,21 @@ const QString& SessionLogName() {
   return name;
 }
 
+// A car's Session row is found by its number and transponder (FindSessionRow), which its update
+// keeps. The session code is written again: a row found under the live session code takes the
+// message's.
+const QStringList& SessionRowKey() {
+  static const QStringList key{"Number", "TransponderID"};
+  return key;
+}
+
 // The Session row's columns: the shared ones, and the lap's leader lap and weather when the car has
 // the lap.
+
 const ColumnsOf& SessionColumns(bool withLap) {
-  static const ColumnsOf common(SessionName(), CommonColumnNames());
-  static const ColumnsOf lap(SessionName(),
-                             CommonColumnNames() + QStringList{"LeaderLap"} + WeatherColumnNames());
+  static const ColumnsOf common(SessionName(), CommonColumnNames(), SessionRowKey());
+  static const ColumnsOf lap(
+      SessionName(), CommonColumnNames() + QStringList{"LeaderLap"} + WeatherColumnNames(), SessionRowKey());
   return withLap ? lap : common;
 }
 

@@ -30,10 +30,11 @@ QString InsertSql(const QString& table, const QStringList& columns) {
       .arg(Database::QuoteIdentifier(table), Quoted(columns).join(u','), marks.join(u','));
 }
 
-QString UpdateSql(const QString& table, const QStringList& columns) {
+QString UpdateSql(const QString& table, const QStringList& columns, const QStringList& rowKey) {
   const QStringList quoted = Quoted(columns);
   QStringList sets;
-  for (qsizetype i = 0; i < quoted.size(); ++i) sets.append(quoted[i] + u'=' + Mark(i));
+  for (qsizetype i = 0; i < quoted.size(); ++i)
+    if (!rowKey.contains(columns[i], Qt::CaseInsensitive)) sets.append(quoted[i] + u'=' + Mark(i));
   return QStringLiteral("UPDATE %1 SET %2 WHERE rowid=%3")
       .arg(Database::QuoteIdentifier(table), sets.join(u','), Mark(columns.size()));
 }
@@ -48,9 +49,9 @@ QString FirstRowSql(const QString& table, const QStringList& columns) {
 
 }  // namespace
 
-ColumnsOf::ColumnsOf(const QString& table, const QStringList& columns)
+ColumnsOf::ColumnsOf(const QString& table, const QStringList& columns, const QStringList& rowKey)
     : insert_(InsertSql(table, columns)),
-      update_(UpdateSql(table, columns)),
+      update_(UpdateSql(table, columns, rowKey)),
       firstRow_(FirstRowSql(table, columns)) {
   for (const QString& column : columns) widths_.push_back(ColumnWidth(table, column));
 }

@@ -23,11 +23,18 @@ const ColumnsOf& ColumnsFor(const QString& table, const QStringList& columns) {
 void Int(Statement& statement, int index, int64_t value) { statement.BindInt64(index, value); }
 void Real(Statement& statement, int index, double value) { statement.BindDouble(index, value); }
 
+// The columns a car's section time is found by: a row written again keeps them.
+const QStringList& SectionLogKey() {
+  static const QStringList key{"SessionCode", "Number", "TransponderID", "Section", "Lap", "SectionTime"};
+  return key;
+}
+
 const ColumnsOf& SectionLogColumns() {
   static const ColumnsOf columns(
       QStringLiteral("SectionLog"),
       {"SessionCode", "Number", "Driver", "TransponderID", "Section", "ElapsedTime", "TOD", "SectionTime",
-       "Lap", "TrackStatus", "Status", "GapOnTrack", "PriorCar", "LapStatus", "TireType", "OT_Status"});
+       "Lap", "TrackStatus", "Status", "GapOnTrack", "PriorCar", "LapStatus", "TireType", "OT_Status"},
+      SectionLogKey());
   return columns;
 }
 
@@ -56,8 +63,7 @@ void BindSectionLogRow(Statement& s, const SectionLogRow& row) {
 
 // The first SectionLog row of the car's section time, or nothing.
 std::optional<int64_t> FindSectionLogRow(Database& db, const SectionLogRow& row) {
-  static const ColumnsOf key(QStringLiteral("SectionLog"),
-                             {"SessionCode", "Number", "TransponderID", "Section", "Lap", "SectionTime"});
+  static const ColumnsOf key(QStringLiteral("SectionLog"), SectionLogKey());
   Statement s = key.FirstRow(db);
   key.Text(s, 1, row.SessionCode);
   key.Text(s, 2, row.Number);
