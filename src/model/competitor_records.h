@@ -28,15 +28,18 @@ namespace tarvik {
 struct TSectionTimes {
   static constexpr int kPackedSize = 129;
 
+  // Members are held widest first so that the many records of a race hold no padding; the packed
+  // layout lists them in its own order.
+  int64_t TOD = 0;
+  TDateTime StartDateTime = 0;
+  TDateTime EndDateTime = 0;
+  TUnusedBytes<28> Unused101{};
   int32_t SectionIndex = 0;  // number of the lap the time belongs to
   TInternedText Name;
   int32_t SectionTime = 0;
   int32_t ElapsedTime = 0;
-  int64_t TOD = 0;
   int32_t StartElapsed = 0;
   int32_t EndElapsed = 0;
-  TDateTime StartDateTime = 0;
-  TDateTime EndDateTime = 0;
   int32_t GapOnTrack = 0;
   TInternedText PriorCar;
   TInternedText Status;  // "T" on track, "P" in pit, "U" other
@@ -44,37 +47,37 @@ struct TSectionTimes {
   int32_t Rank = 0;
   int32_t Passes = 0;
   int32_t Passed = 0;
-  bool P2PActive = false;
   int32_t PushToPass = 0;
   int32_t P2PUsed = 0;
-  TUnusedBytes<28> Unused101{};
   // Not streamed: the session's StartTime when the first of StartElapsed and EndElapsed was taken
   // from a crossing's time of day, so that a section is never timed across a change of the session
   // start (the times of day of its two ends would be on different bases).
   int32_t TimeBase = 0;
+  bool P2PActive = false;
 };
 
 // One crossing of a timing line.
 struct TCrossingInfo {
   static constexpr int kPackedSize = 121;
 
-  TInternedText Number;
+  // Widest members first, as in TSectionTimes.
   int64_t ElapsedTime = 0;
   int64_t TOD = 0;
+  int64_t GapOnTrack = 0;
+  TDateTime CrossingDateTime = 0;
+  TUnusedBytes<16> Unused85{};
+  TUnusedBytes<8> Unused105{};
+  TInternedText Number;
   TInternedText TrackStatus;
   TInternedText CrossingStatus;
   TInternedText LineField;
   int32_t Lap = 0;
   TInternedText PriorCar;
-  int64_t GapOnTrack = 0;
-  TUnusedBytes<1> Unused68{};
   int32_t OT_Event = 0;
   int32_t OT_Remain = 0;
   TInternedText TimeLine;
-  TUnusedBytes<16> Unused85{};
   int32_t GapToNext = 0;  // the car's TrackPosition at the crossing
-  TUnusedBytes<8> Unused105{};
-  TDateTime CrossingDateTime = 0;
+  TUnusedBytes<1> Unused68{};
 };
 
 }  // namespace tarvik
@@ -92,14 +95,34 @@ namespace tarvik {
 struct TLapTimes {
   static constexpr int kPackedSize = 318;
 
-  int32_t Rank = 0;
-  int32_t ClassPosition = 0;
-  int32_t Lap = 0;
+  // Widest members first, as in TSectionTimes.
+  QString TimeBLeader;
+  QString TimeBPrec;
+  QList<TSectionTimes> Sections;   // indexed by section index
+  QList<TCrossingInfo> Crossings;  // indexed by timeline index
   int64_t LapTime = 0;
   int64_t ElapsedTime = 0;
   int64_t TOD = 0;
-  QString TimeBLeader;
-  QString TimeBPrec;
+  TUnusedBytes<20> Unused120{};
+  double FuelUsed = 0;
+  double FuelTotal = 0;
+  double TrackTemp = 0;
+  double AmbTemp = 0;
+  double Humidity = 0;
+  double Pressure = 0;
+  double WindSpeed = 0;
+  TUnusedBytes<8> Unused230{};
+  double WindChill = 0;
+  double RainToday = 0;
+  double RainYesterday = 0;
+  TUnusedBytes<8> Unused262{};
+  double DewPoint = 0;
+  double HeatIndex = 0;
+  TObjectBytes LapObject = 0;
+  int64_t LapChartValue = 0;
+  int32_t Rank = 0;
+  int32_t ClassPosition = 0;
+  int32_t Lap = 0;
   int32_t Passes = 0;
   int32_t Passed = 0;
   TInternedText LapStatus;    // "T", "P", "INVALIDATED", "TOWLAP" ...
@@ -112,32 +135,13 @@ struct TLapTimes {
   TInternedText MinimumGapCar;
   int32_t LeaderLap = 0;
   int32_t ClassLeaderLap = 0;
-  TUnusedBytes<20> Unused120{};
-  double FuelUsed = 0;
-  double FuelTotal = 0;
   TInternedText TireType;
   int32_t OT_Event = 0;
   int32_t PushToPass = 0;
   int32_t P2PUsed = 0;
-  bool P2PUsedFlag = false;
-  TUnusedBytes<5> Unused177{};
-  double TrackTemp = 0;
-  double AmbTemp = 0;
-  double Humidity = 0;
-  double Pressure = 0;
-  double WindSpeed = 0;
   TInternedText WindDirection;
-  TUnusedBytes<8> Unused230{};
-  double WindChill = 0;
-  double RainToday = 0;
-  double RainYesterday = 0;
-  TUnusedBytes<8> Unused262{};
-  double DewPoint = 0;
-  double HeatIndex = 0;
-  QList<TSectionTimes> Sections;   // indexed by section index
-  QList<TCrossingInfo> Crossings;  // indexed by timeline index
-  TObjectBytes LapObject = 0;
-  int64_t LapChartValue = 0;
+  TUnusedBytes<5> Unused177{};
+  bool P2PUsedFlag = false;
 };
 
 }  // namespace tarvik

@@ -1,38 +1,46 @@
 #include "model/interned_text.h"
 
-#include <QHashFunctions>
+#include <QHash>
 #include <mutex>
-#include <unordered_set>
 
 namespace tarvik {
-namespace {
 
-struct TextHash {
-  using is_transparent = void;
-  size_t operator()(QStringView text) const { return qHash(text); }
-};
+std::atomic<const QString*> TInternedText::blocks_[TInternedText::kBlockCount] = {};
 
-struct TextEqual {
-  using is_transparent = void;
-  bool operator()(QStringView a, QStringView b) const { return a == b; }
-};
-
-// The set's nodes never move, so the address of a pooled text stays valid for the life of the process.
+// Hands out the numbers of pooled texts. A text, once pooled, stays at its place for the life of the
+// process, so the look-up table can key on views of the pooled texts themselves.
 class TextPool {
  public:
-  const QString* Find(QStringView text) {
+  uint32_t Find(QStringView text) {
     const std::lock_guard lock(mutex_);
-    auto found = texts_.find(text);
-    if (found == texts_.end()) found = texts_.insert(text.toString()).first;
-    return &*found;
+    if (const auto found = numbers_.constFind(text); found != numbers_.cend()) return found.value();
+    const uint32_t slot = count_++;
+    const int block = std::bit_width((slot >> TInternedText::kFirstBlockBits) + 1) - 1;
+    Q_ASSERT(block < TInternedText::kBlockCount);
+    const uint32_t blockStart = ((uint32_t{1} << block) - 1) << TInternedText::kFirstBlockBits;
+    if (slot == blockStart) {
+      // Never freed: records on threads still running at exit may read from it.
+      auto* texts = new QString[size_t{1} << (block + TInternedText::kFirstBlockBits)];
+      TInternedText::blocks_[block].store(texts, std::memory_order_release);
+      writable_ = texts;
+    }
+    QString& pooled = writable_[slot - blockStart];
+    pooled = text.toString();
+    const uint32_t number = slot + TInternedText::kFirstPooled;
+    numbers_.insert(QStringView(pooled), number);
+    return number;
   }
 
  private:
   std::mutex mutex_;
-  std::unordered_set<QString, TextHash, TextEqual> texts_;
+  QHash<QStringView, uint32_t> numbers_;
+  uint32_t count_ = 0;
+  QString* writable_ = nullptr;  // the newest block
 };
 
-// Never destroyed: records in static storage or on threads still running at exit may point into it.
+namespace {
+
+// Never destroyed, as the blocks it fills.
 TextPool& Pool() {
   static auto* pool = new TextPool;
   return *pool;
@@ -41,21 +49,21 @@ TextPool& Pool() {
 }  // namespace
 
 TInternedText::TInternedText(QLatin1StringView text)
-    : text_(text.isNull() ? nullptr : Intern(QString(text))) {}
+    : number_(text.isNull() ? kNull : Intern(QString(text))) {}
 
-TInternedText::TInternedText(const char* utf8) : text_(utf8 ? Intern(QString::fromUtf8(utf8)) : nullptr) {}
+TInternedText::TInternedText(const char* utf8) : number_(utf8 ? Intern(QString::fromUtf8(utf8)) : kNull) {}
 
-const QString* TInternedText::Intern(const QString& text) {
-  if (text.isNull()) return nullptr;
+uint32_t TInternedText::Intern(const QString& text) {
+  if (text.isNull()) return kNull;
   // The empty text is apart from the pool, whose look-up does not tell it from the null text.
-  static const QString* const empty = new QString(QLatin1StringView(""));
-  if (text.isEmpty()) return empty;
+  if (text.isEmpty()) return kEmpty;
   return Pool().Find(text);
 }
 
-const QString& TInternedText::NullText() {
+const QString& TInternedText::Fixed(uint32_t number) {
   static const QString* const null = new QString;
-  return *null;
+  static const QString* const empty = new QString(QLatin1StringView(""));
+  return number == kNull ? *null : *empty;
 }
 
 }  // namespace tarvik

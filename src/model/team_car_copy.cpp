@@ -14,11 +14,11 @@ namespace {
 
 // The fields the packed layout does not list are refreshed by name below; a field added to these
 // records must be added there too (or to the packed layout).
-static_assert(sizeof(TCompetitorInfo) == 8632,
+static_assert(sizeof(TCompetitorInfo) == 8032,
               "a field was added to TCompetitorInfo: refresh it in the team car copy");
 static_assert(sizeof(TTelemetryData) == 456,
               "a field was added to TTelemetryData: refresh it in the team car copy");
-static_assert(sizeof(TLapTimes) == 384, "a field was added to TLapTimes: refresh it in the team car copy");
+static_assert(sizeof(TLapTimes) == 344, "a field was added to TLapTimes: refresh it in the team car copy");
 
 // Whether two implicitly shared values hold the very same data, so that assigning one to the other
 // would change nothing.

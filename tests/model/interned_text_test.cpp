@@ -21,7 +21,7 @@ TEST(InternedTextTest, EqualTextsShareOnePooledCopyWhateverTheyWereMadeFrom) {
     EXPECT_EQ(text, fromString);
   }
   EXPECT_FALSE(SameCopy(fromString, TInternedText("S2")));
-  EXPECT_EQ(sizeof(TInternedText), sizeof(void*));
+  EXPECT_EQ(sizeof(TInternedText), sizeof(uint32_t));
 }
 
 TEST(InternedTextTest, KeepsTheNullTextApartFromTheEmptyOneAsQStringDoes) {

@@ -3,6 +3,7 @@
 #include "model/competitor_records.h"
 #include "model/model_globals.h"
 #include "model/model_hooks.h"
+#include "model/packed_fields.h"
 #include "model/session_records.h"
 #include "model_test_fixture.h"
 
@@ -35,6 +36,26 @@ TEST(ModelRecords, ACopiedCarIsIndependentOfItsSource) {
   EXPECT_TRUE(original.FastLapData.Sections.isEmpty());
   EXPECT_EQ(original.Number, QStringLiteral("7"));
   EXPECT_EQ(copy.LapTimes.at(499).LapTime, 60499) << "the untouched laps are kept in the copy";
+}
+
+// The bytes the members of a record take, laid end to end.
+template <typename Record>
+size_t PackedMemberBytes() {
+  Record record;
+  size_t total = 0;
+  auto add = [&total](auto& field) { total += sizeof(field); };
+  PackedFields(record, add);
+  return total;
+}
+
+size_t RoundedUp(size_t bytes, size_t alignment) { return (bytes + alignment - 1) / alignment * alignment; }
+
+// A race holds millions of these records: a member out of place would cost every one of them padding.
+TEST(ModelRecords, TheLapSectionAndCrossingRecordsHoldNoPaddingBetweenMembers) {
+  const size_t sectionBytes = PackedMemberBytes<TSectionTimes>() + sizeof(TSectionTimes::TimeBase);
+  EXPECT_EQ(sizeof(TSectionTimes), RoundedUp(sectionBytes, alignof(TSectionTimes)));
+  EXPECT_EQ(sizeof(TCrossingInfo), RoundedUp(PackedMemberBytes<TCrossingInfo>(), alignof(TCrossingInfo)));
+  EXPECT_EQ(sizeof(TLapTimes), RoundedUp(PackedMemberBytes<TLapTimes>(), alignof(TLapTimes)));
 }
 
 TEST(ModelRecords, FieldsThatMeanUnknownStartThatWay) {
