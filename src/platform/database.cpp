@@ -353,6 +353,10 @@ void Database::Open(const QString& fileName, OpenMode mode) {
       ExecuteText("PRAGMA schema_version");
       return;
     }
+    // A live drain's rows land on scattered pages of the session log's indexes, and a commit writes
+    // each page it touched whole into the log: small pages halve what a commit writes and make the
+    // file smaller. It takes effect only on a new file; an existing one keeps its page size.
+    ExecuteText("PRAGMA page_size=1024");
     ExecuteText("PRAGMA journal_mode=WAL");
     ExecuteText("PRAGMA synchronous=NORMAL");
     // A session file with its log indexes outgrows SQLite's default 2 MB page cache within a race;
