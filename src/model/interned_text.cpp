@@ -1,9 +1,17 @@
 #include "model/interned_text.h"
 
-#include <QHash>
+#include <QHashFunctions>
 #include <mutex>
+#include <unordered_map>
 
 namespace tarvik {
+namespace {
+
+struct TextHash {
+  size_t operator()(QStringView text) const { return qHash(text); }
+};
+
+}  // namespace
 
 std::atomic<const QString*> TInternedText::blocks_[TInternedText::kBlockCount] = {};
 
@@ -13,7 +21,7 @@ class TextPool {
  public:
   uint32_t Find(QStringView text) {
     const std::lock_guard lock(mutex_);
-    if (const auto found = numbers_.constFind(text); found != numbers_.cend()) return found.value();
+    if (const auto found = numbers_.find(text); found != numbers_.end()) return found->second;
     const uint32_t slot = count_++;
     const int block = std::bit_width((slot >> TInternedText::kFirstBlockBits) + 1) - 1;
     Q_ASSERT(block < TInternedText::kBlockCount);
@@ -27,13 +35,13 @@ class TextPool {
     QString& pooled = writable_[slot - blockStart];
     pooled = text.toString();
     const uint32_t number = slot + TInternedText::kFirstPooled;
-    numbers_.insert(QStringView(pooled), number);
+    numbers_.emplace(QStringView(pooled), number);
     return number;
   }
 
  private:
   std::mutex mutex_;
-  QHash<QStringView, uint32_t> numbers_;
+  std::unordered_map<QStringView, uint32_t, TextHash> numbers_;
   uint32_t count_ = 0;
   QString* writable_ = nullptr;  // the newest block
 };
