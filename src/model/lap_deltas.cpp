@@ -15,10 +15,10 @@ struct SectionLoss {
   qsizetype index = 0;
   int32_t delta = 0;
   int32_t base = 0;
+  double ratio = 0;  // delta / base; 0 when base is 0
   bool split = false;
   bool parentSplit = false;
   bool custom = false;
-  double ratio() const { return base != 0 ? static_cast<double>(delta) / base : 0.0; }
 };
 
 // "S1" is a parent split when "S1A" or "S1B" exists.
@@ -66,7 +66,7 @@ const std::vector<SectionKind>& SectionKinds() {
 }
 
 bool LosesMore(const SectionLoss& moving, const SectionLoss& above, bool byPercent) {
-  if (byPercent) return moving.base > 0 && moving.ratio() > above.ratio();
+  if (byPercent) return moving.base > 0 && moving.ratio > above.ratio;
   return moving.delta > 0 && moving.delta > above.delta;
 }
 
@@ -75,17 +75,20 @@ bool RanksAboveInFullOrder(const SectionLoss& moving, const SectionLoss& above, 
          (!above.split || above.parentSplit || above.base == 0 || LosesMore(moving, above, byPercent));
 }
 
-// Insertion order into `order`: each entry is appended and moved up while `movesUp` says so; entries
-// for which `pinned` holds stay where they were appended.
+// Insertion order of `items` into `order` (their indexes): each item is appended and moved up while
+// `movesUp` says so; items for which `pinned` holds stay where they were appended. The items passed
+// over shift down one place each, so a long move costs one write per place.
 template <typename MovesUp, typename Pinned>
-void InsertionOrder(const std::vector<SectionLoss>& items, std::vector<SectionLoss>& order, MovesUp movesUp,
+void InsertionOrder(const std::vector<SectionLoss>& items, std::vector<uint32_t>& order, MovesUp movesUp,
                     Pinned pinned) {
-  order.clear();
-  for (const SectionLoss& item : items) {
-    order.push_back(item);
-    if (pinned(item)) continue;
-    for (size_t k = order.size() - 1; k > 0 && movesUp(order[k], order[k - 1]); --k)
-      std::swap(order[k], order[k - 1]);
+  order.resize(items.size());
+  for (size_t n = 0; n < items.size(); ++n) {
+    const SectionLoss& item = items[n];
+    size_t k = n;
+    if (!pinned(item)) {
+      for (; k > 0 && movesUp(item, items[order[k - 1]]); --k) order[k] = order[k - 1];
+    }
+    order[k] = uint32_t(n);
   }
 }
 
@@ -139,7 +142,8 @@ int32_t ReferenceCarSlot() {
 void RankSectionDeltas(QList<TSectionTimes>& delta, const QList<TSectionTimes>& base, bool byPercent) {
   const std::vector<SectionKind>& kinds = SectionKinds();
   // Every section message ranks four deltas: the working lists keep their room between calls.
-  static thread_local std::vector<SectionLoss> items, custom, order;
+  static thread_local std::vector<SectionLoss> items, custom;
+  static thread_local std::vector<uint32_t> order;
   items.clear();
   custom.clear();
   for (qsizetype i = 0; i < delta.size(); ++i) {
@@ -147,6 +151,7 @@ void RankSectionDeltas(QList<TSectionTimes>& delta, const QList<TSectionTimes>& 
     item.index = i;
     item.delta = delta.at(i).SectionTime;
     item.base = i < base.size() ? base.at(i).SectionTime : 0;
+    item.ratio = item.base != 0 ? static_cast<double>(item.delta) / item.base : 0.0;
     if (size_t(i) < kinds.size()) {
       item.split = kinds[i].split;
       item.parentSplit = kinds[i].parentSplit;
@@ -155,17 +160,20 @@ void RankSectionDeltas(QList<TSectionTimes>& delta, const QList<TSectionTimes>& 
     items.push_back(item);
     if (item.custom) custom.push_back(item);
   }
+  TSectionTimes* sections = delta.data();
+  const auto rank = [&](const std::vector<SectionLoss>& ranked) {
+    for (size_t place = 0; place < order.size(); ++place)
+      sections[ranked[order[place]].index].Rank = int32_t(place + 1);
+  };
   InsertionOrder(
       items, order,
       [&](const SectionLoss& m, const SectionLoss& a) { return RanksAboveInFullOrder(m, a, byPercent); },
       [](const SectionLoss& item) { return item.parentSplit; });
-  TSectionTimes* sections = delta.data();
-  for (size_t place = 0; place < order.size(); ++place) sections[order[place].index].Rank = int32_t(place + 1);
-
+  rank(items);
   InsertionOrder(
       custom, order, [&](const SectionLoss& m, const SectionLoss& a) { return LosesMore(m, a, byPercent); },
       [](const SectionLoss&) { return false; });
-  for (size_t place = 0; place < order.size(); ++place) sections[order[place].index].Rank = int32_t(place + 1);
+  rank(custom);
 }
 
 void LapDifference(TLapTimes& result, TLapTimes& a, TLapTimes& b, bool byPercent) {
