@@ -5,9 +5,10 @@
 // "db share" is what the database adds to the decode without it (measured in the same run), "commit
 // share" the part of it that the drains' commits take, "pages/commit" the database pages a commit
 // writes into the log on average and "file MB" the session file with its log at the end. Costs are
-// the decoding thread's processor time, so that other work on a loaded machine does not count. "peak
-// MB" is the largest resident set during the decode, "start MB" the resident set before it (the
-// session's text in memory) and "decode MB" the difference: what the decoded model holds at its peak.
+// the decoding thread's processor time, so that other work on a loaded machine does not count, and
+// each tenth's is the least of three decodes. "peak MB" is the largest resident set during the
+// decode, "start MB" the resident set before it (the session's text in memory) and "decode MB" the
+// difference: what the decoded model holds at its peak.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -87,9 +88,8 @@ double ResidentMegabytes(const char* field) {
 
 double secondsWithoutDatabase = 0;  // the run without the database, for the database's share
 
-void BM_DecodeLongRaceTenths(benchmark::State& state) {
-  const bool withDatabase = state.range(0) != 0;
-  const Drains drains = MakeDrains(int(state.range(1)));
+// What one decode of the race measured.
+struct DecodeRun {
   std::array<double, kTenths> seconds{};
   std::array<int64_t, kTenths> messages{};
   double peak = 0;
@@ -97,26 +97,52 @@ void BM_DecodeLongRaceTenths(benchmark::State& state) {
   double commitSeconds = 0;
   double pagesPerCommit = 0;
   double fileMegabytes = 0;
-  for (auto _ : state) {
-    seconds.fill(0);
-    messages.fill(0);
-    ResetPeakResident();
-    before = ResidentMegabytes("VmRSS:");
-    BenchDecoder decoder(withDatabase);
-    int64_t decoded = 0;
-    for (qsizetype i = 0; i < drains.texts.size(); ++i) {
-      const int tenth = int(std::min<int64_t>(kTenths - 1, decoded * kTenths / drains.total));
-      const double start = ThreadSeconds();
-      decoder.Drain(drains.texts.at(i));
-      seconds[tenth] += ThreadSeconds() - start;
-      messages[tenth] += drains.messages.at(i);
-      decoded += drains.messages.at(i);
-    }
-    peak = ResidentMegabytes("VmHWM:");
-    commitSeconds = decoder.CommitSeconds();
-    pagesPerCommit = decoder.PagesPerCommit();
-    fileMegabytes = decoder.FileMegabytes();
+};
+
+DecodeRun DecodeOnce(const Drains& drains, bool withDatabase) {
+  DecodeRun run;
+  ResetPeakResident();
+  run.before = ResidentMegabytes("VmRSS:");
+  BenchDecoder decoder(withDatabase);
+  int64_t decoded = 0;
+  for (qsizetype i = 0; i < drains.texts.size(); ++i) {
+    const int tenth = int(std::min<int64_t>(kTenths - 1, decoded * kTenths / drains.total));
+    const double start = ThreadSeconds();
+    decoder.Drain(drains.texts.at(i));
+    run.seconds[tenth] += ThreadSeconds() - start;
+    run.messages[tenth] += drains.messages.at(i);
+    decoded += drains.messages.at(i);
   }
+  run.peak = ResidentMegabytes("VmHWM:");
+  run.commitSeconds = decoder.CommitSeconds();
+  run.pagesPerCommit = decoder.PagesPerCommit();
+  run.fileMegabytes = decoder.FileMegabytes();
+  return run;
+}
+
+// The race is decoded kRepeats times and each tenth keeps its least cost (the commits theirs): on a
+// shared machine a tenth is only ever slowed by other work, so the least is the closest to its own
+// cost, and one slowed tenth no longer decides "last/first". The memory figures are the first
+// decode's, made from a fresh process's heap.
+constexpr int kRepeats = 3;
+
+void BM_DecodeLongRaceTenths(benchmark::State& state) {
+  const bool withDatabase = state.range(0) != 0;
+  const Drains drains = MakeDrains(int(state.range(1)));
+  DecodeRun best;
+  for (auto _ : state) {
+    for (int repeat = 0; repeat < kRepeats; ++repeat) {
+      const DecodeRun run = DecodeOnce(drains, withDatabase);
+      if (repeat == 0) {
+        best = run;
+        continue;
+      }
+      for (int t = 0; t < kTenths; ++t) best.seconds[t] = std::min(best.seconds[t], run.seconds[t]);
+      best.commitSeconds = std::min(best.commitSeconds, run.commitSeconds);
+    }
+  }
+  const std::array<double, kTenths>& seconds = best.seconds;
+  const std::array<int64_t, kTenths>& messages = best.messages;
   double total = 0;
   for (int t = 0; t < kTenths; ++t) {
     total += seconds[t];
@@ -126,15 +152,15 @@ void BM_DecodeLongRaceTenths(benchmark::State& state) {
       (seconds[kTenths - 1] / double(messages[kTenths - 1])) / (seconds[0] / double(messages[0]));
   state.counters["messages"] = double(drains.total);
   state.counters["messages/s"] = double(drains.total) / total;
-  state.counters["peak MB"] = peak;
-  state.counters["start MB"] = before;
-  state.counters["decode MB"] = peak - before;
+  state.counters["peak MB"] = best.peak;
+  state.counters["start MB"] = best.before;
+  state.counters["decode MB"] = best.peak - best.before;
   if (!withDatabase) secondsWithoutDatabase = total;
   if (withDatabase && secondsWithoutDatabase > 0) {
     state.counters["db share"] = total / secondsWithoutDatabase - 1;
-    state.counters["commit share"] = commitSeconds / secondsWithoutDatabase;
-    state.counters["pages/commit"] = pagesPerCommit;
-    state.counters["file MB"] = fileMegabytes;
+    state.counters["commit share"] = best.commitSeconds / secondsWithoutDatabase;
+    state.counters["pages/commit"] = best.pagesPerCommit;
+    state.counters["file MB"] = best.fileMegabytes;
   }
 }
 // Without the database first: the runs with it report their share of its time.
