@@ -4,6 +4,7 @@
 #include <numeric>
 #include <vector>
 
+#include "model/kept_text.h"
 #include "model/model_globals.h"
 #include "model/section_rules.h"
 #include "model/track_registry.h"
@@ -30,18 +31,13 @@ bool IsParentSplit(const TSectionData& section) {
 // What ranking needs to know of one track section.
 struct SectionKind {
   QString name;  // what the kind was worked out from
+  TInternedText pooledName;  // the name as a lap record holds it
   QString alias;
   QString type;
   bool split = false;
   bool parentSplit = false;
   bool custom = false;
 };
-
-// Kept texts share their data with the track's until the track changes them, so the shared data is
-// checked first.
-bool SameText(const QString& kept, const QString& current) {
-  return (kept.constData() == current.constData() && kept.size() == current.size()) || kept == current;
-}
 
 bool SameSection(const SectionKind& kind, const TSectionData& section) {
   return SameText(kind.name, section.Name) && SameText(kind.alias, section.Alias) &&
@@ -59,8 +55,8 @@ const std::vector<SectionKind>& SectionKinds() {
   if (current) return kinds;
   kinds.clear();
   for (const TSectionData& section : track) {
-    kinds.push_back({section.Name, section.Alias, section.SectionType, section.SectionType.contains(u'S'),
-                     IsParentSplit(section), section.SectionType.contains(u'C')});
+    kinds.push_back({section.Name, section.Name, section.Alias, section.SectionType,
+                     section.SectionType.contains(u'S'), IsParentSplit(section), section.SectionType.contains(u'C')});
   }
   return kinds;
 }
@@ -178,6 +174,7 @@ void RankSectionDeltas(QList<TSectionTimes>& delta, const QList<TSectionTimes>& 
 
 void LapDifference(TLapTimes& result, TLapTimes& a, TLapTimes& b, bool byPercent) {
   const QList<TSectionData>& track = TrackData.SectionList;
+  const std::vector<SectionKind>& kinds = SectionKinds();
   // Resizing a list shared with another record copies it even at the same size: only grow when short.
   const auto fit = [&](QList<TSectionTimes>& sections) {
     if (sections.size() != track.size()) sections.resize(track.size());
@@ -187,7 +184,7 @@ void LapDifference(TLapTimes& result, TLapTimes& a, TLapTimes& b, bool byPercent
   fit(b.Sections);
   TSectionTimes* out = result.Sections.data();
   for (qsizetype i = 0; i < track.size(); ++i) {
-    if (out[i].Name != track.at(i).Name) out[i].Name = track.at(i).Name;
+    if (out[i].Name != kinds[i].pooledName) out[i].Name = kinds[i].pooledName;
     out[i].SectionTime = a.Sections.at(i).SectionTime - b.Sections.at(i).SectionTime;
   }
   if (a.LapTime > 0 && b.LapTime > 0) result.LapTime = a.LapTime - b.LapTime;

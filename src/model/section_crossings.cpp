@@ -1,7 +1,11 @@
 #include "model/section_crossings.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "common/rounding.h"
 #include "model/best_sections.h"
+#include "model/kept_text.h"
 #include "model/model_globals.h"
 #include "model/section_lap_scans.h"
 #include "model/section_rules.h"
@@ -23,6 +27,36 @@ bool StartsWithAny(const QString& text, const char* letters) {
   for (const char* c = letters; *c != '\0'; ++c)
     if (text.front() == QLatin1Char(*c)) return true;
   return false;
+}
+
+// What a crossing needs of each track section: whether crossings time it at all, and the lines that
+// open and close it as a crossing record holds them, so that a crossing compares numbers instead of
+// texts with every section. Worked out again when a section's name or lines changed.
+struct CrossedSection {
+  QString name;  // what the entry was worked out from
+  QString start;
+  QString end;
+  TInternedText pooledStart;
+  TInternedText pooledEnd;
+  bool timed = false;  // neither the lap nor the pit stop time pseudo-section
+};
+
+bool SameSection(const CrossedSection& kept, const TSectionData& section) {
+  return SameText(kept.name, section.Name) && SameText(kept.start, section.Start) &&
+         SameText(kept.end, section.End);
+}
+
+const std::vector<CrossedSection>& CrossedSections() {
+  thread_local std::vector<CrossedSection> kept;
+  const QList<TSectionData>& track = TrackData.SectionList;
+  if (kept.size() == size_t(track.size()) && std::equal(kept.begin(), kept.end(), track.begin(), SameSection))
+    return kept;
+  kept.clear();
+  for (const TSectionData& section : track) {
+    kept.push_back({section.Name, section.Start, section.End, section.Start, section.End,
+                    section.Name != u"LAP" && !IsStopTimeSection(section)});
+  }
+  return kept;
 }
 
 template <typename List>
@@ -359,12 +393,13 @@ void RecordSectionCrossing(TCompetitorInfo& car, const TCrossingInfo& crossing) 
   GrowTo(car.LapTimes, lap + 1);
   GrowTo(car.LapTimes[lap].Sections, sectionCount);
   GrowTo(car.LapTimes[lap].Crossings, TrackData.TimeLines.size());
+  const std::vector<CrossedSection>& sections = CrossedSections();
   for (int32_t d = 0; d < sectionCount; ++d) {
-    const TSectionData& section = TrackData.SectionList[d];
-    if (section.Name == u"LAP" || IsStopTimeSection(section)) continue;
-    if (crossing.TimeLine == section.Start)
+    const CrossedSection& section = sections[size_t(d)];
+    if (!section.timed) continue;
+    if (crossing.TimeLine == section.pooledStart)
       OpenSection(car, d, lap, crossing);
-    else if (crossing.TimeLine == section.End)
+    else if (crossing.TimeLine == section.pooledEnd)
       CloseSection(car, d, lap, crossing);
   }
   KeepStints(car, crossing);
