@@ -1,19 +1,46 @@
 #include "feed/feed_fields.h"
 
-#include "common/text_tokens.h"
 #include "feed/kastrow.h"
 
 namespace tarvik {
 
-QByteArray FeedFields::Next() { return NextTokenAnsi(FeedFieldSeparator(), rest_); }
-
-void FeedFields::Skip(int count) {
-  for (int i = 0; i < count; ++i) Next();
+std::optional<QByteArrayView> FeedFields::NextInPlace() {
+  if (ended_) return std::nullopt;
+  QByteArrayView rest = QByteArrayView(message_).sliced(at_);
+  const bool quoted = !rest.isEmpty() && rest.front() == '"';
+  if (quoted) {
+    rest = rest.sliced(1);
+    ++at_;
+  }
+  // A field ends at the separator, a quoted one at a quote before it.
+  static const QByteArray quotedSeparator = '"' + FeedFieldSeparator();
+  const QByteArray& separator = quoted ? quotedSeparator : FeedFieldSeparator();
+  if (const qsizetype end = rest.indexOf(separator); end >= 0) {
+    at_ += end + separator.size();
+    return rest.first(end);
+  }
+  ended_ = true;
+  at_ = message_.size();
+  // An unterminated last field: drop its closing quote.
+  if (quoted && !rest.isEmpty() && rest.back() == '"') return rest.chopped(1);
+  return rest;
 }
 
-QString FeedFields::NextText() { return QString::fromLatin1(Next()); }
+QByteArray FeedFields::Next() {
+  const std::optional<QByteArrayView> field = NextInPlace();
+  return field ? field->toByteArray() : QByteArray();
+}
 
-int32_t FeedFields::NextHex() { return TKastrow::ParseNumber(Next(), true); }
+void FeedFields::Skip(int count) {
+  for (int i = 0; i < count; ++i) NextInPlace();
+}
+
+QString FeedFields::NextText() {
+  const std::optional<QByteArrayView> field = NextInPlace();
+  return field ? QString::fromLatin1(*field) : QString();
+}
+
+int32_t FeedFields::NextHex() { return TKastrow::ParseNumber(NextInPlace().value_or(QByteArrayView()), true); }
 
 std::optional<int32_t> FeedFields::TryNextHex() {
   try {

@@ -1,7 +1,12 @@
 #pragma once
-// Reads a feed message field by field, front to back, with the broken-bar separator. A field missing
-// at the end reads as empty. The number readers follow TKastrow::ParseNumber.
+// Reads a feed message field by field, front to back, with the broken-bar separator, as NextTokenAnsi
+// takes tokens: a field that begins with a double quote ends at a quote before a separator. A field
+// missing at the end reads as empty (a null text). The number readers follow TKastrow::ParseNumber.
+//
+// The fields are found in place: the message is neither copied nor shortened, and a field is only
+// copied out when it is returned as a text of its own, so skipping or parsing one allocates nothing.
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <cstdint>
@@ -11,7 +16,7 @@ namespace tarvik {
 
 class FeedFields {
  public:
-  explicit FeedFields(QByteArray message) : rest_(std::move(message)) {}
+  explicit FeedFields(QByteArray message) : message_(std::move(message)), ended_(message_.isNull()) {}
 
   QByteArray Next();
   void Skip(int count);
@@ -21,10 +26,15 @@ class FeedFields {
   int32_t NextHex();
   // The next field as a hexadecimal number, or nothing when it is none.
   std::optional<int32_t> TryNextHex();
-  bool AtEnd() const { return rest_.isEmpty(); }
+  bool AtEnd() const { return ended_ || at_ == message_.size(); }
 
  private:
-  QByteArray rest_;
+  // The next field where it lies in the message, or nothing once a last field used up the message.
+  std::optional<QByteArrayView> NextInPlace();
+
+  QByteArray message_;
+  qsizetype at_ = 0;    // where the fields not yet read begin
+  bool ended_ = false;  // a last field (one without a separator after it) was read
 };
 
 // The first `count` fields of a message numbered as the handlers number them: element 0 is empty,
