@@ -1,5 +1,7 @@
 #include "model/lap_sorts.h"
 
+#include <cstddef>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -35,6 +37,15 @@ void QuickSort(Container& values, qsizetype lo, qsizetype hi, Key key, PrepareRa
       hi = j;
     }
   }
+}
+
+// Lap records are relocatable (see competitor_records.h): exchanging their bytes exchanges them,
+// without the moves of their texts and lists and the temporary record that std::swap costs.
+void SwapRecords(TLapTimes& a, TLapTimes& b) {
+  alignas(TLapTimes) std::byte held[sizeof(TLapTimes)];
+  std::memcpy(held, static_cast<void*>(&a), sizeof(TLapTimes));
+  std::memcpy(static_cast<void*>(&a), static_cast<void*>(&b), sizeof(TLapTimes));
+  std::memcpy(static_cast<void*>(&b), held, sizeof(TLapTimes));
 }
 
 struct LapKey {
@@ -124,7 +135,7 @@ class SortedLapsUpdate {
       const qsizetype lap = keys_[place].lap;
       const qsizetype from = placeOfLap[size_t(lap)];
       if (from == qsizetype(place)) continue;
-      std::swap(sorted_[qsizetype(place)], sorted_[from]);
+      SwapRecords(sorted_[qsizetype(place)], sorted_[from]);
       std::swap(held_[place], held_[size_t(from)]);
       std::swap(heldTimes_[place], heldTimes_[size_t(from)]);
       placeOfLap[size_t(held_[size_t(from)])] = from;
