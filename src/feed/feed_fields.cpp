@@ -40,7 +40,9 @@ QString FeedFields::NextText() {
   return field ? QString::fromLatin1(*field) : QString();
 }
 
-int32_t FeedFields::NextHex() { return TKastrow::ParseNumber(NextInPlace().value_or(QByteArrayView()), true); }
+int32_t FeedFields::NextHex() {
+  return TKastrow::ParseNumber(NextInPlace().value_or(QByteArrayView()), true);
+}
 
 std::optional<int32_t> FeedFields::TryNextHex() {
   try {

@@ -22,19 +22,18 @@ class TextPool {
   uint32_t Find(QStringView text) {
     const std::lock_guard lock(mutex_);
     if (const auto found = numbers_.find(text); found != numbers_.end()) return found->second;
-    const uint32_t slot = count_++;
-    const int block = std::bit_width((slot >> TInternedText::kFirstBlockBits) + 1) - 1;
-    Q_ASSERT(block < TInternedText::kBlockCount);
-    const uint32_t blockStart = ((uint32_t{1} << block) - 1) << TInternedText::kFirstBlockBits;
-    if (slot == blockStart) {
+    const uint32_t place = count_++;
+    const TInternedText::BlockPlace in = TInternedText::BlockOf(place);
+    Q_ASSERT(in.block < TInternedText::kBlockCount);
+    if (place == in.start) {
       // Never freed: records on threads still running at exit may read from it.
-      auto* texts = new QString[size_t{1} << (block + TInternedText::kFirstBlockBits)];
-      TInternedText::blocks_[block].store(texts, std::memory_order_release);
+      auto* texts = new QString[size_t{1} << (in.block + TInternedText::kFirstBlockBits)];
+      TInternedText::blocks_[in.block].store(texts, std::memory_order_release);
       writable_ = texts;
     }
-    QString& pooled = writable_[slot - blockStart];
+    QString& pooled = writable_[place - in.start];
     pooled = text.toString();
-    const uint32_t number = slot + TInternedText::kFirstPooled;
+    const uint32_t number = place + TInternedText::kFirstPooled;
     numbers_.emplace(QStringView(pooled), number);
     return number;
   }

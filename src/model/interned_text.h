@@ -49,12 +49,20 @@ class TInternedText {
     return a.text().compare(b.text()) <=> 0;
   }
 
-  // The pool keeps its texts in blocks that are never moved: block k holds kFirstBlockSize << k texts,
-  // so a number names its block and its place in it by arithmetic alone.
+ private:
+  // The pool keeps its texts in blocks that are never moved: block k holds 1 << (kFirstBlockBits + k)
+  // texts, so the place of a pooled text names its block and its place in it by arithmetic alone.
   static constexpr int kFirstBlockBits = 6;
   static constexpr int kBlockCount = 32 - kFirstBlockBits;
+  struct BlockPlace {
+    int block;
+    uint32_t start;  // the place of the block's first text
+  };
+  static BlockPlace BlockOf(uint32_t place) {
+    const int block = std::bit_width((place >> kFirstBlockBits) + 1) - 1;
+    return {block, ((uint32_t{1} << block) - 1) << kFirstBlockBits};
+  }
 
- private:
   static constexpr uint32_t kNull = 0;
   static constexpr uint32_t kEmpty = 1;
   static constexpr uint32_t kFirstPooled = 2;
@@ -62,10 +70,9 @@ class TInternedText {
   static uint32_t Intern(const QString& text);
   static const QString& Pooled(uint32_t number) {
     if (number < kFirstPooled) return Fixed(number);
-    const uint32_t slot = number - kFirstPooled;
-    const int block = std::bit_width((slot >> kFirstBlockBits) + 1) - 1;
-    const uint32_t blockStart = ((uint32_t{1} << block) - 1) << kFirstBlockBits;
-    return blocks_[block].load(std::memory_order_acquire)[slot - blockStart];
+    const uint32_t place = number - kFirstPooled;
+    const BlockPlace in = BlockOf(place);
+    return blocks_[in.block].load(std::memory_order_acquire)[place - in.start];
   }
   static const QString& Fixed(uint32_t number);
 

@@ -30,7 +30,7 @@ bool IsParentSplit(const TSectionData& section) {
 
 // What ranking needs to know of one track section.
 struct SectionKind {
-  QString name;  // what the kind was worked out from
+  QString name;              // what the kind was worked out from
   TInternedText pooledName;  // the name as a lap record holds it
   QString alias;
   QString type;
@@ -49,16 +49,15 @@ bool SameSection(const SectionKind& kind, const TSectionData& section) {
 // section's name, alias or type changed.
 const std::vector<SectionKind>& SectionKinds() {
   static std::vector<SectionKind> kinds;
-  const QList<TSectionData>& track = TrackData.SectionList;
-  const bool current = kinds.size() == size_t(track.size()) &&
-                       std::equal(kinds.begin(), kinds.end(), track.begin(), SameSection);
-  if (current) return kinds;
-  kinds.clear();
-  for (const TSectionData& section : track) {
-    kinds.push_back({section.Name, section.Name, section.Alias, section.SectionType,
-                     section.SectionType.contains(u'S'), IsParentSplit(section), section.SectionType.contains(u'C')});
-  }
-  return kinds;
+  return KeptPerRecord(kinds, TrackData.SectionList, SameSection, [](const TSectionData& section) {
+    return SectionKind{section.Name,
+                       section.Name,
+                       section.Alias,
+                       section.SectionType,
+                       section.SectionType.contains(u'S'),
+                       IsParentSplit(section),
+                       section.SectionType.contains(u'C')};
+  });
 }
 
 bool LosesMore(const SectionLoss& moving, const SectionLoss& above, bool byPercent) {

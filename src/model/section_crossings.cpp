@@ -48,15 +48,11 @@ bool SameSection(const CrossedSection& kept, const TSectionData& section) {
 
 const std::vector<CrossedSection>& CrossedSections() {
   thread_local std::vector<CrossedSection> kept;
-  const QList<TSectionData>& track = TrackData.SectionList;
-  if (kept.size() == size_t(track.size()) && std::equal(kept.begin(), kept.end(), track.begin(), SameSection))
-    return kept;
-  kept.clear();
-  for (const TSectionData& section : track) {
-    kept.push_back({section.Name, section.Start, section.End, section.Start, section.End,
-                    section.Name != u"LAP" && !IsStopTimeSection(section)});
-  }
-  return kept;
+  return KeptPerRecord(kept, TrackData.SectionList, SameSection, [](const TSectionData& section) {
+    return CrossedSection{section.Name, section.Start,
+                          section.End,  section.Start,
+                          section.End,  section.Name != u"LAP" && !IsStopTimeSection(section)};
+  });
 }
 
 template <typename List>
