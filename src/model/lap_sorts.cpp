@@ -39,15 +39,6 @@ void QuickSort(Container& values, qsizetype lo, qsizetype hi, Key key, PrepareRa
   }
 }
 
-// Lap records are relocatable (see competitor_records.h): exchanging their bytes exchanges them,
-// without the moves of their texts and lists and the temporary record that std::swap costs.
-void SwapRecords(TLapTimes& a, TLapTimes& b) {
-  alignas(TLapTimes) std::byte held[sizeof(TLapTimes)];
-  std::memcpy(held, static_cast<void*>(&a), sizeof(TLapTimes));
-  std::memcpy(static_cast<void*>(&a), static_cast<void*>(&b), sizeof(TLapTimes));
-  std::memcpy(static_cast<void*>(&b), held, sizeof(TLapTimes));
-}
-
 struct LapKey {
   int64_t lapTime;
   qsizetype lap;
@@ -77,9 +68,10 @@ QList<TSortedLapPlace> PlacesOf(const std::vector<LapKey>& keys) {
 }
 
 // A car's sorted records brought to a new order, moving as little as it can: the records of laps that
-// are gone or were written since are dropped, copies of the laps not held are inserted at their new
-// places, and the few records that ties put in another order are swapped into place. A new lap thus
-// costs one record copied and one shift of the records behind it.
+// are gone are dropped, the records of laps written since are copied again where they stand, copies of
+// the laps not held are added at the end, and then every record out of place is moved once, straight
+// to its new place. A new lap thus costs one record copied and one move of the records behind its
+// place; a lap written again that keeps its place moves nothing.
 class SortedLapsUpdate {
  public:
   SortedLapsUpdate(TCompetitorInfo& car, const std::vector<LapKey>& keys, qsizetype firstWritten)
@@ -91,21 +83,22 @@ class SortedLapsUpdate {
   }
 
   void Run() {
-    DropStaleRecords();
-    InsertMissingLaps();
-    SwapIntoPlace();
+    DropGoneRecords();
+    CopyWrittenLaps();
+    AppendMissingLaps();
+    MoveIntoPlace();
     SetSortTimes();
   }
 
  private:
   static constexpr int64_t kCopied = -1;  // a held time no sort key equals: the record is a fresh copy
 
-  void DropStaleRecords() {
+  // Records of laps beyond the list, and second records of one lap.
+  void DropGoneRecords() {
     std::vector<bool> seen(size_t(laps_.size()), false);
     for (qsizetype place = qsizetype(held_.size()) - 1; place >= 0; --place) {
       const qsizetype lap = held_[size_t(place)];
-      const bool keep = lap >= 0 && lap < laps_.size() && lap < firstWritten_ && !seen[size_t(lap)];
-      if (keep) {
+      if (lap >= 0 && lap < laps_.size() && !seen[size_t(lap)]) {
         seen[size_t(lap)] = true;
         continue;
       }
@@ -115,31 +108,52 @@ class SortedLapsUpdate {
     }
   }
 
-  void InsertMissingLaps() {
-    std::vector<bool> held(size_t(laps_.size()), false);
-    for (qsizetype lap : held_) held[size_t(lap)] = true;
-    for (size_t place = 0; place < keys_.size(); ++place) {
-      const qsizetype lap = keys_[place].lap;
-      if (held[size_t(lap)]) continue;
-      const qsizetype at = std::min(qsizetype(place), sorted_.size());
-      sorted_.insert(at, laps_.at(lap));
-      held_.insert(held_.begin() + at, lap);
-      heldTimes_.insert(heldTimes_.begin() + at, kCopied);
+  void CopyWrittenLaps() {
+    for (size_t place = 0; place < held_.size(); ++place) {
+      if (held_[place] < firstWritten_) continue;
+      sorted_[qsizetype(place)] = laps_.at(held_[place]);
+      heldTimes_[place] = kCopied;
     }
   }
 
-  void SwapIntoPlace() {
-    std::vector<qsizetype> placeOfLap(size_t(laps_.size()), -1);
-    for (size_t place = 0; place < held_.size(); ++place) placeOfLap[size_t(held_[place])] = qsizetype(place);
-    for (size_t place = 0; place < keys_.size(); ++place) {
-      const qsizetype lap = keys_[place].lap;
-      const qsizetype from = placeOfLap[size_t(lap)];
-      if (from == qsizetype(place)) continue;
-      SwapRecords(sorted_[qsizetype(place)], sorted_[from]);
-      std::swap(held_[place], held_[size_t(from)]);
-      std::swap(heldTimes_[place], heldTimes_[size_t(from)]);
-      placeOfLap[size_t(held_[size_t(from)])] = from;
-      placeOfLap[size_t(lap)] = qsizetype(place);
+  void AppendMissingLaps() {
+    std::vector<bool> held(size_t(laps_.size()), false);
+    for (qsizetype lap : held_) held[size_t(lap)] = true;
+    for (qsizetype lap = 0; lap < laps_.size(); ++lap) {
+      if (held[size_t(lap)]) continue;
+      sorted_.append(laps_.at(lap));
+      held_.push_back(lap);
+      heldTimes_.push_back(kCopied);
+    }
+  }
+
+  // The records now hold every lap once; each one out of place is moved along the cycles of the new
+  // order, its bytes copied once (lap records are relocatable, see competitor_records.h).
+  void MoveIntoPlace() {
+    const size_t size = keys_.size();
+    size_t first = 0;
+    while (first < size && held_[first] == keys_[first].lap) ++first;
+    if (first == size) return;
+    TLapTimes* const records = &sorted_[qsizetype(first)] - first;
+    std::vector<qsizetype> placeOfLap(size, -1);
+    for (size_t place = first; place < size; ++place) placeOfLap[size_t(held_[place])] = qsizetype(place);
+    alignas(TLapTimes) std::byte taken[sizeof(TLapTimes)];
+    for (size_t start = first; start < size; ++start) {
+      if (held_[start] == keys_[start].lap) continue;
+      std::memcpy(taken, static_cast<void*>(&records[start]), sizeof(TLapTimes));
+      const qsizetype takenLap = held_[start];
+      const int64_t takenTime = heldTimes_[start];
+      size_t hole = start;
+      for (size_t from = size_t(placeOfLap[size_t(keys_[hole].lap)]); from != start;
+           from = size_t(placeOfLap[size_t(keys_[hole].lap)])) {
+        std::memcpy(static_cast<void*>(&records[hole]), static_cast<void*>(&records[from]), sizeof(TLapTimes));
+        held_[hole] = held_[from];
+        heldTimes_[hole] = heldTimes_[from];
+        hole = from;
+      }
+      std::memcpy(static_cast<void*>(&records[hole]), taken, sizeof(TLapTimes));
+      held_[hole] = takenLap;
+      heldTimes_[hole] = takenTime;
     }
   }
 
