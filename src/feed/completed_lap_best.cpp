@@ -19,18 +19,6 @@ bool IsUsable(int32_t sectionTime) { return sectionTime > 0 && sectionTime < kLo
 
 bool IsRace() { return LiveSessionInfo.RunType == QLatin1String("R"); }
 
-// The second-best lap: the lap after the first sorted lap not faster than the best (a tie counts).
-void UpdateSecondBestLap(TCompetitorInfo& car) {
-  SortCarLaps(car);
-  qsizetype i = 0;
-  while (i < car.SortedLaps.size() && car.SortedLaps.at(i).LapTime < car.FastTime) ++i;
-  ++i;
-  if (i < car.SortedLaps.size()) {
-    car.SecondFastLap = car.SortedLaps.at(i).Lap;
-    car.SecondFastTime = car.SortedLaps.at(i).LapTime;
-  }
-}
-
 void UpdateRaceLapChart(const TCompetitorInfo& car, int32_t l, const TLapTimes& lap,
                         const QByteArray& lapStatus) {
   if (LapPositions.size() < l + 1) LapPositions.resize(l + 1);
@@ -97,7 +85,7 @@ void UpdateSessionLapCount() {
 
 void UpdateBestLaps(const CompletedLapStep& step) {
   const int32_t l = step.L();
-  UpdateSecondBestLap(step.Car());
+  UpdateSecondFastLap(step.Car());
   RefreshView(step.Car());
   if (IsRace() && step.Car().Rank > 0 && step.Car().Rank <= kMaxPosition && step.HasLap()) {
     UpdateRaceLapChart(step.Car(), l, step.Car().LapTimes.at(l), step.LapStatus);

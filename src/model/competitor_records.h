@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <utility>
 
 #include "model/interned_text.h"
@@ -457,11 +458,78 @@ struct TStintLapStats {
   int64_t sum = 0, greenSum = 0, otherSum = 0, fastest = std::numeric_limits<int32_t>::max();
 };
 
-// One record of a car's SortedLaps as the last sort placed it: the lap it holds and the time it was
-// sorted by (3599999 for a missing time the sort moved last).
+// One record of a car's SortedLaps where it stands: the lap it holds and the time it holds (the time
+// it was sorted by, 3599999 for a missing time the sort moved last).
 struct TSortedLapPlace {
   qsizetype Lap = 0;
   int64_t LapTime = 0;
+};
+
+// The lap after the first sorted lap not faster than a time: its Lap and its sorted LapTime.
+struct TSortedLapAfter {
+  int32_t Lap = 0;
+  int64_t LapTime = 0;
+};
+
+// A car's laps sorted by lap time (its SortedLaps): a copy of its lap list as its last completed lap
+// left it. A completed lap brings the records up to date (SortCarLaps, see lap_sorts.h) and keeps the
+// lap times it is to be sorted by; the sort itself is taken when the list is next read, so a long race
+// does not sort every car's whole lap list at every lap for a list that is read far less often. Every
+// read, const or not, sees the sorted list.
+class TSortedLapList {
+ public:
+  using value_type = TLapTimes;
+  using const_iterator = TLapTimesArray::const_iterator;
+  using iterator = TLapTimesArray::iterator;
+
+  TSortedLapList() = default;
+  // The records as given (already in order).
+  TSortedLapList& operator=(const TLapTimesArray& laps);
+
+  const TLapList& Laps() const {
+    Settle();
+    return laps_;
+  }
+  const TLapTimesArray& List() const { return Laps().List(); }
+  operator const TLapTimesArray&() const { return List(); }
+  qsizetype size() const { return laps_.size(); }
+  bool isEmpty() const { return laps_.isEmpty(); }
+  const TLapTimes& at(qsizetype i) const { return Laps().at(i); }
+  const TLapTimes& operator[](qsizetype i) const { return Laps().at(i); }
+  const TLapTimes& first() const { return Laps().first(); }
+  const_iterator begin() const { return Laps().begin(); }
+  const_iterator end() const { return Laps().end(); }
+
+  // Writes keep the records where they stand; the next completed lap sorts them again.
+  TLapTimes& operator[](qsizetype i);
+  iterator begin();
+  iterator end();
+  void append(const TLapTimes& lap);
+  void resize(qsizetype size);
+  void clear();
+
+  // The lap after the first sorted lap whose time is not below `time` (a tie counts); nothing when that
+  // lap is the last. Takes only as much of a due sort as it needs.
+  std::optional<TSortedLapAfter> AfterFirstNotBelow(int64_t time) const;
+
+  // At a completed lap: the list is to be `laps` sorted; `firstWritten` is the lowest lap written
+  // since the last update (TLapList::TakeFirstWritten). Copies only the laps written since.
+  void Update(const TLapList& laps, qsizetype firstWritten);
+
+  // Brings this list to source, sorted, copying only the records source wrote since
+  // (TLapList::CopyFrom).
+  void CopyFrom(const TSortedLapList& source);
+
+ private:
+  // Takes the sort that is due, if one is.
+  void Settle() const;
+  // The records are now what they are; what the next sort finds is no longer known.
+  void Forget();
+
+  mutable TLapList laps_;
+  mutable QList<TSortedLapPlace> places_;  // indexed like laps_; empty when not known
+  QList<int64_t> times_;                   // the lap times the due or last sort takes, by lap
+  mutable bool due_ = false;               // the records are not yet in the order of times_
 };
 
 struct TStintLapScan {
@@ -574,7 +642,7 @@ struct TCompetitorInfo {
   int32_t PushToPass = 0;
   int32_t Marker = 0;
   TLapList LapTimes;    // indexed by lap number
-  TLapList SortedLaps;  // LapTimes sorted by LapTime ascending
+  TSortedLapList SortedLaps;  // LapTimes sorted by LapTime ascending
   QList<TSectionTimes> PitStopTimes;
   TLapTimes FastLapData;
   TLapTimes FastLapDelta;
@@ -660,7 +728,6 @@ struct TCompetitorInfo {
   QList<TBestSectionScan> BestSectionScans;  // indexed by section index
   QList<TSectionLapScan> SectionLapScans;    // indexed by section index
   QList<TStintLapScan> StintLapScans;        // indexed like Stints
-  QList<TSortedLapPlace> SortedLapPlaces;    // indexed like SortedLaps
 };
 
 using ArrayOfCompetitors = QList<TCompetitorInfo>;

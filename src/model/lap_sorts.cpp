@@ -1,5 +1,6 @@
 #include "model/lap_sorts.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <utility>
@@ -10,24 +11,33 @@ namespace {
 
 constexpr int64_t kMissingLapTime = 3599999;
 
-// Hoare partitioning around the middle value, then each side; `prepareRange` runs at the start of every
-// partition step and `key` gives the value to compare.
+// One partition step of values[lo..hi]: `prepareRange` runs first, then Hoare partitioning around the
+// middle value, which `key` gives. Returns {i, j}: values[lo..j] and values[i..hi] are left to sort,
+// what lies between is in its place.
+template <typename Container, typename Key, typename PrepareRange>
+std::pair<qsizetype, qsizetype> Partition(Container& values, qsizetype lo, qsizetype hi, Key key,
+                                          PrepareRange prepareRange) {
+  prepareRange(values, lo, hi);
+  const int64_t pivot = key(values[(lo + hi) / 2]);
+  qsizetype i = lo;
+  qsizetype j = hi;
+  do {
+    while (key(values[i]) < pivot) ++i;
+    while (key(values[j]) > pivot) --j;
+    if (i <= j) {
+      std::swap(values[i], values[j]);
+      ++i;
+      --j;
+    }
+  } while (i <= j);
+  return {i, j};
+}
+
+// Partitions values[lo..hi], then each side.
 template <typename Container, typename Key, typename PrepareRange>
 void QuickSort(Container& values, qsizetype lo, qsizetype hi, Key key, PrepareRange prepareRange) {
   while (lo < hi) {
-    prepareRange(values, lo, hi);
-    const int64_t pivot = key(values[(lo + hi) / 2]);
-    qsizetype i = lo;
-    qsizetype j = hi;
-    do {
-      while (key(values[i]) < pivot) ++i;
-      while (key(values[j]) > pivot) --j;
-      if (i <= j) {
-        std::swap(values[i], values[j]);
-        ++i;
-        --j;
-      }
-    } while (i <= j);
+    const auto [i, j] = Partition(values, lo, hi, key, prepareRange);
     // Recurse into the smaller side and loop on the larger one, so the depth stays logarithmic.
     if (j - lo < hi - i) {
       if (lo < j) QuickSort(values, lo, j, key, prepareRange);
@@ -39,138 +49,274 @@ void QuickSort(Container& values, qsizetype lo, qsizetype hi, Key key, PrepareRa
   }
 }
 
+// A lap's time as the sort sees it, and the lap.
 struct LapKey {
   int64_t lapTime;
   qsizetype lap;
 };
 
-// The laps' times and places in sorted order: the sort runs on these keys, then the records follow,
-// because moving whole records at every swap cost more than the rest of a completed lap in a long
-// race.
-std::vector<LapKey> SortedLapKeys(const TLapTimesArray& laps) {
-  std::vector<LapKey> keys;
-  keys.reserve(size_t(laps.size()));
-  for (qsizetype i = 0; i < laps.size(); ++i) keys.push_back({laps.at(i).LapTime, i});
-  QuickSort(
-      keys, 0, laps.size() - 1, [](const LapKey& key) { return key.lapTime; },
-      [](std::vector<LapKey>& values, qsizetype lo, qsizetype hi) {
-        if (values[lo].lapTime == 0) values[lo].lapTime = kMissingLapTime;
-        if (values[hi].lapTime == 0) values[hi].lapTime = kMissingLapTime;
-      });
+int64_t LapTimeOf(const LapKey& key) { return key.lapTime; }
+
+// A missing time (0) found at either end of a range about to be partitioned goes last.
+void PrepareLapRange(std::vector<LapKey>& keys, qsizetype lo, qsizetype hi) {
+  if (keys[lo].lapTime == 0) keys[lo].lapTime = kMissingLapTime;
+  if (keys[hi].lapTime == 0) keys[hi].lapTime = kMissingLapTime;
+}
+
+// The laps' times, by lap, and their laps: what the sort starts from.
+std::vector<LapKey> UnsortedLapKeys(const QList<int64_t>& times) {
+  std::vector<LapKey> keys(static_cast<size_t>(times.size()));
+  for (qsizetype lap = 0; lap < times.size(); ++lap) keys[size_t(lap)] = {times.at(lap), lap};
   return keys;
 }
 
-QList<TSortedLapPlace> PlacesOf(const std::vector<LapKey>& keys) {
-  QList<TSortedLapPlace> places;
-  places.reserve(qsizetype(keys.size()));
-  for (const LapKey& key : keys) places.append({key.lap, key.lapTime});
-  return places;
+// The laps' times and laps in sorted order: the sort runs on these keys, then the records follow,
+// because moving whole records at every swap cost more than the rest of a completed lap in a long
+// race.
+std::vector<LapKey> SortedLapKeys(const QList<int64_t>& times) {
+  std::vector<LapKey> keys = UnsortedLapKeys(times);
+  if (keys.size() > 1) QuickSort(keys, 0, qsizetype(keys.size()) - 1, LapTimeOf, PrepareLapRange);
+  return keys;
 }
 
-// A car's sorted records brought to a new order, moving as little as it can: the records of laps that
-// are gone are dropped, the records of laps written since are copied again where they stand, copies of
-// the laps not held are added at the end, and then every record out of place is moved once, straight
-// to its new place. A new lap thus costs one record copied and one move of the records behind its
-// place; a lap written again that keeps its place moves nothing.
-class SortedLapsUpdate {
+// The lap sort taken only as far as the places read, read in ascending order. Each side of a
+// partition is sorted on its own, whichever is sorted first, so a place read holds what the whole sort
+// leaves there; reading the first few places costs about two passes over the laps instead of a sort.
+class SortedLapKeysAhead {
  public:
-  SortedLapsUpdate(TCompetitorInfo& car, const std::vector<LapKey>& keys, qsizetype firstWritten)
-      : laps_(car.LapTimes), sorted_(car.SortedLaps), keys_(keys), firstWritten_(firstWritten) {
-    for (const TSortedLapPlace& place : car.SortedLapPlaces) {
-      held_.push_back(place.Lap);
-      heldTimes_.push_back(place.LapTime);
-    }
+  explicit SortedLapKeysAhead(const QList<int64_t>& times) : keys_(UnsortedLapKeys(times)) {
+    if (keys_.size() > 1) left_.push_back({0, qsizetype(keys_.size()) - 1});
   }
 
-  void Run() {
-    DropGoneRecords();
-    CopyWrittenLaps();
-    AppendMissingLaps();
-    MoveIntoPlace();
-    SetSortTimes();
+  const LapKey& At(qsizetype place) {
+    while (!left_.empty() && left_.back().lo <= place) {
+      const Range range = left_.back();
+      left_.pop_back();
+      const auto [i, j] = Partition(keys_, range.lo, range.hi, LapTimeOf, PrepareLapRange);
+      if (i < range.hi) left_.push_back({i, range.hi});
+      if (range.lo < j) left_.push_back({range.lo, j});
+    }
+    return keys_[size_t(place)];
+  }
+
+ private:
+  struct Range {
+    qsizetype lo;
+    qsizetype hi;
+  };
+  std::vector<LapKey> keys_;
+  std::vector<Range> left_;  // the ranges still to sort, the leftmost last
+};
+
+// The place after the first one whose time is not below `time`.
+template <typename KeyAt>
+qsizetype AfterFirstNotBelowIn(qsizetype size, int64_t time, KeyAt keyAt) {
+  qsizetype place = 0;
+  while (place < size && keyAt(place) < time) ++place;
+  return place + 1;
+}
+
+// A car's sorted records and where they stand, brought to a new lap list and then to a new order,
+// moving as little as they can.
+class SortedLapsUpdate {
+ public:
+  SortedLapsUpdate(TLapList& records, QList<TSortedLapPlace>& places) : records_(records), places_(places) {}
+
+  // At a completed lap: the records of laps that are gone are dropped, the records of laps written
+  // since are copied again where they stand, and copies of the laps not held are added at the end. A
+  // new lap thus costs one record copied.
+  void Bring(const TLapTimesArray& laps, qsizetype firstWritten) {
+    if (places_.size() != records_.size()) {
+      records_.clear();
+      places_.clear();
+    }
+    DropGoneRecords(laps.size());
+    CopyWrittenLaps(laps, firstWritten);
+    AppendMissingLaps(laps);
+  }
+
+  // Every record out of place is moved once, straight to its place in the sorted order, and takes the
+  // time the sort gave its lap.
+  void Order(const std::vector<LapKey>& keys) {
+    MoveIntoPlace(keys);
+    SetSortTimes(keys);
   }
 
  private:
   static constexpr int64_t kCopied = -1;  // a held time no sort key equals: the record is a fresh copy
 
   // Records of laps beyond the list, and second records of one lap.
-  void DropGoneRecords() {
-    std::vector<bool> seen(size_t(laps_.size()), false);
-    for (qsizetype place = qsizetype(held_.size()) - 1; place >= 0; --place) {
-      const qsizetype lap = held_[size_t(place)];
-      if (lap >= 0 && lap < laps_.size() && !seen[size_t(lap)]) {
+  void DropGoneRecords(qsizetype laps) {
+    std::vector<bool> seen(size_t(laps), false);
+    for (qsizetype place = places_.size() - 1; place >= 0; --place) {
+      const qsizetype lap = places_.at(place).Lap;
+      if (lap >= 0 && lap < laps && !seen[size_t(lap)]) {
         seen[size_t(lap)] = true;
         continue;
       }
-      sorted_.remove(place);
-      held_.erase(held_.begin() + place);
-      heldTimes_.erase(heldTimes_.begin() + place);
+      records_.remove(place);
+      places_.remove(place);
     }
   }
 
-  void CopyWrittenLaps() {
-    for (size_t place = 0; place < held_.size(); ++place) {
-      if (held_[place] < firstWritten_) continue;
-      sorted_[qsizetype(place)] = laps_.at(held_[place]);
-      heldTimes_[place] = kCopied;
+  void CopyWrittenLaps(const TLapTimesArray& laps, qsizetype firstWritten) {
+    for (qsizetype place = 0; place < places_.size(); ++place) {
+      const qsizetype lap = places_.at(place).Lap;
+      if (lap < firstWritten) continue;
+      records_[place] = laps.at(lap);
+      places_[place].LapTime = kCopied;
     }
   }
 
-  void AppendMissingLaps() {
-    std::vector<bool> held(size_t(laps_.size()), false);
-    for (qsizetype lap : held_) held[size_t(lap)] = true;
-    for (qsizetype lap = 0; lap < laps_.size(); ++lap) {
+  void AppendMissingLaps(const TLapTimesArray& laps) {
+    std::vector<bool> held(size_t(laps.size()), false);
+    for (const TSortedLapPlace& place : std::as_const(places_)) held[size_t(place.Lap)] = true;
+    for (qsizetype lap = 0; lap < laps.size(); ++lap) {
       if (held[size_t(lap)]) continue;
-      sorted_.append(laps_.at(lap));
-      held_.push_back(lap);
-      heldTimes_.push_back(kCopied);
+      records_.append(laps.at(lap));
+      places_.append({lap, kCopied});
     }
   }
 
-  // The records now hold every lap once; each one out of place is moved along the cycles of the new
+  // The records hold every lap once; each one out of place is moved along the cycles of the new
   // order, its bytes copied once (lap records are relocatable, see competitor_records.h).
-  void MoveIntoPlace() {
-    const size_t size = keys_.size();
-    size_t first = 0;
-    while (first < size && held_[first] == keys_[first].lap) ++first;
+  void MoveIntoPlace(const std::vector<LapKey>& keys) {
+    const qsizetype size = qsizetype(keys.size());
+    qsizetype first = 0;
+    while (first < size && places_.at(first).Lap == keys[size_t(first)].lap) ++first;
     if (first == size) return;
-    TLapTimes* const records = &sorted_[qsizetype(first)] - first;
-    std::vector<qsizetype> placeOfLap(size, -1);
-    for (size_t place = first; place < size; ++place) placeOfLap[size_t(held_[place])] = qsizetype(place);
+    TLapTimes* const records = &records_[first] - first;
+    TSortedLapPlace* const places = places_.data();
+    std::vector<qsizetype> placeOfLap(size_t(size), -1);
+    for (qsizetype place = first; place < size; ++place) placeOfLap[size_t(places[place].Lap)] = place;
     alignas(TLapTimes) std::byte taken[sizeof(TLapTimes)];
-    for (size_t start = first; start < size; ++start) {
-      if (held_[start] == keys_[start].lap) continue;
+    for (qsizetype start = first; start < size; ++start) {
+      if (places[start].Lap == keys[size_t(start)].lap) continue;
       std::memcpy(taken, static_cast<void*>(&records[start]), sizeof(TLapTimes));
-      const qsizetype takenLap = held_[start];
-      const int64_t takenTime = heldTimes_[start];
-      size_t hole = start;
-      for (size_t from = size_t(placeOfLap[size_t(keys_[hole].lap)]); from != start;
-           from = size_t(placeOfLap[size_t(keys_[hole].lap)])) {
+      const TSortedLapPlace takenPlace = places[start];
+      qsizetype hole = start;
+      for (qsizetype from = placeOfLap[size_t(keys[size_t(hole)].lap)]; from != start;
+           from = placeOfLap[size_t(keys[size_t(hole)].lap)]) {
         std::memcpy(static_cast<void*>(&records[hole]), static_cast<void*>(&records[from]), sizeof(TLapTimes));
-        held_[hole] = held_[from];
-        heldTimes_[hole] = heldTimes_[from];
+        places[hole] = places[from];
         hole = from;
       }
       std::memcpy(static_cast<void*>(&records[hole]), taken, sizeof(TLapTimes));
-      held_[hole] = takenLap;
-      heldTimes_[hole] = takenTime;
+      places[hole] = takenPlace;
     }
   }
 
-  void SetSortTimes() {
-    for (size_t place = 0; place < keys_.size(); ++place)
-      if (heldTimes_[place] != keys_[place].lapTime) sorted_[qsizetype(place)].LapTime = keys_[place].lapTime;
+  void SetSortTimes(const std::vector<LapKey>& keys) {
+    for (qsizetype place = 0; place < qsizetype(keys.size()); ++place) {
+      const int64_t time = keys[size_t(place)].lapTime;
+      if (places_.at(place).LapTime == time) continue;
+      records_[place].LapTime = time;
+      places_[place].LapTime = time;
+    }
   }
 
-  const TLapTimesArray& laps_;
-  TLapList& sorted_;
-  const std::vector<LapKey>& keys_;
-  qsizetype firstWritten_;
-  std::vector<qsizetype> held_;     // the lap of each record of sorted_
-  std::vector<int64_t> heldTimes_;  // the time each record of sorted_ holds from the last sort
+  TLapList& records_;
+  QList<TSortedLapPlace>& places_;
 };
 
 }  // namespace
+
+TSortedLapList& TSortedLapList::operator=(const TLapTimesArray& laps) {
+  laps_ = laps;
+  Forget();
+  return *this;
+}
+
+TLapTimes& TSortedLapList::operator[](qsizetype i) {
+  Settle();
+  return laps_[i];
+}
+
+TSortedLapList::iterator TSortedLapList::begin() {
+  Settle();
+  return laps_.begin();
+}
+
+TSortedLapList::iterator TSortedLapList::end() {
+  Settle();
+  return laps_.end();
+}
+
+void TSortedLapList::append(const TLapTimes& lap) {
+  Settle();
+  laps_.append(lap);
+  Forget();
+}
+
+void TSortedLapList::resize(qsizetype size) {
+  Settle();
+  laps_.resize(size);
+  Forget();
+}
+
+void TSortedLapList::clear() {
+  laps_.clear();
+  Forget();
+}
+
+void TSortedLapList::Forget() {
+  places_.clear();
+  times_.clear();
+  due_ = false;
+}
+
+void TSortedLapList::Settle() const {
+  if (!due_) return;
+  due_ = false;
+  SortedLapsUpdate(laps_, places_).Order(SortedLapKeys(times_));
+}
+
+void TSortedLapList::Update(const TLapList& laps, qsizetype firstWritten) {
+  if (laps.size() < 2) {
+    laps_ = laps.List();
+    places_.clear();
+    times_.clear();
+    for (const TLapTimes& lap : laps) {
+      places_.append({0, lap.LapTime});
+      times_.append(lap.LapTime);
+    }
+    due_ = false;
+    return;
+  }
+  SortedLapsUpdate(laps_, places_).Bring(laps, firstWritten);
+  const qsizetype from = std::min({firstWritten, times_.size(), laps.size()});
+  times_.resize(laps.size());
+  for (qsizetype lap = from; lap < laps.size(); ++lap) times_[lap] = laps.at(lap).LapTime;
+  due_ = true;
+}
+
+std::optional<TSortedLapAfter> TSortedLapList::AfterFirstNotBelow(int64_t time) const {
+  const qsizetype size = laps_.size();
+  if (!due_) {
+    const qsizetype place = AfterFirstNotBelowIn(size, time, [this](qsizetype p) { return laps_.at(p).LapTime; });
+    if (place >= size) return std::nullopt;
+    return TSortedLapAfter{laps_.at(place).Lap, laps_.at(place).LapTime};
+  }
+  SortedLapKeysAhead sorted(times_);
+  const qsizetype place = AfterFirstNotBelowIn(size, time, [&sorted](qsizetype p) { return sorted.At(p).lapTime; });
+  if (place >= size) return std::nullopt;
+  const LapKey& key = sorted.At(place);
+  for (qsizetype held = 0; held < places_.size(); ++held) {
+    if (places_.at(held).Lap == key.lap) return TSortedLapAfter{laps_.at(held).Lap, key.lapTime};
+  }
+  return std::nullopt;
+}
+
+// The source's sort is taken first: a copy that took it on its own would write its records, and the
+// next copy would then have to copy every record again.
+void TSortedLapList::CopyFrom(const TSortedLapList& source) {
+  if (&source == this) return;
+  source.Settle();
+  laps_.CopyFrom(source.laps_);
+  places_ = source.places_;
+  times_ = source.times_;
+  due_ = false;
+}
 
 void SortIntegers(std::span<int32_t> values, int32_t high) {
   if (high < 1 || values.empty()) return;
@@ -185,9 +331,12 @@ void SortLapsInto(const TLapTimesArray& laps, TLapTimesArray& sorted) {
     sorted = laps;
     return;
   }
+  QList<int64_t> times;
+  times.reserve(laps.size());
+  for (const TLapTimes& lap : laps) times.append(lap.LapTime);
   TLapTimesArray result;
   result.reserve(laps.size());
-  for (const LapKey& key : SortedLapKeys(laps)) {
+  for (const LapKey& key : SortedLapKeys(times)) {
     result.append(laps.at(key.lap));
     result.last().LapTime = key.lapTime;
   }
@@ -195,21 +344,15 @@ void SortLapsInto(const TLapTimesArray& laps, TLapTimesArray& sorted) {
 }
 
 void SortCarLaps(TCompetitorInfo& car) {
-  const qsizetype firstWritten = car.LapTimes.TakeFirstWritten(TLapReader::SortedLaps);
-  const TLapTimesArray& laps = car.LapTimes;
-  if (laps.size() < 2) {
-    car.SortedLaps = laps;
-    car.SortedLapPlaces.clear();
-    for (const TLapTimes& lap : laps) car.SortedLapPlaces.append({0, lap.LapTime});
-    return;
+  car.SortedLaps.Update(car.LapTimes, car.LapTimes.TakeFirstWritten(TLapReader::SortedLaps));
+}
+
+void UpdateSecondFastLap(TCompetitorInfo& car) {
+  SortCarLaps(car);
+  if (const std::optional<TSortedLapAfter> second = car.SortedLaps.AfterFirstNotBelow(car.FastTime)) {
+    car.SecondFastLap = second->Lap;
+    car.SecondFastTime = second->LapTime;
   }
-  const std::vector<LapKey> keys = SortedLapKeys(laps);
-  if (car.SortedLapPlaces.size() != car.SortedLaps.size()) {
-    car.SortedLaps.clear();
-    car.SortedLapPlaces.clear();
-  }
-  SortedLapsUpdate(car, keys, firstWritten).Run();
-  car.SortedLapPlaces = PlacesOf(keys);
 }
 
 }  // namespace tarvik

@@ -15,9 +15,13 @@ void SortIntegers(std::span<int32_t> values, int32_t high);
 // of a range being partitioned is stored as 3599999 (59:59.999) so that missing times go last.
 void SortLapsInto(const TLapTimesArray& laps, TLapTimesArray& sorted);
 
-// The car's SortedLaps becomes its LapTimes sorted as SortLapsInto sorts them. Records of laps that
-// kept their place and were not written since (the lap list keeps track) stay; a lap list sorted again
-// after one new lap copies only that lap and the laps written since, and inserts one record.
+// The car's SortedLaps is to be its LapTimes sorted as SortLapsInto sorts them. Records of laps not
+// written since (the lap list keeps track) stay; only the new lap and the laps written since are
+// copied. The sort itself is taken when the sorted list is next read (see TSortedLapList).
 void SortCarLaps(TCompetitorInfo& car);
+
+// SortCarLaps, then the second-best lap: the sorted lap after the first one not faster than FastTime
+// (a tie counts) gives SecondFastLap and SecondFastTime, when there is one.
+void UpdateSecondFastLap(TCompetitorInfo& car);
 
 }  // namespace tarvik

@@ -14,7 +14,7 @@ namespace {
 
 // The fields the packed layout does not list are refreshed by name below; a field added to these
 // records must be added there too (or to the packed layout).
-static_assert(sizeof(TCompetitorInfo) == 8032,
+static_assert(sizeof(TCompetitorInfo) == 8064,
               "a field was added to TCompetitorInfo: refresh it in the team car copy");
 static_assert(sizeof(TTelemetryData) == 456,
               "a field was added to TTelemetryData: refresh it in the team car copy");
@@ -44,7 +44,6 @@ void RefreshOwnFields(TCompetitorInfo& to, const TCompetitorInfo& from) {
   Refresh(to.BestSectionScans, from.BestSectionScans);
   Refresh(to.SectionLapScans, from.SectionLapScans);
   Refresh(to.StintLapScans, from.StintLapScans);
-  Refresh(to.SortedLapPlaces, from.SortedLapPlaces);
 }
 
 // Each field of `to` with the same field of `from`: a field lies at the same offset in every record
@@ -66,7 +65,7 @@ void RefreshRecord(Record& to, const Record& from) {
 // than the car's, so an unchanged one costs a comparison instead of a reference count taken and dropped.
 template <typename T>
 void Refresh(T& to, const T& from) {
-  if constexpr (std::same_as<T, TLapList>) {
+  if constexpr (std::same_as<T, TLapList> || std::same_as<T, TSortedLapList>) {
     to.CopyFrom(from);
   } else if constexpr (PackedRecord<T>) {
     RefreshRecord(to, from);

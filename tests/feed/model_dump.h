@@ -40,6 +40,7 @@ class ModelDump {
       Write(path + u'[' + QString::number(i) + u']', values.at(i));
   }
   void Write(const QString& path, const TLapList& values) { Write(path, values.List()); }
+  void Write(const QString& path, const TSortedLapList& values) { Write(path, values.List()); }
   template <typename T, size_t N>
   void Write(const QString& path, const std::array<T, N>& values) {
     for (size_t i = 0; i < N; ++i) Write(path + u'[' + QString::number(i) + u']', values[i]);

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "record_compare.h"
@@ -104,18 +107,56 @@ TEST(SortLaps, ACarSortedAgainAfterChangesAsAFirstSort) {
       {"laps taken back", [](TLapList& laps) { laps.resize(4); }},
       {"every lap replaced", [](TLapList& laps) { laps = CarWithLaps({0, 70000, 71000}).LapTimes; }},
   };
-  for (const Case& c : cases) {
-    TCompetitorInfo car = CarWithLaps({0, 91000, 90500, 0, 92000, 90600, 89000});
-    SortCarLaps(car);
-    c.change(car.LapTimes);
-    SortCarLaps(car);
-    TLapTimesArray fresh;
-    SortLapsInto(car.LapTimes, fresh);
-    EXPECT_EQ(Encoded(car.SortedLaps), Encoded(fresh)) << c.name;
-    car.LapTimes.append(NumberedLap(89500, car.LapTimes.size()));
-    SortCarLaps(car);
-    SortLapsInto(car.LapTimes, fresh);
-    EXPECT_EQ(Encoded(car.SortedLaps), Encoded(fresh)) << c.name << ", then one lap more";
+  // The sort is taken when the list is read: the first sort is either read before the change or
+  // never, and the second one is brought from either.
+  for (const bool readBetween : {true, false}) {
+    for (const Case& c : cases) {
+      TCompetitorInfo car = CarWithLaps({0, 91000, 90500, 0, 92000, 90600, 89000});
+      SortCarLaps(car);
+      TLapTimesArray fresh;
+      SortLapsInto(car.LapTimes, fresh);
+      if (readBetween) ASSERT_EQ(Encoded(car.SortedLaps), Encoded(fresh)) << c.name;
+      c.change(car.LapTimes);
+      SortCarLaps(car);
+      SortLapsInto(car.LapTimes, fresh);
+      EXPECT_EQ(Encoded(car.SortedLaps), Encoded(fresh)) << c.name << (readBetween ? ", read between" : "");
+      car.LapTimes.append(NumberedLap(89500, car.LapTimes.size()));
+      SortCarLaps(car);
+      SortLapsInto(car.LapTimes, fresh);
+      EXPECT_EQ(Encoded(car.SortedLaps), Encoded(fresh)) << c.name << ", then one lap more";
+    }
+  }
+}
+
+// The lap after the first one not faster than a time, as the whole sort places it, down to ties and
+// to missing times the sort left at 0 or moved last; taken from a sort that is due, without taking it.
+TEST(SortLaps, TheLapAfterTheFirstNotFasterIsTheWholeSortsWithoutTakingIt) {
+  std::mt19937 random(7);
+  for (int size : {2, 3, 5, 9, 40, 333}) {
+    for (int spread : {1, 4, 100000}) {
+      TCompetitorInfo car;
+      for (int lap = 0; lap < size; ++lap) {
+        const int64_t time = random() % 5 == 0 ? 0 : 60000 + int64_t(random() % spread);
+        car.LapTimes.append(NumberedLap(time, lap));
+      }
+      TLapTimesArray sorted;
+      SortLapsInto(car.LapTimes, sorted);
+      for (const int64_t time : {int64_t(0), int64_t(60000), sorted.at(size / 2).LapTime, int64_t(3599999)}) {
+        qsizetype place = 0;
+        while (place < size && sorted.at(place).LapTime < time) ++place;
+        ++place;
+        TCompetitorInfo due = car;
+        SortCarLaps(due);
+        const std::optional<TSortedLapAfter> after = due.SortedLaps.AfterFirstNotBelow(time);
+        const std::string name = std::to_string(size) + " laps over " + std::to_string(spread) +
+                                 ", after " + std::to_string(time);
+        ASSERT_EQ(after.has_value(), place < size) << name;
+        if (!after) continue;
+        EXPECT_EQ(after->Lap, sorted.at(place).Lap) << name;
+        EXPECT_EQ(after->LapTime, sorted.at(place).LapTime) << name;
+        EXPECT_EQ(Encoded(due.SortedLaps), Encoded(sorted)) << name << ", the sort taken after";
+      }
+    }
   }
 }
 

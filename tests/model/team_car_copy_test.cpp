@@ -22,7 +22,6 @@ class TeamCarCopy : public ModelTest {
   static void ExpectCopyOf(const TCompetitorInfo& car, const char* step) {
     EXPECT_EQ(FirstDifference(TeamCar, car), "") << step;
     EXPECT_EQ(TeamCar.Telemetry.ShownDistance, car.Telemetry.ShownDistance) << step;
-    EXPECT_TRUE(TeamCar.SortedLapPlaces.isSharedWith(car.SortedLapPlaces)) << step;
     EXPECT_TRUE(TeamCar.BestSectionScans.isSharedWith(car.BestSectionScans)) << step;
     EXPECT_TRUE(TeamCar.SectionLapScans.isSharedWith(car.SectionLapScans)) << step;
     EXPECT_TRUE(TeamCar.StintLapScans.isSharedWith(car.StintLapScans)) << step;
