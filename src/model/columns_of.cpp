@@ -39,20 +39,22 @@ QString UpdateSql(const QString& table, const QStringList& columns, const QStrin
       .arg(Database::QuoteIdentifier(table), sets.join(u','), Mark(columns.size()));
 }
 
-QString FirstRowSql(const QString& table, const QStringList& columns) {
+QString FirstRowSql(const QString& table, const QStringList& columns, const QStringList& read) {
   const QStringList quoted = Quoted(columns);
   QStringList matches;
   for (qsizetype i = 0; i < quoted.size(); ++i) matches.append(quoted[i] + QStringLiteral(" IS ") + Mark(i));
-  return QStringLiteral("SELECT rowid FROM %1 WHERE %2 ORDER BY rowid LIMIT 1")
-      .arg(Database::QuoteIdentifier(table), matches.join(QStringLiteral(" AND ")));
+  return QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY rowid LIMIT 1")
+      .arg((QStringList{QStringLiteral("rowid")} + Quoted(read)).join(u','), Database::QuoteIdentifier(table),
+           matches.join(QStringLiteral(" AND ")));
 }
 
 }  // namespace
 
-ColumnsOf::ColumnsOf(const QString& table, const QStringList& columns, const QStringList& rowKey)
+ColumnsOf::ColumnsOf(const QString& table, const QStringList& columns, const QStringList& rowKey,
+                     const QStringList& read)
     : insert_(InsertSql(table, columns)),
       update_(UpdateSql(table, columns, rowKey)),
-      firstRow_(FirstRowSql(table, columns)) {
+      firstRow_(FirstRowSql(table, columns, read)) {
   for (const QString& column : columns) widths_.push_back(ColumnWidth(table, column));
 }
 

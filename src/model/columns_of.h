@@ -17,15 +17,18 @@ int ColumnWidth(const QString& table, const QString& column);
 class ColumnsOf {
  public:
   // `rowKey`: columns (among `columns`) that hold the values a row to update was found by; an update
-  // leaves them as they are, so that SQLite does not rewrite the index entries over them.
-  ColumnsOf(const QString& table, const QStringList& columns, const QStringList& rowKey = {});
+  // leaves them as they are, so that SQLite does not rewrite the index entries over them. `read`:
+  // columns FirstRow reads after the row id.
+  ColumnsOf(const QString& table, const QStringList& columns, const QStringList& rowKey = {},
+            const QStringList& read = {});
 
   int Count() const { return int(widths_.size()); }
   // Binds ?1..?n in column order.
   Statement Insert(Database& db) const { return db.Prepare(insert_); }
   // Binds ?1..?n in column order and the row's id as ?n+1 (the row key's values are bound, not written).
   Statement Update(Database& db) const { return db.Prepare(update_); }
-  // The first row (in row order) whose columns equal ?1..?n, a null matching null.
+  // The first row (in row order) whose columns equal ?1..?n, a null matching null: its row id, then
+  // the columns to read.
   Statement FirstRow(Database& db) const { return db.Prepare(firstRow_); }
 
   // Binds the text of column `index` (1-based), cut to the column's width.

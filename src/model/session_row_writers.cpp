@@ -29,12 +29,22 @@ const QStringList& SectionLogKey() {
   return key;
 }
 
+QStringList SectionLogColumnNames() {
+  return {"SessionCode", "Number", "Driver", "TransponderID", "Section", "ElapsedTime", "TOD", "SectionTime",
+          "Lap", "TrackStatus", "Status", "GapOnTrack", "PriorCar", "LapStatus", "TireType", "OT_Status"};
+}
+
 const ColumnsOf& SectionLogColumns() {
-  static const ColumnsOf columns(
-      QStringLiteral("SectionLog"),
-      {"SessionCode", "Number", "Driver", "TransponderID", "Section", "ElapsedTime", "TOD", "SectionTime",
-       "Lap", "TrackStatus", "Status", "GapOnTrack", "PriorCar", "LapStatus", "TireType", "OT_Status"},
-      SectionLogKey());
+  static const ColumnsOf columns(QStringLiteral("SectionLog"), SectionLogColumnNames(), SectionLogKey());
+  return columns;
+}
+
+// The same columns for an update of a row that holds the ElapsedTime already: SQLite rewrites the
+// entry of every index over a column an update sets, even to the value it holds, and a section time's
+// row written again nearly always keeps its ElapsedTime.
+const ColumnsOf& SectionLogColumnsButElapsedTime() {
+  static const ColumnsOf columns(QStringLiteral("SectionLog"), SectionLogColumnNames(),
+                                 SectionLogKey() + QStringList{QStringLiteral("ElapsedTime")});
   return columns;
 }
 
@@ -61,9 +71,14 @@ void BindSectionLogRow(Statement& s, const SectionLogRow& row) {
   Int(s, 16, row.OT_Status ? 1 : 0);
 }
 
-// The first SectionLog row of the car's section time, or nothing.
-std::optional<int64_t> FindSectionLogRow(Database& db, const SectionLogRow& row) {
-  static const ColumnsOf key(QStringLiteral("SectionLog"), SectionLogKey());
+// The first SectionLog row of the car's section time: its row id and the ElapsedTime it holds.
+struct FoundSectionLogRow {
+  int64_t rowId = 0;
+  std::optional<int64_t> elapsedTime;
+};
+
+std::optional<FoundSectionLogRow> FindSectionLogRow(Database& db, const SectionLogRow& row) {
+  static const ColumnsOf key(QStringLiteral("SectionLog"), SectionLogKey(), {}, {QStringLiteral("ElapsedTime")});
   Statement s = key.FirstRow(db);
   key.Text(s, 1, row.SessionCode);
   key.Text(s, 2, row.Number);
@@ -72,7 +87,9 @@ std::optional<int64_t> FindSectionLogRow(Database& db, const SectionLogRow& row)
   Int(s, 5, row.Lap);
   Int(s, 6, row.SectionTime);
   if (!s.Step()) return std::nullopt;
-  return s.ColumnInt64(0);
+  FoundSectionLogRow found{s.ColumnInt64(0), std::nullopt};
+  if (!s.IsNull(1)) found.elapsedTime = s.ColumnInt64(1);
+  return found;
 }
 
 // The statements of a row's columns, once it is sure that every column has its value.
@@ -99,14 +116,15 @@ void AppendSectionLogRow(Database& db, const SectionLogRow& row) {
 }
 
 bool UpsertSectionLogRow(Database& db, const SectionLogRow& row) {
-  const std::optional<int64_t> rowId = FindSectionLogRow(db, row);
-  if (!rowId) {
+  const std::optional<FoundSectionLogRow> found = FindSectionLogRow(db, row);
+  if (!found) {
     AppendSectionLogRow(db, row);
     return true;
   }
-  Statement s = SectionLogColumns().Update(db);
+  const bool keepsElapsedTime = found->elapsedTime == row.ElapsedTime;
+  Statement s = (keepsElapsedTime ? SectionLogColumnsButElapsedTime() : SectionLogColumns()).Update(db);
   BindSectionLogRow(s, row);
-  Int(s, 17, *rowId);
+  Int(s, 17, found->rowId);
   s.Execute();
   return false;
 }

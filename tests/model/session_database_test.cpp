@@ -305,12 +305,16 @@ TEST_F(SessionDatabaseTest, SectionLogUpsertRewritesTheFirstRowOfTheSameSectionT
   row.Status = "Pit";
   row.ElapsedTime = 900;
   EXPECT_FALSE(UpsertSectionLogRow(SessionDatabase, row));
+  row.Status = "Out";  // the same elapsed time, the rest rewritten
+  EXPECT_FALSE(UpsertSectionLogRow(SessionDatabase, row));
   row.SectionTime = 31001;
   EXPECT_TRUE(UpsertSectionLogRow(SessionDatabase, row));
+  row.ElapsedTime = 950;
+  EXPECT_FALSE(UpsertSectionLogRow(SessionDatabase, row));
 
   Statement s =
       SessionDatabase.Prepare("SELECT Number, Status, ElapsedTime, SectionTime FROM SectionLog ORDER BY IDX");
-  const QStringList expected{"1234 Pit 900 31000", "1234 Active  31000", "1234 Pit 900 31001"};
+  const QStringList expected{"1234 Out 900 31000", "1234 Active  31000", "1234 Out 950 31001"};
   for (const QString& line : expected) {
     ASSERT_TRUE(s.Step());
     EXPECT_EQ(QStringList({s.ColumnText(0), s.ColumnText(1), s.ColumnText(2), s.ColumnText(3)}).join(' '),
