@@ -508,8 +508,8 @@ class TSortedLapList {
   void resize(qsizetype size);
   void clear();
 
-  // The lap after the first sorted lap whose time is not below `time` (a tie counts); nothing when that
-  // lap is the last. Takes only as much of a due sort as it needs.
+  // The lap after the first sorted lap whose time is not below `time` (a tie counts); nothing when no
+  // lap follows it. Takes only as much of a due sort as it needs.
   std::optional<TSortedLapAfter> AfterFirstNotBelow(int64_t time) const;
 
   // At a completed lap: the list is to be `laps` sorted; `firstWritten` is the lowest lap written
