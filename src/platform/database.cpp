@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "platform/commit_page_cache.h"
 #include "platform/date_time.h"
@@ -70,6 +71,8 @@ bool IsAscii(QByteArrayView bytes) {
 
 // Texts up to this length that are plain ASCII are bound as UTF-8 from a buffer on the stack.
 constexpr qsizetype kShortText = 256;
+// What a statement keeps of the short texts bound to it: a row's texts fit.
+constexpr qsizetype kKeptTextRoom = 1024;
 
 // Copies a plain-ASCII text of at most kShortText characters into `bytes`; false for any other text.
 bool CopyShortAscii(QStringView text, char* bytes) {
@@ -107,7 +110,9 @@ Statement::Statement(Statement&& other) noexcept
     : connection_(std::move(other.connection_)),
       stmt_(other.stmt_),
       sql_(std::move(other.sql_)),
-      slot_(other.slot_) {
+      slot_(other.slot_),
+      keptTexts_(std::move(other.keptTexts_)),
+      keptTextsUsed_(std::exchange(other.keptTextsUsed_, 0)) {
   other.stmt_ = nullptr;
 }
 
@@ -118,6 +123,8 @@ Statement& Statement::operator=(Statement&& other) noexcept {
     stmt_ = other.stmt_;
     sql_ = std::move(other.sql_);
     slot_ = other.slot_;
+    keptTexts_ = std::move(other.keptTexts_);
+    keptTextsUsed_ = std::exchange(other.keptTextsUsed_, 0);
     other.stmt_ = nullptr;
   }
   return *this;
@@ -138,7 +145,16 @@ void Statement::Release() noexcept {
   }
   if (stmt_ != nullptr) sqlite3_finalize(stmt_);
   stmt_ = nullptr;
+  keptTextsUsed_ = 0;
   connection_.reset();
+}
+
+char* Statement::KeptTextRoom(qsizetype size) {
+  if (size > kKeptTextRoom - keptTextsUsed_) return nullptr;
+  if (!keptTexts_) keptTexts_ = std::make_unique_for_overwrite<char[]>(kKeptTextRoom);
+  char* room = keptTexts_.get() + keptTextsUsed_;
+  keptTextsUsed_ += size;
+  return room;
 }
 
 void Statement::Check(int rc) const {
@@ -176,9 +192,15 @@ void Statement::BindText(int index, QStringView value) {
   auto* stmt = Usable(stmt_, connection_, sql_);
   // Nearly every text the feed writes is short and ASCII: bound as UTF-8 (the file's encoding), SQLite
   // stores it without converting it from UTF-16 into a buffer of its own first.
-  char ascii[kShortText];
-  if (CopyShortAscii(value, ascii))
-    return CheckBind(sqlite3_bind_text(stmt, index, ascii, int(value.size()), SQLITE_TRANSIENT), index);
+  if (value.size() <= kShortText) {
+    char* const kept = KeptTextRoom(value.size());
+    char local[kShortText];
+    char* const ascii = kept != nullptr ? kept : local;
+    if (CopyShortAscii(value, ascii)) {
+      return CheckBind(sqlite3_bind_text(stmt, index, ascii, int(value.size()), kept ? SQLITE_STATIC : SQLITE_TRANSIENT),
+                       index);
+    }
+  }
   const int bytes = ToBindLength(value.size() * 2);
   // A null view would bind NULL; an empty text must stay an empty text.
   const void* data = value.isNull() ? u"" : static_cast<const void*>(value.utf16());
@@ -189,6 +211,10 @@ void Statement::BindLatin1(int index, QByteArrayView value) {
   auto* stmt = Usable(stmt_, connection_, sql_);
   if (IsAscii(value)) {
     const char* data = value.isNull() ? "" : value.data();
+    if (char* const kept = value.size() <= kShortText ? KeptTextRoom(value.size()) : nullptr) {
+      std::memcpy(kept, data, size_t(value.size()));
+      return CheckBind(sqlite3_bind_text(stmt, index, kept, int(value.size()), SQLITE_STATIC), index);
+    }
     CheckBind(sqlite3_bind_text(stmt, index, data, ToBindLength(value.size()), SQLITE_TRANSIENT), index);
   } else {
     BindText(index, QString::fromLatin1(value));
@@ -275,7 +301,10 @@ void Statement::Execute() {
 
 void Statement::Reset() { sqlite3_reset(Usable(stmt_, connection_, sql_)); }
 
-void Statement::ClearBindings() { sqlite3_clear_bindings(Usable(stmt_, connection_, sql_)); }
+void Statement::ClearBindings() {
+  sqlite3_clear_bindings(Usable(stmt_, connection_, sql_));
+  keptTextsUsed_ = 0;
+}
 
 int Statement::ColumnCount() const { return sqlite3_column_count(Usable(stmt_, connection_, sql_)); }
 

@@ -117,11 +117,18 @@ class Statement {
   void Release() noexcept;
   void CheckBind(int rc, int index) const;
   void Check(int rc) const;
+  // Room for `size` bytes of a bound text that stays where it is until the bindings are cleared;
+  // null when the room is used up.
+  char* KeptTextRoom(qsizetype size);
 
   std::shared_ptr<DatabaseConnection> connection_;
   sqlite3_stmt* stmt_ = nullptr;
   QString sql_;
   int slot_ = -1;  // the CachedSql's slot it was prepared from, -1 for a plain text
+  // Short texts bound since the bindings were last cleared: SQLite reads them here instead of copying
+  // each into a buffer of its own, allocated at the bind and freed at the next.
+  std::unique_ptr<char[]> keptTexts_;
+  qsizetype keptTextsUsed_ = 0;
 };
 
 class Database {

@@ -223,6 +223,35 @@ TEST_F(DatabaseTest, TypedAndVariantBindsRoundTrip) {
   EXPECT_EQ(blob.ColumnText(1), "blob");
 }
 
+// A statement keeps the short texts bound to it until its bindings are cleared: texts that are gone by
+// the time it runs, a statement moved after its binds and more texts than it keeps room for all store
+// what was bound.
+TEST_F(DatabaseTest, BoundTextsAreStoredAsBoundWhateverBecomesOfTheirSource) {
+  Statement insert = db_.Prepare("INSERT INTO Session (SessionCode, Number, Laps) VALUES (?1, ?2, ?3)");
+  const int rows = 60;
+  for (int row = 0; row < rows; ++row) {
+    insert.BindText(1, QStringLiteral("R%1").arg(row));
+    insert.BindLatin1(2, QByteArray(30, char('a' + row % 26)));
+    insert.BindInt64(3, row);
+    Statement moved = std::move(insert);
+    moved.Execute();
+    insert = std::move(moved);
+  }
+  insert.ClearBindings();
+  insert.BindText(1, QStringLiteral("after clearing"));
+  insert.Execute();
+
+  Statement select = db_.Prepare("SELECT SessionCode, Number FROM Session ORDER BY IDX");
+  for (int row = 0; row < rows; ++row) {
+    ASSERT_TRUE(select.Step());
+    EXPECT_EQ(select.ColumnText(0), QStringLiteral("R%1").arg(row));
+    EXPECT_EQ(select.ColumnText(1), QString(30, QChar(u'a' + row % 26)));
+  }
+  ASSERT_TRUE(select.Step());
+  EXPECT_EQ(select.ColumnText(0), QStringLiteral("after clearing"));
+  EXPECT_TRUE(select.IsNull(1));
+}
+
 TEST_F(DatabaseTest, PreparedStatementsComeBackFromTheCache) {
   InsertThreeLapsThroughOneStatement(
       db_, [this] { return db_.Prepare("INSERT INTO Session (Number, Laps) VALUES (?1, ?2)"); });
