@@ -641,7 +641,7 @@ struct TCompetitorInfo {
   int32_t GreenFlagStops = 0;
   int32_t PushToPass = 0;
   int32_t Marker = 0;
-  TLapList LapTimes;    // indexed by lap number
+  TLapList LapTimes;          // indexed by lap number
   TSortedLapList SortedLaps;  // LapTimes sorted by LapTime ascending
   QList<TSectionTimes> PitStopTimes;
   TLapTimes FastLapData;

@@ -197,7 +197,8 @@ class SortedLapsUpdate {
       qsizetype hole = start;
       for (qsizetype from = placeOfLap[size_t(keys[size_t(hole)].lap)]; from != start;
            from = placeOfLap[size_t(keys[size_t(hole)].lap)]) {
-        std::memcpy(static_cast<void*>(&records[hole]), static_cast<void*>(&records[from]), sizeof(TLapTimes));
+        std::memcpy(static_cast<void*>(&records[hole]), static_cast<void*>(&records[from]),
+                    sizeof(TLapTimes));
         places[hole] = places[from];
         hole = from;
       }
@@ -293,12 +294,14 @@ void TSortedLapList::Update(const TLapList& laps, qsizetype firstWritten) {
 std::optional<TSortedLapAfter> TSortedLapList::AfterFirstNotBelow(int64_t time) const {
   const qsizetype size = laps_.size();
   if (!due_) {
-    const qsizetype place = AfterFirstNotBelowIn(size, time, [this](qsizetype p) { return laps_.at(p).LapTime; });
+    const qsizetype place =
+        AfterFirstNotBelowIn(size, time, [this](qsizetype p) { return laps_.at(p).LapTime; });
     if (place >= size) return std::nullopt;
     return TSortedLapAfter{laps_.at(place).Lap, laps_.at(place).LapTime};
   }
   SortedLapKeysAhead sorted(times_);
-  const qsizetype place = AfterFirstNotBelowIn(size, time, [&sorted](qsizetype p) { return sorted.At(p).lapTime; });
+  const qsizetype place =
+      AfterFirstNotBelowIn(size, time, [&sorted](qsizetype p) { return sorted.At(p).lapTime; });
   if (place >= size) return std::nullopt;
   const LapKey& key = sorted.At(place);
   for (qsizetype held = 0; held < places_.size(); ++held) {

@@ -30,8 +30,9 @@ const QStringList& SectionLogKey() {
 }
 
 QStringList SectionLogColumnNames() {
-  return {"SessionCode", "Number", "Driver", "TransponderID", "Section", "ElapsedTime", "TOD", "SectionTime",
-          "Lap", "TrackStatus", "Status", "GapOnTrack", "PriorCar", "LapStatus", "TireType", "OT_Status"};
+  return {"SessionCode", "Number",      "Driver",   "TransponderID", "Section", "ElapsedTime",
+          "TOD",         "SectionTime", "Lap",      "TrackStatus",   "Status",  "GapOnTrack",
+          "PriorCar",    "LapStatus",   "TireType", "OT_Status"};
 }
 
 const ColumnsOf& SectionLogColumns() {
@@ -78,7 +79,8 @@ struct FoundSectionLogRow {
 };
 
 std::optional<FoundSectionLogRow> FindSectionLogRow(Database& db, const SectionLogRow& row) {
-  static const ColumnsOf key(QStringLiteral("SectionLog"), SectionLogKey(), {}, {QStringLiteral("ElapsedTime")});
+  static const ColumnsOf key(QStringLiteral("SectionLog"), SectionLogKey(), {},
+                             {QStringLiteral("ElapsedTime")});
   Statement s = key.FirstRow(db);
   key.Text(s, 1, row.SessionCode);
   key.Text(s, 2, row.Number);

@@ -69,7 +69,8 @@ bool IsAscii(QByteArrayView bytes) {
   return true;
 }
 
-// Texts up to this length that are plain ASCII are bound as UTF-8 from a buffer on the stack.
+// Texts up to this length that are plain ASCII are bound as UTF-8, from the statement's kept texts
+// while they have room, else from a buffer on the stack that SQLite copies.
 constexpr qsizetype kShortText = 256;
 // What a statement keeps of the short texts bound to it: a row's texts fit.
 constexpr qsizetype kKeptTextRoom = 1024;
@@ -197,8 +198,9 @@ void Statement::BindText(int index, QStringView value) {
     char local[kShortText];
     char* const ascii = kept != nullptr ? kept : local;
     if (CopyShortAscii(value, ascii)) {
-      return CheckBind(sqlite3_bind_text(stmt, index, ascii, int(value.size()), kept ? SQLITE_STATIC : SQLITE_TRANSIENT),
-                       index);
+      return CheckBind(
+          sqlite3_bind_text(stmt, index, ascii, int(value.size()), kept ? SQLITE_STATIC : SQLITE_TRANSIENT),
+          index);
     }
   }
   const int bytes = ToBindLength(value.size() * 2);

@@ -99,13 +99,17 @@ TEST(SortLaps, ACarSortedAgainAfterChangesAsAFirstSort) {
       {"a new lap tying another", append(90500)},
       {"a lap that kept its place written",
        [](TLapList& laps) { laps[2].TrackStatus = QStringLiteral("Y"); }},
-      {"laps that moved", [](TLapList& laps) {
+      {"laps that moved",
+       [](TLapList& laps) {
          laps[6].LapTime = 0;
          laps[1].LapTime = 85000;
          laps[4].Sections.append(TSectionTimes{});
        }},
       {"laps taken back", [](TLapList& laps) { laps.resize(4); }},
-      {"every lap replaced", [](TLapList& laps) { laps = CarWithLaps({0, 70000, 71000}).LapTimes; }},
+      {"every lap replaced",
+       [](TLapList& laps) {
+         laps = CarWithLaps({0, 70000, 71000}).LapTimes;
+       }},
   };
   // The sort is taken when the list is read: the first sort is either read before the change or
   // never, and the second one is brought from either.
@@ -148,8 +152,8 @@ TEST(SortLaps, TheLapAfterTheFirstNotFasterIsTheWholeSortsWithoutTakingIt) {
         TCompetitorInfo due = car;
         SortCarLaps(due);
         const std::optional<TSortedLapAfter> after = due.SortedLaps.AfterFirstNotBelow(time);
-        const std::string name = std::to_string(size) + " laps over " + std::to_string(spread) +
-                                 ", after " + std::to_string(time);
+        const std::string name =
+            std::to_string(size) + " laps over " + std::to_string(spread) + ", after " + std::to_string(time);
         ASSERT_EQ(after.has_value(), place < size) << name;
         if (!after) continue;
         EXPECT_EQ(after->Lap, sorted.at(place).Lap) << name;
