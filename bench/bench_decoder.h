@@ -51,21 +51,23 @@ class BenchDecoder {
     if (withDatabase_) SessionDatabase.Begin();
     while (buffer_.size() > 4 && decoder_.ProcessMessage(buffer_) != pmNoMessage) {
     }
-    if (!withDatabase_) return;
-    const double start = ThreadSeconds();
-    SessionDatabase.Commit();
-    commitSeconds_ += ThreadSeconds() - start;
-    int current = 0;
-    int highWater = 0;
-    sqlite3_db_status(SessionDatabase.Handle(), SQLITE_DBSTATUS_CACHE_WRITE, &current, &highWater, 1);
-    pagesWritten_ += current;
-    ++commits_;
+    if (withDatabase_) SessionDatabase.Commit();
   }
 
-  // The processor time the drains' commits took so far.
-  double CommitSeconds() const { return commitSeconds_; }
-  // The database pages the commits wrote into the log, on average per commit.
-  double PagesPerCommit() const { return commits_ > 0 ? double(pagesWritten_) / double(commits_) : 0; }
+  // Waits until the database's writing thread has written every row handed to it.
+  void Settle() const {
+    if (withDatabase_) SessionDatabase.Settle();
+  }
+  // The processor time the database's writing thread took so far.
+  double WriterSeconds() const { return withDatabase_ ? SessionDatabase.BackgroundWriteSeconds() : 0; }
+  // The database pages written into the log so far.
+  int64_t PagesWritten() const {
+    if (!withDatabase_) return 0;
+    int current = 0;
+    int highWater = 0;
+    sqlite3_db_status(SessionDatabase.Handle(), SQLITE_DBSTATUS_CACHE_WRITE, &current, &highWater, 0);
+    return current;
+  }
   // The size of the session file and its log now, in megabytes.
   double FileMegabytes() const {
     const QString file = SessionDatabase.FileName();
@@ -77,9 +79,6 @@ class BenchDecoder {
   QTemporaryDir dir_;
   TKastrow decoder_;
   QByteArray buffer_;
-  double commitSeconds_ = 0;
-  int64_t pagesWritten_ = 0;
-  int64_t commits_ = 0;
 };
 
 }  // namespace tarvik

@@ -153,6 +153,7 @@ void BM_DecodeRace(benchmark::State& state) {
 
       const auto start = std::chrono::steady_clock::now();
       for (const QByteArray& drain : Drains(feed)) decoder.Drain(drain);
+      decoder.Settle();
       decodeSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
       state.PauseTiming();

@@ -1,12 +1,14 @@
 // A long race decoded from memory, timed over each tenth of its messages: 60 cars and 600 laps on the
 // simulated oval (about 730,000 messages), without the database (the "Disable DB" option) and with it
 // at a live race's drains (50 messages) and at a replay's or a catch-up's (5,000). The cost of a
-// message must not grow with the race: "last/first" compares the last tenth with the first, and
-// "db share" is what the database adds to the decode without it (measured in the same run), "commit
-// share" the part of it that the drains' commits take, "pages/commit" the database pages a commit
-// writes into the log on average and "file MB" the session file with its log at the end. Costs are
+// message must not grow with the race: "last/first" compares the last tenth with the first. Costs are
 // the decoding thread's processor time, so that other work on a loaded machine does not count, and
-// each tenth's is the least of three decodes. "peak MB" is the largest resident set during the
+// each tenth's is the least of three decodes. The database's rows are written by a thread of its own:
+// "db share" is what the database adds to the decoding thread's time without it (measured in the same
+// run), "writer share" the writing thread's processor time against that same time, "db wall share"
+// what the database adds to the wall-clock time of the whole decode, up to the last row written (the
+// least of three), "log MB" what the commits wrote into the log and "file MB" the session file with
+// its log at the end. "peak MB" is the largest resident set during the
 // decode, "start MB" the resident set before it (the session's text in memory) and "decode MB" the
 // difference: what the decoded model holds at its peak.
 #include <benchmark/benchmark.h>
@@ -14,6 +16,7 @@
 
 #include <QFile>
 #include <array>
+#include <chrono>
 #include <cstring>
 
 #include "bench_decoder.h"
@@ -86,7 +89,9 @@ double ResidentMegabytes(const char* field) {
   return 0;
 }
 
-double secondsWithoutDatabase = 0;  // the run without the database, for the database's share
+// The run without the database, for the database's shares.
+double secondsWithoutDatabase = 0;
+double wallSecondsWithoutDatabase = 0;
 
 // What one decode of the race measured.
 struct DecodeRun {
@@ -94,8 +99,9 @@ struct DecodeRun {
   std::array<int64_t, kTenths> messages{};
   double peak = 0;
   double before = 0;
-  double commitSeconds = 0;
-  double pagesPerCommit = 0;
+  double wallSeconds = 0;    // the whole decode, up to the last row written
+  double writerSeconds = 0;  // the database's writing thread
+  double logMegabytes = 0;
   double fileMegabytes = 0;
 };
 
@@ -105,6 +111,7 @@ DecodeRun DecodeOnce(const Drains& drains, bool withDatabase) {
   run.before = ResidentMegabytes("VmRSS:");
   BenchDecoder decoder(withDatabase);
   int64_t decoded = 0;
+  const auto wallStart = std::chrono::steady_clock::now();
   for (qsizetype i = 0; i < drains.texts.size(); ++i) {
     const int tenth = int(std::min<int64_t>(kTenths - 1, decoded * kTenths / drains.total));
     const double start = ThreadSeconds();
@@ -113,14 +120,17 @@ DecodeRun DecodeOnce(const Drains& drains, bool withDatabase) {
     run.messages[tenth] += drains.messages.at(i);
     decoded += drains.messages.at(i);
   }
+  decoder.Settle();
+  run.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
   run.peak = ResidentMegabytes("VmHWM:");
-  run.commitSeconds = decoder.CommitSeconds();
-  run.pagesPerCommit = decoder.PagesPerCommit();
+  run.writerSeconds = decoder.WriterSeconds();
+  run.logMegabytes = double(decoder.PagesWritten()) * 1024.0 / (1 << 20);
   run.fileMegabytes = decoder.FileMegabytes();
   return run;
 }
 
-// The race is decoded kRepeats times and each tenth keeps its least cost (the commits theirs): on a
+// The race is decoded kRepeats times and each tenth keeps its least cost (the wall-clock time and the
+// writing thread theirs): on a
 // shared machine a tenth is only ever slowed by other work, so the least is the closest to its own
 // cost, and one slowed tenth no longer decides "last/first". The memory figures are the first
 // decode's, made from a fresh process's heap.
@@ -138,7 +148,8 @@ void BM_DecodeLongRaceTenths(benchmark::State& state) {
         continue;
       }
       for (int t = 0; t < kTenths; ++t) best.seconds[t] = std::min(best.seconds[t], run.seconds[t]);
-      best.commitSeconds = std::min(best.commitSeconds, run.commitSeconds);
+      best.wallSeconds = std::min(best.wallSeconds, run.wallSeconds);
+      best.writerSeconds = std::min(best.writerSeconds, run.writerSeconds);
     }
   }
   const std::array<double, kTenths>& seconds = best.seconds;
@@ -155,11 +166,15 @@ void BM_DecodeLongRaceTenths(benchmark::State& state) {
   state.counters["peak MB"] = best.peak;
   state.counters["start MB"] = best.before;
   state.counters["decode MB"] = best.peak - best.before;
-  if (!withDatabase) secondsWithoutDatabase = total;
+  if (!withDatabase) {
+    secondsWithoutDatabase = total;
+    wallSecondsWithoutDatabase = best.wallSeconds;
+  }
   if (withDatabase && secondsWithoutDatabase > 0) {
     state.counters["db share"] = total / secondsWithoutDatabase - 1;
-    state.counters["commit share"] = best.commitSeconds / secondsWithoutDatabase;
-    state.counters["pages/commit"] = best.pagesPerCommit;
+    state.counters["writer share"] = best.writerSeconds / secondsWithoutDatabase;
+    state.counters["db wall share"] = best.wallSeconds / wallSecondsWithoutDatabase - 1;
+    state.counters["log MB"] = best.logMegabytes;
     state.counters["file MB"] = best.fileMegabytes;
   }
 }

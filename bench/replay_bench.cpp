@@ -40,6 +40,7 @@ double ReplaySeconds(TKastrow& decoder, const QString& log) {
   const auto start = std::chrono::steady_clock::now();
   player.Play();
   while (player.Playing()) player.Step();  // every step asks for the next at once at top speed
+  SessionDatabase.Settle();                // the replay is over once every row is written
   return Seconds(start);
 }
 
@@ -70,6 +71,7 @@ void BM_ReplayRace(benchmark::State& state) {
       BenchDecoder decode(withDatabase);
       const auto start = std::chrono::steady_clock::now();
       for (const QByteArray& drain : RaceDrains()) decode.Drain(drain);
+      decode.Settle();
       decodeSeconds += Seconds(start);
     }
     state.ResumeTiming();

@@ -40,7 +40,7 @@ QStringList CommonColumnNames() {
           "GreenFlagStops", "PushToPass",  "TireType",      "TimeStamp"};
 }
 
-void BindCommonColumns(ColumnBinder& row, const CompletedLapStep& step) {
+void BindCommonColumns(CapturedRow& row, const CompletedLapStep& step) {
   const TCompletedLapMessage& m = step.Message;
   const TCompetitorInfo& car = step.Car();
   row.Text(step.SessionCode).Text(QString::fromLatin1(m.Number)).Int(m.TransponderID).Int(car.Rank);
@@ -60,7 +60,7 @@ QStringList WeatherColumnNames() {
           "WindDirection", "WindChill", "DewPoint", "HeatIndex"};
 }
 
-void BindWeatherColumns(ColumnBinder& row, const TLapTimes& lap) {
+void BindWeatherColumns(CapturedRow& row, const TLapTimes& lap) {
   row.Real(lap.TrackTemp).Real(lap.AmbTemp).Real(lap.Humidity).Real(lap.Pressure).Real(lap.WindSpeed);
   row.Text(lap.WindDirection).Real(lap.WindChill).Real(lap.DewPoint).Real(lap.HeatIndex);
 }
@@ -93,7 +93,7 @@ const ColumnsOf& SessionColumns(bool withLap) {
   return withLap ? lap : common;
 }
 
-void BindSessionRow(ColumnBinder& row, const CompletedLapStep& step) {
+void BindSessionRow(CapturedRow& row, const CompletedLapStep& step) {
   BindCommonColumns(row, step);
   if (!step.HasLap()) return;
   const TLapTimes& lap = std::as_const(step.Car().LapTimes)[step.L()];
@@ -101,26 +101,40 @@ void BindSessionRow(ColumnBinder& row, const CompletedLapStep& step) {
   BindWeatherColumns(row, lap);
 }
 
-// The car's first Session row (in row order) of this session and transponder, or nothing.
-std::optional<int64_t> FindSessionRow(const CompletedLapStep& step) {
-  static const ColumnsOf key(SessionName(), {"SessionCode", "Number", "TransponderID"});
-  Statement find = key.FirstRow(SessionDatabase);
-  ColumnBinder(key, find)
-      .Text(LiveSessionInfo.SessionCode)
-      .Text(QString::fromLatin1(step.Message.Number))
-      .Int(step.Message.TransponderID);
+// The car's first Session row (in row order) of the session, number and transponder in `key`, or
+// nothing.
+std::optional<int64_t> FindSessionRow(const CapturedRow& key) {
+  static const ColumnsOf columns(SessionName(), {"SessionCode", "Number", "TransponderID"});
+  Statement find = columns.FirstRow(SessionDatabase);
+  ColumnBinder binder(columns, find);
+  key.BindTo(binder);
   if (!find.Step()) return std::nullopt;
   return find.ColumnInt64(0);
 }
 
+// A lap row that cannot be written counts as a decoding error; the model keeps the lap.
+std::function<void()> CountLostRow(const CompletedLapStep& step) {
+  return [&decoder = step.Decoder] { ++decoder.ErrorCount; };
+}
+
 void WriteSessionRow(const CompletedLapStep& step) {
   const ColumnsOf& columns = SessionColumns(step.HasLap());
-  const std::optional<int64_t> rowId = FindSessionRow(step);
-  Statement write = rowId ? columns.Update(SessionDatabase) : columns.Insert(SessionDatabase);
-  ColumnBinder row(columns, write);
+  CapturedRow key;
+  key.Text(LiveSessionInfo.SessionCode)
+      .Text(QString::fromLatin1(step.Message.Number))
+      .Int(step.Message.TransponderID);
+  CapturedRow row;
   BindSessionRow(row, step);
-  if (rowId) write.BindInt64(row.Next(), *rowId);
-  write.Execute();
+  SessionDatabase.Defer(
+      [&columns, key = std::move(key), row = std::move(row)] {
+        const std::optional<int64_t> rowId = FindSessionRow(key);
+        Statement write = rowId ? columns.Update(SessionDatabase) : columns.Insert(SessionDatabase);
+        ColumnBinder binder(columns, write);
+        row.BindTo(binder);
+        if (rowId) write.BindInt64(binder.Next(), *rowId);
+        write.Execute();
+      },
+      CountLostRow(step));
 }
 
 // The SessionLog row's columns: the shared ones and the car's gap columns, then the lap's leader lap,
@@ -143,8 +157,7 @@ const ColumnsOf& SessionLogColumns(bool withLap, bool withLapBefore) {
 void WriteSessionLogRow(const CompletedLapStep& step) {
   const TCompetitorInfo& car = step.Car();
   const ColumnsOf& columns = SessionLogColumns(step.HasLap(), step.HasLap() && step.L() > 0);
-  Statement insert = columns.Insert(SessionDatabase);
-  ColumnBinder row(columns, insert);
+  CapturedRow row;
   BindCommonColumns(row, step);
   row.Text(car.Driver).Int(car.GapOnTrack).Text(car.PriorCar).Int(car.MinimumGap).Int(car.MinGapOnStraights);
   if (step.HasLap()) {
@@ -153,7 +166,14 @@ void WriteSessionLogRow(const CompletedLapStep& step) {
     if (step.L() > 0) row.Int(car.LapTimes.at(step.L() - 1).PushToPass - lap.PushToPass);
     BindWeatherColumns(row, lap);
   }
-  insert.Execute();
+  SessionDatabase.Defer(
+      [&columns, row = std::move(row)] {
+        Statement insert = columns.Insert(SessionDatabase);
+        ColumnBinder binder(columns, insert);
+        row.BindTo(binder);
+        insert.Execute();
+      },
+      CountLostRow(step));
 }
 
 }  // namespace

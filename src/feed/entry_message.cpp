@@ -57,9 +57,12 @@ bool UpdateDriver(TCompetitorInfo& car) {
   return changed;
 }
 
+// Hands the car's Competitors row to the database's writing thread; `onFailure` follows a row that
+// cannot be written.
 void WriteCompetitorRow(const QByteArray& sessionCode, const QByteArray& number, int32_t transponder,
                         const DriverName& name, std::optional<int32_t> startPosition,
-                        const QList<QString>& entry, const TCompetitorInfo& car) {
+                        const QList<QString>& entry, const TCompetitorInfo& car,
+                        std::function<void()> onFailure) {
   const qsizetype n = entry.size() - 1;
   RowValues row;
   row.Set("ShortName", name.ShortName);
@@ -72,10 +75,14 @@ void WriteCompetitorRow(const QByteArray& sessionCode, const QByteArray& number,
   if (n > kMakerField) row.Set("Chassis", entry[kMakerField]);
   if (n > kTeamField) row.Set("TeamName", entry[kTeamField]);
   if (n > kEngineField - 1) row.Set("Engine", entry[kEngineField]);
-  UpsertRow(SessionDatabase, QStringLiteral("Competitors"),
-            {QStringLiteral("SessionCode"), QStringLiteral("Number"), QStringLiteral("TransponderID")},
-            {QString::fromLatin1(sessionCode), QString::fromLatin1(number), transponder}, row.Columns,
-            row.Values);
+  const QVariantList key{QString::fromLatin1(sessionCode), QString::fromLatin1(number), transponder};
+  SessionDatabase.Defer(
+      [key, row = std::move(row)] {
+        UpsertRow(SessionDatabase, QStringLiteral("Competitors"),
+                  {QStringLiteral("SessionCode"), QStringLiteral("Number"), QStringLiteral("TransponderID")},
+                  key, row.Columns, row.Values);
+      },
+      std::move(onFailure));
 }
 
 }  // namespace
@@ -121,11 +128,9 @@ void TKastrow::ProcessEntry(const QByteArray& message) {
   if (!car.Class.isEmpty()) car.ClassNr = FindOrAddClass(car.Class, true);
 
   if (!SessionRowsWanted(CompetitorsTable)) return;
-  try {
-    WriteCompetitorRow(sessionCode, number, transponder, split, startPosition, entry, car);
-  } catch (const DatabaseError&) {
-    ++ErrorCount;  // the row is lost, the car and its driver change are not
-  }
+  // A row that cannot be written is lost, the car and its driver change are not.
+  WriteCompetitorRow(sessionCode, number, transponder, split, startPosition, entry, car,
+                     [this] { ++ErrorCount; });
   if (driverChanged) ApplyDriverChange(car);
 }
 

@@ -69,15 +69,17 @@ void WriteFlagTimesRow(const TFlagInfo& period, bool newRow, bool withLeader) {
     columns.append(QStringLiteral("Leader"));
     values.append(period.Leader);
   }
-  if (!newRow) {
-    const QVariant last = LastFlagTimesRow();
-    if (!last.isNull()) {
-      UpsertRow(SessionDatabase, QStringLiteral("FlagTimes"), {QStringLiteral("IDX")}, {last}, columns,
-                values);
-      return;
+  SessionDatabase.Defer([newRow, columns, values] {
+    if (!newRow) {
+      const QVariant last = LastFlagTimesRow();
+      if (!last.isNull()) {
+        UpsertRow(SessionDatabase, QStringLiteral("FlagTimes"), {QStringLiteral("IDX")}, {last}, columns,
+                  values);
+        return;
+      }
     }
-  }
-  InsertRow(SessionDatabase, QStringLiteral("FlagTimes"), columns, values);
+    InsertRow(SessionDatabase, QStringLiteral("FlagTimes"), columns, values);
+  });
 }
 
 }  // namespace tarvik

@@ -18,20 +18,26 @@ void TKastrow::ProcessInvalidLap(const QByteArray& message) {
   const QByteArray transponder = fields.Next();
   const QByteArray elapsed = fields.Next();
   if (action != "N" || !SessionRowsWanted(SessionLogTable)) return;
+  QVariantList key;
   try {
-    // The row is keyed as the completed-lap message wrote it, session code included; the first such
-    // row is marked.
-    SessionDatabase.Execute(
-        QStringLiteral("UPDATE SessionLog SET Status='Invalidated' WHERE rowid=(SELECT rowid FROM SessionLog "
-                       "WHERE SessionCode=? AND Number=? AND ElapsedTime=? AND TransponderID=? "
-                       "ORDER BY rowid LIMIT 1)"),
-        {RowSessionCode(session), number, qint64{ParseNumber(elapsed, true)},
-         ParseNumber(transponder, true)});
+    key = {RowSessionCode(session), number, qint64{ParseNumber(elapsed, true)},
+           ParseNumber(transponder, true)};
   } catch (const FeedNumberError&) {
     ++ErrorCount;
-  } catch (const DatabaseError&) {
-    ++ErrorCount;
+    return;
   }
+  // The row is keyed as the completed-lap message wrote it, session code included; the first such row
+  // is marked.
+  SessionDatabase.Defer(
+      [key] {
+        SessionDatabase.Execute(
+            QStringLiteral(
+                "UPDATE SessionLog SET Status='Invalidated' WHERE rowid=(SELECT rowid FROM "
+                "SessionLog WHERE SessionCode=? AND Number=? AND ElapsedTime=? AND TransponderID=? "
+                "ORDER BY rowid LIMIT 1)"),
+            key);
+      },
+      [this] { ++ErrorCount; });
 }
 
 }  // namespace tarvik

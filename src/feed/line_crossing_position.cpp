@@ -202,31 +202,28 @@ bool WriteCrossingRow(const LineCrossingStep& step) {
   if (!SessionRowsWanted(LineCrossingLogTable)) return false;
   const TCompetitorInfo& car = step.Car();
   const TCrossingInfo& c = step.Crossing;
-  try {
-    LineCrossingLogRow row;
-    row.SessionCode = step.SessionCode;
-    row.Number = car.Number;
-    row.TransponderID = step.Message.TransponderID;
-    row.Driver = car.Driver;
-    row.TimeLine = step.Line;
-    row.Source = c.LineField;
-    row.ElapsedTime = step.Elapsed;
-    row.TOD = c.TOD;
-    row.TrackStatus = c.TrackStatus;
-    row.CrossingStatus = c.CrossingStatus;
-    row.Lap = step.F;
-    row.LeaderLap = LeaderLapAt(step);
-    row.OT_Event = car.OT_Event;
-    row.OT_Remain = car.PushToPass;
-    row.GapOnTrack = car.GapOnTrack;
-    row.PriorCar = car.PriorCar;
-    row.TimeToLine = car.TimeIntoLap;
-    row.QTimeToLine = car.TimeIntoLap + car.QTime;
-    row.TimeStamp = Now();
-    AppendLineCrossingLogRow(SessionDatabase, row);
-  } catch (const DatabaseError&) {
-    // A crossing whose log row fails is still kept in the model.
-  }
+  LineCrossingLogRow row;
+  row.SessionCode = step.SessionCode;
+  row.Number = car.Number;
+  row.TransponderID = step.Message.TransponderID;
+  row.Driver = car.Driver;
+  row.TimeLine = step.Line;
+  row.Source = c.LineField;
+  row.ElapsedTime = step.Elapsed;
+  row.TOD = c.TOD;
+  row.TrackStatus = c.TrackStatus;
+  row.CrossingStatus = c.CrossingStatus;
+  row.Lap = step.F;
+  row.LeaderLap = LeaderLapAt(step);
+  row.OT_Event = car.OT_Event;
+  row.OT_Remain = car.PushToPass;
+  row.GapOnTrack = car.GapOnTrack;
+  row.PriorCar = car.PriorCar;
+  row.TimeToLine = car.TimeIntoLap;
+  row.QTimeToLine = car.TimeIntoLap + car.QTime;
+  row.TimeStamp = Now();
+  // A crossing whose log row fails is still kept in the model.
+  SessionDatabase.Defer([row = std::move(row)] { AppendLineCrossingLogRow(SessionDatabase, row); }, [] {});
   return true;
 }
 

@@ -269,11 +269,8 @@ void WriteSectionLogRow(const TCompetitorInfo& car, const SectionMessage& m) {
   row.LapStatus = car.LapStatus;
   row.TireType = car.TireType;
   row.OT_Status = car.OT_Status;
-  try {
-    UpsertSectionLogRow(SessionDatabase, row);
-  } catch (const DatabaseError&) {
-    // A row that cannot be written is lost; the model keeps the section.
-  }
+  // A row that cannot be written is lost; the model keeps the section.
+  SessionDatabase.Defer([row = std::move(row)] { UpsertSectionLogRow(SessionDatabase, row); }, [] {});
 }
 
 }  // namespace

@@ -75,4 +75,15 @@ void ColumnsOf::Values(Statement& statement, const QVariantList& values) const {
   }
 }
 
+void CapturedRow::BindTo(ColumnBinder& binder) const {
+  for (const std::variant<QString, int64_t, double>& value : values_) {
+    if (const QString* text = std::get_if<QString>(&value))
+      binder.Text(*text);
+    else if (const int64_t* number = std::get_if<int64_t>(&value))
+      binder.Int(*number);
+    else
+      binder.Real(std::get<double>(value));
+  }
+}
+
 }  // namespace tarvik

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <variant>
 #include <vector>
 
 #include "platform/database.h"
@@ -66,6 +67,29 @@ class ColumnBinder {
   const ColumnsOf& columns_;
   Statement& statement_;
   int next_ = 1;
+};
+
+// A row's values taken now, in column order as a ColumnBinder takes them, and bound later (on the
+// database's writing thread) to a statement over the same columns.
+class CapturedRow {
+ public:
+  CapturedRow& Text(const QString& value) {
+    values_.emplace_back(value);
+    return *this;
+  }
+  CapturedRow& Int(int64_t value) {
+    values_.emplace_back(value);
+    return *this;
+  }
+  CapturedRow& Real(double value) {
+    values_.emplace_back(value);
+    return *this;
+  }
+  // Binds every value taken, in their order.
+  void BindTo(ColumnBinder& binder) const;
+
+ private:
+  std::vector<std::variant<QString, int64_t, double>> values_;
 };
 
 }  // namespace tarvik

@@ -100,12 +100,9 @@ void WriteSectionRow(const TCompetitorInfo& car, SectionLogRow row) {
   row.LapStatus = car.LapStatus;
   row.TireType = car.TireType;
   row.OT_Status = car.OT_Status;
-  try {
-    AppendSectionLogRow(SessionDatabase, row);
-  } catch (const DatabaseError&) {
-    // A lost log row must not stop the crossing; the decoder's status names the car.
-    DecoderResultText = car.Number;
-  }
+  // A lost log row must not stop the crossing; the decoder's status names the car.
+  SessionDatabase.Defer([row = std::move(row)] { AppendSectionLogRow(SessionDatabase, row); },
+                        [number = car.Number] { DecoderResultText = number; });
 }
 
 // The section time between two times of day, across midnight when the end is the smaller.

@@ -233,6 +233,8 @@ void OpenSessionDatabase(const QString& fileName, bool emptyTables) {
     }
     SessionTables()[i]->Open(SessionDatabase, defs[i].Name);
   }
+  // The feed's log rows are written beside the decoding, which then never waits for SQLite.
+  SessionDatabase.WriteInBackground();
   CreateMissingTable(WeatherDatabase, WeatherTableDef(), inMemory);
   WeatherTable.Open(WeatherDatabase, WeatherTableDef().Name);
   TrackData.Complete = false;

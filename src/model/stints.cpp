@@ -36,11 +36,31 @@ const QString& StintsName() {
   return name;
 }
 
+// What a Stints row takes of its car and session, copied when the row is handed to the database's
+// writing thread.
+struct StintRowCar {
+  explicit StintRowCar(const TCompetitorInfo& car)
+      : SessionCode(LiveSessionInfo.SessionCode),
+        Number(car.Number),
+        Class(car.Class),
+        TransponderID(car.TransponderID),
+        CurrentLap(car.CurrentLap),
+        TrackStatus(car.TrackStatus),
+        Active(car.Status == u"Active") {}
+  QString SessionCode;
+  QString Number;
+  QString Class;
+  int32_t TransponderID;
+  int32_t CurrentLap;
+  QString TrackStatus;
+  bool Active;
+};
+
 // The id of the car's first Stints row (in row order) whose `moreKeys` equal `moreValues`, or nothing.
-std::optional<int64_t> FindStintRow(const TCompetitorInfo& car, const QStringList& moreKeys,
+std::optional<int64_t> FindStintRow(const StintRowCar& car, const QStringList& moreKeys,
                                     const QVariantList& moreValues) {
   return FirstRowId(SessionDatabase, StintsName(), QStringList{"SessionCode", "Number"} + moreKeys,
-                    QVariantList{LiveSessionInfo.SessionCode, car.Number} + moreValues);
+                    QVariantList{car.SessionCode, car.Number} + moreValues);
 }
 
 // Writes the columns over the Stints row `rowId`, or appends a row with them when there is none.
@@ -51,8 +71,8 @@ void WriteStintRow(std::optional<int64_t> rowId, const RowValues& row) {
     InsertRow(SessionDatabase, StintsName(), row.Columns, row.Values);
 }
 
-void SetStartColumns(RowValues& row, const TCompetitorInfo& car, const TStint& stint, int32_t transponder) {
-  row.Set("SessionCode", LiveSessionInfo.SessionCode);
+void SetStartColumns(RowValues& row, const StintRowCar& car, const TStint& stint, int32_t transponder) {
+  row.Set("SessionCode", car.SessionCode);
   row.Set("Number", car.Number);
   row.Set("Class", car.Class);
   row.Set("TransponderID", transponder);
@@ -138,7 +158,7 @@ void StoreStats(TStint& stint, const TStintLapStats& stats) {
   stint.FastestLapTime = ToSeconds(double(stats.fastest));
 }
 
-void WriteStartedRow(const TCompetitorInfo& car, const TStint& stint) {
+void WriteStartedRow(const StintRowCar& car, const TStint& stint) {
   if (stint.StartLap > 0) {
     if (const std::optional<int64_t> running = FindStintRow(car, {"EndLap"}, {QVariant()})) {
       RowValues ended;
@@ -158,7 +178,7 @@ void WriteStartedRow(const TCompetitorInfo& car, const TStint& stint) {
   WriteStintRow(std::nullopt, row);
 }
 
-void WriteUpdatedRow(const TCompetitorInfo& car, const TStint& stint, int32_t keyLap) {
+void WriteUpdatedRow(const StintRowCar& car, const TStint& stint, int32_t keyLap) {
   const int32_t transponder = stint.TransponderID > 0 ? stint.TransponderID : car.TransponderID;
   RowValues row;
   if (const std::optional<int64_t> running =
@@ -182,14 +202,14 @@ void WriteUpdatedRow(const TCompetitorInfo& car, const TStint& stint, int32_t ke
 
 // Whether the completed stint is written over `rowId`, the car's first row of the stint's start lap (a
 // row that already has an end).
-bool CompletesRowOfStartLap(const TCompetitorInfo& car, const TStint& stint, int64_t rowId) {
-  if (car.Status == u"Active") return true;
+bool CompletesRowOfStartLap(const StintRowCar& car, const TStint& stint, int64_t rowId) {
+  if (car.Active) return true;
   const QVariant rowEndLap =
       SessionDatabase.QueryValue(QStringLiteral("SELECT EndLap FROM Stints WHERE rowid=?1"), {qint64(rowId)});
   return !rowEndLap.isNull() && rowEndLap.toLongLong() < stint.EndLap;
 }
 
-void WriteCompletedRow(const TCompetitorInfo& car, const TStint& stint) {
+void WriteCompletedRow(const StintRowCar& car, const TStint& stint) {
   std::optional<int64_t> found = FindStintRow(car, {"StartLap", "EndLap"}, {stint.StartLap, QVariant()});
   if (!found) {
     found = FindStintRow(car, {"StartLap"}, {stint.StartLap});
@@ -206,6 +226,12 @@ void WriteCompletedRow(const TCompetitorInfo& car, const TStint& stint) {
   SetStartColumns(row, car, stint, car.TransponderID);
   SetEndColumns(row, stint);
   WriteStintRow(std::nullopt, row);
+}
+
+// Hands the car's stint row to the database's writing thread, with copies of what it is written from.
+template <typename Writer, typename... Extra>
+void DeferStintRow(Writer writer, const TCompetitorInfo& car, const TStint& stint, Extra... extra) {
+  SessionDatabase.Defer([writer, row = StintRowCar(car), stint, extra...] { writer(row, stint, extra...); });
 }
 
 }  // namespace
@@ -235,7 +261,7 @@ int32_t StartStint(TCompetitorInfo& car, int32_t elapsedTime, int32_t lap, TDate
   stint.StartLap = lap >= 0 ? lap : car.CurrentLap;
   car.Stints.append(stint);
   UpdateStintStats(car);
-  if (TableReady()) WriteStartedRow(car, car.Stints.last());
+  if (TableReady()) DeferStintRow(WriteStartedRow, car, car.Stints.last());
   return int32_t(car.Stints.size()) - 1;
 }
 
@@ -260,7 +286,7 @@ void UpdateStint(TCompetitorInfo& car, const QString& driverName, int32_t stintI
   if (startTOD > 0) stint.StartTOD = startTOD;
   stint.TireType = car.TireType;
   UpdateStintStats(car);
-  if (TableReady()) WriteUpdatedRow(car, car.Stints[index], keyLap);
+  if (TableReady()) DeferStintRow(WriteUpdatedRow, car, car.Stints[index], keyLap);
 }
 
 void CompleteStint(TCompetitorInfo& car, int32_t endTime, int32_t endLap, TDateTime endTOD, int32_t endRank,
@@ -295,7 +321,7 @@ void CompleteStint(TCompetitorInfo& car, int32_t endTime, int32_t endLap, TDateT
     }
   }
   UpdateStintStats(car);
-  if (TableReady()) WriteCompletedRow(car, car.Stints[index]);
+  if (TableReady()) DeferStintRow(WriteCompletedRow, car, car.Stints[index]);
 }
 
 void UpdateStintStats(TCompetitorInfo& car) {
@@ -332,8 +358,9 @@ void SaveStints(bool emptyFirst) {
     if (emptyFirst)
       SessionDatabase.Execute(QStringLiteral("DELETE FROM Stints WHERE SessionCode IS ?1"),
                               {LiveSessionInfo.SessionCode});
-    for (const TCompetitorInfo& car : Competitors) {
-      for (const TStint& stint : car.Stints) {
+    for (const TCompetitorInfo& competitor : Competitors) {
+      const StintRowCar car(competitor);
+      for (const TStint& stint : competitor.Stints) {
         RowValues row;
         SetStartColumns(row, car, stint, car.TransponderID);
         if (Running(stint))

@@ -10,6 +10,7 @@
 #include <limits>
 #include <utility>
 
+#include "platform/background_writer.h"
 #include "platform/commit_page_cache.h"
 #include "platform/date_time.h"
 #include "platform/gathered_log_writes.h"
@@ -20,6 +21,8 @@ namespace tarvik {
 // A statement cache entry is kept per SQL text; a few idle copies cover the rare re-entrant use.
 constexpr int kIdleStatementsPerSql = 4;
 constexpr int kBusyTimeoutMs = 2000;
+// Writes that may wait for the writing thread: a few drains of a replay.
+constexpr size_t kBackgroundQueueLimit = 20000;
 
 struct DatabaseConnection {
   sqlite3* db = nullptr;
@@ -34,8 +37,15 @@ struct DatabaseConnection {
   }
   std::unique_ptr<WalCheckpointer> checkpointer;
   std::function<void(const QString&)> onCheckpointError;
+  std::unique_ptr<BackgroundWriter> writer;
+
+  // Waits for the writes handed to the writing thread, so that the caller may use the connection.
+  void Settle() const {
+    if (writer) writer->Settle();
+  }
 
   void Close() noexcept {
+    writer.reset();
     // First: its connection must be gone for the close below to fold the log into the file.
     if (db != nullptr) sqlite3_wal_hook(db, nullptr, nullptr);
     checkpointer.reset();
@@ -135,6 +145,7 @@ Statement::~Statement() { Release(); }
 
 void Statement::Release() noexcept {
   if (stmt_ == nullptr) return;
+  if (connection_) connection_->Settle();
   if (connection_ && connection_->db != nullptr) {
     sqlite3_reset(stmt_);
     sqlite3_clear_bindings(stmt_);
@@ -174,6 +185,7 @@ static sqlite3_stmt* Usable(sqlite3_stmt* stmt, const std::shared_ptr<DatabaseCo
                             const QString& sql) {
   if (stmt == nullptr) throw DatabaseError(QStringLiteral("statement not prepared"), sql);
   if (!c || c->db == nullptr) throw DatabaseError(QStringLiteral("database is closed"), sql);
+  c->Settle();
   return stmt;
 }
 
@@ -321,23 +333,39 @@ int Statement::ColumnIndex(const QString& name) const {
   return -1;
 }
 
-bool Statement::IsNull(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
+void Statement::SettleReads() const {
+  if (connection_) connection_->Settle();
+}
 
-int64_t Statement::ColumnInt64(int column) const { return sqlite3_column_int64(stmt_, column); }
+bool Statement::IsNull(int column) const {
+  SettleReads();
+  return sqlite3_column_type(stmt_, column) == SQLITE_NULL;
+}
 
-double Statement::ColumnDouble(int column) const { return sqlite3_column_double(stmt_, column); }
+int64_t Statement::ColumnInt64(int column) const {
+  SettleReads();
+  return sqlite3_column_int64(stmt_, column);
+}
+
+double Statement::ColumnDouble(int column) const {
+  SettleReads();
+  return sqlite3_column_double(stmt_, column);
+}
 
 QString Statement::ColumnText(int column) const {
+  SettleReads();
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
   return QString::fromUtf8(text, sqlite3_column_bytes(stmt_, column));
 }
 
 QByteArray Statement::ColumnBlob(int column) const {
+  SettleReads();
   const auto* data = static_cast<const char*>(sqlite3_column_blob(stmt_, column));
   return QByteArray(data, sqlite3_column_bytes(stmt_, column));
 }
 
 QVariant Statement::Column(int column) const {
+  SettleReads();
   switch (sqlite3_column_type(stmt_, column)) {
     case SQLITE_INTEGER:
       return QVariant(static_cast<qint64>(ColumnInt64(column)));
@@ -359,9 +387,14 @@ Database::Database() = default;
 
 Database::~Database() { Close(); }
 
-sqlite3* Database::Handle() const { return connection_ ? connection_->db : nullptr; }
+sqlite3* Database::Handle() const {
+  if (!connection_) return nullptr;
+  connection_->Settle();
+  return connection_->db;
+}
 
-bool Database::IsOpen() const { return Handle() != nullptr; }
+// Only Open and Close change the handle, on the caller's thread: no need to wait for the writes.
+bool Database::IsOpen() const { return connection_ && connection_->db != nullptr; }
 
 sqlite3* Database::CheckedHandle() const {
   sqlite3* db = Handle();
@@ -393,6 +426,9 @@ void Database::Open(const QString& fileName, OpenMode mode) {
     // A session file with its log indexes outgrows SQLite's default 2 MB page cache within a race;
     // pages evicted mid-drain are read back for the next index insert.
     ExecuteText("PRAGMA cache_size=-65536");
+    // The writing thread's held transactions put each joined one under a savepoint, whose journal of
+    // the pages it changes stays in memory instead of going through a temporary file.
+    ExecuteText("PRAGMA temp_store=MEMORY");
   } catch (...) {
     Close();
     throw;
@@ -461,6 +497,11 @@ QByteArray Database::Serialize() const {
 
 void Database::Close() noexcept {
   if (connection_) {
+    // Every write handed over is written, and what the writing thread holds committed is kept.
+    if (connection_->writer) connection_->writer->Stop();
+    if (joined_) {
+      sqlite3_exec(connection_->db, "ROLLBACK TO joined; RELEASE joined; COMMIT", nullptr, nullptr, nullptr);
+    }
     if (connection_->db != nullptr && !sqlite3_get_autocommit(connection_->db))
       sqlite3_exec(connection_->db, "ROLLBACK", nullptr, nullptr, nullptr);
     try {
@@ -474,6 +515,8 @@ void Database::Close() noexcept {
   fileName_.clear();
   depth_ = 0;
   rolledBack_ = false;
+  heldCommits_ = 0;
+  joined_ = false;
 }
 
 void Database::ExecuteText(const char* sql) {
@@ -576,25 +619,108 @@ void Database::ReportCheckpointError() const {
     if (connection_->onCheckpointError) connection_->onCheckpointError(*error);
 }
 
+void Database::WriteInBackground() {
+  CheckedHandle();
+  if (connection_->writer) return;
+  if (depth_ > 0) throw DatabaseError(QStringLiteral("cannot write in the background inside a transaction"));
+  connection_->writer = std::make_unique<BackgroundWriter>(kBackgroundQueueLimit, [this] { CommitHeld(); });
+}
+
+bool Database::HandsOver() const {
+  return connection_ && connection_->writer && !connection_->writer->OnWritingThread();
+}
+
+void Database::Settle() const {
+  if (connection_) connection_->Settle();
+}
+
+double Database::BackgroundWriteSeconds() const {
+  return connection_ && connection_->writer ? connection_->writer->ProcessorSeconds() : 0;
+}
+
+void Database::HandOnBackgroundFailures(bool raise) {
+  for (const std::function<void()>& followUp : connection_->writer->TakeFailureFollowUps()) followUp();
+  if (!raise) return;
+  if (const std::optional<QString> error = connection_->writer->TakeError()) throw DatabaseError(*error);
+}
+
+void Database::Defer(std::function<void()> write, std::function<void()> onFailure) {
+  if (HandsOver()) return connection_->writer->Post(std::move(write), std::move(onFailure));
+  try {
+    write();
+  } catch (const DatabaseError&) {
+    if (!onFailure) throw;
+    onFailure();
+  }
+}
+
 void Database::Begin() {
+  if (!HandsOver()) return BeginHere();
+  HandOnBackgroundFailures(false);
+  connection_->writer->Post([this] { BeginHere(); });
+}
+
+void Database::Commit() {
+  if (HandsOver()) {
+    connection_->writer->Post([this] { CommitHere(); });
+    HandOnBackgroundFailures(true);
+  } else {
+    CommitHere();
+  }
+  ReportCheckpointError();
+}
+
+void Database::Rollback() {
+  if (!HandsOver()) return RollbackHere();
+  connection_->writer->Post([this] { RollbackHere(); });
+  HandOnBackgroundFailures(false);
+}
+
+int Database::TransactionDepth() const {
+  Settle();
+  return depth_;
+}
+
+void Database::BeginHere() {
   if (depth_ == 0) {
-    // IMMEDIATE takes the write lock now, so the COMMIT cannot fail for a lock another writer holds.
-    ExecuteText("BEGIN IMMEDIATE");
+    if (heldCommits_ > 0) {
+      // Inside the transaction held open, under a savepoint that a rollback goes back to.
+      ExecuteText("SAVEPOINT joined");
+      joined_ = true;
+    } else {
+      // IMMEDIATE takes the write lock now, so the COMMIT cannot fail for a lock another writer holds.
+      ExecuteText("BEGIN IMMEDIATE");
+    }
     rolledBack_ = false;
   }
   ++depth_;
 }
 
-void Database::Commit() {
+void Database::CommitHere() {
   if (depth_ == 0) throw DatabaseError(QStringLiteral("commit without a transaction"));
   if (--depth_ > 0) return;
   sqlite3* db = CheckedHandle();
   if (rolledBack_) {
     rolledBack_ = false;
-    if (!sqlite3_get_autocommit(db)) ExecuteText("ROLLBACK");
+    if (joined_) {
+      joined_ = false;
+      ExecuteText("ROLLBACK TO joined; RELEASE joined");
+    } else if (!sqlite3_get_autocommit(db)) {
+      ExecuteText("ROLLBACK");
+    }
     throw DatabaseError(
         QStringLiteral("transaction was rolled back by a nested rollback; nothing was committed"));
   }
+  if (joined_) {
+    joined_ = false;
+    ExecuteText("RELEASE joined");
+  }
+  // A writing thread that is behind holds the transaction open for the ones queued after it.
+  if (connection_->writer && connection_->writer->Backlogged() && heldCommits_ < kHeldCommits) {
+    ++heldCommits_;
+    return;
+  }
+  heldCommits_ = 0;
   try {
     ExecuteText("COMMIT");
   } catch (...) {
@@ -602,12 +728,34 @@ void Database::Commit() {
     if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     throw;
   }
-  ReportCheckpointError();
 }
 
-void Database::Rollback() {
+void Database::CommitHeld() {
+  if (heldCommits_ == 0 || depth_ > 0) return;
+  heldCommits_ = 0;
+  sqlite3* db = CheckedHandle();
+  try {
+    ExecuteText("COMMIT");
+  } catch (...) {
+    if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
+}
+
+void Database::RollbackHere() {
   if (depth_ == 0) throw DatabaseError(QStringLiteral("rollback without a transaction"));
   --depth_;
+  if (joined_) {
+    // Only this transaction's work goes; the savepoint stays to hold what the outer levels still do,
+    // discarded at their end.
+    ExecuteText("ROLLBACK TO joined");
+    rolledBack_ = depth_ > 0;
+    if (depth_ == 0) {
+      joined_ = false;
+      ExecuteText("RELEASE joined");
+    }
+    return;
+  }
   sqlite3* db = CheckedHandle();
   if (!sqlite3_get_autocommit(db)) ExecuteText("ROLLBACK");
   if (depth_ > 0) {

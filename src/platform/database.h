@@ -117,6 +117,8 @@ class Statement {
   void Release() noexcept;
   void CheckBind(int rc, int index) const;
   void Check(int rc) const;
+  // Waits for the writes handed to the connection's writing thread before a column is read.
+  void SettleReads() const;
   // Room for `size` bytes of a bound text that stays where it is until the bindings are cleared;
   // null when the room is used up.
   char* KeptTextRoom(qsizetype size);
@@ -181,7 +183,25 @@ class Database {
   void Begin();
   void Commit();
   void Rollback();
-  int TransactionDepth() const { return depth_; }
+  int TransactionDepth() const;
+
+  // Runs this connection's deferred writes and transactions on a thread of its own (see
+  // BackgroundWriter) until Close: Defer, Begin, Commit and Rollback called on any other thread hand
+  // their work over and return; every other use of the database, its statements and its tables first
+  // waits for what was handed over. A failure of a handed-over Begin, Commit or Rollback is raised by
+  // the next Commit. While the thread is behind, the transactions it commits one after the other are
+  // held open and committed together once it has caught up (at most kHeldCommits at a time); a
+  // Rollback still undoes only its own transaction.
+  void WriteInBackground();
+  static constexpr int kHeldCommits = 100;
+  // A write that needs nothing back from the database: handed over to the writing thread when there
+  // is one, else run now. A DatabaseError it throws goes to `onFailure` (on the calling thread, later
+  // when handed over), or is raised here when there is no `onFailure`.
+  void Defer(std::function<void()> write, std::function<void()> onFailure = {});
+  // Returns once every write handed to the writing thread so far has run.
+  void Settle() const;
+  // The processor time the writing thread has taken so far; 0 without one.
+  double BackgroundWriteSeconds() const;
 
   int64_t LastInsertRowId() const;
   int64_t Changes() const;
@@ -207,10 +227,25 @@ class Database {
   void ReportCheckpointError() const;
   QStringList StringColumn(const QString& sql, const QVariantList& params) const;
 
+  // True when a transaction's work must go to the writing thread.
+  bool HandsOver() const;
+  // Runs the follow-ups of the writing thread's failed writes; with `raise`, raises its first other
+  // failure.
+  void HandOnBackgroundFailures(bool raise);
+  void BeginHere();
+  void CommitHere();
+  void RollbackHere();
+  // On the writing thread once it has caught up: commits the transactions held open.
+  void CommitHeld();
+
   std::shared_ptr<DatabaseConnection> connection_;
   QString fileName_;
   int depth_ = 0;
   bool rolledBack_ = false;
+  // The writing thread's held commits: the transaction stays open after `heldCommits_` outermost
+  // commits; `joined_` while a transaction runs inside the held one, under the savepoint "joined".
+  int heldCommits_ = 0;
+  bool joined_ = false;
 };
 
 // Rolls back on destruction unless committed.

@@ -1,0 +1,105 @@
+#include "platform/background_writer.h"
+
+#include <ctime>
+#include <stdexcept>
+#include <utility>
+
+#include "platform/database.h"
+
+namespace tarvik {
+namespace {
+
+double ThreadProcessorSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+}  // namespace
+
+BackgroundWriter::BackgroundWriter(size_t queueLimit, std::function<void()> onIdle)
+    : queueLimit_(queueLimit == 0 ? 1 : queueLimit), onIdle_(std::move(onIdle)), thread_([this] { Run(); }) {}
+
+void BackgroundWriter::Stop() {
+  if (!thread_.joinable()) return;
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_one();
+  thread_.join();
+}
+
+void BackgroundWriter::Post(std::function<void()> write, std::function<void()> onFailure) {
+  std::unique_lock lock(mutex_);
+  roomOrIdle_.wait(lock, [this] { return queue_.size() < queueLimit_; });
+  queue_.push_back({std::move(write), std::move(onFailure)});
+  unrun_.fetch_add(1, std::memory_order_relaxed);
+  outstanding_.fetch_add(1, std::memory_order_relaxed);
+  // The writing thread is woken only when it went to sleep on an empty queue.
+  if (queue_.size() == 1) wake_.notify_one();
+}
+
+void BackgroundWriter::WaitUntilIdle() {
+  std::unique_lock lock(mutex_);
+  roomOrIdle_.wait(lock, [this] { return outstanding_.load(std::memory_order_acquire) == 0; });
+}
+
+std::optional<QString> BackgroundWriter::TakeError() {
+  std::lock_guard lock(mutex_);
+  return std::exchange(error_, std::nullopt);
+}
+
+std::vector<std::function<void()>> BackgroundWriter::TakeFailureFollowUps() {
+  std::lock_guard lock(mutex_);
+  return std::exchange(followUps_, {});
+}
+
+void BackgroundWriter::RunOne(Write& write) {
+  QString failure;
+  try {
+    write.write();
+    return;
+  } catch (const DatabaseError& e) {
+    failure = e.Message();
+  } catch (const std::exception& e) {
+    failure = QString::fromLocal8Bit(e.what());
+  }
+  std::lock_guard lock(mutex_);
+  if (write.onFailure) {
+    followUps_.push_back(std::move(write.onFailure));
+  } else if (!error_) {
+    error_ = failure;
+  }
+}
+
+void BackgroundWriter::Run() {
+  for (;;) {
+    std::deque<Write> batch;
+    {
+      std::unique_lock lock(mutex_);
+      wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+      if (queue_.empty()) return;  // stopping, and every write has run
+      batch.swap(queue_);
+    }
+    roomOrIdle_.notify_all();
+    const int64_t taken = int64_t(batch.size());
+    for (Write& write : batch) {
+      unrun_.fetch_sub(1, std::memory_order_relaxed);
+      RunOne(write);
+    }
+    batch.clear();
+    if (onIdle_ && !Backlogged()) {
+      Write idle{onIdle_, {}};
+      RunOne(idle);
+    }
+    processorSeconds_.store(ThreadProcessorSeconds(), std::memory_order_relaxed);
+    {
+      std::lock_guard lock(mutex_);
+      outstanding_.fetch_sub(taken, std::memory_order_release);
+    }
+    roomOrIdle_.notify_all();
+  }
+}
+
+}  // namespace tarvik

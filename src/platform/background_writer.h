@@ -1,0 +1,79 @@
+#pragma once
+// Runs a database's writes on a thread of its own, in the order they were handed over, so that the
+// thread that decodes the feed (and draws the windows) does not wait for SQLite's index inserts and
+// commits. Any other use of the database waits first until every write handed over so far has run
+// (Settle), so that it sees the rows as if they had been written at once and never uses the
+// connection together with the writing thread.
+//
+// A write that fails throws its DatabaseError on the writing thread: the first such error is kept
+// for the owner to hand on (TakeError), and a write's own follow-up for a failure (a status text
+// naming what was lost) waits for the owner's thread (TakeFailureFollowUps).
+#include <QString>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace tarvik {
+
+class BackgroundWriter {
+ public:
+  // `queueLimit`: writes that may wait at most; Post blocks while that many wait, so that a writer
+  // that falls behind a replay holds back the decoding instead of the memory growing without end.
+  // `onIdle` runs on the writing thread whenever it has run every write handed over, before it says
+  // so to Settle.
+  explicit BackgroundWriter(size_t queueLimit, std::function<void()> onIdle = {});
+  ~BackgroundWriter() { Stop(); }
+  BackgroundWriter(const BackgroundWriter&) = delete;
+  BackgroundWriter& operator=(const BackgroundWriter&) = delete;
+
+  // Runs every write still waiting, then stops the thread. Nothing may be handed over after it.
+  void Stop();
+  // Hands a write over; `onFailure`, when given, runs on the owner's thread after the write failed.
+  void Post(std::function<void()> write, std::function<void()> onFailure = {});
+  // Returns once every write handed over so far has run (at once on the writing thread itself).
+  void Settle() {
+    if (outstanding_.load(std::memory_order_acquire) == 0 || OnWritingThread()) return;
+    WaitUntilIdle();
+  }
+  bool OnWritingThread() const { return std::this_thread::get_id() == thread_.get_id(); }
+  // True while writes handed over wait behind the one running: the writer is behind.
+  bool Backlogged() const { return unrun_.load(std::memory_order_relaxed) > 0; }
+
+  // The first failure since the last call, once.
+  std::optional<QString> TakeError();
+  // The follow-ups of the writes that failed since the last call, in their order.
+  std::vector<std::function<void()>> TakeFailureFollowUps();
+  // The processor time the writing thread has taken so far.
+  double ProcessorSeconds() const { return processorSeconds_.load(std::memory_order_relaxed); }
+
+ private:
+  struct Write {
+    std::function<void()> write;
+    std::function<void()> onFailure;
+  };
+  void Run();
+  void RunOne(Write& write);
+  void WaitUntilIdle();
+
+  const size_t queueLimit_;
+  const std::function<void()> onIdle_;
+  std::mutex mutex_;
+  std::condition_variable wake_;        // the writing thread: writes to run, or stop
+  std::condition_variable roomOrIdle_;  // Post and Settle: room in the queue, or every write run
+  std::deque<Write> queue_;
+  bool stopping_ = false;
+  std::optional<QString> error_;
+  std::vector<std::function<void()>> followUps_;
+  std::atomic<int64_t> outstanding_{0};  // handed over, and the writing thread not idle since
+  std::atomic<int64_t> unrun_{0};        // handed over and not yet started
+  std::atomic<double> processorSeconds_{0};
+  std::thread thread_;  // last: starts once everything above exists
+};
+
+}  // namespace tarvik

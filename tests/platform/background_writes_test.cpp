@@ -1,0 +1,145 @@
+// A database whose writes and transactions run on a writing thread of their own.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <QTemporaryDir>
+#include <future>
+#include <thread>
+
+#include "platform/database.h"
+
+namespace tarvik {
+namespace {
+
+class BackgroundWritesTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    file_ = dir_.filePath(QStringLiteral("session.abs"));
+    db_.Open(file_);
+    db_.Execute(QStringLiteral("CREATE TABLE Laps (Lap INTEGER)"));
+    sqlite3_commit_hook(db_.Handle(), CountCommit, &commits_);
+    db_.WriteInBackground();
+  }
+
+  static int CountCommit(void* commits) {
+    ++*static_cast<int*>(commits);
+    return 0;
+  }
+
+  // The writing thread waits at this write until Release: everything handed over after it queues up,
+  // as behind a replay's backlog.
+  void HoldTheWriter() {
+    db_.Defer([released = released_.get_future().share()] { released.wait(); });
+  }
+  void Release() { released_.set_value(); }
+
+  void Insert(int lap) {
+    db_.Defer([this, lap] { db_.Execute(QStringLiteral("INSERT INTO Laps VALUES (?1)"), {lap}); });
+  }
+  // One drain: its laps in a transaction of their own.
+  void Drain(std::initializer_list<int> laps) {
+    db_.Begin();
+    for (int lap : laps) Insert(lap);
+    db_.Commit();
+  }
+
+  QList<int> Laps() {
+    QList<int> laps;
+    Statement rows = db_.Prepare(QStringLiteral("SELECT Lap FROM Laps ORDER BY rowid"));
+    while (rows.Step()) laps.append(int(rows.ColumnInt64(0)));
+    return laps;
+  }
+
+  QTemporaryDir dir_;
+  QString file_;
+  Database db_;
+  int commits_ = 0;
+  std::promise<void> released_;
+};
+
+TEST_F(BackgroundWritesTest, AWriteHandedOverRunsLaterAndEveryReadWaitsForIt) {
+  HoldTheWriter();
+  std::atomic<bool> written{false};
+  db_.Defer([this, &written] {
+    db_.Execute(QStringLiteral("INSERT INTO Laps VALUES (7)"));
+    written = true;
+  });
+  EXPECT_FALSE(written);  // Defer returned before the write ran
+  Release();
+  EXPECT_EQ(Laps(), QList<int>{7});
+  EXPECT_TRUE(written);
+  EXPECT_EQ(db_.TransactionDepth(), 0);
+}
+
+TEST_F(BackgroundWritesTest, DrainsQueuedBehindTheWriterAreCommittedTogether) {
+  HoldTheWriter();
+  for (int drain = 0; drain < 10; ++drain) Drain({drain * 2, drain * 2 + 1});
+  const int before = commits_;
+  Release();
+  db_.Settle();
+  EXPECT_EQ(commits_ - before, 1);
+  EXPECT_EQ(Laps().size(), 20);
+  EXPECT_EQ(db_.TransactionDepth(), 0);
+  // A drain the writer is not behind on is committed on its own at once.
+  Drain({99});
+  db_.Settle();
+  EXPECT_EQ(commits_ - before, 2);
+}
+
+TEST_F(BackgroundWritesTest, ARollbackInsideHeldDrainsUndoesOnlyItsOwnTransaction) {
+  HoldTheWriter();
+  Drain({1});
+  db_.Begin();
+  Insert(2);
+  db_.Rollback();
+  Drain({3});
+  // A nested rollback discards its whole transaction; the drains held before it stay.
+  db_.Begin();
+  db_.Begin();
+  Insert(4);
+  db_.Rollback();
+  Insert(5);
+  db_.Commit();
+  Release();
+  db_.Settle();
+  EXPECT_EQ(Laps(), (QList<int>{1, 3}));
+  // The failed commit of the nested rollback is raised by the next commit handed over.
+  db_.Begin();
+  Insert(6);
+  EXPECT_THROW(db_.Commit(), DatabaseError);
+  EXPECT_EQ(Laps(), (QList<int>{1, 3, 6}));
+}
+
+TEST_F(BackgroundWritesTest, AFailedWritesFollowUpRunsOnTheCallersThreadAtTheNextTransaction) {
+  const std::thread::id caller = std::this_thread::get_id();
+  std::thread::id followedUpOn;
+  db_.Defer([this] { db_.Execute(QStringLiteral("INSERT INTO NoSuchTable VALUES (1)")); },
+            [&followedUpOn] { followedUpOn = std::this_thread::get_id(); });
+  db_.Settle();
+  EXPECT_EQ(followedUpOn, std::thread::id());
+  db_.Begin();
+  EXPECT_EQ(followedUpOn, caller);
+  // Without a follow-up, the failure is raised by the next commit.
+  db_.Defer([this] { db_.Execute(QStringLiteral("INSERT INTO NoSuchTable VALUES (1)")); });
+  Insert(8);
+  db_.Settle();
+  EXPECT_THROW(db_.Commit(), DatabaseError);
+  EXPECT_EQ(Laps(), QList<int>{8});
+}
+
+TEST_F(BackgroundWritesTest, ClosingWritesEverythingHandedOverAndKeepsHeldDrains) {
+  HoldTheWriter();
+  Drain({1, 2});
+  Drain({3});
+  db_.Begin();  // a transaction still open at the close is rolled back, the held drains are not
+  Insert(4);
+  Release();
+  db_.Close();
+  Database reopened;
+  reopened.Open(file_, Database::OpenMode::kOpenExisting);
+  EXPECT_EQ(reopened.QueryValue(QStringLiteral("SELECT group_concat(Lap) FROM Laps")).toString(), u"1,2,3");
+}
+
+}  // namespace
+}  // namespace tarvik
