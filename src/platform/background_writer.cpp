@@ -31,7 +31,9 @@ void BackgroundWriter::Stop() {
 }
 
 void BackgroundWriter::Post(std::function<void()> write, std::function<void()> onFailure) {
+  std::vector<std::deque<Write>> finished;  // freed here, after the lock
   std::unique_lock lock(mutex_);
+  finished.swap(finished_);
   roomOrIdle_.wait(lock, [this] { return queue_.size() < queueLimit_; });
   queue_.push_back({std::move(write), std::move(onFailure)});
   unrun_.fetch_add(1, std::memory_order_relaxed);
@@ -88,7 +90,6 @@ void BackgroundWriter::Run() {
       unrun_.fetch_sub(1, std::memory_order_relaxed);
       RunOne(write);
     }
-    batch.clear();
     if (onIdle_ && !Backlogged()) {
       Write idle{onIdle_, {}};
       RunOne(idle);
@@ -97,6 +98,7 @@ void BackgroundWriter::Run() {
     {
       std::lock_guard lock(mutex_);
       outstanding_.fetch_sub(taken, std::memory_order_release);
+      finished_.push_back(std::move(batch));
     }
     roomOrIdle_.notify_all();
   }

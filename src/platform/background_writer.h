@@ -70,6 +70,9 @@ class BackgroundWriter {
   bool stopping_ = false;
   std::optional<QString> error_;
   std::vector<std::function<void()>> followUps_;
+  // Writes that have run, with what they captured: freed by the next Post, on the thread that
+  // allocated them, where the allocator does not have to hand the memory back across threads.
+  std::vector<std::deque<Write>> finished_;
   std::atomic<int64_t> outstanding_{0};  // handed over, and the writing thread not idle since
   std::atomic<int64_t> unrun_{0};        // handed over and not yet started
   std::atomic<double> processorSeconds_{0};
