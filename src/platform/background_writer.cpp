@@ -17,6 +17,8 @@ double ThreadProcessorSeconds() {
 
 }  // namespace
 
+thread_local const BackgroundWriter* BackgroundWriter::runningWrites = nullptr;
+
 BackgroundWriter::BackgroundWriter(size_t queueLimit, std::function<void()> onIdle)
     : queueLimit_(queueLimit == 0 ? 1 : queueLimit), onIdle_(std::move(onIdle)), thread_([this] { Run(); }) {}
 
@@ -38,13 +40,15 @@ void BackgroundWriter::Post(std::function<void()> write, std::function<void()> o
   queue_.push_back({std::move(write), std::move(onFailure)});
   unrun_.fetch_add(1, std::memory_order_relaxed);
   outstanding_.fetch_add(1, std::memory_order_relaxed);
-  // The writing thread is woken only when it went to sleep on an empty queue.
-  if (queue_.size() == 1) wake_.notify_one();
+  if (queue_.size() == kWakeAfter) wake_.notify_one();
 }
 
-void BackgroundWriter::WaitUntilIdle() {
-  std::unique_lock lock(mutex_);
-  roomOrIdle_.wait(lock, [this] { return outstanding_.load(std::memory_order_acquire) == 0; });
+void BackgroundWriter::Wake() {
+  {
+    std::lock_guard lock(mutex_);
+    if (queue_.empty()) return;
+  }
+  wake_.notify_one();
 }
 
 std::optional<QString> BackgroundWriter::TakeError() {
@@ -75,30 +79,61 @@ void BackgroundWriter::RunOne(Write& write) {
   }
 }
 
+std::deque<BackgroundWriter::Write> BackgroundWriter::TakeBatch() {
+  std::deque<Write> batch;
+  batch.swap(queue_);
+  running_ = true;
+  return batch;
+}
+
+void BackgroundWriter::RunBatch(std::deque<Write>& batch) {
+  const BackgroundWriter* const outer = std::exchange(runningWrites, this);
+  for (Write& write : batch) {
+    unrun_.fetch_sub(1, std::memory_order_relaxed);
+    RunOne(write);
+  }
+  if (onIdle_ && !Backlogged()) {
+    Write idle{onIdle_, {}};
+    RunOne(idle);
+  }
+  runningWrites = outer;
+}
+
+void BackgroundWriter::EndBatch(std::deque<Write>&& batch) {
+  outstanding_.fetch_sub(int64_t(batch.size()), std::memory_order_release);
+  finished_.push_back(std::move(batch));
+  running_ = false;
+}
+
+void BackgroundWriter::WaitUntilIdle() {
+  std::unique_lock lock(mutex_);
+  // Writes the writing thread has not taken yet run here at once, instead of waiting for it to wake.
+  if (!running_ && !queue_.empty()) {
+    std::deque<Write> batch = TakeBatch();
+    lock.unlock();
+    RunBatch(batch);
+    lock.lock();
+    EndBatch(std::move(batch));
+  }
+  roomOrIdle_.notify_all();
+  roomOrIdle_.wait(lock, [this] { return outstanding_.load(std::memory_order_acquire) == 0; });
+}
+
 void BackgroundWriter::Run() {
   for (;;) {
     std::deque<Write> batch;
     {
       std::unique_lock lock(mutex_);
-      wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+      wake_.wait(lock, [this] { return stopping_ || (!queue_.empty() && !running_); });
       if (queue_.empty()) return;  // stopping, and every write has run
-      batch.swap(queue_);
+      batch = TakeBatch();
     }
     roomOrIdle_.notify_all();
-    const int64_t taken = int64_t(batch.size());
-    for (Write& write : batch) {
-      unrun_.fetch_sub(1, std::memory_order_relaxed);
-      RunOne(write);
-    }
-    if (onIdle_ && !Backlogged()) {
-      Write idle{onIdle_, {}};
-      RunOne(idle);
-    }
+    RunBatch(batch);
     processorSeconds_.store(ThreadProcessorSeconds(), std::memory_order_relaxed);
     {
       std::lock_guard lock(mutex_);
-      outstanding_.fetch_sub(taken, std::memory_order_release);
-      finished_.push_back(std::move(batch));
+      EndBatch(std::move(batch));
     }
     roomOrIdle_.notify_all();
   }

@@ -34,14 +34,21 @@ class BackgroundWriter {
 
   // Runs every write still waiting, then stops the thread. Nothing may be handed over after it.
   void Stop();
-  // Hands a write over; `onFailure`, when given, runs on the owner's thread after the write failed.
+  // Hands a write over; `onFailure`, when given, runs on the owner's thread after the write failed. The
+  // writing thread is woken once kWakeAfter writes wait, or by Wake: a caller that reads the database
+  // soon after a write (Settle) then mostly runs it itself instead of waiting for the thread to wake.
   void Post(std::function<void()> write, std::function<void()> onFailure = {});
-  // Returns once every write handed over so far has run (at once on the writing thread itself).
+  static constexpr size_t kWakeAfter = 64;
+  // Wakes the writing thread for the writes waiting.
+  void Wake();
+  // Returns once every write handed over so far has run (at once on the writing thread itself). Writes
+  // the writing thread has not taken yet run on the caller's thread.
   void Settle() {
     if (outstanding_.load(std::memory_order_acquire) == 0 || OnWritingThread()) return;
     WaitUntilIdle();
   }
-  bool OnWritingThread() const { return std::this_thread::get_id() == thread_.get_id(); }
+  // True on the writing thread, and on a thread that runs writes in Settle while it runs them.
+  bool OnWritingThread() const { return runningWrites == this; }
   // True while writes handed over wait behind the one running: the writer is behind.
   bool Backlogged() const { return unrun_.load(std::memory_order_relaxed) > 0; }
 
@@ -60,6 +67,14 @@ class BackgroundWriter {
   void Run();
   void RunOne(Write& write);
   void WaitUntilIdle();
+  // Under the lock: the writes waiting, to run by the caller.
+  std::deque<Write> TakeBatch();
+  void RunBatch(std::deque<Write>& batch);
+  // Under the lock: the batch has run.
+  void EndBatch(std::deque<Write>&& batch);
+
+  // The writer whose writes the thread is running now, if any.
+  static thread_local const BackgroundWriter* runningWrites;
 
   const size_t queueLimit_;
   const std::function<void()> onIdle_;
@@ -68,6 +83,7 @@ class BackgroundWriter {
   std::condition_variable roomOrIdle_;  // Post and Settle: room in the queue, or every write run
   std::deque<Write> queue_;
   bool stopping_ = false;
+  bool running_ = false;  // a batch of writes is being run
   std::optional<QString> error_;
   std::vector<std::function<void()>> followUps_;
   // Writes that have run, with what they captured: freed by the next Post, on the thread that

@@ -517,6 +517,7 @@ void Database::Close() noexcept {
   rolledBack_ = false;
   heldCommits_ = 0;
   joined_ = false;
+  handedOverDepth_ = 0;
 }
 
 void Database::ExecuteText(const char* sql) {
@@ -644,8 +645,15 @@ void Database::HandOnBackgroundFailures(bool raise) {
   if (const std::optional<QString> error = connection_->writer->TakeError()) throw DatabaseError(*error);
 }
 
+void Database::WakeWriterOutsideTransactions() {
+  if (handedOverDepth_ == 0) connection_->writer->Wake();
+}
+
 void Database::Defer(std::function<void()> write, std::function<void()> onFailure) {
-  if (HandsOver()) return connection_->writer->Post(std::move(write), std::move(onFailure));
+  if (HandsOver()) {
+    connection_->writer->Post(std::move(write), std::move(onFailure));
+    return WakeWriterOutsideTransactions();
+  }
   try {
     write();
   } catch (const DatabaseError&) {
@@ -658,11 +666,14 @@ void Database::Begin() {
   if (!HandsOver()) return BeginHere();
   HandOnBackgroundFailures(false);
   connection_->writer->Post([this] { BeginHere(); });
+  ++handedOverDepth_;
 }
 
 void Database::Commit() {
   if (HandsOver()) {
     connection_->writer->Post([this] { CommitHere(); });
+    handedOverDepth_ = std::max(0, handedOverDepth_ - 1);
+    WakeWriterOutsideTransactions();
     HandOnBackgroundFailures(true);
   } else {
     CommitHere();
@@ -673,6 +684,8 @@ void Database::Commit() {
 void Database::Rollback() {
   if (!HandsOver()) return RollbackHere();
   connection_->writer->Post([this] { RollbackHere(); });
+  handedOverDepth_ = std::max(0, handedOverDepth_ - 1);
+  WakeWriterOutsideTransactions();
   HandOnBackgroundFailures(false);
 }
 

@@ -229,6 +229,8 @@ class Database {
 
   // True when a transaction's work must go to the writing thread.
   bool HandsOver() const;
+  // Wakes the writing thread for what was handed over, once no transaction handed over is open.
+  void WakeWriterOutsideTransactions();
   // Runs the follow-ups of the writing thread's failed writes; with `raise`, raises its first other
   // failure.
   void HandOnBackgroundFailures(bool raise);
@@ -242,6 +244,7 @@ class Database {
   QString fileName_;
   int depth_ = 0;
   bool rolledBack_ = false;
+  int handedOverDepth_ = 0;  // the transactions handed over and not yet ended, on the caller's side
   // The writing thread's held commits: the transaction stays open after `heldCommits_` outermost
   // commits; `joined_` while a transaction runs inside the held one, under the savepoint "joined".
   int heldCommits_ = 0;
