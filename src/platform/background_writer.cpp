@@ -91,6 +91,7 @@ void BackgroundWriter::RunBatch(std::deque<Write>& batch) {
   for (Write& write : batch) {
     unrun_.fetch_sub(1, std::memory_order_relaxed);
     RunOne(write);
+    writesRun_.fetch_add(1, std::memory_order_relaxed);
   }
   if (onIdle_ && !Backlogged()) {
     Write idle{onIdle_, {}};

@@ -56,6 +56,8 @@ class BackgroundWriter {
   std::optional<QString> TakeError();
   // The follow-ups of the writes that failed since the last call, in their order.
   std::vector<std::function<void()>> TakeFailureFollowUps();
+  // The writes run so far.
+  int64_t WritesRun() const { return writesRun_.load(std::memory_order_relaxed); }
   // The processor time the writing thread has taken so far.
   double ProcessorSeconds() const { return processorSeconds_.load(std::memory_order_relaxed); }
 
@@ -92,6 +94,7 @@ class BackgroundWriter {
   std::atomic<int64_t> outstanding_{0};  // handed over, and the writing thread not idle since
   std::atomic<int64_t> unrun_{0};        // handed over and not yet started
   std::atomic<double> processorSeconds_{0};
+  std::atomic<int64_t> writesRun_{0};
   std::thread thread_;  // last: starts once everything above exists
 };
 

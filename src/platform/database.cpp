@@ -518,6 +518,7 @@ void Database::Close() noexcept {
   heldCommits_ = 0;
   joined_ = false;
   handedOverDepth_ = 0;
+  writesAtCommit_ = 0;
 }
 
 void Database::ExecuteText(const char* sql) {
@@ -729,11 +730,18 @@ void Database::CommitHere() {
     ExecuteText("RELEASE joined");
   }
   // A writing thread that is behind holds the transaction open for the ones queued after it.
-  if (connection_->writer && connection_->writer->Backlogged() && heldCommits_ < kHeldCommits) {
+  if (BackgroundWriter* writer = connection_->writer.get();
+      writer != nullptr && writer->Backlogged() && writer->WritesRun() - writesAtCommit_ < kHeldWrites) {
     ++heldCommits_;
     return;
   }
+  CommitNow();
+}
+
+void Database::CommitNow() {
   heldCommits_ = 0;
+  if (connection_->writer) writesAtCommit_ = connection_->writer->WritesRun();
+  sqlite3* db = CheckedHandle();
   try {
     ExecuteText("COMMIT");
   } catch (...) {
@@ -744,15 +752,7 @@ void Database::CommitHere() {
 }
 
 void Database::CommitHeld() {
-  if (heldCommits_ == 0 || depth_ > 0) return;
-  heldCommits_ = 0;
-  sqlite3* db = CheckedHandle();
-  try {
-    ExecuteText("COMMIT");
-  } catch (...) {
-    if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-    throw;
-  }
+  if (heldCommits_ > 0 && depth_ == 0) CommitNow();
 }
 
 void Database::RollbackHere() {

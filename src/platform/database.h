@@ -190,10 +190,10 @@ class Database {
   // their work over and return; every other use of the database, its statements and its tables first
   // waits for what was handed over. A failure of a handed-over Begin, Commit or Rollback is raised by
   // the next Commit. While the thread is behind, the transactions it commits one after the other are
-  // held open and committed together once it has caught up (at most kHeldCommits at a time); a
-  // Rollback still undoes only its own transaction.
+  // held open and committed together once it has caught up or kHeldWrites writes have run since the
+  // last commit (as many as a replay's drain holds); a Rollback still undoes only its own transaction.
   void WriteInBackground();
-  static constexpr int kHeldCommits = 100;
+  static constexpr int64_t kHeldWrites = 5000;
   // A write that needs nothing back from the database: handed over to the writing thread when there
   // is one, else run now. A DatabaseError it throws goes to `onFailure` (on the calling thread, later
   // when handed over), or is raised here when there is no `onFailure`.
@@ -237,6 +237,7 @@ class Database {
   void BeginHere();
   void CommitHere();
   void RollbackHere();
+  void CommitNow();
   // On the writing thread once it has caught up: commits the transactions held open.
   void CommitHeld();
 
@@ -248,6 +249,7 @@ class Database {
   // The writing thread's held commits: the transaction stays open after `heldCommits_` outermost
   // commits; `joined_` while a transaction runs inside the held one, under the savepoint "joined".
   int heldCommits_ = 0;
+  int64_t writesAtCommit_ = 0;  // the writing thread's writes run at the last commit
   bool joined_ = false;
 };
 

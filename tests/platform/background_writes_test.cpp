@@ -87,6 +87,23 @@ TEST_F(BackgroundWritesTest, DrainsQueuedBehindTheWriterAreCommittedTogether) {
   EXPECT_EQ(commits_ - before, 2);
 }
 
+TEST_F(BackgroundWritesTest, HeldDrainsAreCommittedOnceAReplayDrainsWorthOfWritesHasRun) {
+  HoldTheWriter();
+  constexpr int kDrains = 60;
+  constexpr int kLapsPerDrain = 100;  // 6,000 writes: more than one commit holds
+  static_assert(kDrains * kLapsPerDrain > Database::kHeldWrites);
+  for (int drain = 0; drain < kDrains; ++drain) {
+    db_.Begin();
+    for (int lap = 0; lap < kLapsPerDrain; ++lap) Insert(drain * kLapsPerDrain + lap);
+    db_.Commit();
+  }
+  const int before = commits_;
+  Release();
+  db_.Settle();
+  EXPECT_EQ(commits_ - before, 2);
+  EXPECT_EQ(Laps().size(), kDrains * kLapsPerDrain);
+}
+
 TEST_F(BackgroundWritesTest, ARollbackInsideHeldDrainsUndoesOnlyItsOwnTransaction) {
   HoldTheWriter();
   Drain({1});
