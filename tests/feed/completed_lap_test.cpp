@@ -351,7 +351,7 @@ TEST_F(CompletedLapTest, WholeLapSection) {
   lap.Name = "LAP";
   TrackData.SectionList = {TSectionData{}, lap};
   LiveSessionInfo.StartTime = 1000;
-  Car();  // no car yet: added by the message
+  ASSERT_TRUE(Competitors.isEmpty());  // the car is added by the message
   Process(CLapN(2, 60 * kSecond));
   const TSectionTimes& s = Competitors[0].LapTimes[2].Sections[1];
   EXPECT_TRUE(TrackData.SectionList[1].Active);
