@@ -37,15 +37,20 @@ struct DatabaseConnection {
   }
   std::unique_ptr<WalCheckpointer> checkpointer;
   std::function<void(const QString&)> onCheckpointError;
-  std::unique_ptr<BackgroundWriter> writer;
+  // The writing thread, when the connection has one: owned here, and published for the threads that
+  // use the connection once it is made.
+  std::unique_ptr<BackgroundWriter> ownedWriter;
+  std::atomic<BackgroundWriter*> writer{nullptr};
 
+  BackgroundWriter* Writer() const { return writer.load(std::memory_order_acquire); }
   // Waits for the writes handed to the writing thread, so that the caller may use the connection.
   void Settle() const {
-    if (writer) writer->Settle();
+    if (BackgroundWriter* w = Writer()) w->Settle();
   }
 
   void Close() noexcept {
-    writer.reset();
+    writer.store(nullptr, std::memory_order_release);
+    ownedWriter.reset();
     // First: its connection must be gone for the close below to fold the log into the file.
     if (db != nullptr) sqlite3_wal_hook(db, nullptr, nullptr);
     checkpointer.reset();
@@ -498,7 +503,7 @@ QByteArray Database::Serialize() const {
 void Database::Close() noexcept {
   if (connection_) {
     // Every write handed over is written, and what the writing thread holds committed is kept.
-    if (connection_->writer) connection_->writer->Stop();
+    if (BackgroundWriter* writer = connection_->Writer()) writer->Stop();
     if (joined_) {
       sqlite3_exec(connection_->db, "ROLLBACK TO joined; RELEASE joined; COMMIT", nullptr, nullptr, nullptr);
     }
@@ -623,13 +628,17 @@ void Database::ReportCheckpointError() const {
 
 void Database::WriteInBackground() {
   CheckedHandle();
-  if (connection_->writer) return;
+  if (connection_->Writer() != nullptr) return;
   if (depth_ > 0) throw DatabaseError(QStringLiteral("cannot write in the background inside a transaction"));
-  connection_->writer = std::make_unique<BackgroundWriter>(kBackgroundQueueLimit, [this] { CommitHeld(); });
+  connection_->ownedWriter =
+      std::make_unique<BackgroundWriter>(kBackgroundQueueLimit, [this] { CommitHeld(); });
+  connection_->writer.store(connection_->ownedWriter.get(), std::memory_order_release);
 }
 
 bool Database::HandsOver() const {
-  return connection_ && connection_->writer && !connection_->writer->OnWritingThread();
+  if (!connection_) return false;
+  const BackgroundWriter* writer = connection_->Writer();
+  return writer != nullptr && !writer->OnWritingThread();
 }
 
 void Database::Settle() const {
@@ -637,22 +646,23 @@ void Database::Settle() const {
 }
 
 double Database::BackgroundWriteSeconds() const {
-  return connection_ && connection_->writer ? connection_->writer->ProcessorSeconds() : 0;
+  const BackgroundWriter* writer = connection_ ? connection_->Writer() : nullptr;
+  return writer != nullptr ? writer->ProcessorSeconds() : 0;
 }
 
 void Database::HandOnBackgroundFailures(bool raise) {
-  for (const std::function<void()>& followUp : connection_->writer->TakeFailureFollowUps()) followUp();
+  for (const std::function<void()>& followUp : connection_->Writer()->TakeFailureFollowUps()) followUp();
   if (!raise) return;
-  if (const std::optional<QString> error = connection_->writer->TakeError()) throw DatabaseError(*error);
+  if (const std::optional<QString> error = connection_->Writer()->TakeError()) throw DatabaseError(*error);
 }
 
 void Database::WakeWriterOutsideTransactions() {
-  if (handedOverDepth_ == 0) connection_->writer->Wake();
+  if (handedOverDepth_ == 0) connection_->Writer()->Wake();
 }
 
 void Database::Defer(std::function<void()> write, std::function<void()> onFailure) {
   if (HandsOver()) {
-    connection_->writer->Post(std::move(write), std::move(onFailure));
+    connection_->Writer()->Post(std::move(write), std::move(onFailure));
     return WakeWriterOutsideTransactions();
   }
   try {
@@ -666,13 +676,13 @@ void Database::Defer(std::function<void()> write, std::function<void()> onFailur
 void Database::Begin() {
   if (!HandsOver()) return BeginHere();
   HandOnBackgroundFailures(false);
-  connection_->writer->Post([this] { BeginHere(); });
+  connection_->Writer()->Post([this] { BeginHere(); });
   ++handedOverDepth_;
 }
 
 void Database::Commit() {
   if (HandsOver()) {
-    connection_->writer->Post([this] { CommitHere(); });
+    connection_->Writer()->Post([this] { CommitHere(); });
     handedOverDepth_ = std::max(0, handedOverDepth_ - 1);
     WakeWriterOutsideTransactions();
     HandOnBackgroundFailures(true);
@@ -684,7 +694,7 @@ void Database::Commit() {
 
 void Database::Rollback() {
   if (!HandsOver()) return RollbackHere();
-  connection_->writer->Post([this] { RollbackHere(); });
+  connection_->Writer()->Post([this] { RollbackHere(); });
   handedOverDepth_ = std::max(0, handedOverDepth_ - 1);
   WakeWriterOutsideTransactions();
   HandOnBackgroundFailures(false);
@@ -730,7 +740,7 @@ void Database::CommitHere() {
     ExecuteText("RELEASE joined");
   }
   // A writing thread that is behind holds the transaction open for the ones queued after it.
-  if (BackgroundWriter* writer = connection_->writer.get();
+  if (BackgroundWriter* writer = connection_->Writer();
       writer != nullptr && writer->Backlogged() && writer->WritesRun() - writesAtCommit_ < kHeldWrites) {
     ++heldCommits_;
     return;
@@ -740,7 +750,7 @@ void Database::CommitHere() {
 
 void Database::CommitNow() {
   heldCommits_ = 0;
-  if (connection_->writer) writesAtCommit_ = connection_->writer->WritesRun();
+  if (const BackgroundWriter* writer = connection_->Writer()) writesAtCommit_ = writer->WritesRun();
   sqlite3* db = CheckedHandle();
   try {
     ExecuteText("COMMIT");
