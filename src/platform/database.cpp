@@ -520,7 +520,7 @@ void Database::Close() noexcept {
   fileName_.clear();
   depth_ = 0;
   rolledBack_ = false;
-  heldCommits_ = 0;
+  held_ = false;
   joined_ = false;
   handedOverDepth_ = 0;
   writesAtCommit_ = 0;
@@ -680,11 +680,15 @@ void Database::Begin() {
   ++handedOverDepth_;
 }
 
+void Database::HandOverEnd(std::function<void()> end) {
+  connection_->Writer()->Post(std::move(end));
+  handedOverDepth_ = std::max(0, handedOverDepth_ - 1);
+  WakeWriterOutsideTransactions();
+}
+
 void Database::Commit() {
   if (HandsOver()) {
-    connection_->Writer()->Post([this] { CommitHere(); });
-    handedOverDepth_ = std::max(0, handedOverDepth_ - 1);
-    WakeWriterOutsideTransactions();
+    HandOverEnd([this] { CommitHere(); });
     HandOnBackgroundFailures(true);
   } else {
     CommitHere();
@@ -694,9 +698,7 @@ void Database::Commit() {
 
 void Database::Rollback() {
   if (!HandsOver()) return RollbackHere();
-  connection_->Writer()->Post([this] { RollbackHere(); });
-  handedOverDepth_ = std::max(0, handedOverDepth_ - 1);
-  WakeWriterOutsideTransactions();
+  HandOverEnd([this] { RollbackHere(); });
   HandOnBackgroundFailures(false);
 }
 
@@ -707,7 +709,7 @@ int Database::TransactionDepth() const {
 
 void Database::BeginHere() {
   if (depth_ == 0) {
-    if (heldCommits_ > 0) {
+    if (held_) {
       // Inside the transaction held open, under a savepoint that a rollback goes back to.
       ExecuteText("SAVEPOINT joined");
       joined_ = true;
@@ -742,14 +744,14 @@ void Database::CommitHere() {
   // A writing thread that is behind holds the transaction open for the ones queued after it.
   if (BackgroundWriter* writer = connection_->Writer();
       writer != nullptr && writer->Backlogged() && writer->WritesRun() - writesAtCommit_ < kHeldWrites) {
-    ++heldCommits_;
+    held_ = true;
     return;
   }
   CommitNow();
 }
 
 void Database::CommitNow() {
-  heldCommits_ = 0;
+  held_ = false;
   if (const BackgroundWriter* writer = connection_->Writer()) writesAtCommit_ = writer->WritesRun();
   sqlite3* db = CheckedHandle();
   try {
@@ -762,7 +764,7 @@ void Database::CommitNow() {
 }
 
 void Database::CommitHeld() {
-  if (heldCommits_ > 0 && depth_ == 0) CommitNow();
+  if (held_ && depth_ == 0) CommitNow();
 }
 
 void Database::RollbackHere() {

@@ -234,6 +234,8 @@ class Database {
   // Runs the follow-ups of the writing thread's failed writes; with `raise`, raises its first other
   // failure.
   void HandOnBackgroundFailures(bool raise);
+  // Hands over the end (commit or rollback) of a transaction handed over.
+  void HandOverEnd(std::function<void()> end);
   void BeginHere();
   void CommitHere();
   void RollbackHere();
@@ -246,9 +248,9 @@ class Database {
   int depth_ = 0;
   bool rolledBack_ = false;
   int handedOverDepth_ = 0;  // the transactions handed over and not yet ended, on the caller's side
-  // The writing thread's held commits: the transaction stays open after `heldCommits_` outermost
+  // The writing thread's held commits: `held_` while the transaction stays open after outermost
   // commits; `joined_` while a transaction runs inside the held one, under the savepoint "joined".
-  int heldCommits_ = 0;
+  bool held_ = false;
   int64_t writesAtCommit_ = 0;  // the writing thread's writes run at the last commit
   bool joined_ = false;
 };
