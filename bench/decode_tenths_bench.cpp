@@ -5,8 +5,8 @@
 // the decoding thread's processor time, so that other work on a loaded machine does not count, and
 // each tenth's is the least of three decodes. The database's rows are written by a thread of its own:
 // "db share" is what the database adds to the decoding thread's time without it (measured in the same
-// run), "writer share" the writing thread's processor time against that same time, "db wall share"
-// what the database adds to the wall-clock time of the whole decode, up to the last row written (the
+// run), "writer share" the writing thread's processor time ("writer s") against that same time, "db wall
+// share" what the database adds to the wall-clock time of the whole decode, up to the last row written (the
 // least of three), "log MB" what the commits wrote into the log and "file MB" the session file with
 // its log at the end. "peak MB" is the largest resident set during the
 // decode, "start MB" the resident set before it (the session's text in memory) and "decode MB" the
@@ -170,6 +170,7 @@ void BM_DecodeLongRaceTenths(benchmark::State& state) {
     secondsWithoutDatabase = total;
     wallSecondsWithoutDatabase = best.wallSeconds;
   }
+  if (withDatabase) state.counters["writer s"] = best.writerSeconds;
   if (withDatabase && secondsWithoutDatabase > 0) {
     state.counters["db share"] = total / secondsWithoutDatabase - 1;
     state.counters["writer share"] = best.writerSeconds / secondsWithoutDatabase;

@@ -10,12 +10,20 @@ namespace tarvik {
 
 namespace {
 
-// The statements over `columns` of `table`, made at their first use on this thread.
+// A table's columns, as the statements over them are kept by.
+struct TableColumns {
+  QString table;
+  QStringList columns;
+  bool operator==(const TableColumns&) const = default;
+};
+
+size_t qHash(const TableColumns& key, size_t seed = 0) { return qHashMulti(seed, key.table, key.columns); }
+
+// The statements over `columns` of `table`, made at their first use on this thread. The key is looked
+// up as it is, without joining the names into one text: a stint row is written this way at every lap.
 const ColumnsOf& ColumnsFor(const QString& table, const QStringList& columns) {
-  thread_local QHash<QString, std::shared_ptr<const ColumnsOf>> made;
-  QString key = table;
-  for (const QString& column : columns) key += u'\n' + column;
-  std::shared_ptr<const ColumnsOf>& entry = made[key];
+  thread_local QHash<TableColumns, std::shared_ptr<const ColumnsOf>> made;
+  std::shared_ptr<const ColumnsOf>& entry = made[TableColumns{table, columns}];
   if (!entry) entry = std::make_shared<const ColumnsOf>(table, columns);
   return *entry;
 }
@@ -42,7 +50,7 @@ const ColumnsOf& SectionLogColumns() {
 
 // The same columns for an update of a row that holds the ElapsedTime already: SQLite rewrites the
 // entry of every index over a column an update sets, even to the value it holds, and a section time's
-// row written again nearly always keeps its ElapsedTime.
+// row written again often keeps its ElapsedTime.
 const ColumnsOf& SectionLogColumnsButElapsedTime() {
   static const ColumnsOf columns(QStringLiteral("SectionLog"), SectionLogColumnNames(),
                                  SectionLogKey() + QStringList{QStringLiteral("ElapsedTime")});

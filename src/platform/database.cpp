@@ -676,11 +676,20 @@ void Database::Defer(std::function<void()> write, std::function<void()> onFailur
 void Database::Begin() {
   if (!HandsOver()) return BeginHere();
   HandOnBackgroundFailures(false);
-  connection_->Writer()->Post([this] { BeginHere(); });
+  if (handedOverDepth_ == 0) {
+    handedOverEnd_ = std::make_shared<std::atomic<bool>>(false);
+    rollbackHandedOver_ = false;
+  }
+  connection_->Writer()->Post([this, endsInCommit = handedOverEnd_] { BeginHere(endsInCommit.get()); });
   ++handedOverDepth_;
 }
 
-void Database::HandOverEnd(std::function<void()> end) {
+void Database::HandOverEnd(std::function<void()> end, bool commit) {
+  if (!commit) rollbackHandedOver_ = true;
+  // The outermost end of a transaction without a rollback anywhere in it: a Begin the writing thread
+  // has not run yet may join it to a held transaction without a savepoint.
+  if (handedOverDepth_ == 1 && !rollbackHandedOver_ && handedOverEnd_)
+    handedOverEnd_->store(true, std::memory_order_release);
   connection_->Writer()->Post(std::move(end));
   handedOverDepth_ = std::max(0, handedOverDepth_ - 1);
   WakeWriterOutsideTransactions();
@@ -688,7 +697,7 @@ void Database::HandOverEnd(std::function<void()> end) {
 
 void Database::Commit() {
   if (HandsOver()) {
-    HandOverEnd([this] { CommitHere(); });
+    HandOverEnd([this] { CommitHere(); }, true);
     HandOnBackgroundFailures(true);
   } else {
     CommitHere();
@@ -698,7 +707,7 @@ void Database::Commit() {
 
 void Database::Rollback() {
   if (!HandsOver()) return RollbackHere();
-  HandOverEnd([this] { RollbackHere(); });
+  HandOverEnd([this] { RollbackHere(); }, false);
   HandOnBackgroundFailures(false);
 }
 
@@ -707,12 +716,16 @@ int Database::TransactionDepth() const {
   return depth_;
 }
 
-void Database::BeginHere() {
+void Database::BeginHere(const std::atomic<bool>* endsInCommit) {
   if (depth_ == 0) {
     if (held_) {
-      // Inside the transaction held open, under a savepoint that a rollback goes back to.
-      ExecuteText("SAVEPOINT joined");
-      joined_ = true;
+      // Inside the transaction held open, under a savepoint that a rollback goes back to. A transaction
+      // already known to end in a commit needs none: keeping each page's first image for a savepoint
+      // costs a page copy per page a drain touches.
+      if (endsInCommit == nullptr || !endsInCommit->load(std::memory_order_acquire)) {
+        ExecuteText("SAVEPOINT joined");
+        joined_ = true;
+      }
     } else {
       // IMMEDIATE takes the write lock now, so the COMMIT cannot fail for a lock another writer holds.
       ExecuteText("BEGIN IMMEDIATE");

@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -234,9 +235,11 @@ class Database {
   // Runs the follow-ups of the writing thread's failed writes; with `raise`, raises its first other
   // failure.
   void HandOnBackgroundFailures(bool raise);
-  // Hands over the end (commit or rollback) of a transaction handed over.
-  void HandOverEnd(std::function<void()> end);
-  void BeginHere();
+  // Hands over the end (`commit` or rollback) of a transaction handed over.
+  void HandOverEnd(std::function<void()> end, bool commit);
+  // `endsInCommit`: set once the caller has handed over the outermost commit of the transaction, with
+  // no rollback in it.
+  void BeginHere(const std::atomic<bool>* endsInCommit = nullptr);
   void CommitHere();
   void RollbackHere();
   void CommitNow();
@@ -248,6 +251,10 @@ class Database {
   int depth_ = 0;
   bool rolledBack_ = false;
   int handedOverDepth_ = 0;  // the transactions handed over and not yet ended, on the caller's side
+  // The caller's outermost transaction handed over: whether it is known to end in a commit, and
+  // whether a rollback was handed over in it.
+  std::shared_ptr<std::atomic<bool>> handedOverEnd_;
+  bool rollbackHandedOver_ = false;
   // The writing thread's held commits: `held_` while the transaction stays open after outermost
   // commits; `joined_` while a transaction runs inside the held one, under the savepoint "joined".
   bool held_ = false;

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <QTemporaryDir>
+#include <atomic>
 #include <future>
 #include <thread>
 
@@ -19,11 +20,17 @@ class BackgroundWritesTest : public testing::Test {
     db_.Open(file_);
     db_.Execute(QStringLiteral("CREATE TABLE Laps (Lap INTEGER)"));
     sqlite3_commit_hook(db_.Handle(), CountCommit, &commits_);
+    sqlite3_trace_v2(db_.Handle(), SQLITE_TRACE_STMT, CountSavepoint, &savepoints_);
     db_.WriteInBackground();
   }
 
   static int CountCommit(void* commits) {
     ++*static_cast<int*>(commits);
+    return 0;
+  }
+  static int CountSavepoint(unsigned, void* savepoints, void*, void* sql) {
+    if (QByteArrayView(static_cast<const char*>(sql)).startsWith("SAVEPOINT"))
+      ++*static_cast<std::atomic<int>*>(savepoints);
     return 0;
   }
 
@@ -55,6 +62,7 @@ class BackgroundWritesTest : public testing::Test {
   QString file_;
   Database db_;
   int commits_ = 0;
+  std::atomic<int> savepoints_{0};
   std::promise<void> released_;
 };
 
@@ -80,6 +88,9 @@ TEST_F(BackgroundWritesTest, DrainsQueuedBehindTheWriterAreCommittedTogether) {
   db_.Settle();
   EXPECT_EQ(commits_ - before, 1);
   EXPECT_EQ(Laps().size(), 20);
+  // Each drain's commit was handed over before the writer joined it to the held transaction: none
+  // needed a savepoint to roll back to.
+  EXPECT_EQ(savepoints_, 0);
   EXPECT_EQ(db_.TransactionDepth(), 0);
   // A drain the writer is not behind on is committed on its own at once.
   Drain({99});
@@ -121,6 +132,7 @@ TEST_F(BackgroundWritesTest, ARollbackInsideHeldDrainsUndoesOnlyItsOwnTransactio
   Release();
   db_.Settle();
   EXPECT_EQ(Laps(), (QList<int>{1, 3}));
+  EXPECT_EQ(savepoints_, 2);  // the two transactions with a rollback in them
   // The failed commit of the nested rollback is raised by the next commit handed over.
   db_.Begin();
   Insert(6);
