@@ -192,9 +192,10 @@ class Database {
   // waits for what was handed over. A failure of a handed-over Begin, Commit or Rollback is raised by
   // the next Commit. While the thread is behind, the transactions it commits one after the other are
   // held open and committed together once it has caught up or kHeldWrites writes have run since the
-  // last commit (as many as a replay's drain holds); a Rollback still undoes only its own transaction.
+  // last commit (about three replay drains' worth: each commit writes every page it changed into the log
+  // once more); a Rollback still undoes only its own transaction.
   void WriteInBackground();
-  static constexpr int64_t kHeldWrites = 5000;
+  static constexpr int64_t kHeldWrites = 15000;
   // A write that needs nothing back from the database: handed over to the writing thread when there
   // is one, else run now. A DatabaseError it throws goes to `onFailure` (on the calling thread, later
   // when handed over), or is raised here when there is no `onFailure`.

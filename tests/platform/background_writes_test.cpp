@@ -100,8 +100,8 @@ TEST_F(BackgroundWritesTest, DrainsQueuedBehindTheWriterAreCommittedTogether) {
 
 TEST_F(BackgroundWritesTest, HeldDrainsAreCommittedOnceAReplayDrainsWorthOfWritesHasRun) {
   HoldTheWriter();
-  constexpr int kDrains = 60;
-  constexpr int kLapsPerDrain = 100;  // 6,000 writes: more than one commit holds
+  constexpr int kDrains = 160;
+  constexpr int kLapsPerDrain = 100;  // 16,000 writes: more than one commit holds
   static_assert(kDrains * kLapsPerDrain > Database::kHeldWrites);
   for (int drain = 0; drain < kDrains; ++drain) {
     db_.Begin();
