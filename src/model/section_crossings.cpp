@@ -101,8 +101,12 @@ void WriteSectionRow(const TCompetitorInfo& car, SectionLogRow row) {
   row.TireType = car.TireType;
   row.OT_Status = car.OT_Status;
   // A lost log row must not stop the crossing; the decoder's status names the car.
-  SessionDatabase.Defer([row = std::move(row)] { AppendSectionLogRow(SessionDatabase, row); },
-                        [number = car.Number] { DecoderResultText = number; });
+  const auto nameTheCar = [number = car.Number] { DecoderResultText = number; };
+  SessionDatabase.Defer(
+      [row = std::move(row), nameTheCar]() mutable {
+        AppendSectionLogRowKeptBack(SessionDatabase, std::move(row), nameTheCar);
+      },
+      nameTheCar);
 }
 
 // The section time between two times of day, across midnight when the end is the smaller.

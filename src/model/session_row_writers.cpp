@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "model/columns_of.h"
@@ -102,6 +103,47 @@ std::optional<FoundSectionLogRow> FindSectionLogRow(Database& db, const SectionL
   return found;
 }
 
+// Whether two rows hold the same section time as the file stores them: the key's texts cut to their
+// column's width, compared exactly as the look-up's IS does.
+bool SameSectionLogKey(const SectionLogRow& a, const SectionLogRow& b) {
+  static const int numberWidth = ColumnWidth(QStringLiteral("SectionLog"), QStringLiteral("Number"));
+  static const int sectionWidth = ColumnWidth(QStringLiteral("SectionLog"), QStringLiteral("Section"));
+  static const int codeWidth = ColumnWidth(QStringLiteral("SectionLog"), QStringLiteral("SessionCode"));
+  const auto same = [](const QString& x, const QString& y, int width) {
+    return width > 0 ? QStringView(x).left(width) == QStringView(y).left(width) : x == y;
+  };
+  return a.TransponderID == b.TransponderID && a.Lap == b.Lap && a.SectionTime == b.SectionTime &&
+         same(a.Number, b.Number, numberWidth) && same(a.Section, b.Section, sectionWidth) &&
+         same(a.SessionCode, b.SessionCode, codeWidth);
+}
+
+// The SectionLog row the writing thread keeps back: a crossing's row, which the section message of the
+// same section time nearly always rewrites a moment later.
+struct KeptSectionLogRow {
+  const Database* db = nullptr;
+  SectionLogRow row;
+  bool kept = false;
+};
+
+KeptSectionLogRow& KeptRow() {
+  static KeptSectionLogRow kept;
+  return kept;
+}
+
+// The rewrite of a row found by its section time: every column but the key.
+void Rewrite(SectionLogRow& kept, const SectionLogRow& row) {
+  kept.Driver = row.Driver;
+  kept.ElapsedTime = row.ElapsedTime;
+  kept.TOD = row.TOD;
+  kept.TrackStatus = row.TrackStatus;
+  kept.Status = row.Status;
+  kept.GapOnTrack = row.GapOnTrack;
+  kept.PriorCar = row.PriorCar;
+  kept.LapStatus = row.LapStatus;
+  kept.TireType = row.TireType;
+  kept.OT_Status = row.OT_Status;
+}
+
 // The statements of a row's columns, once it is sure that every column has its value.
 const ColumnsOf& ColumnsWithValues(const QString& table, const QStringList& columns,
                                    const QVariantList& values, const QString& needs) {
@@ -125,7 +167,26 @@ void AppendSectionLogRow(Database& db, const SectionLogRow& row) {
   s.Execute();
 }
 
+void AppendSectionLogRowKeptBack(Database& db, SectionLogRow row, std::function<void()> onFailure) {
+  if (!db.CanKeepBack()) return AppendSectionLogRow(db, row);
+  db.KeepBack(
+      [&db] {
+        KeptSectionLogRow& kept = KeptRow();
+        if (!std::exchange(kept.kept, false)) return;
+        AppendSectionLogRow(db, kept.row);
+      },
+      std::move(onFailure));
+  KeptRow() = {&db, std::move(row), true};
+}
+
 bool UpsertSectionLogRow(Database& db, const SectionLogRow& row) {
+  KeptSectionLogRow& kept = KeptRow();
+  if (kept.kept && kept.db == &db && SameSectionLogKey(kept.row, row) && !FindSectionLogRow(db, row)) {
+    // The row kept back is the first of its section time: it is written once, rewritten.
+    Rewrite(kept.row, row);
+    return false;
+  }
+  db.WriteKeptBack();
   const std::optional<FoundSectionLogRow> found = FindSectionLogRow(db, row);
   if (!found) {
     AppendSectionLogRow(db, row);

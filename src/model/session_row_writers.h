@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVariantList>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "platform/database.h"
@@ -121,6 +122,10 @@ struct RowValues {
 };
 
 void AppendSectionLogRow(Database& db, const SectionLogRow& row);
+// Appends the row; on the database's writing thread the row is kept back (Database::KeepBack) until the
+// next SectionLog write or the transaction's end, so that the rewrite of its section time by
+// UpsertSectionLogRow goes into it before it is written. `onFailure` follows a failed write there.
+void AppendSectionLogRowKeptBack(Database& db, SectionLogRow row, std::function<void()> onFailure);
 // Writes the row over the first one (in row order) of the same car, section, lap and section time, or
 // appends it when there is none. Returns true when a row was appended.
 bool UpsertSectionLogRow(Database& db, const SectionLogRow& row);

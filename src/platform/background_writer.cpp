@@ -61,10 +61,13 @@ std::vector<std::function<void()>> BackgroundWriter::TakeFailureFollowUps() {
   return std::exchange(followUps_, {});
 }
 
-void BackgroundWriter::RunOne(Write& write) {
+void BackgroundWriter::RunOne(Write& write) { RunHandlingFailure(write.write, std::move(write.onFailure)); }
+
+void BackgroundWriter::RunHandlingFailure(const std::function<void()>& write,
+                                          std::function<void()> onFailure) {
   QString failure;
   try {
-    write.write();
+    write();
     return;
   } catch (const DatabaseError& e) {
     failure = e.Message();
@@ -72,8 +75,8 @@ void BackgroundWriter::RunOne(Write& write) {
     failure = QString::fromLocal8Bit(e.what());
   }
   std::lock_guard lock(mutex_);
-  if (write.onFailure) {
-    followUps_.push_back(std::move(write.onFailure));
+  if (onFailure) {
+    followUps_.push_back(std::move(onFailure));
   } else if (!error_) {
     error_ = failure;
   }

@@ -52,6 +52,9 @@ class BackgroundWriter {
   // True while writes handed over wait behind the one running: the writer is behind.
   bool Backlogged() const { return unrun_.load(std::memory_order_relaxed) > 0; }
 
+  // Runs a write on the thread that runs writes now, its failure handled as a handed-over write's.
+  void RunHandlingFailure(const std::function<void()>& write, std::function<void()> onFailure);
+
   // The first failure since the last call, once.
   std::optional<QString> TakeError();
   // The follow-ups of the writes that failed since the last call, in their order.

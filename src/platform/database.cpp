@@ -502,7 +502,8 @@ QByteArray Database::Serialize() const {
 
 void Database::Close() noexcept {
   if (connection_) {
-    // Every write handed over is written, and what the writing thread holds committed is kept.
+    // Every write handed over is written, and what the writing thread holds committed is kept (the
+    // thread writes what it kept back and commits once it has run every write).
     if (BackgroundWriter* writer = connection_->Writer()) writer->Stop();
     if (joined_) {
       sqlite3_exec(connection_->db, "ROLLBACK TO joined; RELEASE joined; COMMIT", nullptr, nullptr, nullptr);
@@ -630,8 +631,10 @@ void Database::WriteInBackground() {
   CheckedHandle();
   if (connection_->Writer() != nullptr) return;
   if (depth_ > 0) throw DatabaseError(QStringLiteral("cannot write in the background inside a transaction"));
-  connection_->ownedWriter =
-      std::make_unique<BackgroundWriter>(kBackgroundQueueLimit, [this] { CommitHeld(); });
+  connection_->ownedWriter = std::make_unique<BackgroundWriter>(kBackgroundQueueLimit, [this] {
+    WriteKeptBack();
+    CommitHeld();
+  });
   connection_->writer.store(connection_->ownedWriter.get(), std::memory_order_release);
 }
 
@@ -658,6 +661,23 @@ void Database::HandOnBackgroundFailures(bool raise) {
 
 void Database::WakeWriterOutsideTransactions() {
   if (handedOverDepth_ == 0) connection_->Writer()->Wake();
+}
+
+bool Database::CanKeepBack() const {
+  const BackgroundWriter* writer = connection_ ? connection_->Writer() : nullptr;
+  return writer != nullptr && writer->OnWritingThread();
+}
+
+void Database::KeepBack(std::function<void()> write, std::function<void()> onFailure) {
+  WriteKeptBack();
+  keptWrite_ = std::move(write);
+  keptOnFailure_ = std::move(onFailure);
+}
+
+void Database::WriteKeptBack() {
+  if (!keptWrite_) return;
+  const std::function<void()> write = std::exchange(keptWrite_, {});
+  connection_->Writer()->RunHandlingFailure(write, std::exchange(keptOnFailure_, {}));
 }
 
 void Database::Defer(std::function<void()> write, std::function<void()> onFailure) {
@@ -717,6 +737,7 @@ int Database::TransactionDepth() const {
 }
 
 void Database::BeginHere(const std::atomic<bool>* endsInCommit) {
+  WriteKeptBack();
   if (depth_ == 0) {
     if (held_) {
       // Inside the transaction held open, under a savepoint that a rollback goes back to. A transaction
@@ -736,6 +757,7 @@ void Database::BeginHere(const std::atomic<bool>* endsInCommit) {
 }
 
 void Database::CommitHere() {
+  WriteKeptBack();
   if (depth_ == 0) throw DatabaseError(QStringLiteral("commit without a transaction"));
   if (--depth_ > 0) return;
   sqlite3* db = CheckedHandle();
@@ -781,6 +803,7 @@ void Database::CommitHeld() {
 }
 
 void Database::RollbackHere() {
+  WriteKeptBack();
   if (depth_ == 0) throw DatabaseError(QStringLiteral("rollback without a transaction"));
   --depth_;
   if (joined_) {

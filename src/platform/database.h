@@ -202,6 +202,15 @@ class Database {
   void Defer(std::function<void()> write, std::function<void()> onFailure = {});
   // Returns once every write handed to the writing thread so far has run.
   void Settle() const;
+  // A write that runs on the writing thread may be kept back there, so that a write soon after can
+  // still change what it writes (a row appended and rewritten a moment later is then written once).
+  // True while the calling thread runs the handed-over writes.
+  bool CanKeepBack() const;
+  // Keeps `write` back after running the one kept before: it runs before the writing thread's next
+  // Begin, Commit or Rollback, before the thread reports that it has run every write (so that every
+  // read sees it), or at WriteKeptBack. Its failure is handled as a handed-over write's.
+  void KeepBack(std::function<void()> write, std::function<void()> onFailure);
+  void WriteKeptBack();
   // The processor time the writing thread has taken so far; 0 without one.
   double BackgroundWriteSeconds() const;
 
@@ -256,6 +265,9 @@ class Database {
   // whether a rollback was handed over in it.
   std::shared_ptr<std::atomic<bool>> handedOverEnd_;
   bool rollbackHandedOver_ = false;
+  // The write the writing thread keeps back, with its follow-up for a failure.
+  std::function<void()> keptWrite_;
+  std::function<void()> keptOnFailure_;
   // The writing thread's held commits: `held_` while the transaction stays open after outermost
   // commits; `joined_` while a transaction runs inside the held one, under the savepoint "joined".
   bool held_ = false;

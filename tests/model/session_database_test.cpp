@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QTextStream>
+#include <future>
+#include <optional>
 
 #include "model/model_hooks.h"
 #include "model/session_row_writers.h"
@@ -337,6 +339,92 @@ TEST_F(SessionDatabaseTest, PlainNamesWithoutADatabaseFolderGoToTheDataFolder) {
   EXPECT_EQ(SessionDatabaseFileName(), Folder() + "plain.abs");
   EXPECT_TRUE(QFileInfo::exists(Folder() + "tarvik_Weather.abs"));
   EXPECT_FALSE(QFileInfo::exists(QDir::current().filePath("plain.abs")));
+}
+
+}  // namespace
+}  // namespace tarvik
+
+namespace tarvik {
+namespace {
+
+// The feed's SectionLog rows, appended and rewritten on the session database's writing thread: a
+// crossing's row is kept back there, and the rewrite of its section time goes into it before it is
+// written, so the rows must end up as if each write had run at once.
+class KeptBackSectionLogTest : public SessionDbTest {
+ protected:
+  static SectionLogRow Row(const char* number, const char* status, std::optional<int64_t> elapsed = {}) {
+    SectionLogRow row;
+    row.SessionCode = "R1";
+    row.Number = number;
+    row.TransponderID = 77;
+    row.Section = "S1";
+    row.Lap = 4;
+    row.SectionTime = 31000;
+    row.Status = status;
+    row.ElapsedTime = elapsed;
+    return row;
+  }
+
+  // A lap's crossings (`append`) and section messages (`upsert`) as they follow each other.
+  template <typename Append, typename Upsert>
+  static void LapWrites(Append append, Upsert upsert) {
+    append(Row("12", "Active", 880));
+    upsert(Row("12", "Pit", 900));  // the crossing's row, rewritten
+    append(Row("12", "Second"));    // the same section time once more
+    upsert(Row("12", "Out", 900));  // rewrites the first of the two
+    append(Row("7", "Active"));
+    upsert(Row("9", "Alone"));  // no row of its section time: appended after car 7's
+    upsert(Row("7", "Late", 950));
+    append(Row("5", "Active", 100));
+    upsert(Row("5", "Pit", 120));  // still kept back when the writes end
+  }
+
+  static QStringList Rows(Database& db) {
+    QStringList rows;
+    Statement s = db.Prepare("SELECT Number, Status, ElapsedTime FROM SectionLog ORDER BY IDX");
+    while (s.Step()) rows.append(s.ColumnText(0) + ' ' + s.ColumnText(1) + ' ' + s.ColumnText(2));
+    return rows;
+  }
+};
+
+TEST_F(KeptBackSectionLogTest, RowsKeptBackEndAsIfEachWriteHadRunAtOnce) {
+  Database plain;  // no writing thread: every write runs at once
+  plain.Open(Folder() + "plain.abs");
+  for (const QString& statement : CreateTableStatements(*FindTableDef("SectionLog")))
+    plain.Execute(statement);
+  LapWrites([&plain](const SectionLogRow& row) { AppendSectionLogRowKeptBack(plain, row, {}); },
+            [&plain](const SectionLogRow& row) { UpsertSectionLogRow(plain, row); });
+
+  // The same writes queued up behind the session database's writing thread, run there in one go.
+  std::promise<void> released;
+  SessionDatabase.Defer([held = released.get_future().share()] { held.wait(); });
+  LapWrites(
+      [](SectionLogRow row) {
+        SessionDatabase.Defer([row = std::move(row)]() mutable {
+          AppendSectionLogRowKeptBack(SessionDatabase, std::move(row), {});
+        });
+      },
+      [](const SectionLogRow& row) {
+        SessionDatabase.Defer([row] { UpsertSectionLogRow(SessionDatabase, row); });
+      });
+  released.set_value();
+
+  const QStringList expected{"12 Out 900", "12 Second ", "7 Late 950", "9 Alone ", "5 Pit 120"};
+  EXPECT_EQ(Rows(plain), expected);
+  EXPECT_EQ(Rows(SessionDatabase), expected);
+}
+
+TEST_F(KeptBackSectionLogTest, AKeptRowThatCannotBeWrittenRunsItsFollowUp) {
+  bool followedUp = false;
+  SessionDatabase.Defer([&followedUp] {
+    AppendSectionLogRowKeptBack(SessionDatabase, Row("12", "Active"), [&followedUp] { followedUp = true; });
+  });
+  SessionDatabase.Defer([] { SessionDatabase.Execute("DROP TABLE SectionLog"); });
+  SessionDatabase.Settle();  // the writer writes what it kept back once it has run every write
+  EXPECT_FALSE(followedUp);
+  SessionDatabase.Begin();  // a failed write's follow-up runs on this thread at the next transaction
+  EXPECT_TRUE(followedUp);
+  SessionDatabase.Commit();
 }
 
 }  // namespace
