@@ -504,7 +504,10 @@ void Database::Close() noexcept {
   if (connection_) {
     // Every write handed over is written, and what the writing thread holds committed is kept (the
     // thread writes what it kept back and commits once it has run every write).
-    if (BackgroundWriter* writer = connection_->Writer()) writer->Stop();
+    if (BackgroundWriter* writer = connection_->Writer()) {
+      writer->Stop();
+      WriteKeptBack();  // never left for the next file this object opens
+    }
     if (joined_) {
       sqlite3_exec(connection_->db, "ROLLBACK TO joined; RELEASE joined; COMMIT", nullptr, nullptr, nullptr);
     }
