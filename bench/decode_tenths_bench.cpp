@@ -5,12 +5,12 @@
 // the decoding thread's processor time, so that other work on a loaded machine does not count, and
 // each tenth's is the least of three decodes. The database's rows are written by a thread of its own:
 // "db share" is what the database adds to the decoding thread's time without it (measured in the same
-// run), "writer share" the writing thread's processor time ("writer s") against that same time, "db wall
-// share" what the database adds to the wall-clock time of the whole decode, up to the last row written (the
-// least of three), "log MB" what the commits wrote into the log and "file MB" the session file with
-// its log at the end. "peak MB" is the largest resident set during the
-// decode, "start MB" the resident set before it (the session's text in memory) and "decode MB" the
-// difference: what the decoded model holds at its peak.
+// run), "writer share" the writing thread's processor time ("writer s") against that same time, "db
+// wall share" what the database adds to the wall-clock time of the whole decode, up to the last row
+// written (the least of three), "log MB" what the commits wrote into the log and "file MB" the session
+// file with its log at the end. "peak MB" is the largest resident set during the decode, "start MB"
+// the resident set before it (the session's text in memory) and "decode MB" the difference: what the
+// decoded model holds at its peak.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -130,10 +130,9 @@ DecodeRun DecodeOnce(const Drains& drains, bool withDatabase) {
 }
 
 // The race is decoded kRepeats times and each tenth keeps its least cost (the wall-clock time and the
-// writing thread theirs): on a
-// shared machine a tenth is only ever slowed by other work, so the least is the closest to its own
-// cost, and one slowed tenth no longer decides "last/first". The memory figures are the first
-// decode's, made from a fresh process's heap.
+// writing thread theirs): on a shared machine a tenth is only ever slowed by other work, so the least
+// is the closest to its own cost, and one slowed tenth no longer decides "last/first". The memory figures are
+// the first decode's, made from a fresh process's heap.
 constexpr int kRepeats = 3;
 
 void BM_DecodeLongRaceTenths(benchmark::State& state) {

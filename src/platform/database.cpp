@@ -641,9 +641,10 @@ void Database::WriteInBackground() {
   connection_->writer.store(connection_->ownedWriter.get(), std::memory_order_release);
 }
 
+BackgroundWriter* Database::Writer() const { return connection_ ? connection_->Writer() : nullptr; }
+
 bool Database::HandsOver() const {
-  if (!connection_) return false;
-  const BackgroundWriter* writer = connection_->Writer();
+  const BackgroundWriter* writer = Writer();
   return writer != nullptr && !writer->OnWritingThread();
 }
 
@@ -652,7 +653,7 @@ void Database::Settle() const {
 }
 
 double Database::BackgroundWriteSeconds() const {
-  const BackgroundWriter* writer = connection_ ? connection_->Writer() : nullptr;
+  const BackgroundWriter* writer = Writer();
   return writer != nullptr ? writer->ProcessorSeconds() : 0;
 }
 
@@ -667,7 +668,7 @@ void Database::WakeWriterOutsideTransactions() {
 }
 
 bool Database::CanKeepBack() const {
-  const BackgroundWriter* writer = connection_ ? connection_->Writer() : nullptr;
+  const BackgroundWriter* writer = Writer();
   return writer != nullptr && writer->OnWritingThread();
 }
 

@@ -43,6 +43,7 @@ class DatabaseError : public std::runtime_error {
   int code_;
 };
 
+class BackgroundWriter;
 // The state shared by a database and the statements it handed out, so that a statement that outlives
 // its database (or a reopen) finalises itself instead of touching a closed connection.
 struct DatabaseConnection;
@@ -238,6 +239,8 @@ class Database {
   void ReportCheckpointError() const;
   QStringList StringColumn(const QString& sql, const QVariantList& params) const;
 
+  // The connection's writing thread, or null.
+  BackgroundWriter* Writer() const;
   // True when a transaction's work must go to the writing thread.
   bool HandsOver() const;
   // Wakes the writing thread for what was handed over, once no transaction handed over is open.
