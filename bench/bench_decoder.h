@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <chrono>
 #include <ctime>
 
 #include "feed/kastrow.h"
@@ -57,6 +58,13 @@ class BenchDecoder {
   // Waits until the database's writing thread has written every row handed to it.
   void Settle() const {
     if (withDatabase_) SessionDatabase.Settle();
+  }
+  // Closes the session database (which builds the indexes deferred while the feed writes); returns the
+  // wall-clock seconds that took.
+  double CloseDatabase() {
+    const auto start = std::chrono::steady_clock::now();
+    CloseSessionDatabase();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
   // The processor time the database's writing thread took so far.
   double WriterSeconds() const { return withDatabase_ ? SessionDatabase.BackgroundWriteSeconds() : 0; }

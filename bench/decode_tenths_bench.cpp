@@ -8,7 +8,8 @@
 // run), "writer share" the writing thread's processor time ("writer s") against that same time, "db
 // wall share" what the database adds to the wall-clock time of the whole decode, up to the last row
 // written (the least of three), "log MB" what the commits wrote into the log and "file MB" the session
-// file with its log at the end. "peak MB" is the largest resident set during the decode, "start MB"
+// file with its log at the end; "close s" is the closing of the session file, which builds the
+// indexes deferred while the feed writes. "peak MB" is the largest resident set during the decode, "start MB"
 // the resident set before it (the session's text in memory) and "decode MB" the difference: what the
 // decoded model holds at its peak.
 #include <benchmark/benchmark.h>
@@ -103,6 +104,7 @@ struct DecodeRun {
   double writerSeconds = 0;  // the database's writing thread
   double logMegabytes = 0;
   double fileMegabytes = 0;
+  double closeSeconds = 0;
 };
 
 DecodeRun DecodeOnce(const Drains& drains, bool withDatabase) {
@@ -126,6 +128,7 @@ DecodeRun DecodeOnce(const Drains& drains, bool withDatabase) {
   run.writerSeconds = decoder.WriterSeconds();
   run.logMegabytes = double(decoder.PagesWritten()) * 1024.0 / (1 << 20);
   run.fileMegabytes = decoder.FileMegabytes();
+  run.closeSeconds = decoder.CloseDatabase();
   return run;
 }
 
@@ -149,6 +152,7 @@ void BM_DecodeLongRaceTenths(benchmark::State& state) {
       for (int t = 0; t < kTenths; ++t) best.seconds[t] = std::min(best.seconds[t], run.seconds[t]);
       best.wallSeconds = std::min(best.wallSeconds, run.wallSeconds);
       best.writerSeconds = std::min(best.writerSeconds, run.writerSeconds);
+      best.closeSeconds = std::min(best.closeSeconds, run.closeSeconds);
     }
   }
   const std::array<double, kTenths>& seconds = best.seconds;
@@ -176,6 +180,7 @@ void BM_DecodeLongRaceTenths(benchmark::State& state) {
     state.counters["db wall share"] = best.wallSeconds / wallSecondsWithoutDatabase - 1;
     state.counters["log MB"] = best.logMegabytes;
     state.counters["file MB"] = best.fileMegabytes;
+    state.counters["close s"] = best.closeSeconds;
   }
 }
 // Without the database first: the runs with it report their share of its time.

@@ -160,6 +160,20 @@ void CreateMissingTable(Database& db, const TableDef& table, bool inMemory) {
   transaction.Commit();
 }
 
+// Runs each table's statements over its deferred indexes in one transaction. A file that cannot take
+// them keeps the indexes it has: they are an aid to look-ups, not rows.
+void RunDeferredIndexStatements(QStringList (*statements)(const TableDef&), const char* failure) {
+  try {
+    Transaction transaction(SessionDatabase);
+    for (const TableDef& table : SessionTableDefs()) {
+      for (const QString& statement : statements(table)) SessionDatabase.Execute(statement);
+    }
+    transaction.Commit();
+  } catch (const DatabaseError& error) {
+    TheModelHooks.ShowMessage(QLatin1String(failure) + SessionFile + QStringLiteral(": ") + error.Message());
+  }
+}
+
 }  // namespace
 
 SessionDatabaseFolders TheSessionDatabaseFolders = DefaultFolders();
@@ -189,6 +203,10 @@ const QString& SessionDatabaseFileName() { return SessionFile; }
 
 void CloseSessionDatabase() {
   for (Table* table : SessionTables()) table->Close();
+  // A file held in memory ends with its connection: its deferred indexes would never be read.
+  if (SessionDatabase.IsOpen() && SessionDatabase.FileName() == SessionFile)
+    RunDeferredIndexStatements(CreateDeferredIndexStatements,
+                               "The session database's indexes could not be built in ");
   WeatherTable.Close();
   SessionDatabase.Close();
   WeatherDatabase.Close();
@@ -233,6 +251,8 @@ void OpenSessionDatabase(const QString& fileName, bool emptyTables) {
     }
     SessionTables()[i]->Open(SessionDatabase, defs[i].Name);
   }
+  RunDeferredIndexStatements(DropDeferredIndexStatements,
+                             "The session database's indexes could not be dropped in ");
   // The feed's log rows are written beside the decoding, which then never waits for SQLite.
   SessionDatabase.WriteInBackground();
   CreateMissingTable(WeatherDatabase, WeatherTableDef(), inMemory);

@@ -174,10 +174,12 @@ TableDef SectionLog() {
            Str("LapStatus", 1), Str("TireType", 3), Bool("OT_Status")},
           // "Number" also finds one car's section of one lap: one index in place of two, since
           // every index costs the feed's writes.
+          // The section times' rows are the feed's most frequent writes, and three of their
+          // indexes serve no look-up while it writes: built when the file is closed.
           {{"Number", {"Number", "Lap", "Section"}},
-           {"LastSection", {"ElapsedTime DESC"}},
-           {"FastSection", {"SectionTime"}},
-           {"Lap", {"Lap"}},
+           {.Name = "LastSection", .Columns = {"ElapsedTime DESC"}, .Deferred = true},
+           {.Name = "FastSection", .Columns = {"SectionTime"}, .Deferred = true},
+           {.Name = "Lap", .Columns = {"Lap"}, .Deferred = true},
            {"Section", {"Section"}}},
           "Primary"};
 }
@@ -279,6 +281,22 @@ QString SqlIndexServing(const TableDef& table, const QString& index) {
   return {};
 }
 
+namespace {
+
+QString CreateIndexStatement(const TableDef& table, const IndexDef& index, const char* create) {
+  QStringList parts;
+  for (const QString& column : index.Columns) {
+    const bool descending = column.endsWith(QStringLiteral(" DESC"));
+    const QString name = descending ? column.chopped(5) : column;
+    parts.append(Database::QuoteIdentifier(name) + (descending ? QStringLiteral(" DESC") : QString()));
+  }
+  return QStringLiteral("%1 %2 ON %3 (%4)")
+      .arg(QLatin1String(create), Database::QuoteIdentifier(SqlIndexName(table.Name, index.Name)),
+           Database::QuoteIdentifier(table.Name), parts.join(QStringLiteral(", ")));
+}
+
+}  // namespace
+
 QStringList CreateTableStatements(const TableDef& table) {
   QStringList columns;
   for (const ColumnDef& column : table.Columns)
@@ -286,16 +304,26 @@ QStringList CreateTableStatements(const TableDef& table) {
   QStringList statements{QStringLiteral("CREATE TABLE %1 (%2)")
                              .arg(Database::QuoteIdentifier(table.Name), columns.join(QStringLiteral(", ")))};
   for (const IndexDef& index : table.Indexes) {
-    if (!index.ServedBy.isEmpty()) continue;
-    QStringList parts;
-    for (const QString& column : index.Columns) {
-      const bool descending = column.endsWith(QStringLiteral(" DESC"));
-      const QString name = descending ? column.chopped(5) : column;
-      parts.append(Database::QuoteIdentifier(name) + (descending ? QStringLiteral(" DESC") : QString()));
-    }
-    statements.append(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
-                          .arg(Database::QuoteIdentifier(SqlIndexName(table.Name, index.Name)),
-                               Database::QuoteIdentifier(table.Name), parts.join(QStringLiteral(", "))));
+    if (index.ServedBy.isEmpty() && !index.Deferred)
+      statements.append(CreateIndexStatement(table, index, "CREATE INDEX"));
+  }
+  return statements;
+}
+
+QStringList CreateDeferredIndexStatements(const TableDef& table) {
+  QStringList statements;
+  for (const IndexDef& index : table.Indexes) {
+    if (index.Deferred) statements.append(CreateIndexStatement(table, index, "CREATE INDEX IF NOT EXISTS"));
+  }
+  return statements;
+}
+
+QStringList DropDeferredIndexStatements(const TableDef& table) {
+  QStringList statements;
+  for (const IndexDef& index : table.Indexes) {
+    if (index.Deferred)
+      statements.append(QStringLiteral("DROP INDEX IF EXISTS ") +
+                        Database::QuoteIdentifier(SqlIndexName(table.Name, index.Name)));
   }
   return statements;
 }

@@ -37,6 +37,10 @@ struct IndexDef {
   // its own is made (each one costs the feed's writes): its columns begin with this one's, all in the
   // same order or all reversed (SQLite walks an index either way).
   QString ServedBy = {};
+  // An index no reader uses while the feed writes the session file: it is made when the file is closed
+  // and dropped when it is opened again, so that a closed file holds every index of the layout while
+  // the feed's writes skip its upkeep.
+  bool Deferred = false;
 };
 
 struct TableDef {
@@ -56,8 +60,11 @@ const TableDef* FindTableDef(const QString& name);
 
 // The declared SQL type of a column ("VARCHAR(4)", "INTEGER PRIMARY KEY" ...).
 QString SqlColumnType(const ColumnDef& column);
-// The statements that create a table and its indexes.
+// The statements that create a table and its indexes, deferred ones left out.
 QStringList CreateTableStatements(const TableDef& table);
+// The statements that make the table's deferred indexes where they are missing, and those that drop them.
+QStringList CreateDeferredIndexStatements(const TableDef& table);
+QStringList DropDeferredIndexStatements(const TableDef& table);
 // The SQLite name of one of the table's indexes ("Session_RRank").
 QString SqlIndexName(const QString& table, const QString& index);
 // The SQLite name of the index that answers the look-ups of the table's index `index` (for one served

@@ -70,7 +70,14 @@ QStringList Reversed(const QStringList& columns) {
   return reversed;
 }
 
-void CheckTable(Database& db, const ExpectedTable& table) {
+bool IsDeferred(const TableDef& table, const QString& index) {
+  for (const IndexDef& def : table.Indexes)
+    if (def.Name == index) return def.Deferred;
+  return false;
+}
+
+// closed: the file as its session's closing left it, with the indexes deferred while the feed writes.
+void CheckTable(Database& db, const ExpectedTable& table, bool closed) {
   SCOPED_TRACE(table.name.toStdString());
   ASSERT_TRUE(db.HasTable(table.name));
   Statement info = db.Prepare("SELECT name, type, pk, \"notnull\" FROM pragma_table_info(?1) ORDER BY cid");
@@ -91,6 +98,10 @@ void CheckTable(Database& db, const ExpectedTable& table) {
   for (const auto& [name, columns] : table.indexes) {
     // An index may be answered by another one of the table, walked either way.
     const QString sqlName = SqlIndexServing(*def, name);
+    if (!closed && IsDeferred(*def, name)) {
+      EXPECT_FALSE(indexes.contains(sqlName)) << name.toStdString();
+      continue;
+    }
     ASSERT_TRUE(indexes.contains(sqlName)) << name.toStdString();
     // An index may carry further columns for the hot look-ups; the listed ones lead.
     const QStringList served = IndexColumns(db, sqlName);
@@ -153,13 +164,25 @@ TEST_F(SessionDatabaseTest, NewFileHasEveryTableColumnAndIndexAndKeepsRowsAcross
   EXPECT_EQ(SessionDatabaseFileName(), Folder() + "db/session.abs");
   EXPECT_TRUE(QFileInfo::exists(Folder() + "db/tarvik_Weather.abs"));
   for (const ExpectedTable& table : expected)
-    CheckTable(table.name == "Weather" ? WeatherDatabase : SessionDatabase, table);
+    CheckTable(table.name == "Weather" ? WeatherDatabase : SessionDatabase, table, false);
   EXPECT_EQ(SessionDatabase.TableNames().size(), 9);
 
   for (const TableDef& table : SessionTableDefs()) WriteSampleRow(SessionDatabase, table);
   WriteSampleRow(WeatherDatabase, WeatherTableDef());
 
+  // Closed, the file holds every index of the layout; opened for the feed again, it drops the deferred
+  // ones and keeps every row.
+  CloseSessionDatabase();
+  {
+    Database closed;
+    closed.Open(Folder() + "db/session.abs", Database::OpenMode::kReadOnly);
+    for (const ExpectedTable& table : expected)
+      if (table.name != "Weather") CheckTable(closed, table, true);
+    EXPECT_EQ(closed.QueryValue("PRAGMA integrity_check").toString(), "ok");
+  }
   OpenSessionDatabase(Folder() + "db/session.abs", false);
+  for (const ExpectedTable& table : expected)
+    if (table.name != "Weather") CheckTable(SessionDatabase, table, false);
   for (const TableDef& table : SessionTableDefs()) ExpectSampleRow(SessionDatabase, table);
   ExpectSampleRow(WeatherDatabase, WeatherTableDef());
   EXPECT_TRUE(SessionLogTable.IsOpen());
