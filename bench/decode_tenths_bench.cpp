@@ -13,12 +13,17 @@
 // the resident set before it (the session's text in memory) and "decode MB" the difference: what the
 // decoded model holds at its peak.
 #include <benchmark/benchmark.h>
+#ifdef TARVIK_JEMALLOC
+#include <jemalloc/jemalloc.h>
+#else
 #include <malloc.h>
+#endif
 
 #include <QFile>
 #include <array>
 #include <chrono>
 #include <cstring>
+#include <string>
 
 #include "bench_decoder.h"
 #include "feed_simulator.h"
@@ -27,6 +32,16 @@ namespace tarvik {
 namespace {
 
 constexpr int kTenths = 10;
+
+// Hands the heap's free pages back to the system, so that the resident set holds only what is in use.
+void ReturnFreePages() {
+#ifdef TARVIK_JEMALLOC
+  const std::string purge = "arena." + std::to_string(MALLCTL_ARENAS_ALL) + ".purge";
+  mallctl(purge.c_str(), nullptr, nullptr, nullptr, 0);
+#else
+  malloc_trim(0);
+#endif
+}
 
 struct Drains {
   QList<QByteArrayView> texts;  // pieces of the race's text
@@ -51,7 +66,7 @@ const QByteArray& LongRace() {
       race.reserve(size);
       for (const FeedSimEvent& event : events) race += event.line;
     }
-    malloc_trim(0);
+    ReturnFreePages();
     return race;
   }();
   return text;
@@ -109,6 +124,7 @@ struct DecodeRun {
 
 DecodeRun DecodeOnce(const Drains& drains, bool withDatabase) {
   DecodeRun run;
+  ReturnFreePages();  // what the decode before this one left
   ResetPeakResident();
   run.before = ResidentMegabytes("VmRSS:");
   BenchDecoder decoder(withDatabase);
