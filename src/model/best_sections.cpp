@@ -60,6 +60,7 @@ void ForgetScansOfWrittenLaps(TCompetitorInfo& car) {
   const qsizetype firstWritten = car.LapTimes.TakeFirstWritten(TLapReader::BestSections);
   if (firstWritten == TLapList::kNoneWritten) return;
   for (TBestSectionScan& scan : car.BestSectionScans) {
+    if (scan.ReadLap >= firstWritten) scan.ReadLap = -1;
     if (scan.Through < firstWritten) continue;
     if (scan.BestLap >= firstWritten && scan.PriorBestLap >= 0 && scan.PriorBestLap < firstWritten) {
       scan.Best = scan.PriorBest;
@@ -106,9 +107,15 @@ bool UpdateOneBestSection(TCompetitorInfo& car, int32_t s, int32_t oneHour) {
   const auto [best, bestLap] = BestOverLaps(car, s, lastLap, oneHour);
   TSectionTimes& optimal = car.OptimalLap.Sections[s];
   if (bestLap != 0) {
-    const TSectionTimes& candidate = car.LapTimes.at(bestLap).Sections.at(s);
-    optimal.ElapsedTime = candidate.ElapsedTime;
-    optimal.TOD = candidate.TOD;
+    TBestSectionScan& scan = car.BestSectionScans[s];
+    if (scan.ReadLap != bestLap) {
+      const TSectionTimes& candidate = car.LapTimes.at(bestLap).Sections.at(s);
+      scan.ReadLap = bestLap;
+      scan.ReadElapsedTime = candidate.ElapsedTime;
+      scan.ReadTOD = candidate.TOD;
+    }
+    optimal.ElapsedTime = scan.ReadElapsedTime;
+    optimal.TOD = scan.ReadTOD;
     optimal.SectionIndex = bestLap;
   }
   if (best == optimal.SectionTime) return false;

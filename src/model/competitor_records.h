@@ -437,6 +437,11 @@ struct TBestSectionScan {
   // The best over laps 1..BestLap-1 (Best before BestLap was read) and its lap; -1: not known.
   int32_t PriorBest = 0;
   int32_t PriorBestLap = -1;
+  // The section's ElapsedTime and TOD in lap ReadLap as last read from it (-1: none, or that lap was
+  // written since), so that a best lap far back in a long race is not read again at every message.
+  int32_t ReadLap = -1;
+  int32_t ReadElapsedTime = 0;
+  int64_t ReadTOD = 0;
 };
 
 // What the section handlers keep of a car's laps in one section between messages, so that a message

@@ -123,16 +123,17 @@ class SortedLapsUpdate {
   SortedLapsUpdate(TLapList& records, QList<TSortedLapPlace>& places) : records_(records), places_(places) {}
 
   // At a completed lap: the records of laps that are gone are dropped, the records of laps written
-  // since are copied again where they stand, and copies of the laps not held are added at the end. A
-  // new lap thus costs one record copied.
+  // since are copied again where they stand, and copies of the new laps are added at the end. A new lap
+  // thus costs one record copied. The places hold each of the laps 0..n-1 once (n: their number), as
+  // every change to them keeps, so the laps held are known without looking.
   void Bring(const TLapTimesArray& laps, qsizetype firstWritten) {
     if (places_.size() != records_.size()) {
       records_.clear();
       places_.clear();
     }
-    DropGoneRecords(laps.size());
+    if (laps.size() < places_.size()) DropGoneRecords(laps.size());
     CopyWrittenLaps(laps, firstWritten);
-    AppendMissingLaps(laps);
+    AppendNewLaps(laps);
   }
 
   // Every record out of place is moved once, straight to its place in the sorted order, and takes the
@@ -145,21 +146,17 @@ class SortedLapsUpdate {
  private:
   static constexpr int64_t kCopied = -1;  // a held time no sort key equals: the record is a fresh copy
 
-  // Records of laps beyond the list, and second records of one lap.
+  // Records of laps beyond the list.
   void DropGoneRecords(qsizetype laps) {
-    std::vector<bool> seen(size_t(laps), false);
     for (qsizetype place = places_.size() - 1; place >= 0; --place) {
-      const qsizetype lap = places_.at(place).Lap;
-      if (lap >= 0 && lap < laps && !seen[size_t(lap)]) {
-        seen[size_t(lap)] = true;
-        continue;
-      }
+      if (places_.at(place).Lap < laps) continue;
       records_.remove(place);
       places_.remove(place);
     }
   }
 
   void CopyWrittenLaps(const TLapTimesArray& laps, qsizetype firstWritten) {
+    if (firstWritten >= places_.size()) return;
     for (qsizetype place = 0; place < places_.size(); ++place) {
       const qsizetype lap = places_.at(place).Lap;
       if (lap < firstWritten) continue;
@@ -168,11 +165,8 @@ class SortedLapsUpdate {
     }
   }
 
-  void AppendMissingLaps(const TLapTimesArray& laps) {
-    std::vector<bool> held(size_t(laps.size()), false);
-    for (const TSortedLapPlace& place : std::as_const(places_)) held[size_t(place.Lap)] = true;
-    for (qsizetype lap = 0; lap < laps.size(); ++lap) {
-      if (held[size_t(lap)]) continue;
+  void AppendNewLaps(const TLapTimesArray& laps) {
+    for (qsizetype lap = places_.size(); lap < laps.size(); ++lap) {
       records_.append(laps.at(lap));
       places_.append({lap, kCopied});
     }

@@ -92,9 +92,16 @@ TEST_F(BestSections, AnEarlierLapWrittenLaterGivesTheResultOfReadingEveryLap) {
     UpdateCarBestSections(fresh, 0);
     EXPECT_EQ(car.OptimalLap.Sections.at(0).SectionTime, fresh.OptimalLap.Sections.at(0).SectionTime);
     EXPECT_EQ(car.OptimalLap.Sections.at(0).SectionIndex, fresh.OptimalLap.Sections.at(0).SectionIndex);
+    EXPECT_EQ(car.OptimalLap.Sections.at(0).ElapsedTime, fresh.OptimalLap.Sections.at(0).ElapsedTime);
+    EXPECT_EQ(car.OptimalLap.Sections.at(0).TOD, fresh.OptimalLap.Sections.at(0).TOD);
     return std::pair{car.OptimalLap.Sections.at(0).SectionTime, car.OptimalLap.Sections.at(0).SectionIndex};
   };
   EXPECT_EQ(bestAfterReadingAgain(), std::pair(44000, 2));
+  car.LapTimes[2].Sections[0].ElapsedTime = 777;
+  car.LapTimes[2].Sections[0].TOD = 888;
+  EXPECT_EQ(bestAfterReadingAgain(), std::pair(44000, 2));
+  EXPECT_EQ(car.OptimalLap.Sections.at(0).ElapsedTime, 777) << "the best lap's section rewritten";
+  EXPECT_EQ(car.OptimalLap.Sections.at(0).TOD, 888);
   car.LapTimes[1].Sections[0].SectionTime = 43000;
   EXPECT_EQ(bestAfterReadingAgain(), std::pair(43000, 1)) << "an earlier lap made faster";
   car.LapTimes[1].Sections[0].TrackStatus = QStringLiteral("R");
