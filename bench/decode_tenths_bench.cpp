@@ -151,7 +151,7 @@ DecodeRun DecodeOnce(const Drains& drains, bool withDatabase) {
 // The race is decoded kRepeats times and each tenth keeps its least cost (the wall-clock time and the
 // writing thread theirs): on a shared machine a tenth is only ever slowed by other work, so the least
 // is the closest to its own cost, and one slowed tenth no longer decides "last/first". The memory figures are
-// the first decode's, made from a fresh process's heap.
+// the first decode's, started once the heap has handed its free pages back.
 constexpr int kRepeats = 3;
 
 void BM_DecodeLongRaceTenths(benchmark::State& state) {
