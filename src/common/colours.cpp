@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "common/rounding.h"
@@ -12,10 +13,22 @@ namespace tarvik {
 namespace {
 
 constexpr TColor kChannelsMask = 0x00FFFFFF;
-// Readability needs this many brightness points between font and background.
-constexpr double kReadableContrast = 51.0;
 constexpr double kDarkBackgroundBelow = 50.0;
 constexpr int kReadableShiftPercent = 25;
+constexpr int kReadableShifts = 6;
+
+// A channel's share of the light it gives, the sRGB curve undone; a table, as every painted cell asks.
+double LinearChannel(int channel) {
+  static const std::array<double, 256> table = [] {
+    std::array<double, 256> values{};
+    for (int i = 0; i < 256; ++i) {
+      const double c = i / 255.0;
+      values[i] = c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    }
+    return values;
+  }();
+  return table[channel & 0xFF];
+}
 
 struct SystemColor {
   uint32_t index;
@@ -116,14 +129,34 @@ TColor DarkenColor(TColor color, int percent) {
   return MapChannels(color, [percent](int c) { return c - percent * c / 100.0; });
 }
 
+double RelativeLuminance(TColor color) {
+  const TColor rgb = ColorToRGB(color);
+  return 0.2126 * LinearChannel(ColorRed(rgb)) + 0.7152 * LinearChannel(ColorGreen(rgb)) +
+         0.0722 * LinearChannel(ColorBlue(rgb));
+}
+
+double ContrastRatio(TColor a, TColor b) {
+  const double first = RelativeLuminance(a);
+  const double second = RelativeLuminance(b);
+  return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
+}
+
 TColor ReadableFontColor(TColor background, TColor font) {
   const TColor back = ColorToRGB(background);
   const TColor fore = ColorToRGB(font);
-  const double back_brightness = ColorBrightness(back);
-  if (std::fabs(back_brightness - ColorBrightness(fore)) >= kReadableContrast) return fore;
-  if (back_brightness < kDarkBackgroundBelow)
-    return fore == kBlack ? kWhite : LightenColor(fore, kReadableShiftPercent);
-  return fore == kWhite ? kBlack : DarkenColor(fore, kReadableShiftPercent);
+  if (ContrastRatio(back, fore) >= kReadableContrastRatio) return fore;
+  // On a dark background black turns white, on a light one white turns black; any other font keeps
+  // its hue, lightened or darkened a quarter at a time until it reads. Else black or white, whichever
+  // stands out more (one of them always reaches the ratio).
+  const bool dark = ColorBrightness(back) < kDarkBackgroundBelow;
+  if (fore == (dark ? kBlack : kWhite)) return dark ? kWhite : kBlack;
+  TColor shifted = fore;
+  for (int step = 0; step < kReadableShifts; ++step) {
+    shifted =
+        dark ? LightenColor(shifted, kReadableShiftPercent) : DarkenColor(shifted, kReadableShiftPercent);
+    if (ContrastRatio(back, shifted) >= kReadableContrastRatio) return shifted;
+  }
+  return ContrastRatio(back, kBlack) >= ContrastRatio(back, kWhite) ? kBlack : kWhite;
 }
 
 void SetReadableFontColor(QPainter& canvas) {

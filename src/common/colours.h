@@ -52,8 +52,17 @@ TColor LightenColor(TColor color, int percent);
 TColor BrightenColor(TColor color, int percent);
 TColor DarkenColor(TColor color, int percent);
 
-// The font colour itself when it differs enough in brightness from the background (51 or more);
-// otherwise white or a lightened font on a dark background, black or a darkened font on a light one.
+// Relative luminance (0 black to 1 white) and the contrast ratio of two colours (1 to 21), as the
+// web accessibility guidelines measure them.
+double RelativeLuminance(TColor color);
+double ContrastRatio(TColor a, TColor b);
+// The contrast ratio text needs to be read easily on its background.
+constexpr double kReadableContrastRatio = 4.5;
+
+// The font colour itself when it stands out from the background by the readable contrast ratio;
+// otherwise white for black on a dark background, black for white on a light one, else the font
+// lightened (on a dark background) or darkened (on a light one) a quarter at a time until it reaches
+// the ratio, or black or white when that never comes.
 TColor ReadableFontColor(TColor background, TColor font);
 
 // Sets the painter's pen (its text colour) to a colour readable on its brush colour.

@@ -105,6 +105,16 @@ std::optional<QStringList> DecodeComboItems(const QString& stored) {
   return SplitLines(text);
 }
 
+QRect CascadedRect(const QRect& owner, const QSize& size, int step, const QRect& desktop) {
+  constexpr int kCascadeOffset = 30;
+  QRect rect(owner.topLeft() + QPoint(kCascadeOffset, kCascadeOffset) * step, size.boundedTo(desktop.size()));
+  if (rect.right() > desktop.right()) rect.moveRight(desktop.right());
+  if (rect.bottom() > desktop.bottom()) rect.moveBottom(desktop.bottom());
+  if (rect.left() < desktop.left()) rect.moveLeft(desktop.left());
+  if (rect.top() < desktop.top()) rect.moveTop(desktop.top());
+  return rect;
+}
+
 QRect KeepRectOnDesktop(const QRect& window, const QRect& desktop) {
   QRect moved = window;
   const int desktopRight = desktop.left() + desktop.width();

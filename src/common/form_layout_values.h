@@ -43,4 +43,8 @@ QString ComboItemsText(const QStringList& items);
 // (right of) the desktop's far edge comes back one window height (width) inside it.
 QRect KeepRectOnDesktop(const QRect& window, const QRect& desktop);
 
+// Where a window that has no place of its own opens: the `step`-th (from 1) of a cascade down and to the
+// right from the owner's corner, its size cut to the desktop, moved wholly onto the desktop.
+QRect CascadedRect(const QRect& owner, const QSize& size, int step, const QRect& desktop);
+
 }  // namespace tarvik

@@ -2,6 +2,7 @@
 // the session record, takes over the statistics and keeps the last flag period (and the last FlagTimes
 // row) current, opening a new one when the flag differs from the last period's.
 #include <QLatin1String>
+#include <algorithm>
 
 #include "feed/feed_fields.h"
 #include "feed/flag_periods.h"
@@ -37,11 +38,14 @@ void NoteFlagChange(const QString& flag) {
   if (StartsWith(flag, 'Y')) s.TrackState = u'C';
 }
 
-// A flag time in whole seconds; the flag now showing has the time since it started taken off.
+// A flag time in whole seconds; the flag now showing has the time since it started taken off. The
+// feed's whole seconds can be less than that time early in a period: the time before it is then 0,
+// never negative.
 double FlagTime(const QByteArray& field, bool showing) {
   const double seconds =
       static_cast<double>(ParseHex64(field) / std::max(1, LiveSessionInfo.TimeFactor) / 1000);
-  return showing ? seconds - (LiveSessionInfo.ElapsedTime - LiveSessionInfo.FlagStartTime) : seconds;
+  if (!showing) return seconds;
+  return std::max(0.0, seconds - (LiveSessionInfo.ElapsedTime - LiveSessionInfo.FlagStartTime));
 }
 
 // Reads the statistics in message order; a bad number ends the reading there.

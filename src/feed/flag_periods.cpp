@@ -64,10 +64,20 @@ void WriteFlagTimesRow(const TFlagInfo& period, bool newRow, bool withLeader) {
   QStringList columns = FlagStatisticsColumns();
   columns << QStringLiteral("LeaderLap") << QStringLiteral("Duration");
   QVariantList values = FlagStatisticsValues(period);
-  values << period.LeaderLap << LiveSessionInfo.ElapsedTime - LiveSessionInfo.FlagStartTime;
+  const TSessionInfo& s = LiveSessionInfo;
+  values << period.LeaderLap << s.ElapsedTime - s.FlagStartTime;
   if (withLeader) {
     columns.append(QStringLiteral("Leader"));
     values.append(period.Leader);
+  }
+  // A new period's row says when it began: the session time and the time of day of the flag change.
+  if (newRow) {
+    columns.append(QStringLiteral("ElapsedTime"));
+    values.append(s.FlagStartTime);
+    if (s.TOD > 0) {
+      columns.append(QStringLiteral("TOD"));
+      values.append(s.TOD - (s.ElapsedTime - s.FlagStartTime) / 86400.0);
+    }
   }
   SessionDatabase.Defer([newRow, columns, values] {
     if (!newRow) {

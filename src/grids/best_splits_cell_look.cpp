@@ -1,6 +1,7 @@
 #include "grids/best_splits_cell_look.h"
 
 #include "grids/live_sections_columns.h"
+#include "grids/results_cell_style.h"
 #include "grids/results_scoreboard.h"
 #include "grids/team_car_list.h"
 #include "model/model_globals.h"
@@ -70,9 +71,7 @@ LiveSectionsCellLook LookOfBestSplitsCell(const QString& header, const QString& 
   look.Align = CellAlign::Centre;
   look.Text = text;
   if (row == 0) {
-    look.Text = WithoutFirst(text, u'*');
-    const int32_t section = context.UseAlternateSectionNames ? FindSection(look.Text) : -1;
-    if (section >= 0) look.Text = TrackData.SectionList[section].Alias;
+    look.Text = ShownHeader(text, base.UseAlternateSectionNames);
     look.Background = TitleColor;
     look.TextColor = ReadableFontColor(TitleColor, base.GridFontColor);
     return look;

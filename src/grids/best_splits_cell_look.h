@@ -15,7 +15,6 @@ struct BestSplitsPaintContext {
   LiveSectionsPaintContext Row;  // the grid's colours, shading, car colours and borders
   LiveSectionsReference Reference = LiveSectionsReference::BestLap;
   bool VsSessionOptimal = true;  // "vs Session Optimal"
-  bool UseAlternateSectionNames = false;
 };
 
 // `header` is this grid's header of the column, `liveHeader` the live sections grid's header of the

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "grids/results_cell_style.h"
 #include "grids/results_scoreboard.h"
 #include "grids/team_car_list.h"
 #include "model/model_globals.h"
@@ -104,7 +105,7 @@ LiveSectionsCellLook LookOfLiveSectionsCell(const QString& header, int row, cons
   if (row == 0) {
     look.Background = TitleColor;
     look.TextColor = ReadableFontColor(TitleColor, context.GridFontColor);
-    look.Text = text;
+    look.Text = ShownHeader(text, context.UseAlternateSectionNames);
     look.Align = CellAlign::Centre;
     look.Border = false;
     return look;

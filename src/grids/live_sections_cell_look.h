@@ -18,13 +18,14 @@ inline constexpr TColor kSilver = RGBToColor(192, 192, 192);
 
 // What the painter reads besides the cell: the grid's colours, the options and the team car.
 struct LiveSectionsPaintContext {
-  TColor GridColor = kWhite;      // the grid's background
-  TColor GridFontColor = kBlack;  // the grid font's colour
-  bool ShadeRows = true;          // "Shade Rows"
-  bool CarColorRows = false;      // "Car Color Rows"
-  bool GridBorders = true;        // "Grid borders"
-  bool Race = false;              // the live session is a race
-  bool FlashPhase = false;        // the pit flash shows on this paint (even milliseconds of the clock)
+  TColor GridColor = kWhite;              // the grid's background
+  TColor GridFontColor = kBlack;          // the grid font's colour
+  bool ShadeRows = true;                  // "Shade Rows"
+  bool CarColorRows = false;              // "Car Color Rows"
+  bool GridBorders = true;                // "Grid borders"
+  bool UseAlternateSectionNames = false;  // section headers show their aliases
+  bool Race = false;                      // the live session is a race
+  bool FlashPhase = false;  // the pit flash shows on this paint (even milliseconds of the clock)
   TColor FlashColor = 0x0000FF;
   // The car of a number in the live table, without adding one; none when unknown.
   std::function<const TCompetitorInfo*(const QString&)> CarOf = [](const QString&) { return nullptr; };

@@ -281,10 +281,10 @@ CellStyle ColumnStyle(CellStyle style, const GridCells& cells, int row, const QS
                       const TCompetitorInfo* car, const ColouringOptions& options) {
   const TColor gridFont = options.GridFont;
   const double now = ViewSessionInfo.ElapsedTime * 1000.0 * std::max(ViewSessionInfo.TimeFactor, 1);
+  // Every cell is drawn readable, the tyre and fuel cells too: their fixed colours do not all read.
   if (header == u"Tire") {
     ApplyTireColours(style);
-    style.Align = CellAlign::Centre;
-    return style;
+    return Drawn(style, CellAlign::Centre);
   }
   if (header == u"P" || header == u"PR" || header == u"CK" || header == u"P2P" || header == u"MKR") {
     ApplyPlaceMarks(style, header, car);
@@ -301,8 +301,7 @@ CellStyle ColumnStyle(CellStyle style, const GridCells& cells, int row, const QS
     return Drawn(style, CellAlign::Left);
   if (header == u"FuelUsed" && !style.Text.isEmpty()) {
     ApplyFuelWarning(style, car);
-    style.Align = CellAlign::Left;
-    return style;
+    return Drawn(style, CellAlign::Left);
   }
   if (header == u"Nr") {
     ApplyCarNumberColours(style, car);
@@ -394,10 +393,10 @@ CellStyle StyleResultsCell(const GridCells& cells, int col, int row, const RowBa
   return ColumnStyle(style, cells, row, cells.Cell(col, 0), car, options);
 }
 
-QString ShownHeader(const QString& header) {
+QString ShownHeader(const QString& header, bool alternateSectionNames) {
   QString title = header;
   DropFirst(title, u"*");
-  if (UseAlternateSectionNames) {
+  if (alternateSectionNames) {
     const int section = FindSection(title);
     if (section >= 0 && section < TrackData.SectionList.size()) title = TrackData.SectionList[section].Alias;
   }

@@ -52,8 +52,8 @@ CellStyle StyleResultsCell(const GridCells& cells, int col, int row, const Colou
 CellStyle StyleResultsCell(const GridCells& cells, int col, int row, const RowBase& base,
                            const ColouringOptions& options);
 
-// The header text of a column as shown: its first "*" removed, a section's alias with "Use Alternate
-// Section Names".
-QString ShownHeader(const QString& header);
+// The header text of a column as shown in every main grid: its first "*" (a column shown as speed)
+// removed, a section's alias with "Use Alternate Section Names".
+QString ShownHeader(const QString& header, bool alternateSectionNames);
 
 }  // namespace tarvik

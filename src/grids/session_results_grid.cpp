@@ -48,6 +48,12 @@ QString SampleText(const QString& header) {
   return samples.value(header);
 }
 
+// The default column sets by session type.
+const QStringList kRaceColumns = {"CK",  "P",    "Nr",     "Name", "Laps", "LapTime",
+                                  "Gap", "Diff", "Gap2Us", "LSP",  "Pits", "Status"};
+const QStringList kOtherSessionColumns = {"CK",   "P",  "Nr",  "Name",   "FastTime", "LapTime",
+                                          "Laps", "FL", "Gap", "Gap2Us", "Proj.",    "Status"};
+
 }  // namespace
 
 SessionResultsGrid::SessionResultsGrid(QWidget* parent) : StringGrid(parent) {
@@ -100,12 +106,15 @@ void SessionResultsGrid::UpdateFeedAlarm() {
   }
 }
 
+bool SessionResultsGrid::ShowsDefaultColumns() const {
+  QStringList headers;
+  for (int col = 0; col < ColCount(); ++col) headers.append(Cell(col, 0));
+  return headers == kRaceColumns || headers == kOtherSessionColumns;
+}
+
 QString SessionResultsGrid::SetDefaultResultsColumns(const QString& runType) {
   const bool race = runType == QStringLiteral("R");
-  const QStringList headers = race ? QStringList{"CK",  "P",    "Nr",     "Name", "Laps", "LapTime",
-                                                 "Gap", "Diff", "Gap2Us", "LSP",  "Pits", "Status"}
-                                   : QStringList{"CK",   "P",  "Nr",  "Name",   "FastTime", "LapTime",
-                                                 "Laps", "FL", "Gap", "Gap2Us", "Proj.",    "Status"};
+  const QStringList& headers = race ? kRaceColumns : kOtherSessionColumns;
   SetColCount(int(headers.size()));
   for (int col = 0; col < headers.size(); ++col) SetCell(col, 0, headers[col]);
   viewport()->update();
@@ -189,7 +198,7 @@ void SessionResultsGrid::PaintHeader(int col, const QRect& rect, QPainter& paint
   painter.fillRect(rect, ColorToQColor(TitleColor));
   painter.setPen(
       ColorToQColor(ReadableFontColor(TitleColor, QColorToColor(palette().color(QPalette::Text)))));
-  const QString title = ShownHeader(Cell(col, 0));
+  const QString title = ShownHeader(Cell(col, 0), UseAlternateSectionNames);
   texts.Draw(painter, rect, rect.left() + (rect.width() - texts.TextWidth(title)) / 2, title);
 }
 

@@ -42,6 +42,8 @@ class SessionResultsGrid : public StringGrid {
 
   // Twelve columns for the session type; returns the header of the status grid's column 2.
   QString SetDefaultResultsColumns(const QString& runType);
+  // True while the headers are one of the default column sets, as no user has changed them.
+  bool ShowsDefaultColumns() const;
 
   // Row height from the font; with resetWidths every column first takes the default time width,
   // else hidden (width 0) columns stay hidden. Known headers get their sample text's width.

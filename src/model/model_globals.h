@@ -22,7 +22,7 @@ namespace tarvik {
 #define TARVIK_MODEL_LIVE_TABLES(X)                                                  \
   X(ArrayOfCompetitors, Competitors, )                                               \
   X(TCompetitorInfo, TeamCar, ) /* copy of the first team car's record */            \
-  X(int32_t, TeamCarSlot, 0)    /* -1 when there is no team car */                   \
+  X(int32_t, TeamCarSlot, -1)   /* -1 when there is no team car */                   \
   X(TSessionInfo, LiveSessionInfo, )                                                 \
   X(TTrackData, TrackData, )                                                         \
   X(TArrayOfScoreboard, LiveRunningOrder, ) /* index = position, element 0 unused */ \

@@ -237,7 +237,8 @@ void TF1::FillResultsGrid() {
 }
 
 void TF1::FitWindowToGrid() {
-  if (Docked()) return;
+  // A table without cars (a restart before the feed) leaves the window at the size it was given.
+  if (Docked() || Analysis.Table()->RecordCount() == 0) return;
   int width = sgdResults->DefaultColWidth();
   for (int col = 0; col < sgdResults->ColCount(); ++col) width += sgdResults->ColWidth(col);
   int height = sgdResults->DefaultRowHeight();

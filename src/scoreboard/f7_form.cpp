@@ -11,6 +11,7 @@
 
 #include "common/colours.h"
 #include "common/install_location.h"
+#include "common/widgets/docking.h"
 #include "common/widgets/menu_command.h"
 #include "common/widgets/string_grid.h"
 #include "model/model_globals.h"
@@ -99,19 +100,22 @@ void TF7::BuildComponents() {
     });
     connect(grid, &QWidget::customContextMenuRequested, this,
             [this, grid](const QPoint& at) { ppmMenu->popup(grid->viewport()->mapToGlobal(at)); });
-    connect(grid, &QAbstractItemView::clicked, this, [this, grid](const QModelIndex& index) {
-      sgdResultsMouseUp(*grid, index.column(), index.row(), QApplication::keyboardModifiers());
-    });
-    connect(grid, &QAbstractItemView::doubleClicked, this, [this, grid](const QModelIndex& index) {
-      sgdResultsDblClick(*grid, index.column(), index.row());
-    });
+    connect(grid, &StringGrid::CellMouseUp, this,
+            [this, grid](int col, int row, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
+              sgdResultsMouseUp(*grid, col, row, button, modifiers);
+            });
+    connect(grid, &StringGrid::CellDoubleClicked, this,
+            [this, grid](int col, int row) { sgdResultsDblClick(*grid, col, row); });
+    connect(grid, &StringGrid::ColumnMoved, this, &TF7::sgdResultsColumnMoved);
   }
   BuildSessionPanel();
   cbxFieldList = new QComboBox(this);
   cbxFieldList->setObjectName("cbxFieldList");
   cbxFieldList->setMaxVisibleItems(50);
   cbxFieldList->hide();
-  connect(cbxFieldList, QOverload<int>::of(&QComboBox::activated), this, [this](int) { ChangeField(); });
+  cbxFieldList->installEventFilter(this);
+  connect(cbxFieldList, QOverload<int>::of(&QComboBox::activated), this, [this](int) { LeaveFieldList(); });
+  LoadLogos();
 }
 
 void TF7::BuildSessionPanel() {
@@ -127,6 +131,9 @@ void TF7::BuildSessionPanel() {
   imgLogo1 = NewLabel(pnlSessionInfo, "imgLogo1");
   imgFlag = NewLabel(pnlSessionInfo, "imgFlag");
   imgLogo2 = NewLabel(pnlSessionInfo, "imgLogo2");
+  for (QWidget* watched : {static_cast<QWidget*>(pnlSessionInfo), static_cast<QWidget*>(imgLogo1),
+                           static_cast<QWidget*>(imgLogo2)})
+    watched->installEventFilter(this);
   for (const PanelPair& pair : kPanelPairs) {
     this->*pair.caption = NewLabel(pnlSessionInfo, QStringLiteral("lab") + pair.name, pair.text);
     this->*pair.value = NewLabel(pnlSessionInfo, QStringLiteral("val") + pair.name);
@@ -161,9 +168,13 @@ void TF7::BuildMenu() {
   mnuDeleteColumn = AddCommand("mnuDeleteColumn", "Delete Column", &TF7::DeleteColumn);
   ppmMenu->addSeparator();
   mnuFullScreen = AddCommand("mnuFullScreen", "Full Screen", &TF7::mnuFullScreenClick);
+  mnuSetFont = AddCommand("mnuSetFont", "Results Font", &TF7::mnuSetFontClick);
+  mnuSessionFont = AddCommand("mnuSessionFont", "Session Font", &TF7::setSessionFont);
   mnuTopRow = AddCommand("mnuTopRow", "TopRow", &TF7::mnuTopRowClick);
   mnuApplyToAll = AddCommand("mnuApplyToAll", "Apply To All", &TF7::mnuApplyToAllClick);
+  mnuBackgroundColor = AddCommand("mnuBackgroundColor", "Background Color", &TF7::mnuBackgroundColorClick);
   ppmMenu->addSeparator();
+  mnuPrint = AddCommand("mnuPrint", "Print", &TF7::mnuPrintClick, QKeySequence("Ctrl+P"));
   mnuSaveCSV = AddCommand("mnuSaveCSV", "Save CSV", &TF7::mnuSaveCSVClick, QKeySequence("Ctrl+S"));
   mnuSaveFields = AddCommand("mnuSaveFields", "Save Fields", nullptr);
   connect(mnuSaveFields, &QAction::triggered, this, [this] { SaveFields(true); });
@@ -203,8 +214,10 @@ void TF7::BuildMenu() {
 
 // --- layout ---------------------------------------------------------------------------------------
 
+QRect TF7::ClientArea() const { return rect().adjusted(10, 10, -10, -10); }
+
 void TF7::LayoutGrids() {
-  const QRect area = rect().adjusted(10, 10, -10, -10);
+  const QRect area = ClientArea();
   if (!mnuAutoDisplayMode->isChecked()) {
     sgdResults->setGeometry(area);
     return;
@@ -212,18 +225,14 @@ void TF7::LayoutGrids() {
   if (seriesRoadQualifying_) {
     const int top = area.top() + pnlSessionInfo->height();
     const int half = area.width() / 2;
-    pnlSessionInfo->setGeometry(area.left(), area.top(), area.width(), pnlSessionInfo->height());
-    sgdResults->setGeometry(area.left(), top, half, area.bottom() - top);
-    sgdResults2->setGeometry(area.left() + half, top, half, area.bottom() - top);
+    sgdResults->setGeometry(area.left(), top, half, area.bottom() + 1 - top);
+    sgdResults2->setGeometry(area.left() + half, top, area.width() - half, area.bottom() + 1 - top);
     return;
   }
-  pnlSessionInfo->setGeometry(area.left(), area.top(), kPanelWidth, area.height());
   sgdResults->setGeometry(area.left() + kPanelWidth, area.top(), area.width() - kPanelWidth, area.height());
 }
 
-// The session panel: captions and values in one column beside the grid, or the banner across the top
-// in the series' road qualifying.
-void TF7::ResetSessionInfo() {
+void TF7::SetPanelColours() {
   for (const PanelPair& pair : kPanelPairs) {
     (this->*pair.caption)->setFont(pnlSessionInfo->font());
     (this->*pair.value)->setFont(pnlSessionInfo->font());
@@ -241,6 +250,21 @@ void TF7::ResetSessionInfo() {
   for (QLabel* label : {labGreenTime, valGreenTime}) colour(label, Qt::darkGreen);
   for (QLabel* label : {labYellowTime, valYellowTime, labYellowPeriods, valYellowPeriods})
     colour(label, Qt::darkYellow);
+}
+
+// The session panel: captions and values in one column beside the grid, or the banner across the top
+// in the series' road qualifying, where the two knock-out grids need the height.
+void TF7::ResetSessionInfo() {
+  SetPanelColours();
+  if (seriesRoadQualifying_) {
+    LayoutSessionBanner(ClientArea());
+  } else {
+    LayoutSessionColumn(ClientArea());
+  }
+}
+
+void TF7::LayoutSessionColumn(const QRect& area) {
+  pnlSessionInfo->setGeometry(area.left(), area.top(), kPanelWidth, area.height());
   const int width = pnlSessionInfo->width();
   int y = 5;
   const auto place = [&](QLabel* label, int gap) {
@@ -256,20 +280,56 @@ void TF7::ResetSessionInfo() {
   }
   imgLogo2->adjustSize();
   imgLogo2->move(5, pnlSessionInfo->height() - imgLogo2->height() - 10);
-  if (seriesRoadQualifying_) pnlSessionInfo->resize(pnlSessionInfo->width(), y + 10);
+}
+
+// Logo 1, the flag and three columns of caption-value pairs from the left, logo 2 at the right; the
+// panel is as high as its tallest part.
+void TF7::LayoutSessionBanner(const QRect& area) {
+  const int width = area.width();
+  for (QLabel* label : {imgLogo1, imgFlag, imgLogo2}) label->adjustSize();
+  for (const PanelPair& pair : kPanelPairs) {
+    (this->*pair.caption)->adjustSize();
+    (this->*pair.value)->adjustSize();
+  }
+  imgLogo1->move(5, 5);
+  imgFlag->move(imgLogo1->geometry().right() + 11, 5);
+  imgLogo2->move(width - imgLogo2->width() - 5, 5);
+  const auto pair = [](QLabel* caption, QLabel* value, int left, int top) {
+    caption->move(left, top);
+    value->move(left, caption->geometry().bottom() + 1);
+  };
+  const auto widest = [](std::initializer_list<const QLabel*> labels) {
+    int most = 0;
+    for (const QLabel* label : labels) most = std::max(most, label->width());
+    return most;
+  };
+  const int first = imgFlag->geometry().right() + 11;
+  pair(labSession, valSession, first, 0);
+  pair(labSessionTime, valSessionTime, first, valSession->geometry().bottom() + 11);
+  const int second = first + widest({valSession, labSessionTime, valSessionTime}) + 10;
+  pair(labTimeOfDay, valTimeOfDay, second, 0);
+  pair(labTimeToGo, valTimeToGo, second, valTimeOfDay->geometry().bottom() + 11);
+  const int third = second + widest({labTimeOfDay, valTimeOfDay, valTimeToGo}) + 10;
+  pair(labGreenTime, valGreenTime, third, 0);
+  const int yellowTop = valGreenTime->y() + labGreenTime->height() + 10;
+  pair(labYellowTime, valYellowTime, third, yellowTop);
+  pair(labYellowPeriods, valYellowPeriods, third + widest({labYellowTime, valYellowTime}) + 10, yellowTop);
+  const int height =
+      std::max({imgLogo1->height(), valSessionTime->geometry().bottom() + 1, imgLogo2->height()}) + 10;
+  pnlSessionInfo->setGeometry(area.left(), area.top(), width, height);
 }
 
 void TF7::resizeEvent(QResizeEvent* event) {
   TDockableForm::resizeEvent(event);
-  LayoutGrids();
   ResetSessionInfo();
+  LayoutGrids();
   WriteDefaultFieldsFile();
   ResetPending = true;
 }
 
 void TF7::hideEvent(QHideEvent* event) {
   TDockableForm::hideEvent(event);
-  if (!Docked() && !DataFolder.isEmpty()) SaveSettings(nullptr, {});
+  if (!Docked() && !DataFolder.isEmpty() && !ProgramEnding()) SaveSettings(nullptr, {});
 }
 
 // --- columns --------------------------------------------------------------------------------------
@@ -333,8 +393,8 @@ void TF7::SetupAutoColumns() {
     SetTitles(QStringList(5, QString()));
     for (int row = 1; row < sgdResults2->RowCount(); ++row) sgdResults2->Cells().ClearRow(row);
   }
-  LayoutGrids();
   ResetSessionInfo();
+  LayoutGrids();
   QStringList titles;
   if (const auto file = ReadFieldsFile(ExistingFieldsFile(DataFolder, LiveSessionInfo.SessionCode))) {
     titles = *file;

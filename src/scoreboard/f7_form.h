@@ -52,8 +52,9 @@ class TF7 : public TDockableForm {
   QComboBox* cbxFieldList = nullptr;
   QMenu* ppmMenu = nullptr;
   QAction *mnuRefresh, *mnuAddToLaptimeChart, *mnuEditColumn, *mnuAddColumn, *mnuDeleteColumn, *mnuFullScreen,
-      *mnuTopRow, *mnuApplyToAll, *mnuSaveCSV, *mnuSaveFields, *mnuLoadFields,
-      *mnuCopyFieldsfromSessionResults, *mnuCopyToClipboard, *mnuClose, *mnuResetColumnWidths;
+      *mnuSetFont, *mnuSessionFont, *mnuTopRow, *mnuApplyToAll, *mnuBackgroundColor, *mnuPrint, *mnuSaveCSV,
+      *mnuSaveFields, *mnuLoadFields, *mnuCopyFieldsfromSessionResults, *mnuCopyToClipboard, *mnuClose,
+      *mnuResetColumnWidths;
   QAction *mnuAutoDisplayMode, *mnuAutosize, *mnuShowAll, *mnuShadeRows, *mnuGridBorders, *mnuHideBorders,
       *mnuShowSpeed, *mnuExcludeOtherClasses, *mnuClasses, *mnuAllClasses;
 
@@ -94,20 +95,34 @@ class TF7 : public TDockableForm {
   void SaveFields(bool withDialog);
   void LoadFields();
   void CopyFieldsfromSessionResults();
+  void mnuSetFontClick();
+  void setSessionFont();
   void mnuTopRowClick();
   void mnuApplyToAllClick();
+  void mnuBackgroundColorClick();
   void mnuFullScreenClick();
   // Double-click on the window: maximized without a border, or back to normal with one.
   void toggleFullScreenMode();
+  // Double-click on the session panel: a window without a border gets one, any other loses it.
+  void toggleBorders();
+  // Double-click on a logo: a picture chosen for it is kept under [F7] Logo1 or Logo2.
+  void setDefaultLogo();
+  void imgLogo2DblClick();
+  void mnuPrintClick();
   void mnuSaveCSVClick();
   void CopyToClipboard();
   void toggleMenuItem();
   void ppmMenuPopup();
   void UpdateMenuItem(QAction* clicked);
-  // A click on a cell: Shift on a car number toggles the car's check mark, Ctrl opens a time card.
-  void sgdResultsMouseUp(const StringGrid& grid, int col, int row, Qt::KeyboardModifiers modifiers);
+  // A release over a cell (grid rows, the header row 0): a header release saves the settings; on a car
+  // number Ctrl chooses the car's colours and Shift toggles its check mark; Ctrl on a car's row opens
+  // a time card or adds the car to the newest one.
+  void sgdResultsMouseUp(const StringGrid& grid, int col, int row, Qt::MouseButton button,
+                         Qt::KeyboardModifiers modifiers);
   // A double-click: the header sorts, a car's row opens its time card.
   void sgdResultsDblClick(const StringGrid& grid, int col, int row);
+  // A column dragged to another place: the column list is written and the car column found again.
+  void sgdResultsColumnMoved();
   // Header double-click sort on a column ("POS" sorts by "P").
   void SortByColumn(int col);
   // The row filter of the class items: every class while "Classes" is hidden or "All" applies.
@@ -124,13 +139,26 @@ class TF7 : public TDockableForm {
   void resizeEvent(QResizeEvent* event) override;
   void hideEvent(QHideEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  // Double-clicks on the logos and the session panel; Esc and leaving the field list.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void BuildComponents();
   void BuildMenu();
   void BuildSessionPanel();
+  // The area inside the window's border width, where the panel and the grids lie.
+  QRect ClientArea() const;
   void LayoutGrids();
   void ResetSessionInfo();
+  // The session panel as a column beside the grid, or as a banner across the top.
+  void LayoutSessionColumn(const QRect& area);
+  void LayoutSessionBanner(const QRect& area);
+  void SetPanelColours();
+  // The field list closes: its choice is taken once.
+  void LeaveFieldList();
+  void ChooseLogo(QLabel* logo, const QString& key);
+  void LoadLogos();
+  void ChooseCarColours(const QString& number);
   bool EnsureTable();
   QAction* AddCommand(const char* name, const QString& caption, void (TF7::*handler)(),
                       const QKeySequence& shortcut = {});

@@ -1,16 +1,21 @@
-// The scoreboard's menu commands: column editing, ".fields" files, top row, view options, classes,
-// "Apply To All", CSV and clipboard.
+// The scoreboard's menu commands and mouse actions: column editing, ".fields" files, fonts, colours,
+// logos, top row, view options, classes, "Apply To All", printing, CSV and clipboard.
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
 #include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QScreen>
 
+#include "common/colours.h"
 #include "common/install_location.h"
 #include "common/table_utilities.h"
+#include "common/widgets/report_commands.h"
 #include "common/widgets/string_grid.h"
+#include "model/car_side_files.h"
 #include "model/class_registry.h"
 #include "model/competitor_registry.h"
 #include "model/model_globals.h"
@@ -27,6 +32,7 @@ namespace tarvik {
 namespace {
 
 const char* const kFieldsFilter = "Fields|*.fields|All Files|*.*";
+const char* const kPictureFilter = "Pictures|*.png;*.bmp;*.jpg;*.jpeg|All Files|*.*";
 
 void MoveColumn(StringGrid& grid, int from, int to) {
   grid.SetCell(to, 0, grid.Cell(from, 0));
@@ -74,6 +80,10 @@ void TF7::EditColumn() {
   if (sgdResults->Cell(ClickedCol, 0) == QLatin1String("Nr")) CarColumn = ClickedCol;
 }
 
+void TF7::LeaveFieldList() {
+  if (cbxFieldList->isVisible()) ChangeField();
+}
+
 void TF7::ChangeField() {
   if (ClickedCol >= 0) {
     const QString text = cbxFieldList->currentText();
@@ -101,7 +111,15 @@ void TF7::DeleteColumn() {
   sgdResults->SetColCount(std::max(count - 1, 1));
   if (CarColumn >= sgdResults->ColCount()) CarColumn = -1;
   SaveOwnSettingsToFile();
+  // As the resize routine does: the session's column list is written, so the next set-up keeps it.
+  WriteDefaultFieldsFile();
   ResetPending = true;
+}
+
+void TF7::sgdResultsColumnMoved() {
+  WriteDefaultFieldsFile();
+  SaveOwnSettingsToFile();
+  FindCarColumn();
 }
 
 void TF7::SaveFields(bool withDialog) {
@@ -136,6 +154,80 @@ void TF7::CopyFieldsfromSessionResults() {
   SaveOwnSettingsToFile();
 }
 
+// --- fonts, colours and logos ----------------------------------------------------------------------
+
+void TF7::mnuSetFontClick() {
+  const std::optional<QFont> chosen = ChooseFont(font());
+  if (!chosen) return;
+  setFont(*chosen);
+  for (StringGrid* grid : {sgdResults, sgdResults2}) {
+    grid->setFont(*chosen);
+    grid->SetDefaultRowHeight(QFontMetrics(*chosen).height() + RowSpace + 2);
+  }
+  AutosizeColumns();
+}
+
+void TF7::setSessionFont() {
+  const std::optional<QFont> chosen = ChooseFont(pnlSessionInfo->font());
+  if (!chosen) return;
+  pnlSessionInfo->setFont(*chosen);
+  SetPanelColours();
+  SetupColumns();
+}
+
+void TF7::mnuBackgroundColorClick() {
+  const std::optional<QColor> chosen = AppDialogs().ChooseColor(QStringLiteral("Background Color"),
+                                                                sgdResults->palette().color(QPalette::Base));
+  if (!chosen) return;
+  QPalette colours = sgdResults->palette();
+  colours.setColor(QPalette::Base, *chosen);
+  sgdResults->setPalette(colours);
+  sgdResults->viewport()->update();
+}
+
+// Each colour is asked for on its own; the car's colours are kept in the car colours file.
+void TF7::ChooseCarColours(const QString& number) {
+  const int slot = FindCompetitor(number);
+  if (slot < 0 || slot >= Competitors.size()) return;
+  TCompetitorInfo& car = Competitors[slot];
+  if (const auto colour =
+          AppDialogs().ChooseColor(QStringLiteral("Change Car Color"), ColorToQColor(car.CarColor)))
+    car.CarColor = QColorToColor(*colour);
+  if (const auto pen =
+          AppDialogs().ChooseColor(QStringLiteral("Change Outline Color"), ColorToQColor(car.PenColor)))
+    car.PenColor = QColorToColor(*pen);
+  SaveCarColors(car);
+  setWindowTitle(QStringLiteral("F7 - _Scoreboard"));
+}
+
+void TF7::LoadLogos() {
+  const IniFile ini(SettingsFileToRead());
+  for (const auto& [logo, key] : {std::pair{imgLogo1, "Logo1"}, std::pair{imgLogo2, "Logo2"}}) {
+    const QPixmap picture(ini.ReadString(QStringLiteral("F7"), key, {}));
+    if (!picture.isNull()) logo->setPixmap(picture);
+  }
+}
+
+// The logo keys are shared by every scoreboard; a picture that cannot be loaded changes nothing.
+void TF7::ChooseLogo(QLabel* logo, const QString& key) {
+  IniFile ini(SettingsFileToRead());
+  FileDialogOptions options{
+      QStringLiteral("Logo"), kPictureFilter, DataFolder, ini.ReadString(QStringLiteral("F7"), key, {}), {}};
+  const QString fileName = AppDialogs().OpenFileName(options);
+  const QPixmap picture(fileName);
+  if (!fileName.isEmpty() && !picture.isNull()) {
+    logo->setPixmap(picture);
+    ini.WriteString(QStringLiteral("F7"), key, fileName);
+  }
+  IniFile written(SettingsFileToWrite());
+  written.WriteString(QStringLiteral("F7"), key, ini.ReadString(QStringLiteral("F7"), key, {}));
+  if (!written.UpdateFile()) ShowError(written.ErrorString());
+  ResetSessionInfo();
+}
+
+void TF7::setDefaultLogo() { ChooseLogo(imgLogo1, QStringLiteral("Logo1")); }
+void TF7::imgLogo2DblClick() { ChooseLogo(imgLogo2, QStringLiteral("Logo2")); }
+
 // --- options --------------------------------------------------------------------------------------
 
 void TF7::mnuTopRowClick() {
@@ -167,6 +259,40 @@ void TF7::toggleFullScreenMode() {
 }
 
 void TF7::mouseDoubleClickEvent(QMouseEvent*) { toggleFullScreenMode(); }
+
+void TF7::toggleBorders() {
+  if (Docked()) return;
+  const bool bordered = !(windowFlags() & Qt::FramelessWindowHint);
+  mnuHideBorders->setChecked(bordered);
+  ApplyBorders();
+}
+
+bool TF7::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == cbxFieldList) {
+    const bool escape =
+        event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape;
+    // Leaving the list, by Esc or by the focus going elsewhere, takes its text as the choice.
+    if (escape || (event->type() == QEvent::FocusOut && !cbxFieldList->view()->isVisible())) {
+      if (escape) cbxFieldList->setCurrentIndex(cbxFieldList->findText(sgdResults->Cell(ClickedCol, 0)));
+      LeaveFieldList();
+      return escape;
+    }
+  } else if (event->type() == QEvent::MouseButtonDblClick) {
+    if (watched == imgLogo1) {
+      setDefaultLogo();
+      return true;
+    }
+    if (watched == imgLogo2) {
+      imgLogo2DblClick();
+      return true;
+    }
+    if (watched == pnlSessionInfo) {
+      toggleBorders();
+      return true;
+    }
+  }
+  return TDockableForm::eventFilter(watched, event);
+}
 
 void TF7::toggleMenuItem() {
   SetupColumns();
@@ -219,18 +345,28 @@ void TF7::mnuApplyToAllClick() {
 
 // --- mouse --------------------------------------------------------------------------------------------
 
-void TF7::sgdResultsMouseUp(const StringGrid& grid, int col, int row, Qt::KeyboardModifiers modifiers) {
+void TF7::sgdResultsMouseUp(const StringGrid& grid, int col, int row, Qt::MouseButton button,
+                            Qt::KeyboardModifiers modifiers) {
   ClickedCol = col;
   ClickedRow = row;
   if (row == 0) SaveOwnSettingsToFile();
-  if (col < 0 || row <= 0 || CarColumn < 0) return;
-  const QString number = grid.Cell(CarColumn, row).trimmed();
-  const int slot = FindCompetitor(number);
-  if ((modifiers & Qt::ShiftModifier) && col == CarColumn && slot >= 0 && ViewRunningOrder &&
-      row < ViewRunningOrder->size()) {
-    Competitors[slot].Selected = !Competitors[slot].Selected;
+  if (col < 0 || row <= 0 || button != Qt::LeftButton) return;
+  const bool ctrl = modifiers & Qt::ControlModifier;
+  if (grid.Cell(col, 0) == QLatin1String("Nr") && ViewRunningOrder && row < ViewRunningOrder->size()) {
+    const QString number = grid.Cell(col, row).trimmed();
+    const int slot = FindCompetitor(number);
+    if (slot >= 0 && slot < Competitors.size()) {
+      if (ctrl) ChooseCarColours(number);
+      if (modifiers & Qt::ShiftModifier) Competitors[slot].Selected = !Competitors[slot].Selected;
+    }
   }
-  if ((modifiers & Qt::ControlModifier) && TimeCardWindows.isEmpty()) ShowTimeCardForCars(number, owner_);
+  if (!ctrl || CarColumn < 0) return;
+  const QString number = grid.Cell(CarColumn, row).trimmed();
+  if (TimeCardWindows.isEmpty()) {
+    ShowTimeCardForCars(number, owner_);
+  } else if (TfrmTimeCard* newest = TimeCardWindows.last()) {
+    newest->AddCarToTimeCard(number);
+  }
 }
 
 void TF7::sgdResultsDblClick(const StringGrid& grid, int col, int row) {
@@ -313,6 +449,8 @@ void TF7::mnuSaveCSVClick() {
     AppDialogs().ShowMessage(MessageKind::Error, "Save CSV", "Could not write " + fileName);
   }
 }
+
+void TF7::mnuPrintClick() { PrintGridReport(*sgdResults, windowTitle()); }
 
 void TF7::CopyToClipboard() { QApplication::clipboard()->setText(GridTabText(sgdResults->Cells())); }
 

@@ -196,9 +196,15 @@ void TF7::UpdateSessionInfo() {
   labTimeToGo->setText(texts.TimeToGoCaption);
   labGreenTime->setText(texts.GreenCaption);
   labYellowTime->setText(texts.YellowCaption);
-  labTotalLaps->setVisible(texts.ShowTotalLaps);
-  valTotalLaps->setVisible(texts.ShowTotalLaps);
+  // The banner has no place for the total laps.
+  labTotalLaps->setVisible(texts.ShowTotalLaps && !seriesRoadQualifying_);
+  valTotalLaps->setVisible(texts.ShowTotalLaps && !seriesRoadQualifying_);
   ShowFlagPicture(texts.Flag);
+  if (seriesRoadQualifying_) {
+    // The banner's columns follow the widths of the values just written.
+    LayoutSessionBanner(ClientArea());
+    LayoutGrids();
+  }
 }
 
 void TF7::ApplyBorders() {

@@ -9,10 +9,12 @@
 
 #include "common/form_layout_values.h"
 #include "common/widgets/menu_command.h"
+#include "common/widgets/report_commands.h"
 #include "common/widgets/string_grid.h"
 #include "model/model_globals.h"
 #include "model/session_database.h"
 #include "platform/dialogs.h"
+#include "platform/ini_file.h"
 #include "scoreboard/grid_text.h"
 
 namespace tarvik {
@@ -34,6 +36,8 @@ TfrmFlagTimes::TfrmFlagTimes(QWidget* owner)
   ppmMenu->setObjectName("ppmMenu");
   mnuRefresh = AddCommand("mnuRefresh", "Refresh", nullptr, Qt::Key_F5);
   connect(mnuRefresh, &QAction::triggered, this, [this] { RefreshContents(DataChange::Shown); });
+  mnuPrint = AddCommand("mnuPrint", "Print", nullptr, QKeySequence("Ctrl+P"));
+  connect(mnuPrint, &QAction::triggered, this, [this] { PrintGridReport(*dbgResults, windowTitle()); });
   mnuSaveCSV = AddCommand("mnuSaveCSV", "Save CSV", &TfrmFlagTimes::SaveCSV, QKeySequence("Ctrl+S"));
   mnuCopyToClipboard = AddCommand("mnuCopyToClipboard", "Copy To Clipboard", &TfrmFlagTimes::CopyToClipboard,
                                   QKeySequence("Ctrl+C"));
@@ -51,6 +55,7 @@ TfrmFlagTimes::TfrmFlagTimes(QWidget* owner)
   mnuSavelayout = AddCommand("mnuSavelayout", "Save layout", nullptr);
   connect(mnuSavelayout, &QAction::triggered, this, [this] { SaveLayout(); });
   mnuLoadLayout = AddCommand("mnuLoadLayout", "Load Layout", &TfrmFlagTimes::LoadLayout);
+  mnuSetFont = AddCommand("mnuSetFont", "Set Font", &TfrmFlagTimes::SetFont);
   connect(dbgResults, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
     setActiveCol(at);
     ppmMenu->popup(dbgResults->viewport()->mapToGlobal(at));
@@ -161,9 +166,32 @@ void TfrmFlagTimes::SaveLayout() const {
   WriteGridColumnFile(FlagTimesLayoutFile(), layout);
 }
 
-void TfrmFlagTimes::SaveOwnSettings(IniFile&, const QString&) const { SaveLayout(); }
+void TfrmFlagTimes::SetFont() {
+  const std::optional<QFont> chosen = ChooseFont(dbgResults->font());
+  if (!chosen) return;
+  UseFont(*chosen);
+  RefreshContents(DataChange::Shown);
+}
 
-void TfrmFlagTimes::LoadOwnSettings(const IniFile&, const QString&) { LoadLayout(); }
+void TfrmFlagTimes::UseFont(const QFont& font) {
+  setFont(font);
+  dbgResults->setFont(font);
+  dbgResults->SetDefaultRowHeight(QFontMetrics(font).height() + 4);
+}
+
+void TfrmFlagTimes::SaveOwnSettings(IniFile& ini, const QString& section) const {
+  ini.WriteString(section, QStringLiteral("Font"), dbgResults->font().family());
+  ini.WriteInteger(section, QStringLiteral("FontSize"), dbgResults->font().pointSize());
+  SaveLayout();
+}
+
+void TfrmFlagTimes::LoadOwnSettings(const IniFile& ini, const QString& section) {
+  QFont font = dbgResults->font();
+  font.setFamily(ini.ReadString(section, QStringLiteral("Font"), font.family()));
+  font.setPointSize(ini.ReadInteger(section, QStringLiteral("FontSize"), font.pointSize()));
+  UseFont(font);
+  LoadLayout();
+}
 
 void TfrmFlagTimes::SaveCSV() {
   FileDialogOptions options{"Save CSV", "CSV|*.csv|All Files|*.*", {}, {}, "csv"};

@@ -21,8 +21,8 @@ class TfrmFlagTimes : public TDockableForm {
 
   StringGrid* dbgResults = nullptr;
   QMenu* ppmMenu = nullptr;
-  QAction *mnuRefresh, *mnuSaveCSV, *mnuCopyToClipboard, *mnuCopyImageToClipboard, *mnuClose, *mnuHideColumn,
-      *mnuResetColumns, *mnuSavelayout, *mnuLoadLayout;
+  QAction *mnuRefresh, *mnuPrint, *mnuSaveCSV, *mnuCopyToClipboard, *mnuCopyImageToClipboard, *mnuClose,
+      *mnuHideColumn, *mnuResetColumns, *mnuSavelayout, *mnuLoadLayout, *mnuSetFont;
   // The column chosen by the last right-click for "Hide Column"; -1 when none.
   int ActiveCol = -1;
 
@@ -37,6 +37,8 @@ class TfrmFlagTimes : public TDockableForm {
   void HideColumn();
   void SaveCSV();
   void CopyToClipboard();
+  // "Set Font": the window and its grid take the chosen font, kept with the window's settings.
+  void SetFont();
   void setActiveCol(const QPoint& at);
 
   void SaveOwnSettings(IniFile& ini, const QString& section) const override;
@@ -44,6 +46,7 @@ class TfrmFlagTimes : public TDockableForm {
 
  private:
   void FillGrid();
+  void UseFont(const QFont& font);
   void dbgResultsDrawColumnCell(int col, int row, const QRect& rect, QPainter& painter);
   QAction* AddCommand(const char* name, const QString& caption, void (TfrmFlagTimes::*handler)(),
                       const QKeySequence& shortcut = {});

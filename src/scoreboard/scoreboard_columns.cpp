@@ -2,7 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
+#include <algorithm>
 
 #include "common/text_lines.h"
 #include "platform/ini_file.h"
@@ -83,13 +83,14 @@ void WriteScoreboardColumns(IniFile& ini, const QString& section, const Scoreboa
   }
 }
 
-bool IsSafeFileNamePart(const QString& text) {
-  static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9_-]*$"));
-  return pattern.match(text).hasMatch();
+bool IsPlainFileName(const QString& name) {
+  if (name.isEmpty() || name == u"." || name == u"..") return false;
+  return std::none_of(name.begin(), name.end(),
+                      [](QChar c) { return c == u'/' || c == u'\\' || c.unicode() < 32; });
 }
 
 QString ExistingFieldsFile(const QString& dataFolder, const QString& sessionCode) {
-  if (dataFolder.isEmpty() || !IsSafeFileNamePart(sessionCode)) return {};
+  if (dataFolder.isEmpty() || !IsPlainFileName(sessionCode + QStringLiteral(".fields"))) return {};
   for (QString code = sessionCode; !code.isEmpty(); code.chop(1)) {
     const QString name = dataFolder + code + QStringLiteral(".fields");
     if (QFileInfo::exists(name)) return name;
@@ -98,7 +99,7 @@ QString ExistingFieldsFile(const QString& dataFolder, const QString& sessionCode
 }
 
 QString DefaultFieldsFile(const QString& dataFolder, const QString& sessionCode) {
-  if (dataFolder.isEmpty() || !IsSafeFileNamePart(sessionCode)) return {};
+  if (dataFolder.isEmpty() || !IsPlainFileName(sessionCode + QStringLiteral(".fields"))) return {};
   const QString existing = ExistingFieldsFile(dataFolder, sessionCode);
   return existing.isEmpty() ? dataFolder + QStringLiteral(".fields") : existing;
 }
@@ -126,7 +127,7 @@ bool WriteFieldsFile(const QString& fileName, const QStringList& titles) {
 }
 
 QString DataFolderPicture(const QString& dataFolder, const QString& name, const QString& extension) {
-  if (dataFolder.isEmpty() || name.isEmpty() || !IsSafeFileNamePart(name)) return {};
+  if (dataFolder.isEmpty() || name.isEmpty() || !IsPlainFileName(name + extension)) return {};
   return dataFolder + QStringLiteral("images/") + name + extension;
 }
 

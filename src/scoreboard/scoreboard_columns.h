@@ -34,8 +34,9 @@ ScoreboardColumns ReadSavedScoreboardColumns(const IniFile& ini, const QString& 
                                              const ScoreboardColumns& current, SavedColumnsUse use);
 void WriteScoreboardColumns(IniFile& ini, const QString& section, const ScoreboardColumns& columns);
 
-// Whether a feed text may name a file: letters, digits, "_" and "-" only (an empty text passes).
-bool IsSafeFileNamePart(const QString& text);
+// Whether a file name made from feed text stays a plain name inside its folder: no path separator, no
+// control character, and neither "." nor "..".
+bool IsPlainFileName(const QString& name);
 
 // The ".fields" file of the session code: the code shortened from its end until such a file exists
 // in the data folder. Existing: nothing when none exists. Default: dataFolder + ".fields" when none

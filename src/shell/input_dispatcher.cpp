@@ -123,6 +123,7 @@ class TInputDispatcher::Drain {
       if (!SessionChange()) break;
       TrackTypeAndTemplate();
       code_ = LiveSessionInfo.SessionCode;
+      if (run_type_.isEmpty() && !LiveSessionInfo.RunType.isEmpty()) hooks_.RunTypeKnown();
       run_type_ = LiveSessionInfo.RunType;
       if (!TrackDefinition()) result = pmNoMessage;
       const QString& status = LiveSessionInfo.TrackStatus;

@@ -56,6 +56,7 @@ struct InputDispatcherHooks {
   Action<> NewRawLog = [] {};                        // the input thread's NewSession, when it exists
   Action<bool> UpdateTrackDefinition = [](bool) {};  // argument: a new session started in this drain
   Action<> TrackDefinitionSeen = [] {};              // scoreboard columns changed, track editor refresh
+  Action<> RunTypeKnown = [] {};                     // the session's run type, empty until now, is given
   std::function<bool(LayoutTemplate)> TemplateChecked = [](LayoutTemplate) { return false; };
   Action<LayoutTemplate> LoadTemplate = [](LayoutTemplate) {};
 

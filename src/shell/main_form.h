@@ -406,6 +406,8 @@ class TfrmMain : public QMainWindow {
   // main_form_menus.cpp
   void BuildMenus();
   void BuildOperatorCommands(QMenu* file, QMenu* options);
+  // Exit ends the File menu, after the items every other part of the window adds to it.
+  void FinishFileMenu();
   QAction* AddItem(QMenu* menu, const QString& name, const QString& caption, bool checkable = false);
   void SetItem(const QString& name, bool visible, bool enabled, std::optional<bool> checked = std::nullopt);
   void HideUnfinishedItems();
@@ -415,6 +417,9 @@ class TfrmMain : public QMainWindow {
   void CleanRegistry();
   // main_form_layout.cpp
   void BuildLayout();
+  // Panels whose size the settings do not keep start with room for the map and both grids: the map
+  // three tenths of the window's width, the top panel less than half its height.
+  void ApplyDefaultPanelSizes(const IniFile& ini);
   void BuildResultsMenu();
   // main_form_status.cpp
   // The status grid and the flag banner, in one panel above the results grid.

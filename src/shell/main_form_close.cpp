@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 
 #include "common/widgets/dockable_form.h"
+#include "common/widgets/docking.h"
 #include "model/model_globals.h"
 #include "model/session_database.h"
 #include "model/track_configuration.h"
@@ -107,6 +108,7 @@ void TfrmMain::FormClose() {
   }
   CloseSessionDatabase();
   caption("Tarvik closing... Settings Saved. - ");
+  Docking().ProgramEnding = true;
   emit closed();
 }
 

@@ -5,6 +5,7 @@
 
 #include "common/install_location.h"
 #include "grids/live_sections_grid.h"
+#include "grids/session_results_grid.h"
 #include "model/model_globals.h"
 #include "model/session_database.h"
 #include "platform/database_file.h"
@@ -59,6 +60,12 @@ void TfrmMain::InstallDispatcherHooks() {
     return item != nullptr && item->isChecked();
   };
   h.LoadTemplate = [this](LayoutTemplate layout) { LoadTemplate(Item(TemplateItemName(layout))); };
+  // Columns still set by default follow the session type; a layout of the user's own stays.
+  h.RunTypeKnown = [this] {
+    if (!sgdSessionResults->ShowsDefaultColumns()) return;
+    SetDefaultResultsColumns(qApp);
+    SessionResultsColumnSizes(nullptr);
+  };
   h.AnnouncementListed = [this](const QString& text) {
     return !lstAnnouncements->findItems(text, Qt::MatchExactly).isEmpty();
   };

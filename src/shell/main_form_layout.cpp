@@ -6,11 +6,17 @@
 
 #include "common/widgets/menu_command.h"
 #include "grids/session_results_grid.h"
+#include "platform/ini_file.h"
 #include "shell/main_form.h"
 
 namespace tarvik {
 
 namespace {
+
+// The map panel is never narrower than this: cars must be told apart on it.
+constexpr int kMapMinimumWidth = 240;
+// The announcement list shows this many lines unless the settings say otherwise.
+constexpr int kAnnouncementLines = 4;
 
 QLabel* NewBanner(QWidget* parent, const char* name, const QString& text) {
   auto* banner = new QLabel(text, parent);
@@ -44,7 +50,7 @@ void TfrmMain::BuildLayout() {
   // announcement banner (bottom).
   pnlTrackMap = new QWidget(splSessionResults);
   pnlTrackMap->setObjectName("pnlTrackMap");
-  pnlTrackMap->setMinimumWidth(100);
+  pnlTrackMap->setMinimumWidth(kMapMinimumWidth);
   txtCarsInPit = NewBanner(pnlTrackMap, "txtCarsInPit", "CARS IN PIT:");
   imgTrackmap = new QLabel(pnlTrackMap);
   imgTrackmap->setObjectName("imgTrackmap");
@@ -73,11 +79,14 @@ void TfrmMain::BuildLayout() {
   pgMain->setObjectName("pgMain");
   pgMain->setMinimumSize(512, 80);
   BuildLiveSectionsTab();
-  splLiveSplits->setStretchFactor(0, 3);
+  // The top panel keeps its height when the window grows; the grids below take the rest.
+  splLiveSplits->setStretchFactor(0, 0);
   splLiveSplits->setStretchFactor(1, 1);
 
   lstAnnouncements = new QListWidget(tabDefault);
   lstAnnouncements->setObjectName("lstAnnouncements");
+  lstAnnouncements->setFixedHeight(QFontMetrics(lstAnnouncements->font()).lineSpacing() * kAnnouncementLines +
+                                   2 * lstAnnouncements->frameWidth() + 4);
   auto* layout = new QVBoxLayout(tabDefault);
   layout->addWidget(splLiveSplits, 1);
   layout->addWidget(lstAnnouncements);
@@ -88,17 +97,32 @@ void TfrmMain::BuildLayout() {
   BuildResultsMenu();
 }
 
+void TfrmMain::ApplyDefaultPanelSizes(const IniFile& ini) {
+  if (!ini.ValueExists("Layout", "MapWidth")) {
+    const int map = std::max(kMapMinimumWidth, width() * 3 / 10);
+    splSessionResults->setSizes({map, std::max(width() - map, 0)});
+  }
+  if (!ini.ValueExists("Layout", "TopHeight")) {
+    const int top = height() * 45 / 100;
+    splLiveSplits->setSizes({top, std::max(height() - top, 0)});
+  }
+}
+
 void TfrmMain::BuildResultsMenu() {
   ppmSessionResults = new QMenu(this);
   ppmSessionResults->setObjectName("ppmSessionResults");
   // An option item checks itself when clicked; the grid shows the change at once.
-  const auto option = [this](QMenu* menu, const char* name, const char* caption, bool checked) {
-    QAction* item = AddItem(menu, name, caption, true);
-    item->setChecked(checked);
+  const auto refreshesGrid = [this](QAction* item) {
     connect(item, &QAction::triggered, this, [this] {
       ApplyResultsOptions();
       UpdateDisplays();
     });
+  };
+  const auto option = [this, refreshesGrid](QMenu* menu, const char* name, const char* caption,
+                                            bool checked) {
+    QAction* item = AddItem(menu, name, caption, true);
+    item->setChecked(checked);
+    refreshesGrid(item);
   };
   QAction* refresh = AddItem(ppmSessionResults, "mnuRefresh", "Refresh");
   refresh->setShortcut(QKeySequence(Qt::Key_F5));
@@ -112,7 +136,7 @@ void TfrmMain::BuildResultsMenu() {
   ppmSessionResults->addSeparator();
   option(ppmSessionResults, "mnuGridborders", "Grid borders", true);
   option(ppmSessionResults, "mnuShadeRows", "Shade Rows", true);
-  option(ppmSessionResults, "mnuCarColorRows", "Car Color Rows", false);
+  refreshesGrid(Item("mnuCarColorRows"));  // an Options item the grid follows as well
   option(ppmSessionResults, "mnuHeatMap", "Heat Map", false);
   option(ppmSessionResults, "mnuSortScoreboard", "Sort Scoreboard", false);
   option(ppmSessionResults, "mnuSortbyQRank", "Sort by QRank", false);

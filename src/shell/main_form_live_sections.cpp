@@ -53,6 +53,7 @@ void TfrmMain::BuildLiveSectionsTab() {
     context.ShadeRows = IsChecked(Item("mnuShadeRows"));
     context.CarColorRows = IsChecked(Item("mnuCarColorRows"));
     context.GridBorders = IsChecked(Item("mnuGridborders"));
+    context.UseAlternateSectionNames = UseAlternateSectionNames;
     context.Race = LiveSessionInfo.RunType == "R";
     context.FlashPhase = QTime::currentTime().msec() % 2 == 0;
     context.FlashColor = FlashColor;
@@ -68,7 +69,6 @@ void TfrmMain::BuildLiveSectionsTab() {
     context.Row = rowContext();
     context.Reference = CurrentLiveSectionsOptions().Reference;
     context.VsSessionOptimal = IsChecked(Item("mnuvsOptimal"));
-    context.UseAlternateSectionNames = UseAlternateSectionNames;
     return context;
   };
   sgdFastestSplits->LiveHeader = [this](int col) { return sgdLiveSections->Cell(col, 0); };
@@ -129,6 +129,7 @@ void TfrmMain::BuildLiveSectionsMenus() {
   option("mnuLiveSectionsbyProjRank", "Live Sections by ProjRank", false);
   option("mnuUseProjTimeForP1", "± P1 = Proj - P1 Time", true);
   option("mnuIncludeProjTimes", "P+ Include Proj. Times", true);
+  option("mnuLiveSectionsExcludeOtherClasses", "Exclude Other Classes", false);
   ppmLiveSections->addSeparator();
   // One radio group: the lap the section differences compare with. The two car items live in the
   // Options menu, hidden.

@@ -63,8 +63,6 @@ void TfrmMain::BuildMenus() {
   restoreSession->setStatusTip("Restore stints and pit stops");
   connect(restoreSession, &QAction::triggered, this,
           [this, restoreSession] { mnuRestoreSessionClick(restoreSession); });
-  file->addSeparator();
-  connect(file->addAction("Exit"), &QAction::triggered, this, &QWidget::close);
 
   QMenu* options = menuBar()->addMenu("Options");
   for (const auto& [name, caption] : std::initializer_list<std::pair<const char*, const char*>>{
@@ -87,7 +85,6 @@ void TfrmMain::BuildMenus() {
            {"mnuUseThread", "Use ProcessInputThread"},
            {"mnuDisplayRenderTimes", "Display Render Times"},
            {"mnuExcludeOtherClasses", "Exclude Other Classes"},
-           {"mnuLiveSectionsExcludeOtherClasses", "Exclude Other Classes"},
            {"mnuvsCarBestLap", "Delta vs Car Best Lap"},
            {"mnuVsCarBestSplits", "Delta vs Car BestSplits"},
            {"mnuDisableDocking", "Docking Locked"},
@@ -149,11 +146,17 @@ void TfrmMain::BuildMenus() {
   BuildReplayMenu(replay);
   BuildOperatorCommands(file, options);
 
-  QMenu* help = menuBar()->addMenu("Help");
+  QMenu* help = BarMenu("Help");
   QAction* passes = AddItem(help, "mnuRecalculatePasses", "Recalculate Passes");
   connect(passes, &QAction::triggered, this, [this, passes] { RecalculatePasses(passes); });
 
   BuildPopUpMenus();
+}
+
+void TfrmMain::FinishFileMenu() {
+  QMenu* file = BarMenu("File");
+  file->addSeparator();
+  connect(AddItem(file, "mnuExit", "Exit"), &QAction::triggered, this, &QWidget::close);
 }
 
 void TfrmMain::CleanRegistry() {

@@ -46,7 +46,7 @@ void TfrmMain::BuildOperatorCommands(QMenu* file, QMenu* options) {
   connect(yellow, &QAction::triggered, this, [this, yellow] { mnuFlagYELLOWClick(yellow); });
   // The menu is hidden at start; its shortcuts work from the window all the same.
   addActions({green, yellow});
-  QMenu* help = menuBar()->addMenu("Help");
+  QMenu* help = BarMenu("Help");
   QAction* insert = AddItem(help, "mnuInsertMessage", "Insert Message");
   insert->setShortcut(QKeySequence("Ctrl+Alt+I"));
   connect(insert, &QAction::triggered, this, [this, insert] { mnuInsertMessageClick(insert); });

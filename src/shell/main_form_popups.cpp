@@ -287,6 +287,9 @@ void TfrmMain::ReloadWindowSettings(const IniFile& ini) {
   FreeAll(TimingWindows);
   const int32_t scoreboards = ini.ReadInteger("Application", "TimingWindows", 0);
   for (int32_t n = 0; n < scoreboards; ++n) NumberedTimingWindow(n).setFont(sgdSessionResults->font());
+  // The pit stop analysis is made on first use: a saved open one is made again here.
+  const QString pitStops = QStringLiteral("frmPitStopAnalysis");
+  if (ini.ReadBool(pitStops, "Visible", false) || ini.ReadBool(pitStops, "Docked", false)) PitStopAnalysis();
   for (TDockableForm* form : DockableForms()) {
     form->LoadSettings(&ini, {});
     // A floating pop-up opens when it was open; a docked one is shown on its tab already.

@@ -38,9 +38,7 @@ void TfrmMain::BuildResultsOutputItems(QMenu* file, QMenu* options, QMenu* help)
   };
   command(ppmSessionResults, "mnuPrint", "Print", &TfrmMain::PrintResults);
   command(file, "mnuPrintSetup", "Print Setup", &TfrmMain::PrintSetup);
-  QMenu* save = file->addMenu("Save");
-  save->menuAction()->setObjectName("mnuSave");
-  command(save, "mnuSaveCSV", "Save CSV", &TfrmMain::SaveCSV);
+  command(Item("mnuSave")->menu(), "mnuSaveCSV", "Save CSV", &TfrmMain::SaveCSV);
   command(options, "mnuAutoSaveCSV", "AutoSave CSV", &TfrmMain::mnuAutoSaveCSVClick, true);
   AddItem(options, "mnuBasicCSV", "Basic CSV", true);
   command(help, "mnuRenderColorList", "Render ColorList", &TfrmMain::RenderColorList);

@@ -80,6 +80,8 @@ void TfrmMain::BuildSessionMenus(QMenu* file) {
           [this] { mnuNewWeatherClick(nullptr); });
 
   QMenu* save = file->addMenu("Save");
+  save->menuAction()->setObjectName("mnuSave");
+  items_.insert("mnuSave", save->menuAction());
   QAction* saveStream = AddItem(save, "mnuSaveStream", "Save Session");
   saveStream->setShortcut(QKeySequence("Ctrl+S"));
   connect(saveStream, &QAction::triggered, this, [this, saveStream] { SaveSessionStream(saveStream); });

@@ -44,6 +44,9 @@ void ApplyFont(QWidget& widget, const FontSettings& settings, QPalette::ColorRol
   widget.setPalette(palette);
 }
 
+// The results grid keeps at least the header row's worth of these columns.
+constexpr int kMinimumResultsColumns = 5;
+
 // Gives the first pane of a two-pane splitter `extent` pixels, at least `minimum`. A setting equal to
 // the current extent (the default of a missing key) changes nothing.
 void SetFirstPane(QSplitter& splitter, int extent, int minimum) {
@@ -250,7 +253,12 @@ void TfrmMain::ApplyResultsColumns(const QList<GridColumnSetting>& columns) {
     sgdSessionResults->SetCell(col, 0, column.title);
     if (column.title == "Nr") NrColumn = col;
   }
-  if (columns.isEmpty()) SetDefaultResultsColumns(qApp);
+  // The stored columns replace the default ones: a layout of fewer columns is shown as it was kept.
+  if (columns.isEmpty()) {
+    SetDefaultResultsColumns(qApp);
+  } else {
+    sgdSessionResults->SetColCount(std::max<int>(int(columns.size()), kMinimumResultsColumns));
+  }
   sgdSessionResults->SetDefaultDrawing(true);
 }
 

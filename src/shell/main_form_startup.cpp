@@ -20,9 +20,9 @@
 #include "shell/command_line.h"
 #include "shell/heat_map.h"
 #include "shell/main_form.h"
-#include "shell/session_log_upload.h"
 #include "shell/program_forms.h"
 #include "shell/quenby_updater.h"
+#include "shell/session_log_upload.h"
 #include "shell/update_check.h"
 #include "shell/visual_style.h"
 
@@ -56,6 +56,7 @@ TfrmMain::TfrmMain(const StartupEnvironment& environment, QWidget* parent)
   tmrProcessInput->SetOnTimer([this](QObject*) { ProcessInputTimer(); });
   BuildMenus();
   BuildLayout();
+  FinishFileMenu();
   InstallDocking();
   InstallClassMenus();
   InstallDisplaySteps();
@@ -256,6 +257,7 @@ void TfrmMain::InitForm(QObject* sender) {
   SetDefaultResultsColumns(qApp);
   SessionResultsColumnSizes(nullptr);
   ApplySettings(ReadProgramSettings(ini, CurrentSettings(), LiveSessionInfo.TimeFactor));
+  ApplyDefaultPanelSizes(ini);
   TowFilter = Item("mnuTowFilter")->isChecked();
   // A restored "AutoSave CSV" check mark writes the live CSV from the first lap on, as a click would.
   mnuAutoSaveCSVClick(Item("mnuAutoSaveCSV"));

@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QScrollBar>
 
+#include "common/colours.h"
 #include "grids/session_status_grid.h"
 #include "model/model_globals.h"
 #include "shell/main_form.h"
@@ -89,6 +90,9 @@ void TfrmMain::AddAnnouncement(QListWidget* list, const QString& text) {
   list->scrollToTop();
   QPalette palette = list->palette();
   palette.setColor(QPalette::Base, ColorToQColor(AnnouncementColor));
+  // The lines stay readable on the highlight in either theme.
+  palette.setColor(QPalette::Text, ColorToQColor(ReadableFontColor(
+                                       AnnouncementColor, QColorToColor(palette.color(QPalette::Text)))));
   list->setPalette(palette);
 }
 

@@ -10,6 +10,7 @@
 #include "common/install_location.h"
 #include "common/rounding.h"
 #include "common/time_format.h"
+#include "common/widgets/docking.h"
 #include "common/widgets/form_layout.h"
 #include "common/widgets/report_commands.h"
 #include "grids/team_car_list.h"
@@ -586,7 +587,7 @@ void TfrmRunningOrder::SetFont() {
 
 void TfrmRunningOrder::hideEvent(QHideEvent* event) {
   TDockableForm::hideEvent(event);
-  if (!AppFileName.isEmpty()) SaveSettings(nullptr, {});
+  if (!AppFileName.isEmpty() && !ProgramEnding()) SaveSettings(nullptr, {});
 }
 
 void TfrmRunningOrder::LoadOwnSettings(const IniFile& ini, const QString& section) {

@@ -90,20 +90,36 @@ TEST(Colours, ReadableFontColorKeepsContrast) {
     TColor font;
     TColor result;
   };
+  const TColor lightGrey = RGBToColor(220, 220, 220);
   const Case cases[] = {
       {kBlack, kBlack, kWhite},
       {kWhite, kWhite, kBlack},
-      {kWhite, kYellow, RGBToColor(191, 191, 0)},
       {kYellow, kBlack, kBlack},
-      {kBlack, RGBToColor(64, 64, 64), RGBToColor(80, 80, 80)},
-      // Brightness differences just above and below 51 (channel sums 521 and 520 of 1020).
-      {kBlack, RGBToColor(1, 255, 10), RGBToColor(1, 255, 10)},
-      {kBlack, RGBToColor(0, 255, 10), RGBToColor(0, 255, 12)},
-      {kGreen, kWhite, kBlack},  // brightness 50 counts as light
-      {kGreen, RGBToColor(0, 200, 0), RGBToColor(0, 150, 0)},
+      {kGreen, kWhite, kBlack},                                  // brightness 50 counts as light
+      {kBlack, RGBToColor(0, 255, 10), RGBToColor(0, 255, 10)},  // readable as it is
+      // Darkened or lightened a quarter at a time until it reads: the font keeps its hue.
+      {kWhite, kRedColor, RGBToColor(191, 0, 0)},
+      {kWhite, kYellow, RGBToColor(107, 107, 0)},
+      {kBlack, RGBToColor(64, 64, 64), RGBToColor(125, 125, 125)},
+      {kGreen, RGBToColor(0, 200, 0), RGBToColor(0, 112, 0)},
+      // The dark theme's light grey text over the silver of shaded rows.
+      {kSilverColor, lightGrey, RGBToColor(70, 70, 70)},
+      // White on red never reads: black does.
+      {kRedColor, kWhite, kBlack},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(ReadableFontColor(c.background, c.font), c.result) << std::hex << c.background << " " << c.font;
+  for (const auto& c : cases) {
+    const TColor font = ReadableFontColor(c.background, c.font);
+    EXPECT_EQ(font, c.result) << std::hex << c.background << " " << c.font;
+    EXPECT_GE(ContrastRatio(c.background, font), kReadableContrastRatio) << std::hex << c.background;
+  }
+}
+
+TEST(Colours, ContrastRatioFollowsTheAccessibilityGuidelines) {
+  EXPECT_DOUBLE_EQ(ContrastRatio(kBlack, kWhite), 21.0);
+  EXPECT_DOUBLE_EQ(ContrastRatio(kWhite, kWhite), 1.0);
+  EXPECT_NEAR(ContrastRatio(kWhite, RGBToColor(118, 118, 118)), 4.54, 0.01);
+  EXPECT_NEAR(ContrastRatio(kSilverColor, RGBToColor(220, 220, 220)), 1.33, 0.01);
+  EXPECT_EQ(ContrastRatio(kWindowColor, kBlack), ContrastRatio(ColorToRGB(kWindowColor), kBlack));
 }
 
 TEST(Colours, SetReadableFontColorChangesThePen) {

@@ -103,6 +103,13 @@ TEST_F(FlagMessage, TheShowingFlagsTimeCountsUpToItsStart) {
   EXPECT_DOUBLE_EQ(LiveSessionInfo.YellowTime, 6) << "10 s less the 4 s since the yellow";
   EXPECT_EQ(LastRow("Duration").toDouble(), 4);
   EXPECT_EQ(LastRow("YellowTime").toInt(), 60000);
+  // The feed's whole seconds lag behind the period early in it: the time before it is 0, not less.
+  LiveSessionInfo.ElapsedTime = 130;
+  FeedOne(Flag("Y", {.green = "2710", .yellow = "186A0"}));
+  EXPECT_DOUBLE_EQ(LiveSessionInfo.YellowTime, 0);
+  EXPECT_EQ(LastRow("YellowTime").toInt(), 0);
+  // The period's row says when it began.
+  EXPECT_DOUBLE_EQ(LastRow("ElapsedTime").toDouble(), 100);
 }
 
 TEST_F(FlagMessage, BadNumbersKeepWhatWasReadAndThePeriodIsStillWritten) {

@@ -117,6 +117,14 @@ TEST_F(CellLookTest, RowBackgroundsShadingTeamCarsAndCarColours) {
   EXPECT_EQ(header.Background, TitleColor);
   EXPECT_EQ(header.TextColor, ReadableFontColor(TitleColor, kBlack));
   EXPECT_EQ(header.Align, CellAlign::Centre);
+  // A column shown as speed is titled as in the best splits grid; aliases when asked for.
+  EXPECT_EQ(LookOfLiveSectionsCell("S1*", 0, "S1*", {}, context_).Text, "S1");
+  TSectionData s1;
+  s1.Name = "S1";
+  s1.Alias = "Turn 1";
+  TrackData.SectionList = {s1};
+  context_.UseAlternateSectionNames = true;
+  EXPECT_EQ(LookOfLiveSectionsCell("S1*", 0, "S1*", {}, context_).Text, "Turn 1");
 }
 
 TEST_F(CellLookTest, TheFirstTeamCarsRowFlashesWhileItsStopIsDue) {

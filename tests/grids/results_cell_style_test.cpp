@@ -72,29 +72,29 @@ TEST_F(ResultsTest, CellsTakeTheirColoursFromMarksCarsAndSettings) {
        "Nr", "K11", kWhite, kBlack, "11"},
       {"cold car number", [] {}, "Nr", "C11", kBlack, kAquaColor, "11"},
       {"car's own colours", [] { Car(1).CarColor = 0x3366CC, Car(1).PenColor = kWhite; }, "Nr", "11",
-       0x3366CC, kWhite, "11"},
+       0x3366CC, kBlack, "11"},  // the white outline does not read on that orange
       {"fuel at 90%", [] { Car(1).FuelCapacity = 20; }, "FuelUsed", "18.00", kWhite, kBlack, "18.00"},
       {"fuel a hair above 90%", [] { Car(1).FuelCapacity = 20; }, "FuelUsed", "18.01", kYellowColor, kBlack,
        "18.01"},
       {"fuel above 95%", [] { Car(1).FuelCapacity = 20; }, "FuelUsed", "19.10", kOrangeColor, kBlack,
        "19.10"},
-      {"fuel above 97.5%", [] { Car(1).FuelCapacity = 20; }, "FuelUsed", "19.60", kRedColor, kWhite, "19.60"},
-      {"lost place in VANTOR road qualifying", vantorRoadQualifying, "P", "-4", kRedColor, kWhite, "4"},
+      {"fuel above 97.5%", [] { Car(1).FuelCapacity = 20; }, "FuelUsed", "19.60", kRedColor, kBlack, "19.60"},
+      {"lost place in VANTOR road qualifying", vantorRoadQualifying, "P", "-4", kRedColor, kBlack, "4"},
       {"top six in VANTOR road qualifying", vantorRoadQualifying, "P", "4", kAquaColor, kBlack, "4"},
       {"gained place", [] {}, "P", "*2", kLimeColor, kBlack, "2"},
-      {"pit stop in the lap time remaining", [] { PitColor = 0x0080FF; }, "LTR", "**1:23P", kRedColor,
-       0x00A0FF, "1:23"},  // the pit colour lightened to stay readable on red
+      {"pit stop in the lap time remaining", [] { PitColor = 0x0080FF; }, "LTR", "**1:23P", kRedColor, kBlack,
+       "1:23"},  // no shade of the pit colour reads on red
       {"lap time remaining close", [] {}, "LTR", "*3", 0xC0C0C0, kBlack, "3"},
       {"name just after a crossing", [&] { HoldTime = 50000, crossedAgo(49)(); }, "Name", "A Driver2", kBlack,
        kGrid, "A Driver2"},
       {"name a while after a crossing", [&] { HoldTime = 50000, crossedAgo(51)(); }, "Name", "A Driver2",
        kGrid, kBlack, "A Driver2"},
-      {"overdue twice a lap", crossedAgo(130), "ElapsedTime", "21:10.000", kRedColor, kWhite, "21:10.000"},
+      {"overdue twice a lap", crossedAgo(130), "ElapsedTime", "21:10.000", kRedColor, kBlack, "21:10.000"},
       {"overdue one and a half laps", crossedAgo(100), "ElapsedTime", "21:10.000", kOrangeColor, kBlack,
        "21:10.000"},
       {"overdue one lap", crossedAgo(70), "ElapsedTime", "21:10.000", kYellowColor, kBlack, "21:10.000"},
-      {"in the pit", [] {}, "Status", "In Pit", kRedColor, kWhite, "In Pit"},
-      {"other status", [] {}, "Status", "Off-Track", kGrid, 0x909090, "Off-Track"},  // silver, darkened
+      {"in the pit", [] {}, "Status", "In Pit", kRedColor, kBlack, "In Pit"},
+      {"other status", [] {}, "Status", "Off-Track", kGrid, 0x6C6C6C, "Off-Track"},  // silver, darkened
       {"alternate tyres", [] { AlternateTireColor = 0x0000C0; }, "Tire", "A", 0x0000C0, kWhite, "A"},
       {"wet tyres", [] {}, "Tire", "W", kSilverColor, kBlack, "W"},
       {"personal best section under yellow",
@@ -129,16 +129,16 @@ TEST_F(ResultsTest, CellsTakeTheirColoursFromMarksCarsAndSettings) {
        },
        "Imp", "2", kGrid, kBlack, "2"},
       {"lapped car", [] { LappedCarColor = kSilverColor; }, "Diff", "*1 L", kSilverColor, kBlack, "1 L"},
-      {"projected place lost", [] {}, "P+", "-6", kRedColor, kWhite, "6"},
+      {"projected place lost", [] {}, "P+", "-6", kRedColor, kBlack, "6"},
       {"projection beats the leader", [] { SessionBestColor = kLimeColor; }, "Proj.", "**58.000", kLimeColor,
        kBlack, "58.000"},
-      {"pit stop still running", [] {}, "ThisPit", "25", kRedColor, kWhite, "25"},
+      {"pit stop still running", [] {}, "ThisPit", "25", kRedColor, kBlack, "25"},
       {"laps since the stop past the warning",
        [] { LiveSessionInfo.WarningThreshold = 32, LiveSessionInfo.AlertThreshold = 34; }, "LST", "(33)",
        0x00A5FF, kBlack, "(33)"},
       {"laps since the stop past the alert",
        [] { LiveSessionInfo.WarningThreshold = 32, LiveSessionInfo.AlertThreshold = 34; }, "LST", "34",
-       0x0000FF, kWhite, "34"},
+       0x0000FF, kBlack, "34"},
       {"heat map 2.5% faster than the leader", heatMap(20000, 19500), "BL_S1", "19.500", 0x7FFF00, kBlack,
        "19.500"},
       {"heat map level with the leader", heatMap(20000, 20000), "BL_S1", "20.000", 0x800080, kWhite,
@@ -194,9 +194,8 @@ TEST_F(ResultsTest, LapTimeRemainingPitMarkIsItalicAndHeadersShowSectionAliases)
   s1.Name = "S1";
   s1.Alias = "Turn 1";
   TrackData.SectionList = {s1};
-  EXPECT_EQ(ShownHeader("S1*"), "S1");
-  UseAlternateSectionNames = true;
-  EXPECT_EQ(ShownHeader("*S1"), "Turn 1");
+  EXPECT_EQ(ShownHeader("S1*", false), "S1");
+  EXPECT_EQ(ShownHeader("*S1", true), "Turn 1");
 }
 
 }  // namespace

@@ -135,11 +135,16 @@ TEST_F(ScoreboardFilesTest, FieldsFilesAreFoundByTheLongestCodeAndStayInTheDataF
   EXPECT_EQ(DefaultFieldsFile(DataFolder, "IQ01"), DataFolder + "IQ.fields");
   EXPECT_EQ(DefaultFieldsFile(DataFolder, "R1"), DataFolder + ".fields");
   EXPECT_EQ(ExistingFieldsFile(DataFolder, "R1"), "");
-  for (const char* code : {"../IQ", "IQ/..", "I Q", "..", "IQ\\x"}) {
+  // Codes with dots or blanks make plain file names; none that leads out of the folder is used.
+  ASSERT_TRUE(WriteFieldsFile(DataFolder + "R.I.fields", {"P", "Nr"}));
+  EXPECT_EQ(ExistingFieldsFile(DataFolder, "R.I"), DataFolder + "R.I.fields");
+  EXPECT_EQ(DefaultFieldsFile(DataFolder, "X Y"), DataFolder + ".fields");
+  for (const char* code : {"../IQ", "IQ/..", "IQ\\x", "IQ\x01"}) {
     EXPECT_EQ(DefaultFieldsFile(DataFolder, code), "") << code;
     EXPECT_EQ(DataFolderPicture(DataFolder, code, ".png"), "") << code;
   }
-  EXPECT_EQ(DataFolderPicture(DataFolder, "V8-Turbo_2", ".png"), DataFolder + "images/V8-Turbo_2.png");
+  EXPECT_EQ(DataFolderPicture(DataFolder, "..", ""), "");
+  EXPECT_EQ(DataFolderPicture(DataFolder, "V8-Turbo 2.0", ".png"), DataFolder + "images/V8-Turbo 2.0.png");
 
   QFile file(DataFolder + "IQ.fields");
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));

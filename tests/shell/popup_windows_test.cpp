@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QTabBar>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "artifacts.h"
 #include "common/install_location.h"
@@ -17,10 +18,12 @@
 #include "feed_simulator.h"
 #include "graphs/graph_analysis_form.h"
 #include "graphs/lap_chart_form.h"
+#include "graphs/lap_chart_graph_form.h"
 #include "model/class_registry.h"
 #include "model/model_globals.h"
 #include "model/session_database.h"
 #include "platform/dialogs.h"
+#include "program_windows_fixture.h"
 #include "reports/f1_form.h"
 #include "reports/f2_form.h"
 #include "reports/f3_form.h"
@@ -28,13 +31,14 @@
 #include "reports/time_card_form.h"
 #include "scoreboard/custom_window_form.h"
 #include "scoreboard/f7_form.h"
+#include "scoreboard/flag_times_form.h"
+#include "scoreboard/linear_map_form.h"
 #include "shell/class_menu_names.h"
 #include "shell/input_buffer.h"
 #include "shell/main_form.h"
 #include "shell/program_forms.h"
 #include "strategy/pit_stop_analysis_form.h"
 #include "strategy/running_order_form.h"
-#include "test_startup_environment.h"
 
 namespace tarvik {
 namespace {
@@ -63,44 +67,8 @@ class TCountingPopUp : public TDockableForm {
   int Rebuilds[5] = {};
 };
 
-class PopUpWindowsTest : public testing::Test {
+class PopUpWindowsTest : public test::ProgramWindowsTest {
  protected:
-  void SetUp() override {
-    ResetModelGlobals();
-    ClearInput();
-    InstallDialogs(&dialogs_);
-    SetCommandLineParams({"-offline"});
-    Start();
-  }
-  void TearDown() override {
-    Stop();
-    CloseSessionDatabase();
-    ClearInput();
-    InstallDialogs(nullptr);
-    SetCommandLineParams({});
-    ResetModelGlobals();
-  }
-
-  void Start() {
-    form_ = std::make_unique<TfrmMain>(test::TestStartupEnvironment(dir_));
-    ASSERT_TRUE(form_->StartupOK);
-    CreateProgramForms(form_.get());
-    form_->setGeometry(0, 0, 1000, 620);
-    form_->show();
-    if (Forms.frmAlert) Forms.frmAlert->hide();
-  }
-  void Stop() {
-    DestroyProgramForms();
-    form_.reset();
-    TimeCardWindows.clear();
-    GraphWindows.clear();
-  }
-  // Saves the settings as the program does when it closes, and starts again on them.
-  void Restart() {
-    form_->saveProgramSettings(nullptr);
-    Stop();
-    Start();
-  }
   // A window's place as the settings keep it: the frame's corner and the window's size.
   static QRect Bounds(const QWidget& window) { return QRect(window.pos(), window.size()); }
   static void Place(QWidget& window, const QRect& rect) {
@@ -114,10 +82,31 @@ class PopUpWindowsTest : public testing::Test {
     for (const QAction* item : form_->mnuWindows->actions()) captions << item->text();
     return captions;
   }
-
-  QTemporaryDir dir_;
-  ScriptedDialogs dialogs_;
-  std::unique_ptr<TfrmMain> form_;
+  // The program's own end: the close question and "Save Settings" answered yes, the event loop left as
+  // the program leaves it (every window still open is closed), the forms freed.
+  void ExitSavingSettings() {
+    dialogs_.QueueAnswer(YesButton);  // "Close Tarvik?"
+    dialogs_.QueueAnswer(YesButton);  // "Save Settings"
+    QObject::connect(form_.get(), &TfrmMain::closed, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    QTimer::singleShot(0, form_.get(), [this] { form_->close(); });
+    QApplication::exec();
+    Stop();
+  }
+  // One window of every pop-up kind; a kind not made yet is none. (The clocks come back with the
+  // layout templates.)
+  QList<TDockableForm*> Kinds() const {
+    return {Forms.F1,
+            Forms.F2,
+            Forms.F3,
+            Forms.F4,
+            Forms.frmLapChart,
+            Forms.frmLapChartGraph,
+            Forms.frmRunningOrder,
+            Forms.frmPitStopAnalysis,
+            Forms.frmFlagTimes,
+            Forms.frmLinearMap,
+            form_->TimingWindows.isEmpty() ? nullptr : form_->TimingWindows.first().data()};
+  }
 };
 
 // Trap speeds stands for every pop-up here: the best splits window sizes itself to its grid at each fill.
@@ -500,6 +489,36 @@ TEST_F(PopUpWindowsTest, ClosingOnADockedTabClosesTheTabOrTheWholeProgram) {
   dialogs_.QueueAnswer(YesButton);
   EXPECT_TRUE(form_->close());
   EXPECT_TRUE(dialogs_.Texts().contains("Close Tarvik?"));
+}
+
+TEST_F(PopUpWindowsTest, EveryOpenPopUpIsBackAtItsPlaceAndSizeAfterTheProgramEndsAndStarts) {
+  for (const char* item :
+       {"mnuFastestSplits", "mnuTrapSpeeds", "mnuLapTimes", "mnuFastestLaps", "mnuLapChart", "mnuLapGraph",
+        "mnuRunningOrder", "mnuPitStopAnalysis", "mnuFlagTimes", "mnuLinearMap", "mnuScoreboard"}) {
+    form_->Item(item)->trigger();
+  }
+  const QList<TDockableForm*> opened = Kinds();
+  QList<QRect> places;
+  QStringList names;
+  for (int i = 0; i < opened.size(); ++i) {
+    ASSERT_NE(opened[i], nullptr) << i;
+    ASSERT_TRUE(opened[i]->isVisible()) << opened[i]->objectName().toStdString();
+    // The running order is as wide as its columns, whatever it is given.
+    const bool fitsColumns = opened[i] == Forms.frmRunningOrder;
+    Place(*opened[i],
+          QRect(20 + 25 * i, 30 + 20 * i, fitsColumns ? opened[i]->width() : 300 + 10 * i, 200 + 8 * i));
+    places << Bounds(*opened[i]);
+    names << opened[i]->objectName();
+  }
+  ExitSavingSettings();
+  Start();
+  const QList<TDockableForm*> restored = Kinds();
+  for (int i = 0; i < restored.size(); ++i) {
+    const std::string name = names[i].toStdString();
+    ASSERT_NE(restored[i], nullptr) << name << " was not made again";
+    EXPECT_TRUE(restored[i]->isVisible()) << name;
+    EXPECT_EQ(Bounds(*restored[i]), places[i]) << name;
+  }
 }
 
 }  // namespace

@@ -4,57 +4,43 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFileInfo>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPrinter>
 #include <QTemporaryDir>
 
 #include "artifacts.h"
 #include "common/install_location.h"
 #include "common/widgets/alert_form.h"
+#include "common/widgets/grid_printing.h"
 #include "common/widgets/string_grid.h"
 #include "feed/kastrow.h"
 #include "feed_simulator.h"
+#include "grid_mouse.h"
+#include "model/competitor_registry.h"
 #include "model/model_globals.h"
 #include "model/session_database.h"
+#include "pdf_text.h"
 #include "platform/dialogs.h"
 #include "platform/ini_file.h"
+#include "program_windows_fixture.h"
+#include "reports/time_card_form.h"
 #include "scoreboard/f7_form.h"
 #include "scoreboard/flag_times_form.h"
+#include "scoreboard/scoreboard_columns.h"
 #include "scoreboard/scoreboard_table.h"
 #include "shell/main_form.h"
 #include "shell/program_forms.h"
-#include "test_startup_environment.h"
 
 namespace tarvik {
 namespace {
 
-class ScoreboardWindowsTest : public testing::Test {
+class ScoreboardWindowsTest : public test::ProgramWindowsTest {
  protected:
-  void SetUp() override {
-    ResetModelGlobals();
-    InstallDialogs(&dialogs_);
-    SetCommandLineParams({"-offline"});
-    Start();
-  }
-  void TearDown() override {
-    Stop();
-    CloseSessionDatabase();
-    InstallDialogs(nullptr);
-    SetCommandLineParams({});
-    ResetModelGlobals();
-  }
-  void Start() {
-    form_ = std::make_unique<TfrmMain>(test::TestStartupEnvironment(dir_));
-    ASSERT_TRUE(form_->StartupOK);
-    CreateProgramForms(form_.get());
-    form_->setGeometry(0, 0, 1000, 620);
-    form_->show();
-    if (Forms.frmAlert) Forms.frmAlert->hide();
-  }
-  void Stop() {
-    DestroyProgramForms();
-    form_.reset();
-  }
-
   // A race decoded into the live model and a fresh session database, one message per call.
   void DecodeRace(int cars, int laps) {
     FeedSimOptions options;
@@ -80,9 +66,24 @@ class ScoreboardWindowsTest : public testing::Test {
 
   static QStringList Titles(const TF7& scoreboard) { return scoreboard.ColumnTitles(); }
 
-  QTemporaryDir dir_;
-  ScriptedDialogs dialogs_;
-  std::unique_ptr<TfrmMain> form_;
+  // An extra scoreboard over the decoded race, refreshed as the display tick does.
+  TF7& OpenScoreboard() {
+    form_->OpenTimingWindow(form_->Item("mnuScoreboard"));
+    TF7& scoreboard = *form_->TimingWindows.last();
+    scoreboard.resize(1000, 600);
+    scoreboard.FormShow();
+    return scoreboard;
+  }
+  static QString NumberAt(const TF7& scoreboard, int row) {
+    return scoreboard.sgdResults->Cell(scoreboard.CarColumn, row).trimmed();
+  }
+  static QStringList MenuCaptions(const QMenu& menu) {
+    QStringList captions;
+    for (const QAction* item : menu.actions())
+      if (!item->isSeparator()) captions << item->text();
+    return captions;
+  }
+
   FeedSimSession race_;
 };
 
@@ -189,6 +190,185 @@ TEST_F(ScoreboardWindowsTest, ATableThatCannotBeCreatedIsReportedInTheCaption) {
   EXPECT_EQ(attempts, 3);
   EXPECT_TRUE(scoreboard.windowTitle().contains("could not be created"))
       << scoreboard.windowTitle().toStdString();
+}
+
+TEST_F(ScoreboardWindowsTest, MouseActionsReachTheCarUnderThePointerAndTheHeader) {
+  DecodeRace(8, 6);
+  TF7& scoreboard = OpenScoreboard();
+  StringGrid& grid = *scoreboard.sgdResults;
+  ASSERT_GE(scoreboard.CarColumn, 0);
+  for (int row : {3, 1}) {
+    const QString number = NumberAt(scoreboard, row);
+    test::DoubleClickCell(grid, scoreboard.CarColumn + 1, row);
+    ASSERT_FALSE(TimeCardWindows.isEmpty()) << row;
+    EXPECT_EQ(TimeCardWindows.last()->CarList, QStringList{number}) << "row " << row;
+  }
+  EXPECT_EQ(scoreboard.SortField, "P") << "a double-click on the leader opens a card, it does not sort";
+
+  const QString second = NumberAt(scoreboard, 2);
+  const bool selected = Competitors[FindCompetitor(second)].Selected;
+  test::ClickCell(grid, scoreboard.CarColumn, 2, Qt::ShiftModifier);
+  EXPECT_NE(Competitors[FindCompetitor(second)].Selected, selected) << "Shift-click marks that car";
+
+  // Ctrl on another car's row adds it to the newest time card.
+  const QString fourth = NumberAt(scoreboard, 4);
+  test::ClickCell(grid, scoreboard.CarColumn + 1, 4, Qt::ControlModifier);
+  EXPECT_TRUE(TimeCardWindows.last()->CarList.contains(fourth));
+
+  // Ctrl on a car number asks for its colours, each on its own.
+  dialogs_.QueueColor(QColor(10, 20, 30));
+  dialogs_.QueueColor(std::nullopt);
+  const TColor pen = Competitors[FindCompetitor(fourth)].PenColor;
+  test::ClickCell(grid, scoreboard.CarColumn, 4, Qt::ControlModifier);
+  EXPECT_EQ(Competitors[FindCompetitor(fourth)].CarColor, QColorToColor(QColor(10, 20, 30)));
+  EXPECT_EQ(Competitors[FindCompetitor(fourth)].PenColor, pen);
+
+  // The header: a double-click sorts by its column, twice the other way; a release keeps the widths.
+  const int laps = grid.Cells().FindColumn("Laps");
+  test::DoubleClickCell(grid, laps, 0);
+  EXPECT_EQ(scoreboard.SortField, "Laps");
+  test::DoubleClickCell(grid, laps, 0);
+  EXPECT_EQ(scoreboard.SortField, "Laps DESC");
+  grid.SetColWidth(laps, 77);
+  test::ClickCell(grid, laps, 0);
+  EXPECT_EQ(IniFile(SettingsFileToRead())
+                .ReadInteger(scoreboard.SettingsSection(), "ColumnWidth_" + QString::number(laps), 0),
+            77);
+}
+
+TEST_F(ScoreboardWindowsTest, TheMenuSetsFontsBackgroundLogosAndPrints) {
+  DecodeRace(6, 4);
+  TF7& scoreboard = OpenScoreboard();
+  const QStringList captions = MenuCaptions(*scoreboard.ppmMenu);
+  for (const char* caption : {"Results Font", "Session Font", "Background Color", "Print"})
+    EXPECT_TRUE(captions.contains(caption)) << caption;
+  EXPECT_EQ(scoreboard.mnuPrint->shortcut(), QKeySequence("Ctrl+P"));
+
+  QFont big = scoreboard.font();
+  big.setPointSize(20);
+  dialogs_.QueueFont(big);
+  scoreboard.mnuSetFont->trigger();
+  EXPECT_EQ(scoreboard.sgdResults->font().pointSize(), 20);
+  EXPECT_EQ(scoreboard.sgdResults->DefaultRowHeight(), QFontMetrics(big).height() + scoreboard.RowSpace + 2);
+  QFont panel = scoreboard.pnlSessionInfo->font();
+  panel.setPointSize(9);
+  dialogs_.QueueFont(panel);
+  scoreboard.mnuSessionFont->trigger();
+  EXPECT_EQ(scoreboard.valTimeOfDay->font().pointSize(), 9);
+  EXPECT_TRUE(scoreboard.valSession->font().bold());
+  dialogs_.QueueColor(QColor(250, 240, 200));
+  scoreboard.mnuBackgroundColor->trigger();
+  EXPECT_EQ(scoreboard.sgdResults->palette().color(QPalette::Base), QColor(250, 240, 200));
+
+  // A logo chosen by a double-click is kept for every scoreboard and read again by a new one.
+  QImage picture(40, 20, QImage::Format_RGB32);
+  picture.fill(Qt::red);
+  const QString logo = dir_.filePath("logo.png");
+  ASSERT_TRUE(picture.save(logo));
+  dialogs_.QueueFileName(logo);
+  test::SendMouse(*scoreboard.imgLogo2, QEvent::MouseButtonDblClick, {2, 2}, Qt::LeftButton, Qt::NoModifier);
+  EXPECT_EQ(IniFile(SettingsFileToRead()).ReadString("F7", "Logo2", {}), logo);
+  TF7 another(form_.get());
+  EXPECT_EQ(another.imgLogo2->pixmap().size(), QSize(40, 20));
+
+  const QString pdf = dir_.filePath("scoreboard.pdf");
+  ProgramPrinter().setOutputFormat(QPrinter::PdfFormat);
+  ProgramPrinter().setOutputFileName(pdf);
+  dialogs_.QueuePrint(true);
+  scoreboard.mnuPrint->trigger();
+  const QString printed = test::PdfText(pdf);
+  if (!printed.isEmpty()) {
+    EXPECT_TRUE(printed.contains(scoreboard.windowTitle())) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(NumberAt(scoreboard, 1)));
+  }
+}
+
+TEST_F(ScoreboardWindowsTest, RoadQualifyingShowsTheSessionAsABannerAboveTwoTallGrids) {
+  DecodeRace(24, 4);
+  LiveSessionInfo.RunType = "Q";
+  LiveSessionInfo.Series = "VANTOR";
+  LiveSessionInfo.SessionCode = "IQ01";
+  LiveSessionInfo.RunName = "Qualifying";
+  TrackData.Oval = false;
+  TF7& scoreboard = OpenScoreboard();
+  ASSERT_TRUE(form_->UpdateDisplays());  // the view copy of the session, as every display tick takes it
+  scoreboard.FormShow(true);
+  ASSERT_TRUE(scoreboard.sgdResults2->isVisible());
+  EXPECT_EQ(scoreboard.pnlSessionInfo->width(), scoreboard.width() - 20);
+  EXPECT_LT(scoreboard.pnlSessionInfo->height(), 150);
+  for (const StringGrid* grid : {scoreboard.sgdResults, scoreboard.sgdResults2}) {
+    EXPECT_GE(grid->VisibleRowCount(), 12) << grid->objectName().toStdString();
+    EXPECT_GE(grid->y(), scoreboard.pnlSessionInfo->geometry().bottom());
+  }
+  // The caption-value pairs stand in columns beside each other, inside the banner.
+  EXPECT_GT(scoreboard.labTimeOfDay->x(), scoreboard.labSession->x());
+  EXPECT_GT(scoreboard.labGreenTime->x(), scoreboard.labTimeOfDay->x());
+  EXPECT_LE(scoreboard.valSessionTime->geometry().bottom(), scoreboard.pnlSessionInfo->height());
+  EXPECT_FALSE(test::SaveArtifact(scoreboard.grab().toImage(), "scoreboard_qualifying").isEmpty());
+}
+
+TEST_F(ScoreboardWindowsTest, ColumnEditsAndDragsAreKeptForTheSession) {
+  DecodeRace(8, 6);
+  LiveSessionInfo.SessionCode = "R.I";
+  TF7& scoreboard = OpenScoreboard();
+  ASSERT_TRUE(WriteFieldsFile(DataFolder + "R.I.fields", {"P", "Nr", "Name", "Laps", "Gap"}));
+  scoreboard.FormShow(true);
+  EXPECT_EQ(Titles(scoreboard), QStringList({"P", "Nr", "Name", "Laps", "Gap"})) << "the session's own file";
+  StringGrid& grid = *scoreboard.sgdResults;
+
+  // Delete Column stays deleted through the next set-up.
+  test::ClickCell(grid, 4, 0);
+  scoreboard.mnuDeleteColumn->trigger();
+  scoreboard.FormShow(true);
+  EXPECT_EQ(Titles(scoreboard), QStringList({"P", "Nr", "Name", "Laps"}));
+
+  // A dragged column is followed and kept: the car column moves with the car numbers.
+  grid.horizontalHeader()->moveSection(1, 3);
+  EXPECT_EQ(Titles(scoreboard), QStringList({"P", "Name", "Laps", "Nr"}));
+  EXPECT_EQ(scoreboard.CarColumn, 3);
+  scoreboard.FormShow(true);
+  EXPECT_EQ(Titles(scoreboard), QStringList({"P", "Name", "Laps", "Nr"}));
+  const QString number = NumberAt(scoreboard, 2);
+  EXPECT_GE(FindCompetitor(number), 0) << number.toStdString();
+
+  // Insert Column, then Esc: no empty column is left and the list is gone.
+  test::ClickCell(grid, 1, 0);
+  scoreboard.mnuAddColumn->trigger();
+  ASSERT_TRUE(scoreboard.cbxFieldList->isVisible());
+  QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(scoreboard.cbxFieldList, &escape);
+  EXPECT_FALSE(scoreboard.cbxFieldList->isVisible());
+  EXPECT_EQ(Titles(scoreboard), QStringList({"P", "Name", "Laps", "Nr"}));
+}
+
+TEST_F(ScoreboardWindowsTest, FlagPeriodsShowWhenTheyBeganAndNoNegativeTimes) {
+  DecodeRace(8, 10);
+  TfrmFlagTimes& window = *Forms.frmFlagTimes;
+  TogglePopUpWindow(&window);
+  const StringGrid& grid = *window.dbgResults;
+  ASSERT_GE(grid.RowCount(), 3);
+  for (const char* column : {"TOD", "ElapsedTime", "GreenTime", "YellowTime", "RedTime"}) {
+    const int col = grid.Cells().FindColumn(column);
+    ASSERT_GE(col, 0) << column;
+    for (int row = 1; row < grid.RowCount(); ++row) {
+      EXPECT_FALSE(grid.Cell(col, row).startsWith('-')) << column << " row " << row;
+      if (QByteArray(column) == "TOD" || (QByteArray(column) == "ElapsedTime" && row > 1))
+        EXPECT_FALSE(grid.Cell(col, row).trimmed().isEmpty()) << column << " row " << row;
+    }
+  }
+  const QStringList captions = MenuCaptions(*window.ppmMenu);
+  EXPECT_TRUE(captions.contains("Print"));
+  EXPECT_EQ(window.mnuPrint->shortcut(), QKeySequence("Ctrl+P"));
+  QFont font = grid.font();
+  font.setPointSize(15);
+  dialogs_.QueueFont(font);
+  window.mnuSetFont->trigger();
+  EXPECT_EQ(grid.font().pointSize(), 15);
+  window.SaveSettings(nullptr, {});
+  font.setPointSize(8);
+  window.dbgResults->setFont(font);
+  window.LoadSettings(nullptr, {});
+  EXPECT_EQ(grid.font().pointSize(), 15);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QFrame>
 #include <QMoveEvent>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
@@ -10,6 +11,7 @@
 #include <exception>
 #include <optional>
 
+#include "common/form_layout_values.h"
 #include "common/install_location.h"
 #include "common/widgets/dock_drag.h"
 #include "common/widgets/dock_host_form.h"
@@ -136,6 +138,7 @@ void TDockableForm::FloatAt(const QRect& rect) {
     setParent(FloatingOwner(), FloatingFlags());
   }
   const QRect place = rect.isEmpty() ? kDefaultRect : rect;
+  if (!rect.isEmpty()) placed_ = true;
   move(place.topLeft());
   resize(place.size());
   WindowPosition = Bounds(*this);
@@ -186,6 +189,7 @@ void TDockableForm::LoadSettings(const IniFile* given, const QString& fileName) 
   LoadOwnSettings(ini, section);
   drag_kind_dock_ = true;
   if (!saved.isEmpty()) WindowPosition = Docked() ? saved : Bounds(*this);
+  if (ini.ValueExists(section, QStringLiteral("Left"))) placed_ = true;
   if (ini.ReadBool(section, QStringLiteral("Docked"), false)) {
     if (QTabWidget* pageControl = PageControlNamed(ini.ReadString(section, QStringLiteral("DockSite"), {}))) {
       DockInto(*pageControl);
@@ -217,7 +221,21 @@ void TDockableForm::SaveSettings(IniFile* given, const QString& fileName) {
 
 void TDockableForm::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  if (!Docked() && !placed_) PlaceCascaded();
   FormShow();
+}
+
+void TDockableForm::PlaceCascaded() {
+  placed_ = true;
+  const QWidget* main = Docking().MainForm;
+  const QScreen* monitor = main ? main->screen() : screen();
+  if (!monitor) return;
+  static int step = 0;
+  step = step % 10 + 1;
+  const QRect owner = main ? main->frameGeometry() : monitor->availableGeometry();
+  const QRect place = CascadedRect(owner, size(), step, monitor->availableGeometry());
+  move(place.topLeft());
+  resize(place.size());
 }
 
 void TDockableForm::hideEvent(QHideEvent* event) {
@@ -235,6 +253,7 @@ void TDockableForm::resizeEvent(QResizeEvent* event) {
 
 void TDockableForm::moveEvent(QMoveEvent* event) {
   QWidget::moveEvent(event);
+  if (!Docked() && event->spontaneous() && isVisible()) placed_ = true;
   if (!Docked() && drag_kind_dock_ && event->spontaneous()) TrackDockDrag(*this);
 }
 

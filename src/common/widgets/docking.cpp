@@ -14,6 +14,8 @@ DockingPlaces& Docking() {
 
 bool DockingLocked() { return Docking().Locked && Docking().Locked(); }
 
+bool ProgramEnding() { return Docking().ProgramEnding; }
+
 TfrmDockHost& DockHost() {
   if (Docking().DockHost) return *Docking().DockHost();
   static QPointer<TfrmDockHost> own;

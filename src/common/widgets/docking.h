@@ -20,10 +20,14 @@ struct DockingPlaces {
   std::function<bool()> Locked = [] { return false; };
   // The dock host, created when there is none. Unset: the framework keeps one of its own.
   std::function<TfrmDockHost*()> DockHost;
+  // Set once the main window has closed: the windows closed with the program are not closed by the
+  // user, so what they save when hidden would undo the settings saved at the close.
+  bool ProgramEnding = false;
 };
 
 DockingPlaces& Docking();
 bool DockingLocked();
+bool ProgramEnding();
 TfrmDockHost& DockHost();
 
 // The "detach" switch: the first command-line parameter contains "detach", in exactly that case.

@@ -118,12 +118,28 @@ class CellDelegate final : public QStyledItemDelegate {
   StringGrid& grid_;
 };
 
-// The frozen first row: painted cell by cell like any other fixed cell.
+// The frozen first row: painted cell by cell like any other fixed cell, its mouse actions reported as
+// those of row 0.
 class FixedRowHeader final : public QHeaderView {
  public:
   explicit FixedRowHeader(StringGrid& grid) : QHeaderView(Qt::Horizontal, &grid), grid_(grid) {}
 
  protected:
+  void mousePressEvent(QMouseEvent* event) override {
+    const int col = ColumnAt(*event);
+    QHeaderView::mousePressEvent(event);
+    if (col >= 0) emit grid_.CellMouseDown(col, 0, event->button(), event->modifiers());
+  }
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    const int col = ColumnAt(*event);
+    QHeaderView::mouseReleaseEvent(event);
+    if (col >= 0) emit grid_.CellMouseUp(col, 0, event->button(), event->modifiers());
+  }
+  void mouseDoubleClickEvent(QMouseEvent* event) override {
+    const int col = ColumnAt(*event);
+    QHeaderView::mouseDoubleClickEvent(event);
+    if (col >= 0) emit grid_.CellDoubleClicked(col, 0);
+  }
   void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override {
     if (!rect.isValid()) return;
     painter->save();
@@ -133,6 +149,7 @@ class FixedRowHeader final : public QHeaderView {
   QSize sectionSizeFromContents(int) const override { return {grid_.DefaultColWidth(), grid_.RowHeight(0)}; }
 
  private:
+  int ColumnAt(const QMouseEvent& event) const { return logicalIndexAt(event.position().toPoint()); }
   StringGrid& grid_;
 };
 
@@ -299,7 +316,15 @@ void StringGrid::mousePressEvent(QMouseEvent* event) {
 void StringGrid::mouseReleaseEvent(QMouseEvent* event) {
   const QModelIndex index = indexAt(event->position().toPoint());
   QTableView::mouseReleaseEvent(event);
-  if (index.isValid()) emit CellMouseUp(index.column(), index.row() + FrozenRows(), event->button());
+  if (index.isValid()) {
+    emit CellMouseUp(index.column(), index.row() + FrozenRows(), event->button(), event->modifiers());
+  }
+}
+
+void StringGrid::mouseDoubleClickEvent(QMouseEvent* event) {
+  const QModelIndex index = indexAt(event->position().toPoint());
+  QTableView::mouseDoubleClickEvent(event);
+  if (index.isValid()) emit CellDoubleClicked(index.column(), index.row() + FrozenRows());
 }
 
 void StringGrid::OnSectionMoved(int logical, int oldVisual, int newVisual) {
@@ -313,6 +338,7 @@ void StringGrid::OnSectionMoved(int logical, int oldVisual, int newVisual) {
   widths.move(logical, newVisual);
   cells_.MoveColumn(logical, newVisual);
   for (int col = 0; col < ColCount(); ++col) header->resizeSection(col, widths[col]);
+  emit ColumnMoved(logical, newVisual);
 }
 
 }  // namespace tarvik

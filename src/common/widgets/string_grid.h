@@ -89,14 +89,20 @@ class StringGrid : public QTableView {
   void PaintCell(int col, int row, const QRect& rect, GridDrawState state, QPainter& painter) const;
 
  signals:
-  // A mouse press on a cell (grid coordinates of the cell store).
+  // A mouse press on a cell (grid coordinates of the cell store); a press on the frozen first row is
+  // reported as row 0.
   void CellMouseDown(int col, int row, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
-  // A mouse button released over a cell.
-  void CellMouseUp(int col, int row, Qt::MouseButton button);
+  // A mouse button released over a cell, the frozen first row included.
+  void CellMouseUp(int col, int row, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
+  // A double-click on a cell, the frozen first row included.
+  void CellDoubleClicked(int col, int row);
+  // The user dragged column `from` to `to`; the texts and widths have moved with it.
+  void ColumnMoved(int from, int to);
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
 
  private:
   int FrozenRows() const { return fixed_rows_ > 0 ? 1 : 0; }
