@@ -130,7 +130,9 @@ void AnalysisLayer(benchmark::State& state, TMapDisplayType type) {
   ResetModelGlobals();
 }
 
-void BM_TrackMapVsBestSplitsLayer(benchmark::State& state) { AnalysisLayer(state, TMapDisplayType::VsBestSplits); }
+void BM_TrackMapVsBestSplitsLayer(benchmark::State& state) {
+  AnalysisLayer(state, TMapDisplayType::VsBestSplits);
+}
 BENCHMARK(BM_TrackMapVsBestSplitsLayer)->Unit(benchmark::kMillisecond);
 
 void BM_TrackMapSummaryLayer(benchmark::State& state) { AnalysisLayer(state, TMapDisplayType::Summary); }

@@ -24,7 +24,9 @@ void TMapDisplay::DrawAnalysis(TMapDrawContext& context, const char* errorCaptio
   }
 }
 
-void TMapDisplay::DrawBestLapMap(TMapDrawContext& context) { DrawComparisonMap(context, TComparisonMap::BestLap); }
+void TMapDisplay::DrawBestLapMap(TMapDrawContext& context) {
+  DrawComparisonMap(context, TComparisonMap::BestLap);
+}
 
 void TMapDisplay::DrawBestSplitsMap(TMapDrawContext& context) {
   DrawComparisonMap(context, TComparisonMap::BestSplits);

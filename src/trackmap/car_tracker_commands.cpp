@@ -50,8 +50,8 @@ void StyleText(QLabel& text, const TMapFont& font, TColor background) {
 // --- files -----------------------------------------------------------------------------------------------
 
 void TfrmCarTracker::mnuLoadSettingsClick(QObject*) {
-  const QString file =
-      AppDialogs().OpenFileName({"Load Settings", "Template File|*.ini|All Files|*.*", {}, SettingsFileToRead(), {}});
+  const QString file = AppDialogs().OpenFileName(
+      {"Load Settings", "Template File|*.ini|All Files|*.*", {}, SettingsFileToRead(), {}});
   if (file.isEmpty()) return;
   LoadSettings(nullptr, file);
   UpdateMenuItems(nullptr);
@@ -116,7 +116,8 @@ void TfrmCarTracker::Compare2Laps(QObject* sender) {
   if (mnuCompare2Laps->isChecked()) {
     DisplayTimer->SetEnabled(false);
     const QString carPrompt = "Enter CarNr of first car. P1=P1, X=Session Optimal. Blank to abort.";
-    const QString lapPrompt = "Enter Lap to compare (use BL=BestLap, OPT=Optimal Lap, RL=Best Rolling Lap) for #";
+    const QString lapPrompt =
+        "Enter Lap to compare (use BL=BestLap, OPT=Optimal Lap, RL=Best Rolling Lap) for #";
     const auto askLap = [&](QString& car, QString& code) {
       car = InputBox("Compare 2 Laps", carPrompt, car).trimmed();
       if (code.isEmpty()) code = QStringLiteral("OPT");
@@ -156,9 +157,8 @@ void TfrmCarTracker::setTeamCar(QObject*) {
 
 void TfrmCarTracker::mnuBlueFlagEligibleClick(QObject*) {
   if (!mnuBlueFlagEligible->isChecked()) return;
-  const std::optional<double> threshold =
-      NumberAnswer(AppDialogs().InputQuery("Set Blue Flag Threshold", "Enter gap time to monitor",
-                                           FormatFixed(BlueFlagThreshold, 15, 3)));
+  const std::optional<double> threshold = NumberAnswer(AppDialogs().InputQuery(
+      "Set Blue Flag Threshold", "Enter gap time to monitor", FormatFixed(BlueFlagThreshold, 15, 3)));
   if (threshold) BlueFlagThreshold = *threshold;
 }
 
@@ -166,8 +166,8 @@ void TfrmCarTracker::mnuBlueFlagEligibleClick(QObject*) {
 
 void TfrmCarTracker::mnuCautionSpeedClick(QObject*) {
   TMapSettings& s = Display.Settings;
-  const std::optional<QString> answer =
-      AppDialogs().InputQuery("Caution Speed", "Full Course Caution Speed (mph)", FloatToStrLocale(s.CautionSpeed));
+  const std::optional<QString> answer = AppDialogs().InputQuery(
+      "Caution Speed", "Full Course Caution Speed (mph)", FloatToStrLocale(s.CautionSpeed));
   if (!answer) return;
   if (const std::optional<double> speed = NumberAnswer(answer)) {
     s.CautionSpeed = *speed;
@@ -215,8 +215,9 @@ void TfrmCarTracker::mnuGPSSpeedThresholdClick(QObject*) {
 }
 
 void TfrmCarTracker::mnuCarTransparencyClick(QObject*) {
-  const std::optional<int32_t> percent = WholeAnswerOrError(AppDialogs().InputQuery(
-      "Car Transparency", "Car Transparency (%)", QString::number(CarAlphaPercent(Display.Settings.CarAlpha))));
+  const std::optional<int32_t> percent = WholeAnswerOrError(
+      AppDialogs().InputQuery("Car Transparency", "Car Transparency (%)",
+                              QString::number(CarAlphaPercent(Display.Settings.CarAlpha))));
   if (percent) Display.Settings.CarAlpha = CarAlphaOf(*percent);
 }
 
@@ -235,8 +236,8 @@ void TfrmCarTracker::SetBackgroundColor(QObject*) {
     text->setPalette(colours);
   }
   QPalette colours = txtAnnouncements->palette();
-  colours.setColor(QPalette::WindowText,
-                   ColorToQColor(ReadableFontColor(s.BGColor, QColorToColor(colours.color(QPalette::WindowText)))));
+  colours.setColor(QPalette::WindowText, ColorToQColor(ReadableFontColor(
+                                             s.BGColor, QColorToColor(colours.color(QPalette::WindowText)))));
   txtAnnouncements->setPalette(colours);
   DrawTrackMap();
 }
@@ -331,8 +332,11 @@ void TfrmCarTracker::SetIndividualCustomFont(QObject*) {
 
 void TfrmCarTracker::SetBackgroundImage(QObject*) {
   IniFile ini(SettingsFileToRead());
-  const QString file = AppDialogs().OpenFileName({"Background Image", "Image Files|*.bmp;*.jpg;*.gif|All Files|*.*",
-                                                  {}, ini.ReadString("TrackMap", "BackgroundImage", {}), {}});
+  const QString file = AppDialogs().OpenFileName({"Background Image",
+                                                  "Image Files|*.bmp;*.jpg;*.gif|All Files|*.*",
+                                                  {},
+                                                  ini.ReadString("TrackMap", "BackgroundImage", {}),
+                                                  {}});
   if (file.isEmpty() || !QFileInfo::exists(file)) return;
   if (!Display.BackgroundImage.load(file)) {
     ShowError("The picture " + file + " cannot be read.");

@@ -28,11 +28,11 @@ std::optional<double> ConvertedNumber(const QString& answer) {
   return value;
 }
 
-QPoint Centre(const QLabel& label) {
-  return {label.x() + label.width() / 2, label.y() + label.height() / 2};
-}
+QPoint Centre(const QLabel& label) { return {label.x() + label.width() / 2, label.y() + label.height() / 2}; }
 
-void CentreOn(QLabel& label, QPoint at) { label.move(at.x() - label.width() / 2, at.y() - label.height() / 2); }
+void CentreOn(QLabel& label, QPoint at) {
+  label.move(at.x() - label.width() / 2, at.y() - label.height() / 2);
+}
 
 }  // namespace
 
@@ -64,7 +64,8 @@ bool TfrmCarTracker::MapImageMouseEvent(QEvent* event) {
 void TfrmCarTracker::imgTrackMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, QPoint at) {
   if (button == Qt::LeftButton) {
     const TTrackPoints& outline = Display.View.ModelTrack();
-    if (TrackData.MapLapLength <= 0 && !outline.isEmpty()) TrackData.MapLapLength = outline.last().LapDistance;
+    if (TrackData.MapLapLength <= 0 && !outline.isEmpty())
+      TrackData.MapLapLength = outline.last().LapDistance;
     const int32_t index = FindPoint(Display.View, TrackData.TimeLines, TrackData.MapLapLength, at);
     PickedTimeLine = index >= 0 ? TrackData.TimeLines.at(index) : TTimeLine();
     if (index >= 0 && PickedTimeLine.TempLocation_X == 0 && PickedTimeLine.TempLocation_Y == 0) {
@@ -232,9 +233,8 @@ void TfrmCarTracker::ReleaseLabel(QLabel* label) {
     }
   } else {
     const qsizetype control = SectionLabelControls.indexOf(label);
-    const int32_t tag = control >= 0 && control < Display.SectionLabels.size()
-                            ? Display.SectionLabels.at(control).Tag
-                            : -1;
+    const int32_t tag =
+        control >= 0 && control < Display.SectionLabels.size() ? Display.SectionLabels.at(control).Tag : -1;
     if (tag >= 0 && tag < TrackData.SectionList.size()) {
       const QPoint location = Display.View.ScreenToTrack(label->pos());
       TrackData.SectionList[tag].X = location.x();
@@ -251,7 +251,8 @@ void TfrmCarTracker::PlaceCustomLabelControls() {
   while (CustomLabelControls.size() > labels.size()) delete CustomLabelControls.takeLast();
   while (CustomLabelControls.size() < labels.size()) {
     auto* control = new QLabel(map_image_);
-    control->setObjectName(kCustomLabelName + QString::number(CustomLabelControls.size()) + "_" + objectName());
+    control->setObjectName(kCustomLabelName + QString::number(CustomLabelControls.size()) + "_" +
+                           objectName());
     control->setAttribute(Qt::WA_TranslucentBackground);
     control->installEventFilter(this);
     control->show();
@@ -298,7 +299,8 @@ void TfrmCarTracker::addCustomLabel(QObject*) {
 void TfrmCarTracker::EditCustomLabel(QObject*) {
   TLabelLocations* label = PressedCustomLabel();
   if (!label) return;
-  label->Caption = InputBox("Custom Label " + QString::number(SelectedLabelIndex + 1), "Label", label->Caption);
+  label->Caption =
+      InputBox("Custom Label " + QString::number(SelectedLabelIndex + 1), "Label", label->Caption);
   FormResize(this);
 }
 

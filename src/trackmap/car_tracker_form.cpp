@@ -117,8 +117,8 @@ bool TfrmCarTracker::Follows(DataChange change) const {
   const bool summary = mnuDisplayTypeSummary->isChecked();
   if (change == DataChange::BestLap) return summary || mnuDisplayTypeVsBestLap->isChecked();
   if (change == DataChange::BestSplit) {
-    return summary || mnuDisplayTypeVsBestSplits->isChecked() || mnuDisplayTypeVsBestRollingLap->isChecked() ||
-           mnuCompare2Laps->isChecked();
+    return summary || mnuDisplayTypeVsBestSplits->isChecked() ||
+           mnuDisplayTypeVsBestRollingLap->isChecked() || mnuCompare2Laps->isChecked();
   }
   return false;
 }
@@ -129,10 +129,10 @@ void TfrmCarTracker::RefreshContents(DataChange change) {
 }
 
 void TfrmCarTracker::FormCreate() {
-  for (QAction* hidden : {mnuTrackDataPoints, mnuDisplayWhenTrackCOLD, mnuBlueFlagEligible, mnuTelemetryLapDistance,
-                          mnuTelemetryCarSpeed, mnuGPS, mnuGPSCarSize, mnuGPSAllCars, mnuGPSSpeedThreshold,
-                          mnuGPSInPit, mnuAutoresize, mnuUseClassColor, mnuShowOverTake, mnuTireType,
-                          mnuQualifyingColors}) {
+  for (QAction* hidden :
+       {mnuTrackDataPoints, mnuDisplayWhenTrackCOLD, mnuBlueFlagEligible, mnuTelemetryLapDistance,
+        mnuTelemetryCarSpeed, mnuGPS, mnuGPSCarSize, mnuGPSAllCars, mnuGPSSpeedThreshold, mnuGPSInPit,
+        mnuAutoresize, mnuUseClassColor, mnuShowOverTake, mnuTireType, mnuQualifyingColors}) {
     hidden->setVisible(false);
   }
   for (QAction* disabled : {mnuTelemetryLapDistance, mnuTelemetryCarSpeed, mnuGPSCarSize, mnuGPSAllCars,

@@ -315,6 +315,15 @@ class TfrmCarTracker : public TDockableForm {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // How a menu item behaves: a check item (with its first state), whether choosing it runs
+  // UpdateMenuItems, and whether its shortcut only labels it (the map image's key handler owns it).
+  enum MenuTrait : unsigned { kCheck = 1, kOn = 2, kUpdates = 4, kKeyShown = 8 };
+  using MenuHandler = void (TfrmCarTracker::*)(QObject*);
+  QAction* MenuItem(QMenu& menu, const char* name, const QString& caption, unsigned traits,
+                    const char* shortcut = "");
+  QAction* MenuCommand(QMenu& menu, const char* name, const QString& caption, MenuHandler handler,
+                       const char* shortcut = "", unsigned traits = 0);
+  QMenu& SubMenu(QMenu& parent, const char* name, const QString& caption);
   void BuildMenu();
   void BuildCarsMenu(QMenu& menu);
   void BuildTrackMenu(QMenu& menu);

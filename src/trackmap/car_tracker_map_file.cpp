@@ -1,16 +1,17 @@
 // The map window's map commands: loading a map (the primary map reads it into the shared outline; a
-// map chosen by hand is remembered in the registry and the settings), the circle that stands in for a map, the track definition beside the map, re-basing the outline on a
-// new control line, and the number of custom labels.
+// map chosen by hand is remembered in the registry and the settings), the circle that stands in for a map,
+// the track definition beside the map, re-basing the outline on a new control line, and the number of custom
+// labels.
 #include <QFileInfo>
 #include <QScopeGuard>
 
 #include "common/application_title.h"
 #include "common/install_location.h"
-#include "platform/ini_file.h"
-#include "platform/registry.h"
 #include "model/model_globals.h"
 #include "platform/dialogs.h"
+#include "platform/ini_file.h"
 #include "platform/number_conversion.h"
+#include "platform/registry.h"
 #include "platform/widgets/timed_question.h"
 #include "trackmap/car_tracker_form.h"
 #include "trackmap/control_line_rebase.h"

@@ -10,309 +10,249 @@
 
 namespace tarvik {
 
-namespace {
-
-using Handler = void (TfrmCarTracker::*)(QObject*);
-
-// How an item behaves: a check item (with its first state), whether choosing it runs UpdateMenuItems,
-// and whether its shortcut only labels it (the map image's key handler owns the key).
-enum ItemTrait : unsigned {
-  kCheck = 1,
-  kOn = 2,
-  kUpdates = 4,
-  kKeyShown = 8,
-};
-
-}  // namespace
-
 void TfrmCarTracker::BuildMenu() {
   ppmMenu = new QMenu(this);
   ppmMenu->setObjectName("ppmMenu");
-  const auto item = [this](QMenu& menu, const char* name, const QString& caption, unsigned traits,
-                           const char* shortcut = "") {
-    QAction* action = nullptr;
-    if (traits & kKeyShown) {
-      action = new QAction(caption, this);
-      action->setObjectName(name);
-      action->setShortcut(QKeySequence(shortcut));
-      action->setShortcutContext(Qt::WidgetShortcut);
-      menu.addAction(action);
-    } else {
-      action = AddMenuItem(menu, name, caption, shortcut);
-    }
-    if (traits & kCheck) {
-      action->setCheckable(true);
-      action->setChecked(traits & kOn);
-      connect(action, &QAction::toggled, this, &TfrmCarTracker::ApplyOptions);
-    }
-    if (traits & kUpdates)
-      connect(action, &QAction::triggered, this, [this, action] { UpdateMenuItems(action); });
-    return action;
-  };
-  const auto command = [this, item](QMenu& menu, const char* name, const QString& caption, Handler handler,
-                                    const char* shortcut = "", unsigned traits = 0) {
-    QAction* action = item(menu, name, caption, traits, shortcut);
-    connect(action, &QAction::triggered, this, [this, action, handler] { (this->*handler)(action); });
-    return action;
-  };
-  const auto submenu = [](QMenu& parent, const char* name, const QString& caption) {
-    QMenu* menu = parent.addMenu(caption);
-    menu->menuAction()->setObjectName(name);
-    return menu;
-  };
   QMenu& m = *ppmMenu;
-  mnuDockMap = command(m, "mnuDockMap", "UnDock", &TfrmCarTracker::DockMap);
-  mnuStayOnTop = item(m, "mnuStayOnTop", "StayOnTop", kCheck | kOn | kUpdates);
-  mnuCircleTrack = command(m, "mnuCircleTrack", "Circle Track", &TfrmCarTracker::setCircleTrack, "", kCheck);
-  mnuCounterClockwise = command(m, "mnuCounterClockwise", "Counter Clockwise",
-                                &TfrmCarTracker::toggleCounterClockwise, "", kCheck);
+  mnuDockMap = MenuCommand(m, "mnuDockMap", "UnDock", &TfrmCarTracker::DockMap);
+  mnuStayOnTop = MenuItem(m, "mnuStayOnTop", "StayOnTop", kCheck | kOn | kUpdates);
+  mnuCircleTrack =
+      MenuCommand(m, "mnuCircleTrack", "Circle Track", &TfrmCarTracker::setCircleTrack, "", kCheck);
+  mnuCounterClockwise = MenuCommand(m, "mnuCounterClockwise", "Counter Clockwise",
+                                    &TfrmCarTracker::toggleCounterClockwise, "", kCheck);
   mnuCounterClockwise->setVisible(false);
-  mnuLoadMap = command(m, "mnuLoadMap", "Load Map", &TfrmCarTracker::LoadMap);
-  mnuShowLegend = command(m, "mnuShowLegend", "Legend", &TfrmCarTracker::ShowLegend);
-  QMenu* save = submenu(m, "mnuSave", "Save");
-  mnuSaveBitmap = command(*save, "mnuSaveBitmap", "Image", &TfrmCarTracker::mnuSaveBitmapClick);
-  mnuSaveSettings = command(*save, "mnuSaveSettings", "Settings", &TfrmCarTracker::mnuSaveSettingsClick);
-  mnuLoadLabels = command(m, "mnuLoadLabels", "Load Labels", &TfrmCarTracker::LoadLabelsClick);
-  mnuLoadSettings = command(m, "mnuLoadSettings", "Load Settings", &TfrmCarTracker::mnuLoadSettingsClick);
-  mnuPrint = command(m, "mnuPrint", "Print", &TfrmCarTracker::PrintMapPage);
+  mnuLoadMap = MenuCommand(m, "mnuLoadMap", "Load Map", &TfrmCarTracker::LoadMap);
+  mnuShowLegend = MenuCommand(m, "mnuShowLegend", "Legend", &TfrmCarTracker::ShowLegend);
+  QMenu& save = SubMenu(m, "mnuSave", "Save");
+  mnuSaveBitmap = MenuCommand(save, "mnuSaveBitmap", "Image", &TfrmCarTracker::mnuSaveBitmapClick);
+  mnuSaveSettings = MenuCommand(save, "mnuSaveSettings", "Settings", &TfrmCarTracker::mnuSaveSettingsClick);
+  mnuLoadLabels = MenuCommand(m, "mnuLoadLabels", "Load Labels", &TfrmCarTracker::LoadLabelsClick);
+  mnuLoadSettings = MenuCommand(m, "mnuLoadSettings", "Load Settings", &TfrmCarTracker::mnuLoadSettingsClick);
+  mnuPrint = MenuCommand(m, "mnuPrint", "Print", &TfrmCarTracker::PrintMapPage);
   mnuCopytoClipboard =
-      command(m, "mnuCopytoClipboard", "Copy to Clipboard", &TfrmCarTracker::CopytoClipboard, "Ctrl+C");
+      MenuCommand(m, "mnuCopytoClipboard", "Copy to Clipboard", &TfrmCarTracker::CopytoClipboard, "Ctrl+C");
 
-  QMenu* displayType = submenu(m, "mnuDisplayType", "Display Type");
+  QMenu& displayType = SubMenu(m, "mnuDisplayType", "Display Type");
   const unsigned type = kCheck | kUpdates;
-  mnuDisplayTypeDefault = item(*displayType, "mnuDisplayTypeDefault", "Default", type | kOn, "Alt+Shift+D");
-  mnuDisplayTypeVsBestLap = item(*displayType, "mnuDisplayTypeVsBestLap", "Vs. Best Lap", type);
-  mnuDisplayTypeVsBestSplits = item(*displayType, "mnuDisplayTypeVsBestSplits", "Vs. Best Splits", type);
+  mnuDisplayTypeDefault =
+      MenuItem(displayType, "mnuDisplayTypeDefault", "Default", type | kOn, "Alt+Shift+D");
+  mnuDisplayTypeVsBestLap = MenuItem(displayType, "mnuDisplayTypeVsBestLap", "Vs. Best Lap", type);
+  mnuDisplayTypeVsBestSplits = MenuItem(displayType, "mnuDisplayTypeVsBestSplits", "Vs. Best Splits", type);
   mnuDisplayTypeVsBestRollingLap =
-      item(*displayType, "mnuDisplayTypeVsBestRollingLap", "Vs. Best Rolling Lap", type);
-  mnuCompare2Laps =
-      command(*displayType, "mnuCompare2Laps", "Compare 2 Laps", &TfrmCarTracker::Compare2Laps, "", kCheck);
-  mnuDisplayTypeTelemetry = item(*displayType, "mnuDisplayTypeTelemetry", "Telemetry", type, "Alt+Shift+T");
+      MenuItem(displayType, "mnuDisplayTypeVsBestRollingLap", "Vs. Best Rolling Lap", type);
+  mnuCompare2Laps = MenuCommand(displayType, "mnuCompare2Laps", "Compare 2 Laps",
+                                &TfrmCarTracker::Compare2Laps, "", kCheck);
+  mnuDisplayTypeTelemetry =
+      MenuItem(displayType, "mnuDisplayTypeTelemetry", "Telemetry", type, "Alt+Shift+T");
   auto* displayTypes = new QActionGroup(this);
-  for (QAction* choice : displayType->actions()) displayTypes->addAction(choice);
+  for (QAction* choice : displayType.actions()) displayTypes->addAction(choice);
 
-  BuildCarsMenu(*submenu(m, "mnuSetCars", "Set Cars"));
-  BuildTrackMenu(*submenu(m, "SetTrack1", "Set Track"));
+  BuildCarsMenu(SubMenu(m, "mnuSetCars", "Set Cars"));
+  BuildTrackMenu(SubMenu(m, "SetTrack1", "Set Track"));
 
-  QMenu* status = submenu(m, "mnuTrackStatus", "Track Status");
-  mnuEnableTrackStatusFlag = item(*status, "mnuEnableTrackStatusFlag", "Enable", kCheck | kUpdates);
-  command(*status, "mnuFlagTransparency", "Tranparency", &TfrmCarTracker::setFlagTransparency);
-  mnuCenterTrackStatusFlag = item(*status, "mnuCenterTrackStatusFlag", "Center", kCheck | kUpdates);
+  QMenu& status = SubMenu(m, "mnuTrackStatus", "Track Status");
+  mnuEnableTrackStatusFlag = MenuItem(status, "mnuEnableTrackStatusFlag", "Enable", kCheck | kUpdates);
+  MenuCommand(status, "mnuFlagTransparency", "Tranparency", &TfrmCarTracker::setFlagTransparency);
+  mnuCenterTrackStatusFlag = MenuItem(status, "mnuCenterTrackStatusFlag", "Center", kCheck | kUpdates);
 
   mnuRefreshInterval =
-      command(m, "mnuRefreshInterval", "Refresh Interval", &TfrmCarTracker::mnuRefreshIntervalClick);
-  command(m, "mnuHighlightCar", "Highlight Car", &TfrmCarTracker::setTeamCar);
-  command(m, "mnuCautionSpeed", "Set Caution Speed", &TfrmCarTracker::mnuCautionSpeedClick);
-  command(m, "mnuTransparency", "Transparency", &TfrmCarTracker::mnuTransparencyClick);
+      MenuCommand(m, "mnuRefreshInterval", "Refresh Interval", &TfrmCarTracker::mnuRefreshIntervalClick);
+  MenuCommand(m, "mnuHighlightCar", "Highlight Car", &TfrmCarTracker::setTeamCar);
+  MenuCommand(m, "mnuCautionSpeed", "Set Caution Speed", &TfrmCarTracker::mnuCautionSpeedClick);
+  MenuCommand(m, "mnuTransparency", "Transparency", &TfrmCarTracker::mnuTransparencyClick);
   m.addSeparator();
-  mnuHideCar = command(m, "mnuHideCar", "Hide Car", &TfrmCarTracker::HideCar, "Ctrl+H", kKeyShown);
-  mnuHideInactive = item(m, "mnuHideInactive", "Hide Inactive", kCheck | kOn | kUpdates);
-  mnuHideSpeedTraps = item(m, "mnuHideSpeedTraps", "Hide Speed Traps", kCheck | kUpdates);
-  mnuHidePitCars = item(m, "mnuHidePitCars", "Hide Pit Cars", kCheck | kUpdates);
-  mnuHideAllCars = item(m, "mnuHideAllCars", "Hide All Cars", kCheck | kUpdates);
-  mnuHidePercent = item(m, "mnuHidePercent", "Hide %", kCheck | kUpdates);
+  mnuHideCar = MenuCommand(m, "mnuHideCar", "Hide Car", &TfrmCarTracker::HideCar, "Ctrl+H", kKeyShown);
+  mnuHideInactive = MenuItem(m, "mnuHideInactive", "Hide Inactive", kCheck | kOn | kUpdates);
+  mnuHideSpeedTraps = MenuItem(m, "mnuHideSpeedTraps", "Hide Speed Traps", kCheck | kUpdates);
+  mnuHidePitCars = MenuItem(m, "mnuHidePitCars", "Hide Pit Cars", kCheck | kUpdates);
+  mnuHideAllCars = MenuItem(m, "mnuHideAllCars", "Hide All Cars", kCheck | kUpdates);
+  mnuHidePercent = MenuItem(m, "mnuHidePercent", "Hide %", kCheck | kUpdates);
   mnuCompare2Cars =
-      command(m, "mnuCompare2Cars", "Compare 2 cars", &TfrmCarTracker::mnuCompare2CarsClick, "", kCheck);
-  mnuVsP1 = item(m, "mnuVsP1", "vs P1", kCheck | kUpdates);
-  mnuShowSpeed = item(m, "mnuShowSpeed", "Show Speed", kCheck | kUpdates);
+      MenuCommand(m, "mnuCompare2Cars", "Compare 2 cars", &TfrmCarTracker::mnuCompare2CarsClick, "", kCheck);
+  mnuVsP1 = MenuItem(m, "mnuVsP1", "vs P1", kCheck | kUpdates);
+  mnuShowSpeed = MenuItem(m, "mnuShowSpeed", "Show Speed", kCheck | kUpdates);
   mnuHideBorders =
-      command(m, "mnuHideBorders", "Hide Borders", &TfrmCarTracker::toggleBorders, "", kCheck);
-  mnuDisplayTypeSummary = item(m, "mnuDisplayTypeSummary", "Summary Format", kCheck | kUpdates);
-  QMenu* sections = submenu(m, "mnuSections", "Sections");
-  mnuStandardSections = item(*sections, "mnuStandardSections", "Standard", type | kOn);
-  mnuIntermediateSections = item(*sections, "mnuIntermediateSections", "Intermediate", type);
-  mnuCustomSections = item(*sections, "mnuCustomSections", "Custom", type);
+      MenuCommand(m, "mnuHideBorders", "Hide Borders", &TfrmCarTracker::toggleBorders, "", kCheck);
+  mnuDisplayTypeSummary = MenuItem(m, "mnuDisplayTypeSummary", "Summary Format", kCheck | kUpdates);
+  QMenu& sections = SubMenu(m, "mnuSections", "Sections");
+  mnuStandardSections = MenuItem(sections, "mnuStandardSections", "Standard", type | kOn);
+  mnuIntermediateSections = MenuItem(sections, "mnuIntermediateSections", "Intermediate", type);
+  mnuCustomSections = MenuItem(sections, "mnuCustomSections", "Custom", type);
   auto* sectionTypes = new QActionGroup(this);
-  for (QAction* choice : sections->actions()) sectionTypes->addAction(choice);
-  mnuUnstickCars = command(m, "mnuUnstickCars", "Unstick Cars", &TfrmCarTracker::UnstickCars, "Ctrl+U");
-  mnuShowOverTake = item(m, "mnuShowOverTake", "Show OverTake", kCheck | kOn | kUpdates);
+  for (QAction* choice : sections.actions()) sectionTypes->addAction(choice);
+  mnuUnstickCars = MenuCommand(m, "mnuUnstickCars", "Unstick Cars", &TfrmCarTracker::UnstickCars, "Ctrl+U");
+  mnuShowOverTake = MenuItem(m, "mnuShowOverTake", "Show OverTake", kCheck | kOn | kUpdates);
   mnuValidateTrackmap =
-      command(m, "mnuValidateTrackmap", "Validate Trackmap", &TfrmCarTracker::mnuValidateTrackmapClick);
-  mnuDisplayWhenTrackCOLD = item(m, "mnuDisplayWhenTrackCOLD", "Display When Track COLD", kCheck | kOn);
+      MenuCommand(m, "mnuValidateTrackmap", "Validate Trackmap", &TfrmCarTracker::mnuValidateTrackmapClick);
+  mnuDisplayWhenTrackCOLD = MenuItem(m, "mnuDisplayWhenTrackCOLD", "Display When Track COLD", kCheck | kOn);
   mnuDisplayWhenTrackCOLD->setVisible(false);
-  mnuGPS = item(m, "mnuGPS", "Draw GPS Cars", kCheck | kKeyShown, "Alt+G");
+  mnuGPS = MenuItem(m, "mnuGPS", "Draw GPS Cars", kCheck | kKeyShown, "Alt+G");
   BuildCustomLabelMenu();
 }
 
 void TfrmCarTracker::BuildCarsMenu(QMenu& cars) {
-  const auto check = [this](QMenu& menu, QAction*& member, const char* name, const QString& caption,
-                            bool on, const char* shortcut = "", bool updates = false) {
-    member = AddMenuItem(menu, name, caption, shortcut, true, on);
-    connect(member, &QAction::toggled, this, &TfrmCarTracker::ApplyOptions);
-    QAction* action = member;
-    if (updates) connect(action, &QAction::triggered, this, [this, action] { UpdateMenuItems(action); });
-  };
-  const auto command = [this](QMenu& menu, const char* name, const QString& caption, Handler handler) {
-    QAction* action = AddMenuItem(menu, name, caption);
-    connect(action, &QAction::triggered, this, [this, action, handler] { (this->*handler)(action); });
-    return action;
-  };
-  QMenu* colours = cars.addMenu("Set Car Colors");
-  colours->menuAction()->setObjectName("mnuSetCarColors");
-  command(*colours, "mnuDefaultColor", "Default Color", &TfrmCarTracker::SetDefaultColor);
-  command(*colours, "mnuTeamColor", "Team Color", &TfrmCarTracker::SetTeamColor);
-  command(*colours, "mnuSlowColor", "Slow Color", &TfrmCarTracker::SetSlowColor);
-  command(*colours, "mnuLeaderColor", "Leader Color", &TfrmCarTracker::SetLeaderColor);
-  command(*colours, "mnuSetPPS", "Post Pit Color", &TfrmCarTracker::SetPPSColor);
-  command(cars, "mnuSetCustomCarColor", "Set Custom Car Color", &TfrmCarTracker::mnuSetCustomCarColorClick);
-  command(cars, "mnuResetCarColors", "Reset Car Colors", &TfrmCarTracker::ResetCarColors);
-  command(cars, "mnuAlternateTireColor", "Alternate Tire Color", &TfrmCarTracker::mnuAlternateTireColorClick);
-  command(cars, "mnuCarTransparency", "Transparency", &TfrmCarTracker::mnuCarTransparencyClick);
-  command(cars, "mnuSetCarFont", "Set Font", &TfrmCarTracker::SetCarFont);
-  check(cars, mnuUseCustomColors, "mnuUseCustomColors", "Use Custom Colors", true);
-  check(cars, mnuFlashTeamCar, "mnuFlashTeamCar", "Flash Team Car", true);
-  check(cars, mnuHighlightTeamCar, "mnuHighlightTeamCar", "Highlight Team Car", true);
-  // Its key (Alt+T) is the map image's.
-  mnuHighlightTeamCars = new QAction("Highlight Follow Cars", this);
-  mnuHighlightTeamCars->setObjectName("mnuHighlightTeamCars");
-  mnuHighlightTeamCars->setCheckable(true);
-  mnuHighlightTeamCars->setShortcut(QKeySequence("Alt+T"));
-  mnuHighlightTeamCars->setShortcutContext(Qt::WidgetShortcut);
-  cars.addAction(mnuHighlightTeamCars);
-  connect(mnuHighlightTeamCars, &QAction::toggled, this, &TfrmCarTracker::ApplyOptions);
-  check(cars, mnuHighlightLeaders, "mnuHighlightLeaders", "Highlight Leaders", false);
-  check(cars, mnuFlashLeaderUnderCaution, "mnuFlashLeaderUnderCaution", "Flash Leader Under Caution", false,
-        "Alt+F");
-  check(cars, mnuLeaderOnTrack, "mnuLeaderOnTrack", "Leader On Track", true, "Alt+L");
-  check(cars, mnuHighlightLeaderinPQ, "mnuHighlightLeaderinPQ", "Highlight Leader in PQ", false);
-  check(cars, mnuUseClassColor, "mnuUseClassColor", "Use Class Color", true, "", true);
-  // Its key (Ctrl+S) is the map image's.
-  mnuSideBySide = new QAction("Side By Side", this);
-  mnuSideBySide->setObjectName("mnuSideBySide");
-  mnuSideBySide->setCheckable(true);
-  mnuSideBySide->setShortcut(QKeySequence("Ctrl+S"));
-  mnuSideBySide->setShortcutContext(Qt::WidgetShortcut);
-  cars.addAction(mnuSideBySide);
-  connect(mnuSideBySide, &QAction::toggled, this, &TfrmCarTracker::ApplyOptions);
-  connect(mnuSideBySide, &QAction::triggered, this, [this] { UpdateMenuItems(mnuSideBySide); });
-  check(cars, mnuFreeFlow, "mnuFreeFlow", "Free Flow", false);
-  check(cars, mnuSpacing, "mnuSpacing", "Spacing", false, "Ctrl+Alt+S", true);
-  command(cars, "mnuMinSpacing", "> Minimum Spacing", &TfrmCarTracker::mnuMinSpacingClick);
-  QMenu* postPit = cars.addMenu("Post Pit Car");
-  postPit->menuAction()->setObjectName("mnuPostPitCar");
-  check(*postPit, mnuDisplayPostPitCar, "mnuDisplayPostPitCar", "Display Post Pit Car", true, "", true);
-  command(*postPit, "mnuPostPitSettings", "> Post Pit Settings", &TfrmCarTracker::OpenPostPitSettings);
-  command(*postPit, "mnuPostPitSize", "> Post Pit Size", &TfrmCarTracker::setPostPitSize);
-  check(cars, mnuShowPaceCars, "mnuShowPaceCars", "Show Pace Cars", true, "", true);
-  check(cars, mnuHighlightSlowCars, "mnuHighlightSlowCars", "Highlight Slow Cars", true, "Alt+H");
-  check(cars, mnuIgnoreClass, "mnuIgnoreClass", "- Ignore Class (Overall Lapped Car)", false);
-  check(cars, mnuBlueFlagEligible, "mnuBlueFlagEligible", "Blue Flag Eligible", false);
-  connect(mnuBlueFlagEligible, &QAction::triggered, this,
-          [this] { mnuBlueFlagEligibleClick(mnuBlueFlagEligible); });
-  check(cars, mnuPassAround, "mnuPassAround", "Pass Around Eligible", false);
-  connect(mnuPassAround, &QAction::triggered, this, [this] { mnuPassAroundClick(mnuPassAround); });
-  check(cars, mnuHighlightYellowPitStop, "mnuHighlightYellowPitStop", "Highlight Yellow Pit Stop", true,
-        "Alt+Y");
-  check(cars, mnuTelemetryLapDistance, "mnuTelemetryLapDistance", "Telemetry Lap Distance", false);
-  check(cars, mnuTelemetryCarSpeed, "mnuTelemetryCarSpeed", "Telemetry Car Speed", false);
-  check(cars, mnuHighlightSlowCarsinSection, "mnuHighlightSlowCarsinSection", "Highlight Slow Cars in Section",
-        true, "Ctrl+Alt+H");
-  check(cars, mnuTireType, "mnuTireType", "Tire Type", true);
-  connect(mnuTireType, &QAction::triggered, this, [this] { SetEdgeWidth(mnuTireType); });
-  check(cars, mnuPitEntryOrder, "mnuPitEntryOrder", "Pit Entry Order", false);
-  QMenu* qualifying = cars.addMenu("Qualifying Colors");
-  mnuQualifyingColors = qualifying->menuAction();
-  mnuQualifyingColors->setObjectName("mnuQualifyingColors");
-  check(*qualifying, mnuFast6Colors, "mnuFast6Colors", "Fast 6 Colors", true);
-  command(*qualifying, "mnuSetTop6Color", "- set Top 6 Color", &TfrmCarTracker::mnuSetTop6ColorClick);
-  command(*qualifying, "mnusetOthersColor", "- set Others Color", &TfrmCarTracker::mnusetOthersColorClick);
-  command(*qualifying, "mnusetBumpColor", "- set Bump Color", &TfrmCarTracker::mnusetBumpColorClick);
-  command(*qualifying, "mnuProjP1Color", "- set Projected P1 Color", &TfrmCarTracker::setProjP1ColorClick);
-  QMenu* stints = cars.addMenu("Stint Shapes");
-  mnuStintShapes = stints->menuAction();
-  mnuStintShapes->setObjectName("mnuStintShapes");
+  QMenu& colours = SubMenu(cars, "mnuSetCarColors", "Set Car Colors");
+  MenuCommand(colours, "mnuDefaultColor", "Default Color", &TfrmCarTracker::SetDefaultColor);
+  MenuCommand(colours, "mnuTeamColor", "Team Color", &TfrmCarTracker::SetTeamColor);
+  MenuCommand(colours, "mnuSlowColor", "Slow Color", &TfrmCarTracker::SetSlowColor);
+  MenuCommand(colours, "mnuLeaderColor", "Leader Color", &TfrmCarTracker::SetLeaderColor);
+  MenuCommand(colours, "mnuSetPPS", "Post Pit Color", &TfrmCarTracker::SetPPSColor);
+  MenuCommand(cars, "mnuSetCustomCarColor", "Set Custom Car Color",
+              &TfrmCarTracker::mnuSetCustomCarColorClick);
+  MenuCommand(cars, "mnuResetCarColors", "Reset Car Colors", &TfrmCarTracker::ResetCarColors);
+  MenuCommand(cars, "mnuAlternateTireColor", "Alternate Tire Color",
+              &TfrmCarTracker::mnuAlternateTireColorClick);
+  MenuCommand(cars, "mnuCarTransparency", "Transparency", &TfrmCarTracker::mnuCarTransparencyClick);
+  MenuCommand(cars, "mnuSetCarFont", "Set Font", &TfrmCarTracker::SetCarFont);
+  mnuUseCustomColors = MenuItem(cars, "mnuUseCustomColors", "Use Custom Colors", kCheck | kOn);
+  mnuFlashTeamCar = MenuItem(cars, "mnuFlashTeamCar", "Flash Team Car", kCheck | kOn);
+  mnuHighlightTeamCar = MenuItem(cars, "mnuHighlightTeamCar", "Highlight Team Car", kCheck | kOn);
+  mnuHighlightTeamCars =
+      MenuItem(cars, "mnuHighlightTeamCars", "Highlight Follow Cars", kCheck | kKeyShown, "Alt+T");
+  mnuHighlightLeaders = MenuItem(cars, "mnuHighlightLeaders", "Highlight Leaders", kCheck);
+  mnuFlashLeaderUnderCaution =
+      MenuItem(cars, "mnuFlashLeaderUnderCaution", "Flash Leader Under Caution", kCheck, "Alt+F");
+  mnuLeaderOnTrack = MenuItem(cars, "mnuLeaderOnTrack", "Leader On Track", kCheck | kOn, "Alt+L");
+  mnuHighlightLeaderinPQ = MenuItem(cars, "mnuHighlightLeaderinPQ", "Highlight Leader in PQ", kCheck);
+  mnuUseClassColor = MenuItem(cars, "mnuUseClassColor", "Use Class Color", kCheck | kOn | kUpdates);
+  mnuSideBySide = MenuItem(cars, "mnuSideBySide", "Side By Side", kCheck | kUpdates | kKeyShown, "Ctrl+S");
+  mnuFreeFlow = MenuItem(cars, "mnuFreeFlow", "Free Flow", kCheck);
+  mnuSpacing = MenuItem(cars, "mnuSpacing", "Spacing", kCheck | kUpdates, "Ctrl+Alt+S");
+  MenuCommand(cars, "mnuMinSpacing", "> Minimum Spacing", &TfrmCarTracker::mnuMinSpacingClick);
+  QMenu& postPit = SubMenu(cars, "mnuPostPitCar", "Post Pit Car");
+  mnuDisplayPostPitCar =
+      MenuItem(postPit, "mnuDisplayPostPitCar", "Display Post Pit Car", kCheck | kOn | kUpdates);
+  MenuCommand(postPit, "mnuPostPitSettings", "> Post Pit Settings", &TfrmCarTracker::OpenPostPitSettings);
+  MenuCommand(postPit, "mnuPostPitSize", "> Post Pit Size", &TfrmCarTracker::setPostPitSize);
+  mnuShowPaceCars = MenuItem(cars, "mnuShowPaceCars", "Show Pace Cars", kCheck | kOn | kUpdates);
+  mnuHighlightSlowCars = MenuItem(cars, "mnuHighlightSlowCars", "Highlight Slow Cars", kCheck | kOn, "Alt+H");
+  mnuIgnoreClass = MenuItem(cars, "mnuIgnoreClass", "- Ignore Class (Overall Lapped Car)", kCheck);
+  mnuBlueFlagEligible = MenuCommand(cars, "mnuBlueFlagEligible", "Blue Flag Eligible",
+                                    &TfrmCarTracker::mnuBlueFlagEligibleClick, "", kCheck);
+  mnuPassAround = MenuCommand(cars, "mnuPassAround", "Pass Around Eligible",
+                              &TfrmCarTracker::mnuPassAroundClick, "", kCheck);
+  mnuHighlightYellowPitStop =
+      MenuItem(cars, "mnuHighlightYellowPitStop", "Highlight Yellow Pit Stop", kCheck | kOn, "Alt+Y");
+  mnuTelemetryLapDistance = MenuItem(cars, "mnuTelemetryLapDistance", "Telemetry Lap Distance", kCheck);
+  mnuTelemetryCarSpeed = MenuItem(cars, "mnuTelemetryCarSpeed", "Telemetry Car Speed", kCheck);
+  mnuHighlightSlowCarsinSection = MenuItem(cars, "mnuHighlightSlowCarsinSection",
+                                           "Highlight Slow Cars in Section", kCheck | kOn, "Ctrl+Alt+H");
+  mnuTireType =
+      MenuCommand(cars, "mnuTireType", "Tire Type", &TfrmCarTracker::SetEdgeWidth, "", kCheck | kOn);
+  mnuPitEntryOrder = MenuItem(cars, "mnuPitEntryOrder", "Pit Entry Order", kCheck);
+  QMenu& qualifying = SubMenu(cars, "mnuQualifyingColors", "Qualifying Colors");
+  mnuQualifyingColors = qualifying.menuAction();
+  mnuFast6Colors = MenuItem(qualifying, "mnuFast6Colors", "Fast 6 Colors", kCheck | kOn);
+  MenuCommand(qualifying, "mnuSetTop6Color", "- set Top 6 Color", &TfrmCarTracker::mnuSetTop6ColorClick);
+  MenuCommand(qualifying, "mnusetOthersColor", "- set Others Color", &TfrmCarTracker::mnusetOthersColorClick);
+  MenuCommand(qualifying, "mnusetBumpColor", "- set Bump Color", &TfrmCarTracker::mnusetBumpColorClick);
+  MenuCommand(qualifying, "mnuProjP1Color", "- set Projected P1 Color", &TfrmCarTracker::setProjP1ColorClick);
+  QMenu& stints = SubMenu(cars, "mnuStintShapes", "Stint Shapes");
+  mnuStintShapes = stints.menuAction();
   mnuStintShapes->setVisible(false);
-  check(*stints, mnuEnableStintShapes, "mnuEnableStintShapes", "Enable Stint Shapes", false);
+  mnuEnableStintShapes = MenuItem(stints, "mnuEnableStintShapes", "Enable Stint Shapes", kCheck);
   mnuTelemetryDivider = cars.addSeparator();
-  // The channels of the telemetry display; their keys clash with the map image's, so they only label
-  // the items.
+  // The channels of the telemetry display; their keys are the map image's, so they only label them.
   auto* channels = new QActionGroup(this);
-  const std::tuple<QAction* TfrmCarTracker::*, const char*, const char*, const char*> channelItems[] = {
+  const std::tuple<QAction * TfrmCarTracker::*, const char*, const char*, const char*> channelItems[] = {
       {&TfrmCarTracker::mnuTelemetryCar, "mnuTelemetryCar", "Car", "Alt+C"},
       {&TfrmCarTracker::mnuTelemetrySpeed, "mnuTelemetrySpeed", "Speed", "Alt+S"},
       {&TfrmCarTracker::mnuTelemetryGear, "mnuTelemetryGear", "Gear", "Alt+G"},
       {&TfrmCarTracker::mnuTelemetryThrottle, "mnuTelemetryThrottle", "Throttle", "Alt+T"},
       {&TfrmCarTracker::mnuTelemetryBrake, "mnuTelemetryBrake", "Brake", "Alt+B"}};
   for (const auto& [member, name, caption, shortcut] : channelItems) {
-    auto* channel = new QAction(caption, this);
-    channel->setObjectName(name);
-    channel->setCheckable(true);
-    channel->setShortcut(QKeySequence(shortcut));
-    channel->setShortcutContext(Qt::WidgetShortcut);
-    cars.addAction(channel);
-    channels->addAction(channel);
-    connect(channel, &QAction::toggled, this, &TfrmCarTracker::ApplyOptions);
-    this->*member = channel;
+    this->*member = MenuItem(cars, name, caption, kCheck | kKeyShown, shortcut);
+    channels->addAction(this->*member);
   }
-  mnuGPSAllCars = new QAction("GPS All Cars", this);
-  mnuGPSAllCars->setObjectName("mnuGPSAllCars");
-  mnuGPSAllCars->setCheckable(true);
-  mnuGPSAllCars->setShortcut(QKeySequence("Ctrl+Alt+G"));
-  mnuGPSAllCars->setShortcutContext(Qt::WidgetShortcut);
-  cars.addAction(mnuGPSAllCars);
-  check(cars, mnuGPSInPit, "mnuGPSInPit", "GPS In Pit", false);
-  mnuGPSCarSize = command(cars, "mnuGPSCarSize", "GPS Car Size", &TfrmCarTracker::mnuGPSCarSizeClick);
-  mnuGPSSpeedThreshold =
-      command(cars, "mnuGPSSpeedThreshold", "GPS Speed Threshold", &TfrmCarTracker::mnuGPSSpeedThresholdClick);
+  mnuGPSAllCars = MenuItem(cars, "mnuGPSAllCars", "GPS All Cars", kCheck | kKeyShown, "Ctrl+Alt+G");
+  mnuGPSInPit = MenuItem(cars, "mnuGPSInPit", "GPS In Pit", kCheck);
+  mnuGPSCarSize = MenuCommand(cars, "mnuGPSCarSize", "GPS Car Size", &TfrmCarTracker::mnuGPSCarSizeClick);
+  mnuGPSSpeedThreshold = MenuCommand(cars, "mnuGPSSpeedThreshold", "GPS Speed Threshold",
+                                     &TfrmCarTracker::mnuGPSSpeedThresholdClick);
 }
 
 void TfrmCarTracker::BuildTrackMenu(QMenu& track) {
-  const auto check = [this](QMenu& menu, QAction*& member, const char* name, const QString& caption,
-                            bool on, bool updates) {
-    member = AddMenuItem(menu, name, caption, {}, true, on);
-    connect(member, &QAction::toggled, this, &TfrmCarTracker::ApplyOptions);
-    QAction* action = member;
-    if (updates) connect(action, &QAction::triggered, this, [this, action] { UpdateMenuItems(action); });
-  };
-  const auto command = [this](QMenu& menu, const char* name, const QString& caption, Handler handler) {
-    QAction* action = AddMenuItem(menu, name, caption);
-    connect(action, &QAction::triggered, this, [this, action, handler] { (this->*handler)(action); });
-    return action;
-  };
-  check(track, mnuAutoresize, "mnuAutoresize", "Auto resize", true, false);
-  command(track, "mnuTrackWidth", "Track Width", &TfrmCarTracker::mnuTrackWidthClick);
-  mnuSetSF = command(track, "mnuSetSF", "Set S/F", &TfrmCarTracker::SetSF);
-  command(track, "mnuSmoothing", "Smoothing", &TfrmCarTracker::mnuSmoothingClick);
-  command(track, "mnuMapFont", "Map Font", &TfrmCarTracker::SetMapFont);
-  command(track, "mnuCustomLabelFont", "Custom Label Font", &TfrmCarTracker::SetCustomFont);
-  command(track, "mnuTrackTemperatureFont", "Track Temperature Font", &TfrmCarTracker::setTrackTemperatureFont);
-  QMenu* labels = track.addMenu("Labels");
-  labels->menuAction()->setObjectName("mnuLabels");
-  mnuAddCustom = command(*labels, "mnuAddCustom", "Add Custom", &TfrmCarTracker::addCustomLabel);
+  mnuAutoresize = MenuItem(track, "mnuAutoresize", "Auto resize", kCheck | kOn);
+  MenuCommand(track, "mnuTrackWidth", "Track Width", &TfrmCarTracker::mnuTrackWidthClick);
+  mnuSetSF = MenuCommand(track, "mnuSetSF", "Set S/F", &TfrmCarTracker::SetSF);
+  MenuCommand(track, "mnuSmoothing", "Smoothing", &TfrmCarTracker::mnuSmoothingClick);
+  MenuCommand(track, "mnuMapFont", "Map Font", &TfrmCarTracker::SetMapFont);
+  MenuCommand(track, "mnuCustomLabelFont", "Custom Label Font", &TfrmCarTracker::SetCustomFont);
+  MenuCommand(track, "mnuTrackTemperatureFont", "Track Temperature Font",
+              &TfrmCarTracker::setTrackTemperatureFont);
+  QMenu& labels = SubMenu(track, "mnuLabels", "Labels");
+  mnuAddCustom = MenuCommand(labels, "mnuAddCustom", "Add Custom", &TfrmCarTracker::addCustomLabel);
   mnuClearCustomLabels =
-      command(*labels, "mnuClearCustomLabels", "Clear Custom Labels", &TfrmCarTracker::ClearCustomLabels);
-  check(*labels, mnuSectionLabels, "mnuSectionLabels", "Sections", true, true);
-  check(*labels, mnuTimeLineLabels, "mnuTimeLineLabels", "Time Lines", true, true);
-  check(*labels, mnuTrackTemperatures, "mnuTrackTemperatures", "Track Temperatures", true, true);
-  check(*labels, mnuTrapSpeeds, "mnuTrapSpeeds", "Trap Speeds", false, false);
-  check(*labels, mnuShowCustomLabels, "mnuShowCustomLabels", "Custom Labels", true, false);
-  check(*labels, mnuFlipTimelineLabels, "mnuFlipTimelineLabels", "Flip Timeline Labels", false, false);
-  QMenu* background = track.addMenu("Background");
-  background->menuAction()->setObjectName("mnuBackground");
-  command(*background, "mnuBackgroundColor", "Color", &TfrmCarTracker::SetBackgroundColor);
-  command(*background, "mnuBackgroundImage", "Image", &TfrmCarTracker::SetBackgroundImage);
-  command(*background, "mnuClearBackgroundImage", "Clear Image", &TfrmCarTracker::ClearBackgroundImage);
-  command(track, "mnuTrackColor", "Track Color", &TfrmCarTracker::SetTrackColor);
-  command(track, "mnuPitColor", "Pit Color", &TfrmCarTracker::SetPitColor);
-  command(track, "mnuCautionColor", "Caution Color", &TfrmCarTracker::SetCautionColor);
-  command(track, "mnuLabelColor", "Label Color", &TfrmCarTracker::SetLabelColor);
-  check(track, mnuTrackFlag, "mnuTrackFlag", "Track Color=Flag", false, true);
-  check(track, mnuTrackDataPoints, "mnuTrackDataPoints", "Track Data Points", false, true);
-  command(track, "mnuSetAllDeltaColors", "Set All Delta Colors", &TfrmCarTracker::SetAllDeltaColors);
-  for (const auto& [name, caption] : {std::pair{"mnuDeltaR1", "Delta R1"}, std::pair{"mnuDeltaR2", "Delta R2"},
-                                      std::pair{"mnuDeltaR3", "Delta R3"}, std::pair{"mnuDeltaR", "Delta R"},
-                                      std::pair{"mnuDeltaG", "Delta G"}}) {
-    command(track, name, caption, &TfrmCarTracker::SetDeltaColor);
+      MenuCommand(labels, "mnuClearCustomLabels", "Clear Custom Labels", &TfrmCarTracker::ClearCustomLabels);
+  mnuSectionLabels = MenuItem(labels, "mnuSectionLabels", "Sections", kCheck | kOn | kUpdates);
+  mnuTimeLineLabels = MenuItem(labels, "mnuTimeLineLabels", "Time Lines", kCheck | kOn | kUpdates);
+  mnuTrackTemperatures =
+      MenuItem(labels, "mnuTrackTemperatures", "Track Temperatures", kCheck | kOn | kUpdates);
+  mnuTrapSpeeds = MenuItem(labels, "mnuTrapSpeeds", "Trap Speeds", kCheck);
+  mnuShowCustomLabels = MenuItem(labels, "mnuShowCustomLabels", "Custom Labels", kCheck | kOn);
+  mnuFlipTimelineLabels = MenuItem(labels, "mnuFlipTimelineLabels", "Flip Timeline Labels", kCheck);
+  QMenu& background = SubMenu(track, "mnuBackground", "Background");
+  MenuCommand(background, "mnuBackgroundColor", "Color", &TfrmCarTracker::SetBackgroundColor);
+  MenuCommand(background, "mnuBackgroundImage", "Image", &TfrmCarTracker::SetBackgroundImage);
+  MenuCommand(background, "mnuClearBackgroundImage", "Clear Image", &TfrmCarTracker::ClearBackgroundImage);
+  MenuCommand(track, "mnuTrackColor", "Track Color", &TfrmCarTracker::SetTrackColor);
+  MenuCommand(track, "mnuPitColor", "Pit Color", &TfrmCarTracker::SetPitColor);
+  MenuCommand(track, "mnuCautionColor", "Caution Color", &TfrmCarTracker::SetCautionColor);
+  MenuCommand(track, "mnuLabelColor", "Label Color", &TfrmCarTracker::SetLabelColor);
+  mnuTrackFlag = MenuItem(track, "mnuTrackFlag", "Track Color=Flag", kCheck | kUpdates);
+  mnuTrackDataPoints = MenuItem(track, "mnuTrackDataPoints", "Track Data Points", kCheck | kUpdates);
+  MenuCommand(track, "mnuSetAllDeltaColors", "Set All Delta Colors", &TfrmCarTracker::SetAllDeltaColors);
+  for (const auto& [name, caption] :
+       {std::pair{"mnuDeltaR1", "Delta R1"}, std::pair{"mnuDeltaR2", "Delta R2"},
+        std::pair{"mnuDeltaR3", "Delta R3"}, std::pair{"mnuDeltaR", "Delta R"},
+        std::pair{"mnuDeltaG", "Delta G"}}) {
+    MenuCommand(track, name, caption, &TfrmCarTracker::SetDeltaColor);
   }
+}
+
+QAction* TfrmCarTracker::MenuItem(QMenu& menu, const char* name, const QString& caption, unsigned traits,
+                                  const char* shortcut) {
+  QAction* action = nullptr;
+  if (traits & kKeyShown) {
+    action = new QAction(caption, this);
+    action->setObjectName(name);
+    action->setShortcut(QKeySequence(shortcut));
+    action->setShortcutContext(Qt::WidgetShortcut);
+    menu.addAction(action);
+  } else {
+    action = AddMenuItem(menu, name, caption, shortcut);
+  }
+  if (traits & kCheck) {
+    action->setCheckable(true);
+    action->setChecked(traits & kOn);
+    connect(action, &QAction::toggled, this, &TfrmCarTracker::ApplyOptions);
+  }
+  if (traits & kUpdates)
+    connect(action, &QAction::triggered, this, [this, action] { UpdateMenuItems(action); });
+  return action;
+}
+
+QAction* TfrmCarTracker::MenuCommand(QMenu& menu, const char* name, const QString& caption,
+                                     MenuHandler handler, const char* shortcut, unsigned traits) {
+  QAction* action = MenuItem(menu, name, caption, traits, shortcut);
+  connect(action, &QAction::triggered, this, [this, action, handler] { (this->*handler)(action); });
+  return action;
+}
+
+QMenu& TfrmCarTracker::SubMenu(QMenu& parent, const char* name, const QString& caption) {
+  QMenu* menu = parent.addMenu(caption);
+  menu->menuAction()->setObjectName(name);
+  return *menu;
 }
 
 void TfrmCarTracker::BuildCustomLabelMenu() {
   mnuCustomLabel = new QMenu(this);
   mnuCustomLabel->setObjectName("mnuCustomLabel");
-  const std::pair<const char*, Handler> commands[] = {{"Edit", &TfrmCarTracker::EditCustomLabel},
-                                                      {"Font", &TfrmCarTracker::SetIndividualCustomFont},
-                                                      {"Delete", &TfrmCarTracker::DeleteCustomLabel},
-                                                      {"GPS Location", &TfrmCarTracker::mnuGPSLocationClick}};
+  const std::pair<const char*, MenuHandler> commands[] = {
+      {"Edit", &TfrmCarTracker::EditCustomLabel},
+      {"Font", &TfrmCarTracker::SetIndividualCustomFont},
+      {"Delete", &TfrmCarTracker::DeleteCustomLabel},
+      {"GPS Location", &TfrmCarTracker::mnuGPSLocationClick}};
   for (const auto& [caption, handler] : commands) {
     QAction* action = mnuCustomLabel->addAction(caption);
     connect(action, &QAction::triggered, this, [this, action, handler] { (this->*handler)(action); });

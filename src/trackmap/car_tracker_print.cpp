@@ -34,12 +34,13 @@ void UseBlackText(QPainter& canvas, int pointSize) {
 // "Car #12 - First Last (Event Session)" of the team car or the first compared car.
 QString PageTitle(bool compare2Cars, const QString& regNr1) {
   const auto title = [](const QString& number, const TCompetitorInfo& car) {
-    return "Car #" + number + " - " + car.FirstName + " " + car.LastName + " (" + ViewSessionInfo.EventName + " " +
-           ViewSessionInfo.SessionCode + ")";
+    return "Car #" + number + " - " + car.FirstName + " " + car.LastName + " (" + ViewSessionInfo.EventName +
+           " " + ViewSessionInfo.SessionCode + ")";
   };
   if (!compare2Cars) return title(TeamCar.Number, TeamCar);
   const int32_t slot = FindCompetitor(regNr1);
-  return title(regNr1, slot >= 0 && slot < ViewCompetitors->size() ? ViewCompetitors->at(slot) : TCompetitorInfo());
+  return title(regNr1,
+               slot >= 0 && slot < ViewCompetitors->size() ? ViewCompetitors->at(slot) : TCompetitorInfo());
 }
 
 QString SessionLine() {
@@ -94,7 +95,8 @@ void TfrmCarTracker::PrintMapPage(QObject* sender) {
   if (sender == mnuPrint && !AppDialogs().ShowPrintDialog(printer)) return;
   if (mnuCompare2Cars->isChecked()) {
     QStringList invalid;
-    for (const auto& [which, number] : {std::pair{"1", Display.Settings.RegNr1}, std::pair{"2", Display.Settings.RegNr2}}) {
+    for (const auto& [which, number] :
+         {std::pair{"1", Display.Settings.RegNr1}, std::pair{"2", Display.Settings.RegNr2}}) {
       const int32_t slot = FindCompetitor(number);
       if (slot < 0 || slot >= ViewCompetitors->size())
         invalid.append(QStringLiteral("Car #%1:").arg(which) + number + " not valid for comparison");

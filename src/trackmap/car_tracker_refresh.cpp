@@ -3,8 +3,8 @@
 // banner.
 #include <QPixmap>
 #include <QTimer>
-#include <utility>
 #include <exception>
+#include <utility>
 
 #include "model/model_globals.h"
 #include "platform/date_time.h"

@@ -91,10 +91,11 @@ std::optional<int32_t> BestLapReferenceCar() {
   return std::nullopt;
 }
 
-// The best-lap map's title of the team car against a car or the optimal lap; with speeds the unit
-// follows both values.
+// The best-lap map's title of the team car against a car or the optimal lap. With speeds the unit
+// follows both values, except that the page writes none after the team car's speed against the
+// non-tow leader and calls the optimal lap's speed just "Optimal Lap".
 QString BestLapTitle(bool nonTow, bool showSpeed, const TLapTimes& lap, const std::optional<QString>& against,
-                     const TLapTimes& reference, bool unitAfterCarSpeed) {
+                     const TLapTimes& reference, bool paper) {
   const QString team = TeamCar.Number;
   if (!showSpeed) {
     const QString head = nonTow ? "Best Non-Tow LapTimes: Car #" : "Best LapTimes: Car #";
@@ -104,9 +105,11 @@ QString BestLapTitle(bool nonTow, bool showSpeed, const TLapTimes& lap, const st
   }
   const QString unit = SpeedUnit();
   const QString head = nonTow ? "Best Non-Tow Lap Speeds: Car #" : "Best Lap Speeds: Car #";
-  const QString carSpeed = team + " (" + LapSpeedText(lap.LapTime) + (unitAfterCarSpeed ? unit : QString()) + ")";
-  if (against) return head + carSpeed + " vs. Car #" + *against + " (" + LapSpeedText(reference.LapTime) + unit + ")";
-  return head + carSpeed + " vs. Optimal Lap" + (unitAfterCarSpeed ? " Speed (" : " (") +
+  const QString carSpeed =
+      team + " (" + LapSpeedText(lap.LapTime) + (paper && nonTow ? QString() : unit) + ")";
+  if (against)
+    return head + carSpeed + " vs. Car #" + *against + " (" + LapSpeedText(reference.LapTime) + unit + ")";
+  return head + carSpeed + (paper ? " vs. Optimal Lap (" : " vs. Optimal Lap Speed (") +
          LapSpeedText(reference.LapTime) + unit + ")";
 }
 
@@ -119,23 +122,25 @@ TComparison TeamCarAgainst(const TLapTimes& lap, const TLapTimes& reference, con
   return c;
 }
 
-TComparison ScreenBestLap(const TComparisonRequest& request) {
+// The team car's best lap against the non-tow leader, the reference car, or the optimal lap; no data
+// check on paper.
+TComparison BestLapComparison(const TComparisonRequest& request, bool paper) {
   const TLapTimes& lap = TeamCar.FastLapData;
   if (TowFilter) {
     if (const auto slot = OrderSlot(NonTowOrder, 1)) {
       const TCompetitorInfo& car = Car(*slot);
       return TeamCarAgainst(lap, car.FastLapData,
-                            BestLapTitle(true, request.ShowSpeed, lap, car.Number, car.FastLapData, true));
+                            BestLapTitle(true, request.ShowSpeed, lap, car.Number, car.FastLapData, paper));
     }
   }
   if (const auto slot = BestLapReferenceCar()) {
     const TCompetitorInfo& car = Car(*slot);
     return TeamCarAgainst(lap, car.FastLapData,
-                          BestLapTitle(false, request.ShowSpeed, lap, car.Number, car.FastLapData, true));
+                          BestLapTitle(false, request.ShowSpeed, lap, car.Number, car.FastLapData, paper));
   }
   TComparison c = TeamCarAgainst(
-      lap, SessionBestLap, BestLapTitle(false, request.ShowSpeed, lap, std::nullopt, SessionBestLap, true));
-  if (request.Docked) c.Caption = QStringLiteral("Best Lap Speeds");
+      lap, SessionBestLap, BestLapTitle(false, request.ShowSpeed, lap, std::nullopt, SessionBestLap, paper));
+  if (request.Docked && !paper) c.Caption = QStringLiteral("Best Lap Speeds");
   return c;
 }
 
@@ -185,24 +190,6 @@ std::optional<int32_t> TeamClassLeader() {
 
 bool TeamClassKnown() {
   return !TeamCar.Number.isEmpty() && TeamCar.ClassNr >= 0 && TeamCar.ClassNr < ClassLeaders.size();
-}
-
-TComparison PrintedBestLap(const TComparisonRequest& request) {
-  const TLapTimes& lap = TeamCar.FastLapData;
-  if (TowFilter) {
-    if (const auto slot = OrderSlot(NonTowOrder, 1)) {
-      const TCompetitorInfo& car = Car(*slot);
-      return TeamCarAgainst(lap, car.FastLapData,
-                            BestLapTitle(true, request.ShowSpeed, lap, car.Number, car.FastLapData, false));
-    }
-  }
-  if (const auto slot = BestLapReferenceCar()) {
-    const TCompetitorInfo& car = Car(*slot);
-    return TeamCarAgainst(lap, car.FastLapData,
-                          BestLapTitle(false, request.ShowSpeed, lap, car.Number, car.FastLapData, true));
-  }
-  return TeamCarAgainst(lap, SessionBestLap,
-                        BestLapTitle(false, request.ShowSpeed, lap, std::nullopt, SessionBestLap, true));
 }
 
 TComparison PrintedBestSplits(const TComparisonRequest& request) {
@@ -278,13 +265,14 @@ TComparison ScreenComparison(const TComparisonRequest& request) {
     c.What = TComparison::Drawing::PlainTrack;
     c.Caption = QString(kTitleHeads[map]) + TeamCar.Number + " data not available.";
   } else if (request.Map == TComparisonMap::BestLap) {
-    c = ScreenBestLap(request);
+    c = BestLapComparison(request, false);
   } else if (request.Map == TComparisonMap::BestSplits) {
     c = ScreenBestSplits(request);
   } else {
     c = ScreenBestRollingLap(request);
   }
-  if (request.Docked && c.Caption && *c.Caption != QLatin1String("Best Lap Speeds")) c.Caption = kShortTitles[map];
+  if (request.Docked && c.Caption && *c.Caption != QLatin1String("Best Lap Speeds"))
+    c.Caption = kShortTitles[map];
   return c;
 }
 
@@ -299,7 +287,7 @@ TComparison PrintedComparison(const TComparisonRequest& request) {
   }
   TComparison c;
   if (request.Map == TComparisonMap::BestLap) {
-    c = PrintedBestLap(request);
+    c = BestLapComparison(request, true);
     const bool towReference = TowFilter && OrderSlot(NonTowOrder, 1).has_value();
     ShortenWhenDocked(c, request, towReference ? "Best Non-Tow LapTimes" : kShortTitles[map]);
   } else if (request.Map == TComparisonMap::BestSplits) {
@@ -323,7 +311,8 @@ QString PrintedComparisonTitle(const TPrintTitleRequest& request) {
   switch (request.DisplayType) {
     case TMapDisplayType::VsBestLap: {
       if (ViewRunningOrder->size() <= 1) return {};
-      if (twoCars) return versus("Best Lap Comparison: Car #", TComparisonMap::BestLap, Car(slot1), Car(slot2));
+      if (twoCars)
+        return versus("Best Lap Comparison: Car #", TComparisonMap::BestLap, Car(slot1), Car(slot2));
       if (request.Compare2Laps)
         return CompareLapsTitle(request.RegNr1, request.CompareLap1, request.RegNr2, request.CompareLap2);
       const int32_t reference = IsRace() && FastLapOrder.size() > 1 ? FastLapOrder.at(1).Slot

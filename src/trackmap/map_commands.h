@@ -23,7 +23,8 @@ QString CarNotValidText(const QString& number);
 // status bracketed; a car "In Pit" (any case) is bracketed with its stint left open; any other status
 // (a hidden car's) is replaced by the answer of askStatus (given the status; none when cancelled).
 // False for a number that is not in the table.
-bool HideCompetitor(const QString& number, const std::function<std::optional<QString>(const QString&)>& askStatus);
+bool HideCompetitor(const QString& number,
+                    const std::function<std::optional<QString>(const QString&)>& askStatus);
 
 // "Highlight Car": the team cars become the answer, and the first of them (found, never added) the
 // team car; an empty answer leaves no team car. False when the first number is not in the table (the

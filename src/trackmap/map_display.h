@@ -193,7 +193,8 @@ class TMapDisplay {
   void DrawSummaryMap(TMapDrawContext& context);
   void DrawAnalysisData(TMapDrawContext& context, const QList<TLapTimes>& laps, const TLapTimes& difference);
   // Runs an analysis map; a failure sets its error caption.
-  void DrawAnalysis(TMapDrawContext& context, const char* errorCaption, void (TMapDisplay::*map)(TMapDrawContext&));
+  void DrawAnalysis(TMapDrawContext& context, const char* errorCaption,
+                    void (TMapDisplay::*map)(TMapDrawContext&));
   // The band of a stretch of the outline in a colour (the point list every SmoothFactor metres).
   void DrawStretch(TMapDrawContext& context, int64_t start, int64_t end, TColor colour);
   // The pen width of an outline band: the track width on screen, the scaled width on paper.

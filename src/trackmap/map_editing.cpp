@@ -28,7 +28,8 @@ constexpr int kLastTolerance = 19;
 // A line whose label the pointer can pick: its distance is known and on the outline and the lap.
 bool IsPickable(const TMapView& view, const TTimeLine& line, double lapLength) {
   const int64_t index = Round(line.Distance);
-  return line.Distance > -1 && index >= 0 && index < view.TrackScreenPoints.size() && lapLength > line.Distance;
+  return line.Distance > -1 && index >= 0 && index < view.TrackScreenPoints.size() &&
+         lapLength > line.Distance;
 }
 
 QPoint ReferencePoint(const TMapView& view) {
@@ -89,8 +90,8 @@ double NextRightAngle(double angle) {
 
 TGpsPosition GpsPositionAt(const TMapView& view, QPoint at) {
   const QPoint centre = ReferencePoint(view);
-  const QPoint turned = RotatePointXY(at.x(), at.y(), view.Angle * M_PI / 180 - GPSRotationAdjustment,
-                                      centre.x(), centre.y());
+  const QPoint turned =
+      RotatePointXY(at.x(), at.y(), view.Angle * M_PI / 180 - GPSRotationAdjustment, centre.x(), centre.y());
   TGpsPosition position;
   if (LongitudeScale != 0 && view.Scale != 0)
     position.longitude = SFLongitude + (turned.x() - centre.x()) / LongitudeScale / view.Scale;

@@ -33,7 +33,9 @@ QString UnpackMapArchive(const QString& archive) {
   return unpacked.mapFile;
 }
 
-bool IsMapArchive(const QString& fileName) { return fileName.endsWith(QLatin1String(".zip"), Qt::CaseInsensitive); }
+bool IsMapArchive(const QString& fileName) {
+  return fileName.endsWith(QLatin1String(".zip"), Qt::CaseInsensitive);
+}
 
 namespace {
 

@@ -145,8 +145,8 @@ void DrawLegend(QImage& picture, const TLegendLook& look) {
     TextOut(canvas, item.At.x() + 2 * u, RoundToInt(item.At.y() - u / 2.0), item.Label);
     if (item.Number.isEmpty()) continue;
     canvas.setPen(contrast);
-    TextOut(canvas, item.At.x() - metrics.horizontalAdvance(item.Number) / 2, item.At.y() - metrics.height() / 2,
-            item.Number);
+    TextOut(canvas, item.At.x() - metrics.horizontalAdvance(item.Number) / 2,
+            item.At.y() - metrics.height() / 2, item.Number);
   }
 }
 

@@ -92,7 +92,8 @@ QFont TMapFont::ToQFont() const {
 void TMapFont::Take(const QFont& font) {
   Name = font.family();
   if (font.pointSize() > 0) Size = font.pointSize();
-  Style = (font.bold() ? 1 : 0) | (font.italic() ? 2 : 0) | (font.underline() ? 4 : 0) | (font.strikeOut() ? 8 : 0);
+  Style = (font.bold() ? 1 : 0) | (font.italic() ? 2 : 0) | (font.underline() ? 4 : 0) |
+          (font.strikeOut() ? 8 : 0);
 }
 
 void ReadMapSettings(const IniFile& ini, const TMapSettingsScope& scope, TMapSettings& s) {

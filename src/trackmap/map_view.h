@@ -22,8 +22,8 @@ struct TMapView {
   double Scale = 0;  // pixels per map unit
   int32_t OffsetX = 0;
   int32_t OffsetY = 0;
-  int32_t PrintTop = 0;          // above 0 while the map is laid out for the printer
-  int32_t PrintTextHeight = 0;   // the printer's height of "X" meanwhile
+  int32_t PrintTop = 0;         // above 0 while the map is laid out for the printer
+  int32_t PrintTextHeight = 0;  // the printer's height of "X" meanwhile
   bool CircleTrack = false;
   bool CounterClockwise = false;
   bool AutoResize = true;

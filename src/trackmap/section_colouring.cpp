@@ -95,7 +95,9 @@ void TMapDisplay::DrawStretch(TMapDrawContext& context, int64_t start, int64_t e
   const QList<QPoint>& screen = View.TrackScreenPoints;
   if (screen.isEmpty()) return;
   const int step = std::max(Settings.SmoothFactor, 1);
-  const auto screenAt = [&screen](int64_t index) { return screen.at(std::clamp<int64_t>(index, 0, screen.size() - 1)); };
+  const auto screenAt = [&screen](int64_t index) {
+    return screen.at(std::clamp<int64_t>(index, 0, screen.size() - 1));
+  };
   const int64_t count = std::abs(end - start) / step + 1;
   context.Points.resize(count);
   for (int64_t k = 0; k < count; ++k) context.Points[k] = screenAt(start + k * step);
@@ -127,7 +129,9 @@ TMapLabel& TMapDisplay::LabelControl(TMapDrawContext& context, qsizetype k, int3
 void TMapDisplay::DrawSectionColours(TMapDrawContext& context, const TLapTimes& lap1, const TLapTimes& lap2,
                                      const TLapTimes& diff) {
   const QList<QPoint>& screen = View.TrackScreenPoints;
-  const auto screenAt = [&screen](int64_t index) { return screen.at(std::clamp<int64_t>(index, 0, screen.size() - 1)); };
+  const auto screenAt = [&screen](int64_t index) {
+    return screen.at(std::clamp<int64_t>(index, 0, screen.size() - 1));
+  };
   QList<TSectionData>& sections = TrackData.SectionList;
   for (int32_t i = 0; i < sections.size(); ++i) {
     if (!IsShownSection(sections.at(i), Options)) continue;
@@ -138,7 +142,8 @@ void TMapDisplay::DrawSectionColours(TMapDrawContext& context, const TLapTimes& 
       continue;
     }
     if (stretch.start < 0 || stretch.end < 0) continue;  // over the control line: no band
-    DrawStretch(context, stretch.start, stretch.end, SectionBandColour(i, lap1, lap2, diff, Settings.TrackColor));
+    DrawStretch(context, stretch.start, stretch.end,
+                SectionBandColour(i, lap1, lap2, diff, Settings.TrackColor));
   }
   const auto traps = SpeedTraps();
   if (!Options.HideSpeedTraps) {
@@ -162,8 +167,8 @@ void TMapDisplay::DrawSectionColours(TMapDrawContext& context, const TLapTimes& 
   const auto clampY = [maxY](int y) { return std::clamp(y, 0, std::max(maxY, 0)); };
   // One label: the control placed (kept on the map), the leader line to the section's middle, the box
   // with the name line and the difference below it; a trap's name is on purple of its own on paper.
-  const auto label = [&](int32_t section, const QString& name, TColor colour, bool trap, const QString& suffix,
-                         const QString& difference) {
+  const auto label = [&](int32_t section, const QString& name, TColor colour, bool trap,
+                         const QString& suffix, const QString& difference) {
     const TSectionStretch stretch = StretchOf(sections.at(section), true);
     UseFont(canvas, Settings.MapFont, ReadableFontColor(colour, Settings.MapFont.Color));
     const QSize nameSize = TextExtent(canvas, name);
@@ -175,10 +180,12 @@ void TMapDisplay::DrawSectionColours(TMapDrawContext& context, const TLapTimes& 
     control.TextColor = ReadableFontColor(colour, Settings.MapFont.Color);
     const QString text = name + suffix;
     const int differenceWidth = TextExtent(canvas, difference).width();
-    const int wide = context.Print && trap ? differenceWidth : std::max(TextExtent(canvas, text).width(), differenceWidth);
+    const int wide =
+        context.Print && trap ? differenceWidth : std::max(TextExtent(canvas, text).width(), differenceWidth);
     const int h = nameSize.height();
     QPoint topLeft = control.Bounds.topLeft();
-    if (topLeft.x() + context.OriginX + wide > context.Width - 1) topLeft.setX(context.Width - wide - context.OriginX - 1);
+    if (topLeft.x() + context.OriginX + wide > context.Width - 1)
+      topLeft.setX(context.Width - wide - context.OriginX - 1);
     if (topLeft.x() + context.OriginX < 0) topLeft.setX(-context.OriginX);
     if (topLeft.y() + 2 * h > context.Height - 5) topLeft.setY(context.Height - 2 * h - 5);
     if (topLeft.y() + context.OriginY < 0) topLeft.setY(-context.OriginY);
@@ -210,8 +217,9 @@ void TMapDisplay::DrawSectionColours(TMapDrawContext& context, const TLapTimes& 
     if (!IsShownSection(sections.at(i), Options)) continue;
     context.CurrentSection = i;
     const bool fullDiff = diff.Sections.size() == sections.size();
-    const TColor colour = fullDiff && TimeOf(diff, i) <= 0 ? DeltaGColor
-                                                           : SectionBandColour(i, lap1, lap2, diff, Settings.TrackColor);
+    const TColor colour = fullDiff && TimeOf(diff, i) <= 0
+                              ? DeltaGColor
+                              : SectionBandColour(i, lap1, lap2, diff, Settings.TrackColor);
     context.BandColor = colour;
     const QString name = UseAlternateSectionNames ? sections.at(i).Alias : sections.at(i).Name;
     QString suffix;
@@ -220,9 +228,10 @@ void TMapDisplay::DrawSectionColours(TMapDrawContext& context, const TLapTimes& 
     QString difference;
     if (HasBothTimes(lap1, lap2, i)) {
       const int32_t t1 = TimeOf(lap1, i), t2 = TimeOf(lap2, i);
-      difference = Options.ShowSpeed ? Fixed(SpeedDifference(t1, t2, sections.at(i)), std::min(ReportDigits, 3))
-                                     : Fixed(double(t1 - t2) / 1000.0 / factor,
-                                             std::min(ReportDigits, ViewSessionInfo.TimeDigits));
+      difference =
+          Options.ShowSpeed
+              ? Fixed(SpeedDifference(t1, t2, sections.at(i)), std::min(ReportDigits, 3))
+              : Fixed(double(t1 - t2) / 1000.0 / factor, std::min(ReportDigits, ViewSessionInfo.TimeDigits));
       if (!Options.HidePercent) {
         suffix += " " + PercentOf(t1 - t2, t2) + "%";
         if (diff.LapTime > 0 && i < diff.Sections.size())

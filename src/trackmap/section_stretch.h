@@ -6,8 +6,8 @@
 #include "common/rounding.h"
 #include "feed/feed_units.h"
 #include "model/model_globals.h"
-#include "model/track_registry.h"
 #include "model/session_records.h"
+#include "model/track_registry.h"
 #include "trackmap/map_options.h"
 
 namespace tarvik {
@@ -49,11 +49,14 @@ inline void RepairSectionEnd(TSectionData& section) {
 // A section the map shows: its type is one of the checked kinds (split, custom, intermediate).
 inline bool IsShownSection(const TSectionData& section, const TMapOptions& options) {
   const QString& type = section.SectionType;
-  return (type.contains(u'S') && options.StandardSections) || (type.contains(u'C') && options.CustomSections) ||
+  return (type.contains(u'S') && options.StandardSections) ||
+         (type.contains(u'C') && options.CustomSections) ||
          (type.contains(u'I') && options.IntermediateSections);
 }
 
 // A speed trap with a label: a timed section whose name is not a pit name ("P" and more).
-inline bool IsLabelledTrap(const TSectionData& trap) { return !(trap.Name.size() >= 2 && trap.Name.startsWith(u'P')); }
+inline bool IsLabelledTrap(const TSectionData& trap) {
+  return !(trap.Name.size() >= 2 && trap.Name.startsWith(u'P'));
+}
 
 }  // namespace tarvik

@@ -31,7 +31,6 @@ constexpr TColor kLime = 0x00FF00;
 constexpr TColor kGreen = 0x008000;
 constexpr TColor kPurple = 0x800080;
 
-
 QPoint Shifted(QPoint point, const TMapDrawContext& context) {
   return point + QPoint(context.OriginX, context.OriginY);
 }
@@ -115,7 +114,8 @@ void DrawBezier(TMapDrawContext& context, int width) {
     for (QPoint& point : points) point = Shifted(point, context);
   }
   QPainterPath path(points.first());
-  for (qsizetype i = 1; i + 2 < points.size(); i += 3) path.cubicTo(points.at(i), points.at(i + 1), points.at(i + 2));
+  for (qsizetype i = 1; i + 2 < points.size(); i += 3)
+    path.cubicTo(points.at(i), points.at(i + 1), points.at(i + 2));
   QPainter& canvas = *context.Canvas;
   canvas.save();
   canvas.setBrush(Qt::NoBrush);
@@ -243,7 +243,8 @@ void TMapDisplay::DrawPitLane(TMapDrawContext& context) {
   } else {
     context.BandColor = PitColor;
   }
-  DrawMapPolyline(context, context.Print ? std::max(Settings.TrackWidth / 2, 3) : Settings.TrackWidth / 2, Settings);
+  DrawMapPolyline(context, context.Print ? std::max(Settings.TrackWidth / 2, 3) : Settings.TrackWidth / 2,
+                  Settings);
 }
 
 void TMapDisplay::DrawDisplayType(TMapDrawContext& context) {
@@ -313,7 +314,8 @@ void TMapDisplay::DrawBaseTrackLabels(TMapDrawContext& context) {
     if (stretch.mid < 0 || stretch.mid > screen.size() - 1) return;
     const bool purple = trap && context.Print;
     const TColor background = purple ? kPurple : Settings.LabelColor;
-    UseFont(canvas, Settings.MapFont, purple ? kWhite : ReadableFontColor(background, Settings.MapFont.Color));
+    UseFont(canvas, Settings.MapFont,
+            purple ? kWhite : ReadableFontColor(background, Settings.MapFont.Color));
     const QString text = SectionText(section);
     context.TextSize = TextExtent(canvas, text);
     const QPoint p = screen.at(stretch.mid);

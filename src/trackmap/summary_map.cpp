@@ -2,6 +2,8 @@
 // section and speed trap with its name label, and under each label a table of the listed laps (the
 // optimal lap, the first car, the team cars) with their rank in that section and their time, the
 // difference or the speed.
+#include "trackmap/summary_map.h"
+
 #include <QPainter>
 
 #include "common/fixed_format.h"
@@ -14,7 +16,6 @@
 #include "trackmap/map_display.h"
 #include "trackmap/map_painting.h"
 #include "trackmap/section_stretch.h"
-#include "trackmap/summary_map.h"
 
 namespace tarvik {
 
@@ -95,7 +96,8 @@ TSummaryLaps SummaryLaps(bool vsBestLap, bool vsBestSplits) {
   summary.Laps.append(optimal);
   summary.Caption = QStringLiteral("Summary");
   const bool optimalLaps = !vsBestLap && vsBestSplits;
-  const QString choice = optimalLaps ? QStringLiteral("Summary vs Best Splits") : QStringLiteral("Summary vs Best Lap");
+  const QString choice =
+      optimalLaps ? QStringLiteral("Summary vs Best Splits") : QStringLiteral("Summary vs Best Lap");
   const auto append = [&summary, optimalLaps](int32_t slot) {
     const TCompetitorInfo& car = ViewCompetitors->at(slot);
     TLapTimes lap = optimalLaps ? car.OptimalLap : car.FastLapData;
@@ -157,9 +159,12 @@ void TMapDisplay::DrawAnalysisData(TMapDrawContext& context, const QList<TLapTim
   QList<TSectionData>& sections = TrackData.SectionList;
   const QList<QPoint>& screen = View.TrackScreenPoints;
   if (screen.isEmpty() || laps.isEmpty()) return;
-  const auto screenAt = [&screen](int64_t index) { return screen.at(std::clamp<int64_t>(index, 0, screen.size() - 1)); };
+  const auto screenAt = [&screen](int64_t index) {
+    return screen.at(std::clamp<int64_t>(index, 0, screen.size() - 1));
+  };
   const int64_t lap = WholeLapMetres();
-  const TLapTimes base = difference.LapTime > 0 || laps.size() < 2 ? difference : Difference(laps.at(0), laps.at(1));
+  const TLapTimes base =
+      difference.LapTime > 0 || laps.size() < 2 ? difference : Difference(laps.at(0), laps.at(1));
   const bool fullBase = base.Sections.size() == sections.size();
   const auto baseColour = [&](int32_t i) { return fullBase ? LossColour(base, i) : Settings.TrackColor; };
   const auto traps = Options.HideSpeedTraps ? QList<std::pair<QString, int32_t>>() : SummaryTraps();
@@ -173,7 +178,8 @@ void TMapDisplay::DrawAnalysisData(TMapDrawContext& context, const QList<TLapTim
     const QSize size = TextExtent(canvas, caption);
     const int64_t mid = start + (end - start) / 2;
     const QPoint p = mid < screen.size() - 1 ? screenAt(mid) : screen.last();
-    const QPoint reference(p.x() - size.width() / 2 + context.OriginX, p.y() - size.height() + context.OriginY);
+    const QPoint reference(p.x() - size.width() / 2 + context.OriginX,
+                           p.y() - size.height() + context.OriginY);
     TMapLabel& label = LabelControl(context, t, i, reference, colour);
     if (!trap) label.Background = colour;
     label.Caption = caption;
@@ -183,15 +189,18 @@ void TMapDisplay::DrawAnalysisData(TMapDrawContext& context, const QList<TLapTim
     if (trap) TextOut(canvas, topLeft.x() + context.OriginX, topLeft.y() + context.OriginY, caption);
     if (topLeft.x() + context.OriginX > context.Width - 1) topLeft.setX(context.Width - context.OriginX - 1);
     if (topLeft.x() + context.OriginX < 0) topLeft.setX(-context.OriginX);
-    if (topLeft.y() + 2 * size.height() > context.Height - 5) topLeft.setY(context.Height - 2 * size.height() - 5);
+    if (topLeft.y() + 2 * size.height() > context.Height - 5)
+      topLeft.setY(context.Height - 2 * size.height() - 5);
     if (topLeft.y() + context.OriginY < 0) topLeft.setY(-context.OriginY);
     label.Bounds.moveTopLeft(topLeft);
     if (end <= 0) return;
-    const QPoint to = screenAt(std::min<int64_t>(mid, screen.size() - 1)) + QPoint(context.OriginX, context.OriginY);
+    const QPoint to =
+        screenAt(std::min<int64_t>(mid, screen.size() - 1)) + QPoint(context.OriginX, context.OriginY);
     canvas.setPen(Color32(Settings.LabelColor));
-    canvas.drawLine(QPoint(std::clamp(topLeft.x() + context.OriginX, 0, std::max(maxX, 0)),
-                           std::clamp(topLeft.y() + context.OriginY, 0, std::max(maxY, 0))),
-                    QPoint(std::clamp(to.x(), 0, std::max(maxX, 0)), std::clamp(to.y(), 0, std::max(maxY, 0))));
+    canvas.drawLine(
+        QPoint(std::clamp(topLeft.x() + context.OriginX, 0, std::max(maxX, 0)),
+               std::clamp(topLeft.y() + context.OriginY, 0, std::max(maxY, 0))),
+        QPoint(std::clamp(to.x(), 0, std::max(maxX, 0)), std::clamp(to.y(), 0, std::max(maxY, 0))));
   };
 
   // Phase 1: the shown sections' bands and labels; a section without a known end is repaired from
@@ -213,7 +222,7 @@ void TMapDisplay::DrawAnalysisData(TMapDrawContext& context, const QList<TLapTim
     TSectionStretch stretch = SectionStretch(sections.at(i));
     if (stretch.start < 0) stretch.start += lap;
     stretch.end = std::max(stretch.end, stretch.start);
-    const TColor colour = laps.size() < 2 ? Settings.TrackColor
+    const TColor colour = laps.size() < 2              ? Settings.TrackColor
                           : SectionTimeOf(base, i) > 0 ? DeltaRColor
                                                        : DeltaGColor;
     DrawStretch(context, stretch.start, stretch.end, colour);
@@ -240,7 +249,8 @@ void TMapDisplay::DrawAnalysisData(TMapDrawContext& context, const QList<TLapTim
     const int x = label.Bounds.left(), y = label.Bounds.bottom() + 1;
     band(x, y, Settings.LeaderColor);
     QString holder = QStringLiteral("Optimal");
-    const int32_t slot = FindCompetitor(SectionTimeOf(laps.at(0), i) > 0 ? laps.at(0).Sections.at(i).Name.text() : QString());
+    const int32_t slot =
+        FindCompetitor(SectionTimeOf(laps.at(0), i) > 0 ? laps.at(0).Sections.at(i).Name.text() : QString());
     if (IsViewSlot(slot)) {
       holder = ViewCompetitors->at(slot).LastName;
       if (TextExtent(canvas, holder).width() > nameWidth) {
@@ -251,7 +261,8 @@ void TMapDisplay::DrawAnalysisData(TMapDrawContext& context, const QList<TLapTim
     TextOut(canvas, x, y, holder);
     rightAligned(x + nameWidth + rankWidth + timeWidth, y, value);
   };
-  const auto row = [&](const TMapLabel& label, qsizetype k, int32_t i, const TLapTimes& loss, const QString& value) {
+  const auto row = [&](const TMapLabel& label, qsizetype k, int32_t i, const TLapTimes& loss,
+                       const QString& value) {
     const int x = label.Bounds.left(), y = label.Bounds.top() + (k + 1) * label.Bounds.height();
     band(x, y, LossColour(loss, i));
     TextOut(canvas, x, y, laps.at(k).Driver);
@@ -259,7 +270,8 @@ void TMapDisplay::DrawAnalysisData(TMapDrawContext& context, const QList<TLapTim
     rightAligned(x + nameWidth + rankWidth + timeWidth, y, value);
   };
   const auto labelFor = [&](qsizetype at, const TSectionData& section) -> const TMapLabel* {
-    if (at >= SectionLabels.size() || SectionLabels.at(at).Tag < 0 || SectionLabels.at(at).Caption != SectionCaption(section)) {
+    if (at >= SectionLabels.size() || SectionLabels.at(at).Tag < 0 ||
+        SectionLabels.at(at).Caption != SectionCaption(section)) {
       Caption = QStringLiteral("Error drawing Analysis Data, label count does not match");
       return nullptr;
     }
@@ -282,7 +294,8 @@ void TMapDisplay::DrawAnalysisData(TMapDrawContext& context, const QList<TLapTim
     if (!label) continue;
     optimalRow(*label, i, SummaryTimeText(SectionTimeOf(laps.at(0), i)));
     for (qsizetype k = 1; k < laps.size(); ++k) {
-      const int32_t time = k == 1 && ownFirstRow ? SectionTimeOf(laps.at(1), i) : SectionTimeOf(losses.at(k), i);
+      const int32_t time =
+          k == 1 && ownFirstRow ? SectionTimeOf(laps.at(1), i) : SectionTimeOf(losses.at(k), i);
       row(*label, k, i, losses.at(k), SummaryTimeText(time));
     }
   }

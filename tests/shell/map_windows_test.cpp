@@ -70,14 +70,15 @@ class MapWindowsTest : public testing::Test {
     ResetTrackOutlines();
     ResetModelGlobals();
   }
-  // Feeds the whole race in drains of 50 lines, then follows the team car on a display tick.
+  // Feeds the whole race in drains of 50 lines; the map's "Highlight Car" makes the car the team car.
   void FeedRace(const QString& teamCar) {
     for (qsizetype i = 0; i < race_.events.size(); ++i) {
       AppendInput(race_.events[i].line);
       if (i % 50 == 49) form_->ProcessInputTimer();
     }
     form_->ProcessInputTimer();
-    TeamCars = teamCar;
+    dialogs_.QueueInput(teamCar);
+    frmCarTracker->findChild<QAction*>("mnuHighlightCar")->trigger();
     form_->UpdateDisplays();
   }
   static QString Shot(TfrmCarTracker& map, const QString& name) {
@@ -103,20 +104,23 @@ TEST_F(MapWindowsTest, TheAnalysisMapsOfARaceTheLegendAndThePrint) {
   TfrmCarTracker& bestLap = *form_->BestLapMap;
   EXPECT_TRUE(bestLap.isVisible());
   EXPECT_FALSE(Shot(bestLap, "BestLap").isEmpty());
-  EXPECT_TRUE(bestLap.windowTitle().startsWith("Best LapTimes: Car #" + team + " (")) << bestLap.windowTitle().toStdString();
+  EXPECT_TRUE(bestLap.windowTitle().startsWith("Best LapTimes: Car #" + team + " ("))
+      << bestLap.windowTitle().toStdString();
 
   form_->Item("mnuFastestSplitsMap")->trigger();
   ASSERT_TRUE(form_->BestSplitsMap);
   TfrmCarTracker& bestSplits = *form_->BestSplitsMap;
   EXPECT_FALSE(Shot(bestSplits, "BestSplits").isEmpty());
-  EXPECT_TRUE(bestSplits.windowTitle().startsWith("Best Splits: Car #" + team + " (")) << bestSplits.windowTitle().toStdString();
+  EXPECT_TRUE(bestSplits.windowTitle().startsWith("Best Splits: Car #" + team + " ("))
+      << bestSplits.windowTitle().toStdString();
 
   form_->Item("mnuAddMap")->trigger();
   ASSERT_FALSE(MapWindows.isEmpty());
   TfrmCarTracker& rolling = *MapWindows.first();
   rolling.mnuDisplayTypeVsBestRollingLap->trigger();
   EXPECT_FALSE(Shot(rolling, "BestRollingLap").isEmpty());
-  EXPECT_TRUE(rolling.windowTitle().startsWith("Best Rolling Lap: Car #" + team)) << rolling.windowTitle().toStdString();
+  EXPECT_TRUE(rolling.windowTitle().startsWith("Best Rolling Lap: Car #" + team))
+      << rolling.windowTitle().toStdString();
   rolling.mnuDisplayTypeVsBestLap->trigger();
   rolling.mnuDisplayTypeSummary->trigger();
   EXPECT_FALSE(Shot(rolling, "track_map_summary").isEmpty());
@@ -145,7 +149,8 @@ TEST_F(MapWindowsTest, TheAnalysisMapsOfARaceTheLegendAndThePrint) {
   frmLegend->move(40, 50);
   DestroyProgramForms();
   EXPECT_EQ(QDir::currentPath(), folder);
-  EXPECT_TRUE(IniFile(SettingsFileToWrite()).SectionExists("frmLegend")) << SettingsFileToWrite().toStdString();
+  EXPECT_TRUE(IniFile(SettingsFileToWrite()).SectionExists("frmLegend"))
+      << SettingsFileToWrite().toStdString();
 }
 
 }  // namespace

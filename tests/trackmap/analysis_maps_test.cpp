@@ -92,13 +92,16 @@ TEST_F(AnalysisMapTest, ASectionWithoutAKnownEndUpsetsTheLabelsUntilItIsRepaired
 
 TEST_F(AnalysisMapTest, TheComparisonMapsColourTheTeamCarsLapAgainstTheirReference) {
   Draw(TMapDisplayType::VsBestRollingLap);
-  EXPECT_TRUE(display_.Caption.startsWith("Best Rolling Lap: Car #" + TeamCar.Number)) << display_.Caption.toStdString();
+  EXPECT_TRUE(display_.Caption.startsWith("Best Rolling Lap: Car #" + TeamCar.Number))
+      << display_.Caption.toStdString();
   Draw(TMapDisplayType::VsBestSplits);
-  EXPECT_TRUE(display_.Caption.startsWith("Best Splits: Car #" + TeamCar.Number + " (")) << display_.Caption.toStdString();
+  EXPECT_TRUE(display_.Caption.startsWith("Best Splits: Car #" + TeamCar.Number + " ("))
+      << display_.Caption.toStdString();
   TLapTimes difference, lap = TeamCar.OptimalLap, optimal = SessionBestLap;
   LapDifference(difference, lap, optimal, SectionRankByPercent);
   for (int32_t i = 0; i < 3; ++i) {
-    EXPECT_EQ(BandColour(i), Color32(SectionBandColour(i, lap, optimal, difference, display_.Settings.TrackColor)))
+    EXPECT_EQ(BandColour(i),
+              Color32(SectionBandColour(i, lap, optimal, difference, display_.Settings.TrackColor)))
         << i;
   }
   // Two compared cars, one of them unknown: the plain track and a message after the drawing.

@@ -118,9 +118,10 @@ TEST(TransparencyTest, CarAndWindowTransparencies) {
   const std::pair<int32_t, int32_t> cars[] = {{5, 25}, {150, 255}, {75, 191}, {0, 25}, {100, 255}};
   for (const auto& [percent, alpha] : cars) EXPECT_EQ(CarAlphaOf(percent), alpha) << percent;
   EXPECT_EQ(CarAlphaPercent(191), 75);
-  const std::pair<int32_t, double> windows[] = {{50, 128 / 255.0}, {0, 1.0}, {100, 1.0}, {150, 1.0}, {-5, 1.0},
-                                                {1, 3 / 255.0}};
-  for (const auto& [percent, opacity] : windows) EXPECT_DOUBLE_EQ(WindowOpacityOf(percent), opacity) << percent;
+  const std::pair<int32_t, double> windows[] = {{50, 128 / 255.0}, {0, 1.0},  {100, 1.0},
+                                                {150, 1.0},        {-5, 1.0}, {1, 3 / 255.0}};
+  for (const auto& [percent, opacity] : windows)
+    EXPECT_DOUBLE_EQ(WindowOpacityOf(percent), opacity) << percent;
   EXPECT_EQ(TransparencyPercent(128 / 255.0), 50);
   EXPECT_EQ(TransparencyPercent(1.0), 100);
 }

@@ -96,7 +96,8 @@ TEST(DragViewTest, CtrlTurnsShiftZoomsAltPans) {
 }
 
 TEST(DragViewTest, TheDoubleClickTurnsToTheNextRightAngle) {
-  const std::pair<double, double> cases[] = {{-30, 45}, {-50, 0}, {405, 90}, {30, 45}, {45, 90}, {350, 0}, {0, 45}};
+  const std::pair<double, double> cases[] = {{-30, 45}, {-50, 0}, {405, 90}, {30, 45},
+                                             {45, 90},  {350, 0}, {0, 45}};
   for (const auto& [angle, next] : cases) EXPECT_EQ(NextRightAngle(angle), next) << angle;
 }
 
@@ -112,8 +113,8 @@ TEST(GpsTest, ScreenPointsAndGpsPositionsMeetAndAZeroScaleIsSaidSo) {
   ASSERT_TRUE(at.longitude && at.latitude);
   EXPECT_DOUBLE_EQ(*at.longitude, -86.25 + 200.0 / 1024 / 2);
   EXPECT_DOUBLE_EQ(*at.latitude, 39.75 + 50.0 / 512 / 2);
-  EXPECT_EQ(GpsReadoutText(at),
-            "Longitude:" + FormatFixed(*at.longitude, 12, 10) + " Latitude:" + FormatFixed(*at.latitude, 12, 10));
+  EXPECT_EQ(GpsReadoutText(at), "Longitude:" + FormatFixed(*at.longitude, 12, 10) +
+                                    " Latitude:" + FormatFixed(*at.latitude, 12, 10));
   // A label placed by GPS lands where its proposal came from (no turn).
   const std::optional<TGpsPosition> proposal = GpsOfScreenPoint(view, {260, 140});
   ASSERT_TRUE(proposal);
@@ -135,8 +136,8 @@ TEST(PromptAnswersTest, LabelsToAddAndRefreshIntervals) {
     qsizetype count;
     int32_t added;
   };
-  const Labels labels[] = {{"3", 2, 3},      {"x", 2, 1},  {std::nullopt, 2, 1}, {"0", 2, 0},
-                           {"-4", 2, 0},     {"5", 998, 2}, {"100000", 0, kMaxCustomLabels}};
+  const Labels labels[] = {{"3", 2, 3},  {"x", 2, 1},   {std::nullopt, 2, 1},           {"0", 2, 0},
+                           {"-4", 2, 0}, {"5", 998, 2}, {"100000", 0, kMaxCustomLabels}};
   for (const Labels& c : labels)
     EXPECT_EQ(CustomLabelsToAdd(c.answer, c.count), c.added) << c.answer.value_or("(cancel)").toStdString();
   EXPECT_EQ(RefreshIntervalOf("250"), 250);

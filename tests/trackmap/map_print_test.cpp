@@ -83,7 +83,8 @@ TEST_F(MapPrintTest, ThePageCarriesItsTextsAndTheWindowGetsItsViewBack) {
   EXPECT_EQ(text.count(QString::fromUtf8(kApplicationTitle)), 2) << "header and footer";
   EXPECT_TRUE(text.contains("Best Lap Comparison: Car #" + team_ + " (")) << text.toStdString();
   ASSERT_FALSE(ViewSessionInfo.TODText.isEmpty());
-  EXPECT_TRUE(text.contains("] Printed at: " + ViewSessionInfo.TODText + " SessionTime:")) << text.toStdString();
+  EXPECT_TRUE(text.contains("] Printed at: " + ViewSessionInfo.TODText + " SessionTime:"))
+      << text.toStdString();
   EXPECT_TRUE(text.contains("Car #" + team_ + " - " + TeamCar.FirstName));
   const TMapView& after = map_->Display.View;
   EXPECT_EQ(after.PrintTop, 0);

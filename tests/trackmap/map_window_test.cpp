@@ -280,7 +280,9 @@ TEST_F(MapWindowTest, LoadMapUnpacksArchivesOfAnyCaseAndRemembersTheMap) {
   EXPECT_EQ(TrackPoints.size(), points);
   EXPECT_TRUE(dialogs_.Texts().contains("No mapfile in archive. Please select another file."));
   EXPECT_EQ(std::count_if(dialogs_.Calls().cbegin(), dialogs_.Calls().cend(),
-                          [](const ScriptedDialogs::Call& call) { return call.type == ScriptedDialogs::CallType::OpenFile; }),
+                          [](const ScriptedDialogs::Call& call) {
+                            return call.type == ScriptedDialogs::CallType::OpenFile;
+                          }),
             2);
   EXPECT_EQ(TrackMapFileName, folder + "map.csv");
 
