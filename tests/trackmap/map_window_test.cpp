@@ -264,6 +264,29 @@ TEST_F(MapWindowTest, TheMenusOptionItemsAndValuePrompts) {
   EXPECT_TRUE(again.mnuDisplayTypeSummary->isChecked());
 }
 
+TEST_F(MapWindowTest, TheComparisonsAskForTheirCarsAndLaps) {
+  TfrmCarTracker& map = OpenMap("Map_0");
+  map.mnuDisplayTypeVsBestLap->trigger();
+  dialogs_.QueueInput("12");
+  dialogs_.QueueInput("7");
+  map.mnuCompare2Cars->trigger();
+  EXPECT_TRUE(map.mnuCompare2Cars->isChecked());
+  EXPECT_EQ(map.mnuCompare2Cars->text(), "Compare 2 Cars [12 vs 7]");
+  EXPECT_EQ(map.Display.Settings.RegNr2, "7");
+
+  // A blank first car: all four questions are still asked, and the map shows the plain track.
+  dialogs_.Clear();
+  for (const char* answer : {"", "bl", "7", "3"}) dialogs_.QueueInput(answer);
+  map.mnuCompare2Laps->trigger();
+  QStringList prompts;
+  for (const ScriptedDialogs::Call& call : dialogs_.Calls()) prompts.append(call.text);
+  ASSERT_EQ(prompts.size(), 4);
+  EXPECT_EQ(prompts[1], "Enter Lap to compare (use BL=BestLap, OPT=Optimal Lap, RL=Best Rolling Lap) for #");
+  EXPECT_EQ(map.Display.CompareLapCode1, "BL");
+  EXPECT_TRUE(map.Display.Settings.RegNr1.isEmpty());
+  EXPECT_TRUE(map.windowTitle().startsWith("Compare 2 Laps: Car # Lap ")) << map.windowTitle().toStdString();
+}
+
 TEST_F(MapWindowTest, LoadMapUnpacksArchivesOfAnyCaseAndRemembersTheMap) {
   TfrmCarTracker& map = OpenMap("frmCarTracker");
   const QString folder = MapPath;  // the map folder becomes the folder a map is chosen in
