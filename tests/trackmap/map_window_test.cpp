@@ -267,12 +267,23 @@ TEST_F(MapWindowTest, TheMenusOptionItemsAndValuePrompts) {
 TEST_F(MapWindowTest, TheComparisonsAskForTheirCarsAndLaps) {
   TfrmCarTracker& map = OpenMap("Map_0");
   map.mnuDisplayTypeVsBestLap->trigger();
-  dialogs_.QueueInput("12");
-  dialogs_.QueueInput("7");
+  const QString first = Competitors.at(OnTrackOrder.at(1).Slot).Number;
+  const QString second = Competitors.at(OnTrackOrder.at(2).Slot).Number;
+  dialogs_.QueueInput(first);
+  dialogs_.QueueInput(second);
   map.mnuCompare2Cars->trigger();
   EXPECT_TRUE(map.mnuCompare2Cars->isChecked());
-  EXPECT_EQ(map.mnuCompare2Cars->text(), "Compare 2 Cars [12 vs 7]");
-  EXPECT_EQ(map.Display.Settings.RegNr2, "7");
+  EXPECT_EQ(map.mnuCompare2Cars->text(), "Compare 2 Cars [" + first + " vs " + second + "]");
+  EXPECT_TRUE(map.windowTitle().startsWith("Best LapTimes: Car #" + first + " ("))
+      << map.windowTitle().toStdString();
+  // A car that is not in the race switches the comparison off and says so once the drawing is over.
+  dialogs_.QueueInput(first);
+  dialogs_.QueueInput("999");
+  map.mnuCompare2Cars->trigger();  // off
+  map.mnuCompare2Cars->trigger();  // on again, with the new cars
+  EXPECT_FALSE(map.mnuCompare2Cars->isChecked());
+  QApplication::processEvents();
+  EXPECT_EQ(dialogs_.Texts().last(), "Car #2:999 not valid for comparison");
 
   // A blank first car: all four questions are still asked, and the map shows the plain track.
   dialogs_.Clear();
