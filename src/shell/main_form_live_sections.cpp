@@ -21,6 +21,7 @@
 #include "model/model_globals.h"
 #include "platform/dialogs.h"
 #include "shell/main_form.h"
+#include "trackmap/car_tracker_form.h"
 
 namespace tarvik {
 
@@ -360,9 +361,17 @@ void TfrmMain::RefreshLiveSections() {
   sgdFastestSplits->viewport()->update();
 }
 
-void TfrmMain::UpdateFastestSplitsMenus(QObject*) {
+void TfrmMain::UpdateFastestSplitsMenus(QObject* sender) {
   AlignFastestSplitsColumns();
   RefreshLiveSections();
+  // A choice made here (not one a map passed on) reaches the track map and the best splits map.
+  if (!sender) return;
+  const bool vsP1 = IsChecked(Item("mnuvsP1Optimal"));
+  for (TfrmCarTracker* map : {frmCarTracker.data(), BestSplitsMap.data()}) {
+    if (!map) continue;
+    map->mnuVsP1->setChecked(vsP1);
+    map->UpdateMenuItems(nullptr);
+  }
 }
 
 void TfrmMain::ShowAsSpeed(QObject* sender) {

@@ -153,5 +153,20 @@ TEST_F(MapWindowsTest, TheAnalysisMapsOfARaceTheLegendAndThePrint) {
       << SettingsFileToWrite().toStdString();
 }
 
+TEST_F(MapWindowsTest, TheBestSplitsComparisonChosenInTheGridReachesBothMaps) {
+  const QString team = QString::fromLatin1(race_.lapOrders.last()[3]);
+  FeedRace(team);
+  form_->Item("mnuFastestSplitsMap")->trigger();
+  ASSERT_TRUE(form_->BestSplitsMap);
+  TfrmCarTracker& bestSplits = *form_->BestSplitsMap;
+  for (const bool vsP1 : {true, false}) {
+    form_->Item(vsP1 ? "mnuvsP1Optimal" : "mnuvsOptimal")->trigger();
+    EXPECT_EQ(bestSplits.mnuVsP1->isChecked(), vsP1);
+    EXPECT_EQ(frmCarTracker->mnuVsP1->isChecked(), vsP1);
+    EXPECT_EQ(bestSplits.windowTitle().contains(" vs. P1 - #"), vsP1)
+        << bestSplits.windowTitle().toStdString();
+  }
+}
+
 }  // namespace
 }  // namespace tarvik
