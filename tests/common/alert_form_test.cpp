@@ -53,7 +53,8 @@ TEST_F(AlertFormTest, TheTextStaysReadableOnTheLabelAndTheWindow) {
   };
   const Case cases[] = {
       {"white font on the white label", Qt::white, Qt::white, Qt::black},
-      {"red font stays red", Qt::white, Qt::red, Qt::red},
+      {"red font darkened until it reads on white", Qt::white, Qt::red, QColor(0xBF, 0, 0)},
+      {"dark red font stays", Qt::white, QColor(0x99, 0, 0), QColor(0x99, 0, 0)},
       {"black font on a dark window", Qt::black, Qt::black, Qt::white},
   };
   for (const Case& c : cases) {

@@ -24,6 +24,8 @@ TEST_F(TeamCarCopyRace, EqualsTheCarAfterEveryMessageAndNeverMovesItsLapLists) {
     const TLapTimes* laps = before ? before->LapTimes.List().constData() : nullptr;
     const qsizetype lapCount = before ? before->LapTimes.size() : -1;
     Feed(line + '\n');
+    // The engineer has chosen the first car of the table as the team car.
+    if (TeamCarSlot < 0 && !Competitors.isEmpty()) TeamCarSlot = 0;
     if (TeamCarSlot < 0 || TeamCarSlot >= Competitors.size()) continue;
     const TCompetitorInfo& car = std::as_const(Competitors)[TeamCarSlot];
     // The lap list moves only when it grows (or the table moved the car).

@@ -80,7 +80,8 @@ TEST_F(TimeCardCellTest, ColoursFollowRowsBestLapsFlagsAndPushToPass) {
   EXPECT_EQ(Look(0, "Status", context).TextColor, RGBToColor(139, 0, 0));        // "P"
   EXPECT_EQ(Look(1, "Lap", context).Background, RGBToColor(0, 255, 0));          // the best lap
   EXPECT_EQ(Look(1, "Flag", context).Background, RGBToColor(255, 255, 0));       // "Y"
-  EXPECT_EQ(Look(0, "S1", context).TextColor, RGBToColor(255, 0, 0));            // push-to-pass on
+  // Push-to-pass on: red, darkened until it reads on the light row.
+  EXPECT_EQ(Look(0, "S1", context).TextColor, RGBToColor(191, 0, 0));
   EXPECT_EQ(Look(0, "S1", context).Align, CellAlign::Right);
   EXPECT_EQ(Look(1, "S1", context).TextColor, kBlack);
   Competitors[0].FastLap = 5;

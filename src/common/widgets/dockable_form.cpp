@@ -55,6 +55,8 @@ TDockableForm::TDockableForm(QWidget* owner, const QString& name, const QString&
   setParent(FloatingOwner(), FloatingFlags());
   move(kDefaultRect.topLeft());
   resize(kDefaultRect.size());
+  // The default is no place of the window's own: shown as it is, the window opens cascaded.
+  setAttribute(Qt::WA_Moved, false);
   WindowPosition = Bounds(*this);
   OpenForms().append(this);
 }
@@ -138,9 +140,9 @@ void TDockableForm::FloatAt(const QRect& rect) {
     setParent(FloatingOwner(), FloatingFlags());
   }
   const QRect place = rect.isEmpty() ? kDefaultRect : rect;
-  if (!rect.isEmpty()) placed_ = true;
   move(place.topLeft());
   resize(place.size());
+  setAttribute(Qt::WA_Moved, !rect.isEmpty());
   WindowPosition = Bounds(*this);
   setVisible(visible);
 }
@@ -185,11 +187,13 @@ void TDockableForm::LoadSettings(const IniFile* given, const QString& fileName) 
                     ini.ReadInteger(section, QStringLiteral("Top"), WindowPosition.y()),
                     ini.ReadInteger(section, QStringLiteral("Width"), WindowPosition.width()),
                     ini.ReadInteger(section, QStringLiteral("Height"), WindowPosition.height()));
+  // Only a stored place counts as the window's own; reading the layout moves it in any case.
+  const bool placed = testAttribute(Qt::WA_Moved) || ini.ValueExists(section, QStringLiteral("Left"));
   LoadFormLayout(*this, ini, section);
+  setAttribute(Qt::WA_Moved, placed);
   LoadOwnSettings(ini, section);
   drag_kind_dock_ = true;
   if (!saved.isEmpty()) WindowPosition = Docked() ? saved : Bounds(*this);
-  if (ini.ValueExists(section, QStringLiteral("Left"))) placed_ = true;
   if (ini.ReadBool(section, QStringLiteral("Docked"), false)) {
     if (QTabWidget* pageControl = PageControlNamed(ini.ReadString(section, QStringLiteral("DockSite"), {}))) {
       DockInto(*pageControl);
@@ -221,12 +225,12 @@ void TDockableForm::SaveSettings(IniFile* given, const QString& fileName) {
 
 void TDockableForm::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  if (!Docked() && !placed_) PlaceCascaded();
+  // A window given no place (none stored, none set by a command or the code) opens cascaded.
+  if (!Docked() && !testAttribute(Qt::WA_Moved)) PlaceCascaded();
   FormShow();
 }
 
 void TDockableForm::PlaceCascaded() {
-  placed_ = true;
   const QWidget* main = Docking().MainForm;
   const QScreen* monitor = main ? main->screen() : screen();
   if (!monitor) return;
@@ -253,7 +257,6 @@ void TDockableForm::resizeEvent(QResizeEvent* event) {
 
 void TDockableForm::moveEvent(QMoveEvent* event) {
   QWidget::moveEvent(event);
-  if (!Docked() && event->spontaneous() && isVisible()) placed_ = true;
   if (!Docked() && drag_kind_dock_ && event->spontaneous()) TrackDockDrag(*this);
 }
 

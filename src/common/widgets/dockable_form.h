@@ -149,9 +149,6 @@ class TDockableForm : public QWidget {
   void changeEvent(QEvent* event) override;
   // Whom the window belongs to while it floats: the owner, or nobody under the "detach" switch.
   QWidget* FloatingOwner() const;
-  // The window has a place: restored from its settings, given by a command, or moved by the user.
-  // A window without one opens cascaded from the main window.
-  void MarkPlaced() { placed_ = true; }
   // An option item of the window: a named check item whose state the frame saves and restores.
   QAction* AddCheckItem(const char* name, const QString& caption);
   // A named item of the window's pop-up menu, whose shortcut works while the window has the focus; a
@@ -165,7 +162,6 @@ class TDockableForm : public QWidget {
   DockableTraits traits_;
   bool dock_site_ = false;
   bool drag_kind_dock_ = false;
-  bool placed_ = false;
   void PlaceCascaded();
 };
 
