@@ -19,7 +19,9 @@
 #include "platform/dialogs.h"
 #include "platform/ini_file.h"
 #include "platform/number_conversion.h"
+#include "reports/report_output.h"
 #include "reports/report_sort.h"
+#include "reports/settings_tab_hooks.h"
 #include "reports/time_card_form.h"
 
 namespace tarvik {
@@ -106,7 +108,9 @@ void TF1::BuildMenu() {
   mnuExcludeOtherClasses = AddOption("mnuExcludeOtherClasses", "Exclude Other Classes");
   mnuExcludeOtherClasses->setShortcut(Qt::Key_X);
   QMenu* classes = ppmMenu->addMenu(QStringLiteral("Classes"));
-  classes->addAction(QStringLiteral("All"));
+  QAction* allClasses = classes->addAction(QStringLiteral("All"));
+  allClasses->setObjectName(QStringLiteral("mnuAllClasses"));
+  connect(allClasses, &QAction::triggered, this, [this, allClasses] { toggleMenuItem(allClasses); });
   mnuClasses = classes->menuAction();
   mnuClasses->setObjectName(QStringLiteral("mnuClasses"));
   ppmMenu->addSeparator();
@@ -285,7 +289,11 @@ void TF1::toggleMenuItem(QAction* sender) {
   }
   IgnoreInLapSectionTimes = mnuIgnoreInLapSectionTimes->isChecked();
   if (sender == mnuIgnoreInLapSectionTimes) {
-    for (TCompetitorInfo& car : *ViewCompetitors) UpdateCarBestSections(car, -1);
+    // The live cars follow the new rule, and the replay's cars too while a replay is shown.
+    for (TCompetitorInfo& car : Competitors) UpdateCarBestSections(car, -1);
+    if (ViewCompetitors != &Competitors) {
+      for (TCompetitorInfo& car : *ViewCompetitors) UpdateCarBestSections(car, -1);
+    }
   }
   if (sender == mnuBestRollingLap && mnuBestRollingLap->isChecked()) mnuAverageTimes->setChecked(false);
   if (sender == mnuAverageTimes && mnuAverageTimes->isChecked()) {
@@ -294,6 +302,7 @@ void TF1::toggleMenuItem(QAction* sender) {
   }
   for (QAction* item : {mnuIncludeLap, mnuIncludeElapsedTime, mnuIncludeTOD})
     item->setVisible(!mnuAverageTimes->isChecked());
+  SettingsTabs.tabF1Show();
   FormShow(true);
 }
 
@@ -380,17 +389,7 @@ void TF1::mnuPrintClick() {
   PrintWithDialog(this, [this](QPagedPaintDevice& printer) { PrintTo(printer); });
 }
 
-void TF1::CopyToClipboard() {
-  GridCells& cells = sgdResults->Cells();
-  QStringList header;
-  for (int col = 0; col < cells.ColCount(); ++col) {
-    header.append(cells.Cell(col, 0));
-    const int32_t section = UseAlternateSectionNames ? FindSection(header.last()) : -1;
-    if (section >= 0) cells.SetCell(col, 0, TrackData.SectionList[section].Alias);
-  }
-  CopyGridToClipboard(*sgdResults, false, QStringLiteral("\t"));
-  for (int col = 0; col < cells.ColCount(); ++col) cells.SetCell(col, 0, header[col]);
-}
+void TF1::CopyToClipboard() { CopyReportGridToClipboard(*sgdResults); }
 
 void TF1::mnuSaveCSVClick() {
   SaveCsvWithDialog(QStringLiteral("Save CSV"), QStringLiteral("CSV|*.csv|All Files|*.*"),
@@ -398,9 +397,7 @@ void TF1::mnuSaveCSVClick() {
 }
 
 void TF1::LoadOwnSettings(const IniFile& ini, const QString& section) {
-  font_.setFamily(ini.ReadString(section, QStringLiteral("Font"), font_.family()));
-  const int size = ini.ReadInteger(section, QStringLiteral("FontSize"), font_.pointSize());
-  if (size > 0) font_.setPointSize(size);
+  ReadReportFont(ini, section, font_);
   setFont(font_);
   sgdResults->SetDefaultColWidth(QFontMetrics(font_).horizontalAdvance(QStringLiteral("0:00.0000")) + 10);
   sgdResults->SetDefaultRowHeight(QFontMetrics(font_).height());
@@ -408,8 +405,7 @@ void TF1::LoadOwnSettings(const IniFile& ini, const QString& section) {
 }
 
 void TF1::SaveOwnSettings(IniFile& ini, const QString& section) const {
-  ini.WriteString(section, QStringLiteral("Font"), font_.family());
-  ini.WriteInteger(section, QStringLiteral("FontSize"), font_.pointSize());
+  WriteReportFont(ini, section, font_);
 }
 
 }  // namespace tarvik

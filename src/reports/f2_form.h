@@ -1,6 +1,18 @@
 #pragma once
-// The trap speeds analysis: a pop-up without contents until the window is built.
+// The trap speeds analysis window (F2): a dockable pop-up whose string grid shows every car's (or
+// driver's) best speed through each speed trap, its deficit to the fastest, its rank, where it was set,
+// the top speed and the best lap, with the option menu that chooses them. The table, the grid fill and
+// the cell looks are window-free (trap_speed_*.h); this class wires them to the grid, the menu, the
+// mouse and the dialogs.
+#include <QAction>
+#include <QFont>
+#include <QMenu>
+#include <QPagedPaintDevice>
+
 #include "common/widgets/dockable_form.h"
+#include "common/widgets/string_grid.h"
+#include "reports/trap_speed_grid.h"
+#include "reports/trap_speed_table.h"
 
 namespace tarvik {
 
@@ -8,8 +20,58 @@ class TF2 : public TDockableForm {
   Q_OBJECT
 
  public:
-  explicit TF2(QWidget* owner = nullptr) : TDockableForm(owner, "F2", "Trap Speeds") {}
+  explicit TF2(QWidget* owner = nullptr);
+
   bool Follows(DataChange change) const override { return change == DataChange::BestSplit; }
+  // Shown, a best split changed or a car was ticked: the rows are built again.
+  void RefreshContents(DataChange change) override;
+  void LoadOwnSettings(const IniFile& ini, const QString& section) override;
+  void SaveOwnSettings(IniFile& ini, const QString& section) const override;
+
+  using TDockableForm::FormShow;
+  // The build (rebuild: the fields for the track's traps now, and the sort applied again).
+  void FormShow(bool rebuild);
+  void FillResultsGrid();
+  void ColumnSizes();
+  void toggleMenuItem(QAction* sender);
+  void ppmMenuPopup();
+  void sgdResultsMouseUp(int col, int row);
+  void sgdResultsDblClick();
+  // A new session: the table goes, the next build makes one for the new track's traps.
+  void DeleteResultsTable() { Analysis.Delete(); }
+  void PrintTo(QPagedPaintDevice& printer);
+  void mnuPrintClick();
+  void mnuSaveCSVClick();
+  void CopytoClipboard();
+  void SetFont();
+
+  TrapSpeedTable Analysis;
+  QList<TrapSpeedColumn> Columns;
+  int ClickCol = -1;
+  int ClickRow = -1;
+
+  StringGrid* sgdResults = nullptr;
+  QMenu* ppmMenu = nullptr;
+  QMenu* mnuRatingsMenu = nullptr;
+  QAction *mnuPrint, *mnuSaveCSV, *mnuCopytoClipboard, *mnuCopyImageToClipboard, *mnuClose, *mnuRefresh;
+  QAction *mnuShowPitTraps, *mnuShowAll, *mnuShowByDrivers, *mnuIncludeLap, *mnuIncludeElapsedTime,
+      *mnuIncludeTOD, *mnuEngine, *mnuRatings, *mnuAllRatings;
+  QAction *mnuCarColorRows, *mnuExcludeOtherClasses, *mnuClasses, *mnuSetFont, *mnuSortByTime,
+      *mnuIncludeInvalidatedLaps;
+
+  TrapSpeedOptions Options();
+  TrapSpeedGridOptions GridOptions() const;
+
+ private:
+  void BuildMenu();
+  QAction* AddCommand(const char* name, const QString& caption, const QKeySequence& shortcut = {});
+  QAction* AddOption(const char* name, const QString& caption, bool checked = false);
+  bool DriverCounts(const QString& driver);
+  void DrawCell(int col, int row, const QRect& rect, QPainter& painter) const;
+  void FitWindowToGrid();
+
+  QFont font_;
+  int refill_count_ = 0;
 };
 
 }  // namespace tarvik

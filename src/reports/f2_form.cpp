@@ -1,0 +1,298 @@
+#include "reports/f2_form.h"
+
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include "common/time_format.h"
+#include "common/widgets/grid_clipboard.h"
+#include "common/widgets/grid_csv.h"
+#include "common/widgets/grid_printing.h"
+#include "common/widgets/menu_command.h"
+#include "common/widgets/report_commands.h"
+#include "grids/cell_look_painter.h"
+#include "model/model_globals.h"
+#include "model/track_registry.h"
+#include "platform/ini_file.h"
+#include "reports/report_output.h"
+#include "reports/report_sort.h"
+#include "reports/settings_tab_hooks.h"
+#include "reports/time_card_form.h"
+#include "reports/trap_speed_look.h"
+#include "shell/driver_rating_items.h"
+#include "shell/drivers_ini.h"
+
+namespace tarvik {
+namespace {
+
+const QString kHint = QStringLiteral("Fastest Trap Speeds in Session");
+// The rating items of this window take their check states from the best splits' section.
+const QString kRatingSection = QStringLiteral("BestSplits");
+
+}  // namespace
+
+TF2::TF2(QWidget* owner) : TDockableForm(owner, "F2", "F2 - TrapSpeeds") {
+  resize(641, 321);
+  sgdResults = new StringGrid(this);
+  sgdResults->setObjectName(QStringLiteral("sgdResults"));
+  sgdResults->setToolTip(kHint);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(sgdResults);
+  sgdResults->SetRowCount(2);
+  sgdResults->SetColCount(5);
+  sgdResults->SetFixedRows(1);
+  sgdResults->SetFixedCols(4);
+  sgdResults->SetOnDrawCell([this](int col, int row, const QRect& rect, GridDrawState, QPainter& painter) {
+    DrawCell(col, row, rect, painter);
+  });
+  sgdResults->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(sgdResults, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    ppmMenuPopup();
+    PopupOn(*ppmMenu, *sgdResults->viewport(), at);
+  });
+  connect(sgdResults, &StringGrid::CellMouseDown, this,
+          [this](int col, int row, Qt::MouseButton, Qt::KeyboardModifiers) { sgdResultsMouseUp(col, row); });
+  connect(sgdResults, &QAbstractItemView::doubleClicked, this,
+          [this](const QModelIndex&) { sgdResultsDblClick(); });
+  BuildMenu();
+  font_ = QFont(QStringLiteral("Tahoma"));
+  font_.setPixelSize(11);
+  setFont(font_);
+  sgdResults->SetDefaultRowHeight(QFontMetrics(font_).height());
+  for (QAction* item : {mnuExcludeOtherClasses, mnuShowByDrivers}) {
+    item->setChecked(false);
+    item->setVisible(false);
+  }
+  mnuRatings->setVisible(false);
+}
+
+QAction* TF2::AddCommand(const char* name, const QString& caption, const QKeySequence& shortcut) {
+  return AddMenuCommand(this, ppmMenu, name, caption, shortcut);
+}
+
+QAction* TF2::AddOption(const char* name, const QString& caption, bool checked) {
+  QAction* item = AddCheckItem(name, caption);
+  item->setChecked(checked);
+  ppmMenu->addAction(item);
+  connect(item, &QAction::triggered, this, [this, item] { toggleMenuItem(item); });
+  return item;
+}
+
+void TF2::BuildMenu() {
+  ppmMenu = new QMenu(this);
+  ppmMenu->setObjectName(QStringLiteral("ppmMenu"));
+  mnuPrint = AddCommand("mnuPrint", "Print", QKeySequence(Qt::CTRL | Qt::Key_P));
+  connect(mnuPrint, &QAction::triggered, this, &TF2::mnuPrintClick);
+  mnuSaveCSV = AddCommand("mnuSaveCSV", "Save CSV", QKeySequence(Qt::CTRL | Qt::Key_S));
+  connect(mnuSaveCSV, &QAction::triggered, this, &TF2::mnuSaveCSVClick);
+  mnuCopytoClipboard =
+      AddCommand("mnuCopytoClipboard", "Copy to Clipboard", QKeySequence(Qt::CTRL | Qt::Key_C));
+  connect(mnuCopytoClipboard, &QAction::triggered, this, &TF2::CopytoClipboard);
+  mnuCopyImageToClipboard = AddCommand("mnuCopyImageToClipboard", "Copy Image To Clipboard",
+                                       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+  connect(mnuCopyImageToClipboard, &QAction::triggered, this, [this] { ImageToClipboard(sgdResults); });
+  mnuClose = AddCommand("mnuClose", "Close", Qt::Key_F2);
+  connect(mnuClose, &QAction::triggered, this, &QWidget::close);
+  mnuRefresh = AddCommand("mnuRefresh", "Refresh", Qt::Key_F5);
+  connect(mnuRefresh, &QAction::triggered, this, [this] { FormShow(true); });
+  mnuShowPitTraps = AddOption("mnuShowPitTraps", "Show Pit Traps");
+  mnuShowAll = AddOption("mnuShowAll", "Show All");
+  mnuShowByDrivers = AddOption("mnuShowByDrivers", "Show By Drivers");
+  ppmMenu->addSeparator();
+  mnuIncludeLap = AddOption("mnuIncludeLap", "Include Lap");
+  mnuIncludeElapsedTime = AddOption("mnuIncludeElapsedTime", "Include ElapsedTime");
+  mnuIncludeTOD = AddOption("mnuIncludeTOD", "Include TOD");
+  mnuEngine = AddOption("mnuEngine", "Engine", true);
+  mnuRatingsMenu = ppmMenu->addMenu(QStringLiteral("Driver Ratings"));
+  mnuRatings = mnuRatingsMenu->menuAction();
+  mnuRatings->setObjectName(QStringLiteral("mnuRatings"));
+  mnuAllRatings = AddCheckItem("mnuAllRatings", "All");
+  mnuAllRatings->setChecked(true);
+  mnuRatingsMenu->addAction(mnuAllRatings);
+  connect(mnuAllRatings, &QAction::triggered, this, [this] { toggleMenuItem(mnuAllRatings); });
+  ppmMenu->addSeparator();
+  mnuCarColorRows = AddOption("mnuCarColorRows", "Car Color Rows");
+  mnuExcludeOtherClasses = AddOption("mnuExcludeOtherClasses", "Exclude Other Classes");
+  QMenu* classes = ppmMenu->addMenu(QStringLiteral("Classes"));
+  classes->addAction(QStringLiteral("All"))->setObjectName(QStringLiteral("mnuAllClasses"));
+  mnuClasses = classes->menuAction();
+  mnuClasses->setObjectName(QStringLiteral("mnuClasses"));
+  mnuSetFont = AddCommand("mnuSetFont", "Set Font");
+  connect(mnuSetFont, &QAction::triggered, this, &TF2::SetFont);
+  mnuSortByTime = AddOption("mnuSortByTime", "Sort By Top Speed");
+  mnuIncludeInvalidatedLaps = AddOption("mnuIncludeInvalidatedLaps", "Include Invalidated Laps");
+  mnuIncludeInvalidatedLaps->setToolTip(QStringLiteral("Include Red Laps"));
+}
+
+bool TF2::DriverCounts(const QString& driver) {
+  bool added = false;
+  QAction* item = FindOrAddRatingItem(*mnuRatingsMenu, DriverRating(driver), kRatingSection, &added);
+  if (added) connect(item, &QAction::triggered, this, [this, item] { toggleMenuItem(item); });
+  return mnuAllRatings->isChecked() || item->isChecked();
+}
+
+TrapSpeedOptions TF2::Options() {
+  TrapSpeedOptions options;
+  options.ShowAll = mnuShowAll->isChecked();
+  options.ShowByDrivers = mnuShowByDrivers->isChecked();
+  options.IncludeInvalidatedLaps = mnuIncludeInvalidatedLaps->isChecked();
+  options.ExcludeOtherClasses = mnuExcludeOtherClasses->isChecked();
+  options.ShowPitTraps = mnuShowPitTraps->isChecked();
+  options.SortByTopSpeed = mnuSortByTime->isChecked();
+  options.DriverCounts = [this](const QString& driver) { return DriverCounts(driver); };
+  return options;
+}
+
+TrapSpeedGridOptions TF2::GridOptions() const {
+  TrapSpeedGridOptions options;
+  options.SortByTopSpeed = mnuSortByTime->isChecked();
+  options.ShowPitTraps = mnuShowPitTraps->isChecked();
+  options.IncludeLap = mnuIncludeLap->isChecked();
+  options.IncludeElapsedTime = mnuIncludeElapsedTime->isChecked();
+  options.IncludeTOD = mnuIncludeTOD->isChecked();
+  options.Engine = mnuEngine->isChecked();
+  return options;
+}
+
+void TF2::RefreshContents(DataChange) { FormShow(false); }
+
+void TF2::FormShow(bool rebuild) {
+  const QString title = mnuShowByDrivers->isChecked() ? QStringLiteral("F2 - Driver Trap Speeds")
+                                                      : QStringLiteral("F2 - Trap Speeds");
+  if (!Docked() && ViewSessionInfo.ElapsedTime > 0) {
+    setWindowTitle(title + QStringLiteral(" [") + ViewSessionInfo.SessionCode + QStringLiteral(" at ") +
+                   FormatSeconds(ViewSessionInfo.ElapsedTime, true, 3) + u']');
+  } else {
+    setWindowTitle(title);
+  }
+  mnuClasses->setVisible(false);
+  try {
+    TrapSpeedOptions options = Options();
+    if (!Analysis.Build(options, rebuild)) {
+      mnuShowAll->setChecked(true);
+      options.ShowAll = true;
+      Analysis.Build(options, false);
+    }
+    Columns = TrapSpeedColumns(Analysis, GridOptions());
+    WriteTrapSpeedHeader(sgdResults->Cells(), Columns);
+    if (rebuild) ColumnSizes();
+    FillResultsGrid();
+  } catch (const std::exception& error) {
+    setWindowTitle(QStringLiteral("Error in F2 - Trap Speeds: ") + QString::fromUtf8(error.what()));
+  }
+}
+
+void TF2::FillResultsGrid() {
+  if (Analysis.Table() == nullptr) return;
+  if (!FillTrapSpeedGrid(sgdResults->Cells(), Analysis, Columns, GridOptions())) {
+    // A trap was added to the track since the table was built: build it again, once.
+    if (++refill_count_ < 2) FormShow(true);
+    refill_count_ = 0;
+    return;
+  }
+  refill_count_ = 0;
+  FitWindowToGrid();
+}
+
+void TF2::FitWindowToGrid() {
+  if (Docked()) return;
+  int width = sgdResults->DefaultColWidth() + 2;
+  for (int col = 0; col < sgdResults->ColCount(); ++col) width += sgdResults->ColWidth(col);
+  int height = sgdResults->DefaultRowHeight() + 40;
+  for (int row = 0; row < sgdResults->RowCount(); ++row) height += sgdResults->RowHeight(row);
+  resize(width, height);
+}
+
+void TF2::ColumnSizes() {
+  const QFontMetrics metrics(font_);
+  const QList<int> widths =
+      TrapSpeedColumnWidths(sgdResults->Cells(), Columns, GridOptions(),
+                            [&metrics](const QString& text) { return metrics.horizontalAdvance(text); });
+  sgdResults->SetDefaultRowHeight(metrics.height() + 2);
+  for (int col = 0; col < widths.size(); ++col) sgdResults->SetColWidth(col, widths[col]);
+}
+
+void TF2::toggleMenuItem(QAction* sender) {
+  try {
+    if (sender == mnuSortByTime) Analysis.ApplySort(mnuSortByTime->isChecked());
+    FormShow(false);
+    ColumnSizes();
+  } catch (const std::exception& error) {
+    setWindowTitle(QStringLiteral("Error in F2 - Trap Speeds: ") + QString::fromUtf8(error.what()));
+  }
+  SettingsTabs.tabF2Show();
+}
+
+void TF2::ppmMenuPopup() { mnuClasses->setVisible(false); }
+
+void TF2::sgdResultsMouseUp(int col, int row) {
+  ClickCol = col;
+  ClickRow = row;
+}
+
+void TF2::sgdResultsDblClick() {
+  if (ClickRow == 0) {
+    const QString field = TrapSpeedSortField(Columns, ClickCol);
+    MemTable* table = Analysis.Table();
+    if (field.isEmpty() || table == nullptr) return;
+    ToggleSortSpec(Analysis.SortSpec, Analysis.PreviousSortSpec, field);
+    ApplySortSpec(*table, Analysis.SortSpec, Analysis.PreviousSortSpec);
+    mnuSortByTime->setChecked(false);
+    FillResultsGrid();
+    return;
+  }
+  const QString number = sgdResults->Cell(2, ClickRow).trimmed();
+  if (ClickRow < 0 || number.isEmpty()) return;
+  try {
+    ShowTimeCardForCars(number, parentWidget());
+  } catch (const std::exception&) {
+    // The time card shows its own failure; the analysis stays as it is.
+  }
+}
+
+void TF2::DrawCell(int col, int row, const QRect& rect, QPainter& painter) const {
+  try {
+    TrapSpeedPaintOptions options;
+    options.CarColorRows = mnuCarColorRows->isChecked();
+    options.FormColor = QColorToColor(palette().color(QPalette::Window));
+    PaintCellLook(painter, rect, LookOfTrapSpeedCell(sgdResults->Cells(), Columns, col, row, options),
+                  sgdResults->font());
+  } catch (const std::exception&) {
+    // A cell that cannot be drawn keeps what was drawn so far.
+  }
+}
+
+void TF2::PrintTo(QPagedPaintDevice& printer) { PrintReportGrid(printer, *sgdResults, windowTitle(), false); }
+
+void TF2::mnuPrintClick() {
+  PrintWithDialog(this, [this](QPagedPaintDevice& printer) { PrintTo(printer); });
+}
+
+void TF2::mnuSaveCSVClick() {
+  SaveCsvWithDialog(QStringLiteral("Save CSV"), QStringLiteral("CSV|*.csv|All Files|*.*"),
+                    [this](const QString& fileName) { SaveGridToCSV(*sgdResults, fileName); });
+}
+
+void TF2::CopytoClipboard() { CopyReportGridToClipboard(*sgdResults); }
+
+void TF2::SetFont() {
+  const std::optional<QFont> chosen = ChooseFont(font_);
+  if (!chosen) return;
+  font_ = *chosen;
+  setFont(font_);
+  ColumnSizes();
+  FormShow(false);
+}
+
+void TF2::LoadOwnSettings(const IniFile& ini, const QString& section) {
+  ReadReportFont(ini, section, font_);
+  setFont(font_);
+  sgdResults->SetDefaultColWidth(QFontMetrics(font_).horizontalAdvance(QStringLiteral("0:00.0000")) + 10);
+  sgdResults->SetDefaultRowHeight(QFontMetrics(font_).height());
+}
+
+void TF2::SaveOwnSettings(IniFile& ini, const QString& section) const {
+  WriteReportFont(ini, section, font_);
+}
+
+}  // namespace tarvik

@@ -1,0 +1,132 @@
+// The trap speeds, lap times and best laps windows and quick print through the main window during a
+// feed simulator race: the PopUps menu opens them, they follow the drains, a new session drops the
+// analyses' tables, and after Save Settings and a new start they are back as they were.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include "artifacts.h"
+#include "common/widgets/alert_form.h"
+#include "feed_simulator.h"
+#include "model/model_globals.h"
+#include "model/session_database.h"
+#include "platform/dialogs.h"
+#include "reports/f2_form.h"
+#include "reports/f3_form.h"
+#include "reports/f4_form.h"
+#include "reports/quick_print_form.h"
+#include "shell/input_buffer.h"
+#include "shell/main_form.h"
+#include "shell/program_forms.h"
+#include "test_startup_environment.h"
+
+namespace tarvik {
+namespace {
+
+class MainWindowAnalysesTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ResetModelGlobals();
+    ClearInput();
+    InstallDialogs(&dialogs_);
+    SetCommandLineParams({"-offline"});
+    Start();
+    FeedSimOptions options;
+    options.seed = 11;
+    options.cars = 6;
+    options.laps = 8;
+    options.splits = 4;
+    events_ = FeedSimulator(options).Generate().events;
+    OpenSessionDatabase(dir_.filePath("data/race.abs"), true);
+  }
+  void TearDown() override {
+    Stop();
+    CloseSessionDatabase();
+    ClearInput();
+    InstallDialogs(nullptr);
+    SetCommandLineParams({});
+    ResetModelGlobals();
+  }
+  void Start() {
+    form_ = std::make_unique<TfrmMain>(test::TestStartupEnvironment(dir_));
+    ASSERT_TRUE(form_->StartupOK);
+    CreateProgramForms(form_.get());
+    form_->show();
+    if (Forms.frmAlert) Forms.frmAlert->hide();
+  }
+  void Stop() {
+    DestroyProgramForms();
+    form_.reset();
+  }
+  // Feeds the race's lines up to (not including) the n-th completed lap and drains them.
+  void FeedUntilLap(int n) {
+    for (int laps = 0; next_ < events_.size(); ++next_) {
+      if (events_[next_].line.startsWith("$C") && ++laps >= n) break;
+      AppendInput(events_[next_].line);
+    }
+    form_->Dispatcher()->ProcessInput();
+  }
+  // The lap rows of the lap times grid that hold a time.
+  static int LapCells() {
+    int cells = 0;
+    const StringGrid& grid = *Forms.F3->sgdResults;
+    for (int row = Forms.F3->Calculation.FirstDataRow; row < grid.RowCount(); ++row)
+      for (int col = 1; col < grid.ColCount(); ++col) cells += grid.Cell(col, row).isEmpty() ? 0 : 1;
+    return cells;
+  }
+
+  QTemporaryDir dir_;
+  ScriptedDialogs dialogs_;
+  std::unique_ptr<TfrmMain> form_;
+  QList<FeedSimEvent> events_;
+  qsizetype next_ = 0;
+};
+
+TEST_F(MainWindowAnalysesTest, PopUpsOpenTheAnalysesWhichFollowTheDrains) {
+  FeedUntilLap(13);
+  for (const char* item : {"mnuTrapSpeeds", "mnuLapTimes", "mnuFastestLaps"})
+    form_->togglePopUps(form_->Item(item));
+  ASSERT_TRUE(Forms.F2->isVisible() && Forms.F3->isVisible() && Forms.F4->isVisible());
+  const int lapCells = LapCells();
+  EXPECT_GT(lapCells, 0);
+
+  FeedUntilLap(40);
+  EXPECT_EQ(Forms.F2->sgdResults->RowCount(), Competitors.size() + 1) << "rebuilt after new best splits";
+  EXPECT_EQ(Forms.F4->sgdResults->RowCount(), Competitors.size() + 1) << "rebuilt after new best laps";
+  EXPECT_GT(LapCells(), lapCells) << "recalculated after completed laps";
+  EXPECT_TRUE(Forms.F3->windowTitle().startsWith("F3 - Lap Times per Driver ["));
+
+  form_->Item("mnuQuickPrint")->trigger();
+  EXPECT_TRUE(Forms.frmQuickPrint->isVisible());
+  for (QWidget* window : std::initializer_list<QWidget*>{Forms.F2, Forms.F3, Forms.F4})
+    EXPECT_FALSE(test::SaveArtifact(window->grab().toImage(), "T" + window->objectName()).isEmpty());
+
+  form_->ClearData(nullptr);
+  EXPECT_EQ(Forms.F2->Analysis.Table(), nullptr);
+  EXPECT_EQ(Forms.F4->Analysis.Table(), nullptr);
+}
+
+TEST_F(MainWindowAnalysesTest, AfterSaveSettingsAndANewStartTheWindowsAreBackAsTheyWere) {
+  form_->togglePopUps(form_->Item("mnuLapTimes"));
+  Forms.F3->mnuTowFilter->setChecked(true);
+  Forms.F3->TowLapColor = 0x00FF00;
+  form_->togglePopUps(form_->Item("mnuFastestLaps"));
+  Forms.F4->mnuHeatMap->setChecked(true);
+  form_->Item("mnuQuickPrint")->trigger();
+  Forms.frmQuickPrint->cbxPrintSF1->setChecked(false);
+  Forms.frmQuickPrint->btnCancel->click();
+  form_->saveProgramSettings(nullptr);
+  Stop();
+  Start();
+  EXPECT_TRUE(Forms.F3->isVisible());
+  EXPECT_TRUE(Forms.F3->mnuTowFilter->isChecked());
+  EXPECT_EQ(Forms.F3->TowLapColor, 0x00FF00u);
+  EXPECT_TRUE(Forms.F4->isVisible());
+  EXPECT_TRUE(Forms.F4->mnuHeatMap->isChecked());
+  EXPECT_FALSE(Forms.F2->isVisible());
+  EXPECT_FALSE(Forms.frmQuickPrint->cbxPrintSF1->isChecked());
+  EXPECT_TRUE(Forms.frmQuickPrint->cbxPrintF1->isChecked());
+}
+
+}  // namespace
+}  // namespace tarvik
