@@ -10,7 +10,7 @@
 #include "common/widgets/grid_cells.h"
 #include "model/model_globals.h"
 #include "model/session_database.h"
-#include "model/view_refresh.h"
+#include "report_race.h"
 #include "reports/best_lap_grid.h"
 #include "reports/best_lap_table.h"
 #include "reports/lap_times_calculation.h"
@@ -21,80 +21,9 @@ namespace tarvik {
 namespace {
 
 constexpr int kCars = 40;
-constexpr int kSections = 20;
-constexpr int32_t kSplit = 4500;
 
-// Every sixth section is a speed trap ("T"): three traps; the others are splits.
-bool IsTrap(int i) { return i % 6 == 5; }
-
-TLapTimes MakeLap(int lap, int64_t elapsed, int32_t offset) {
-  TLapTimes record;
-  record.Lap = lap;
-  record.LapStatus = lap % 40 == 0 ? QStringLiteral("P") : QStringLiteral("T");
-  record.TrackStatus = lap % 25 < 3 ? QStringLiteral("Y") : QStringLiteral("G");
-  record.Driver = QStringLiteral("A. Driver");
-  record.MinGapOnStraights = 90000;
-  for (int i = 0; i < kSections; ++i) {
-    TSectionTimes entry;
-    entry.SectionIndex = lap;
-    entry.TrackStatus = record.TrackStatus;
-    entry.SectionTime = kSplit + offset + (i * 37 + lap * 11) % 200;
-    entry.Rank = 1 + (lap + i) % kCars;
-    elapsed += entry.SectionTime;
-    entry.ElapsedTime = int32_t(elapsed);
-    record.LapTime += entry.SectionTime;
-    record.Sections.append(entry);
-  }
-  record.ElapsedTime = elapsed;
-  record.TOD = elapsed + LiveSessionInfo.StartTime;
-  return record;
-}
-
-void BuildRace(int laps) {
-  ResetModelGlobals();
-  LiveSessionInfo.TimeFactor = 1;
-  LiveSessionInfo.TimeDigits = 3;
-  LiveSessionInfo.TrackLength = 2.5;
-  LiveSessionInfo.StartTime = 36000000;
-  LiveSessionInfo.LeaderLap = laps;
-  ReportDigits = 4;
-  TrackData.TrackLength = 2.5;
-  for (int i = 0; i < kSections; ++i) {
-    TSectionData section;
-    section.Name = QStringLiteral("S%1").arg(i + 1);
-    section.SectionType = IsTrap(i) ? QStringLiteral("T") : QStringLiteral("S");
-    section.Length = 2.5 / kSections;
-    TrackData.SectionList.append(section);
-    if (IsTrap(i)) TrackData.TimedSections.append(section);
-  }
-  TrackData.Sections = TrackData.SSections = kSections;
-  TScoreboard none;
-  none.Slot = -1;
-  LiveRunningOrder = {none};
-  for (int c = 0; c < kCars; ++c) {
-    TCompetitorInfo car;
-    car.Number = car.CarNo = QString::number(c + 2);
-    car.LastName = QStringLiteral("Driver%1").arg(c);
-    car.Rank = c + 1;
-    car.Laps = laps;
-    car.LapTimes.append(TLapTimes());
-    int64_t elapsed = 0;
-    for (int lap = 1; lap <= laps; ++lap) {
-      car.LapTimes.append(MakeLap(lap, elapsed, c * 7));
-      elapsed = car.LapTimes.last().ElapsedTime;
-    }
-    car.FastLap = 3;
-    car.FastTime = car.LapTimes[3].LapTime;
-    car.FastLapData = car.OptimalLap = car.LapTimes[3];
-    Competitors.append(car);
-    TScoreboard entry;
-    entry.Slot = c;
-    LiveRunningOrder.append(entry);
-  }
-  SessionBestLap = Competitors[0].OptimalLap;
-  PointViewAtSources();
-  ViewSessionInfo = LiveSessionInfo;
-}
+// Every sixth section a speed trap: three traps.
+void BuildRace(int laps) { bench::BuildReportRace(kCars, laps, 6); }
 
 // The race's laps and sections as the decoder writes them to the session database.
 void WriteRaceRows() {
@@ -120,7 +49,7 @@ void WriteRaceRows() {
       lap.BindAll({c.Number, n, qint64(record.LapTime), qint64(fastest), qint64(record.ElapsedTime),
                    qint64(record.TOD)});
       lap.Execute();
-      for (int i = 0; i < kSections; ++i) {
+      for (int i = 0; i < bench::kReportSections; ++i) {
         section.Reset();
         section.BindAll({c.Number, TrackData.SectionList[i].Name, n, record.Sections[i].SectionTime});
         section.Execute();

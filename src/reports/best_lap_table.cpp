@@ -294,7 +294,8 @@ void BestLapTable::FillDatabaseRows(const BestLapOptions& options, Database& db)
   if (options.ShowByDrivers) sql += QStringLiteral(" AND Driver = ?2");
   sql += QStringLiteral(" AND LapTime > 0 AND Laps IS NOT NULL AND LapTime >= FastTime");
   if (TowFilter) sql += QStringLiteral(" AND MinGapOnStraights > ?3");
-  sql += QStringLiteral(" ORDER BY LapTime ASC LIMIT 1");
+  // Equal times: the earlier lap, as the live best lap is the first of its time.
+  sql += QStringLiteral(" ORDER BY LapTime ASC, Laps ASC LIMIT 1");
   Statement lapQuery = db.Prepare(sql);
   Statement sectionQuery = db.Prepare(QStringLiteral(
       "SELECT \"Section\", SectionTime FROM SectionLog WHERE SessionCode = ?1 AND Number = ?2 AND Lap = ?3"));

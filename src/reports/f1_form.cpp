@@ -1,16 +1,12 @@
 #include "reports/f1_form.h"
 
 #include <QActionGroup>
-#include <QFontDialog>
 #include <QPainter>
-#include <QVBoxLayout>
 
 #include "common/rounding.h"
 #include "common/widgets/grid_clipboard.h"
 #include "common/widgets/grid_csv.h"
 #include "common/widgets/grid_printing.h"
-#include "common/widgets/menu_command.h"
-#include "common/widgets/report_commands.h"
 #include "grids/cell_look_painter.h"
 #include "model/best_sections.h"
 #include "model/lap_deltas.h"
@@ -22,61 +18,27 @@
 #include "reports/report_output.h"
 #include "reports/report_sort.h"
 #include "reports/settings_tab_hooks.h"
-#include "reports/time_card_form.h"
 
 namespace tarvik {
 
-TF1::TF1(QWidget* owner) : TDockableForm(owner, "F1", "F1 -  Split Analysis (Fastest Splits)") {
-  sgdResults = new StringGrid(this);
-  sgdResults->setObjectName(QStringLiteral("sgdResults"));
-  sgdResults->setToolTip(QStringLiteral("Section times for fastest laptime in session"));
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(sgdResults);
+TF1::TF1(QWidget* owner)
+    : TAnalysisForm(owner, QStringLiteral("F1"), QStringLiteral("F1 -  Split Analysis (Fastest Splits)"),
+                    QStringLiteral("Section times for fastest laptime in session")) {
   sgdResults->SetColCount(6);
   sgdResults->SetRowCount(2);
   sgdResults->SetFixedRows(1);
   sgdResults->SetFixedCols(5);
   sgdResults->SetGridLineWidth(0);
-  sgdResults->SetOnDrawCell([this](int col, int row, const QRect& rect, GridDrawState, QPainter& painter) {
-    DrawCell(col, row, rect, painter);
-  });
-  sgdResults->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(sgdResults, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-    ppmMenuPopup();
-    ppmMenu->popup(sgdResults->viewport()->mapToGlobal(at));
-  });
-  connect(sgdResults, &StringGrid::CellMouseDown, this,
-          [this](int col, int row, Qt::MouseButton, Qt::KeyboardModifiers) { sgdResultsMouseUp(col, row); });
-  connect(sgdResults, &QAbstractItemView::doubleClicked, this,
-          [this](const QModelIndex&) { sgdResultsDblClick(); });
   BuildMenu();
-  font_ = QFont(QStringLiteral("Tahoma"));
-  font_.setPixelSize(11);
-  setFont(font_);
-  sgdResults->SetDefaultRowHeight(QFontMetrics(font_).height() + 2);
+  sgdResults->SetDefaultRowHeight(QFontMetrics(WindowFont()).height() + 2);
   mnuExcludeOtherClasses->setChecked(false);
   mnuExcludeOtherClasses->setVisible(false);
 }
 
-QAction* TF1::AddCommand(const char* name, const QString& caption, const QKeySequence& shortcut) {
-  return AddMenuCommand(this, ppmMenu, name, caption, shortcut);
-}
-
-QAction* TF1::AddOption(const char* name, const QString& caption, bool checked) {
-  QAction* item = AddCheckItem(name, caption);
-  item->setChecked(checked);
-  ppmMenu->addAction(item);
-  connect(item, &QAction::triggered, this, [this, item] { toggleMenuItem(item); });
-  return item;
-}
-
 void TF1::BuildMenu() {
-  ppmMenu = new QMenu(this);
-  ppmMenu->setObjectName(QStringLiteral("ppmMenu"));
   mnuHideColumn = AddCommand("mnuHideColumn", "Hide Column");
   connect(mnuHideColumn, &QAction::triggered, this, [this] {
-    if (ClickedCol >= 0 && ClickedCol < sgdResults->ColCount()) sgdResults->SetColWidth(ClickedCol, 0);
+    if (ClickCol >= 0 && ClickCol < sgdResults->ColCount()) sgdResults->SetColWidth(ClickCol, 0);
   });
   mnuShowAllColumns = AddCommand("mnuShowAllColumns", "Show All Columns");
   connect(mnuShowAllColumns, &QAction::triggered, this, [this] {
@@ -143,13 +105,7 @@ void TF1::BuildMenu() {
   connect(mnuCopyGraphicToClipboard, &QAction::triggered, this, [this] { ImageToClipboard(sgdResults); });
   mnuSetFont = AddCommand("mnuSetFont", "Set Font");
   connect(mnuSetFont, &QAction::triggered, this, [this] {
-    bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, font_, this);
-    if (!ok) return;
-    font_ = chosen;
-    setFont(font_);
-    sgdResults->SetDefaultRowHeight(QFontMetrics(font_).height());
-    SizeResultColumns(true);
+    if (ChooseWindowFont()) SizeResultColumns(true);
   });
   mnuRefresh = AddCommand("mnuRefresh", "Refresh", Qt::Key_F5);
   connect(mnuRefresh, &QAction::triggered, this, [this] { FormShow(true); });
@@ -215,7 +171,7 @@ void TF1::FormShow(bool rebuild) {
     setWindowTitle(QStringLiteral("Error creating results table: ") + QString::fromUtf8(error.what()));
   }
   if (newFields) {
-    sgdResults->SetDefaultRowHeight(QFontMetrics(font_).height() + 2);
+    sgdResults->SetDefaultRowHeight(QFontMetrics(WindowFont()).height() + 2);
     WriteBestSplitsHeader(sgdResults->Cells(), Analysis, GridOptions(), DeltaPercentage);
   }
   FollowDeltaPercentage(sgdResults->Cells(), DeltaPercentage);
@@ -253,7 +209,7 @@ void TF1::FitWindowToGrid() {
 void TF1::SizeResultColumns(bool reset) {
   QList<int> widths;
   for (int col = 0; col < sgdResults->ColCount(); ++col) widths.append(sgdResults->ColWidth(col));
-  const QFontMetrics metrics(font_);
+  const QFontMetrics metrics(WindowFont());
   widths =
       BestSplitsColumnWidths(sgdResults->Cells(), widths, GridOptions(), reset,
                              [&metrics](const QString& text) { return metrics.horizontalAdvance(text); });
@@ -316,8 +272,7 @@ void TF1::ppmMenuPopup() {
 }
 
 void TF1::sgdResultsMouseUp(int col, int row) {
-  ClickedCol = col;
-  ClickedRow = row;
+  TAnalysisForm::sgdResultsMouseUp(col, row);
   const QString hint =
       BestSplitsHint(sgdResults->Cells(), col, row, GridOptions(), mnuUseDatabase->isChecked());
   sgdResults->setToolTip(hint.isEmpty() ? QStringLiteral("Section times for fastest laptime in session")
@@ -325,17 +280,13 @@ void TF1::sgdResultsMouseUp(int col, int row) {
 }
 
 void TF1::sgdResultsDblClick() {
-  if (ClickedRow == 0) {
-    if (!mnuSortByIndividualSections->isChecked()) SortByColumn(ClickedCol);
+  if (ClickRow == 0) {
+    if (!mnuSortByIndividualSections->isChecked()) SortByColumn(ClickCol);
     return;
   }
-  const QString number = BestSplitsCarNumber(sgdResults->Cells(), ClickedCol, ClickedRow, GridOptions());
+  const QString number = BestSplitsCarNumber(sgdResults->Cells(), ClickCol, ClickRow, GridOptions());
   if (number.isEmpty()) return;
-  try {
-    ShowTimeCardForCars(number, parentWidget());
-  } catch (const std::exception&) {
-    // The time card shows its own failure; the analysis stays as it is.
-  }
+  OpenTimeCardOf(number);
 }
 
 void TF1::SortByColumn(int col) {
@@ -385,27 +336,15 @@ void TF1::PrintTo(QPagedPaintDevice& printer) {
   });
 }
 
-void TF1::mnuPrintClick() {
-  PrintWithDialog(this, [this](QPagedPaintDevice& printer) { PrintTo(printer); });
-}
-
 void TF1::CopyToClipboard() { CopyReportGridToClipboard(*sgdResults); }
 
 void TF1::mnuSaveCSVClick() {
-  SaveCsvWithDialog(QStringLiteral("Save CSV"), QStringLiteral("CSV|*.csv|All Files|*.*"),
-                    [this](const QString& fileName) { SaveGridToCSV(*sgdResults, fileName); });
+  SaveGridCsv(QStringLiteral("Save CSV"), QStringLiteral("CSV|*.csv|All Files|*.*"));
 }
 
 void TF1::LoadOwnSettings(const IniFile& ini, const QString& section) {
-  ReadReportFont(ini, section, font_);
-  setFont(font_);
-  sgdResults->SetDefaultColWidth(QFontMetrics(font_).horizontalAdvance(QStringLiteral("0:00.0000")) + 10);
-  sgdResults->SetDefaultRowHeight(QFontMetrics(font_).height());
+  TAnalysisForm::LoadOwnSettings(ini, section);
   if (!mnuCustomSections->isChecked()) mnuStandardSections->setChecked(true);
-}
-
-void TF1::SaveOwnSettings(IniFile& ini, const QString& section) const {
-  WriteReportFont(ini, section, font_);
 }
 
 }  // namespace tarvik

@@ -1,14 +1,9 @@
 #include "reports/f2_form.h"
 
 #include <QPainter>
-#include <QVBoxLayout>
 
 #include "common/time_format.h"
 #include "common/widgets/grid_clipboard.h"
-#include "common/widgets/grid_csv.h"
-#include "common/widgets/grid_printing.h"
-#include "common/widgets/menu_command.h"
-#include "common/widgets/report_commands.h"
 #include "grids/cell_look_painter.h"
 #include "model/model_globals.h"
 #include "model/track_registry.h"
@@ -16,7 +11,6 @@
 #include "reports/report_output.h"
 #include "reports/report_sort.h"
 #include "reports/settings_tab_hooks.h"
-#include "reports/time_card_form.h"
 #include "reports/trap_speed_look.h"
 #include "shell/driver_rating_items.h"
 #include "shell/drivers_ini.h"
@@ -30,35 +24,14 @@ const QString kRatingSection = QStringLiteral("BestSplits");
 
 }  // namespace
 
-TF2::TF2(QWidget* owner) : TDockableForm(owner, "F2", "F2 - TrapSpeeds") {
+TF2::TF2(QWidget* owner)
+    : TAnalysisForm(owner, QStringLiteral("F2"), QStringLiteral("F2 - TrapSpeeds"), kHint) {
   resize(641, 321);
-  sgdResults = new StringGrid(this);
-  sgdResults->setObjectName(QStringLiteral("sgdResults"));
-  sgdResults->setToolTip(kHint);
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(sgdResults);
   sgdResults->SetRowCount(2);
   sgdResults->SetColCount(5);
   sgdResults->SetFixedRows(1);
   sgdResults->SetFixedCols(4);
-  sgdResults->SetOnDrawCell([this](int col, int row, const QRect& rect, GridDrawState, QPainter& painter) {
-    DrawCell(col, row, rect, painter);
-  });
-  sgdResults->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(sgdResults, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-    ppmMenuPopup();
-    PopupOn(*ppmMenu, *sgdResults->viewport(), at);
-  });
-  connect(sgdResults, &StringGrid::CellMouseDown, this,
-          [this](int col, int row, Qt::MouseButton, Qt::KeyboardModifiers) { sgdResultsMouseUp(col, row); });
-  connect(sgdResults, &QAbstractItemView::doubleClicked, this,
-          [this](const QModelIndex&) { sgdResultsDblClick(); });
   BuildMenu();
-  font_ = QFont(QStringLiteral("Tahoma"));
-  font_.setPixelSize(11);
-  setFont(font_);
-  sgdResults->SetDefaultRowHeight(QFontMetrics(font_).height());
   for (QAction* item : {mnuExcludeOtherClasses, mnuShowByDrivers}) {
     item->setChecked(false);
     item->setVisible(false);
@@ -66,21 +39,7 @@ TF2::TF2(QWidget* owner) : TDockableForm(owner, "F2", "F2 - TrapSpeeds") {
   mnuRatings->setVisible(false);
 }
 
-QAction* TF2::AddCommand(const char* name, const QString& caption, const QKeySequence& shortcut) {
-  return AddMenuCommand(this, ppmMenu, name, caption, shortcut);
-}
-
-QAction* TF2::AddOption(const char* name, const QString& caption, bool checked) {
-  QAction* item = AddCheckItem(name, caption);
-  item->setChecked(checked);
-  ppmMenu->addAction(item);
-  connect(item, &QAction::triggered, this, [this, item] { toggleMenuItem(item); });
-  return item;
-}
-
 void TF2::BuildMenu() {
-  ppmMenu = new QMenu(this);
-  ppmMenu->setObjectName(QStringLiteral("ppmMenu"));
   mnuPrint = AddCommand("mnuPrint", "Print", QKeySequence(Qt::CTRL | Qt::Key_P));
   connect(mnuPrint, &QAction::triggered, this, &TF2::mnuPrintClick);
   mnuSaveCSV = AddCommand("mnuSaveCSV", "Save CSV", QKeySequence(Qt::CTRL | Qt::Key_S));
@@ -118,7 +77,11 @@ void TF2::BuildMenu() {
   mnuClasses = classes->menuAction();
   mnuClasses->setObjectName(QStringLiteral("mnuClasses"));
   mnuSetFont = AddCommand("mnuSetFont", "Set Font");
-  connect(mnuSetFont, &QAction::triggered, this, &TF2::SetFont);
+  connect(mnuSetFont, &QAction::triggered, this, [this] {
+    if (!ChooseWindowFont()) return;
+    ColumnSizes();
+    FormShow(false);
+  });
   mnuSortByTime = AddOption("mnuSortByTime", "Sort By Top Speed");
   mnuIncludeInvalidatedLaps = AddOption("mnuIncludeInvalidatedLaps", "Include Invalidated Laps");
   mnuIncludeInvalidatedLaps->setToolTip(QStringLiteral("Include Red Laps"));
@@ -167,6 +130,7 @@ void TF2::FormShow(bool rebuild) {
   }
   mnuClasses->setVisible(false);
   try {
+    const bool newTable = rebuild || Analysis.Table() == nullptr;
     TrapSpeedOptions options = Options();
     if (!Analysis.Build(options, rebuild)) {
       mnuShowAll->setChecked(true);
@@ -175,7 +139,7 @@ void TF2::FormShow(bool rebuild) {
     }
     Columns = TrapSpeedColumns(Analysis, GridOptions());
     WriteTrapSpeedHeader(sgdResults->Cells(), Columns);
-    if (rebuild) ColumnSizes();
+    if (newTable) ColumnSizes();
     FillResultsGrid();
   } catch (const std::exception& error) {
     setWindowTitle(QStringLiteral("Error in F2 - Trap Speeds: ") + QString::fromUtf8(error.what()));
@@ -204,7 +168,7 @@ void TF2::FitWindowToGrid() {
 }
 
 void TF2::ColumnSizes() {
-  const QFontMetrics metrics(font_);
+  const QFontMetrics metrics(WindowFont());
   const QList<int> widths =
       TrapSpeedColumnWidths(sgdResults->Cells(), Columns, GridOptions(),
                             [&metrics](const QString& text) { return metrics.horizontalAdvance(text); });
@@ -225,11 +189,6 @@ void TF2::toggleMenuItem(QAction* sender) {
 
 void TF2::ppmMenuPopup() { mnuClasses->setVisible(false); }
 
-void TF2::sgdResultsMouseUp(int col, int row) {
-  ClickCol = col;
-  ClickRow = row;
-}
-
 void TF2::sgdResultsDblClick() {
   if (ClickRow == 0) {
     const QString field = TrapSpeedSortField(Columns, ClickCol);
@@ -241,13 +200,7 @@ void TF2::sgdResultsDblClick() {
     FillResultsGrid();
     return;
   }
-  const QString number = sgdResults->Cell(2, ClickRow).trimmed();
-  if (ClickRow < 0 || number.isEmpty()) return;
-  try {
-    ShowTimeCardForCars(number, parentWidget());
-  } catch (const std::exception&) {
-    // The time card shows its own failure; the analysis stays as it is.
-  }
+  if (ClickRow > 0) OpenTimeCardOf(sgdResults->Cell(2, ClickRow));
 }
 
 void TF2::DrawCell(int col, int row, const QRect& rect, QPainter& painter) const {
@@ -262,37 +215,16 @@ void TF2::DrawCell(int col, int row, const QRect& rect, QPainter& painter) const
   }
 }
 
-void TF2::PrintTo(QPagedPaintDevice& printer) { PrintReportGrid(printer, *sgdResults, windowTitle(), false); }
-
-void TF2::mnuPrintClick() {
-  PrintWithDialog(this, [this](QPagedPaintDevice& printer) { PrintTo(printer); });
-}
-
 void TF2::mnuSaveCSVClick() {
-  SaveCsvWithDialog(QStringLiteral("Save CSV"), QStringLiteral("CSV|*.csv|All Files|*.*"),
-                    [this](const QString& fileName) { SaveGridToCSV(*sgdResults, fileName); });
+  SaveGridCsv(QStringLiteral("Save CSV"), QStringLiteral("CSV|*.csv|All Files|*.*"));
 }
 
 void TF2::CopytoClipboard() { CopyReportGridToClipboard(*sgdResults); }
 
-void TF2::SetFont() {
-  const std::optional<QFont> chosen = ChooseFont(font_);
-  if (!chosen) return;
-  font_ = *chosen;
-  setFont(font_);
-  ColumnSizes();
-  FormShow(false);
-}
-
 void TF2::LoadOwnSettings(const IniFile& ini, const QString& section) {
-  ReadReportFont(ini, section, font_);
-  setFont(font_);
-  sgdResults->SetDefaultColWidth(QFontMetrics(font_).horizontalAdvance(QStringLiteral("0:00.0000")) + 10);
-  sgdResults->SetDefaultRowHeight(QFontMetrics(font_).height());
-}
-
-void TF2::SaveOwnSettings(IniFile& ini, const QString& section) const {
-  WriteReportFont(ini, section, font_);
+  TAnalysisForm::LoadOwnSettings(ini, section);
+  for (QAction* item : {mnuExcludeOtherClasses, mnuShowByDrivers}) item->setVisible(false);
+  mnuRatings->setVisible(false);
 }
 
 }  // namespace tarvik

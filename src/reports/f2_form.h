@@ -4,19 +4,13 @@
 // the top speed and the best lap, with the option menu that chooses them. The table, the grid fill and
 // the cell looks are window-free (trap_speed_*.h); this class wires them to the grid, the menu, the
 // mouse and the dialogs.
-#include <QAction>
-#include <QFont>
-#include <QMenu>
-#include <QPagedPaintDevice>
-
-#include "common/widgets/dockable_form.h"
-#include "common/widgets/string_grid.h"
+#include "reports/analysis_form.h"
 #include "reports/trap_speed_grid.h"
 #include "reports/trap_speed_table.h"
 
 namespace tarvik {
 
-class TF2 : public TDockableForm {
+class TF2 : public TAnalysisForm {
   Q_OBJECT
 
  public:
@@ -26,32 +20,23 @@ class TF2 : public TDockableForm {
   // Shown, a best split changed or a car was ticked: the rows are built again.
   void RefreshContents(DataChange change) override;
   void LoadOwnSettings(const IniFile& ini, const QString& section) override;
-  void SaveOwnSettings(IniFile& ini, const QString& section) const override;
 
   using TDockableForm::FormShow;
   // The build (rebuild: the fields for the track's traps now, and the sort applied again).
   void FormShow(bool rebuild);
   void FillResultsGrid();
   void ColumnSizes();
-  void toggleMenuItem(QAction* sender);
-  void ppmMenuPopup();
-  void sgdResultsMouseUp(int col, int row);
-  void sgdResultsDblClick();
+  void toggleMenuItem(QAction* sender) override;
+  void ppmMenuPopup() override;
+  void sgdResultsDblClick() override;
   // A new session: the table goes, the next build makes one for the new track's traps.
   void DeleteResultsTable() { Analysis.Delete(); }
-  void PrintTo(QPagedPaintDevice& printer);
-  void mnuPrintClick();
   void mnuSaveCSVClick();
   void CopytoClipboard();
-  void SetFont();
 
   TrapSpeedTable Analysis;
   QList<TrapSpeedColumn> Columns;
-  int ClickCol = -1;
-  int ClickRow = -1;
 
-  StringGrid* sgdResults = nullptr;
-  QMenu* ppmMenu = nullptr;
   QMenu* mnuRatingsMenu = nullptr;
   QAction *mnuPrint, *mnuSaveCSV, *mnuCopytoClipboard, *mnuCopyImageToClipboard, *mnuClose, *mnuRefresh;
   QAction *mnuShowPitTraps, *mnuShowAll, *mnuShowByDrivers, *mnuIncludeLap, *mnuIncludeElapsedTime,
@@ -64,13 +49,10 @@ class TF2 : public TDockableForm {
 
  private:
   void BuildMenu();
-  QAction* AddCommand(const char* name, const QString& caption, const QKeySequence& shortcut = {});
-  QAction* AddOption(const char* name, const QString& caption, bool checked = false);
   bool DriverCounts(const QString& driver);
-  void DrawCell(int col, int row, const QRect& rect, QPainter& painter) const;
+  void DrawCell(int col, int row, const QRect& rect, QPainter& painter) const override;
   void FitWindowToGrid();
 
-  QFont font_;
   int refill_count_ = 0;
 };
 

@@ -5,16 +5,13 @@
 #include <QHideEvent>
 #include <QPainter>
 #include <QScreen>
-#include <QVBoxLayout>
 
 #include "common/fixed_format.h"
 #include "common/install_location.h"
 #include "common/rounding.h"
 #include "common/time_format.h"
 #include "common/widgets/grid_clipboard.h"
-#include "common/widgets/grid_csv.h"
 #include "common/widgets/menu_command.h"
-#include "common/widgets/report_commands.h"
 #include "grids/cell_look_painter.h"
 #include "model/competitor_registry.h"
 #include "model/model_globals.h"
@@ -25,69 +22,37 @@
 #include "reports/lap_invalidation.h"
 #include "reports/lap_times_look.h"
 #include "reports/report_class_items.h"
-#include "reports/report_output.h"
 #include "reports/settings_tab_hooks.h"
-#include "reports/time_card_form.h"
 
 namespace tarvik {
 
-TF3::TF3(QWidget* owner) : TDockableForm(owner, "F3", "F3 - Lap Times") {
+TF3::TF3(QWidget* owner)
+    : TAnalysisForm(owner, QStringLiteral("F3"), QStringLiteral("F3 - Lap Times"),
+                    QStringLiteral("Laptimes in session")) {
   resize(431, 217);
-  sgdResults = new StringGrid(this);
-  sgdResults->setObjectName(QStringLiteral("sgdResults"));
-  sgdResults->setToolTip(QStringLiteral("Laptimes in session"));
-  sgdResults->setMouseTracking(true);
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(sgdResults);
-  sgdResults->SetOnDrawCell([this](int col, int row, const QRect& rect, GridDrawState, QPainter& painter) {
-    DrawCell(col, row, rect, painter);
-  });
-  sgdResults->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(sgdResults, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-    ppmMenuPopup();
-    PopupOn(*ppmMenu, *sgdResults->viewport(), at);
-  });
-  connect(sgdResults, &StringGrid::CellMouseDown, this,
-          [this](int col, int row, Qt::MouseButton, Qt::KeyboardModifiers) { sgdResultsMouseUp(col, row); });
-  connect(sgdResults, &QAbstractItemView::doubleClicked, this,
-          [this](const QModelIndex&) { OpenTimeCard(); });
   connect(sgdResults, &QAbstractItemView::entered, this,
           [this](const QModelIndex& index) { sgdResultsMouseMove(index.column(), index.row()); });
   BuildMenu();
-  font_ = QFont(QStringLiteral("Tahoma"));
-  font_.setPixelSize(11);
-  setFont(font_);
-  sgdResults->SetDefaultRowHeight(QFontMetrics(font_).height() + 2);
+  sgdResults->SetDefaultRowHeight(QFontMetrics(WindowFont()).height() + 2);
   mnuExcludeOtherClasses->setChecked(false);
   mnuExcludeOtherClasses->setVisible(false);
   mnuExcludeOtherClasses->setEnabled(false);
 }
 
-QAction* TF3::AddItem(const char* name, const QString& caption, bool checkable, bool checked,
-                      const QKeySequence& shortcut) {
-  QAction* item = AddMenuCommand(this, ppmMenu, name, caption, shortcut);
-  item->setCheckable(checkable);
-  item->setChecked(checked);
-  return item;
-}
-
 void TF3::BuildMenu() {
-  ppmMenu = new QMenu(this);
-  ppmMenu->setObjectName(QStringLiteral("ppmMenu"));
-  const auto option = [this](const char* name, const QString& caption, bool checked = false,
-                             const QKeySequence& shortcut = {}) {
-    QAction* item = AddItem(name, caption, true, checked, shortcut);
-    connect(item, &QAction::triggered, this, [this, item] { toggleMenuItem(item); });
-    return item;
-  };
   const auto command = [this](const char* name, const QString& caption, void (TF3::*handler)(),
                               const QKeySequence& shortcut = {}) {
-    QAction* item = AddItem(name, caption, false, false, shortcut);
+    QAction* item = AddCommand(name, caption, shortcut);
     connect(item, &QAction::triggered, this, handler);
     return item;
   };
-  mnuSectionAnalysis = option("mnuSectionAnalysis", "Section Analysis");
+  // Items that check themselves but have a handler of their own.
+  const auto check = [this](const char* name, const QString& caption) {
+    QAction* item = AddCommand(name, caption);
+    item->setCheckable(true);
+    return item;
+  };
+  mnuSectionAnalysis = AddOption("mnuSectionAnalysis", "Section Analysis");
   mnuSelectSectionMenu = ppmMenu->addMenu(QStringLiteral("Select Section"));
   mnuSelectSection = mnuSelectSectionMenu->menuAction();
   mnuSelectSection->setObjectName(QStringLiteral("mnuSelectSection"));
@@ -95,10 +60,8 @@ void TF3::BuildMenu() {
   mnuSelectSection->setEnabled(false);
   new QActionGroup(mnuSelectSectionMenu);
   ppmMenu->addSeparator();
-  mnuShowAll = option("mnuShowAll", "Show All", true);
-  mnuExcludeOtherClasses = AddItem("mnuExcludeOtherClasses", "Exclude Other Classes", true);
-  connect(mnuExcludeOtherClasses, &QAction::triggered, this,
-          [this] { toggleMenuItem(mnuExcludeOtherClasses); });
+  mnuShowAll = AddOption("mnuShowAll", "Show All", true);
+  mnuExcludeOtherClasses = AddOption("mnuExcludeOtherClasses", "Exclude Other Classes");
   mnuClassesMenu = ppmMenu->addMenu(QStringLiteral("Classes"));
   mnuClasses = mnuClassesMenu->menuAction();
   mnuClasses->setObjectName(QStringLiteral("mnuClasses"));
@@ -107,42 +70,47 @@ void TF3::BuildMenu() {
   mnuAllClasses = AddMenuCommand(this, mnuClassesMenu, "mnuAllClasses", "All Classes");
   connect(mnuAllClasses, &QAction::triggered, this, &TF3::mnuAllClassesClick);
   ppmMenu->addSeparator();
-  mnuSortByLapTimes = option("mnuSortByLapTimes", "Sort By LapTimes");
-  mnuVsLaps = option("mnuVsLaps", "Vs. Laps", true, QKeySequence(Qt::ALT | Qt::Key_L));
-  mnuTOD = option("mnuTOD", "Time Of Day");
-  mnuShowSpeed = option("mnuShowSpeed", "Show as Speed", false, QKeySequence(Qt::ALT | Qt::Key_S));
-  mnuShowAverages = option("mnuShowAverages", "Show Averages", true, QKeySequence(Qt::ALT | Qt::Key_A));
+  mnuSortByLapTimes = AddOption("mnuSortByLapTimes", "Sort By LapTimes");
+  mnuVsLaps = AddOption("mnuVsLaps", "Vs. Laps", true, QKeySequence(Qt::ALT | Qt::Key_L));
+  mnuTOD = AddOption("mnuTOD", "Time Of Day");
+  mnuShowSpeed = AddOption("mnuShowSpeed", "Show as Speed", false, QKeySequence(Qt::ALT | Qt::Key_S));
+  mnuShowAverages = AddOption("mnuShowAverages", "Show Averages", true, QKeySequence(Qt::ALT | Qt::Key_A));
   mnuLapsToAverage = command("mnuLapsToAverage", "# Laps To Average", &TF3::mnuLapsToAverageClick);
-  mnuTowFilter = option("mnuTowFilter", "Tow Filter", false, QKeySequence(Qt::ALT | Qt::Key_T));
+  mnuTowFilter = AddOption("mnuTowFilter", "Tow Filter", false, QKeySequence(Qt::ALT | Qt::Key_T));
   mnuHighlightTow =
-      option("mnuHighlightTow", "Highlight Tow Laps", false, QKeySequence(Qt::CTRL | Qt::Key_T));
+      AddOption("mnuHighlightTow", "Highlight Tow Laps", false, QKeySequence(Qt::CTRL | Qt::Key_T));
   mnuHighlightP2PLaps =
-      option("mnuHighlightP2PLaps", "Highlight P2P Laps", false, QKeySequence(Qt::ALT | Qt::Key_P));
+      AddOption("mnuHighlightP2PLaps", "Highlight P2P Laps", false, QKeySequence(Qt::ALT | Qt::Key_P));
   mnuSetHighlightColor = command("mnuSetHighlightColor", "Set Highlight Color", &TF3::SetHighlightColor);
-  mnuStintAverages = option("mnuStintAverages", "Stint Averages");
-  mnusnn = option("mnusnn", "1/100th (s.nn)");
-  mnuCarColorRows = option("mnuCarColorRows", "Car Color Rows");
-  mnuSetFont = command("mnuSetFont", "Set Font", &TF3::SetFont);
+  mnuStintAverages = AddOption("mnuStintAverages", "Stint Averages");
+  mnusnn = AddOption("mnusnn", "1/100th (s.nn)");
+  mnuCarColorRows = AddOption("mnuCarColorRows", "Car Color Rows");
+  mnuSetFont = AddCommand("mnuSetFont", "Set Font");
+  connect(mnuSetFont, &QAction::triggered, this, [this] {
+    if (ChooseWindowFont())
+      sgdResults->SetDefaultColWidth(
+          QFontMetrics(WindowFont()).horizontalAdvance(QStringLiteral("0:00.0000")) + 10);
+  });
   mnuInvalidateLap = command("mnuInvalidateLap", "Invalidate Lap", &TF3::mnuInvalidateLapClick);
-  mnuAutoSize = option("mnuAutoSize", "Auto Size");
-  mnuExcludeSlowLaps = AddItem("mnuExcludeSlowLaps", "Exclude Slow Laps", true);
+  mnuAutoSize = AddOption("mnuAutoSize", "Auto Size");
+  mnuExcludeSlowLaps = check("mnuExcludeSlowLaps", "Exclude Slow Laps");
   connect(mnuExcludeSlowLaps, &QAction::triggered, this, &TF3::mnuExcludeSlowLapsClick);
-  mnuExcludeShortStint = AddItem("mnuExcludeShortStint", "Exclude Short Stint", true);
+  mnuExcludeShortStint = check("mnuExcludeShortStint", "Exclude Short Stint");
   connect(mnuExcludeShortStint, &QAction::triggered, this, &TF3::mnuExcludeShortStintClick);
-  mnuManualUpdate = AddItem("mnuManualUpdate", "Manual Update", true);
+  mnuManualUpdate = check("mnuManualUpdate", "Manual Update");
   ppmMenu->addSeparator();
   mnuCopyToClipboard =
-      AddItem("mnuCopyToClipboard", "Copy To Clipboard", false, false, QKeySequence(Qt::CTRL | Qt::Key_C));
+      AddCommand("mnuCopyToClipboard", "Copy To Clipboard", QKeySequence(Qt::CTRL | Qt::Key_C));
   connect(mnuCopyToClipboard, &QAction::triggered, this, [this] { CopyToClipboard(true); });
-  mnuCopyRAWToClipboard = AddItem("mnuCopyRAWToClipboard", "Copy RAW To Clipboard", false, false,
-                                  QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C));
+  mnuCopyRAWToClipboard = AddCommand("mnuCopyRAWToClipboard", "Copy RAW To Clipboard",
+                                     QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C));
   connect(mnuCopyRAWToClipboard, &QAction::triggered, this, [this] { CopyToClipboard(false); });
-  mnuCopyGraphicToClipboard = AddItem("mnuCopyGraphicToClipboard", "Copy Graphic To Clipboard", false, false,
-                                      QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+  mnuCopyGraphicToClipboard = AddCommand("mnuCopyGraphicToClipboard", "Copy Graphic To Clipboard",
+                                         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
   connect(mnuCopyGraphicToClipboard, &QAction::triggered, this, [this] { ImageToClipboard(sgdResults); });
   mnuSaveCSV = command("mnuSaveCSV", "Save CSV", &TF3::mnuSaveCSVClick, QKeySequence(Qt::CTRL | Qt::Key_S));
   mnuPrint = command("mnuPrint", "Print", &TF3::mnuPrintClick, QKeySequence(Qt::CTRL | Qt::Key_P));
-  mnuClose = AddItem("mnuClose", "Close", false, false, Qt::Key_F3);
+  mnuClose = AddCommand("mnuClose", "Close", Qt::Key_F3);
   connect(mnuClose, &QAction::triggered, this, &QWidget::close);
   mnuRefresh = command("mnuRefresh", "Refresh", &TF3::FormShow, Qt::Key_F5);
 }
@@ -206,7 +174,7 @@ void TF3::CalculateLapTimes() {
       Calculation.Calculate(sgdResults->Cells(), Options());
     }
     sgdResults->SetFixedRows(Calculation.FirstDataRow);
-    sgdResults->SetDefaultRowHeight(QFontMetrics(font_).height() + 2);
+    sgdResults->SetDefaultRowHeight(QFontMetrics(WindowFont()).height() + 2);
     mnuLapsToAverage->setText(Calculation.LapsToAverageCaption.isEmpty() ? QStringLiteral("# Laps To Average")
                                                                          : Calculation.LapsToAverageCaption);
     sgdResults->SetTopRow(keptTop >= 0 ? keptTop : sgdResults->RowCount() - sgdResults->VisibleRowCount());
@@ -233,7 +201,7 @@ void TF3::CalculateLapTimes() {
 
 void TF3::AutoSize() {
   if (Docked()) return;
-  const QFontMetrics metrics(font_);
+  const QFontMetrics metrics(WindowFont());
   int width = 50;
   for (int col = 0; col < sgdResults->ColCount(); ++col) {
     int widest = 0;
@@ -292,23 +260,13 @@ void TF3::ppmMenuPopup() {
   mnuClasses->setVisible(false);
 }
 
-void TF3::sgdResultsMouseUp(int col, int row) {
-  ClickCol = col;
-  ClickRow = row;
-}
-
 void TF3::sgdResultsMouseMove(int col, int row) {
   const QString hint = LapTimesHint(sgdResults->Cells(), Calculation, col, row, mnuShowAverages->isChecked());
   sgdResults->setToolTip(hint.isEmpty() ? QStringLiteral("Laptimes in session") : hint);
 }
 
-void TF3::OpenTimeCard() {
-  if (ClickCol <= 0) return;
-  try {
-    ShowTimeCardForCars(sgdResults->Cell(ClickCol, Calculation.CarRow).trimmed(), parentWidget());
-  } catch (const std::exception&) {
-    // The time card shows its own failure; the analysis stays as it is.
-  }
+void TF3::sgdResultsDblClick() {
+  if (ClickCol > 0) OpenTimeCardOf(sgdResults->Cell(ClickCol, Calculation.CarRow));
 }
 
 void TF3::mnuInvalidateLapClick() {
@@ -387,15 +345,6 @@ void TF3::SetHighlightColor() {
   sgdResults->viewport()->update();
 }
 
-void TF3::SetFont() {
-  const std::optional<QFont> chosen = ChooseFont(font_);
-  if (!chosen) return;
-  font_ = *chosen;
-  setFont(font_);
-  sgdResults->SetDefaultRowHeight(QFontMetrics(font_).height());
-  sgdResults->SetDefaultColWidth(QFontMetrics(font_).horizontalAdvance(QStringLiteral("0:00.0000")) + 10);
-}
-
 void TF3::DrawCell(int col, int row, const QRect& rect, QPainter& painter) const {
   try {
     LapTimesPaintOptions options;
@@ -418,16 +367,8 @@ void TF3::DrawCell(int col, int row, const QRect& rect, QPainter& painter) const
 
 void TF3::CopyToClipboard(bool strip) { CopyGridToClipboard(*sgdResults, strip, QStringLiteral("\t")); }
 
-void TF3::PrintTo(QPagedPaintDevice& printer) { PrintReportGrid(printer, *sgdResults, windowTitle(), false); }
-
-void TF3::mnuPrintClick() {
-  PrintWithDialog(this, [this](QPagedPaintDevice& printer) { PrintTo(printer); });
-}
-
 void TF3::mnuSaveCSVClick() {
-  SaveCsvWithDialog(QStringLiteral("Save LapTimes as CSV file"),
-                    QStringLiteral("CSV file|*.csv|All Files|*.*"),
-                    [this](const QString& fileName) { SaveGridToCSV(*sgdResults, fileName); });
+  SaveGridCsv(QStringLiteral("Save LapTimes as CSV file"), QStringLiteral("CSV file|*.csv|All Files|*.*"));
 }
 
 void TF3::hideEvent(QHideEvent* event) {
@@ -439,15 +380,12 @@ void TF3::hideEvent(QHideEvent* event) {
 void TF3::LoadOwnSettings(const IniFile& ini, const QString& section) {
   TowLapColor =
       static_cast<TColor>(ini.ReadInteger(section, QStringLiteral("TowLapColor"), int32_t(TowLapColor)));
-  ReadReportFont(ini, section, font_);
-  setFont(font_);
-  sgdResults->SetDefaultColWidth(QFontMetrics(font_).horizontalAdvance(QStringLiteral("0:00.0000")) + 10);
-  sgdResults->SetDefaultRowHeight(QFontMetrics(font_).height());
+  TAnalysisForm::LoadOwnSettings(ini, section);
 }
 
 void TF3::SaveOwnSettings(IniFile& ini, const QString& section) const {
   ini.WriteInteger(section, QStringLiteral("TowLapColor"), int32_t(TowLapColor));
-  WriteReportFont(ini, section, font_);
+  TAnalysisForm::SaveOwnSettings(ini, section);
 }
 
 }  // namespace tarvik

@@ -4,19 +4,13 @@
 // invalidation command and the outputs. The calculation, the cell looks and the hints are window-free
 // (lap_times_*.h); this class wires them to the grid, the menu, the mouse and the dialogs. It
 // recalculates after every completed lap unless "Manual Update" is checked.
-#include <QAction>
-#include <QFont>
-#include <QMenu>
-#include <QPagedPaintDevice>
-
 #include "common/colours.h"
-#include "common/widgets/dockable_form.h"
-#include "common/widgets/string_grid.h"
+#include "reports/analysis_form.h"
 #include "reports/lap_times_calculation.h"
 
 namespace tarvik {
 
-class TF3 : public TDockableForm {
+class TF3 : public TAnalysisForm {
   Q_OBJECT
 
  public:
@@ -32,11 +26,11 @@ class TF3 : public TDockableForm {
   // Sets the caption and the chosen section, then calculates. A failure shows in the caption.
   void FormShow();
   void CalculateLapTimes();
-  void toggleMenuItem(QAction* sender);
-  void ppmMenuPopup();
-  void sgdResultsMouseUp(int col, int row);
+  void toggleMenuItem(QAction* sender) override;
+  void ppmMenuPopup() override;
   void sgdResultsMouseMove(int col, int row);
-  void OpenTimeCard();
+  // The time card of the clicked column's car.
+  void sgdResultsDblClick() override;
   void mnuInvalidateLapClick();
   void mnuLapsToAverageClick();
   void mnuExcludeSlowLapsClick();
@@ -44,10 +38,7 @@ class TF3 : public TDockableForm {
   void SelectOnlyMyClass();
   void mnuAllClassesClick();
   void SetHighlightColor();
-  void SetFont();
   void CopyToClipboard(bool strip);
-  void PrintTo(QPagedPaintDevice& printer);
-  void mnuPrintClick();
   void mnuSaveCSVClick();
 
   LapTimesCalculation Calculation;
@@ -55,11 +46,7 @@ class TF3 : public TDockableForm {
   QString SelectedSectionName;
   int32_t MinStintLaps = 0;
   TColor TowLapColor = 0x808080;
-  int ClickCol = -1;
-  int ClickRow = -1;
 
-  StringGrid* sgdResults = nullptr;
-  QMenu* ppmMenu = nullptr;
   QMenu* mnuSelectSectionMenu = nullptr;
   QMenu* mnuClassesMenu = nullptr;
   QAction *mnuSectionAnalysis, *mnuSelectSection, *mnuShowAll, *mnuExcludeOtherClasses, *mnuClasses,
@@ -77,14 +64,10 @@ class TF3 : public TDockableForm {
 
  private:
   void BuildMenu();
-  QAction* AddItem(const char* name, const QString& caption, bool checkable, bool checked = false,
-                   const QKeySequence& shortcut = {});
   QString SessionTail() const;
-  void DrawCell(int col, int row, const QRect& rect, QPainter& painter) const;
+  void DrawCell(int col, int row, const QRect& rect, QPainter& painter) const override;
   void AutoSize();
   QString SlowLapSeconds() const;
-
-  QFont font_;
 };
 
 }  // namespace tarvik

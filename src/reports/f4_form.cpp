@@ -1,64 +1,36 @@
 #include "reports/f4_form.h"
 
 #include <QPainter>
-#include <QVBoxLayout>
 
 #include "common/fixed_format.h"
 #include "common/time_format.h"
 #include "common/widgets/grid_clipboard.h"
-#include "common/widgets/grid_csv.h"
-#include "common/widgets/grid_printing.h"
-#include "common/widgets/menu_command.h"
-#include "common/widgets/report_commands.h"
 #include "grids/cell_look_painter.h"
 #include "model/competitor_registry.h"
 #include "model/model_globals.h"
 #include "platform/dialogs.h"
-#include "platform/ini_file.h"
 #include "reports/best_lap_look.h"
 #include "reports/lap_invalidation.h"
 #include "reports/report_class_items.h"
 #include "reports/report_output.h"
 #include "reports/report_sort.h"
 #include "reports/settings_tab_hooks.h"
-#include "reports/time_card_form.h"
 #include "shell/drivers_ini.h"
 
 namespace tarvik {
 
-TF4::TF4(QWidget* owner) : TDockableForm(owner, "F4", "F4 -  Split Analysis (Fastest Laps)") {
+TF4::TF4(QWidget* owner)
+    : TAnalysisForm(owner, QStringLiteral("F4"), QStringLiteral("F4 -  Split Analysis (Fastest Laps)"),
+                    QStringLiteral("Section times for fastest laptime in session")) {
   resize(641, 307);
-  sgdResults = new StringGrid(this);
-  sgdResults->setObjectName(QStringLiteral("sgdResults"));
-  sgdResults->setToolTip(QStringLiteral("Section times for fastest laptime in session"));
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(sgdResults);
   sgdResults->SetColCount(7);
   sgdResults->SetRowCount(5);
   sgdResults->SetFixedRows(1);
   sgdResults->SetFixedCols(5);
   sgdResults->SetGridLineWidth(0);
-  sgdResults->SetOnDrawCell([this](int col, int row, const QRect& rect, GridDrawState, QPainter& painter) {
-    DrawCell(col, row, rect, painter);
-  });
-  sgdResults->setMouseTracking(true);
-  sgdResults->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(sgdResults, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-    ppmMenuPopup();
-    PopupOn(*ppmMenu, *sgdResults->viewport(), at);
-  });
-  connect(sgdResults, &StringGrid::CellMouseDown, this,
-          [this](int col, int row, Qt::MouseButton, Qt::KeyboardModifiers) { sgdResultsMouseUp(col, row); });
-  connect(sgdResults, &QAbstractItemView::doubleClicked, this,
-          [this](const QModelIndex&) { sgdResultsDblClick(); });
   connect(sgdResults, &QAbstractItemView::entered, this,
           [this](const QModelIndex& index) { toggleFixedColumns(index.column(), index.row()); });
   BuildMenu();
-  font_ = QFont(QStringLiteral("Tahoma"));
-  font_.setPixelSize(11);
-  setFont(font_);
-  sgdResults->SetDefaultRowHeight(QFontMetrics(font_).height());
   mnuExcludeP2PLaps->setVisible(true);
   for (QAction* item : {mnuShowByDrivers, mnuExcludeOtherClasses}) {
     item->setChecked(false);
@@ -68,21 +40,7 @@ TF4::TF4(QWidget* owner) : TDockableForm(owner, "F4", "F4 -  Split Analysis (Fas
   mnuClasses->setVisible(false);
 }
 
-QAction* TF4::AddCommand(const char* name, const QString& caption, const QKeySequence& shortcut) {
-  return AddMenuCommand(this, ppmMenu, name, caption, shortcut);
-}
-
-QAction* TF4::AddOption(const char* name, const QString& caption, bool checked) {
-  QAction* item = AddCheckItem(name, caption);
-  item->setChecked(checked);
-  ppmMenu->addAction(item);
-  connect(item, &QAction::triggered, this, [this, item] { toggleMenuItem(item); });
-  return item;
-}
-
 void TF4::BuildMenu() {
-  ppmMenu = new QMenu(this);
-  ppmMenu->setObjectName(QStringLiteral("ppmMenu"));
   mnuHideColumn = AddCommand("mnuHideColumn", "Hide Column");
   connect(mnuHideColumn, &QAction::triggered, this, [this] {
     if (ClickCol >= 0 && ClickCol < sgdResults->ColCount()) sgdResults->SetColWidth(ClickCol, 0);
@@ -121,7 +79,9 @@ void TF4::BuildMenu() {
   allClasses->setObjectName(QStringLiteral("mnuAllClasses"));
   connect(allClasses, &QAction::triggered, this, [this, allClasses] { toggleMenuItem(allClasses); });
   mnuSetFont = AddCommand("mnuSetFont", "Set Font");
-  connect(mnuSetFont, &QAction::triggered, this, &TF4::SetFont);
+  connect(mnuSetFont, &QAction::triggered, this, [this] {
+    if (ChooseWindowFont()) SetColumnWidths();
+  });
   mnuInvalidateFastLap = AddCommand("mnuInvalidateFastLap", "Invalidate Fast Lap");
   connect(mnuInvalidateFastLap, &QAction::triggered, this, &TF4::mnuInvalidateFastLapClick);
   mnuResetInvalidatedLaps = AddCommand("mnuResetInvalidatedLaps", "Reset Invalidated Laps");
@@ -211,12 +171,12 @@ void TF4::Build(bool rebuild) {
 
 void TF4::SetupGridColumns() {
   WriteBestLapHeader(sgdResults->Cells(), GridOptions(), DeltaPercentage);
-  sgdResults->SetDefaultRowHeight(QFontMetrics(font_).height() + 2);
+  sgdResults->SetDefaultRowHeight(QFontMetrics(WindowFont()).height() + 2);
   SetColumnWidths();
 }
 
 void TF4::SetColumnWidths() {
-  const QFontMetrics metrics(font_);
+  const QFontMetrics metrics(WindowFont());
   const QList<int> widths =
       BestLapColumnWidths(sgdResults->Cells(), GridOptions(),
                           [&metrics](const QString& text) { return metrics.horizontalAdvance(text); });
@@ -268,11 +228,6 @@ void TF4::ppmMenuPopup() {
   mnuClasses->setVisible(false);
 }
 
-void TF4::sgdResultsMouseUp(int col, int row) {
-  ClickCol = col;
-  ClickRow = row;
-}
-
 void TF4::toggleFixedColumns(int col, int row) {
   if (row == 0 && col <= sgdResults->FixedCols() + 1) {
     sgdResults->SetFixedCols(1);
@@ -291,13 +246,7 @@ void TF4::sgdResultsDblClick() {
     FillResultsGrid();
     return;
   }
-  const QString number = sgdResults->Cell(2, ClickRow).trimmed();
-  if (ClickRow < 0 || number.isEmpty()) return;
-  try {
-    ShowTimeCardForCars(number, parentWidget());
-  } catch (const std::exception&) {
-    // The time card shows its own failure; the analysis stays as it is.
-  }
+  if (ClickRow > 0) OpenTimeCardOf(sgdResults->Cell(2, ClickRow));
 }
 
 QString TF4::ClickedCarNumber() {
@@ -334,42 +283,20 @@ void TF4::DrawCell(int col, int row, const QRect& rect, QPainter& painter) const
   }
 }
 
-void TF4::PrintTo(QPagedPaintDevice& printer) { PrintReportGrid(printer, *sgdResults, windowTitle(), false); }
-
-void TF4::mnuPrintClick() {
-  PrintWithDialog(this, [this](QPagedPaintDevice& printer) { PrintTo(printer); });
-}
-
 void TF4::mnuSaveCSVClick() {
-  SaveCsvWithDialog(QStringLiteral("Save CSV"), QStringLiteral("CSV|*.csv|All Files|*.*"),
-                    [this](const QString& fileName) { SaveGridToCSV(*sgdResults, fileName); });
+  SaveGridCsv(QStringLiteral("Save CSV"), QStringLiteral("CSV|*.csv|All Files|*.*"));
 }
 
 void TF4::CopytoClipboard() { CopyReportGridToClipboard(*sgdResults); }
 
-void TF4::SetFont() {
-  const std::optional<QFont> chosen = ChooseFont(font_);
-  if (!chosen) return;
-  font_ = *chosen;
-  setFont(font_);
-  sgdResults->SetDefaultRowHeight(QFontMetrics(font_).height());
-  SetColumnWidths();
-}
-
 void TF4::LoadOwnSettings(const IniFile& ini, const QString& section) {
-  ReadReportFont(ini, section, font_);
-  setFont(font_);
-  sgdResults->SetDefaultRowHeight(QFontMetrics(font_).height());
+  TAnalysisForm::LoadOwnSettings(ini, section);
   SetColumnWidths();
   for (QAction* item : {mnuShowByDrivers, mnuExcludeOtherClasses}) {
     item->setChecked(false);
     item->setVisible(false);
   }
   if (!mnuCustomSections->isChecked()) mnuStandardSections->setChecked(true);
-}
-
-void TF4::SaveOwnSettings(IniFile& ini, const QString& section) const {
-  WriteReportFont(ini, section, font_);
 }
 
 }  // namespace tarvik

@@ -4,19 +4,13 @@
 // session of the database, with the option menu, the commands that strike or restore best laps, and
 // the outputs. The table, the grid fill and the cell looks are window-free (best_lap_*.h); this class
 // wires them to the grid, the menu, the mouse and the dialogs.
-#include <QAction>
-#include <QFont>
-#include <QMenu>
-#include <QPagedPaintDevice>
-
-#include "common/widgets/dockable_form.h"
-#include "common/widgets/string_grid.h"
+#include "reports/analysis_form.h"
 #include "reports/best_lap_grid.h"
 #include "reports/best_lap_table.h"
 
 namespace tarvik {
 
-class TF4 : public TDockableForm {
+class TF4 : public TAnalysisForm {
   Q_OBJECT
 
  public:
@@ -26,7 +20,6 @@ class TF4 : public TDockableForm {
   // Shown, a best lap changed or a car was ticked: the rows are built again.
   void RefreshContents(DataChange change) override;
   void LoadOwnSettings(const IniFile& ini, const QString& section) override;
-  void SaveOwnSettings(IniFile& ini, const QString& section) const override;
 
   using TDockableForm::FormShow;
   // The build (rebuild: the table made anew for the track's sections now). A failure shows in the
@@ -35,27 +28,19 @@ class TF4 : public TDockableForm {
   void FillResultsGrid();
   void SetupGridColumns();
   void SetColumnWidths();
-  void toggleMenuItem(QAction* sender);
-  void ppmMenuPopup();
-  void sgdResultsMouseUp(int col, int row);
-  void sgdResultsDblClick();
+  void toggleMenuItem(QAction* sender) override;
+  void ppmMenuPopup() override;
+  void sgdResultsDblClick() override;
   void toggleFixedColumns(int col, int row);
   void mnuInvalidateFastLapClick();
   void ResetInvalidatedLaps();
   // A new session: the table goes, the next build makes a new one.
   void DeleteResultsTable() { Analysis.Delete(); }
-  void PrintTo(QPagedPaintDevice& printer);
-  void mnuPrintClick();
   void mnuSaveCSVClick();
   void CopytoClipboard();
-  void SetFont();
 
   BestLapTable Analysis;
-  int ClickCol = -1;
-  int ClickRow = -1;
 
-  StringGrid* sgdResults = nullptr;
-  QMenu* ppmMenu = nullptr;
   QAction *mnuHideColumn, *mnuShowAllColumns, *mnuHideDeltas, *mnuHideSectionTimes, *mnuHideSectionRank,
       *mnuShowSpeed, *mnuStandardSections, *mnuIntermediateSections, *mnuTrapSpeedSections,
       *mnuCustomSections, *mnuEngine;
@@ -71,14 +56,11 @@ class TF4 : public TDockableForm {
 
  private:
   void BuildMenu();
-  QAction* AddCommand(const char* name, const QString& caption, const QKeySequence& shortcut = {});
-  QAction* AddOption(const char* name, const QString& caption, bool checked = false);
   void Build(bool rebuild);
-  void DrawCell(int col, int row, const QRect& rect, QPainter& painter) const;
+  void DrawCell(int col, int row, const QRect& rect, QPainter& painter) const override;
   void FitWindowToGrid();
   QString ClickedCarNumber();
 
-  QFont font_;
   int refill_count_ = 0;
 };
 

@@ -208,6 +208,7 @@ TfrmQuickPrint::TfrmQuickPrint(QWidget* parent) : QWidget(parent, Qt::Tool | Qt:
   font.setPixelSize(11);
   setFont(font);
   auto* layout = new QGridLayout(this);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
   const auto box = [this, layout](const char* name, const char* caption, int row, int col) {
     auto* check = new QCheckBox(QString::fromLatin1(caption), this);
     check->setObjectName(QString::fromLatin1(name));

@@ -21,23 +21,13 @@ namespace {
 
 const QString kHeaderLine = QStringLiteral("Morvel Tarvik T&S Analysis Module - ");
 
-class AnalysisWindowsTest : public DecodedRace {
+class AnalysisWindowsTest : public DecodedRaceWindows {
  protected:
   void SetUp() override {
-    DecodedRace::SetUp();
-    InstallDialogs(&dialogs_);
-    DecodeRace();
-    ViewSessionInfo = LiveSessionInfo;
-    ReportDigits = 4;
+    DecodedRaceWindows::SetUp();
     LiveSessionInfo.EventName = QStringLiteral("Spring Cup");
     LiveSessionInfo.TrackName = QStringLiteral("Eastvale");
   }
-  void TearDown() override {
-    InstallDialogs(nullptr);
-    DecodedRace::TearDown();
-  }
-
-  ScriptedDialogs dialogs_;
 };
 
 // Keyed by car number: best time, best lap and the times of the split sections in it.

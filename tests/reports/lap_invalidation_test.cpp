@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "installed_dialogs.h"
 #include "model/lap_validation.h"
 #include "platform/dialogs.h"
 #include "reports_fixture.h"
@@ -33,14 +34,6 @@ class AnswerAfter final : public Dialogs {
 
 class LapInvalidationTest : public ReportsTest {
  protected:
-  void SetUp() override {
-    ReportsTest::SetUp();
-    InstallDialogs(&dialogs_);
-  }
-  void TearDown() override {
-    InstallDialogs(nullptr);
-    ReportsTest::TearDown();
-  }
   // A car whose lap i takes times[i - 1]; its best lap is the first of its fastest.
   static TCompetitorInfo& Car(const char* number, std::initializer_list<int64_t> times) {
     const int32_t slot = CarWithLaps(number, {});
@@ -53,6 +46,7 @@ class LapInvalidationTest : public ReportsTest {
   }
 
   AnswerAfter dialogs_;
+  test::InstalledDialogs installed_{dialogs_};
 };
 
 TEST_F(LapInvalidationTest, TheNextBestLapIsTheEarlierOfEqualTimes) {

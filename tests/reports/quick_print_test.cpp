@@ -47,14 +47,13 @@ class PdfDocuments final : public PrintDocuments {
   std::vector<std::unique_ptr<QPdfWriter>> writers_;
 };
 
-class QuickPrintTest : public DecodedRace {
+class QuickPrintTest : public DecodedRaceWindows {
  protected:
   void SetUp() override {
-    DecodedRace::SetUp();
-    InstallDialogs(&dialogs_);
-    DecodeRace();
-    ViewSessionInfo = LiveSessionInfo;
-    ReportDigits = 4;
+    DecodedRaceWindows::SetUp();
+    // The dialog keeps its choices in this test's own settings file.
+    app_file_name_ = AppFileName;
+    AppFileName = folder_.filePath("tarvik");
     dialog_.SetReport(QuickPrintReport::F4, &f4_, f4_.sgdResults);
     dialog_.SetReport(QuickPrintReport::F1, &f1_, f1_.sgdResults);
     dialog_.SetReport(QuickPrintReport::F2, &f2_, f2_.sgdResults);
@@ -62,8 +61,8 @@ class QuickPrintTest : public DecodedRace {
     dialog_.SetDocuments(&documents_);
   }
   void TearDown() override {
-    InstallDialogs(nullptr);
-    DecodedRace::TearDown();
+    AppFileName = app_file_name_;
+    DecodedRaceWindows::TearDown();
   }
   void Choose(std::initializer_list<QCheckBox*> boxes, bool grouped) {
     for (QCheckBox* box : {dialog_.cbxPrintF4, dialog_.cbxPrintF1, dialog_.cbxPrintF2, dialog_.cbxPrintF3,
@@ -74,14 +73,14 @@ class QuickPrintTest : public DecodedRace {
   }
   QString LastMessage() const { return dialogs_.Texts().value(dialogs_.Texts().size() - 1); }
 
-  QTemporaryDir dir_;
-  ScriptedDialogs dialogs_;
+  QTemporaryDir folder_;
+  QString app_file_name_;
   TF1 f1_;
   TF2 f2_;
   TF3 f3_;
   TF4 f4_;
   TfrmQuickPrint dialog_;
-  PdfDocuments documents_{dir_.path()};
+  PdfDocuments documents_{folder_.path()};
 };
 
 TEST_F(QuickPrintTest, UngroupedReportsAreDocumentsOfTheirOwn) {
@@ -182,8 +181,6 @@ TEST_F(QuickPrintTest, MapsGroupedOnOnePageOrEachOnItsOwn) {
 }
 
 TEST_F(QuickPrintTest, ChoicesComeBackFromTheSettingsFile) {
-  const QString appFileName = AppFileName;
-  AppFileName = dir_.filePath("tarvik");
   TfrmQuickPrint fresh;
   fresh.FormCreate();
   for (QCheckBox* box : fresh.findChildren<QCheckBox*>())
@@ -201,7 +198,6 @@ TEST_F(QuickPrintTest, ChoicesComeBackFromTheSettingsFile) {
   QApplication::processEvents();
   EXPECT_FALSE(test::SaveArtifact(again.grab().toImage(), "TfrmQuickPrint").isEmpty());
   again.hide();
-  AppFileName = appFileName;
 }
 
 }  // namespace
