@@ -115,11 +115,14 @@ class LapTimesPass {
       calc_.marks_.remove(LapTimesCalculation::Key(col, row));
     }
   }
+  // Rows are added in steps that double the grid (each step moves every cell); Run cuts the grid to
+  // the rows written at the end.
   void GrowTo(int row) {
-    if (cells_.RowCount() <= row) cells_.SetRowCount(row + 1);
+    if (cells_.RowCount() <= row) cells_.SetRowCount(std::max(row + 1, cells_.RowCount() * 2));
     lastRow_ = std::max(lastRow_, row);
   }
 
+  void SetLayout();
   void WriteHeaderRows();
   // A lap of the car with the time and flag the grid shows for it (the selected section's in section
   // analysis).
@@ -156,16 +159,15 @@ class LapTimesPass {
   int64_t greenTotal_ = 0, yellowTotal_ = 0;
 };
 
+void LapTimesPass::SetLayout() {
+  calc_.CarRow = !o_.ShowAverages ? 1 : towRows_ ? 7 : 5;
+  calc_.FirstDataRow = o_.ShowAverages ? calc_.CarRow + 3 : 2;
+}
+
 void LapTimesPass::WriteHeaderRows() {
   cells_.SetCell(0, 0, QStringLiteral("RANK"));
   for (int c = 1; c < cells_.ColCount(); ++c) cells_.SetCell(c, 0, QString::number(c));
-  if (!o_.ShowAverages) {
-    calc_.CarRow = 1;
-    calc_.FirstDataRow = 2;
-    return;
-  }
-  calc_.CarRow = towRows_ ? 7 : 5;
-  calc_.FirstDataRow = calc_.CarRow + 3;
+  if (!o_.ShowAverages) return;
   const char* labels[] = {"Car #", "AVERAGE", "CAR #", "FASTTIME", "NON-TOW", "TOW DELTA"};
   for (int row = 1; row <= (towRows_ ? 6 : 4); ++row)
     cells_.SetCell(0, row, QString::fromLatin1(labels[row - 1]));
@@ -436,25 +438,22 @@ bool LapTimesPass::Run() {
   calc_.laps_.clear();
   calc_.table_->EmptyTable();
   calc_.table_->ClearFilter();
-  cells_.SetColCount(2);
-  WriteHeaderRows();
+  SetLayout();
+  const TArrayOfScoreboard& order = *ViewRunningOrder;
+  cells_.SetRowCount(0);
+  cells_.SetColCount(std::max<int>(order.size(), 2));
   cells_.SetRowCount(calc_.FirstDataRow + 1);
-  for (int row = 0; row < cells_.RowCount(); ++row) {
-    if (row > 0) cells_.ClearRow(row);
-  }
   WriteHeaderRows();
   cells_.SetCell(0, calc_.CarRow, o_.VsLaps ? QStringLiteral("Lap/Car") : QStringLiteral("Time/Car"));
-  lastRow_ = calc_.CarRow;
+  lastRow_ = calc_.FirstDataRow;
   interval_ = SessionBestLap.LapTime;
   if (interval_ <= 0) {
-    const TArrayOfScoreboard& order = *ViewRunningOrder;
     const int32_t slot = order.size() > 1 ? order[1].Slot : -1;
     if (slot >= 0 && slot < ViewCompetitors->size())
       interval_ = ViewCompetitors->at(slot).FastLapData.LapTime;
   }
   if (interval_ <= 0) interval_ = 60000LL * ViewFactor();
   int col = 0;
-  const TArrayOfScoreboard& order = *ViewRunningOrder;
   for (qsizetype i = 1; i < order.size(); ++i) {
     const int32_t slot = order[i].Slot;
     if (slot < 0 || slot >= ViewCompetitors->size()) continue;
@@ -463,6 +462,7 @@ bool LapTimesPass::Run() {
     WriteCar(car, ++col);
   }
   cells_.SetColCount(col + 1);
+  cells_.SetRowCount(lastRow_ + 1);
   if (col == 0 && order.size() > 1 && !o_.ShowAll) return false;
   WriteHeaderRows();
   if (o_.ShowAverages) {

@@ -127,7 +127,7 @@ TEST_F(PopUpWindowsTest, APopUpKeepsItsRectangleAndDockingThroughRestarts) {
   form_->togglePopUps(form_->Item("mnuLapChart"));
   ASSERT_TRUE(Forms.frmLapChart->isVisible());
   Place(*Forms.frmLapChart, rect);
-  EXPECT_TRUE(WindowsMenu().contains("frmLapChart"));
+  EXPECT_TRUE(WindowsMenu().contains("LapChart"));
 
   // Locked (as at every start), a drop on the main window docks nothing.
   EXPECT_EQ(form_->Item("mnuDisableDocking")->text(), "Docking Locked");
@@ -135,7 +135,7 @@ TEST_F(PopUpWindowsTest, APopUpKeepsItsRectangleAndDockingThroughRestarts) {
   UnlockDocking();
   EXPECT_EQ(form_->Item("mnuDisableDocking")->text(), "Docking Unlocked");
   EXPECT_TRUE(DropOn(*Forms.frmLapChart, DockTarget{form_->pgMain, {}}));
-  EXPECT_FALSE(WindowsMenu().contains("frmLapChart")) << "the Windows menu lists floating windows only";
+  EXPECT_FALSE(WindowsMenu().contains("LapChart")) << "the Windows menu lists floating windows only";
   Restart();
   EXPECT_EQ(Forms.frmLapChart->DockSite(), form_->pgMain);
   EXPECT_TRUE(Forms.frmLapChart->Visible());
@@ -159,7 +159,7 @@ TEST_F(PopUpWindowsTest, APopUpKeepsItsRectangleAndDockingThroughRestarts) {
   EXPECT_FALSE(Forms.frmLapChart->Docked());
   EXPECT_TRUE(Forms.frmLapChart->isVisible());
   EXPECT_EQ(Bounds(*Forms.frmLapChart), rect);
-  EXPECT_TRUE(WindowsMenu().contains("frmLapChart"));
+  EXPECT_TRUE(WindowsMenu().contains("LapChart"));
 
   // Closed: it stays closed, and keeps its rectangle for the next opening.
   Forms.frmLapChart->close();
