@@ -20,7 +20,11 @@ TAnalysisForm::TAnalysisForm(QWidget* owner, const QString& name, const QString&
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(sgdResults);
   sgdResults->SetOnDrawCell([this](int col, int row, const QRect& rect, GridDrawState, QPainter& painter) {
-    DrawCell(col, row, rect, painter);
+    try {
+      DrawCell(col, row, rect, painter);
+    } catch (const std::exception&) {
+      // A cell that cannot be drawn keeps what was drawn so far.
+    }
   });
   ppmMenu = new QMenu(this);
   ppmMenu->setObjectName(QStringLiteral("ppmMenu"));
@@ -72,6 +76,12 @@ void TAnalysisForm::PrintTo(QPagedPaintDevice& printer) {
 void TAnalysisForm::mnuPrintClick() {
   PrintWithDialog(this, [this](QPagedPaintDevice& printer) { PrintTo(printer); });
 }
+
+void TAnalysisForm::mnuSaveCSVClick() {
+  SaveGridCsv(QStringLiteral("Save CSV"), QStringLiteral("CSV|*.csv|All Files|*.*"));
+}
+
+void TAnalysisForm::CopytoClipboard() { CopyReportGridToClipboard(*sgdResults); }
 
 void TAnalysisForm::SaveGridCsv(const QString& title, const QString& fileTypes) {
   SaveCsvWithDialog(title, fileTypes,

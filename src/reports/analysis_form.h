@@ -29,6 +29,10 @@ class TAnalysisForm : public TDockableForm {
   // "Print": the grid under the caption, the title naming the document.
   virtual void PrintTo(QPagedPaintDevice& printer);
   void mnuPrintClick();
+  // "Save CSV": the grid's shown columns.
+  virtual void mnuSaveCSVClick();
+  // "Copy to Clipboard": the grid as text, sections under their alternate names when those are on.
+  void CopytoClipboard();
 
   StringGrid* sgdResults = nullptr;
   QMenu* ppmMenu = nullptr;
@@ -42,6 +46,7 @@ class TAnalysisForm : public TDockableForm {
   // An option item: checkable, saved with the window's settings, handled by toggleMenuItem.
   QAction* AddOption(const char* name, const QString& caption, bool checked = false,
                      const QKeySequence& shortcut = {});
+  // Paints a cell; a failure leaves the cell as far as it was painted.
   virtual void DrawCell(int col, int row, const QRect& rect, QPainter& painter) const = 0;
   // Opens or brings up the time card of the car; a failure there leaves the analysis as it is.
   void OpenTimeCardOf(const QString& number);

@@ -7,6 +7,8 @@
 #include "model/model_globals.h"
 #include "model/session_database.h"
 #include "platform/database.h"
+#include "reports/report_cars.h"
+#include "reports/report_sort.h"
 
 namespace tarvik {
 namespace {
@@ -68,10 +70,6 @@ int64_t SectionGap(int i, int64_t time, int64_t reference, bool showAsSpeed) {
 
 bool IsHiddenLive(const QString& number) {
   return number.startsWith(QLatin1String("Pos")) || number.startsWith(QLatin1String("UN"));
-}
-
-bool IsHidden(const QString& number) {
-  return number.startsWith(u'P') || number.startsWith(QLatin1String("UN"));
 }
 
 // The car number right-aligned to 3 characters; a longer number is kept whole.
@@ -208,14 +206,7 @@ bool BestLapTable::Build(const BestLapOptions& options, bool rebuildFields) {
   if (!table_ || rebuildFields) CreateTable();
   MemTable& t = *table_;
   BenchmarkLap = ChooseBenchmarkLap();
-  QString index = t.IndexName();
-  if (index.isEmpty()) {
-    index = kRank;
-    SortSpec = kRank;
-  }
-  t.SetIndexName(kRank);
-  t.EmptyTable();
-  t.ClearFilter();
+  const QString index = ResetForRebuild(t, SortSpec);
   if (options.UseDatabase) {
     if (!SessionDatabase.IsOpen()) throw DatabaseError(QStringLiteral("no session database is open"));
     FillDatabaseRows(options, SessionDatabase);
@@ -301,7 +292,7 @@ void BestLapTable::FillDatabaseRows(const BestLapOptions& options, Database& db)
       "SELECT \"Section\", SectionTime FROM SectionLog WHERE SessionCode = ?1 AND Number = ?2 AND Lap = ?3"));
   while (list.Step()) {
     const QString number = list.ColumnText(0);
-    if (IsHidden(number)) continue;
+    if (IsHiddenCarNumber(number)) continue;
     const TCompetitorInfo* car = ViewCar(FindCompetitor(number));
     if (!options.ShowAll && (car == nullptr || !car->Selected)) continue;
     lapQuery.Reset();

@@ -101,7 +101,7 @@ void TF1::BuildMenu() {
       AddCommand("mnuCopyToClipboard", "Copy to Clipboard", QKeySequence(Qt::CTRL | Qt::Key_C));
   mnuCopyGraphicToClipboard = AddCommand("mnuCopyGraphicToClipboard", "Copy Graphic To Clipboard",
                                          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
-  connect(mnuCopyToClipboard, &QAction::triggered, this, &TF1::CopyToClipboard);
+  connect(mnuCopyToClipboard, &QAction::triggered, this, &TF1::CopytoClipboard);
   connect(mnuCopyGraphicToClipboard, &QAction::triggered, this, [this] { ImageToClipboard(sgdResults); });
   mnuSetFont = AddCommand("mnuSetFont", "Set Font");
   connect(mnuSetFont, &QAction::triggered, this, [this] {
@@ -313,13 +313,9 @@ BestSplitsPaintOptions TF1::PaintOptions() const {
 }
 
 void TF1::DrawCell(int col, int row, const QRect& rect, QPainter& painter) const {
-  try {
-    PaintCellLook(painter, rect,
-                  LookOfBestSplitsAnalysisCell(sgdResults->Cells(), col, row, Analysis, PaintOptions()),
-                  sgdResults->font());
-  } catch (const std::exception&) {
-    // A cell that cannot be drawn keeps what was drawn so far.
-  }
+  PaintCellLook(painter, rect,
+                LookOfBestSplitsAnalysisCell(sgdResults->Cells(), col, row, Analysis, PaintOptions()),
+                sgdResults->font());
 }
 
 void TF1::PrintTo(QPagedPaintDevice& printer) {
@@ -334,12 +330,6 @@ void TF1::PrintTo(QPagedPaintDevice& printer) {
   PrintReport(printer, windowTitle(), [&](QPainter& painter, const QString& title, int y) {
     PrintStringGrid(painter, printer, grid, title, y);
   });
-}
-
-void TF1::CopyToClipboard() { CopyReportGridToClipboard(*sgdResults); }
-
-void TF1::mnuSaveCSVClick() {
-  SaveGridCsv(QStringLiteral("Save CSV"), QStringLiteral("CSV|*.csv|All Files|*.*"));
 }
 
 void TF1::LoadOwnSettings(const IniFile& ini, const QString& section) {

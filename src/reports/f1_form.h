@@ -39,12 +39,8 @@ class TF1 : public TAnalysisForm {
   void Recalculate();
   // A new session: the table goes, the next build makes a new one.
   void DeleteResultsTable() { Analysis.Delete(); }
-  // Print: the grid in the colours it shows, under the window's caption; the command asks for the
-  // printer first. Save CSV: the grid's cells.
+  // Print: the grid in the colours it shows, its title line above it.
   void PrintTo(QPagedPaintDevice& printer) override;
-  void mnuSaveCSVClick();
-  // The grid as tab-separated text, sections under their alternate names when those are on.
-  void CopyToClipboard();
 
   BestSplitsTable Analysis;
   int SectionColumns = 6;

@@ -204,22 +204,12 @@ void TF2::sgdResultsDblClick() {
 }
 
 void TF2::DrawCell(int col, int row, const QRect& rect, QPainter& painter) const {
-  try {
-    TrapSpeedPaintOptions options;
-    options.CarColorRows = mnuCarColorRows->isChecked();
-    options.FormColor = QColorToColor(palette().color(QPalette::Window));
-    PaintCellLook(painter, rect, LookOfTrapSpeedCell(sgdResults->Cells(), Columns, col, row, options),
-                  sgdResults->font());
-  } catch (const std::exception&) {
-    // A cell that cannot be drawn keeps what was drawn so far.
-  }
+  TrapSpeedPaintOptions options;
+  options.CarColorRows = mnuCarColorRows->isChecked();
+  options.FormColor = QColorToColor(palette().color(QPalette::Window));
+  PaintCellLook(painter, rect, LookOfTrapSpeedCell(sgdResults->Cells(), Columns, col, row, options),
+                sgdResults->font());
 }
-
-void TF2::mnuSaveCSVClick() {
-  SaveGridCsv(QStringLiteral("Save CSV"), QStringLiteral("CSV|*.csv|All Files|*.*"));
-}
-
-void TF2::CopytoClipboard() { CopyReportGridToClipboard(*sgdResults); }
 
 void TF2::LoadOwnSettings(const IniFile& ini, const QString& section) {
   TAnalysisForm::LoadOwnSettings(ini, section);

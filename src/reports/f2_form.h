@@ -31,8 +31,6 @@ class TF2 : public TAnalysisForm {
   void sgdResultsDblClick() override;
   // A new session: the table goes, the next build makes one for the new track's traps.
   void DeleteResultsTable() { Analysis.Delete(); }
-  void mnuSaveCSVClick();
-  void CopytoClipboard();
 
   TrapSpeedTable Analysis;
   QList<TrapSpeedColumn> Columns;

@@ -346,22 +346,18 @@ void TF3::SetHighlightColor() {
 }
 
 void TF3::DrawCell(int col, int row, const QRect& rect, QPainter& painter) const {
-  try {
-    LapTimesPaintOptions options;
-    options.ShowAverages = mnuShowAverages->isChecked();
-    options.HighlightTow = mnuHighlightTow->isChecked();
-    options.CarColorRows = mnuCarColorRows->isChecked();
-    options.TowLapColor = TowLapColor;
-    options.FormColor = QColorToColor(palette().color(QPalette::Window));
-    const LapTimesCellLook look = LookOfLapTimesCell(sgdResults->Cells(), Calculation, col, row, options);
-    PaintCellLook(painter, rect, look.Look, sgdResults->font());
-    if (look.Frame) {
-      painter.setPen(ColorToQColor(*look.Frame));
-      painter.setBrush(Qt::NoBrush);
-      painter.drawRect(rect.adjusted(-1, -1, 0, 0));
-    }
-  } catch (const std::exception&) {
-    // A cell that cannot be drawn keeps what was drawn so far.
+  LapTimesPaintOptions options;
+  options.ShowAverages = mnuShowAverages->isChecked();
+  options.HighlightTow = mnuHighlightTow->isChecked();
+  options.CarColorRows = mnuCarColorRows->isChecked();
+  options.TowLapColor = TowLapColor;
+  options.FormColor = QColorToColor(palette().color(QPalette::Window));
+  const LapTimesCellLook look = LookOfLapTimesCell(sgdResults->Cells(), Calculation, col, row, options);
+  PaintCellLook(painter, rect, look.Look, sgdResults->font());
+  if (look.Frame) {
+    painter.setPen(ColorToQColor(*look.Frame));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(rect.adjusted(-1, -1, 0, 0));
   }
 }
 

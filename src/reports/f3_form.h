@@ -39,7 +39,7 @@ class TF3 : public TAnalysisForm {
   void mnuAllClassesClick();
   void SetHighlightColor();
   void CopyToClipboard(bool strip);
-  void mnuSaveCSVClick();
+  void mnuSaveCSVClick() override;
 
   LapTimesCalculation Calculation;
   int32_t SelectedSection = 0;

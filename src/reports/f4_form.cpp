@@ -271,23 +271,12 @@ void TF4::ResetInvalidatedLaps() {
 
 void TF4::DrawCell(int col, int row, const QRect& rect, QPainter& painter) const {
   if (col == 0) return;
-  try {
-    BestLapPaintOptions options;
-    options.CarColorRows = mnuCarColorRows->isChecked();
-    options.HeatMap = mnuHeatMap->isChecked();
-    options.FormColor = QColorToColor(palette().color(QPalette::Window));
-    PaintCellLook(painter, rect, LookOfBestLapCell(sgdResults->Cells(), col, row, options),
-                  sgdResults->font());
-  } catch (const std::exception&) {
-    // A cell that cannot be drawn keeps what was drawn so far.
-  }
+  BestLapPaintOptions options;
+  options.CarColorRows = mnuCarColorRows->isChecked();
+  options.HeatMap = mnuHeatMap->isChecked();
+  options.FormColor = QColorToColor(palette().color(QPalette::Window));
+  PaintCellLook(painter, rect, LookOfBestLapCell(sgdResults->Cells(), col, row, options), sgdResults->font());
 }
-
-void TF4::mnuSaveCSVClick() {
-  SaveGridCsv(QStringLiteral("Save CSV"), QStringLiteral("CSV|*.csv|All Files|*.*"));
-}
-
-void TF4::CopytoClipboard() { CopyReportGridToClipboard(*sgdResults); }
 
 void TF4::LoadOwnSettings(const IniFile& ini, const QString& section) {
   TAnalysisForm::LoadOwnSettings(ini, section);

@@ -36,8 +36,6 @@ class TF4 : public TAnalysisForm {
   void ResetInvalidatedLaps();
   // A new session: the table goes, the next build makes a new one.
   void DeleteResultsTable() { Analysis.Delete(); }
-  void mnuSaveCSVClick();
-  void CopytoClipboard();
 
   BestLapTable Analysis;
 

@@ -11,6 +11,7 @@
 #include "common/time_format.h"
 #include "model/model_globals.h"
 #include "platform/number_conversion.h"
+#include "reports/report_cars.h"
 
 namespace tarvik {
 namespace {
@@ -37,10 +38,6 @@ int32_t LiveFactor() { return std::max(LiveSessionInfo.TimeFactor, 1); }
 int32_t ViewFactor() { return std::max(ViewSessionInfo.TimeFactor, 1); }
 
 bool ValidTime(int64_t time) { return time > 0 && time < kNoTime * LiveFactor(); }
-
-bool IsHidden(const QString& number) {
-  return number.startsWith(u'P') || number.startsWith(QLatin1String("UN"));
-}
 
 QChar FirstLetter(const QString& text, QChar fallback) { return text.isEmpty() ? fallback : text.front(); }
 
@@ -458,7 +455,7 @@ bool LapTimesPass::Run() {
     const int32_t slot = order[i].Slot;
     if (slot < 0 || slot >= ViewCompetitors->size()) continue;
     const TCompetitorInfo& car = ViewCompetitors->at(slot);
-    if (IsHidden(car.Number) || car.Laps == 0 || (!o_.ShowAll && !car.Selected)) continue;
+    if (!ListedInAnalyses(car, o_.ShowAll)) continue;
     WriteCar(car, ++col);
   }
   cells_.SetColCount(col + 1);

@@ -4,6 +4,7 @@
 
 #include "model/model_globals.h"
 #include "model/track_registry.h"
+#include "reports/report_cars.h"
 #include "reports/report_sort.h"
 
 namespace tarvik {
@@ -18,16 +19,6 @@ constexpr int kFieldsPerTrap = 6;
 enum TrapPart { kTime, kDelta, kSr, kLap, kElapsed, kTod };
 
 int TrapFieldOf(int j, TrapPart part) { return kClass + 1 + j * kFieldsPerTrap + part; }
-
-bool IsHidden(const QString& number) {
-  return number.startsWith(u'P') || number.startsWith(QLatin1String("UN"));
-}
-
-QString CarDriver(const TCompetitorInfo& car) {
-  if (car.LastName.isEmpty() || (car.FirstName + car.LastName).contains(u'/'))
-    return car.FirstName + u' ' + car.LastName;
-  return car.LastName;
-}
 
 int32_t ViewTimeFactor() { return std::max(ViewSessionInfo.TimeFactor, 1); }
 
@@ -141,14 +132,7 @@ bool TrapSpeedTable::Build(const TrapSpeedOptions& options, bool rebuildFields) 
   const bool refresh = rebuildFields || !table_;
   if (refresh) CreateTable();
   MemTable& t = *table_;
-  QString index = t.IndexName();
-  if (index.isEmpty()) {
-    SortSpec = kRank;
-    index = kRank;
-  }
-  t.SetIndexName(kRank);
-  t.EmptyTable();
-  t.ClearFilter();
+  const QString index = ResetForRebuild(t, SortSpec);
   if (options.ShowByDrivers) {
     FillDriverRows(options);
   } else {
@@ -176,14 +160,13 @@ void TrapSpeedTable::ApplySort(bool sortByTopSpeed) {
 void TrapSpeedTable::FillCarRows(const TrapSpeedOptions& options) {
   MemTable& t = *table_;
   for (const TCompetitorInfo& car : std::as_const(*ViewCompetitors)) {
-    if (IsHidden(car.Number) || car.Laps == 0 || (!options.ShowAll && !car.Selected) || car.Rank <= 0)
-      continue;
+    if (!ListedInAnalyses(car, options.ShowAll) || car.Rank <= 0) continue;
     const int row = t.AppendRow();
     t.SetValue(row, kIdx, row + 1);
     t.SetValue(row, kRankField, car.Rank);
     t.SetValue(row, kNr, car.Number.left(4));
     t.SetValue(row, kEngine, car.Engine);
-    t.SetValue(row, kDriver, CarDriver(car));
+    t.SetValue(row, kDriver, AnalysisDriverName(car));
     t.SetValue(row, kClass, car.Class);
     double top = 0;
     for (int j = 0; j < traps_.size(); ++j) {
@@ -210,7 +193,7 @@ void TrapSpeedTable::FillCarRows(const TrapSpeedOptions& options) {
 void TrapSpeedTable::FillDriverRows(const TrapSpeedOptions& options) {
   MemTable& t = *table_;
   for (const TCompetitorInfo& car : std::as_const(*ViewCompetitors)) {
-    if (IsHidden(car.Number) || car.Laps == 0 || (!options.ShowAll && !car.Selected)) continue;
+    if (!ListedInAnalyses(car, options.ShowAll)) continue;
     const QString number = car.Number.left(4);
     for (const TLapTimes& lap : car.LapTimes) {
       const QString& driver = lap.Driver;
