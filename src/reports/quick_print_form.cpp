@@ -140,7 +140,9 @@ void TfrmQuickPrint::Run::PrintTrackMapBeside(int reportY) {
     reportY = OffsetY();
   }
   reportY += lineHeight;
-  dialog_.Maps.PrintMap(*map, painter_, *device_, QRect(x, reportY, PageWidth() - x, y_ - reportY));
+  // A table shorter than a line leaves no room beside it.
+  if (y_ > reportY)
+    dialog_.Maps.PrintMap(*map, painter_, *device_, QRect(x, reportY, PageWidth() - x, y_ - reportY));
 }
 
 void TfrmQuickPrint::Run::PrintMap(QuickPrintMap kind, bool midPage) {

@@ -301,6 +301,10 @@ void TfrmMain::ConnectQuickPrint() {
     }
     return frmCarTracker;
   };
+  dialog->Maps.PrintMap = [](QWidget& window, QPainter& painter, QPagedPaintDevice&, const QRect& area) {
+    auto* map = qobject_cast<TfrmCarTracker*>(&window);
+    return map ? map->PrintMap(painter, area.x(), area.y(), area.width(), area.height()) : area.y();
+  };
 }
 
 void TfrmMain::ReloadWindowSettings(const IniFile& ini) {

@@ -4,6 +4,8 @@
 // are back as they were.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QPdfWriter>
 #include <QTemporaryDir>
 
 #include "artifacts.h"
@@ -23,9 +25,26 @@
 #include "shell/main_form.h"
 #include "shell/program_forms.h"
 #include "test_startup_environment.h"
+#include "trackmap/car_tracker_form.h"
 
 namespace tarvik {
 namespace {
+
+// Every document on one PDF writer, counted.
+class MapsPage final : public PrintDocuments {
+ public:
+  explicit MapsPage(QPdfWriter& writer) : writer_(writer) {}
+  void SetCopies(int) override {}
+  QPagedPaintDevice& NewDocument(const QString&) override {
+    ++Count;
+    return writer_;
+  }
+  void Abort() override {}
+  int Count = 0;
+
+ private:
+  QPdfWriter& writer_;
+};
 
 class MainWindowReportsTest : public testing::Test {
  protected:
@@ -121,6 +140,18 @@ TEST_F(MainWindowReportsTest, PopUpsOpenTheAnalysesWhichFollowTheDrains) {
 
   form_->Item("mnuQuickPrint")->trigger();
   EXPECT_TRUE(Forms.frmQuickPrint->isVisible());
+  // Both analysis maps on one page, drawn by the map windows made for the print.
+  QPdfWriter page(dir_.filePath("maps.pdf"));
+  MapsPage documents(page);
+  Forms.frmQuickPrint->SetDocuments(&documents);
+  for (QCheckBox* box : Forms.frmQuickPrint->findChildren<QCheckBox*>())
+    box->setChecked(box == Forms.frmQuickPrint->cbxPrintSF4 || box == Forms.frmQuickPrint->cbxPrintSF1 ||
+                    box == Forms.frmQuickPrint->cbxPrintMaps);
+  Forms.frmQuickPrint->PrintReports();
+  EXPECT_EQ(dialogs_.Texts().last(), "2 Reports Printed.");
+  EXPECT_EQ(documents.Count, 1);
+  ASSERT_TRUE(form_->BestLapMap && form_->BestSplitsMap);
+  EXPECT_FALSE(form_->BestSplitsMap->isVisible()) << "made for the print, hidden again";
   for (QWidget* window : std::initializer_list<QWidget*>{Forms.F2, Forms.F3, Forms.F4})
     EXPECT_FALSE(test::SaveArtifact(window->grab().toImage(), "T" + window->objectName()).isEmpty());
 
