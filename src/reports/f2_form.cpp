@@ -159,7 +159,8 @@ void TF2::FillResultsGrid() {
 }
 
 void TF2::FitWindowToGrid() {
-  if (Docked()) return;
+  // A table without cars (a restart before the feed) leaves the window at the size it was given.
+  if (Docked() || Analysis.Table()->RecordCount() == 0) return;
   int width = sgdResults->DefaultColWidth() + 2;
   for (int col = 0; col < sgdResults->ColCount(); ++col) width += sgdResults->ColWidth(col);
   int height = sgdResults->DefaultRowHeight() + 40;

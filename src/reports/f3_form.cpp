@@ -10,6 +10,7 @@
 #include "common/install_location.h"
 #include "common/rounding.h"
 #include "common/time_format.h"
+#include "common/widgets/docking.h"
 #include "common/widgets/grid_clipboard.h"
 #include "common/widgets/menu_command.h"
 #include "grids/cell_look_painter.h"
@@ -369,8 +370,9 @@ void TF3::mnuSaveCSVClick() {
 
 void TF3::hideEvent(QHideEvent* event) {
   TDockableForm::hideEvent(event);
-  // Hiding the window keeps its settings in the settings file (a program without one writes none).
-  if (!event->spontaneous() && !AppFileName.isEmpty()) SaveSettings(nullptr, {});
+  // Hiding the window keeps its settings in the settings file (a program without one writes none); the
+  // hide of the program's end does not, or it would undo the "Visible" the close has saved.
+  if (!event->spontaneous() && !AppFileName.isEmpty() && !ProgramEnding()) SaveSettings(nullptr, {});
 }
 
 void TF3::LoadOwnSettings(const IniFile& ini, const QString& section) {
