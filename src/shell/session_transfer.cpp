@@ -89,7 +89,7 @@ void SessionTransferReceiver::Fail(const QString& error) {
 bool DecodeTransferredSnapshot(QByteArrayView compressed, SessionSnapshot& snapshot, QString* error) {
   QByteArray stream;
   try {
-    stream = DecompressBytes(compressed, kMaxSnapshotSize);
+    stream = DecompressBytes(compressed, SnapshotInflationLimit(compressed.size()));
   } catch (const DecompressionError& e) {
     if (error) *error = QStringLiteral("the snapshot does not inflate (%1)").arg(QString::fromUtf8(e.what()));
     return false;

@@ -63,7 +63,8 @@ class SessionTransferReceiver {
   QByteArray data_;
 };
 
-// Inflates a received snapshot (at most kMaxSnapshotSize bytes) and decodes it; false with the reason.
+// Inflates a received snapshot (at most SnapshotInflationLimit of its size) and decodes it; false with
+// the reason.
 bool DecodeTransferredSnapshot(QByteArrayView compressed, SessionSnapshot& snapshot, QString* error);
 
 struct SessionTransferHooks {
