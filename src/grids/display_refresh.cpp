@@ -71,7 +71,7 @@ QString BuildMainCaption(const MainCaptionInputs& in) {
     const double seconds = in.TowThreshold / 1000.0 / std::max(in.TimeFactor, 1);
     caption += QStringLiteral(" Tow Filter Enabled (") + FormatFixed(seconds, 6, 2) + QStringLiteral("s )");
   }
-  return caption;
+  return caption + in.StorageNote;
 }
 
 QString ReplayMenuCaption(bool fileOpen, int64_t position, int64_t size, bool paused) {

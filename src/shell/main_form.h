@@ -108,8 +108,13 @@ class TfrmMain : public QMainWindow {
   // True when there is no input thread or feed socket, or the socket is closed (not connecting).
   bool FeedSocketClosed() const;
   void ConnectToTimingScoring(QObject* sender);
-  // The processing timer's tick: drains the input buffer through the decoder.
+  // The processing timer's tick: drains the input buffer through the decoder, then keeps the storage
+  // writing (KeepStorageWriting).
   void ProcessInputTimer();
+  // Tries again the session rows and raw log lines the disk refused, and announces what changed.
+  void KeepStorageWriting();
+  // A problem the operator must know of: in the announcements.
+  void AnnounceProblem(const QString& text);
   // Tells the input thread to end and closes the feed socket.
   void StopFeedInput();
   // Moves the start-up session database aside ("lastdatabase.abs") and opens it with empty tables.

@@ -20,8 +20,10 @@
 #include "scoreboard/f7_form.h"
 #include "shell/main_form.h"
 #include "shell/program_forms.h"
+#include "shell/raw_feed_log.h"
 #include "shell/replay_pacing.h"
 #include "shell/replay_remote_form.h"
+#include "shell/storage_reports.h"
 
 namespace tarvik {
 
@@ -196,6 +198,7 @@ MainCaptionInputs TfrmMain::CaptionInputs() const {
   // The decoder's marks: a heartbeat and a series heartbeat have been decoded.
   in.FlagHBT = FeedDecoder && FeedDecoder->HeartbeatSeen;
   in.FlagSorvik = FeedDecoder && FeedDecoder->SeriesHeartbeatSeen;
+  in.StorageNote = StorageCaptionNote({SessionDatabase.Health().Outage(), TheRawFeedLog.Health().Outage()});
   return in;
 }
 
