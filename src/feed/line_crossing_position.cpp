@@ -223,7 +223,7 @@ bool WriteCrossingRow(const LineCrossingStep& step) {
   row.QTimeToLine = car.TimeIntoLap + car.QTime;
   row.TimeStamp = Now();
   // A crossing whose log row fails is still kept in the model.
-  SessionDatabase.Defer([row = std::move(row)] { AppendLineCrossingLogRow(SessionDatabase, row); }, [] {});
+  SessionDatabase.Defer([row = std::move(row)] { UpsertLineCrossingLogRow(SessionDatabase, row); }, [] {});
   return true;
 }
 

@@ -109,6 +109,36 @@ TEST_F(FeedPathTest, AReconnectLosesNoLineAndRepeatsNone) {
   EXPECT_TRUE(between.contains("Connected ("));
 }
 
+// A timing server that restarts sends the race again from its start: every lap, crossing and section
+// time it sends a second time takes the row it had, so the file holds one row of each.
+TEST_F(FeedPathTest, TheSameRaceSentAgainOverAReconnectKeepsOneRowPerCarAndLap) {
+  const QList<QByteArray> sent = SimulatedLines(kShortRace);
+  ScriptedServer server;
+  int connections = 0;
+  server.OnClient = [&](QTcpSocket* client) {
+    client->write(Joined(sent));
+    client->flush();
+    if (++connections == 1) client->disconnectFromHost();
+  };
+  ASSERT_TRUE(server.Listen());
+  StartThread(server.Port());
+  ASSERT_TRUE(WaitForDrained(2 * sent.size()));
+  ASSERT_EQ(connections, 2);
+
+  const auto distinct = [](const char* columns, const char* table) {
+    return SessionDatabase
+        .QueryValue(QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT %1 FROM %2)")
+                        .arg(QLatin1String(columns), QLatin1String(table)))
+        .toLongLong();
+  };
+  EXPECT_EQ(Rows("SessionLog"), Count(sent, "$C"));
+  EXPECT_EQ(distinct("Number, Laps", "SessionLog"), Rows("SessionLog"));
+  EXPECT_GT(Rows("LineCrossingLog"), 0);
+  EXPECT_EQ(distinct("Number, TimeLine, ElapsedTime", "LineCrossingLog"), Rows("LineCrossingLog"));
+  EXPECT_GT(Rows("SectionLog"), 0);
+  EXPECT_EQ(distinct("Number, Section, Lap, SectionTime", "SectionLog"), Rows("SectionLog"));
+}
+
 // A busy main thread does not stop the input thread: lines are still logged and buffered, and the
 // relay receivers get them queued, in order, once the main thread is free again.
 TEST_F(FeedPathTest, ABusyMainThreadDoesNotStopReceiving) {
