@@ -129,6 +129,7 @@ TEST_F(MainFormTest, StartsOffscreenCreatesTheFormsInOrderShowsAndCloses) {
   EXPECT_TRUE(form.close());
   EXPECT_TRUE(closed);
   EXPECT_FALSE(form.tmrProcessInput->Enabled());
+  ASSERT_FALSE(dialogs_.Texts().isEmpty());
   EXPECT_EQ(dialogs_.Texts().last(), "Save Settings");
   const IniFile saved(dir_.filePath("data/tarvik.ini"));
   EXPECT_EQ(saved.ReadString("Team", "TeamCars", ""), "5,26");

@@ -460,6 +460,7 @@ TEST_F(PopUpWindowsTest, TheWindowsMenuListsFloatingWindowsAndBringsThemForward)
   Forms.frmGraphAnalysis->DockInto(*form_->pgMain);
   Forms.F2->show();
   QStringList captions = WindowsMenu();
+  ASSERT_FALSE(captions.isEmpty());
   EXPECT_EQ(captions.first(), "Reset");
   EXPECT_TRUE(captions.contains("TimeCard_1"));
   EXPECT_TRUE(captions.contains("F2"));
@@ -471,6 +472,7 @@ TEST_F(PopUpWindowsTest, TheWindowsMenuListsFloatingWindowsAndBringsThemForward)
   for (QAction* item : form_->mnuWindows->actions()) {
     if (item->text() == "TimeCard_1") form_->SelectWindow(item);
   }
+  ASSERT_FALSE(TimeCardWindows.isEmpty());
   EXPECT_FALSE(TimeCardWindows.first()->isMinimized());
 }
 
@@ -486,6 +488,7 @@ TEST_F(PopUpWindowsTest, ClosingOnADockedTabClosesTheTabOrTheWholeProgram) {
 
   dialogs_.QueueAnswer(CancelButton);
   EXPECT_FALSE(form_->close());
+  ASSERT_FALSE(dialogs_.Texts().isEmpty());
   EXPECT_EQ(dialogs_.Texts().last(), "Close Tab " + tab + " (Yes)? or Close Application (All)?");
   EXPECT_TRUE(Forms.frmRunningOrder->Docked());
 

@@ -222,6 +222,7 @@ TEST_F(RaceWindowsTest, ThePitStopAnalysisListsEveryStopOfTheCarsShown) {
   // A filter that cannot be read is refused; one that can is applied to the table's columns.
   dialogs_.QueueInput("Flag='Y' OR (Lap>");
   stops.mnuCustomFilter->trigger();
+  ASSERT_FALSE(dialogs_.Texts().isEmpty());
   EXPECT_TRUE(dialogs_.Texts().last().contains("cannot be used")) << dialogs_.Texts().join('|').toStdString();
   EXPECT_EQ(stops.CustomFilter, "");
   EXPECT_GE(stops.PitStopTable()->RecordCount(), expected);
@@ -302,6 +303,7 @@ TEST_F(RaceWindowsTest, ThePitStopAnalysisPrintsSavesAndCopiesItsTable) {
   stops.mnuCopyToClipboard->trigger();
   const QStringList copied = QApplication::clipboard()->text().split("\r\n");
   EXPECT_EQ(copied.size(), table.RecordCount() + 1);
+  ASSERT_FALSE(copied.isEmpty());
   EXPECT_TRUE(copied.first().contains("Lap")) << copied.first().toStdString();
 
   EXPECT_EQ(Saved(stops.mnuSaveCSV), DataSetCsvLines(table));
