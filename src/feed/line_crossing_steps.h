@@ -29,6 +29,9 @@ struct LineCrossingStep {
   QByteArray CrossingStatus;
   QString SessionCode;  // of the log row
   TCrossingInfo Crossing;
+  // The car's lap held this crossing already when the message came: the server sent it again, or the
+  // session was restored.
+  bool HeldAlready = false;
 
   TCompetitorInfo& Car() const;
 };
