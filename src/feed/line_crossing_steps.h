@@ -29,9 +29,8 @@ struct LineCrossingStep {
   QByteArray CrossingStatus;
   QString SessionCode;  // of the log row
   TCrossingInfo Crossing;
-  // The car's lap held this crossing already when the message came: the server sent it again, or the
-  // session was restored.
-  bool HeldAlready = false;
+  // The crossing may have a LineCrossingLog row already (see ProcessLineCrossing).
+  bool MayBeWritten = false;
 
   TCompetitorInfo& Car() const;
 };
