@@ -54,6 +54,16 @@ class BackgroundWritesTest : public testing::Test {
     db_.Commit();
   }
 
+  // Behind a held writer: a drain of lap 1, a transaction rolled back (lap 2) and a drain of lap 3.
+  void HoldDrainsWithARollbackAmongThem() {
+    HoldTheWriter();
+    Drain({1});
+    db_.Begin();
+    Insert(2);
+    db_.Rollback();
+    Drain({3});
+  }
+
   QList<int> Laps() {
     QList<int> laps;
     Statement rows = db_.Prepare(QStringLiteral("SELECT Lap FROM Laps ORDER BY rowid"));
@@ -135,12 +145,7 @@ TEST_F(BackgroundWritesTest, HeldDrainsAreCommittedOnceAReplayDrainsWorthOfWrite
 }
 
 TEST_F(BackgroundWritesTest, ARollbackInsideHeldDrainsUndoesOnlyItsOwnTransaction) {
-  HoldTheWriter();
-  Drain({1});
-  db_.Begin();
-  Insert(2);
-  db_.Rollback();
-  Drain({3});
+  HoldDrainsWithARollbackAmongThem();
   // A nested rollback discards its whole transaction; the drains held before it stay.
   db_.Begin();
   db_.Begin();
@@ -209,12 +214,7 @@ TEST_F(BackgroundWritesTest, DrainsTheDiskRefusesWaitAndAreWrittenInOrderOnceItT
 // written in the end is what the disk would have taken at once. A file closed while the disk still
 // refuses reports the rows it could not write.
 TEST_F(BackgroundWritesTest, HeldDrainsWaitWithTheirRollbacksAndAClosedFileCountsWhatItLost) {
-  HoldTheWriter();
-  Drain({1});
-  db_.Begin();
-  Insert(2);
-  db_.Rollback();
-  Drain({3});
+  HoldDrainsWithARollbackAmongThem();
   SetInjectedWriteFault(EROFS);
   Release();
   Drain({4});

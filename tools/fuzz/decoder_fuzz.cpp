@@ -9,23 +9,12 @@
 
 #include "feed/kastrow.h"
 #include "fuzz_folder.h"
+#include "fuzz_track.h"
 #include "model/competitor_registry.h"
 
 namespace {
 
 using namespace tarvik;
-
-const QByteArray kSetup =
-    "$T\xA6"
-    "1\xA6"
-    "0\xA6R2\xA6Speedway\xA6O\xA6"
-    "2.5\xA6"
-    "4\xA6S1\xA6"
-    "39600\xA6SF\xA6T1\xA6S2\xA6"
-    "39600\xA6"
-    "T1\xA6T2\xA6S3\xA6"
-    "79200\xA6T2\xA6SF\xA6L2\xA6"
-    "15000\xA6PI\xA6PO\r\n";
 
 // A decoder on a track, two cars and a running session.
 std::unique_ptr<TKastrow> StartSession(const FuzzFolder& folder) {
@@ -34,7 +23,7 @@ std::unique_ptr<TKastrow> StartSession(const FuzzFolder& folder) {
   auto decoder = std::make_unique<TKastrow>();
   decoder->LoadSettings(folder.SettingsFile());
   decoder->FeedVersion = "1.3";
-  QByteArray setup = kSetup;
+  QByteArray setup = kFuzzTrackDefinition;
   decoder->ProcessMessage(setup);
   for (const char* number : {"7", "12"}) {
     const int32_t slot = FindOrAddCompetitor(QString::fromLatin1(number), -1, true);

@@ -9,6 +9,7 @@
 
 #include "feed/kastrow.h"
 #include "fuzz_folder.h"
+#include "fuzz_track.h"
 #include "model/track_files.h"
 #include "trackmap/map_point_file.h"
 #include "trackmap/track_definition_file.h"
@@ -16,18 +17,6 @@
 namespace {
 
 using namespace tarvik;
-
-const QByteArray kTrackDefinition =
-    "$T\xA6"
-    "1\xA6"
-    "0\xA6R2\xA6Speedway\xA6O\xA6"
-    "2.5\xA6"
-    "4\xA6S1\xA6"
-    "39600\xA6SF\xA6T1\xA6S2\xA6"
-    "39600\xA6"
-    "T1\xA6T2\xA6S3\xA6"
-    "79200\xA6T2\xA6SF\xA6L2\xA6"
-    "15000\xA6PI\xA6PO\r\n";
 
 void Decode(TKastrow& decoder, QByteArray line) {
   decoder.SetSwitch(TKastrow::swTrackDefinition, true);
@@ -40,7 +29,7 @@ void LoadDefinition(const FuzzFolder& folder, bool trackDefined) {
   TrackMapFileName = folder.File(QStringLiteral("Speedway.csv"));
   TKastrow decoder;
   decoder.LoadSettings(folder.SettingsFile());
-  if (trackDefined) Decode(decoder, kTrackDefinition);
+  if (trackDefined) Decode(decoder, kFuzzTrackDefinition);
   TMapView view;
   QList<TLabelLocations> labels;
   TrackDefinitionReading reading;
