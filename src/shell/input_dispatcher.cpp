@@ -64,7 +64,8 @@ class DrainTransaction {
   ~DrainTransaction() { End(); }
 
   void Begin() {
-    if (active_ || !SessionDatabase.IsOpen()) return;
+    // With "Disable DB" no writer writes: a transaction would be empty.
+    if (active_ || !SessionDatabase.IsOpen() || !UpdateDatabase) return;
     try {
       SessionDatabase.Begin();
       active_ = true;
