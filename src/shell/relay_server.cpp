@@ -111,6 +111,7 @@ void TRelayServer::Accept() {
       continue;
     }
     clients_.append({socket, peer});
+    clients_.last().taking.start();
     connect(socket, &QTcpSocket::readyRead, this, [this, socket] { ReadRequests(socket); });
     connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] { BytesWritten(socket); });
     connect(socket, &QTcpSocket::disconnected, this, [this, socket] { Dropped(socket); });
@@ -134,14 +135,27 @@ int32_t TRelayServer::FreeSlot() const {
 
 void TRelayServer::RelayLine(const QByteArray& line) {
   QList<Client> stalled;
-  for (const Client& client : clients_) {
+  for (Client& client : clients_) {
     if (client.stage != Stage::Fed || client.socket->state() != QAbstractSocket::ConnectedState) continue;
-    if (client.socket->bytesToWrite() > settings_.maxBacklogBytes)
-      stalled.append(client);
-    else
+    if (Reading(client))
       client.socket->write(line);
+    else
+      stalled.append(client);
   }
   for (const Client& client : stalled) DropStalled(client);
+}
+
+bool TRelayServer::Reading(Client& client) {
+  QTcpSocket& socket = *client.socket;
+  const qint64 waiting = socket.bytesToWrite();
+  if (waiting <= settings_.maxBacklogBytes) return true;
+  // The bytes still waiting may be the program's own backlog: the socket gets them now, as far as it
+  // takes them, and only what it refuses counts against the client.
+  socket.flush();
+  const qint64 left = socket.bytesToWrite();
+  if (left < waiting) client.taking.restart();
+  if (left <= settings_.maxBacklogBytes) return true;
+  return left <= 4 * settings_.maxBacklogBytes && client.taking.elapsed() < settings_.stallMs;
 }
 
 void TRelayServer::DropStalled(const Client& client) {

@@ -38,9 +38,12 @@ struct RelayServerSettings {
   // Peer addresses allowed to connect; empty: any peer.
   QStringList allowedPeers;
   int32_t maxClients = 8;
-  // A client that lets more than this wait unsent (it stopped reading) is dropped, so it cannot make
-  // the program hold the whole feed for it.
+  // A client whose socket takes none of the more than maxBacklogBytes waiting for it for stallMs (it
+  // stopped reading) is dropped, so it cannot make the program hold the whole feed for it; so is one
+  // that lets four times as much wait. What the program itself has not handed to the socket yet (it
+  // fell behind) is handed over before the client is judged.
   qint64 maxBacklogBytes = qint64(16) * 1024 * 1024;
+  int32_t stallMs = 10000;
 };
 
 struct RelayServerHooks {
@@ -86,6 +89,8 @@ class TRelayServer : public QObject {
     // -1 while fed; the slot number (1 or more) from its request on.
     int32_t tag = -1;
     QElapsedTimer started;
+    // Since its socket last took bytes.
+    QElapsedTimer taking;
   };
 
   void Accept();
@@ -96,6 +101,8 @@ class TRelayServer : public QObject {
   void SendSnapshot(Client& client);
   void BytesWritten(QTcpSocket* socket);
   void Dropped(QTcpSocket* socket);
+  // False when the client stopped reading (see RelayServerSettings).
+  bool Reading(Client& client);
   void DropStalled(const Client& client);
   Client* Find(QTcpSocket* socket);
   int32_t FreeSlot() const;
