@@ -191,9 +191,10 @@ void TRelayServer::StartTransfer(Client& client) {
   QElapsedTimer clock;
   clock.start();
   QByteArray raw = Hooks.TakeSnapshot();
+  QByteArray end = Hooks.SnapshotEnd();
   const QString peer = client.peer;
   if (raw.isEmpty()) {
-    SnapshotReady({});
+    SnapshotReady({}, {});
     return;
   }
   Hooks.Announce(QStringLiteral("Session Save: ") + peer + QStringLiteral(" Session Saved (") +
@@ -201,7 +202,7 @@ void TRelayServer::StartTransfer(Client& client) {
                  QStringLiteral(" (") + Seconds(clock) + u')');
   compressing_ = true;
   JoinCompression();
-  compression_ = std::thread([this, raw = std::move(raw)] {
+  compression_ = std::thread([this, raw = std::move(raw), end = std::move(end)] {
     QByteArray compressed;
     try {
       compressed = CompressBytes(raw);
@@ -209,14 +210,15 @@ void TRelayServer::StartTransfer(Client& client) {
       compressed.clear();
     }
     QMetaObject::invokeMethod(
-        this, [this, compressed] { SnapshotReady(compressed); }, Qt::QueuedConnection);
+        this, [this, compressed, end] { SnapshotReady(compressed, end); }, Qt::QueuedConnection);
   });
 }
 
-void TRelayServer::SnapshotReady(QByteArray compressed) {
+void TRelayServer::SnapshotReady(QByteArray compressed, QByteArray end) {
   JoinCompression();
   compressing_ = false;
   snapshot_ = compressed;
+  snapshot_end_ = end;
   snapshot_age_.start();
   QList<QTcpSocket*> waiting;
   for (const Client& client : clients_)
@@ -238,6 +240,8 @@ void TRelayServer::SnapshotReady(QByteArray compressed) {
 
 void TRelayServer::SendSnapshot(Client& client) {
   client.stage = Stage::Sending;
+  if (!snapshot_end_.isEmpty())
+    client.socket->write(QByteArray(kSnapshotEndsAfter) + snapshot_end_.toBase64() + "\r\n");
   client.socket->write(QByteArrayLiteral("SIZE:") + QByteArray::number(snapshot_.size()) + "\r\n");
   client.socket->write(snapshot_);
   Hooks.Announce(QStringLiteral("Session requested by: ") + client.peer + QStringLiteral(" Sending ") +
@@ -246,6 +250,7 @@ void TRelayServer::SendSnapshot(Client& client) {
 
 void TRelayServer::BytesWritten(QTcpSocket* socket) {
   Client* client = Find(socket);
+  if (client) client->taking.restart();
   // The snapshot is all handed to the network once nothing of it waits in the socket.
   if (!client || client->stage != Stage::Sending || socket->bytesToWrite() > 0) return;
   client->stage = Stage::Sent;

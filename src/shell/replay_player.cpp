@@ -156,10 +156,10 @@ QStringList ReplayPlayer::JumpTo(TKastrow& decoder, const QString& stopText) {
   SuppressMessages = true;
   QByteArray line;
   while (NextLine(line)) {
+    AppendInput(line);
     int32_t result = pmNoMessage;
     {
       std::lock_guard lock(InputLock);
-      InputBuffer += line;
       result = decoder.ProcessMessage(InputBuffer);
     }
     if (result != pmHandled) continue;

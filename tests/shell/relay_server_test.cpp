@@ -26,6 +26,7 @@ class RelayServerTest : public testing::Test {
       ++snapshots_;
       return QByteArray("session snapshot ") + QByteArray::number(snapshots_);
     };
+    server_.Hooks.SnapshotEnd = [this] { return "$H\xa6" + QByteArray::number(snapshots_) + "\r\n"; };
   }
   void Listen(RelayServerSettings settings = {}) {
     settings.port = "0";
@@ -99,6 +100,9 @@ TEST_F(RelayServerTest, ARequestIsAnsweredWithTheCompressedSnapshotThenTheConnec
   const QByteArray answer = UntilClosed(*client);
   ASSERT_EQ(receiver.Feed(answer), SessionTransferReceiver::State::Complete) << answer.toStdString();
   EXPECT_EQ(DecompressBytes(receiver.Data()), "session snapshot 1");
+  EXPECT_EQ(receiver.SnapshotEnd(),
+            "$H\xa6"
+            "1\r\n");
   EXPECT_TRUE(answer.endsWith("TRANSFER COMPLETE.\r\n"));
   EXPECT_FALSE(answer.contains("after the request"));
   EXPECT_TRUE(WaitFor([&] { return server_.ClientCount() == 0; }));
