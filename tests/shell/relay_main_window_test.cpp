@@ -13,7 +13,10 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
+#include <atomic>
+#include <thread>
 
 #include "artifacts.h"
 #include "common/install_location.h"
@@ -392,6 +395,33 @@ TEST_F(RelayMainWindowTest, APullWithinTheSnapshotsReuseTimeLosesNoLap) {
   ASSERT_TRUE(ReadSessionSnapshot(LiveSnapshot(), decodedHere));
   GetSession(relayPort);
   ExpectSameTiming(decodedHere, Received());
+}
+
+// The first copy under a flood of the feed (the simulator as fast as it can, round and round) falls
+// behind it now and then; a follower of its relay that reads all the while is never dropped for it.
+TEST_F(RelayMainWindowTest, AFollowerThatReadsStaysThroughAFloodOfTheFeed) {
+  const quint16 feedPort = FreePort(), relayPort = FreePort();
+  StartFirstCopy(feedPort, relayPort);
+  std::atomic<qint64> received = 0;
+  std::atomic<bool> connected = false, dropped = false;
+  const std::jthread follower([&](const std::stop_token& stop) {
+    QTcpSocket socket;
+    while (!connected && !stop.stop_requested()) {
+      socket.connectToHost("127.0.0.1", relayPort);
+      connected = socket.waitForConnected(1000);
+      if (!connected) QThread::msleep(100);
+    }
+    while (!stop.stop_requested() && socket.state() == QAbstractSocket::ConnectedState)
+      if (socket.waitForReadyRead(50)) received += socket.readAll().size();
+    dropped = !stop.stop_requested();
+  });
+  ASSERT_TRUE(WaitFor([&] { return connected.load(); }, 60000)) << "the first copy's relay never listened";
+  StartRace({"--seed", "8", "--cars", "40", "--laps", "2000", "--loop"}, "0", feedPort);
+  // Three times what a client may leave unread, or as much as the time allows.
+  constexpr qint64 kEnough = qint64(48) * 1024 * 1024;
+  WaitFor([&] { return received >= kEnough || dropped; }, 60000);
+  EXPECT_FALSE(dropped) << "dropped after " << received << " bytes";
+  EXPECT_GT(received, qint64(1) << 20);
 }
 
 // A peer that sends something that cannot be trusted: each is refused with its reason, the live model
