@@ -4,6 +4,7 @@
 #include <QPixmap>
 #include <exception>
 
+#include "common/program_log.h"
 #include "model/model_globals.h"
 #include "platform/date_time.h"
 #include "trackmap/car_tracker_form.h"
@@ -33,6 +34,7 @@ void TfrmCarTracker::DisplayTimerTimer(QObject*) {
     refreshmap();
   } catch (const std::exception&) {
     setWindowTitle("Error on RefreshMap");
+    ReportProblem(objectName(), "Error on RefreshMap (" + objectName() + "): " + CurrentErrorText());
   }
   RefreshBusy = false;
   const double replay = Display.ReplaySpeed;

@@ -271,8 +271,8 @@ TEST_F(SessionDatabaseTest, FilesThatCannotBeUsedGiveWayToOthers) {
   ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
   blocker.close();
   OpenSessionDatabase(Folder() + "blocked/run.abs", true);
-  EXPECT_EQ(SessionDatabaseFileName(), Folder() + "databases/run.abs");
-  EXPECT_EQ(DatabasePath, Folder() + "databases/");
+  EXPECT_EQ(SessionDatabaseFileName(), Folder() + "Databases/run.abs");
+  EXPECT_EQ(DatabasePath, Folder() + "Databases/");
 }
 
 TEST_F(SessionDatabaseTest, WeatherFileInUseByAnotherInstanceGivesAProcessIdFile) {

@@ -254,5 +254,25 @@ TEST_F(CompareTwoLapsTest, AnUnknownCarOrOneWithoutLapsStopsBeforeTheCardIsTouch
   EXPECT_EQ(FindCompetitor(QStringLiteral("77")), -1);  // a typed number adds no car
 }
 
+// Cancel ends the command: before the second car nothing is touched; at the time, the card shows both
+// cars' laps, unfiltered.
+TEST_F(CompareTwoLapsTest, CancelEndsTheComparison) {
+  card_.Refresh(QStringLiteral("12"), {});
+  for (const QList<std::optional<QString>>& answers :
+       {QList<std::optional<QString>>{std::nullopt}, QList<std::optional<QString>>{"12", std::nullopt}}) {
+    dialogs_.Clear();
+    for (const std::optional<QString>& answer : answers) dialogs_.QueueInput(answer);
+    EXPECT_FALSE(card_.CompareTwoLaps({}));
+    EXPECT_EQ(card_.CarList, (QStringList{"12"}));
+  }
+  dialogs_.Clear();
+  dialogs_.QueueInput(QStringLiteral("12,5"));
+  dialogs_.QueueInput(std::nullopt);
+  ASSERT_TRUE(card_.CompareTwoLaps({}));
+  EXPECT_EQ(dialogs_.Calls().size(), 2);
+  EXPECT_TRUE(card_.FilterText().isEmpty());
+  EXPECT_EQ(Column(card_, "Lap").size(), 8);
+}
+
 }  // namespace
 }  // namespace tarvik
