@@ -239,6 +239,11 @@ TEST_F(CompareTwoLapsTest, OneCarAsksForTheSecondAndTheTimeAndEdgeTargetsTakeThe
   EXPECT_EQ(dialogs_.Calls()[2].text, QStringLiteral("ElapsedTime"));
   EXPECT_EQ(Column(card_, "ElapsedTime"), (QVariantList{360.0, 364.0}));
   EXPECT_EQ(CompareLapElapsed(Competitors[0], 999999999), 360000);
+  // The lap in progress (its crossings are there, its time is not) is no last lap.
+  TCompetitorInfo running = Competitors[0];
+  running.LapTimes.append(TLapTimes{});
+  EXPECT_EQ(CompareLapElapsed(running, 0), 360000);
+  EXPECT_EQ(CompareLapElapsed(running, 999999999), 360000);
 }
 
 TEST_F(CompareTwoLapsTest, AnUnknownCarOrOneWithoutLapsStopsBeforeTheCardIsTouched) {

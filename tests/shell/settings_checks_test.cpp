@@ -10,10 +10,15 @@
 namespace tarvik::test {
 namespace {
 
+QByteArray RandomBytes(qsizetype size, quint32 seed) {
+  QByteArray bytes(size, 0);
+  QRandomGenerator generator(seed);
+  for (char& byte : bytes) byte = char(generator.bounded(256));
+  return bytes;
+}
+
 TEST(SettingsChecksTest, DamagedTextIsToldFromSettingsText) {
-  QByteArray random(4096, 0);
-  QRandomGenerator generator(7);
-  for (char& byte : random) byte = char(generator.bounded(256));
+  const QByteArray random = RandomBytes(4096, 7);
   const struct {
     const char* name;
     QByteArray content;
@@ -75,9 +80,7 @@ TEST(SettingsChecksTest, TheProgramStartsOnDefaultsBesideADamagedSettingsFile) {
   InstallDialogs(&dialogs);
   SetCommandLineParams({"-offline"});
   QDir().mkpath(dir.filePath("data"));
-  QByteArray random(2048, 0);
-  QRandomGenerator generator(3);
-  for (char& byte : random) byte = char(generator.bounded(256));
+  const QByteArray random = RandomBytes(2048, 3);
   {
     QFile file(dir.filePath("data/tarvik.ini"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
