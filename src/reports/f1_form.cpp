@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "common/program_log.h"
 #include "common/rounding.h"
 #include "common/widgets/grid_clipboard.h"
 #include "common/widgets/grid_csv.h"
@@ -209,6 +210,7 @@ void TF1::FormShow(bool rebuild) {
     }
   } catch (const std::exception& error) {
     setWindowTitle(QStringLiteral("Error creating results table: ") + QString::fromUtf8(error.what()));
+    ReportProblem(objectName(), windowTitle());
   }
   if (newFields) {
     sgdResults->SetDefaultRowHeight(QFontMetrics(font_).height() + 2);

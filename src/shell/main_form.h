@@ -69,6 +69,9 @@ struct StartupEnvironment {
   bool startProgramCopies = true;  // false in tests: a replaced copy is not started
 };
 
+// The track map panel is never narrower than this.
+inline constexpr int kMapPanelMinimumWidth = 100;
+
 // "Filter Session (" + the filter + ")", or "Filter Session (disabled)" without one.
 QString SessionFilterCaption(const QString& filter);
 
@@ -297,6 +300,8 @@ class TfrmMain : public QMainWindow {
   // False when no snapshot was written.
   bool SaveSessionStream(QObject* sender);
   void LoadSessionStream(QObject* sender);
+  // Reads a snapshot file (or, for another file, the open session database) into the live model.
+  bool LoadSessionFile(const QString& fileName);
   void mnuCopyDatabaseClick(QObject* sender);
   // The session database between sessions: the program's name with ".abs".
   QString DefaultDatabaseName() const;
@@ -306,6 +311,10 @@ class TfrmMain : public QMainWindow {
   // The report import (main_form_import.cpp): the importer shown modally with the display and
   // processing timers stopped, so that no feed is decoded while it rebuilds the session.
   void Import(QObject* sender);
+
+  // A stop signal (SIGTERM, Ctrl+C): the program closes as by its user, every question answered by its
+  // default (main_form_close.cpp).
+  void CloseOnSignal(const QString& signalName);
 
   // The start-up flag: false when the program must end at once.
   bool StartupOK = false;
@@ -342,6 +351,13 @@ class TfrmMain : public QMainWindow {
   void mnuGetSessionClick(QObject* sender);
   // "Restore Session" and "Recalculate Passes" (main_form_restore.cpp).
   void mnuRestoreSessionClick(QObject* sender);
+  // Reads a session database file back into the live model; false (announced) when it failed.
+  bool RestoreSession(const QString& fileName);
+  // At start: when the last session was not finished and its file or snapshot is there, asks whether to
+  // restore it (Yes by default); otherwise, or on No, the announcements say how to show it again.
+  void OfferLastSession();
+  // The live session as the last-session record names it.
+  QString LastSessionName() const;
   void RecalculatePasses(QObject* sender);
 
   // Components.
@@ -487,6 +503,8 @@ class TfrmMain : public QMainWindow {
   void RunUpdateCheck();
   void LoadAutomaticTemplate();
   void ShowStartupBanner();
+  // Problems are announced and logged to the program log (main_form_startup.cpp).
+  void InstallProblemReports();
   // main_form_close.cpp
   // False when the program stays open (the user said No, or closed only a docked tab).
   bool FormCloseQuery();
@@ -521,6 +539,8 @@ class TfrmMain : public QMainWindow {
   bool shown_ = false;
   bool starting_ = false;
   bool closed_ = false;
+  // Closing on a stop signal: no question is asked.
+  bool closing_unattended_ = false;
 };
 
 }  // namespace tarvik

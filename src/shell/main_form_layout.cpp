@@ -17,6 +17,8 @@ QLabel* NewBanner(QWidget* parent, const char* name, const QString& text) {
   banner->setObjectName(name);
   banner->setAutoFillBackground(true);
   banner->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  // An alarm or announcement is shown whole, on as many lines as the panel needs.
+  banner->setWordWrap(true);
   return banner;
 }
 
@@ -44,7 +46,7 @@ void TfrmMain::BuildLayout() {
   // announcement banner (bottom).
   pnlTrackMap = new QWidget(splSessionResults);
   pnlTrackMap->setObjectName("pnlTrackMap");
-  pnlTrackMap->setMinimumWidth(100);
+  pnlTrackMap->setMinimumWidth(kMapPanelMinimumWidth);
   txtCarsInPit = NewBanner(pnlTrackMap, "txtCarsInPit", "CARS IN PIT:");
   imgTrackmap = new QLabel(pnlTrackMap);
   imgTrackmap->setObjectName("imgTrackmap");

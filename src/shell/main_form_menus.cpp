@@ -158,8 +158,8 @@ void TfrmMain::BuildMenus() {
 
 void TfrmMain::CleanRegistry() {
   Registry registry(environment_.registryFile);
-  CleanInstallRegistry({environment_.programPath, ProgramVersion(), kApplicationTitle, &registry, {}},
-                       ConfirmYesNo("Delete Old Versions?"));
+  const InstallContext context{environment_.programPath, ProgramVersion(), kApplicationTitle, &registry, {}};
+  CleanInstallRegistry(context, ConfirmYesNo(CleanRegistryQuestion(PlanCleanInstallRegistry(context))));
 }
 
 void TfrmMain::HideUnfinishedItems() {

@@ -21,6 +21,7 @@
 #include "platform/database_file.h"
 #include "platform/date_time.h"
 #include "platform/dialogs.h"
+#include "shell/last_session.h"
 #include "shell/main_form.h"
 #include "shell/processing_timer.h"
 #include "shell/raw_feed_log.h"
@@ -116,6 +117,7 @@ void TfrmMain::CloseSession(bool stampRunName) {
   }
   const QAction* autoSaveCsv = Item("mnuAutoSaveCSV");
   if (autoSaveCsv != nullptr && autoSaveCsv->isChecked()) SaveCSV(nullptr);
+  if (!ReplayOn()) RecordSessionFinished(DataFolder);
   // During a replay or while disconnected the session ends here, with no log open.
   if (!FeedConnected()) return;
   FinishSessionLog();
@@ -169,6 +171,8 @@ void TfrmMain::UploadSessionLog(const QString& sessionLog) {
 void TfrmMain::ClearData(QObject* sender) {
   DisplayBusyScope displayBusy;
   ProcessingScope processing(dispatcher_.get());
+  // The session before is over: a restart no longer offers it back.
+  if (!ReplayOn()) RecordSessionFinished(DataFolder);
   // The default file may still hold an earlier session's rows (one that never got a track
   // definition): they move to a stamped file rather than being emptied.
   const QString defaultFile = DefaultDatabaseName();
@@ -201,8 +205,13 @@ void TfrmMain::UpdateTrackDefinition(bool empty) {
   UpdateLiveSectionsForTrack();
   // The session began with a clear (in this drain or an earlier one) until its definition is applied.
   const QString defaultFile = DefaultDatabaseName();
-  if (MoveSessionDatabase(defaultFile, ReplayOn(), empty || cleared_since_definition_) != defaultFile)
+  const QString sessionFile =
+      MoveSessionDatabase(defaultFile, ReplayOn(), empty || cleared_since_definition_);
+  if (sessionFile != defaultFile) {
     cleared_since_definition_ = false;
+    // A replay's copy is no session to come back to after a restart.
+    if (!ReplayOn()) RecordSessionDatabase(DataFolder, LastSessionName(), sessionFile);
+  }
   if (!TrackData.Complete) {
     try {
       SaveTrackConfiguration();
@@ -277,15 +286,19 @@ bool TfrmMain::SaveSessionStream(QObject* sender) {
   }
   AddAnnouncement(lstAnnouncements, "Session Saved" + tail);
   if (dispatcher_) dispatcher_->SnapshotPending = false;
+  if (!ReplayOn()) RecordSessionSnapshot(DataFolder, fileName);
   return true;
 }
 
 void TfrmMain::LoadSessionStream(QObject* sender) {
   if (sender == nullptr || sender != Item("mnuLoadStream")) return;
-  const QString databaseFile = SessionDatabaseFileName();
   const QString fileName = AppDialogs().OpenFileName(
-      {"Load Session", kSessionFilter, {}, ChangeFileExt(databaseFile, ".bin"), {}});
-  if (fileName.isEmpty()) return;
+      {"Load Session", kSessionFilter, {}, ChangeFileExt(SessionDatabaseFileName(), ".bin"), {}});
+  if (!fileName.isEmpty()) LoadSessionFile(fileName);
+}
+
+bool TfrmMain::LoadSessionFile(const QString& fileName) {
+  const QString databaseFile = SessionDatabaseFileName();
   setWindowTitle("Load Session");
   QElapsedTimer clock;
   clock.start();
@@ -307,10 +320,11 @@ void TfrmMain::LoadSessionStream(QObject* sender) {
   if (!ok) {
     AddAnnouncement(lstAnnouncements, "Session NOT Loaded " + loaded + ": " + error + " @ " + NowStamp());
     ShowError("Session NOT Loaded " + fileName + "\n" + error);
-    return;
+    return false;
   }
   AddAnnouncement(lstAnnouncements,
                   "Session Loaded " + loaded + " (" + SecondsSince(clock) + "s) @ " + NowStamp());
+  return true;
 }
 
 void TfrmMain::mnuCopyDatabaseClick(QObject*) {

@@ -137,8 +137,8 @@ ProgramSettings TfrmMain::CurrentSettings() const {
 void TfrmMain::ApplySettings(const ProgramSettings& s) {
   Settings = s;
   PlaybackPath = ExistingFolderOr(s.PlaybackPath, DataFolder);
-  LogPath = PrepareFolder(s.LogPath, "Logfiles/", DataFolder);
-  DatabasePath = PrepareFolder(s.DatabasePath, "databases/", DataFolder);
+  LogPath = PrepareFolder(s.LogPath, kLogFolderName, DataFolder);
+  DatabasePath = PrepareFolder(s.DatabasePath, kDatabaseFolderName, DataFolder);
   DatabaseLoadPath = ExistingFolderOr(s.DatabaseLoadPath, DataFolder);
   ReplaySpeed = s.ReplaySpeed;
   Item("mnuPlaybackSpeed")->setText("Speed [" + FloatToStrLocale(ReplaySpeed) + "x]");

@@ -4,15 +4,18 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScreen>
 #include <QThread>
 
 #include "common/colours.h"
 #include "common/install_location.h"
+#include "common/program_log.h"
 #include "common/single_instance.h"
 #include "common/widgets/alert_form.h"
 #include "grids/live_sections_grid.h"
 #include "model/car_palette.h"
 #include "model/model_globals.h"
+#include "model/model_hooks.h"
 #include "model/session_reset.h"
 #include "platform/dialogs.h"
 #include "platform/ini_file.h"
@@ -20,9 +23,10 @@
 #include "shell/command_line.h"
 #include "shell/heat_map.h"
 #include "shell/main_form.h"
-#include "shell/session_log_upload.h"
 #include "shell/program_forms.h"
 #include "shell/quenby_updater.h"
+#include "shell/session_log_upload.h"
+#include "shell/settings_checks.h"
 #include "shell/update_check.h"
 #include "shell/visual_style.h"
 
@@ -63,7 +67,24 @@ TfrmMain::TfrmMain(const StartupEnvironment& environment, QWidget* parent)
   registerVersion(parent);
 }
 
-TfrmMain::~TfrmMain() { ReleaseDocking(); }
+TfrmMain::~TfrmMain() {
+  ReleaseDocking();
+  // Only the copy that runs owns the program log and the problem reports.
+  if (!guard_ || !guard_->Held()) return;
+  CloseProgramLog();
+  TheProgramLogHooks = {};
+  TheModelHooks.ShowMessage = [](const QString&) {};
+}
+
+void TfrmMain::InstallProblemReports() {
+  TheProgramLogHooks.Announce = [this](const QString& text) { AddAnnouncement(lstAnnouncements, text); };
+  // The session files' problems (a file that cannot be created or opened) are shown, announced and
+  // logged.
+  TheModelHooks.ShowMessage = [](const QString& text) {
+    ReportProblem(QStringLiteral("Session database"), text);
+    ShowMessage(text);
+  };
+}
 
 const SingleInstanceGuard* TfrmMain::InstanceGuard() const { return guard_.get(); }
 
@@ -87,9 +108,11 @@ void TfrmMain::registerVersion(QObject*) {
 
   guard_ = std::make_unique<SingleInstanceGuard>(DataFolder);
   if (!CheckSingleInstance(*guard_)) {
-    ShowError(OtherCopyRunningMessage(kApplicationTitle));
+    startup_error_ = OtherCopyRunningMessage(kApplicationTitle);
+    ShowError(startup_error_);
     return;
   }
+  InstallProblemReports();
 
   Registry registry(environment_.registryFile);
   InstallContext install{environment_.programPath, ProgramVersion(), kApplicationTitle, &registry, {}};
@@ -98,9 +121,15 @@ void TfrmMain::registerVersion(QObject*) {
   }
   StartupOK = CheckInstallLocation(install);
 
-  LogPath = DataFolder + "Logfiles/";
-  DatabasePath = DataFolder + "Databases/";
+  LogPath = DataFolder + kLogFolderName;
+  DatabasePath = DataFolder + kDatabaseFolderName;
+  OpenProgramLog(LogPath);
+  LogEvent(QStringLiteral("Program"),
+           QString(kApplicationTitle) + " " + ProgramVersion() + " started in " + DataFolder);
 
+  // A settings file that is no settings text is set aside before anything reads or rewrites it.
+  if (const QString damage = SetAsideDamagedSettings(SettingsFile()); !damage.isEmpty())
+    ReportProblem(QStringLiteral("Settings"), damage);
   IniFile ini(SettingsFile());
   ini.WriteString("Application", "Version", ProgramVersion());
   if (!ini.UpdateFile()) qWarning().noquote() << "Settings file not written:" << ini.ErrorString();
@@ -155,6 +184,7 @@ void TfrmMain::FormShow(QObject* sender) {
   LoadTrackMapAtStart();
   RunUpdateCheck();
   LoadAutomaticTemplate();
+  OfferLastSession();
   if (mnuConnecttoTimingScoring->isChecked() && FeedSocketClosed()) ConnectToTimingScoring(nullptr);
 }
 
@@ -255,7 +285,12 @@ void TfrmMain::InitForm(QObject* sender) {
   // The default columns and widths first: the settings' own columns, when there are any, replace them.
   SetDefaultResultsColumns(qApp);
   SessionResultsColumnSizes(nullptr);
-  ApplySettings(ReadProgramSettings(ini, CurrentSettings(), LiveSessionInfo.TimeFactor));
+  ProgramSettings settings = ReadProgramSettings(ini, CurrentSettings(), LiveSessionInfo.TimeFactor);
+  for (const QString& change : FitLayoutToScreen(settings, ini, screen()->availableSize()))
+    ReportProblem(QStringLiteral("Settings"), change);
+  ApplySettings(settings);
+  // The program log lives in the log folder that the settings name.
+  OpenProgramLog(LogPath);
   TowFilter = Item("mnuTowFilter")->isChecked();
   // A restored "AutoSave CSV" check mark writes the live CSV from the first lap on, as a click would.
   mnuAutoSaveCSVClick(Item("mnuAutoSaveCSV"));

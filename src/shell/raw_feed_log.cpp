@@ -49,7 +49,7 @@ QString RawLogStamp() {
 }
 
 QString RawLogFolder() {
-  return LogPath.isEmpty() ? DataFolder + "logfiles/" : IncludeTrailingSlash(LogPath);
+  return LogPath.isEmpty() ? DataFolder + kLogFolderName : IncludeTrailingSlash(LogPath);
 }
 
 bool RawFeedLog::IsOpen() const {
@@ -133,7 +133,7 @@ bool RawFeedLog::OpenSessionLocked(const TSessionInfo& session, const RawLogWrit
     return true;
   WriteLocked(Latin1Line("*** CloseFile in NewSession (2nd attempt)- " + tail));
   file_.close();
-  LogPath = DataFolder + "logfiles/";
+  LogPath = DataFolder + kLogFolderName;
   RawLogFileName = LogPath + name;
   if (OpenLocked(RawLogFileName, QIODevice::WriteOnly | QIODevice::Append) &&
       WriteLocked(Latin1Line("*** New Session (2nd attempt) - " + tail)))

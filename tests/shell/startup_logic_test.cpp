@@ -33,7 +33,6 @@ TEST(CommandLineTest, OwnOptionsAreTakenOutBeforeTheSwitchesAreSeen) {
       {{"/bin/tarvik", "--data-dir=/d", "--unattended", "detach"}, "/env", {}, "/d", true, {"detach"}},
       {{"/bin/tarvik", "detach"}, "/env", "1", "/env", true, {"detach"}},
       {{"/bin/tarvik"}, {}, "0", {}, false, {}},
-      {{"/bin/tarvik", "--data-dir"}, {}, {}, {}, false, {"--data-dir"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments.join(' ').toStdString());

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "common/install_location.h"
+#include "common/program_log.h"
 #include "common/widgets/dock_drag.h"
 #include "common/widgets/dock_host_form.h"
 #include "common/widgets/dock_site.h"
@@ -267,6 +268,8 @@ void RefreshDockableForms(DataChange change, const std::function<void(const QStr
       form->RefreshAfterChange(change);
     } catch (const std::exception&) {
       showCaption(failure);
+      ReportProblem(form->objectName(), failure + QStringLiteral(" (") + form->windowTitle() +
+                                            QStringLiteral("): ") + CurrentErrorText());
     }
   }
 }
