@@ -95,7 +95,7 @@ void TfrmMain::FormClose() {
                        NoAnswerButton) == YesButton) {
     clock.restart();
     caption("Tarvik closing... Saving settings... Saving Program Settings - ");
-    saveProgramSettings(nullptr);
+    SaveTemplate(nullptr);
   }
   if (!Competitors.isEmpty() && dispatcher_ && dispatcher_->SnapshotPending) {
     caption("Tarvik closing... Saving settings... Saving Session - ");

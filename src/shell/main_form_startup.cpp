@@ -19,6 +19,7 @@
 #include "platform/registry.h"
 #include "shell/command_line.h"
 #include "shell/heat_map.h"
+#include "shell/layout_template.h"
 #include "shell/main_form.h"
 #include "shell/session_log_upload.h"
 #include "shell/program_forms.h"
@@ -27,22 +28,6 @@
 #include "shell/visual_style.h"
 
 namespace tarvik {
-
-namespace {
-
-// The folder of track map files: [TrackMap] Path when that folder exists, else the registry's
-// Application MapPath, defaulting to the program's folder + "Maps/". Always ends in "/".
-QString MapFolderAtStart(const IniFile& settings, const QString& programPath) {
-  QString folder = settings.ReadString("TrackMap", "Path", {});
-  if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
-    const QString fallback = QFileInfo(programPath).absolutePath() + "/Maps/";
-    folder =
-        Registry().ReadString(InstallRegistryKey(kApplicationTitle) + "\\Application", "MapPath", fallback);
-  }
-  return IncludeTrailingSlash(folder);
-}
-
-}  // namespace
 
 TfrmMain::TfrmMain(const StartupEnvironment& environment, QWidget* parent)
     : QMainWindow(parent), environment_(environment) {
@@ -59,6 +44,8 @@ TfrmMain::TfrmMain(const StartupEnvironment& environment, QWidget* parent)
   InstallDocking();
   InstallClassMenus();
   InstallDisplaySteps();
+  InstallOptionItems();
+  BuildProgramCommands();
   CreateRelayComponents();
   registerVersion(parent);
 }
@@ -107,23 +94,21 @@ void TfrmMain::registerVersion(QObject*) {
   RestoreMainLayout(ini);
   QRankLap = ini.ReadInteger("QRank", "Lap", -1);
 
-  ApplyTheme();
+  // The start's own shade; the car palette is made (and lightened for the dark theme) by InitForm.
+  ApplyTheme(0x696969);
   ResetSessionInfo();
   setWindowTitle("ThreadID:" + QString::number(reinterpret_cast<quintptr>(QThread::currentThreadId())));
 }
 
-void TfrmMain::ApplyTheme() {
+void TfrmMain::ApplyTheme(TColor darkShade) {
   const bool dark = mnuDarkTheme->isChecked();
   if (!SetVisualStyle(dark ? kDarkStyle : kLightStyle)) ShowError("Style not found.");
   Settings.ApplicationColor = dark ? kBlack : kWhite;
   QPalette palette = this->palette();
   palette.setColor(QPalette::Window, ColorToQColor(Settings.ApplicationColor));
   setPalette(palette);
-  ShadedColor = dark ? 0x696969 : 0xC0C0C0;
+  ShadedColor = dark ? darkShade : 0xC0C0C0;
   TitleColor = dark ? 0x000000 : 0x808080;
-  if (dark) {
-    for (TColor& color : CarPalette) color = LightenColor(color, 50);
-  }
 }
 
 void TfrmMain::showEvent(QShowEvent* event) {
@@ -147,6 +132,7 @@ void TfrmMain::FormShow(QObject* sender) {
   InitForm(sender);
   LoadSettings(sender);
   pgMaster->setCurrentIndex(0);
+  toggleMenuItem(nullptr);
   starting_ = true;  // closing asks nothing until the start is done
   ShowStartupBanner();
   tmrProcessInput->SetInterval(125);
@@ -177,7 +163,7 @@ void TfrmMain::LoadTrackMapAtStart() {
     return;
   }
   const IniFile settings(SettingsFile());
-  if (MapPath.isEmpty()) MapPath = MapFolderAtStart(settings, environment_.programPath);
+  if (MapPath.isEmpty()) MapPath = TemplateMapPath(settings, RegistryMapFolder());
   const QString mapFile = MapPath + settings.ReadString("TrackMap", "filename", "map.csv");
   if (QFileInfo::exists(mapFile)) {
     if (LoadMapFile(mapFile)) return;
@@ -194,6 +180,12 @@ void TfrmMain::LoadTrackMapAtStart() {
   if (!chosen.isEmpty() && !LoadMapFile(chosen)) {
     ShowError("Error loading trackmap. Please try to reload the trackmap.");
   }
+}
+
+QString TfrmMain::RegistryMapFolder() const {
+  const QString fallback = QFileInfo(environment_.programPath).absolutePath() + "/Maps/";
+  return Registry(environment_.registryFile)
+      .ReadString(InstallRegistryKey(kApplicationTitle) + "\\Application", "MapPath", fallback);
 }
 
 void TfrmMain::RunUpdateCheck() {
@@ -256,11 +248,8 @@ void TfrmMain::InitForm(QObject* sender) {
   SetDefaultResultsColumns(qApp);
   SessionResultsColumnSizes(nullptr);
   ApplySettings(ReadProgramSettings(ini, CurrentSettings(), LiveSessionInfo.TimeFactor));
-  TowFilter = Item("mnuTowFilter")->isChecked();
   // A restored "AutoSave CSV" check mark writes the live CSV from the first lap on, as a click would.
   mnuAutoSaveCSVClick(Item("mnuAutoSaveCSV"));
-  LiveSessionInfo.Metric = Item("mnuMetric")->isChecked();
-  HideInactive = Item("mnuHideInactive")->isChecked();
   for (const char* name : {"mnuExcludeOtherClasses", "mnuLiveSectionsExcludeOtherClasses"}) {
     SetItem(name, false, true, false);
   }
@@ -283,11 +272,11 @@ void TfrmMain::InitForm(QObject* sender) {
   TrackData.OutLap = "L3";
   SetItem("mnuCordaneWebSocket", false, false);
   LiveSessionInfo.TODText = "0:00:00";
-  ShowMinutes = Item("mnuShowMinutes")->isChecked();
   HeatMap = BuildHeatMap();
 
   const bool connect = tarvik::ConnectAtStart(environment_.programPath, CommandLineParams());
   CreateInputThread();
+  toggleMenuItem(nullptr);
   mnuConnecttoTimingScoring->setChecked(connect);
 
   MakeCarPalette(99, 0, 0, 1.0f);
