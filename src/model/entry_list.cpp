@@ -120,7 +120,8 @@ void LoadEntryList(TCompetitorInfo& car) {
   const QString own = ValidFileName(ClassPart(car.Class));
   const std::pair<QString, QString> candidates[] = {
       {own + QStringLiteral(".ini"), own + QStringLiteral(".txt")},
-      {FileNameFromText(car.Class + QStringLiteral(".ini")), FileNameFromText(car.Class + QStringLiteral(".txt"))}};
+      {FileNameFromText(car.Class + QStringLiteral(".ini")),
+       FileNameFromText(car.Class + QStringLiteral(".txt"))}};
   for (const auto& [iniFile, textFile] : candidates) {
     const QString iniName = SideFilePath(iniFile);
     if (iniName.isEmpty()) return;

@@ -38,7 +38,9 @@ void MoveAside(const QString& file, const QDateTime& now) {
 // A text file written whole on Close.
 class EntryListText {
  public:
-  explicit EntryListText(const QString& fileName) : file_(fileName) { open_ = file_.open(QIODevice::WriteOnly); }
+  explicit EntryListText(const QString& fileName) : file_(fileName) {
+    open_ = file_.open(QIODevice::WriteOnly);
+  }
   void Line(const QString& text) { file_.write(text.toUtf8() + "\r\n"); }
   bool Close() { return open_ && file_.commit(); }
   QString FileName() const { return file_.fileName(); }
@@ -100,7 +102,7 @@ QStringList SaveEntryListFiles(const QString& mainFile, const QDateTime& now) {
     const QString iniName = ClassEntryListFile(folder, leader.ClassName, ".ini");
     MoveAside(iniName, now);
     classes.push_back({std::make_unique<EntryListText>(ClassEntryListFile(folder, leader.ClassName, ".txt")),
-                    std::make_unique<IniFile>(iniName)});
+                       std::make_unique<IniFile>(iniName)});
   }
   for (const TCompetitorInfo& car : Competitors) {
     if (car.Number.isEmpty()) continue;

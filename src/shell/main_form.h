@@ -24,6 +24,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QUrl>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -533,6 +534,7 @@ class TfrmMain : public QMainWindow {
   // main_form_program_commands.cpp
   void BuildSettingsCommands(QMenu* layout);
   void BuildProgramCommands();
+  void ShowWebLinks(const IniFile& settings);
   // main_form_entry_lists.cpp, main_form_support_package.cpp
   void BuildEntryListCommands(QMenu* file, QMenu* save);
   void LoadEntryLists();

@@ -42,26 +42,29 @@ void TfrmMain::GetEntryList(QObject*) {
   }
   const QList<EntryListDownload> downloads = EntryListDownloads("https://" + host + "/Logfiles/VantorCar/");
   const auto announce = [this](const QString& text) {
-    QMetaObject::invokeMethod(this, [this, text] { lstAnnouncements->insertItem(0, text); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, text] { lstAnnouncements->insertItem(0, text); }, Qt::QueuedConnection);
   };
   WebOptions options;
   options.caFile = WebCertificateFile();
   if (!network_worker_) network_worker_ = std::make_unique<WorkerThread>();
-  network_worker_->Start([this, downloads, folder = DataFolder, options, announce](const std::atomic<bool>& cancel) mutable {
-    options.cancel = &cancel;
-    for (const EntryListDownload& download : downloads) {
-      if (cancel) return;
-      announce("Downloading " + download.url + " to " + folder + download.fileName);
-      const DownloadResult result = DownloadReplacing(download.url, folder, download.fileName, options);
-      if (!result.file.isEmpty()) {
-        announce("Downloaded " + download.url + ", saved as " + result.file);
-      } else if (!result.error.isEmpty()) {
-        announce(download.url + " not found.");
-      }
-      for (const QString& problem : result.problems) announce(problem);
-    }
-    QMetaObject::invokeMethod(this, [this] { LoadEntryLists(); }, Qt::QueuedConnection);
-  });
+  network_worker_->Start(
+      [this, downloads, folder = DataFolder, options, announce](const std::atomic<bool>& cancel) mutable {
+        options.cancel = &cancel;
+        for (const EntryListDownload& download : downloads) {
+          if (cancel) return;
+          announce("Downloading " + download.url + " to " + folder + download.fileName);
+          const DownloadResult result = DownloadReplacing(download.url, folder, download.fileName, options);
+          if (!result.file.isEmpty()) {
+            announce("Downloaded " + download.url + ", saved as " + result.file);
+          } else if (!result.error.isEmpty()) {
+            announce(download.url + " not found.");
+          }
+          for (const QString& problem : result.problems) announce(problem);
+        }
+        QMetaObject::invokeMethod(
+            this, [this] { LoadEntryLists(); }, Qt::QueuedConnection);
+      });
 }
 
 void TfrmMain::LoadEntryLists() {

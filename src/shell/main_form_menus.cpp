@@ -65,7 +65,7 @@ void TfrmMain::BuildMenus() {
   connect(restoreSession, &QAction::triggered, this,
           [this, restoreSession] { mnuRestoreSessionClick(restoreSession); });
   file->addSeparator();
-  connect(file->addAction("Exit"), &QAction::triggered, this, &QWidget::close);
+  connect(AddItem(file, "mnuExit", "Exit"), &QAction::triggered, this, &QWidget::close);
 
   QMenu* options = menuBar()->addMenu("Options");
   for (const auto& [name, caption] : std::initializer_list<std::pair<const char*, const char*>>{

@@ -32,9 +32,10 @@ bool IsChecked(const QAction* item) { return item && item->isChecked(); }
 const char* const kOptionItems[] = {
     // Options menu.
     "mnuShowMinutes", "mnuCarColorRows", "mnuUseAlternateSectionNames", "mnuDeltaPercentage",
-    "mnuSectionRankByPercent", "mnuExcludeOtherClasses", "mnuMetric", "mnuTimeDistanceRace", "mnuDistanceRace",
-    "mnuTimedRace", "mnuUseIndividualMaxLaps", "mnuCombineQ", "mnuTowFilter", "mnuHideInactive",
-    "mnuUpdateLineChart", "mnuIgnoreXElapsedTIme", "mnuSessionTime", "mnuLogTelemetry", "mnuTelemetry",
+    "mnuSectionRankByPercent", "mnuExcludeOtherClasses", "mnuMetric", "mnuTimeDistanceRace",
+    "mnuDistanceRace", "mnuTimedRace", "mnuUseIndividualMaxLaps", "mnuCombineQ", "mnuTowFilter",
+    "mnuHideInactive", "mnuUpdateLineChart", "mnuIgnoreXElapsedTIme", "mnuSessionTime", "mnuLogTelemetry",
+    "mnuTelemetry",
     // Layout menu and menu bar.
     "mnuAutoTemplate", "mnuHideAnnouncements", "mnuDisableDocking",
     // Results grid pop-up.
@@ -45,8 +46,8 @@ const char* const kOptionItems[] = {
     "mnuSnTn", "mnuIn", "mnuLn", "mnuPn", "mnuSpeedSections", "mnuCustomSections", "mnuBasicFieldsOnly",
     "mnuResetonNewSession", "mnuShowAllLiveSections", "mnuLiveSectionsExcludeOtherClasses", "mnuAllAsSpeed",
     "mnuHideDeltas", "mnuOnlyDeltas", "mnuClearSectionsonNewLap", "mnuHideSections",
-    "mnuLiveSectionsByTrackPosition", "mnuLiveSectionsbyProjRank", "mnuUseProjTimeForP1", "mnuIncludeProjTimes",
-    "mnuVsBS", "mnuVsBL", "mnuVsP1", "mnuVsCarBestSplits", "mnuvsCarBestLap"};
+    "mnuLiveSectionsByTrackPosition", "mnuLiveSectionsbyProjRank", "mnuUseProjTimeForP1",
+    "mnuIncludeProjTimes", "mnuVsBS", "mnuVsBL", "mnuVsP1", "mnuVsCarBestSplits", "mnuvsCarBestLap"};
 
 const char* const kTemplateItems[] = {"mnuRaceOval",     "mnuRaceRoad",       "mnuPracticeOval",
                                       "mnuPracticeRoad", "mnuQualifyingOval", "mnuQualifyingRoad"};
@@ -99,7 +100,8 @@ void TfrmMain::toggleMenuItem(QObject* sender) {
   ShowMinutes = IsChecked(Item("mnuShowMinutes"));
   TowFilter = IsChecked(Item("mnuTowFilter"));
   HideInactive = IsChecked(Item("mnuHideInactive"));
-  if (frmCarTracker && frmCarTracker->mnuHideInactive) frmCarTracker->mnuHideInactive->setChecked(HideInactive);
+  if (frmCarTracker && frmCarTracker->mnuHideInactive)
+    frmCarTracker->mnuHideInactive->setChecked(HideInactive);
   if (HideInactive && is("mnuHideInactive")) HideInactiveCars();
   ApplyTeamCarList(false);
   DeltaPercentage = IsChecked(Item("mnuDeltaPercentage"));
@@ -126,7 +128,8 @@ void TfrmMain::toggleMenuItem(QObject* sender) {
 
 void TfrmMain::AskCompareCar(QAction* item) {
   if (CompareCarNumber.isEmpty()) CompareCarNumber = TeamCar.Number;
-  CompareCarNumber = InputBox("Compare vs Specific Car", "Enter Car to compare with", CompareCarNumber).trimmed();
+  CompareCarNumber =
+      InputBox("Compare vs Specific Car", "Enter Car to compare with", CompareCarNumber).trimmed();
   item->setChecked(true);
 }
 

@@ -23,8 +23,8 @@
 #include "shell/main_form.h"
 #include "shell/program_forms.h"
 #include "shell/quenby_updater.h"
-#include "shell/settings_archive.h"
 #include "shell/session_log_upload.h"
+#include "shell/settings_archive.h"
 #include "shell/visual_style.h"
 #include "trackmap/car_tracker_form.h"
 
@@ -64,7 +64,8 @@ StringGrid* PopupGrid(QObject* sender) {
 }  // namespace
 
 void TfrmMain::BuildSettingsCommands(QMenu* layout) {
-  const auto command = [this, layout](const char* name, const char* caption, void (TfrmMain::*handler)(QObject*)) {
+  const auto command = [this, layout](const char* name, const char* caption,
+                                      void (TfrmMain::*handler)(QObject*)) {
     QAction* item = AddItem(layout, name, caption);
     connect(item, &QAction::triggered, this, [this, item, handler] { (this->*handler)(item); });
     return item;
@@ -91,16 +92,11 @@ void TfrmMain::BuildProgramCommands() {
   QMenu* help = BarMenu("Help");
   command(help, "mnuAbout", "About", &TfrmMain::DisplayAbout);
   help->addSeparator();
-  const QString host = IniFile(SettingsFile()).ReadString("Application", "WebSite", {}).trimmed();
-  for (const WebLink& link : kWebLinks) {
-    QAction* item = command(help, link.name, *link.caption ? link.caption : "", &TfrmMain::OpenWebLink);
-    if (!*link.caption) item->setText(host);
-    item->setProperty("tarvikLink", QString("https://" + host + link.path));
-    item->setVisible(!host.isEmpty());
-  }
+  for (const WebLink& link : kWebLinks) command(help, link.name, link.caption, &TfrmMain::OpenWebLink);
   help->addSeparator();
 
-  command(ppmSessionResults, "mnuAutoSizeResultsColumns1", "AutoSize Columns", &TfrmMain::AutoSizeResultsColumns1);
+  command(ppmSessionResults, "mnuAutoSizeResultsColumns1", "AutoSize Columns",
+          &TfrmMain::AutoSizeResultsColumns1);
   command(ppmSessionResults, "mnuCopytoClipboardCSV", "Copy to Clipboard (CSV)",
           &TfrmMain::mnuCopytoClipboardCSVClick);
   command(ppmLiveSections, "mnuCopyLiveSectionsToClipboard", "Copy To Clipboard",
@@ -202,9 +198,9 @@ void TfrmMain::mnuExportSettingsClick(QObject*) {
 }
 
 void TfrmMain::mnuImportSettingsClick(QObject*) {
-  const QString archive = AppDialogs().OpenFileName(
-      {"Import program settings", "Zip Files|*.zip|All Files|*.*", DataFolder,
-       QFileInfo(ChangeFileExt(AppFileName, "_Settings.zip")).fileName(), ".zip"});
+  const QString archive =
+      AppDialogs().OpenFileName({"Import program settings", "Zip Files|*.zip|All Files|*.*", DataFolder,
+                                 QFileInfo(ChangeFileExt(AppFileName, "_Settings.zip")).fileName(), ".zip"});
   if (archive.isEmpty()) return;
   const SettingsImport result =
       ImportSettingsArchive(archive, DataFolder, [](const QString& fileName, const QString& host) {
@@ -239,7 +235,8 @@ void TfrmMain::ResetFonts(QObject*) {
   pnlSplitsResize(this);
   LiveSectionsColumnSizes(this);
   if (frmCarTracker) {
-    for (QLabel* banner : {txtAnnouncements, txtCarsInPit}) banner->setFont(frmCarTracker->txtCarsInPit->font());
+    for (QLabel* banner : {txtAnnouncements, txtCarsInPit})
+      banner->setFont(frmCarTracker->txtCarsInPit->font());
   }
   const int rowHeight = QFontMetrics(font).boundingRect("Xg").height();
   for (QWidget* window : QApplication::topLevelWidgets()) {
@@ -250,6 +247,16 @@ void TfrmMain::ResetFonts(QObject*) {
       grid->SetDefaultRowHeight(rowHeight);
     }
     for (QTableView* grid : window->findChildren<QTableView*>()) grid->setFont(font);
+  }
+}
+
+void TfrmMain::ShowWebLinks(const IniFile& settings) {
+  const QString host = settings.ReadString("Application", "WebSite", {}).trimmed();
+  for (const WebLink& link : kWebLinks) {
+    QAction* item = Item(link.name);
+    if (!*link.caption) item->setText(host);
+    item->setProperty("tarvikLink", QString("https://" + host + link.path));
+    item->setVisible(!host.isEmpty());
   }
 }
 

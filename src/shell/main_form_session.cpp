@@ -147,9 +147,10 @@ void TfrmMain::UploadSessionLog(const QString& sessionLog, bool withLiveCsv) {
   const QString configFile = UploadConfigurationFile();
   if (sessionLog.isEmpty() || configFile.isEmpty()) return;
   const QAction* autoSaveCsv = Item("mnuAutoSaveCSV");
-  const QString archive = ZipSessionLog(sessionLog, withLiveCsv && autoSaveCsv != nullptr && autoSaveCsv->isChecked()
-                                                        ? QFileInfo(SaveDialog.fileName).fileName()
-                                                        : QString());
+  const QString archive =
+      ZipSessionLog(sessionLog, withLiveCsv && autoSaveCsv != nullptr && autoSaveCsv->isChecked()
+                                    ? QFileInfo(SaveDialog.fileName).fileName()
+                                    : QString());
   QString problem;
   const UploadConfiguration config = ReadUploadConfiguration(configFile, &problem);
   if (config.HostName.isEmpty()) return;

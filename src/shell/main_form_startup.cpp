@@ -1,6 +1,7 @@
 // The main window's start: its creation (data folder, single-instance lock, install record, theme),
 // the one-time show sequence and the form initialisation.
 #include <QApplication>
+#include <QDesktopServices>
 #include <QEvent>
 #include <QFileInfo>
 #include <QProcess>
@@ -21,11 +22,12 @@
 #include "shell/heat_map.h"
 #include "shell/layout_template.h"
 #include "shell/main_form.h"
-#include "shell/session_log_upload.h"
 #include "shell/program_forms.h"
 #include "shell/quenby_updater.h"
+#include "shell/session_log_upload.h"
 #include "shell/update_check.h"
 #include "shell/visual_style.h"
+#include "shell/web_transfer.h"
 
 namespace tarvik {
 
@@ -39,6 +41,7 @@ TfrmMain::TfrmMain(const StartupEnvironment& environment, QWidget* parent)
   tmrProcessInput->SetInterval(250);
   tmrProcessInput->SetThreadPriority(QThread::HighPriority);
   tmrProcessInput->SetOnTimer([this](QObject*) { ProcessInputTimer(); });
+  OpenUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
   BuildMenus();
   BuildLayout();
   InstallDocking();
@@ -231,6 +234,7 @@ void TfrmMain::InitForm(QObject* sender) {
   const IniFile ini(SettingsFile());
   RestoreMainLayout(ini);
   QRankLap = ini.ReadInteger("QRank", "Lap", -1);
+  ShowWebLinks(ini);
   EnableTrackMap();
 
   bool templateChecked = false;

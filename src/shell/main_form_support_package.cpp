@@ -23,11 +23,11 @@ namespace {
 constexpr int kLogsWithoutQuestion = 10;
 
 LogChoice AskLogChoice(int count) {
-  const DialogButton answer = AppDialogs().Ask(
-      MessageKind::Confirmation, {},
-      "There are " + QString::number(count) +
-          " log files. Include all, last 7 days (OK) or just today (Ignore old)?",
-      OkButton | CancelButton | IgnoreButton | AllButton, OkButton);
+  const DialogButton answer =
+      AppDialogs().Ask(MessageKind::Confirmation, {},
+                       "There are " + QString::number(count) +
+                           " log files. Include all, last 7 days (OK) or just today (Ignore old)?",
+                       OkButton | CancelButton | IgnoreButton | AllButton, OkButton);
   switch (answer) {
     case OkButton:
       return LogChoice::LastWeek;
@@ -70,22 +70,28 @@ void TfrmMain::PackageAndSendFiles(QObject*) {
   if (!problem.isEmpty()) AddAnnouncement(lstAnnouncements, problem);
   const QString appData = qEnvironmentVariable("APPDATA");
   if (!network_worker_) network_worker_ = std::make_unique<WorkerThread>();
-  network_worker_->Start([this, archive, appData, folder = DataFolder, logs, config](const std::atomic<bool>& cancel) {
-    const QString error = BuildSupportArchive(archive, appData, folder, logs);
-    UploadResult first = UploadResult::NotConnected;
-    UploadResult second = UploadResult::Failed;
-    if (error.isEmpty() && !config.HostName.isEmpty()) {
-      first = SendUploadFile(config, archive, nullptr, &cancel);
-      if (first == UploadResult::Failed && !cancel) second = SendUploadFile(config, archive, nullptr, &cancel);
-    }
-    QMetaObject::invokeMethod(
-        this, [this, archive, error, config, first, second] { SupportPackageSent(archive, error, config, first, second); },
-        Qt::QueuedConnection);
-  });
+  network_worker_->Start(
+      [this, archive, appData, folder = DataFolder, logs, config](const std::atomic<bool>& cancel) {
+        const QString error = BuildSupportArchive(archive, appData, folder, logs);
+        UploadResult first = UploadResult::NotConnected;
+        UploadResult second = UploadResult::Failed;
+        if (error.isEmpty() && !config.HostName.isEmpty()) {
+          first = SendUploadFile(config, archive, nullptr, &cancel);
+          if (first == UploadResult::Failed && !cancel)
+            second = SendUploadFile(config, archive, nullptr, &cancel);
+        }
+        QMetaObject::invokeMethod(
+            this,
+            [this, archive, error, config, first, second] {
+              SupportPackageSent(archive, error, config, first, second);
+            },
+            Qt::QueuedConnection);
+      });
 }
 
-void TfrmMain::SupportPackageSent(const QString& archive, const QString& error, const UploadConfiguration& config,
-                                  UploadResult first, UploadResult second) {
+void TfrmMain::SupportPackageSent(const QString& archive, const QString& error,
+                                  const UploadConfiguration& config, UploadResult first,
+                                  UploadResult second) {
   if (!error.isEmpty()) {
     AddAnnouncement(lstAnnouncements, error);
     emit NetworkTaskDone();
@@ -94,7 +100,8 @@ void TfrmMain::SupportPackageSent(const QString& archive, const QString& error, 
   AddAnnouncement(lstAnnouncements, archive + " archive created.");
   const QString remote = UploadUrl(config, archive).section('/', 3);
   if (config.HostName.isEmpty()) {
-    AddAnnouncement(lstAnnouncements, "File " + archive + " NOT Sent. No support server is set ([Support] of " +
+    AddAnnouncement(lstAnnouncements, "File " + archive +
+                                          " NOT Sent. No support server is set ([Support] of " +
                                           "the upload configuration).");
     ShowMessage(PleaseSendText(archive));
   } else if (first == UploadResult::NotConnected) {

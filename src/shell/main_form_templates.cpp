@@ -153,11 +153,11 @@ void TfrmMain::LoadTemplate(QObject* sender) {
   DiffThreshold = ini.ReadFloat("SessionResults", "DiffThreshold", 1.05);
   TowFilter = IsChecked(Item("mnuTowFilter"));
   HideInactive = IsChecked(Item("mnuHideInactive"));
-  if (frmCarTracker && frmCarTracker->mnuHideInactive) frmCarTracker->mnuHideInactive->setChecked(HideInactive);
+  if (frmCarTracker && frmCarTracker->mnuHideInactive)
+    frmCarTracker->mnuHideInactive->setChecked(HideInactive);
   sgdSessionStatus->setFont(pnlSessionResults->font());
-  const QStringList statusHeaders = {"Time",  IsChecked(Item("mnuSessionTime")) ? "Session" : "Elapsed",
-                                     "To Go", "Green",
-                                     "Yellow", "Red"};
+  const QStringList statusHeaders = {
+      "Time", IsChecked(Item("mnuSessionTime")) ? "Session" : "Elapsed", "To Go", "Green", "Yellow", "Red"};
   for (int col = 0; col < statusHeaders.size(); ++col) sgdSessionStatus->SetCell(col, 0, statusHeaders[col]);
   SetPanelSizes(ini.ReadInteger("Layout", "TopHeight", pnlTop->height()),
                 ini.ReadInteger("Layout", "MapWidth", pnlTrackMap->width()));
@@ -184,7 +184,8 @@ void TfrmMain::ApplyTemplateLooks(const IniFile& ini) {
   const FontSettings results =
       ReadFontSettings(ini, "Application", WidgetFont(*pnlSessionResults, QPalette::WindowText));
   ApplyResultsFont(FontFromSettings(pnlSessionResults->font(), results));
-  const QFont live = FontFromSettings(sgdLiveSections->font(), ReadFontSettings(ini, "LiveSections", results));
+  const QFont live =
+      FontFromSettings(sgdLiveSections->font(), ReadFontSettings(ini, "LiveSections", results));
   sgdLiveSections->setFont(live);
   sgdFastestSplits->setFont(live);
   sgdFastestSplits->SetDefaultRowHeight(QFontMetrics(live).height());
@@ -205,7 +206,8 @@ void TfrmMain::ApplyTemplateLooks(const IniFile& ini) {
 }
 
 void TfrmMain::ReadTemplateColumns(const IniFile& ini) {
-  if (const std::optional<GridColumnSet> results = TemplateResultsColumns(ini, ColumnsOf(*sgdSessionResults))) {
+  if (const std::optional<GridColumnSet> results =
+          TemplateResultsColumns(ini, ColumnsOf(*sgdSessionResults))) {
     SetColumns(*sgdSessionResults, *results);
     NrColumn = results->Find("Nr");
   } else {
@@ -233,8 +235,8 @@ void TfrmMain::OpenTemplatePopUps(const IniFile& ini) {
       {Forms.frmLapChart, true, command("mnuLapChart"), false},
       {Forms.frmDriverPerformance, true, command("mnuDriverPerformanceReport"), false},
   };
-  for (const TemplatePopUp& popUp : popUps) OpenTemplatePopUp(ini, popUp.window, popUp.undockFirst, popUp.toggle,
-                                                              popUp.loadAlways);
+  for (const TemplatePopUp& popUp : popUps)
+    OpenTemplatePopUp(ini, popUp.window, popUp.undockFirst, popUp.toggle, popUp.loadAlways);
   // A template opens the legend and the post-pit car window but never closes them.
   for (QWidget* window : std::initializer_list<QWidget*>{Forms.frmLegend, Forms.frmLapChartGraph}) {
     auto* form = qobject_cast<TDockableForm*>(window);
@@ -285,7 +287,8 @@ void TfrmMain::OpenTemplateWindows(const IniFile& ini) {
     graph->show();
     graph->LoadSettings(&ini, {});
   }
-  OpenTemplatePopUp(ini, Forms.frmLinearMap, true, [this] { togglePopUps(Item("mnuLinearMap")); }, false);
+  OpenTemplatePopUp(
+      ini, Forms.frmLinearMap, true, [this] { togglePopUps(Item("mnuLinearMap")); }, false);
 }
 
 void TfrmMain::OpenTemplateMaps(const IniFile& ini) {
@@ -323,14 +326,16 @@ void TfrmMain::SaveTemplate(QObject* sender) {
     saveProgramSettings(nullptr);
   } else {
     fileName = WithDefaultExtension(
-        AppDialogs().SaveFileName({"Display Template", kTemplateFilter, DataFolder, fileName, ".ini"}), ".ini");
+        AppDialogs().SaveFileName({"Display Template", kTemplateFilter, DataFolder, fileName, ".ini"}),
+        ".ini");
     if (fileName.isEmpty()) return;
   }
   IniFile ini(fileName);
   WriteTemplateKeys(ini, closing);
   setWindowTitle("Saving template");
   const SavedWindowCounts windows = SaveWindowSettings(ini);
-  if (Forms.frmPostPitCar) WriteFormLayout(*Forms.frmPostPitCar, ini, Forms.frmPostPitCar->objectName(), true);
+  if (Forms.frmPostPitCar)
+    WriteFormLayout(*Forms.frmPostPitCar, ini, Forms.frmPostPitCar->objectName(), true);
   ini.WriteInteger("Application", "Graphs", windows.Graphs);
   ini.WriteInteger("Application", "TimingWindows", windows.TimingWindows);
   ini.WriteInteger("Clock", "Number", windows.Clocks);

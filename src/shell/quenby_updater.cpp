@@ -43,13 +43,13 @@ void SetTextColour(QWidget& widget, Qt::GlobalColor colour) {
 
 }  // namespace
 
-TQuenbyUpdater::TQuenbyUpdater(QWidget* parent) : QWidget(parent, Qt::Window) {
+TQuenbyUpdater::TQuenbyUpdater(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint) {
   setObjectName("QuenbyUpdater");
   setWindowTitle("About and Update");
   auto* grid = new QGridLayout(this);
   const QStringList captions = {"Application", "Title", "Executable", "Version", "Developer", "Copyright"};
-  QLabel** values[] = {&labApplicationName, &labApplicationTItle, &labApplicationExe,
-                       &labApplicationVersion, &labDeveloper, &labCopyright};
+  QLabel** values[] = {&labApplicationName,    &labApplicationTItle, &labApplicationExe,
+                       &labApplicationVersion, &labDeveloper,        &labCopyright};
   for (int row = 0; row < captions.size(); ++row) {
     grid->addWidget(NewLabel(this, captions[row]), row, 0);
     *values[row] = NewLabel(this, "N/A");
@@ -69,7 +69,8 @@ TQuenbyUpdater::TQuenbyUpdater(QWidget* parent) : QWidget(parent, Qt::Window) {
   btnInstallUpdate = new QPushButton("Install Update", this);
   btnDownloadUpdate->setEnabled(false);
   btnInstallUpdate->setEnabled(false);
-  for (QPushButton* button : {btnCheckUpdate, btnDownloadUpdate, btnInstallUpdate}) buttons->addWidget(button);
+  for (QPushButton* button : {btnCheckUpdate, btnDownloadUpdate, btnInstallUpdate})
+    buttons->addWidget(button);
   grid->addLayout(buttons, int(captions.size()) + 2, 0, 1, 2);
   connect(btnCheckUpdate, &QPushButton::clicked, this, [this] { CheckUpdate(btnCheckUpdate); });
   connect(btnDownloadUpdate, &QPushButton::clicked, this, [this] { DownloadUpdate(btnDownloadUpdate); });
@@ -124,7 +125,6 @@ void TQuenbyUpdater::showEvent(QShowEvent* event) {
 
 void TQuenbyUpdater::FormShow() {
   labApplicationExe->setText(QFileInfo(ProgramPath).fileName());
-  setWindowFlag(Qt::WindowStaysOnTopHint, true);
   raise();
   if (!tmrUpdate->isActive()) tmrUpdate->start();
 }
@@ -192,11 +192,13 @@ void TQuenbyUpdater::CheckUpdate(QObject*) {
     QByteArray answer;
     const WebResult result = HttpsGetText(request, answer, options);
     QMetaObject::invokeMethod(
-        this, [this, answer, result, request] { ShowCheckResult(answer, result, request); }, Qt::QueuedConnection);
+        this, [this, answer, result, request] { ShowCheckResult(answer, result, request); },
+        Qt::QueuedConnection);
   });
 }
 
-void TQuenbyUpdater::ShowCheckResult(const QByteArray& answer, const WebResult& result, const QString& request) {
+void TQuenbyUpdater::ShowCheckResult(const QByteArray& answer, const WebResult& result,
+                                     const QString& request) {
   SetBusy(false);
   if (!result.ok) {
     Log("Could not reach update server: " + request + " (" + result.error + ")");
@@ -226,7 +228,8 @@ void TQuenbyUpdater::ShowCheckResult(const QByteArray& answer, const WebResult& 
   if (NeedUpdate()) {
     SetTextColour(*btnDownloadUpdate, Qt::darkGreen);
     if (isVisible()) btnDownloadUpdate->setFocus();
-    labApplicationVersion->setText("Current: " + currentversion + ". New version available: " + updateversion + ".");
+    labApplicationVersion->setText("Current: " + currentversion +
+                                   ". New version available: " + updateversion + ".");
     SetTextColour(*labApplicationVersion, Qt::red);
   } else {
     SetTextColour(*btnDownloadUpdate, Qt::black);
@@ -248,7 +251,8 @@ void TQuenbyUpdater::DownloadUpdate(QObject*) {
   WebOptions options;
   options.caFile = WebCertificateFile();
   options.timeoutSeconds = 600;
-  worker_.Start([this, url = updateurl, folder = downloadpath, name, options](const std::atomic<bool>& cancel) mutable {
+  worker_.Start([this, url = updateurl, folder = downloadpath, name,
+                 options](const std::atomic<bool>& cancel) mutable {
     options.cancel = &cancel;
     options.progress = [this](int64_t received, int64_t total) {
       QMetaObject::invokeMethod(
@@ -256,8 +260,9 @@ void TQuenbyUpdater::DownloadUpdate(QObject*) {
     };
     const DownloadResult package = DownloadReplacing(url, folder, name, options);
     options.progress = nullptr;
-    const DownloadResult signature =
-        package.file.isEmpty() ? DownloadResult{} : DownloadReplacing(url + ".sig", folder, name + ".sig", options);
+    const DownloadResult signature = package.file.isEmpty()
+                                         ? DownloadResult{}
+                                         : DownloadReplacing(url + ".sig", folder, name + ".sig", options);
     QMetaObject::invokeMethod(
         this, [this, package, signature] { ShowDownloadResult(package, signature); }, Qt::QueuedConnection);
   });

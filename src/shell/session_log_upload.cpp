@@ -23,7 +23,8 @@ QString UploadConfigurationFile() {
   return QFileInfo::exists(inData) ? inData : QString();
 }
 
-UploadConfiguration ReadUploadConfiguration(const QString& fileName, QString* problem, const QString& section) {
+UploadConfiguration ReadUploadConfiguration(const QString& fileName, QString* problem,
+                                            const QString& section) {
   const IniFile ini(fileName);
   UploadConfiguration config;
   config.HostName = ini.ReadString(section, "HostName", {}).trimmed();

@@ -29,8 +29,9 @@ QStringList FilesIn(const QString& folder, const QStringList& masks, bool subfol
 }  // namespace
 
 QString SupportArchiveName(const QString& dataFolder, const QString& programPath, const QDateTime& now) {
-  return QDir(dataFolder).filePath("_" + now.toString("yyyy-MM-dd_HHmmss") + "_" +
-                                   QFileInfo(programPath).completeBaseName() + "_debugfiles.zip");
+  return QDir(dataFolder)
+      .filePath("_" + now.toString("yyyy-MM-dd_HHmmss") + "_" + QFileInfo(programPath).completeBaseName() +
+                "_debugfiles.zip");
 }
 
 QStringList LogFilesIn(const QString& logFolder) { return FilesIn(logFolder, {"*.log"}, false); }
@@ -54,14 +55,16 @@ QString BuildSupportArchive(const QString& archive, const QString& appDataFolder
   if (!zip) return QStringLiteral("The archive %1 cannot be created.").arg(archive);
   const auto add = [&zip](const QString& base, const QString& file) {
     const QString relative = QDir(base).relativeFilePath(file);
-    return AddFileToZip(zip.get(), file, relative.startsWith(QLatin1String("..")) ? QFileInfo(file).fileName()
-                                                                                   : relative);
+    return AddFileToZip(zip.get(), file,
+                        relative.startsWith(QLatin1String("..")) ? QFileInfo(file).fileName() : relative);
   };
   QList<std::pair<QString, QString>> files;
   if (!appDataFolder.isEmpty()) {
-    for (const QString& file : FilesIn(appDataFolder, {"*.el", "*.elf"}, false)) files.append({appDataFolder, file});
+    for (const QString& file : FilesIn(appDataFolder, {"*.el", "*.elf"}, false))
+      files.append({appDataFolder, file});
   }
-  for (const QString& file : FilesIn(dataFolder, {"*.ini", "*.tee", "*.dbg"}, true)) files.append({dataFolder, file});
+  for (const QString& file : FilesIn(dataFolder, {"*.ini", "*.tee", "*.dbg"}, true))
+    files.append({dataFolder, file});
   for (const QString& log : logs) files.append({dataFolder, log});
   for (const auto& [base, file] : files) {
     if (!add(base, file)) return QStringLiteral("%1 cannot be added to the archive.").arg(file);

@@ -49,8 +49,9 @@ QString UnpackProgram(const InstallRequest& request, InstallResult& result) {
     result.log.append("*** " + name + " holds no program.");
     return {};
   }
-  const QString path = QDir(request.extractFolder)
-                           .filePath(QString::fromUtf8(zip_get_name(archive.get(), *entry, 0)).section(u'/', -1));
+  const QString path =
+      QDir(request.extractFolder)
+          .filePath(QString::fromUtf8(zip_get_name(archive.get(), *entry, 0)).section(u'/', -1));
   QString error;
   if (!ExtractZipEntry(archive.get(), *entry, path, error)) {
     result.log.append("*** " + error);
@@ -123,7 +124,8 @@ InstallResult InstallUpdate(const InstallRequest& request) {
   if (unpacked.isEmpty()) return result;
   const QString newName = QFileInfo(unpacked).fileName();
   if (newName.compare(QFileInfo(program).fileName(), Qt::CaseInsensitive) != 0) {
-    result.message = "Different filename: " + newName + "<>" + QFileInfo(program).fileName() + " (" + program + ")";
+    result.message =
+        "Different filename: " + newName + "<>" + QFileInfo(program).fileName() + " (" + program + ")";
     result.log.append(result.message);
     return result;
   }
@@ -153,7 +155,8 @@ InstallResult InstallUpdate(const InstallRequest& request) {
   result.log.append(QStringLiteral("Restarting Application"));
   result.started = request.startProgram && request.startProgram(program, {QStringLiteral("-UPDATING")});
   if (result.started) {
-    result.log.append(QStringLiteral("If this window does not close within 30 seconds, please close the program manually."));
+    result.log.append(QStringLiteral(
+        "If this window does not close within 30 seconds, please close the program manually."));
   } else {
     result.log.append("*** " + program + " could not be started. Please start it by hand.");
   }

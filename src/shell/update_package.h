@@ -37,16 +37,16 @@ struct InstallRequest {
   QString package;         // the downloaded program or zip package
   QString signatureFile;
   QString publicKey;
-  QString extractFolder;   // a fresh, empty folder for a zip package's program
+  QString extractFolder;  // a fresh, empty folder for a zip package's program
   // Starts the installed program with "-UPDATING"; false when it could not be started.
   std::function<bool(const QString& program, const QStringList& arguments)> startProgram;
 };
 
 struct InstallResult {
-  QStringList log;        // the steps, as the updater window lists them
-  QString message;        // a message to show the user, empty when none
+  QStringList log;  // the steps, as the updater window lists them
+  QString message;  // a message to show the user, empty when none
   bool installed = false;
-  bool started = false;   // the new program runs: this one must end
+  bool started = false;  // the new program runs: this one must end
 };
 
 InstallResult InstallUpdate(const InstallRequest& request);

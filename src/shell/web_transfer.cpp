@@ -47,7 +47,8 @@ const char kNotReplaced[] = "Please rename or delete the file and try to downloa
 }  // namespace
 
 QString WebCertificateFile() {
-  return IniFile(SettingsFileToRead()).ReadString(QStringLiteral("Application"), QStringLiteral("CAFile"), {});
+  return IniFile(SettingsFileToRead())
+      .ReadString(QStringLiteral("Application"), QStringLiteral("CAFile"), {});
 }
 
 WebResult HttpsGet(const QString& url, QIODevice& out, const WebOptions& options) {
@@ -105,7 +106,8 @@ DownloadResult DownloadReplacing(const QString& url, const QString& folder, cons
   const QString partial = ChangeFileExt(target, ".tmp");
   const QString backup = ChangeFileExt(target, ".bak");
   if (QFileInfo::exists(partial) && !QFile::remove(partial)) {
-    result.problems.append(QStringLiteral("Could not download file. Please restart the software and try again."));
+    result.problems.append(
+        QStringLiteral("Could not download file. Please restart the software and try again."));
     return result;
   }
   QFile out(partial);

@@ -26,10 +26,10 @@ struct WebOptions {
 };
 
 struct WebResult {
-  bool ok = false;     // a complete answer with a 2xx status
-  long status = 0;     // the HTTP status, 0 when no answer came
-  QString error;       // why not ok
-  int64_t bytes = 0;   // bytes received
+  bool ok = false;    // a complete answer with a 2xx status
+  long status = 0;    // the HTTP status, 0 when no answer came
+  QString error;      // why not ok
+  int64_t bytes = 0;  // bytes received
 };
 
 // [Application] CAFile of the settings file.
@@ -41,9 +41,9 @@ WebResult HttpsGet(const QString& url, QIODevice& out, const WebOptions& options
 WebResult HttpsGetText(const QString& url, QByteArray& body, const WebOptions& options);
 
 struct DownloadResult {
-  QString file;           // folder + name when a complete download is there; empty otherwise
-  QString error;          // why the request failed
-  QStringList problems;   // files that could not be moved, as the messages to show
+  QString file;          // folder + name when a complete download is there; empty otherwise
+  QString error;         // why the request failed
+  QStringList problems;  // files that could not be moved, as the messages to show
   int64_t bytes = 0;
 };
 
