@@ -122,7 +122,8 @@ void TfrmMain::toggleMenuItem(QObject* sender) {
   if (Forms.frmSetup && Forms.frmSetup->isVisible()) Forms.frmSetup->RefreshSettings();
   if (is("mnuSortColumnTitles")) FillFieldList();
   LogTelemetry = false;
-  SetItem("mnuLogTelemetry", false, Item("mnuLogTelemetry")->isEnabled(), false);
+  Item("mnuLogTelemetry")->setChecked(false);
+  Item("mnuLogTelemetry")->setVisible(false);
   if (FeedDecoder) FeedDecoder->useSorvikXTimes = !IsChecked(Item("mnuIgnoreXElapsedTIme"));
 }
 

@@ -367,6 +367,8 @@ void TfrmMain::WriteTemplateKeys(IniFile& ini, bool withFonts) {
   ini.EraseSection("SessionResults");
   ini.WriteFloat("SessionResults", "HoldTime", HoldTime);
   ini.WriteInteger("SessionResults", "MaxLapTime", MaxLapTime);
+  // Kept, as the settings writer keeps it: the section is written anew and the value is set by hand.
+  ini.WriteInteger("SessionResults", "MaxTrackTime", MaxTrackTime);
   ini.WriteInteger("SessionResults", "LapFactor", LapFactor);
   ini.WriteInteger("Telemetry", "BrakeThreshold", BrakeThreshold);
   ini.WriteInteger("SessionResults", "Digits", ResultsDigits);

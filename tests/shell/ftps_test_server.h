@@ -30,15 +30,20 @@ class FtpsTestServer {
   static constexpr const char* kServer = R"(
 import sys
 from pyftpdlib.authorizers import DummyAuthorizer
-from pyftpdlib.handlers import TLS_FTPHandler
+from pyftpdlib.handlers import TLS_DTPHandler, TLS_FTPHandler
 from pyftpdlib.servers import FTPServer
 root, cert, key, user, password = sys.argv[1:6]
+class DataChannel(TLS_DTPHandler):
+    # A client may start the data channel's handshake before it names the transfer.
+    def readable(self):
+        return True if self._ssl_accepting else super().readable()
 authorizer = DummyAuthorizer()
 authorizer.add_user(user, password, root, perm="elradfmw")
 handler = TLS_FTPHandler
 handler.certfile = cert
 handler.keyfile = key
 handler.authorizer = authorizer
+handler.dtp_handler = DataChannel
 handler.tls_control_required = True
 handler.tls_data_required = True
 server = FTPServer(("127.0.0.1", 0), handler)

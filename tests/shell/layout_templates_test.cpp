@@ -199,6 +199,7 @@ TEST_F(LayoutTemplatesTest, ALayoutSavedAsRaceOvalComesBackWithItsScoreboardsClo
   options.laps = 8;
   OpenSessionDatabase("session.abs", true);
   TKastrow decoder;
+  decoder.LoadSettings(dir_.filePath("data/kastrow.ini"));
   QByteArray buffer;
   for (const FeedSimEvent& event : FeedSimulator(options).Generate().events) {
     buffer += event.line;

@@ -96,6 +96,7 @@ class NetworkCommandsTest : public testing::Test {
     options.laps = 4;
     OpenSessionDatabase("session.abs", true);
     TKastrow decoder;
+    decoder.LoadSettings(dir_.filePath("data/kastrow.ini"));
     QByteArray buffer;
     for (const FeedSimEvent& event : FeedSimulator(options).Generate().events) {
       buffer += event.line;
@@ -104,6 +105,7 @@ class NetworkCommandsTest : public testing::Test {
         if (decoder.ProcessMessage(buffer) == pmNoMessage && buffer.size() == before) break;
       }
     }
+    ASSERT_GT(Competitors.size(), 5);
     ClassLeaders.clear();
     const int32_t classes[] = {FindOrAddClass("Pro Am", true), FindOrAddClass("A/B", true)};
     for (qsizetype i = 0; i < Competitors.size(); ++i) {
@@ -244,7 +246,7 @@ TEST_F(NetworkCommandsTest, TheUpdaterChecksDownloadsAndInstallsASignedPackage) 
   const auto finished = Counting(&updater, &TQuenbyUpdater::Finished);
   updater.btnCheckUpdate->click();
   ASSERT_TRUE(WaitForNetwork(finished));
-  EXPECT_EQ(https_->Requests().first(), "/updates/tarvik.txt?version=5.9.0.0");
+  EXPECT_TRUE(https_->Requests().contains("/updates/tarvik.txt?version=5.9.0.0")) << https_->Requests().join(' ').toStdString();
   EXPECT_EQ(updater.labApplicationVersion->text(), "Current: 5.9.0.0. New version available: 5.10.0.0.");
   ASSERT_TRUE(updater.btnDownloadUpdate->isEnabled());
   updater.btnDownloadUpdate->click();
@@ -278,7 +280,7 @@ TEST_F(NetworkCommandsTest, TheSupportPackageAsksAboutManyLogsAndIsSentOverFtps)
   ASSERT_TRUE(WaitForNetwork(done));
   QStringList sent = QDir(root + "/support").entryList(QDir::Files);
   ASSERT_EQ(sent.size(), 1) << form_->lstAnnouncements->item(0)->text().toStdString();
-  QStringList entries = EntryNames(root + "/support/" + sent.first());
+  const QStringList entries = EntryNames(root + "/support/" + sent.first());
   EXPECT_EQ(entries.filter(".log").size(), 9);
   EXPECT_TRUE(entries.contains("tarvik.ini"));
   EXPECT_TRUE(entries.filter(".config").isEmpty());

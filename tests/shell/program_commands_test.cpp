@@ -67,24 +67,26 @@ class ProgramCommandsTest : public testing::Test {
 
 TEST_F(ProgramCommandsTest, TheDarkThemeSwitchesBackToTheLightColoursWithoutDrift) {
   Start();
-  MakeCarPalette(99, 0, 0, 1.0f);
-  const QList<TColor> light = CarPalette;
   QAction* dark = Item("mnuDarkTheme");
-  if (!dark->isChecked()) dark->trigger();
+  ASSERT_TRUE(dark->isChecked());
+  dark->trigger();
+  const QList<TColor> light = CarPalette;
+  EXPECT_EQ(ShadedColor, 0xC0C0C0u);
+  dark->trigger();
   const QList<TColor> darkPalette = CarPalette;
   EXPECT_EQ(ShadedColor, 0x202020u);
+  EXPECT_EQ(TitleColor, 0x000000u);
   EXPECT_NE(darkPalette, light);
   dark->trigger();
   EXPECT_EQ(ShadedColor, 0xC0C0C0u);
   EXPECT_EQ(TitleColor, 0x808080u);
   EXPECT_EQ(CarPalette, light);
-  dark->trigger();
-  EXPECT_EQ(CarPalette, darkPalette) << "switching again lightens the palette once, not twice";
-  dark->trigger();
   const IniFile settings(SettingsFileToRead());
   EXPECT_EQ(settings.ReadInteger("Colors", "Shaded", 0), 0xC0C0C0);
   EXPECT_EQ(settings.ReadInteger("Colors", "Application", 0), 0xFFFFFF);
   EXPECT_FALSE(settings.ReadBool("frmMain", "mnuDarkTheme", true));
+  dark->trigger();
+  EXPECT_EQ(CarPalette, darkPalette) << "switching again lightens the palette once, not twice";
 }
 
 TEST_F(ProgramCommandsTest, TheColourChoosersSetTheirColourOnlyWhenConfirmed) {
