@@ -8,21 +8,15 @@
 
 #include "artifacts.h"
 #include "common/install_location.h"
-#include "common/widgets/alert_form.h"
-#include "feed/kastrow.h"
-#include "feed_simulator.h"
 #include "grids/live_sections_grid.h"
 #include "grids/session_results_grid.h"
 #include "model/model_globals.h"
-#include "model/session_database.h"
-#include "platform/dialogs.h"
+#include "program_window_fixture.h"
+#include "race_session_fixture.h"
 #include "scoreboard/custom_window_form.h"
 #include "scoreboard/f7_form.h"
-#include "shell/input_buffer.h"
 #include "shell/layout_template.h"
 #include "shell/main_form.h"
-#include "shell/program_forms.h"
-#include "test_startup_environment.h"
 #include "trackmap/legend_form.h"
 
 namespace tarvik {
@@ -95,28 +89,11 @@ TEST(LayoutTemplateRulesTest, PointsAndTheMapFolder) {
   EXPECT_EQ(TemplateMapFile(ini, {}, "/maps/"), "/maps/oval.csv");
 }
 
-class LayoutTemplatesTest : public testing::Test {
+class LayoutTemplatesTest : public test::ProgramWindowTest {
  protected:
   void SetUp() override {
-    ResetModelGlobals();
-    ClearInput();
-    InstallDialogs(&dialogs_);
-    SetCommandLineParams({"-offline"});
-    form_ = std::make_unique<TfrmMain>(test::TestStartupEnvironment(dir_));
-    ASSERT_TRUE(form_->StartupOK);
-    CreateProgramForms(form_.get());
-    form_->setGeometry(0, 0, 1280, 800);
-    form_->show();
-    if (Forms.frmAlert) Forms.frmAlert->hide();
-  }
-  void TearDown() override {
-    DestroyProgramForms();
-    form_.reset();
-    CloseSessionDatabase();
-    ClearInput();
-    InstallDialogs(nullptr);
-    SetCommandLineParams({});
-    ResetModelGlobals();
+    ProgramWindowTest::SetUp();
+    Start();
   }
   QString TemplateFile(const char* ending) const { return ChangeFileExt(AppFileName, ending); }
   int OpenScoreboards() const {
@@ -131,10 +108,6 @@ class LayoutTemplatesTest : public testing::Test {
   }
   // The extra windows a load frees go once control is back in the event loop.
   static void Settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
-
-  QTemporaryDir dir_;
-  ScriptedDialogs dialogs_;
-  std::unique_ptr<TfrmMain> form_;
 };
 
 TEST_F(LayoutTemplatesTest, EachTemplateItemLoadsItsFileAndSetsTheSessionType) {
@@ -197,17 +170,8 @@ TEST_F(LayoutTemplatesTest, ALayoutSavedAsRaceOvalComesBackWithItsScoreboardsClo
   options.seed = 23;
   options.cars = 12;
   options.laps = 8;
-  OpenSessionDatabase("session.abs", true);
-  TKastrow decoder;
-  decoder.LoadSettings(dir_.filePath("data/kastrow.ini"));
-  QByteArray buffer;
-  for (const FeedSimEvent& event : FeedSimulator(options).Generate().events) {
-    buffer += event.line;
-    while (buffer.size() > 4) {
-      const qsizetype before = buffer.size();
-      if (decoder.ProcessMessage(buffer) == pmNoMessage && buffer.size() == before) break;
-    }
-  }
+  test::DecodedRace race;
+  race.Decode(options);
   ASSERT_GT(Competitors.size(), 10);
 
   for (int i = 0; i < 3; ++i) form_->OpenTimingWindow(nullptr);

@@ -3,90 +3,42 @@
 // support package sent over FTPS.
 #include <gtest/gtest.h>
 #include <sodium.h>
-#include <zip.h>
 
 #include <QDir>
 #include <QFile>
 
 #include "common/install_location.h"
-#include "common/widgets/alert_form.h"
-#include "common/zip_entries.h"
-#include "feed/kastrow.h"
-#include "feed_simulator.h"
+#include "file_helpers.h"
 #include "ftps_test_server.h"
 #include "https_test_server.h"
 #include "model/class_registry.h"
 #include "model/entry_list.h"
 #include "model/model_globals.h"
-#include "model/session_database.h"
-#include "platform/dialogs.h"
-#include "shell/input_buffer.h"
+#include "program_window_fixture.h"
+#include "race_session_fixture.h"
 #include "shell/main_form.h"
-#include "shell/program_forms.h"
 #include "shell/quenby_updater.h"
-#include "test_startup_environment.h"
 #include "wait_for.h"
 
 namespace tarvik {
 namespace {
 
-QByteArray ReadAll(const QString& fileName) {
-  QFile file(fileName);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void WriteFile(const QString& fileName, const QByteArray& bytes) {
-  QDir().mkpath(QFileInfo(fileName).absolutePath());
-  QFile file(fileName);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(bytes);
-}
-
-QStringList EntryNames(const QString& archive) {
-  int code = 0;
-  zip_t* zip = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &code);
-  if (!zip) return {"<unreadable>"};
-  QStringList names;
-  for (zip_int64_t i = 0; i < zip_get_num_entries(zip, 0); ++i)
-    names.append(QString::fromUtf8(zip_get_name(zip, zip_uint64_t(i), 0)));
-  zip_discard(zip);
-  return names;
-}
-
-class NetworkCommandsTest : public testing::Test {
+class NetworkCommandsTest : public test::ProgramWindowTest {
  protected:
   void SetUp() override {
-    ResetModelGlobals();
-    ClearInput();
-    InstallDialogs(&dialogs_);
-    SetCommandLineParams({"-offline"});
+    ProgramWindowTest::SetUp();
     certificate_ = test::MakeTestCertificate(dir_.path());
     if (certificate_.certFile.isEmpty()) GTEST_SKIP() << "openssl missing: scripts/setup installs it";
     https_ = std::make_unique<test::HttpsTestServer>(certificate_);
   }
-  void TearDown() override {
-    DestroyProgramForms();
-    form_.reset();
-    CloseSessionDatabase();
-    ClearInput();
-    InstallDialogs(nullptr);
-    SetCommandLineParams({});
-    ResetModelGlobals();
-  }
   // The window over settings that name the test's servers and certificate.
-  void Start(const std::function<void(IniFile&)>& settings = {}) {
-    IniFile ini(dir_.filePath("data/tarvik.ini"));
-    QDir().mkpath(dir_.filePath("data"));
-    ini.WriteString("Application", "CAFile", certificate_.certFile);
-    ini.WriteString("Application", "WebSite", "127.0.0.1:" + QString::number(https_->Port()));
-    ini.WriteString("Application", "UpdateServer", https_->Url("/updates"));
-    if (settings) settings(ini);
-    ASSERT_TRUE(ini.UpdateFile());
-    form_ = std::make_unique<TfrmMain>(test::TestStartupEnvironment(dir_));
-    ASSERT_TRUE(form_->StartupOK);
-    CreateProgramForms(form_.get());
-    form_->show();
-    if (Forms.frmAlert) Forms.frmAlert->hide();
+  void StartWithServers(const std::function<void(IniFile&)>& settings = {}) {
+    Start([&](IniFile& ini) {
+      ini.WriteString("Application", "CAFile", certificate_.certFile);
+      ini.WriteString("Application", "WebSite", "127.0.0.1:" + QString::number(https_->Port()));
+      ini.WriteString("Application", "UpdateServer", https_->Url("/updates"));
+      if (settings) settings(ini);
+    });
   }
   // A simulated race decoded into the live model, its cars in two classes with teams and drivers.
   void DecodeRace() {
@@ -94,17 +46,7 @@ class NetworkCommandsTest : public testing::Test {
     options.seed = 31;
     options.cars = 10;
     options.laps = 4;
-    OpenSessionDatabase("session.abs", true);
-    TKastrow decoder;
-    decoder.LoadSettings(dir_.filePath("data/kastrow.ini"));
-    QByteArray buffer;
-    for (const FeedSimEvent& event : FeedSimulator(options).Generate().events) {
-      buffer += event.line;
-      while (buffer.size() > 4) {
-        const qsizetype before = buffer.size();
-        if (decoder.ProcessMessage(buffer) == pmNoMessage && buffer.size() == before) break;
-      }
-    }
+    race_session_.Decode(options);
     ASSERT_GT(Competitors.size(), 5);
     ClassLeaders.clear();
     const int32_t classes[] = {FindOrAddClass("Pro Am", true), FindOrAddClass("A/B", true)};
@@ -154,16 +96,14 @@ class NetworkCommandsTest : public testing::Test {
     return test::WaitFor([&] { return count->value >= value; }, 60000);
   }
 
-  QTemporaryDir dir_;
-  ScriptedDialogs dialogs_;
-  std::unique_ptr<TfrmMain> form_;
+  test::DecodedRace race_session_;
   test::TestCertificate certificate_;
   std::unique_ptr<test::HttpsTestServer> https_;
   QList<TCompetitorInfo> race_;
 };
 
 TEST_F(NetworkCommandsTest, EntryListsOfARaceAreSavedAndFetchedAndReadBackForEveryCar) {
-  Start();
+  StartWithServers();
   DecodeRace();
   const QString saved = dir_.filePath("saved/EntryList.txt");
   QDir().mkpath(dir_.filePath("saved"));
@@ -182,14 +122,14 @@ TEST_F(NetworkCommandsTest, EntryListsOfARaceAreSavedAndFetchedAndReadBackForEve
                                                                   {"A%2FB.txt", "A_B.txt"},
                                                                   {"A%2FB.ini", "A_B.ini"}}) {
     https_->Serve(QString("/Logfiles/VantorCar/") + served,
-                  {200, ReadAll(dir_.filePath(QString("saved/") + file))});
+                  {200, test::ReadAll(dir_.filePath(QString("saved/") + file))});
   }
   ForgetEntries();
   const auto done = Counting(form_.get(), &TfrmMain::NetworkTaskDone);
   form_->Item("mnuGetEntryList")->trigger();
   ASSERT_TRUE(WaitForNetwork(done));
   ExpectEntriesBack();
-  EXPECT_EQ(ReadAll(DataFolder + "Pro-Am.ini"), ReadAll(dir_.filePath("saved/Pro-Am.ini")));
+  EXPECT_EQ(test::ReadAll(DataFolder + "Pro-Am.ini"), test::ReadAll(dir_.filePath("saved/Pro-Am.ini")));
   EXPECT_EQ(
       form_->lstAnnouncements->item(0)->text(),
       "Downloaded " + https_->Url("/Logfiles/VantorCar/A%2FB.ini") + ", saved as " + DataFolder + "A_B.ini");
@@ -198,7 +138,7 @@ TEST_F(NetworkCommandsTest, EntryListsOfARaceAreSavedAndFetchedAndReadBackForEve
   https_->Serve("/Logfiles/VantorCar/Pro%20Am.ini", {404, "gone"});
   form_->Item("mnuGetEntryList")->trigger();
   ASSERT_TRUE(WaitForNetwork(done, 2));
-  EXPECT_EQ(ReadAll(DataFolder + "Pro-Am.ini"), ReadAll(dir_.filePath("saved/Pro-Am.ini")));
+  EXPECT_EQ(test::ReadAll(DataFolder + "Pro-Am.ini"), test::ReadAll(dir_.filePath("saved/Pro-Am.ini")));
   EXPECT_TRUE(
       form_->lstAnnouncements
           ->findItems(https_->Url("/Logfiles/VantorCar/Pro%20Am.ini") + " not found.", Qt::MatchExactly)
@@ -210,13 +150,13 @@ TEST_F(NetworkCommandsTest, TheUpdaterChecksDownloadsAndInstallsASignedPackage) 
   unsigned char publicKey[crypto_sign_PUBLICKEYBYTES];
   unsigned char secretKey[crypto_sign_SECRETKEYBYTES];
   crypto_sign_keypair(publicKey, secretKey);
-  Start([&](IniFile& ini) {
+  StartWithServers([&](IniFile& ini) {
     ini.WriteString("Updater", "PublicKey",
                     QByteArray(reinterpret_cast<const char*>(publicKey), sizeof publicKey).toBase64());
   });
   TQuenbyUpdater& updater = *Forms.QuenbyUpdater;
   const QString program = dir_.filePath("program/tarvik");
-  WriteFile(program, "old program");
+  ASSERT_TRUE(test::WriteFile(program, "old program"));
   updater.ProgramPath = program;
   updater.currentversion = "5.9.0.0";
   updater.downloadpath = dir_.filePath("downloads");
@@ -246,16 +186,17 @@ TEST_F(NetworkCommandsTest, TheUpdaterChecksDownloadsAndInstallsASignedPackage) 
   const auto finished = Counting(&updater, &TQuenbyUpdater::Finished);
   updater.btnCheckUpdate->click();
   ASSERT_TRUE(WaitForNetwork(finished));
-  EXPECT_TRUE(https_->Requests().contains("/updates/tarvik.txt?version=5.9.0.0")) << https_->Requests().join(' ').toStdString();
+  EXPECT_TRUE(https_->Requests().contains("/updates/tarvik.txt?version=5.9.0.0"))
+      << https_->Requests().join(' ').toStdString();
   EXPECT_EQ(updater.labApplicationVersion->text(), "Current: 5.9.0.0. New version available: 5.10.0.0.");
   ASSERT_TRUE(updater.btnDownloadUpdate->isEnabled());
   updater.btnDownloadUpdate->click();
   ASSERT_TRUE(WaitForNetwork(finished, 2));
-  EXPECT_EQ(ReadAll(updater.downloadpath + "/tarvik"), package);
+  EXPECT_EQ(test::ReadAll(updater.downloadpath + "/tarvik"), package);
   ASSERT_TRUE(updater.btnInstallUpdate->isEnabled()) << updater.mmoUpdate->toPlainText().toStdString();
   updater.btnInstallUpdate->click();
-  EXPECT_EQ(ReadAll(program), package);
-  EXPECT_EQ(ReadAll(program + "_V5.9.0.0"), "old program");
+  EXPECT_EQ(test::ReadAll(program), package);
+  EXPECT_EQ(test::ReadAll(program + "_V5.9.0.0"), "old program");
   EXPECT_EQ(started, QStringList{program + " -UPDATING"});
   EXPECT_TRUE(ended);
 }
@@ -265,22 +206,24 @@ TEST_F(NetworkCommandsTest, TheSupportPackageAsksAboutManyLogsAndIsSentOverFtps)
   QDir().mkpath(root + "/support");
   test::FtpsTestServer ftps(certificate_, root, "support", "secret");
   if (ftps.Port() == 0) GTEST_SKIP() << "pyftpdlib missing: scripts/setup installs it";
-  Start();
+  StartWithServers();
   const QString config = DataFolder + "logging.config";
-  WriteFile(config, "[Support]\r\nHostName=127.0.0.1:" + QByteArray::number(ftps.Port()) +
-                        "\r\nUserName=support\r\nPassword=secret\r\nHostDirName=/support\r\n");
+  ASSERT_TRUE(
+      test::WriteFile(config, "[Support]\r\nHostName=127.0.0.1:" + QByteArray::number(ftps.Port()) +
+                                  "\r\nUserName=support\r\nPassword=secret\r\nHostDirName=/support\r\n"));
   QFile::setPermissions(config, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
   const auto done = Counting(form_.get(), &TfrmMain::NetworkTaskDone);
 
   // Nine logs go in without a second question.
-  for (int i = 0; i < 9; ++i) WriteFile(LogPath + "race" + QString::number(i) + ".log", "log");
+  for (int i = 0; i < 9; ++i)
+    ASSERT_TRUE(test::WriteFile(LogPath + "race" + QString::number(i) + ".log", "log"));
   dialogs_.QueueAnswer(YesButton);       // Include Log files?
   dialogs_.QueueAnswer(NoAnswerButton);  // Delete archive?
   form_->PackageAndSendFiles(nullptr);
   ASSERT_TRUE(WaitForNetwork(done));
   QStringList sent = QDir(root + "/support").entryList(QDir::Files);
   ASSERT_EQ(sent.size(), 1) << form_->lstAnnouncements->item(0)->text().toStdString();
-  const QStringList entries = EntryNames(root + "/support/" + sent.first());
+  const QStringList entries = test::ZipEntryNames(root + "/support/" + sent.first());
   EXPECT_EQ(entries.filter(".log").size(), 9);
   EXPECT_TRUE(entries.contains("tarvik.ini"));
   EXPECT_TRUE(entries.filter(".config").isEmpty());
@@ -290,7 +233,7 @@ TEST_F(NetworkCommandsTest, TheSupportPackageAsksAboutManyLogsAndIsSentOverFtps)
   QFile::remove(root + "/support/" + sent.first());
 
   // Ten bring up the question; Cancel sends the package without logs.
-  WriteFile(LogPath + "race9.log", "log");
+  ASSERT_TRUE(test::WriteFile(LogPath + "race9.log", "log"));
   dialogs_.Clear();
   dialogs_.QueueAnswer(YesButton);
   dialogs_.QueueAnswer(CancelButton);
@@ -301,12 +244,12 @@ TEST_F(NetworkCommandsTest, TheSupportPackageAsksAboutManyLogsAndIsSentOverFtps)
       "There are 10 log files. Include all, last 7 days (OK) or just today (Ignore old)?"));
   sent = QDir(root + "/support").entryList(QDir::Files);
   ASSERT_EQ(sent.size(), 1);
-  EXPECT_TRUE(EntryNames(root + "/support/" + sent.first()).filter(".log").isEmpty());
+  EXPECT_TRUE(test::ZipEntryNames(root + "/support/" + sent.first()).filter(".log").isEmpty());
   EXPECT_FALSE(QFile::exists(DataFolder + sent.first())) << "deleted when the user says Yes";
 }
 
 TEST_F(NetworkCommandsTest, WithoutASupportServerThePackageStaysAndTheUserIsToldWhere) {
-  Start();
+  StartWithServers();
   const auto done = Counting(form_.get(), &TfrmMain::NetworkTaskDone);
   dialogs_.QueueAnswer(NoAnswerButton);  // Include Log files?
   form_->PackageAndSendFiles(nullptr);

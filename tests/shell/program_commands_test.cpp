@@ -16,54 +16,18 @@
 #include "model/model_globals.h"
 #include "model/session_database.h"
 #include "platform/dialogs.h"
+#include "program_window_fixture.h"
 #include "reports/f1_form.h"
 #include "shell/input_buffer.h"
 #include "shell/main_form.h"
 #include "shell/program_forms.h"
 #include "shell/quenby_updater.h"
-#include "test_startup_environment.h"
 #include "trackmap/car_tracker_form.h"
 
 namespace tarvik {
 namespace {
 
-class ProgramCommandsTest : public testing::Test {
- protected:
-  void SetUp() override {
-    ResetModelGlobals();
-    ClearInput();
-    InstallDialogs(&dialogs_);
-    SetCommandLineParams({"-offline"});
-  }
-  void TearDown() override {
-    DestroyProgramForms();
-    form_.reset();
-    CloseSessionDatabase();
-    ClearInput();
-    InstallDialogs(nullptr);
-    SetCommandLineParams({});
-    ResetModelGlobals();
-  }
-  void Start(const QString& webSite = {}) {
-    if (!webSite.isEmpty()) {
-      QDir().mkpath(dir_.filePath("data"));
-      IniFile settings(dir_.filePath("data/tarvik.ini"));
-      settings.WriteString("Application", "WebSite", webSite);
-      ASSERT_TRUE(settings.UpdateFile());
-    }
-    form_ = std::make_unique<TfrmMain>(test::TestStartupEnvironment(dir_));
-    ASSERT_TRUE(form_->StartupOK);
-    CreateProgramForms(form_.get());
-    form_->setGeometry(0, 0, 1280, 800);
-    form_->show();
-    if (Forms.frmAlert) Forms.frmAlert->hide();
-  }
-  QAction* Item(const char* name) const { return form_->Item(name); }
-
-  QTemporaryDir dir_;
-  ScriptedDialogs dialogs_;
-  std::unique_ptr<TfrmMain> form_;
-};
+class ProgramCommandsTest : public test::ProgramWindowTest {};
 
 TEST_F(ProgramCommandsTest, TheDarkThemeSwitchesBackToTheLightColoursWithoutDrift) {
   Start();
@@ -155,9 +119,8 @@ TEST_F(ProgramCommandsTest, TheHelpLinksNeedAWebSite) {
   for (const char* link :
        {"mnuLaunchTarvikcom", "mnuLaunchMaps", "mnuLaunchLogfiles", "mnuLaunchDocumentation"})
     EXPECT_FALSE(Item(link)->isVisible()) << link;
-  form_.reset();
-  DestroyProgramForms();
-  Start("timing.example");
+  Stop();
+  Start([](IniFile& settings) { settings.WriteString("Application", "WebSite", "timing.example"); });
   QList<QUrl> opened;
   form_->OpenUrl = [&](const QUrl& url) {
     opened.append(url);

@@ -10,32 +10,10 @@
 #include <QTemporaryDir>
 
 #include "common/zip_entries.h"
+#include "file_helpers.h"
 
 namespace tarvik {
 namespace {
-
-void WriteFile(const QString& fileName, const QByteArray& bytes) {
-  QDir().mkpath(QFileInfo(fileName).absolutePath());
-  QFile file(fileName);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(bytes);
-}
-
-QByteArray ReadAll(const QString& fileName) {
-  QFile file(fileName);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-QStringList EntryNames(const QString& archive) {
-  int code = 0;
-  zip_t* zip = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &code);
-  QStringList names;
-  if (!zip) return {"<unreadable>"};
-  for (zip_int64_t i = 0; i < zip_get_num_entries(zip, 0); ++i)
-    names.append(QString::fromUtf8(zip_get_name(zip, zip_uint64_t(i), 0)));
-  zip_discard(zip);
-  return names;
-}
 
 // An archive of the entries; a link entry when the content starts with "link:".
 void MakeArchive(const QString& archive, const QList<std::pair<QString, QByteArray>>& entries) {
@@ -65,18 +43,18 @@ class SettingsArchiveTest : public testing::Test {
 TEST_F(SettingsArchiveTest, AnExportTakesTheSettingsFilesButNoUploadConfigurationOrSubfolder) {
   for (const char* name : {"tarvik.ini", "tarvik_RaceOval.ini", "PopUpGraph.tee", "grid.dbg", "order.fields",
                            "tarvik_logging.config", "notes.txt", "Logfiles/race.ini"}) {
-    WriteFile(Data(name), name);
+    ASSERT_TRUE(test::WriteFile(Data(name), name));
   }
   const QString archive = dir_.filePath("settings.zip");
-  WriteFile(archive, "an older archive");
+  ASSERT_TRUE(test::WriteFile(archive, "an older archive"));
   ASSERT_EQ(ExportSettingsArchive(archive, Data("")), "");
-  EXPECT_EQ(EntryNames(archive),
+  EXPECT_EQ(test::ZipEntryNames(archive),
             (QStringList{"tarvik.ini", "tarvik_RaceOval.ini", "PopUpGraph.tee", "grid.dbg", "order.fields"}));
 }
 
 TEST_F(SettingsArchiveTest, AnImportTakesOnlyPlainSettingsFilesAndKeepsWhatItReplaces) {
-  WriteFile(Data("tarvik.ini"), "old settings");
-  WriteFile(Data("tarvik.ini.bak"), "older settings");
+  ASSERT_TRUE(test::WriteFile(Data("tarvik.ini"), "old settings"));
+  ASSERT_TRUE(test::WriteFile(Data("tarvik.ini.bak"), "older settings"));
   const QString archive = dir_.filePath("settings.zip");
   MakeArchive(archive, {{"tarvik.ini", "new settings"},
                         {"PopUpGraph.tee", "chart"},
@@ -95,8 +73,8 @@ TEST_F(SettingsArchiveTest, AnImportTakesOnlyPlainSettingsFilesAndKeepsWhatItRep
   ASSERT_EQ(result.error, "");
   EXPECT_EQ(asked, (QStringList{"tarvik_logging.config=ftp.example", "other_logging.config=evil.example"}));
   EXPECT_EQ(result.imported, (QStringList{"tarvik.ini", "PopUpGraph.tee", "tarvik_logging.config"}));
-  EXPECT_EQ(ReadAll(Data("tarvik.ini")), "new settings");
-  EXPECT_EQ(ReadAll(Data("tarvik.ini.bak")), "old settings");
+  EXPECT_EQ(test::ReadAll(Data("tarvik.ini")), "new settings");
+  EXPECT_EQ(test::ReadAll(Data("tarvik.ini.bak")), "old settings");
   EXPECT_EQ(
       QFile::permissions(Data("tarvik_logging.config")) & (QFileDevice::ReadGroup | QFileDevice::ReadOther |
                                                            QFileDevice::WriteGroup | QFileDevice::WriteOther),
@@ -110,18 +88,18 @@ TEST_F(SettingsArchiveTest, AnImportTakesOnlyPlainSettingsFilesAndKeepsWhatItRep
 }
 
 TEST_F(SettingsArchiveTest, AFailedImportChangesNothing) {
-  WriteFile(Data("tarvik.ini"), "old settings");
-  WriteFile(Data("tarvik.ini.bak"), "older settings");
+  ASSERT_TRUE(test::WriteFile(Data("tarvik.ini"), "old settings"));
+  ASSERT_TRUE(test::WriteFile(Data("tarvik.ini.bak"), "older settings"));
   // The second entry's bytes no longer match its checksum: the archive is damaged after the first.
   const QString archive = dir_.filePath("settings.zip");
   MakeArchive(archive, {{"tarvik.ini", "new settings"}, {"grid.dbg", "GRIDCONTENT"}});
-  QByteArray bytes = ReadAll(archive);
+  QByteArray bytes = test::ReadAll(archive);
   bytes.replace("GRIDCONTENT", "XRIDCONTENT");
-  WriteFile(archive, bytes);
+  ASSERT_TRUE(test::WriteFile(archive, bytes));
   const SettingsImport result = ImportSettingsArchive(archive, Data(""), {});
   EXPECT_NE(result.error, "");
-  EXPECT_EQ(ReadAll(Data("tarvik.ini")), "old settings");
-  EXPECT_EQ(ReadAll(Data("tarvik.ini.bak")), "older settings");
+  EXPECT_EQ(test::ReadAll(Data("tarvik.ini")), "old settings");
+  EXPECT_EQ(test::ReadAll(Data("tarvik.ini.bak")), "older settings");
   EXPECT_FALSE(QFile::exists(Data("grid.dbg")));
   EXPECT_EQ(QDir(Data("")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 2);
 

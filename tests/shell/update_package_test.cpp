@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include "common/zip_entries.h"
+#include "file_helpers.h"
 #include "https_test_server.h"
 #include "shell/update_check.h"
 #include "shell/web_transfer.h"
@@ -20,17 +21,6 @@ namespace tarvik {
 namespace {
 
 using test::HttpsTestServer;
-
-QByteArray ReadAll(const QString& fileName) {
-  QFile file(fileName);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void WriteFile(const QString& fileName, const QByteArray& bytes) {
-  QFile file(fileName);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(bytes);
-}
 
 // A signing key pair; the public key as the settings keep it (base64).
 struct SigningKey {
@@ -46,14 +36,15 @@ struct SigningKey {
   }
   // Writes file + ".sig" the way the maker's release signs a package.
   void Sign(const QString& file) const {
-    const QByteArray content = ReadAll(file);
+    const QByteArray content = test::ReadAll(file);
     crypto_sign_state state;
     crypto_sign_init(&state);
     crypto_sign_update(&state, reinterpret_cast<const unsigned char*>(content.constData()),
                        quint64(content.size()));
     unsigned char signature[crypto_sign_BYTES];
     crypto_sign_final_create(&state, signature, nullptr, secretKey);
-    WriteFile(file + ".sig", QByteArray(reinterpret_cast<const char*>(signature), sizeof signature));
+    ASSERT_TRUE(test::WriteFile(file + ".sig",
+                                QByteArray(reinterpret_cast<const char*>(signature), sizeof signature)));
   }
 };
 
@@ -65,7 +56,7 @@ void MakePackage(const QString& archive, const QList<std::pair<QString, QByteArr
   ASSERT_NE(zip, nullptr);
   for (const auto& [name, content] : files) {
     const QString source = folder + "/source_" + QString::number(qHash(name));
-    WriteFile(source, content);
+    ASSERT_TRUE(test::WriteFile(source, content));
     ASSERT_TRUE(AddFileToZip(zip, source, name));
   }
   ASSERT_EQ(zip_close(zip), 0);
@@ -95,13 +86,13 @@ TEST_F(UpdatePackageTest, OnlyACompleteAnswerFromACheckedServerReplacesTheFile) 
   server_->Serve("/tarvik.zip", {200, "first"});
   DownloadResult got = DownloadReplacing(server_->Url("/tarvik.zip"), downloads(), "tarvik.zip", options_);
   EXPECT_EQ(got.file, target);
-  EXPECT_EQ(ReadAll(target), "first");
+  EXPECT_EQ(test::ReadAll(target), "first");
 
   // A second download keeps the first as ".bak".
   server_->Serve("/tarvik.zip", {200, "second"});
   got = DownloadReplacing(server_->Url("/tarvik.zip"), downloads(), "tarvik.zip", options_);
-  EXPECT_EQ(ReadAll(target), "second");
-  EXPECT_EQ(ReadAll(downloads() + "/tarvik.bak"), "first");
+  EXPECT_EQ(test::ReadAll(target), "second");
+  EXPECT_EQ(test::ReadAll(downloads() + "/tarvik.bak"), "first");
 
   // An error page, an answer cut short, a server without an authority we know and a plain http
   // address: nothing replaced and no ".tmp" left.
@@ -109,8 +100,8 @@ TEST_F(UpdatePackageTest, OnlyACompleteAnswerFromACheckedServerReplacesTheFile) 
     const DownloadResult result = DownloadReplacing(url, downloads(), "tarvik.zip", options);
     EXPECT_TRUE(result.file.isEmpty()) << url.toStdString();
     EXPECT_FALSE(result.error.isEmpty()) << url.toStdString();
-    EXPECT_EQ(ReadAll(target), "second");
-    EXPECT_EQ(ReadAll(downloads() + "/tarvik.bak"), "first");
+    EXPECT_EQ(test::ReadAll(target), "second");
+    EXPECT_EQ(test::ReadAll(downloads() + "/tarvik.bak"), "first");
     EXPECT_FALSE(QFile::exists(downloads() + "/tarvik.tmp"));
   };
   server_->Serve("/missing.zip", {404, "<html>not found</html>"});
@@ -143,7 +134,7 @@ class InstallTest : public UpdatePackageTest {
     if (IsSkipped()) return;
     QDir().mkpath(dir_.filePath("bin"));
     program_ = dir_.filePath("bin/tarvik");
-    WriteFile(program_, "old program");
+    ASSERT_TRUE(test::WriteFile(program_, "old program"));
     request_.programPath = program_;
     request_.currentVersion = "5.64.0.847";
     request_.publicKey = key_.PublicKey();
@@ -170,12 +161,12 @@ TEST_F(InstallTest, ASignedPackageReplacesTheProgramAndStartsIt) {
   const QString package = downloads() + "/tarvik.zip";
   MakePackage(package, {{"readme.txt", "notes"}, {"bin/TARVIK", "new program"}}, dir_.path());
   key_.Sign(package);
-  WriteFile(program_ + "_V5.64.0.847", "an older backup");
+  ASSERT_TRUE(test::WriteFile(program_ + "_V5.64.0.847", "an older backup"));
 
   const InstallResult result = Install(package);
   EXPECT_TRUE(result.installed) << result.log.join('\n').toStdString();
-  EXPECT_EQ(ReadAll(program_), "new program");
-  EXPECT_EQ(ReadAll(program_ + "_V5.64.0.847"), "old program");
+  EXPECT_EQ(test::ReadAll(program_), "new program");
+  EXPECT_EQ(test::ReadAll(program_ + "_V5.64.0.847"), "old program");
   EXPECT_TRUE(QFileInfo(program_).isExecutable());
   EXPECT_EQ(started_, QStringList{program_ + " -UPDATING"});
   EXPECT_TRUE(
@@ -190,7 +181,7 @@ TEST_F(InstallTest, AnUnsignedOrStrangePackageChangesNothingAndStartsNothing) {
   MakePackage(package, {{"tarvik", "new program"}}, dir_.path());
   const auto unchanged = [&](const InstallResult& result, const QString& why) {
     EXPECT_FALSE(result.installed) << why.toStdString();
-    EXPECT_EQ(ReadAll(program_), "old program") << why.toStdString();
+    EXPECT_EQ(test::ReadAll(program_), "old program") << why.toStdString();
     EXPECT_TRUE(started_.isEmpty()) << why.toStdString();
   };
   unchanged(Install(package), "no signature");
