@@ -26,6 +26,7 @@ void BM_OptionClick(benchmark::State& state) {
   FeedSimOptions options = BenchRaceOptions();
   options.cars = 40;
   TKastrow decoder;
+  decoder.LoadSettings(dir.filePath("kastrow.ini"));
   for (const QByteArray& drain : SessionDrains(options, 1000)) {
     QByteArray buffer = drain;
     while (buffer.size() > 4) {
