@@ -117,7 +117,7 @@ void TfrmMain::FormClose() {
   if (saveSettings) {
     clock.restart();
     caption("Tarvik closing... Saving settings... Saving Program Settings - ");
-    saveProgramSettings(nullptr);
+    SaveTemplate(nullptr);
   }
   if (!Competitors.isEmpty() && dispatcher_ && dispatcher_->SnapshotPending) {
     caption("Tarvik closing... Saving settings... Saving Session - ");

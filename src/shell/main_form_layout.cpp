@@ -93,14 +93,9 @@ void TfrmMain::BuildLayout() {
 void TfrmMain::BuildResultsMenu() {
   ppmSessionResults = new QMenu(this);
   ppmSessionResults->setObjectName("ppmSessionResults");
-  // An option item checks itself when clicked; the grid shows the change at once.
+  // An option item checks itself when clicked; toggleMenuItem applies it (InstallOptionItems).
   const auto option = [this](QMenu* menu, const char* name, const char* caption, bool checked) {
-    QAction* item = AddItem(menu, name, caption, true);
-    item->setChecked(checked);
-    connect(item, &QAction::triggered, this, [this] {
-      ApplyResultsOptions();
-      UpdateDisplays();
-    });
+    AddItem(menu, name, caption, true)->setChecked(checked);
   };
   QAction* refresh = AddItem(ppmSessionResults, "mnuRefresh", "Refresh");
   refresh->setShortcut(QKeySequence(Qt::Key_F5));
@@ -123,6 +118,8 @@ void TfrmMain::BuildResultsMenu() {
   option(ppmSessionResults, "mnuResultsShowAsSpeed", "Show As Speed", false);
   option(ppmSessionResults, "mnuLiveGapOnTrack", "LiveGapOnTrack", false);
   option(ppmSessionResults, "mnuIncludeTowCar", "Include Tow Car", false);
+  option(ppmSessionResults, "mnuFlipwithTrackMap", "Flip with Track Map", false);
+  AddItem(ppmSessionResults, "mnuResultsFont", "Font");
   // The lap-time-remaining modes check themselves as one radio group; the grid reads them at its
   // next refresh.
   QMenu* remaining = ppmSessionResults->addMenu("Lap Time Remaining");

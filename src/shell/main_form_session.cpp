@@ -142,16 +142,17 @@ void TfrmMain::FinishSessionLog() {
                          ") @" +
                          QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
                          " Thread:" + QString::number(quintptr(QThread::currentThreadId())) + " ***");
-  UploadSessionLog(sessionLog);
+  UploadSessionLog(sessionLog, true);
 }
 
-void TfrmMain::UploadSessionLog(const QString& sessionLog) {
+void TfrmMain::UploadSessionLog(const QString& sessionLog, bool withLiveCsv) {
   const QString configFile = UploadConfigurationFile();
   if (sessionLog.isEmpty() || configFile.isEmpty()) return;
   const QAction* autoSaveCsv = Item("mnuAutoSaveCSV");
-  const QString archive = ZipSessionLog(sessionLog, autoSaveCsv != nullptr && autoSaveCsv->isChecked()
-                                                        ? QFileInfo(SaveDialog.fileName).fileName()
-                                                        : QString());
+  const QString archive =
+      ZipSessionLog(sessionLog, withLiveCsv && autoSaveCsv != nullptr && autoSaveCsv->isChecked()
+                                    ? QFileInfo(SaveDialog.fileName).fileName()
+                                    : QString());
   QString problem;
   const UploadConfiguration config = ReadUploadConfiguration(configFile, &problem);
   if (config.HostName.isEmpty()) return;

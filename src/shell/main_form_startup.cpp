@@ -1,6 +1,7 @@
 // The main window's start: its creation (data folder, single-instance lock, install record, theme),
 // the one-time show sequence and the form initialisation.
 #include <QApplication>
+#include <QDesktopServices>
 #include <QEvent>
 #include <QFileInfo>
 #include <QProcess>
@@ -22,6 +23,7 @@
 #include "platform/registry.h"
 #include "shell/command_line.h"
 #include "shell/heat_map.h"
+#include "shell/layout_template.h"
 #include "shell/main_form.h"
 #include "shell/program_forms.h"
 #include "shell/quenby_updater.h"
@@ -29,24 +31,9 @@
 #include "shell/settings_checks.h"
 #include "shell/update_check.h"
 #include "shell/visual_style.h"
+#include "shell/web_transfer.h"
 
 namespace tarvik {
-
-namespace {
-
-// The folder of track map files: [TrackMap] Path when that folder exists, else the registry's
-// Application MapPath, defaulting to the program's folder + "Maps/". Always ends in "/".
-QString MapFolderAtStart(const IniFile& settings, const QString& programPath) {
-  QString folder = settings.ReadString("TrackMap", "Path", {});
-  if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
-    const QString fallback = QFileInfo(programPath).absolutePath() + "/Maps/";
-    folder =
-        Registry().ReadString(InstallRegistryKey(kApplicationTitle) + "\\Application", "MapPath", fallback);
-  }
-  return IncludeTrailingSlash(folder);
-}
-
-}  // namespace
 
 TfrmMain::TfrmMain(const StartupEnvironment& environment, QWidget* parent)
     : QMainWindow(parent), environment_(environment) {
@@ -58,11 +45,14 @@ TfrmMain::TfrmMain(const StartupEnvironment& environment, QWidget* parent)
   tmrProcessInput->SetInterval(250);
   tmrProcessInput->SetThreadPriority(QThread::HighPriority);
   tmrProcessInput->SetOnTimer([this](QObject*) { ProcessInputTimer(); });
+  OpenUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
   BuildMenus();
   BuildLayout();
   InstallDocking();
   InstallClassMenus();
   InstallDisplaySteps();
+  InstallOptionItems();
+  BuildProgramCommands();
   CreateRelayComponents();
   registerVersion(parent);
 }
@@ -136,23 +126,21 @@ void TfrmMain::registerVersion(QObject*) {
   RestoreMainLayout(ini);
   QRankLap = ini.ReadInteger("QRank", "Lap", -1);
 
-  ApplyTheme();
+  // The start's own shade; the car palette is made (and lightened for the dark theme) by InitForm.
+  ApplyTheme(0x696969);
   ResetSessionInfo();
   setWindowTitle("ThreadID:" + QString::number(reinterpret_cast<quintptr>(QThread::currentThreadId())));
 }
 
-void TfrmMain::ApplyTheme() {
+void TfrmMain::ApplyTheme(TColor darkShade) {
   const bool dark = mnuDarkTheme->isChecked();
   if (!SetVisualStyle(dark ? kDarkStyle : kLightStyle)) ShowError("Style not found.");
   Settings.ApplicationColor = dark ? kBlack : kWhite;
   QPalette palette = this->palette();
   palette.setColor(QPalette::Window, ColorToQColor(Settings.ApplicationColor));
   setPalette(palette);
-  ShadedColor = dark ? 0x696969 : 0xC0C0C0;
+  ShadedColor = dark ? darkShade : 0xC0C0C0;
   TitleColor = dark ? 0x000000 : 0x808080;
-  if (dark) {
-    for (TColor& color : CarPalette) color = LightenColor(color, 50);
-  }
 }
 
 void TfrmMain::showEvent(QShowEvent* event) {
@@ -176,6 +164,7 @@ void TfrmMain::FormShow(QObject* sender) {
   InitForm(sender);
   LoadSettings(sender);
   pgMaster->setCurrentIndex(0);
+  toggleMenuItem(nullptr);
   starting_ = true;  // closing asks nothing until the start is done
   ShowStartupBanner();
   tmrProcessInput->SetInterval(125);
@@ -207,7 +196,7 @@ void TfrmMain::LoadTrackMapAtStart() {
     return;
   }
   const IniFile settings(SettingsFile());
-  if (MapPath.isEmpty()) MapPath = MapFolderAtStart(settings, environment_.programPath);
+  if (MapPath.isEmpty()) MapPath = TemplateMapPath(settings, RegistryMapFolder());
   const QString mapFile = MapPath + settings.ReadString("TrackMap", "filename", "map.csv");
   if (QFileInfo::exists(mapFile)) {
     if (LoadMapFile(mapFile)) return;
@@ -224,6 +213,12 @@ void TfrmMain::LoadTrackMapAtStart() {
   if (!chosen.isEmpty() && !LoadMapFile(chosen)) {
     ShowError("Error loading trackmap. Please try to reload the trackmap.");
   }
+}
+
+QString TfrmMain::RegistryMapFolder() const {
+  const QString fallback = QFileInfo(environment_.programPath).absolutePath() + "/Maps/";
+  return Registry(environment_.registryFile)
+      .ReadString(InstallRegistryKey(kApplicationTitle) + "\\Application", "MapPath", fallback);
 }
 
 void TfrmMain::RunUpdateCheck() {
@@ -269,6 +264,7 @@ void TfrmMain::InitForm(QObject* sender) {
   const IniFile ini(SettingsFile());
   RestoreMainLayout(ini);
   QRankLap = ini.ReadInteger("QRank", "Lap", -1);
+  ShowWebLinks(ini);
   EnableTrackMap();
 
   bool templateChecked = false;
@@ -291,11 +287,8 @@ void TfrmMain::InitForm(QObject* sender) {
   ApplySettings(settings);
   // The program log lives in the log folder that the settings name.
   OpenProgramLog(LogPath);
-  TowFilter = Item("mnuTowFilter")->isChecked();
   // A restored "AutoSave CSV" check mark writes the live CSV from the first lap on, as a click would.
   mnuAutoSaveCSVClick(Item("mnuAutoSaveCSV"));
-  LiveSessionInfo.Metric = Item("mnuMetric")->isChecked();
-  HideInactive = Item("mnuHideInactive")->isChecked();
   for (const char* name : {"mnuExcludeOtherClasses", "mnuLiveSectionsExcludeOtherClasses"}) {
     SetItem(name, false, true, false);
   }
@@ -318,11 +311,11 @@ void TfrmMain::InitForm(QObject* sender) {
   TrackData.OutLap = "L3";
   SetItem("mnuCordaneWebSocket", false, false);
   LiveSessionInfo.TODText = "0:00:00";
-  ShowMinutes = Item("mnuShowMinutes")->isChecked();
   HeatMap = BuildHeatMap();
 
   const bool connect = tarvik::ConnectAtStart(environment_.programPath, CommandLineParams());
   CreateInputThread();
+  toggleMenuItem(nullptr);
   mnuConnecttoTimingScoring->setChecked(connect);
 
   MakeCarPalette(99, 0, 0, 1.0f);
