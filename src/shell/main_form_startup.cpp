@@ -22,6 +22,7 @@
 #include "platform/ini_file.h"
 #include "platform/registry.h"
 #include "shell/command_line.h"
+#include "shell/drivers_ini.h"
 #include "shell/heat_map.h"
 #include "shell/layout_template.h"
 #include "shell/main_form.h"
@@ -59,8 +60,10 @@ TfrmMain::TfrmMain(const StartupEnvironment& environment, QWidget* parent)
 
 TfrmMain::~TfrmMain() {
   ReleaseDocking();
-  // Only the copy that runs owns the program log and the problem reports.
+  // Only the copy that runs owns the drivers file, the program log and the problem reports.
   if (!guard_ || !guard_->Held()) return;
+  if (!SaveDriversIni()) qWarning().noquote() << "Drivers file not written:" << DriversIni.ErrorString();
+  ResetDriversIni();
   CloseProgramLog();
   TheProgramLogHooks = {};
   TheModelHooks.ShowMessage = [](const QString&) {};
@@ -116,6 +119,7 @@ void TfrmMain::registerVersion(QObject*) {
   OpenProgramLog(LogPath);
   LogEvent(QStringLiteral("Program"),
            QString(kApplicationTitle) + " " + ProgramVersion() + " started in " + DataFolder);
+  OpenDriversIni(DataFolder + "Drivers.txt");
 
   // A settings file that is no settings text is set aside before anything reads or rewrites it.
   if (const QString damage = SetAsideDamagedSettings(SettingsFile()); !damage.isEmpty())
