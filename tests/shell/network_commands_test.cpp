@@ -18,6 +18,7 @@
 #include "race_session_fixture.h"
 #include "shell/main_form.h"
 #include "shell/quenby_updater.h"
+#include "shell/support_package.h"
 #include "wait_for.h"
 
 namespace tarvik {
@@ -214,8 +215,9 @@ TEST_F(NetworkCommandsTest, TheSupportPackageAsksAboutManyLogsAndIsSentOverFtps)
   QFile::setPermissions(config, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
   const auto done = Counting(form_.get(), &TfrmMain::NetworkTaskDone);
 
-  // Nine logs go in without a second question.
-  for (int i = 0; i < 9; ++i)
+  // Nine logs go in without a second question; the program's own log counts among them.
+  const int programLogs = int(LogFilesIn(LogPath).size());
+  for (int i = programLogs; i < 9; ++i)
     ASSERT_TRUE(test::WriteFile(LogPath + "race" + QString::number(i) + ".log", "log"));
   dialogs_.QueueAnswer(YesButton);       // Include Log files?
   dialogs_.QueueAnswer(NoAnswerButton);  // Delete archive?

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QFrame>
 #include <QMoveEvent>
+#include <QScopedValueRollback>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
@@ -179,6 +180,7 @@ void TDockableForm::LoadSettings(const IniFile* given, const QString& fileName) 
   if (!given) own.emplace(fileName.isEmpty() ? SettingsFileToRead() : fileName);
   const IniFile& ini = given ? *given : *own;
   const QString section = SettingsSection();
+  const QScopedValueRollback loading(loading_settings_, true);
   const QRect saved(ini.ReadInteger(section, QStringLiteral("Left"), WindowPosition.x()),
                     ini.ReadInteger(section, QStringLiteral("Top"), WindowPosition.y()),
                     ini.ReadInteger(section, QStringLiteral("Width"), WindowPosition.width()),
