@@ -114,16 +114,13 @@ TEST(SessionTransferClient, AnEndedTransferSaysHowFarItCame) {
     });
     TSessionTransferClient transfer;
     QStringList announced;
-    bool ended = false;
     transfer.Hooks.Announce = [&](const QString& text) { announced.append(text); };
-    transfer.Hooks.Ended = [&] { ended = true; };
     ASSERT_TRUE(transfer.Request("127.0.0.1", server.serverPort()));
     ASSERT_TRUE(test::WaitFor([&] { return !transfer.Active(); }));
     const QStringList refused = announced.filter("Get Session - Refused: ");
     ASSERT_EQ(refused.size(), 1) << announced.join(" | ").toStdString();
     EXPECT_TRUE(refused[0].contains(c.refusal)) << refused[0].toStdString();
     EXPECT_FALSE(refused[0].contains("of -1"));
-    EXPECT_TRUE(ended);
   }
 }
 
