@@ -264,11 +264,18 @@ TfrmMain::SavedWindowCounts TfrmMain::SaveWindowSettings(IniFile& ini) {
   SavedWindowCounts counts;
   for (TDockableForm* form : DockableForms()) {
     auto* scoreboard = qobject_cast<TF7*>(form);
-    if (!scoreboard || !TimingWindows.contains(scoreboard)) form->SaveSettings(&ini, {});
+    auto* clock = qobject_cast<TfrmCustomWindow*>(form);
+    if ((!scoreboard || !TimingWindows.contains(scoreboard)) && (!clock || !CustomWindows.contains(clock)))
+      form->SaveSettings(&ini, {});
   }
-  // The open extra scoreboards are numbered again in order, so that a restart opens them all; the
-  // extra graph windows count by their slots, so that each comes back under its own "Graph_" section;
-  // the open extra maps are counted.
+  // The open extra scoreboards and clocks are numbered again in order, so that a restart opens them
+  // all and no hidden one is kept; the extra graph windows count by their slots, so that each comes
+  // back under its own "Graph_" section; the open extra maps are counted.
+  for (const QPointer<TfrmCustomWindow>& clock : CustomWindows) {
+    if (!clock || !clock->Visible()) continue;
+    clock->SetTag(counts.Clocks++);
+    clock->SaveSettings(&ini, {});
+  }
   counts.Graphs = static_cast<int32_t>(GraphWindows.size());
   for (const QPointer<TF7>& scoreboard : TimingWindows) {
     if (!scoreboard || !scoreboard->Visible()) continue;

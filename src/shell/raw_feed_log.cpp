@@ -73,7 +73,7 @@ QString RawLogStamp() {
 }
 
 QString RawLogFolder() {
-  return LogPath.isEmpty() ? DataFolder + "logfiles/" : IncludeTrailingSlash(LogPath);
+  return LogPath.isEmpty() ? DataFolder + kLogFolderName : IncludeTrailingSlash(LogPath);
 }
 
 bool RawFeedLog::IsOpen() const {
@@ -207,7 +207,7 @@ bool RawFeedLog::OpenSessionLocked(const TSessionInfo& session, const RawLogWrit
     return true;
   WriteLocked(Latin1Line("*** CloseFile in NewSession (2nd attempt)- " + tail));
   CloseLocked();
-  LogPath = DataFolder + "logfiles/";
+  LogPath = DataFolder + kLogFolderName;
   RawLogFileName = LogPath + name;
   if (OpenLocked(RawLogFileName, QIODevice::WriteOnly | QIODevice::Append) &&
       WriteLocked(Latin1Line("*** New Session (2nd attempt) - " + tail)))

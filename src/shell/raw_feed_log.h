@@ -35,7 +35,7 @@ struct RawLogWriter {
 QString RawLogName(const TSessionInfo& session, const QString& appTitle, QDate date);
 // "$V¦N¦1¦" + session code + "¦0¦0¦" + text + CR LF, in Latin-1.
 QByteArray RawLogMetaLine(const QString& sessionCode, const QString& text);
-// The folder of the raw logs, ending in "/": LogPath, else the data folder's "logfiles" folder.
+// The folder of the raw logs, ending in "/": LogPath, else the data folder's "Logfiles" folder.
 QString RawLogFolder();
 // The current date and time in the system's short date and long time format.
 QString RawLogStamp();
@@ -63,7 +63,7 @@ class RawFeedLog {
 
   // Closes the open log and opens the one of this session: appended to when it exists, else created
   // with a "*** New Session - " line; when the log folder cannot be written the log goes to the data
-  // folder's "logfiles" folder, which becomes LogPath. Does nothing while the session code is "new".
+  // folder's "Logfiles" folder, which becomes LogPath. Does nothing while the session code is "new".
   // Sets RawLogFileName. Main thread only (it reads the live session and LogPath).
   void NewSession(const TSessionInfo& session, const RawLogWriter& writer);
   // Closes the open log and opens `fileName` (appended to when it exists, else created), then writes

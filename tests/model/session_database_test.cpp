@@ -7,6 +7,7 @@
 #include <future>
 #include <optional>
 
+#include "common/program_log.h"
 #include "model/model_hooks.h"
 #include "model/session_row_writers.h"
 #include "model/session_schema.h"
@@ -257,22 +258,32 @@ TEST_F(SessionDatabaseTest, ClosingInsideADrainKeepsEveryEarlierDrain) {
 
 TEST_F(SessionDatabaseTest, FilesThatCannotBeUsedGiveWayToOthers) {
   const QString pid = QString::number(QCoreApplication::applicationPid());
-  // A damaged session file: the process-id file beside it.
+  // A damaged session file: the process-id file beside it, and the user is told which and why.
   QFile damaged(Folder() + "db/damaged.abs");
   ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
   damaged.write(QByteArray(4096, 'x'));
   damaged.close();
+  QStringList announced;
+  TheProgramLogHooks.Announce = [&](const QString& text) { announced.append(text); };
   OpenSessionDatabase("damaged.abs", true);
+  TheProgramLogHooks = {};
   EXPECT_EQ(SessionDatabaseFileName(), Folder() + "db/damaged_" + pid + ".abs");
   EXPECT_TRUE(SessionDatabase.HasTable("Stints"));
+  ASSERT_EQ(announced.size(), 1);
+  EXPECT_TRUE(announced[0].startsWith(Folder() +
+                                      "db/damaged.abs cannot be opened (it is damaged, or another "
+                                      "copy of the program uses it): it is left as it is, and the "
+                                      "rows go to " +
+                                      Folder() + "db/damaged_" + pid + ".abs"))
+      << announced[0].toStdString();
 
   // A session folder that cannot be made: the fallback in the data folder, which DatabasePath follows.
   QFile blocker(Folder() + "blocked");
   ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
   blocker.close();
   OpenSessionDatabase(Folder() + "blocked/run.abs", true);
-  EXPECT_EQ(SessionDatabaseFileName(), Folder() + "databases/run.abs");
-  EXPECT_EQ(DatabasePath, Folder() + "databases/");
+  EXPECT_EQ(SessionDatabaseFileName(), Folder() + "Databases/run.abs");
+  EXPECT_EQ(DatabasePath, Folder() + "Databases/");
 }
 
 TEST_F(SessionDatabaseTest, WeatherFileInUseByAnotherInstanceGivesAProcessIdFile) {

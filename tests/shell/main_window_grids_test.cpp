@@ -354,6 +354,7 @@ TEST_F(MainWindowGridsTest, TimingOptionPrompts) {
 }
 
 TEST_F(MainWindowGridsTest, AnnouncementsColourGesturesAndSavedPictures) {
+  form_->Item("mnuClearAnnouncements")->trigger();
   form_->AddAnnouncement(form_->lstAnnouncements, "first");
   form_->AddAnnouncement(form_->lstAnnouncements, "second");
   EXPECT_EQ(form_->lstAnnouncements->item(0)->text(), "second");

@@ -107,7 +107,9 @@ class PopUpWindowsTest : public testing::Test {
     window.move(rect.topLeft());
     window.resize(rect.size());
   }
-  void UnlockDocking() { form_->Item("mnuDisableDocking")->setChecked(false); }
+  void UnlockDocking() {
+    if (form_->Item("mnuDisableDocking")->isChecked()) form_->Item("mnuDisableDocking")->trigger();
+  }
   QStringList WindowsMenu() {
     form_->updateWindowsList(nullptr);
     QStringList captions;

@@ -48,6 +48,8 @@ class RaceWindowsTest : public testing::Test {
     CreateProgramForms(form_.get());
     form_->setGeometry(0, 0, 1000, 620);
     form_->show();
+    // Unchecked, the new session's layout template leaves the windows a test opens as they are.
+    form_->Item("mnuAutoTemplate")->trigger();
     OpenSessionDatabase(dir_.filePath("data/race.abs"), true);
     FeedSimOptions options;
     options.seed = 23;

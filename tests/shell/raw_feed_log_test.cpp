@@ -112,7 +112,7 @@ TEST_F(RawFeedLogTest, AnUnwritableLogFolderFallsBackToTheDataFolder) {
   LogPath = DataFolder + "blocked/";
   log_.NewSession(Session("Eastvale 300", "R1"), kWriter);
   ASSERT_TRUE(log_.IsOpen());
-  EXPECT_EQ(LogPath, DataFolder + "logfiles/");
+  EXPECT_EQ(LogPath, DataFolder + "Logfiles/");
   EXPECT_TRUE(log_.FileName().startsWith(LogPath));
   EXPECT_TRUE(FileText(log_.FileName()).startsWith("*** New Session (2nd attempt) - Eastvale 300 (R1)"));
 }
