@@ -54,6 +54,7 @@ QJsonObject SeriesObject(const ChartSeries& series) {
           {"pointerStyle", series.PointerStyle},
           {"pointSize", series.PointSize},
           {"xDateTime", series.XDateTime},
+          {"rightAxis", series.OnRightAxis},
           {"points", points}};
 }
 
@@ -178,6 +179,7 @@ ChartSeries ReadSeries(Reader& reader, const QJsonValue& value) {
   series.PointerStyle = reader.Integer(object, "pointerStyle", -1000, 1000);
   series.PointSize = reader.Integer(object, "pointSize", -1000, 1000);
   series.XDateTime = reader.Bool(object, "xDateTime");
+  series.OnRightAxis = object.value(QLatin1String("rightAxis")).toBool(false);
   for (const QJsonValue& point : reader.Array(object, "points", kMaxTemplatePoints)) {
     series.Points.append(ReadPoint(reader, point));
     if (!reader.Ok()) break;
@@ -197,6 +199,7 @@ QByteArray ChartTemplateText(const ChartModel& chart) {
                          {"look", LookObject(chart.Look)},
                          {"bottomAxis", AxisObject(chart.BottomAxis)},
                          {"leftAxis", AxisObject(chart.LeftAxis)},
+                         {"rightAxis", AxisObject(chart.RightAxis)},
                          {"series", series}};
   return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
@@ -222,6 +225,8 @@ std::optional<ChartModel> ReadChartTemplate(const QByteArray& text, QString* err
   chart.Look = ReadLook(reader, reader.Object(root, "look"));
   chart.BottomAxis = ReadAxis(reader, reader.Object(root, "bottomAxis"));
   chart.LeftAxis = ReadAxis(reader, reader.Object(root, "leftAxis"));
+  // Templates written before the right axis have none.
+  if (root.contains(QLatin1String("rightAxis"))) chart.RightAxis = ReadAxis(reader, reader.Object(root, "rightAxis"));
   for (const QJsonValue& series : reader.Array(root, "series", kMaxTemplateSeries)) {
     chart.Series.append(ReadSeries(reader, series));
     if (!reader.Ok()) break;
