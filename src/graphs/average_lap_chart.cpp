@@ -49,7 +49,7 @@ class AveragePass {
   void SetTitles();
   // The average as the chart shows it: seconds, or the speed over that many laps.
   double Value(const RunningAverage& average) const {
-    return DistanceValue(graph_, LiveSessionInfo.TrackLength * average.Count, average.Sum);
+    return DistanceValue(graph_, LiveSessionInfo.TrackLength, average.Sum / average.Count);
   }
   bool Usable(const TLapTimes& times) const;
   void AddCounted(ChartSeries& series, double y, int32_t x);
@@ -66,8 +66,8 @@ class AveragePass {
 void AveragePass::SetTitles() {
   ChartModel& chart = graph_.Chart;
   if (DrawsSpeed(graph_)) {
-    chart.Title =
-        LiveSessionInfo.Metric ? QStringLiteral("Average Lap Speed (Kph)") : QStringLiteral("Average Lap Speed (mph)");
+    chart.Title = LiveSessionInfo.Metric ? QStringLiteral("Average Lap Speed (Kph)")
+                                         : QStringLiteral("Average Lap Speed (mph)");
     chart.LeftAxis.Title = chart.Title;
   } else {
     chart.Title = QStringLiteral("Average Lap Times (s)");
@@ -85,7 +85,8 @@ void AveragePass::Run() {
   const bool byDriver = Checked("mnuByDriver");
   const bool sorted = Checked("mnuSortByLapTimes");
   Statement query;
-  if (byDriver) query = SessionDatabase.Prepare(QString::fromLatin1(sorted ? kDriverLapsByTime : kDriverLapsByLap));
+  if (byDriver)
+    query = SessionDatabase.Prepare(QString::fromLatin1(sorted ? kDriverLapsByTime : kDriverLapsByLap));
   for (const QString& number : graph_.CarList) {
     const TCompetitorInfo* car = FindChartCar(c_, number);
     if (!car) continue;
@@ -106,7 +107,8 @@ bool AveragePass::Usable(const TLapTimes& times) const {
 }
 
 void AveragePass::AddCounted(ChartSeries& series, double y, int32_t x) {
-  if (InLeftAxisRange(graph_, y)) series.Points.append({static_cast<double>(x), y, QString::number(x), kSeriesColor, x});
+  if (InLeftAxisRange(graph_, y))
+    series.Points.append({static_cast<double>(x), y, QString::number(x), kSeriesColor, x});
 }
 
 // The average restarts at the first and again at the second lap after a pit lap.
@@ -118,7 +120,9 @@ void AveragePass::StintAverages(const TCompetitorInfo& car) {
   for (qsizetype lap = 1; lap <= last; ++lap) {
     const TLapTimes& times = car.LapTimes.at(lap);
     if (!Usable(times)) continue;
-    const auto pitLap = [&car](qsizetype n) { return n >= 0 && car.LapTimes.at(n).LapStatus == QLatin1String("P"); };
+    const auto pitLap = [&car](qsizetype n) {
+      return n >= 0 && car.LapTimes.at(n).LapStatus == QLatin1String("P");
+    };
     if (lap > 1 && (pitLap(lap - 1) || pitLap(lap - 2))) average.Restart();
     average.Add(static_cast<double>(times.LapTime));
     AddCounted(series, Value(average), static_cast<int32_t>(lap));
@@ -161,7 +165,8 @@ void AveragePass::DriverAverages(const TCompetitorInfo& car, Statement& query) {
                            if (lapTime <= 0) return;
                            const QString trackStatus = row.ColumnText(5);
                            c_.PointColor = LapMarkerColor(
-                               graph_, trackStatus == QLatin1String("Y") ? trackStatus : QString(), row.ColumnText(6));
+                               graph_, trackStatus == QLatin1String("Y") ? trackStatus : QString(),
+                               row.ColumnText(6));
                            if (Checked("mnuExcludeTow") && row.ColumnInt64(7) <= TowThreshold) return;
                            average.Add(static_cast<double>(lapTime));
                            ChartPoint point;

@@ -134,10 +134,22 @@ void PlaceOnLapAxis(ChartPoint& point, HorizontalAxis kind, int32_t lap, int64_t
   point.Label = FormatSeconds(units / 1000.0 / SessionTimeFactor(), false, 3);
 }
 
+void PlaceGapPoint(ChartPoint& point, HorizontalAxis kind, int32_t lap, int64_t timeOfDay, int64_t elapsed) {
+  point.Row = lap;
+  if (kind == HorizontalAxis::Lap) {
+    point.X = lap;
+    point.Label = QString::number(lap);
+    return;
+  }
+  const int64_t units = kind == HorizontalAxis::TimeOfDay ? timeOfDay : elapsed;
+  point.X = TimeUnitsToDays(static_cast<double>(units));
+  point.Label = TimeUnitsLabel(static_cast<double>(units));
+}
+
 void SortPointsByValue(ChartSeries& series, bool descending) {
-  std::stable_sort(series.Points.begin(), series.Points.end(), [descending](const ChartPoint& a, const ChartPoint& b) {
-    return descending ? a.Y > b.Y : a.Y < b.Y;
-  });
+  std::stable_sort(
+      series.Points.begin(), series.Points.end(),
+      [descending](const ChartPoint& a, const ChartPoint& b) { return descending ? a.Y > b.Y : a.Y < b.Y; });
   for (qsizetype i = 0; i < series.Points.size(); ++i) {
     ChartPoint& point = series.Points[i];
     point.X = static_cast<double>(i);

@@ -79,6 +79,10 @@ void SetCountedBottomAxis(GraphAnalysis& graph);
 // the chosen axis, automatic unless "Lock Scale" is checked.
 void FinishSortableSeries(GraphAnalysis& graph, ChartSeries& series, HorizontalAxis kind);
 
+// The x value and label of a gap chart's point: the time of day or the elapsed time as a fraction of a
+// day labelled in the compact clock form, or the lap.
+void PlaceGapPoint(ChartPoint& point, HorizontalAxis kind, int32_t lap, int64_t timeOfDay, int64_t elapsed);
+
 // A fraction of a day as the clock text "h:mm:ss".
 QString DayFractionClock(double days);
 

@@ -72,7 +72,8 @@ std::pair<double, double> ChartModel::ShownRange(ChartDimension dimension) const
 }
 
 bool ChartModel::UsesRightAxis() const {
-  return std::any_of(Series.begin(), Series.end(), [](const ChartSeries& series) { return series.OnRightAxis; });
+  return std::any_of(Series.begin(), Series.end(),
+                     [](const ChartSeries& series) { return series.OnRightAxis; });
 }
 
 }  // namespace tarvik

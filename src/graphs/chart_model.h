@@ -61,8 +61,8 @@ struct ChartSeries {
   bool PointsVisible = false;
   int PointerStyle = static_cast<int>(TPointerStyle::Circle);  // kept as entered, also outside the enum
   int PointSize = 3;
-  QImage PointerImage;     // drawn in place of the pointer when not null (car-number pictures)
-  bool XDateTime = false;  // x values are fractions of a day, shown as clock times
+  QImage PointerImage;       // drawn in place of the pointer when not null (car-number pictures)
+  bool XDateTime = false;    // x values are fractions of a day, shown as clock times
   bool OnRightAxis = false;  // y values on the right axis (the weather overlays), else the left one
   QList<ChartPoint> Points;
 

@@ -10,17 +10,19 @@
 #include "graphs/lap_analysis_chart.h"
 #include "graphs/lap_time_chart.h"
 #include "graphs/push_to_pass_charts.h"
+#include "graphs/refresh_context.h"
 #include "graphs/section_chart.h"
 #include "graphs/tow_chart.h"
 #include "graphs/weather_series.h"
-#include "graphs/refresh_context.h"
 #include "model/model_globals.h"
 
 namespace tarvik {
 
 namespace {
 
-bool Checked(const GraphAnalysis& graph, const char* item) { return graph.Options.Checked(QLatin1String(item)); }
+bool Checked(const GraphAnalysis& graph, const char* item) {
+  return graph.Options.Checked(QLatin1String(item));
+}
 
 // The chart title of each chart type while no car is listed.
 struct EmptyTitle {
@@ -106,7 +108,8 @@ void BuildCarList(GraphAnalysis& graph) {
       return slot < Competitors.size() && Competitors.at(slot).ClassNr == TeamCar.ClassNr;
     });
   } else if (Checked(graph, "mnuCarsOnTrack")) {
-    AddCars(graph, [](qsizetype, const TCompetitorInfo& car) { return car.Status == QLatin1String("Active"); });
+    AddCars(graph,
+            [](qsizetype, const TCompetitorInfo& car) { return car.Status == QLatin1String("Active"); });
   } else {
     graph.Options.Check(QStringLiteral("mnuSynchronizeCarList"));
     AddCars(graph, [](qsizetype, const TCompetitorInfo& car) { return car.Selected; });

@@ -101,8 +101,9 @@ void ChartView::ShowTitlesAndColours() {
   const QColor lines_ = Colour(model_.Look.LineColor);
   chart->setTitleBrush(text);
   chart->legend()->setLabelColor(text);
-  for (QAbstractAxis* axis : {static_cast<QAbstractAxis*>(left_), static_cast<QAbstractAxis*>(right_),
-                              static_cast<QAbstractAxis*>(bottom_values_), static_cast<QAbstractAxis*>(bottom_times_)}) {
+  for (QAbstractAxis* axis :
+       {static_cast<QAbstractAxis*>(left_), static_cast<QAbstractAxis*>(right_),
+        static_cast<QAbstractAxis*>(bottom_values_), static_cast<QAbstractAxis*>(bottom_times_)}) {
     axis->setLabelsColor(text);
     axis->setTitleBrush(text);
     axis->setLinePenColor(lines_);

@@ -127,7 +127,8 @@ void OnTrackPass::OnTrackLap(ChartSeries& series, const TLapTimes& times) {
         AddPoint(series, times.LeaderLap + static_cast<double>(k) / (lines.size() - 1), y,
                  QString::number(times.LeaderLap) + u'-' + lines.at(k).Name);
       } else {
-        const double x = TimeUnitsToDays(axis_ == HorizontalAxis::TimeOfDay ? crossing.TOD : crossing.ElapsedTime);
+        const double x =
+            TimeUnitsToDays(axis_ == HorizontalAxis::TimeOfDay ? crossing.TOD : crossing.ElapsedTime);
         AddPoint(series, x, y, DayFractionClock(x));
       }
     }
@@ -145,8 +146,8 @@ void OnTrackPass::OnTrackLap(ChartSeries& series, const TLapTimes& times) {
 
 void OnTrackPass::GapToLeader() {
   class_leader_ = Checked("mnuGapToClassLeaderAnalysis");
-  const QString title =
-      class_leader_ ? QStringLiteral("Gap To Class Leader Analysis") : QStringLiteral("Gap To Leader Analysis");
+  const QString title = class_leader_ ? QStringLiteral("Gap To Class Leader Analysis")
+                                      : QStringLiteral("Gap To Leader Analysis");
   if (!Start(title, QStringLiteral("Gap To Leader (s)"))) return;
   if (class_leader_) FillClassLeads();
   DrawCars([this](ChartSeries& series, const TLapTimes& times) { ToLeaderLap(series, times); });
@@ -173,7 +174,8 @@ void OnTrackPass::FillClassLeads() {
   }
   for (qsizetype lap = 1; lap < class_leads_.size(); ++lap) {
     const ClassLeadLap& lead = class_leads_.at(lap);
-    if (lead.Slot >= 0 && lead.Elapsed > 0) class_lead_ends_.append({lead.Elapsed, static_cast<int32_t>(lap)});
+    if (lead.Slot >= 0 && lead.Elapsed > 0)
+      class_lead_ends_.append({lead.Elapsed, static_cast<int32_t>(lap)});
   }
   std::sort(class_lead_ends_.begin(), class_lead_ends_.end());
   for (qsizetype i = 1; i < class_lead_ends_.size(); ++i) {
@@ -182,10 +184,9 @@ void OnTrackPass::FillClassLeads() {
 }
 
 int32_t OnTrackPass::ClassLeaderLap(int64_t elapsed) const {
-  const auto after = std::upper_bound(class_lead_ends_.begin(), class_lead_ends_.end(), elapsed,
-                                      [](int64_t time, const std::pair<int64_t, int32_t>& end) {
-                                        return time < end.first;
-                                      });
+  const auto after =
+      std::upper_bound(class_lead_ends_.begin(), class_lead_ends_.end(), elapsed,
+                       [](int64_t time, const std::pair<int64_t, int32_t>& end) { return time < end.first; });
   return after == class_lead_ends_.begin() ? 0 : std::prev(after)->second;
 }
 
@@ -204,7 +205,8 @@ void OnTrackPass::ToLeaderLap(ChartSeries& series, const TLapTimes& times) {
   SetPointColor(times);
   const TCompetitorInfo& reference = ViewCompetitors->at(slot);
   if (times.LapTime <= 0 || leaderLap >= reference.LapTimes.size()) return;
-  const double y = (times.ElapsedTime - reference.LapTimes.at(leaderLap).ElapsedTime) / 1000.0 / SessionTimeFactor();
+  const double y =
+      (times.ElapsedTime - reference.LapTimes.at(leaderLap).ElapsedTime) / 1000.0 / SessionTimeFactor();
   if (axis_ == HorizontalAxis::Lap) {
     AddPoint(series, leaderLap, y, QString::number(leaderLap));
   } else {

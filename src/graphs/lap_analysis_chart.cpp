@@ -22,7 +22,7 @@ struct LapAnalysisTexts {
   const char* Title;
   const char* ProvisionalLeft;
   const char* Bottom;
-  const char* ZeroSpeed;   // left axis titles without the unit
+  const char* ZeroSpeed;  // left axis titles without the unit
   const char* DeltaSpeed;
   const char* ZeroTime;
   const char* DeltaTime;
@@ -116,10 +116,12 @@ std::optional<QString> LapAnalysisPass::ChooseBaseLap() {
   if (Checked("mnuBaseLapSpecificLap")) {
     const int32_t slot = graph_.BaseLapCarNumber.isEmpty() ? -1 : FindCompetitor(graph_.BaseLapCarNumber);
     const int32_t lap = graph_.BaseLapNumber;
-    if (slot >= 0 && slot < ViewCompetitors->size() && lap > 0 && lap < ViewCompetitors->at(slot).LapTimes.size()) {
+    if (slot >= 0 && slot < ViewCompetitors->size() && lap > 0 &&
+        lap < ViewCompetitors->at(slot).LapTimes.size()) {
       base_ = ViewCompetitors->at(slot).LapTimes.at(lap);
     }
-    return QStringLiteral("#") + graph_.BaseLapCarNumber + QStringLiteral(" Lap ") + QString::number(lap) + QStringLiteral(" vs. ");
+    return QStringLiteral("#") + graph_.BaseLapCarNumber + QStringLiteral(" Lap ") + QString::number(lap) +
+           QStringLiteral(" vs. ");
   }
   if (Checked("mnuBaseLapZero")) {
     zero_ = true;
@@ -135,7 +137,8 @@ std::optional<QString> LapAnalysisPass::CompareText() const {
   if (Checked("mnuCompareOptimalLap")) return QStringLiteral(" Optimal Lap");
   if (Checked("mnuCompareRollingLap")) return QStringLiteral(" Best Rolling Lap");
   if (Checked("mnuCompareCurrentLap")) return QStringLiteral(" Current Lap");
-  if (Checked("mnuCompareSpecificLap")) return QStringLiteral(" Lap ") + QString::number(graph_.CompareLapNumber);
+  if (Checked("mnuCompareSpecificLap"))
+    return QStringLiteral(" Lap ") + QString::number(graph_.CompareLapNumber);
   return std::nullopt;
 }
 
@@ -219,11 +222,14 @@ void LapAnalysisPass::AccumulativePoints(ChartSeries& series, const TLapTimes& c
   const qsizetype count = std::min(base_.Crossings.size(), lines.size());
   for (qsizetype p = 0; p < count; ++p) {
     const TTimeLine& line = lines.at(p);
-    if (line.Distance < 0 || p >= compare.Crossings.size() || compare.Crossings.at(p).ElapsedTime <= 0) continue;
+    if (line.Distance < 0 || p >= compare.Crossings.size() || compare.Crossings.at(p).ElapsedTime <= 0)
+      continue;
     if (!zero_ && base_.Crossings.at(p).ElapsedTime <= 0) continue;
-    const auto u = static_cast<int32_t>(compare.Crossings.at(p).ElapsedTime - compare.Crossings.at(0).ElapsedTime);
+    const auto u =
+        static_cast<int32_t>(compare.Crossings.at(p).ElapsedTime - compare.Crossings.at(0).ElapsedTime);
     const auto t =
-        zero_ ? 0 : static_cast<int32_t>(base_.Crossings.at(p).ElapsedTime - base_.Crossings.at(0).ElapsedTime);
+        zero_ ? 0
+              : static_cast<int32_t>(base_.Crossings.at(p).ElapsedTime - base_.Crossings.at(0).ElapsedTime);
     const double miles = line.Distance / kMetresPerMile;
     if (const std::optional<double> y = DeltaValue(compare, miles, u, t)) {
       series.Points.append({miles * DistanceUnitFactor(), *y, line.Name, kSeriesColor, static_cast<int>(p)});
@@ -237,7 +243,8 @@ void LapAnalysisPass::AccumulativePoints(ChartSeries& series, const TLapTimes& c
     const double scale = miles * DistanceUnitFactor() * 3600000.0 * factor;
     y = zero_ ? scale / compare.LapTime : scale * (1.0 / base_.LapTime - 1.0 / compare.LapTime);
   }
-  series.Points.append({miles * DistanceUnitFactor(), y, lines.at(0).Name, kSeriesColor, static_cast<int>(count)});
+  series.Points.append(
+      {miles * DistanceUnitFactor(), y, lines.at(0).Name, kSeriesColor, static_cast<int>(count)});
 }
 
 // A split section: its name starts with "S", it is not the stop time, and it has three characters or
@@ -270,13 +277,15 @@ void LapAnalysisPass::SectionPoints(ChartSeries& series, const TLapTimes& compar
 void BuildLapDiffChart(RefreshContext& context) {
   LapAnalysisPass pass(context, kAccumulative);
   if (!pass.Prepare()) return;
-  pass.DrawCars([&pass](ChartSeries& series, const TLapTimes& compare) { pass.AccumulativePoints(series, compare); });
+  pass.DrawCars(
+      [&pass](ChartSeries& series, const TLapTimes& compare) { pass.AccumulativePoints(series, compare); });
 }
 
 void BuildLapSectionChart(RefreshContext& context) {
   LapAnalysisPass pass(context, kSections);
   if (!pass.Prepare()) return;
-  pass.DrawCars([&pass](ChartSeries& series, const TLapTimes& compare) { pass.SectionPoints(series, compare); });
+  pass.DrawCars(
+      [&pass](ChartSeries& series, const TLapTimes& compare) { pass.SectionPoints(series, compare); });
 }
 
 }  // namespace tarvik

@@ -58,13 +58,15 @@ class LapTimePass {
 };
 
 LapRow RowOfLap(const TLapTimes& times, int32_t lap) {
-  return {lap, times.LapTime, times.TOD, times.ElapsedTime, times.GapOnTrack, times.TrackStatus, times.LapStatus};
+  return {
+      lap, times.LapTime, times.TOD, times.ElapsedTime, times.GapOnTrack, times.TrackStatus, times.LapStatus};
 }
 
 void LapTimePass::SetTitles() {
   ChartModel& chart = graph_.Chart;
   if (Checked("mnuGraphAsSpeed")) {
-    chart.Title = LiveSessionInfo.Metric ? QStringLiteral("Lap Speed (Kph)") : QStringLiteral("Lap Speed (mph)");
+    chart.Title =
+        LiveSessionInfo.Metric ? QStringLiteral("Lap Speed (Kph)") : QStringLiteral("Lap Speed (mph)");
     chart.LeftAxis.Title = chart.Title;
   } else {
     chart.Title = QStringLiteral("Lap Times (s)");
@@ -167,8 +169,8 @@ void LapTimePass::DriverLaps(const TCompetitorInfo& car, Statement& query) {
     lap.TrackStatus = query.ColumnText(5);
     lap.LapStatus = query.ColumnText(6);
     lap.GapOnTrack = static_cast<int32_t>(query.ColumnInt64(7));
-    c_.PointColor = LapMarkerColor(graph_, lap.TrackStatus == QLatin1String("Y") ? lap.TrackStatus : QString(),
-                                   lap.LapStatus);
+    c_.PointColor = LapMarkerColor(
+        graph_, lap.TrackStatus == QLatin1String("Y") ? lap.TrackStatus : QString(), lap.LapStatus);
     AddLapOnAxis(*series, lap);
     ++count;
   }

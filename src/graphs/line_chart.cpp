@@ -20,7 +20,18 @@ const char kNewCrossingsQuery[] =
     "SELECT Number, TimeLine, ElapsedTime, TrackStatus, CrossingStatus, TimeStamp, Lap, LeaderLap, TOD, IDX "
     "FROM LineCrossingLog WHERE IDX>?1 ORDER BY TOD, ElapsedTime, TimeStamp, IDX";
 
-enum CrossingColumn { kNumber, kTimeLine, kElapsed, kTrackStatus, kCrossingStatus, kTimeStamp, kLap, kLeaderLap, kTod, kIdx };
+enum CrossingColumn {
+  kNumber,
+  kTimeLine,
+  kElapsed,
+  kTrackStatus,
+  kCrossingStatus,
+  kTimeStamp,
+  kLap,
+  kLeaderLap,
+  kTod,
+  kIdx
+};
 // A row without one of these is not placed.
 constexpr int kRequired[] = {kNumber, kTimeLine, kElapsed, kTod, kLap, kTrackStatus, kCrossingStatus};
 
@@ -31,7 +42,9 @@ bool IsRace() { return LiveSessionInfo.RunType == QLatin1String("R"); }
 double Seconds(int64_t units) { return units / 1000.0 / std::max(LiveSessionInfo.TimeFactor, 1); }
 
 // A car's first laps are ordered by the time of day, later ones by the elapsed time.
-int64_t OrderKey(const TCrossingInfo& crossing, bool byElapsed) { return byElapsed ? crossing.ElapsedTime : crossing.TOD; }
+int64_t OrderKey(const TCrossingInfo& crossing, bool byElapsed) {
+  return byElapsed ? crossing.ElapsedTime : crossing.TOD;
+}
 
 }  // namespace
 
@@ -70,7 +83,8 @@ void LineChart::Restart() {
 void LineChart::ReadNewCrossings() {
   const QString& status = LiveSessionInfo.TrackStatus;
   // After a red flag the cars start afresh from the newest block.
-  if (status != last_track_status_ && last_track_status_ == QLatin1String("R") && status == QLatin1String("G")) {
+  if (status != last_track_status_ && last_track_status_ == QLatin1String("R") &&
+      status == QLatin1String("G")) {
     const int32_t floor = ColumnCount() - LineCount();
     for (TCompetitorInfo& car : Competitors) car.LineChartRow = std::max(car.LineChartRow, floor);
   }
@@ -91,14 +105,14 @@ void LineChart::ReadNewCrossings() {
     return;  // no session database: the next refresh tries again from the same row
   }
   while (rows.Step()) {
-    const bool complete =
-        std::none_of(std::begin(kRequired), std::end(kRequired), [&rows](int column) { return rows.IsNull(column); });
+    const bool complete = std::none_of(std::begin(kRequired), std::end(kRequired),
+                                       [&rows](int column) { return rows.IsNull(column); });
     if (complete) {
       try {
         PlaceCrossing(rows.ColumnText(kTimeLine), rows.ColumnText(kNumber),
-                      static_cast<int32_t>(rows.ColumnInt64(kElapsed)), static_cast<int32_t>(rows.ColumnInt64(kLap)),
-                      rows.ColumnText(kTrackStatus), rows.ColumnText(kCrossingStatus),
-                      static_cast<int32_t>(rows.ColumnInt64(kTod)),
+                      static_cast<int32_t>(rows.ColumnInt64(kElapsed)),
+                      static_cast<int32_t>(rows.ColumnInt64(kLap)), rows.ColumnText(kTrackStatus),
+                      rows.ColumnText(kCrossingStatus), static_cast<int32_t>(rows.ColumnInt64(kTod)),
                       rows.IsNull(kLeaderLap) ? -1 : static_cast<int32_t>(rows.ColumnInt64(kLeaderLap)));
       } catch (const std::exception&) {
         // A row that cannot be placed is passed over; the rows after it are still read.
@@ -126,25 +140,30 @@ int32_t LineChart::EnsureBlock(int32_t block) {
   return std::min(block, LastBlock());
 }
 
+int32_t LineChart::LastBlock() const { return static_cast<int32_t>(LapDetails.size()) - 1; }
+
 int32_t LineChart::LineIndex(const QString& timeLine) const {
   int32_t line = FindTimeLine(timeLine);
   // A line that stands for a track line shares that line's column.
   if (line >= 0) {
     const TTimeLine& found = TrackData.TimeLines.at(line);
-    if (!found.TrackTimeLine.isEmpty() && found.Name != found.TrackTimeLine) line = FindTimeLine(found.TrackTimeLine);
+    if (!found.TrackTimeLine.isEmpty() && found.Name != found.TrackTimeLine)
+      line = FindTimeLine(found.TrackTimeLine);
   }
   return line;
 }
 
 QList<TCrossingInfo>* LineChart::List(int32_t block, int32_t line) {
-  if (block < 0 || block >= LapDetails.size() || line < 0 || line >= LapDetails.at(block).LineCrossings.size()) {
+  if (block < 0 || block >= LapDetails.size() || line < 0 ||
+      line >= LapDetails.at(block).LineCrossings.size()) {
     return nullptr;
   }
   return &LapDetails[block].LineCrossings[line].Crossings;
 }
 
 const QList<TCrossingInfo>* LineChart::List(int32_t block, int32_t line) const {
-  if (block < 0 || block >= LapDetails.size() || line < 0 || line >= LapDetails.at(block).LineCrossings.size()) {
+  if (block < 0 || block >= LapDetails.size() || line < 0 ||
+      line >= LapDetails.at(block).LineCrossings.size()) {
     return nullptr;
   }
   return &LapDetails.at(block).LineCrossings.at(line).Crossings;
@@ -176,11 +195,13 @@ int64_t LineChart::FirstElapsed(int32_t block, int32_t line) const {
 
 // Outside races a car moves on to the next block each time it crosses a line again.
 int32_t LineChart::OtherSessionBlock(int32_t block, int32_t line, const QString& number, int32_t elapsed,
-                                     int32_t marker, bool known) {
+                                     int32_t tod, int32_t marker, bool known) {
   if (ListEmpty(block, line) && block > 0) --block;
   if (known && marker > 0 && marker > Column(block, line)) block = EnsureBlock(block + 1);
   const QList<TCrossingInfo>* list = List(block, line);
-  if (list && std::any_of(list->begin(), list->end(), [&number](const TCrossingInfo& c) { return c.Number == number; })) {
+  // The car crossed the line again; the same crossing read again stays in its block.
+  if (list && std::any_of(list->begin(), list->end(),
+                          [&](const TCrossingInfo& c) { return c.Number == number && c.TOD != tod; })) {
     block = EnsureBlock(block + 1);
   }
   if (ListEmpty(block, line)) NoteFirst(block, line, number, elapsed);
@@ -189,8 +210,8 @@ int32_t LineChart::OtherSessionBlock(int32_t block, int32_t line, const QString&
 
 // In a race the block is the leader's lap at the crossing; a car a lap down that reaches a line nobody
 // has crossed yet in that block belongs to the block before.
-int32_t LineChart::RaceBlock(int32_t block, int32_t line, int32_t lap, const QString& trackStatus, int32_t leaderLap,
-                             int32_t slot, int32_t elapsed, const QString& number) {
+int32_t LineChart::RaceBlock(int32_t block, int32_t line, int32_t lap, const QString& trackStatus,
+                             int32_t leaderLap, int32_t slot, int32_t elapsed, const QString& number) {
   const bool known = slot >= 0;
   const int32_t marker = known ? Competitors.at(slot).LineChartRow : 0;
   const int32_t rank = known ? Competitors.at(slot).Rank : 0;
@@ -202,7 +223,8 @@ int32_t LineChart::RaceBlock(int32_t block, int32_t line, int32_t lap, const QSt
   } else if (trackStatus == QLatin1String("U")) {
     if (!ListEmpty(block, line)) {
       if (known && marker == Column(block, line)) return -1;
-      if (known && marker > Column(block, line)) block = rank == 1 ? EnsureBlock(LastBlock() + 1) : LastBlock();
+      if (known && marker > Column(block, line))
+        block = rank == 1 ? EnsureBlock(LastBlock() + 1) : LastBlock();
     } else {
       if (marker < Column(block, line) && block > 0 && marker < Column(block - 1, line)) {
         if (rank > 1) --block;
@@ -212,7 +234,8 @@ int32_t LineChart::RaceBlock(int32_t block, int32_t line, int32_t lap, const QSt
     }
   } else if (!ListEmpty(block, line)) {
     const TCrossingInfo& first = List(block, line)->first();
-    if (lap > first.Lap || (line == 0 && first.TrackStatus == QLatin1String("U"))) block = EnsureBlock(LastBlock() + 1);
+    if (lap > first.Lap || (line == 0 && first.TrackStatus == QLatin1String("U")))
+      block = EnsureBlock(LastBlock() + 1);
   } else if (block > 0) {
     const std::optional<int32_t> lineZero = FirstLap(block, 0);
     if ((!lineZero || lap < *lineZero) && marker <= Column(block - 1, line)) {
@@ -249,7 +272,7 @@ void LineChart::PlaceCrossing(const QString& timeLine, const QString& number, in
     if (block < 0) return;
   } else {
     const int32_t marker = slot >= 0 ? Competitors.at(slot).LineChartRow : 0;
-    block = OtherSessionBlock(block, line, number, elapsed, marker, slot >= 0);
+    block = OtherSessionBlock(block, line, number, elapsed, tod, marker, slot >= 0);
   }
   QList<TLineCrossings>& lines = LapDetails[block].LineCrossings;
   if (lines.size() <= line) lines.resize(line + 1);
@@ -288,7 +311,9 @@ void LineChart::PlaceCrossing(const QString& timeLine, const QString& number, in
   if (slot >= 0) Competitors[slot].LineChartRow = Column(block, line);
 }
 
-int LineChart::ColumnCount() const { return std::max(static_cast<int>(LapDetails.size()) * LineCount(), 1) + 1; }
+int LineChart::ColumnCount() const {
+  return std::max(static_cast<int>(LapDetails.size()) * LineCount(), 1) + 1;
+}
 
 QString LineChart::CellText(int column, int row) const {
   const int32_t lines = LineCount();
@@ -310,7 +335,8 @@ QString LineChart::CellText(int column, int row) const {
 
 QString LineChart::BlockLap(int block) const {
   const QList<TCrossingInfo>* first = List(block, 0);
-  return first && !first->isEmpty() ? PadLeft(QString::number(first->first().Lap), 3, QStringLiteral(" ")) : QString();
+  return first && !first->isEmpty() ? PadLeft(QString::number(first->first().Lap), 3, QStringLiteral(" "))
+                                    : QString();
 }
 
 QString LineChart::BlockTime(int block) const {

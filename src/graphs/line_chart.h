@@ -26,7 +26,8 @@ class LineChart {
   // Places one crossing of a timing line: time of day and elapsed time in time units, the leader's lap
   // at the crossing or -1 when the log has none.
   void PlaceCrossing(const QString& timeLine, const QString& number, int32_t elapsed, int32_t lap,
-                     const QString& trackStatus, const QString& crossingStatus, int32_t tod, int32_t leaderLap);
+                     const QString& trackStatus, const QString& crossingStatus, int32_t tod,
+                     int32_t leaderLap);
   // Appends a lap block made at `time` with one empty list per timing line.
   void AddLapBlock(TDateTime time);
 
@@ -62,10 +63,10 @@ class LineChart {
   std::optional<int32_t> FirstLap(int32_t block, int32_t line) const;
   // Adds blocks until `block` exists (within the bound per crossing); the block that can be used.
   int32_t EnsureBlock(int32_t block);
-  int32_t LastBlock() const { return static_cast<int32_t>(LapDetails.size()) - 1; }
+  int32_t LastBlock() const;
   int32_t Column(int32_t block, int32_t line) const;
-  int32_t OtherSessionBlock(int32_t block, int32_t line, const QString& number, int32_t elapsed, int32_t marker,
-                            bool known);
+  int32_t OtherSessionBlock(int32_t block, int32_t line, const QString& number, int32_t elapsed, int32_t tod,
+                            int32_t marker, bool known);
   int32_t RaceBlock(int32_t block, int32_t line, int32_t lap, const QString& trackStatus, int32_t leaderLap,
                     int32_t slot, int32_t elapsed, const QString& number);
   void NoteFirst(int32_t block, int32_t line, const QString& number, int32_t elapsed);

@@ -38,17 +38,17 @@ TfrmLineChart::TfrmLineChart(QWidget* owner) : TDockableForm(owner, "frmLineChar
   sgdResults->SetFixedCols(1);
   sgdResults->SetColCount(2);
   sgdResults->SetRowCount(5);
-  sgdResults->SetOnDrawCell([this](int col, int row, const QRect& rect, GridDrawState state, QPainter& painter) {
-    sgdResultsDrawCell(col, row, rect, state, painter);
-  });
+  sgdResults->SetOnDrawCell(
+      [this](int col, int row, const QRect& rect, GridDrawState state, QPainter& painter) {
+        sgdResultsDrawCell(col, row, rect, state, painter);
+      });
   sgdIndex->setObjectName("sgdIndex");
   sgdIndex->SetFixedRows(1);
   sgdIndex->SetFixedCols(1);
   sgdIndex->SetColCount(2);
   sgdIndex->SetRowCount(2);
-  sgdIndex->SetOnDrawCell([this](int col, int row, const QRect& rect, GridDrawState state, QPainter& painter) {
-    sgdIndexDrawCell(col, row, rect, state, painter);
-  });
+  sgdIndex->SetOnDrawCell([this](int col, int row, const QRect& rect, GridDrawState state,
+                                 QPainter& painter) { sgdIndexDrawCell(col, row, rect, state, painter); });
   sgdDetails->setObjectName("sgdDetails");
   sgdDetails->SetFixedCols(0);
   for (StringGrid* grid : {sgdResults, sgdIndex}) {
@@ -168,7 +168,8 @@ void TfrmLineChart::RefreshContents(DataChange) {
   const bool restart = refresh_sender_ == mnuRefresh;
   refresh_sender_ = nullptr;
   const bool followRows = AtEnd(*sgdResults->verticalScrollBar());
-  const bool followColumns = btnPause->text() == QLatin1String("Pause") && AtEnd(*sgdResults->horizontalScrollBar());
+  const bool followColumns =
+      btnPause->text() == QLatin1String("Pause") && AtEnd(*sgdResults->horizontalScrollBar());
   chart_.Refresh(restart, isVisible());
   if (!chart_.Message().isEmpty()) setWindowTitle(chart_.Message());
   ShowChart(followRows, followColumns);
@@ -179,12 +180,14 @@ void TfrmLineChart::ShowChart(bool followRows, bool followColumns) {
   sgdResults->SetRowCount(chart_.RowCount());
   sgdIndex->SetRowCount(std::max(static_cast<int>(LapDetails.size()) + 1, 2));
   if (followRows) sgdResults->verticalScrollBar()->setValue(sgdResults->verticalScrollBar()->maximum());
-  if (followColumns) sgdResults->horizontalScrollBar()->setValue(sgdResults->horizontalScrollBar()->maximum());
+  if (followColumns)
+    sgdResults->horizontalScrollBar()->setValue(sgdResults->horizontalScrollBar()->maximum());
   sgdResults->viewport()->update();
   sgdIndex->viewport()->update();
 }
 
-void TfrmLineChart::sgdResultsDrawCell(int col, int row, const QRect& rect, GridDrawState, QPainter& painter) {
+void TfrmLineChart::sgdResultsDrawCell(int col, int row, const QRect& rect, GridDrawState,
+                                       QPainter& painter) {
   const bool fixed = col == 0 || row < 2;
   PaintText(painter, rect, fixed ? TitleColor : QColorToColor(palette().color(QPalette::Base)),
             chart_.CellText(col, row));
@@ -197,7 +200,8 @@ void TfrmLineChart::sgdIndexDrawCell(int col, int row, const QRect& rect, GridDr
   } else {
     text = col == 0 ? chart_.BlockLap(row - 1) : chart_.BlockTime(row - 1);
   }
-  PaintText(painter, rect, row == 0 || col == 0 ? TitleColor : QColorToColor(palette().color(QPalette::Base)), text);
+  PaintText(painter, rect, row == 0 || col == 0 ? TitleColor : QColorToColor(palette().color(QPalette::Base)),
+            text);
 }
 
 }  // namespace tarvik

@@ -26,7 +26,8 @@ struct CarValue {
   QString Label;
   int Row = 0;
 };
-using CarValues = std::function<void(const TCompetitorInfo& car, HorizontalAxis kind, QList<CarValue>& values)>;
+using CarValues =
+    std::function<void(const TCompetitorInfo& car, HorizontalAxis kind, QList<CarValue>& values)>;
 
 void DrawCars(RefreshContext& context, const FrameTexts& texts, ChartSeriesStyle style, bool perLap,
               const CarValues& valuesOf) {
@@ -47,7 +48,8 @@ void DrawCars(RefreshContext& context, const FrameTexts& texts, ChartSeriesStyle
     values.clear();
     valuesOf(*car, kind, values);
     for (const CarValue& value : values) {
-      if (InLeftAxisRange(graph, value.Y)) series.Points.append({value.X, value.Y, value.Label, kSeriesColor, value.Row});
+      if (InLeftAxisRange(graph, value.Y))
+        series.Points.append({value.X, value.Y, value.Label, kSeriesColor, value.Row});
     }
     series.XDateTime = kind != HorizontalAxis::Lap;
     if (!graph.Options.Checked(QStringLiteral("mnuLockScale"))) chart.BottomAxis.SetAutomatic();
@@ -67,7 +69,8 @@ CarValues PerLap(Value value) {
   return [value](const TCompetitorInfo& car, HorizontalAxis kind, QList<CarValue>& values) {
     const qsizetype last = LastListedLap(car);
     for (qsizetype lap = 1; lap <= last; ++lap) {
-      if (const std::optional<double> y = value(car, lap)) values.append(LapValueAt(car.LapTimes.at(lap), kind, lap, *y));
+      if (const std::optional<double> y = value(car, lap))
+        values.append(LapValueAt(car.LapTimes.at(lap), kind, lap, *y));
     }
   };
 }

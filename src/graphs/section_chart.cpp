@@ -29,7 +29,9 @@ class SectionPass {
  private:
   bool Checked(const char* item) const { return graph_.Options.Checked(QLatin1String(item)); }
   void SetTitles(const QString& text);
-  double Value(int64_t sectionTime) const { return DistanceValue(graph_, length_, static_cast<double>(sectionTime)); }
+  double Value(int64_t sectionTime) const {
+    return DistanceValue(graph_, length_, static_cast<double>(sectionTime));
+  }
   void CarLaps(const TCompetitorInfo& car);
   void DriverSections(const TCompetitorInfo& car, Statement& query);
   void FinishSeries(ChartSeries& series);
@@ -45,8 +47,10 @@ void SectionPass::SetTitles(const QString& text) {
   ChartModel& chart = graph_.Chart;
   const bool speed = DrawsSpeed(graph_);
   const QString unit = LiveSessionInfo.Metric ? QStringLiteral("(Kph)") : QStringLiteral("(mph)");
-  chart.Title = text + (speed ? QStringLiteral(" Section Speed ") + unit : QStringLiteral(" Section Times (s)"));
-  chart.LeftAxis.Title = speed ? QStringLiteral("Section Average Speed ") + unit : QStringLiteral("Section Time (s)");
+  chart.Title =
+      text + (speed ? QStringLiteral(" Section Speed ") + unit : QStringLiteral(" Section Times (s)"));
+  chart.LeftAxis.Title =
+      speed ? QStringLiteral("Section Average Speed ") + unit : QStringLiteral("Section Time (s)");
   ChartAxis& bottom = chart.BottomAxis;
   bottom.Title = axis_ == HorizontalAxis::TimeOfDay     ? QStringLiteral("TOD")
                  : axis_ == HorizontalAxis::ElapsedTime ? QStringLiteral("ElapsedTime")
@@ -100,7 +104,8 @@ void SectionPass::CarLaps(const TCompetitorInfo& car) {
     c_.PointColor = LapMarkerColor(graph_, times.TrackStatus, times.LapStatus);
     if (Checked("mnuTireType")) c_.PointColor = TireColor(times.TireType);
     if (Checked("mnuExcludeTow") && times.GapOnTrack <= TowThreshold) continue;
-    if (section_ < 0 || section_ >= times.Sections.size() || times.Sections.at(section_).SectionTime <= 0) continue;
+    if (section_ < 0 || section_ >= times.Sections.size() || times.Sections.at(section_).SectionTime <= 0)
+      continue;
     ChartPoint point;
     point.Y = Value(times.Sections.at(section_).SectionTime);
     point.Color = c_.PointColor;
@@ -125,7 +130,8 @@ void SectionPass::DriverSections(const TCompetitorInfo& car, Statement& query) {
                            if (sectionTime <= 0) return;
                            const QString trackStatus = row.ColumnText(5);
                            c_.PointColor = LapMarkerColor(
-                               graph_, trackStatus == QLatin1String("Y") ? trackStatus : QString(), row.ColumnText(6));
+                               graph_, trackStatus == QLatin1String("Y") ? trackStatus : QString(),
+                               row.ColumnText(6));
                            if (Checked("mnuExcludeTow") && row.ColumnInt64(7) <= TowThreshold) return;
                            // A speed needs the section's length, which an unknown section has not.
                            if (DrawsSpeed(graph_) && length_ <= 0) return;

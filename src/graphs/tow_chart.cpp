@@ -26,8 +26,8 @@ void SetTitles(GraphAnalysis& graph, const QString& sectionText, bool sectionFor
                         : QStringLiteral("Tow Analysis -  Lap Time vs. Minimum Gap");
   }
   chart.LeftAxis.Title = speed ? QStringLiteral("Speed") : QStringLiteral("Time");
-  chart.BottomAxis.Title =
-      sectionForm ? QStringLiteral("Tow (Gap at section entry)") : QStringLiteral("Tow (minimum Gap during lap)");
+  chart.BottomAxis.Title = sectionForm ? QStringLiteral("Tow (Gap at section entry)")
+                                       : QStringLiteral("Tow (minimum Gap during lap)");
   chart.BottomAxis.LabelAngle = 0;
   chart.BottomAxis.DateTime = false;
 }
@@ -35,7 +35,8 @@ void SetTitles(GraphAnalysis& graph, const QString& sectionText, bool sectionFor
 // A lap's point: the gap and the time (or speed) over the lap or the chosen section; none when the lap
 // or the section has no time, or the section no length.
 std::optional<ChartPoint> TowPoint(const GraphAnalysis& graph, const TLapTimes& times, int32_t section) {
-  if (times.LapTime <= 0 || times.TrackStatus != QLatin1String("G") || times.LapStatus != QLatin1String("T")) {
+  if (times.LapTime <= 0 || times.TrackStatus != QLatin1String("G") ||
+      times.LapStatus != QLatin1String("T")) {
     return std::nullopt;
   }
   const double factor = SessionTimeFactor();

@@ -61,15 +61,19 @@ ChartSeries& OverlaySeries(GraphAnalysis& graph, int index) {
 
 void ReadNewWeatherRows(WeatherReadings& readings) {
   if (!WeatherTable.IsOpen()) return;
-  Statement last = WeatherDatabase.Prepare(QStringLiteral("SELECT MAX(IDX) FROM Weather"));
-  if (!last.Step() || last.ColumnInt64(0) < readings.LastIdx) readings = {};
+  // A log emptied or cut short since the last read is read afresh.
+  Statement size = WeatherDatabase.Prepare(QStringLiteral("SELECT MAX(IDX), COUNT(*) FROM Weather"));
+  if (!size.Step() || size.ColumnInt64(0) < readings.LastIdx || size.ColumnInt64(1) < readings.Rows.size()) {
+    readings = {};
+  }
   Statement rows = WeatherDatabase.Prepare(QString::fromLatin1(kNewRowsQuery));
   rows.BindInt64(1, readings.LastIdx);
   while (rows.Step()) {
     WeatherReading reading;
     reading.Tod = rows.ColumnDouble(1);
     reading.Label = DayFractionClock(reading.Tod);
-    for (int channel = 0; channel < kWeatherChannels; ++channel) reading.Values[channel] = rows.ColumnDouble(2 + channel);
+    for (int channel = 0; channel < kWeatherChannels; ++channel)
+      reading.Values[channel] = rows.ColumnDouble(2 + channel);
     // Rows normally arrive in time order; one that does not is put in its place.
     const auto place = std::upper_bound(readings.Rows.begin(), readings.Rows.end(), reading.Tod,
                                         [](double tod, const WeatherReading& row) { return tod < row.Tod; });

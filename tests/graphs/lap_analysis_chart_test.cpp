@@ -49,7 +49,8 @@ class LapAnalysisChartTest : public GraphRaceTest {
     graph.Options.Check(QStringLiteral("mnuCompareBestLap"));
     return graph;
   }
-  static void ExpectPoints(const ChartSeries& series, const QList<QPointF>& expected, const QStringList& labels) {
+  static void ExpectPoints(const ChartSeries& series, const QList<QPointF>& expected,
+                           const QStringList& labels) {
     ASSERT_EQ(series.Points.size(), expected.size());
     for (qsizetype i = 0; i < expected.size(); ++i) {
       EXPECT_NEAR(series.Points.at(i).X, expected.at(i).x(), 1e-9) << i;
@@ -70,7 +71,8 @@ TEST_F(LapAnalysisChartTest, AccumulativeAgainstZero) {
 
   LiveSessionInfo.Metric = true;
   series = Refreshed(graph);
-  ExpectPoints(series.at(0), {{0, 0}, {1.609344, 30}, {3.218688, 62}, {4.02336, 90}}, {"SF", "I1", "I2", "SF"});
+  ExpectPoints(series.at(0), {{0, 0}, {1.609344, 30}, {3.218688, 62}, {4.02336, 90}},
+               {"SF", "I1", "I2", "SF"});
 
   LiveSessionInfo.Metric = false;
   graph.Options.Check(QStringLiteral("mnuGraphAsSpeed"));
@@ -85,7 +87,8 @@ TEST_F(LapAnalysisChartTest, AccumulativeAgainstTheP1BestLap) {
   FastLapOrder = {TScoreboard{}, TScoreboard{FindCompetitor("1"), 0}};
   GraphAnalysis graph = Analysis("mnuLapDiffAnalysis", "mnuBaseLapBestLap");
   QList<ChartSeries> series = Refreshed(graph);
-  EXPECT_EQ(graph.Chart.Title, "Lap Analysis -  Lap Diff at line vs. Distance into Lap\nP1 Best Lap vs.  Best Lap");
+  EXPECT_EQ(graph.Chart.Title,
+            "Lap Analysis -  Lap Diff at line vs. Distance into Lap\nP1 Best Lap vs.  Best Lap");
   EXPECT_EQ(graph.Chart.LeftAxis.Title, "Delta Time to timeline (s)");
   ExpectPoints(series.at(0), {{0, 0}, {1, 1}, {2, 1}, {2.5, 1}}, {"SF", "I1", "I2", "SF"});
 
@@ -117,11 +120,13 @@ TEST_F(LapAnalysisChartTest, ChoicesThatStopTheChart) {
     const char* title;
   };
   const Case cases[] = {
-      {"a new window's defaults", [](GraphAnalysis& g) { g.Options.Uncheck(QStringLiteral("mnuCompareBestLap")); },
+      {"a new window's defaults",
+       [](GraphAnalysis& g) { g.Options.Uncheck(QStringLiteral("mnuCompareBestLap")); },
        "Lap Analysis - Section Details\nCompare Lap not selected."},
       {"no team car", [](GraphAnalysis& g) { g.Options.Check(QStringLiteral("mnuBaseLapTeamBestLap")); },
        "Lap Analysis - Base Lap invalid."},
-      {"a specific lap the car has not", [](GraphAnalysis& g) {
+      {"a specific lap the car has not",
+       [](GraphAnalysis& g) {
          g.Options.Check(QStringLiteral("mnuBaseLapSpecificLap"));
          g.BaseLapCarNumber = QStringLiteral("4");
          g.BaseLapNumber = 12;

@@ -4,6 +4,7 @@
 
 #include "graph_race_fixture.h"
 #include "graphs/chart_option_rules.h"
+#include "model/track_registry.h"
 
 namespace tarvik {
 namespace {
@@ -27,7 +28,9 @@ TEST_F(SectionChartTest, WorkedCasesOfOneCar) {
     std::function<void(GraphAnalysis&)> options;
     QList<QPointF> points;
   };
-  const auto check = [](const char* item) { return [=](GraphAnalysis& g) { g.Options.Check(QLatin1String(item)); }; };
+  const auto check = [](const char* item) {
+    return [=](GraphAnalysis& g) { g.Options.Check(QLatin1String(item)); };
+  };
   const Case cases[] = {
       {"times by lap", {}, {{6, 9.5}, {7, 9}}},
       {"mph", check("mnuGraphAsSpeed"), {{6, 0.5 * 3600000 / 9500}, {7, 200}}},
@@ -68,8 +71,9 @@ TEST_F(SectionChartTest, WorkedCasesOfOneCar) {
 TEST_F(SectionChartTest, ByDriverReadsTheSectionRowsByTheSectionsName) {
   DecodeRace(4, 8);
   const QString number = FirstCars(1).first();
-  ASSERT_GE(TrackData.SectionList.size(), 2);
-  TSectionData& section = TrackData.SectionList[1];
+  const int32_t index = FindSection(QStringLiteral("S2"));
+  ASSERT_GE(index, 0);
+  TSectionData& section = TrackData.SectionList[index];
   const QString name = section.Name;
   section.Alias = QStringLiteral("Alias") + name;
   // A driver whose name holds a quote.
@@ -81,7 +85,8 @@ TEST_F(SectionChartTest, ByDriverReadsTheSectionRowsByTheSectionsName) {
   rows.BindText(1, number);
   rows.BindText(2, name);
   QMap<QString, QMap<int, double>> expected;
-  while (rows.Step()) expected[rows.ColumnText(0)].insert(int(rows.ColumnInt64(1)), Seconds(rows.ColumnInt64(2)));
+  while (rows.Step())
+    expected[rows.ColumnText(0)].insert(int(rows.ColumnInt64(1)), Seconds(rows.ColumnInt64(2)));
   ASSERT_GE(expected.size(), 2) << "the race logs its drivers";
   ASSERT_TRUE(expected.contains(QStringLiteral("O'Hara")));
 

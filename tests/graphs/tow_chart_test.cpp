@@ -23,7 +23,8 @@ class TowChartTest : public GraphRaceTest {
     LiveSessionInfo.TrackLength = 2.5;
   }
   // A car whose one lap has the time, minimum gap, flag and status, and a section time and gap.
-  static void OneLapCar(int64_t lapTime, int32_t minimumGap, const char* flag = "G", const char* status = "T") {
+  static void OneLapCar(int64_t lapTime, int32_t minimumGap, const char* flag = "G",
+                        const char* status = "T") {
     TCompetitorInfo& car = HandCar("9", {{lapTime / 1000.0, flag, status}});
     TLapTimes& lap = car.LapTimes[1];
     lap.MinimumGap = minimumGap;

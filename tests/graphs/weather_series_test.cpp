@@ -57,7 +57,6 @@ TEST_F(WeatherSeriesTest, TwoAxesOneColourOnePointPerReading) {
   EXPECT_EQ(series.at(0).Points.size(), 5);
   // A log emptied and started again is read afresh.
   WeatherDatabase.Execute(QStringLiteral("DELETE FROM Weather"));
-  WeatherDatabase.Execute(QStringLiteral("DELETE FROM sqlite_sequence WHERE name='Weather'"));
   LogReadings(1, 0.7);
   EXPECT_EQ(Refreshed(graph).at(0).Points.size(), 1);
 }
@@ -66,7 +65,8 @@ TEST_F(WeatherSeriesTest, AllChannelsMarkTheirAxesAndOverlaysReplaceBars) {
   StartHandRace();
   HandCar("6", Laps(3, {90}));
   LogReadings(2, 0.5);
-  GraphAnalysis graph = WeatherGraph({"mnuAmbientTemp", "mnuTrackTemp", "mnuPressure", "mnuWindSpeed", "mnuHumidity"});
+  GraphAnalysis graph =
+      WeatherGraph({"mnuAmbientTemp", "mnuTrackTemp", "mnuPressure", "mnuWindSpeed", "mnuHumidity"});
   graph.Options.Check(QStringLiteral("mnuP2PUsed"));
   graph.CarList = {"6"};
   const QList<ChartSeries> series = Refreshed(graph);
