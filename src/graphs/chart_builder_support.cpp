@@ -123,18 +123,8 @@ QString ChosenSectionText(const GraphAnalysis& graph) {
   return text;
 }
 
-void PlaceOnLapAxis(ChartPoint& point, HorizontalAxis kind, int32_t lap, int64_t timeOfDay, int64_t elapsed) {
-  if (kind == HorizontalAxis::Lap) {
-    point.X = lap;
-    point.Label = QString::number(lap);
-    return;
-  }
-  const int64_t units = kind == HorizontalAxis::TimeOfDay ? timeOfDay : elapsed;
-  point.X = TimeUnitsToDays(static_cast<double>(units));
-  point.Label = FormatSeconds(units / 1000.0 / SessionTimeFactor(), false, 3);
-}
-
-void PlaceGapPoint(ChartPoint& point, HorizontalAxis kind, int32_t lap, int64_t timeOfDay, int64_t elapsed) {
+void PlaceOnLapAxis(ChartPoint& point, HorizontalAxis kind, int32_t lap, int64_t timeOfDay, int64_t elapsed,
+                    bool fullClock) {
   point.Row = lap;
   if (kind == HorizontalAxis::Lap) {
     point.X = lap;
@@ -143,7 +133,18 @@ void PlaceGapPoint(ChartPoint& point, HorizontalAxis kind, int32_t lap, int64_t 
   }
   const int64_t units = kind == HorizontalAxis::TimeOfDay ? timeOfDay : elapsed;
   point.X = TimeUnitsToDays(static_cast<double>(units));
-  point.Label = TimeUnitsLabel(static_cast<double>(units));
+  point.Label = fullClock ? FormatSeconds(units / 1000.0 / SessionTimeFactor(), false, 3)
+                          : TimeUnitsLabel(static_cast<double>(units));
+}
+
+void AppendGapPoint(ChartSeries& series, const GraphAnalysis& graph, HorizontalAxis kind, int32_t lap,
+                    int64_t timeOfDay, int64_t elapsed, int64_t gapUnits, TColor colour) {
+  ChartPoint point;
+  PlaceOnLapAxis(point, kind, lap, timeOfDay, elapsed, false);
+  const double gap = static_cast<double>(gapUnits) / 1000 / SessionTimeFactor();
+  point.Y = Checked(graph, "mnuLeaderOnTop") ? -gap : gap;
+  point.Color = colour;
+  series.Points.append(point);
 }
 
 void SortPointsByValue(ChartSeries& series, bool descending) {

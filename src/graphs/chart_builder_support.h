@@ -65,9 +65,16 @@ qsizetype LastListedLap(const TCompetitorInfo& car);
 // The caption of the last checked item of "Select Section" without its first "&"; empty when none.
 QString ChosenSectionText(const GraphAnalysis& graph);
 
-// The x value and label of a lap's point on the per-lap axis: the time of day or the elapsed time as a
-// fraction of a day labelled in the full clock form with 3 decimals, or the lap number.
-void PlaceOnLapAxis(ChartPoint& point, HorizontalAxis kind, int32_t lap, int64_t timeOfDay, int64_t elapsed);
+// The x value and label of a lap's point: the time of day or the elapsed time as a fraction of a day,
+// labelled in the full clock form with 3 decimals (`fullClock`) or in the compact form without, or the
+// lap number.
+void PlaceOnLapAxis(ChartPoint& point, HorizontalAxis kind, int32_t lap, int64_t timeOfDay, int64_t elapsed,
+                    bool fullClock);
+// A gap chart's point of a lap placed as above (compact clock), the gap of `gapUnits` in seconds (below
+// zero for a car behind with "Leader On Top").
+void AppendGapPoint(ChartSeries& series, const GraphAnalysis& graph, HorizontalAxis kind, int32_t lap,
+                    int64_t timeOfDay, int64_t elapsed, int64_t gapUnits, TColor colour);
+
 // "Sort By Times": the points ordered by value (the highest first for speeds, else the lowest) and
 // renumbered 0, 1, 2 ... on a plain axis.
 void SortPointsByValue(ChartSeries& series, bool descending);
@@ -78,10 +85,6 @@ void SetCountedBottomAxis(GraphAnalysis& graph);
 // The end of a series that "Sort By Times" sorts: sorted by value with the counted bottom axis, else on
 // the chosen axis, automatic unless "Lock Scale" is checked.
 void FinishSortableSeries(GraphAnalysis& graph, ChartSeries& series, HorizontalAxis kind);
-
-// The x value and label of a gap chart's point: the time of day or the elapsed time as a fraction of a
-// day labelled in the compact clock form, or the lap.
-void PlaceGapPoint(ChartPoint& point, HorizontalAxis kind, int32_t lap, int64_t timeOfDay, int64_t elapsed);
 
 // A fraction of a day as the clock text "h:mm:ss".
 QString DayFractionClock(double days);

@@ -238,12 +238,8 @@ std::optional<int64_t> GapPass::ReferenceTime(const TCompetitorInfo& car, const 
 void GapPass::AddPoint(ChartSeries& series, const TCompetitorInfo& car, const CarTime& time) {
   const std::optional<int64_t> reference = ReferenceTime(car, time);
   if (!reference) return;
-  const double gap = static_cast<double>(time.Elapsed - *reference) / 1000 / SessionTimeFactor();
-  ChartPoint point;
-  PlaceGapPoint(point, axis_, time.Lap, time.TimeOfDay, time.Elapsed);
-  point.Y = Checked("mnuLeaderOnTop") ? -gap : gap;
-  point.Color = c_.PointColor;
-  series.Points.append(point);
+  AppendGapPoint(series, graph_, axis_, time.Lap, time.TimeOfDay, time.Elapsed, time.Elapsed - *reference,
+                 c_.PointColor);
 }
 
 void GapPass::SetBottomAxisRange() {

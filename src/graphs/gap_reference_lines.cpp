@@ -123,12 +123,8 @@ std::optional<int64_t> ReferenceLines::Reference(qsizetype lap, qsizetype offset
 
 void ReferenceLines::AddPoint(ChartSeries& series, const LinePoint& point, std::optional<int64_t> reference) {
   if (!reference) return;
-  const double gap = static_cast<double>(point.Compared - *reference) / 1000 / SessionTimeFactor();
-  ChartPoint shown;
-  PlaceGapPoint(shown, axis_, point.Lap, point.TimeOfDay, point.PlacedElapsed);
-  shown.Y = Checked("mnuLeaderOnTop") ? -gap : gap;
-  shown.Color = c_.PointColor;
-  series.Points.append(shown);
+  AppendGapPoint(series, graph_, axis_, point.Lap, point.TimeOfDay, point.PlacedElapsed,
+                 point.Compared - *reference, c_.PointColor);
 }
 
 void ReferenceLines::CarLapsDown(const QString& number) {

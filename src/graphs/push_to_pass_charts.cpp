@@ -59,7 +59,7 @@ void DrawCars(RefreshContext& context, const FrameTexts& texts, ChartSeriesStyle
 
 CarValue LapValueAt(const TLapTimes& times, HorizontalAxis kind, qsizetype lap, double y) {
   ChartPoint point;
-  PlaceOnLapAxis(point, kind, static_cast<int32_t>(lap), times.TOD, times.ElapsedTime);
+  PlaceOnLapAxis(point, kind, static_cast<int32_t>(lap), times.TOD, times.ElapsedTime, true);
   return {point.X, y, point.Label, static_cast<int>(lap)};
 }
 

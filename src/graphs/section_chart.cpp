@@ -110,7 +110,7 @@ void SectionPass::CarLaps(const TCompetitorInfo& car) {
     point.Y = Value(times.Sections.at(section_).SectionTime);
     point.Color = c_.PointColor;
     point.Row = static_cast<int>(lap);
-    PlaceOnLapAxis(point, axis_, static_cast<int32_t>(lap), times.TOD, times.ElapsedTime);
+    PlaceOnLapAxis(point, axis_, static_cast<int32_t>(lap), times.TOD, times.ElapsedTime, true);
     series.Points.append(point);
   }
   FinishSeries(series);

@@ -8,14 +8,7 @@
 namespace tarvik {
 namespace {
 
-class AverageLapChartTest : public GraphRaceTest {
- protected:
-  static QList<QPointF> PointsOf(const ChartSeries& series) {
-    QList<QPointF> points;
-    for (const ChartPoint& point : series.Points) points.append(QPointF(point.X, point.Y));
-    return points;
-  }
-};
+using AverageLapChartTest = GraphRaceTest;
 
 TEST_F(AverageLapChartTest, StintAveragesRestartAfterEachPitStop) {
   StartHandRace();

@@ -25,11 +25,6 @@ class GapOnTrackChartTest : public GraphRaceTest {
       LapPositions.append(places);
     }
   }
-  static QList<QPointF> PointsOf(const ChartSeries& series) {
-    QList<QPointF> points;
-    for (const ChartPoint& point : series.Points) points.append(QPointF(point.X, point.Y));
-    return points;
-  }
 };
 
 TEST_F(GapOnTrackChartTest, GapAtEachLineSpreadsTheCrossingsOverTheLeaderLap) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QPointF>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -95,6 +96,12 @@ class GraphRaceTest : public testing::Test {
     EXPECT_TRUE(result.Drawn);
     EXPECT_TRUE(result.Error.isEmpty()) << result.Error.toStdString();
     return graph.Chart.Series;
+  }
+
+  static QList<QPointF> PointsOf(const ChartSeries& series) {
+    QList<QPointF> points;
+    for (const ChartPoint& point : series.Points) points.append(QPointF(point.X, point.Y));
+    return points;
   }
 
   // The numbers of the first `count` cars of the competitor table.

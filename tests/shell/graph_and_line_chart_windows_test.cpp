@@ -94,14 +94,18 @@ TEST_F(GraphAndLineChartWindowsTest, AddGraphDrawsEveryChartTypeForThreeCars) {
 }
 
 TEST_F(GraphAndLineChartWindowsTest, LineChartListsEachLinesCrossingsInTheSimulatorsOrder) {
-  const FeedSimSession session = DecodeTelemetryRace();
   EXPECT_EQ(Forms.frmLineChart, nullptr) << "made on first use";
   form_->Item("mnuLineChart")->trigger();
   ASSERT_NE(Forms.frmLineChart, nullptr);
   TfrmLineChart& window = *Forms.frmLineChart;
   ASSERT_TRUE(window.isVisible());
   window.resize(900, 400);
-  window.mnuRefresh->trigger();
+  const FeedSimSession session = DecodeTelemetryRace();
+  // The crossing refresh after a drain updates it while "Update LineChart" is checked.
+  EXPECT_FALSE(window.Follows(DataChange::Crossings));
+  form_->Item("mnuUpdateLineChart")->setChecked(true);
+  EXPECT_TRUE(window.Follows(DataChange::Crossings));
+  form_->RefreshCrossingPopups(0);
   QApplication::processEvents();
 
   QMap<QString, QStringList> charted;
@@ -123,6 +127,10 @@ TEST_F(GraphAndLineChartWindowsTest, LineChartListsEachLinesCrossingsInTheSimula
   EXPECT_EQ(charted, simulated);
   EXPECT_GE(window.sgdResults->ColCount(), 10 * TrackData.TimeLines.size());
   EXPECT_FALSE(SaveArtifact(window.grab().toImage(), "TfrmLineChart").isEmpty());
+  // "Refresh" reads the log again from its start, to the same chart.
+  const QList<TLapDetails> shown = LapDetails;
+  window.mnuRefresh->trigger();
+  EXPECT_EQ(LapDetails.size(), shown.size());
 
   form_->Item("mnuLineChart")->trigger();
   EXPECT_FALSE(window.isVisible());
