@@ -55,16 +55,16 @@ struct PopUpItem {
 QWidget* NoWindow() { return nullptr; }
 
 // The pit stop analysis and the line chart are created on first use.
-template <typename Form>
-QWidget* OnFirstUse(Form*& form) {
+template <typename Form, typename Holder>
+QWidget* OnFirstUse(Holder& form) {
   if (!form) {
     form = new Form(Docking().MainForm);
-    Forms.All.append(form);
+    Forms.All.append(static_cast<QWidget*>(form));
   }
   return form;
 }
-QWidget* PitStopAnalysis() { return OnFirstUse(Forms.frmPitStopAnalysis); }
-QWidget* LineChartWindow() { return OnFirstUse(Forms.frmLineChart); }
+QWidget* PitStopAnalysis() { return OnFirstUse<TfrmPitStopAnalysis>(Forms.frmPitStopAnalysis); }
+QWidget* LineChartWindow() { return OnFirstUse<TfrmLineChart>(Forms.frmLineChart); }
 
 const PopUpItem kPopUpItems[] = {
     {"mnuPitWindows", "Pit Windows", "Ctrl+Shift+F2", false, NoWindow},

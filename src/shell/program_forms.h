@@ -60,7 +60,7 @@ struct ProgramForms {
   TfrmSetup* frmSetup = nullptr;
   // Created on first use by the PopUps menu.
   TfrmPitStopAnalysis* frmPitStopAnalysis = nullptr;
-  TfrmLineChart* frmLineChart = nullptr;
+  QPointer<TfrmLineChart> frmLineChart;  // null again once the main window deleted it
 
   // Every form created, in creation order; an entry turns null when its form is deleted with the main
   // window.

@@ -94,9 +94,9 @@ TEST_F(GraphAndLineChartWindowsTest, AddGraphDrawsEveryChartTypeForThreeCars) {
 }
 
 TEST_F(GraphAndLineChartWindowsTest, LineChartListsEachLinesCrossingsInTheSimulatorsOrder) {
-  EXPECT_EQ(Forms.frmLineChart, nullptr) << "made on first use";
+  EXPECT_TRUE(Forms.frmLineChart.isNull()) << "made on first use";
   form_->Item("mnuLineChart")->trigger();
-  ASSERT_NE(Forms.frmLineChart, nullptr);
+  ASSERT_FALSE(Forms.frmLineChart.isNull());
   TfrmLineChart& window = *Forms.frmLineChart;
   ASSERT_TRUE(window.isVisible());
   window.resize(900, 400);
