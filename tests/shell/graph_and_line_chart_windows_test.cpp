@@ -16,6 +16,11 @@ namespace {
 
 class GraphAndLineChartWindowsTest : public MainWindowTest {
  protected:
+  // The line chart made on first use is one of the program's forms: they go with the main window.
+  void TearDown() override {
+    DestroyProgramForms();
+    MainWindowTest::TearDown();
+  }
   FeedSimSession DecodeTelemetryRace() {
     FeedSimOptions options;
     options.seed = 5;
