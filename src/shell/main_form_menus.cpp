@@ -72,7 +72,6 @@ void TfrmMain::BuildMenus() {
            {"mnuTowFilter", "Tow Filter"},
            {"mnuMetric", "Metric (L, Km)"},
            {"mnuHideInactive", "Hide Inactive"},
-           {"mnuUpdateLineChart", "Update LineChart"},
            {"mnuShowMinutes", "m:ss.nnn"},
            {"mnuSessionTime", "Session Time"},
            {"mnuCombineQ", "Combine Q Sessions"},
