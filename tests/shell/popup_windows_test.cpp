@@ -20,6 +20,7 @@
 #include "model/class_registry.h"
 #include "model/model_globals.h"
 #include "model/session_database.h"
+#include "program_window_fixture.h"
 #include "platform/dialogs.h"
 #include "reports/f1_form.h"
 #include "reports/f2_form.h"
@@ -63,35 +64,20 @@ class TCountingPopUp : public TDockableForm {
   int Rebuilds[5] = {};
 };
 
-class PopUpWindowsTest : public testing::Test {
+class PopUpWindowsTest : public test::ProgramWindowTest {
  protected:
   void SetUp() override {
-    ResetModelGlobals();
-    ClearInput();
-    InstallDialogs(&dialogs_);
-    SetCommandLineParams({"-offline"});
+    size_ = {1000, 620};
+    ProgramWindowTest::SetUp();
     Start();
   }
   void TearDown() override {
     Stop();
-    CloseSessionDatabase();
-    ClearInput();
-    InstallDialogs(nullptr);
-    SetCommandLineParams({});
-    ResetModelGlobals();
+    ProgramWindowTest::TearDown();
   }
 
-  void Start() {
-    form_ = std::make_unique<TfrmMain>(test::TestStartupEnvironment(dir_));
-    ASSERT_TRUE(form_->StartupOK);
-    CreateProgramForms(form_.get());
-    form_->setGeometry(0, 0, 1000, 620);
-    form_->show();
-    if (Forms.frmAlert) Forms.frmAlert->hide();
-  }
   void Stop() {
-    DestroyProgramForms();
-    form_.reset();
+    ProgramWindowTest::Stop();
     TimeCardWindows.clear();
     GraphWindows.clear();
   }
@@ -117,9 +103,6 @@ class PopUpWindowsTest : public testing::Test {
     return captions;
   }
 
-  QTemporaryDir dir_;
-  ScriptedDialogs dialogs_;
-  std::unique_ptr<TfrmMain> form_;
 };
 
 // The lap chart stands for every pop-up here: the best splits and trap speeds windows size themselves

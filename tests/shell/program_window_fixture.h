@@ -48,7 +48,7 @@ class ProgramWindowTest : public testing::Test {
     form_ = std::make_unique<TfrmMain>(TestStartupEnvironment(dir_));
     ASSERT_TRUE(form_->StartupOK);
     CreateProgramForms(form_.get());
-    form_->setGeometry(0, 0, 1280, 800);
+    form_->setGeometry(QRect(QPoint(0, 0), size_));
     form_->show();
     if (Forms.frmAlert) Forms.frmAlert->hide();
   }
@@ -61,6 +61,8 @@ class ProgramWindowTest : public testing::Test {
   QTemporaryDir dir_;
   ScriptedDialogs dialogs_;
   std::unique_ptr<TfrmMain> form_;
+  // The main window's size at every start.
+  QSize size_{1280, 800};
 };
 
 }  // namespace tarvik::test

@@ -24,6 +24,7 @@
 #include "model/model_globals.h"
 #include "model/session_database.h"
 #include "pdf_text.h"
+#include "program_window_fixture.h"
 #include "platform/dialogs.h"
 #include "shell/input_buffer.h"
 #include "shell/input_dispatcher.h"
@@ -36,18 +37,12 @@
 namespace tarvik {
 namespace {
 
-class RaceWindowsTest : public testing::Test {
+class RaceWindowsTest : public test::ProgramWindowTest {
  protected:
   void SetUp() override {
-    ResetModelGlobals();
-    ClearInput();
-    InstallDialogs(&dialogs_);
-    SetCommandLineParams({"-offline"});
-    form_ = std::make_unique<TfrmMain>(test::TestStartupEnvironment(dir_));
-    ASSERT_TRUE(form_->StartupOK);
-    CreateProgramForms(form_.get());
-    form_->setGeometry(0, 0, 1000, 620);
-    form_->show();
+    size_ = {1000, 620};
+    ProgramWindowTest::SetUp();
+    Start();
     // Unchecked, the new session's layout template leaves the windows a test opens as they are.
     form_->Item("mnuAutoTemplate")->trigger();
     OpenSessionDatabase(dir_.filePath("data/race.abs"), true);
@@ -58,15 +53,6 @@ class RaceWindowsTest : public testing::Test {
     options.pitEvery = 5;
     options.yellowFlags = 1;
     race_ = FeedSimulator(options).Generate();
-  }
-  void TearDown() override {
-    DestroyProgramForms();
-    form_.reset();
-    CloseSessionDatabase();
-    ClearInput();
-    InstallDialogs(nullptr);
-    SetCommandLineParams({});
-    ResetModelGlobals();
   }
   // Feeds the race's lines up to (not including) event `end`, in drains of 50 lines.
   void FeedUpTo(qsizetype end) {
@@ -117,9 +103,6 @@ class RaceWindowsTest : public testing::Test {
     EXPECT_EQ(grid.font().pointSize(), size) << "a cancelled font dialog changes nothing";
   }
 
-  QTemporaryDir dir_;
-  ScriptedDialogs dialogs_;
-  std::unique_ptr<TfrmMain> form_;
   FeedSimSession race_;
   qsizetype fed_ = 0;
 };
