@@ -3,6 +3,7 @@
 #include <QLatin1String>
 #include <algorithm>
 
+#include "common/colours.h"
 #include "common/rounding.h"
 #include "graphs/chart_builder_support.h"
 #include "graphs/graph_analysis.h"
@@ -15,8 +16,6 @@
 namespace tarvik {
 
 namespace {
-
-constexpr TColor kSilver = 12632256;
 
 // A point of a reference line: its lap on the axis, the time of day and elapsed time it is placed at,
 // and the elapsed time C compared with the reference.
@@ -45,7 +44,7 @@ class ReferenceLines {
   }
   int32_t LapsDown(const TCompetitorInfo& car) const;
   TColor LineColor(const QString& number) const;
-  TColor NeutralColor() const { return graph_.Chart.Look.Color != kBlack ? kBlack : kSilver; }
+  TColor NeutralColor() const { return graph_.Chart.Look.Color != kBlack ? kBlack : kSilverColor; }
   ChartSeries& StartLine(const TCompetitorInfo& car, const QString& title, TColor colour);
   void FollowLapLeader(qsizetype lap);
   // The reference time by the average rule (with the offset of `offsetLap`) or, past the offsets or
