@@ -323,8 +323,9 @@ bool TfrmLapChart::eventFilter(QObject* watched, QEvent* event) {
 
 void TfrmLapChart::hideEvent(QHideEvent* event) {
   TDockableForm::hideEvent(event);
-  // Every hide by the user stores the window's settings.
-  if (!AppFileName.isEmpty() && !ProgramEnding()) SaveSettings(nullptr, {});
+  // Every hide of its own stores the window's settings: not the hides while it reads them, nor the hide of
+  // the program's end, which would undo the "Visible" the close has saved.
+  if (!AppFileName.isEmpty() && !LoadingSettings() && !ProgramEnding()) SaveSettings(nullptr, {});
 }
 
 void TfrmLapChart::LoadOwnSettings(const IniFile& ini, const QString& section) {

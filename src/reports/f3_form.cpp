@@ -371,8 +371,11 @@ void TF3::mnuSaveCSVClick() {
 void TF3::hideEvent(QHideEvent* event) {
   TDockableForm::hideEvent(event);
   // Hiding the window keeps its settings in the settings file (a program without one writes none); the
-  // hide of the program's end does not, or it would undo the "Visible" the close has saved.
-  if (!event->spontaneous() && !AppFileName.isEmpty() && !ProgramEnding()) SaveSettings(nullptr, {});
+  // hides while it reads them and the hide of the program's end do not, or they would undo the docking
+  // still to be read or the "Visible" the close has saved.
+  if (!event->spontaneous() && !AppFileName.isEmpty() && !LoadingSettings() && !ProgramEnding()) {
+    SaveSettings(nullptr, {});
+  }
 }
 
 void TF3::LoadOwnSettings(const IniFile& ini, const QString& section) {

@@ -329,7 +329,7 @@ void TF7::resizeEvent(QResizeEvent* event) {
 
 void TF7::hideEvent(QHideEvent* event) {
   TDockableForm::hideEvent(event);
-  if (!Docked() && !DataFolder.isEmpty() && !ProgramEnding()) SaveSettings(nullptr, {});
+  if (!Docked() && !DataFolder.isEmpty() && !LoadingSettings() && !ProgramEnding()) SaveSettings(nullptr, {});
 }
 
 // --- columns --------------------------------------------------------------------------------------

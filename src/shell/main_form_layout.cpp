@@ -13,8 +13,6 @@ namespace tarvik {
 
 namespace {
 
-// The map panel is never narrower than this: cars must be told apart on it.
-constexpr int kMapMinimumWidth = 240;
 // The announcement list shows this many lines unless the settings say otherwise.
 constexpr int kAnnouncementLines = 4;
 
@@ -23,6 +21,8 @@ QLabel* NewBanner(QWidget* parent, const char* name, const QString& text) {
   banner->setObjectName(name);
   banner->setAutoFillBackground(true);
   banner->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  // An alarm or announcement is shown whole, on as many lines as the panel needs.
+  banner->setWordWrap(true);
   return banner;
 }
 
@@ -50,12 +50,14 @@ void TfrmMain::BuildLayout() {
   // announcement banner (bottom).
   pnlTrackMap = new QWidget(splSessionResults);
   pnlTrackMap->setObjectName("pnlTrackMap");
-  pnlTrackMap->setMinimumWidth(kMapMinimumWidth);
+  pnlTrackMap->setMinimumWidth(kMapPanelMinimumWidth);
   txtCarsInPit = NewBanner(pnlTrackMap, "txtCarsInPit", "CARS IN PIT:");
   imgTrackmap = new QLabel(pnlTrackMap);
   imgTrackmap->setObjectName("imgTrackmap");
   imgTrackmap->setAlignment(Qt::AlignCenter);
   txtAnnouncements = NewBanner(pnlTrackMap, "txtAnnouncements", {});
+  // Transfer and relay texts are longer than the panel is wide: they wrap rather than being cut.
+  txtAnnouncements->setWordWrap(true);
   auto* mapLayout = new QVBoxLayout(pnlTrackMap);
   mapLayout->setContentsMargins(0, 0, 0, 0);
   mapLayout->setSpacing(0);
@@ -99,7 +101,7 @@ void TfrmMain::BuildLayout() {
 
 void TfrmMain::ApplyDefaultPanelSizes(const IniFile& ini) {
   if (!ini.ValueExists("Layout", "MapWidth")) {
-    const int map = std::max(kMapMinimumWidth, width() * 3 / 10);
+    const int map = std::max(kMapPanelMinimumWidth, width() * 3 / 10);
     splSessionResults->setSizes({map, std::max(width() - map, 0)});
   }
   if (!ini.ValueExists("Layout", "TopHeight")) {
@@ -111,18 +113,9 @@ void TfrmMain::ApplyDefaultPanelSizes(const IniFile& ini) {
 void TfrmMain::BuildResultsMenu() {
   ppmSessionResults = new QMenu(this);
   ppmSessionResults->setObjectName("ppmSessionResults");
-  // An option item checks itself when clicked; the grid shows the change at once.
-  const auto refreshesGrid = [this](QAction* item) {
-    connect(item, &QAction::triggered, this, [this] {
-      ApplyResultsOptions();
-      UpdateDisplays();
-    });
-  };
-  const auto option = [this, refreshesGrid](QMenu* menu, const char* name, const char* caption,
-                                            bool checked) {
-    QAction* item = AddItem(menu, name, caption, true);
-    item->setChecked(checked);
-    refreshesGrid(item);
+  // An option item checks itself when clicked; toggleMenuItem applies it (InstallOptionItems).
+  const auto option = [this](QMenu* menu, const char* name, const char* caption, bool checked) {
+    AddItem(menu, name, caption, true)->setChecked(checked);
   };
   QAction* refresh = AddItem(ppmSessionResults, "mnuRefresh", "Refresh");
   refresh->setShortcut(QKeySequence(Qt::Key_F5));
@@ -136,7 +129,6 @@ void TfrmMain::BuildResultsMenu() {
   ppmSessionResults->addSeparator();
   option(ppmSessionResults, "mnuGridborders", "Grid borders", true);
   option(ppmSessionResults, "mnuShadeRows", "Shade Rows", true);
-  refreshesGrid(Item("mnuCarColorRows"));  // an Options item the grid follows as well
   option(ppmSessionResults, "mnuHeatMap", "Heat Map", false);
   option(ppmSessionResults, "mnuSortScoreboard", "Sort Scoreboard", false);
   option(ppmSessionResults, "mnuSortbyQRank", "Sort by QRank", false);
@@ -145,6 +137,8 @@ void TfrmMain::BuildResultsMenu() {
   option(ppmSessionResults, "mnuResultsShowAsSpeed", "Show As Speed", false);
   option(ppmSessionResults, "mnuLiveGapOnTrack", "LiveGapOnTrack", false);
   option(ppmSessionResults, "mnuIncludeTowCar", "Include Tow Car", false);
+  option(ppmSessionResults, "mnuFlipwithTrackMap", "Flip with Track Map", false);
+  AddItem(ppmSessionResults, "mnuResultsFont", "Font");
   // The lap-time-remaining modes check themselves as one radio group; the grid reads them at its
   // next refresh.
   QMenu* remaining = ppmSessionResults->addMenu("Lap Time Remaining");

@@ -587,7 +587,7 @@ void TfrmRunningOrder::SetFont() {
 
 void TfrmRunningOrder::hideEvent(QHideEvent* event) {
   TDockableForm::hideEvent(event);
-  if (!AppFileName.isEmpty() && !ProgramEnding()) SaveSettings(nullptr, {});
+  if (!AppFileName.isEmpty() && !LoadingSettings() && !ProgramEnding()) SaveSettings(nullptr, {});
 }
 
 void TfrmRunningOrder::LoadOwnSettings(const IniFile& ini, const QString& section) {

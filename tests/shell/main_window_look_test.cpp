@@ -25,7 +25,7 @@
 #include "model/session_database.h"
 #include "platform/dialogs.h"
 #include "platform/ini_file.h"
-#include "program_windows_fixture.h"
+#include "program_window_fixture.h"
 #include "reports/f2_form.h"
 #include "reports/f3_form.h"
 #include "reports/f4_form.h"
@@ -38,10 +38,9 @@ namespace {
 
 const QStringList kRace = {"--seed", "3", "--cars", "22", "--laps", "5", "--splits", "6"};
 
-class MainWindowLookTest : public ProgramWindowsTest {
+class MainWindowLookTest : public ProgramWindowTest {
  protected:
   // The windows are started by each test, at its screen size.
-  void SetUp() override { PrepareGlobals(); }
   StartupEnvironment Environment() const override {
     return {folder_ + "/bin/tarvik", folder_ + "/data", folder_ + "/user", folder_ + "/registry.ini", false};
   }
@@ -49,7 +48,7 @@ class MainWindowLookTest : public ProgramWindowsTest {
   void StartWindow(const QSize& size, const QString& folder = {}) {
     folder_ = folder.isEmpty() ? dir_.filePath(QString::number(++starts_)) : folder;
     QDir().mkpath(folder_ + "/data");
-    Geometry = QRect(QPoint(0, 0), size);
+    size_ = size;
     Start();
     form_->FormActivate(form_.get());
     QApplication::processEvents();

@@ -23,7 +23,7 @@
 #include "model/model_globals.h"
 #include "model/session_database.h"
 #include "platform/dialogs.h"
-#include "program_windows_fixture.h"
+#include "program_window_fixture.h"
 #include "reports/f1_form.h"
 #include "reports/f2_form.h"
 #include "reports/f3_form.h"
@@ -67,15 +67,28 @@ class TCountingPopUp : public TDockableForm {
   int Rebuilds[5] = {};
 };
 
-class PopUpWindowsTest : public test::ProgramWindowsTest {
+class PopUpWindowsTest : public test::ProgramWindowTest {
  protected:
+  void SetUp() override {
+    size_ = {1000, 620};
+    ProgramWindowTest::SetUp();
+    Start();
+  }
+  // Saves the settings as the program does when it closes, and starts again on them.
+  void Restart() {
+    form_->saveProgramSettings(nullptr);
+    Stop();
+    Start();
+  }
   // A window's place as the settings keep it: the frame's corner and the window's size.
   static QRect Bounds(const QWidget& window) { return QRect(window.pos(), window.size()); }
   static void Place(QWidget& window, const QRect& rect) {
     window.move(rect.topLeft());
     window.resize(rect.size());
   }
-  void UnlockDocking() { form_->Item("mnuDisableDocking")->setChecked(false); }
+  void UnlockDocking() {
+    if (form_->Item("mnuDisableDocking")->isChecked()) form_->Item("mnuDisableDocking")->trigger();
+  }
   QStringList WindowsMenu() {
     form_->updateWindowsList(nullptr);
     QStringList captions;
@@ -450,6 +463,7 @@ TEST_F(PopUpWindowsTest, TheWindowsMenuListsFloatingWindowsAndBringsThemForward)
   Forms.frmGraphAnalysis->DockInto(*form_->pgMain);
   Forms.F2->show();
   QStringList captions = WindowsMenu();
+  ASSERT_FALSE(captions.isEmpty());
   EXPECT_EQ(captions.first(), "Reset");
   EXPECT_TRUE(captions.contains("TimeCard_1"));
   EXPECT_TRUE(captions.contains("F2"));
@@ -461,6 +475,7 @@ TEST_F(PopUpWindowsTest, TheWindowsMenuListsFloatingWindowsAndBringsThemForward)
   for (QAction* item : form_->mnuWindows->actions()) {
     if (item->text() == "TimeCard_1") form_->SelectWindow(item);
   }
+  ASSERT_FALSE(TimeCardWindows.isEmpty());
   EXPECT_FALSE(TimeCardWindows.first()->isMinimized());
 }
 
@@ -476,6 +491,7 @@ TEST_F(PopUpWindowsTest, ClosingOnADockedTabClosesTheTabOrTheWholeProgram) {
 
   dialogs_.QueueAnswer(CancelButton);
   EXPECT_FALSE(form_->close());
+  ASSERT_FALSE(dialogs_.Texts().isEmpty());
   EXPECT_EQ(dialogs_.Texts().last(), "Close Tab " + tab + " (Yes)? or Close Application (All)?");
   EXPECT_TRUE(Forms.frmRunningOrder->Docked());
 

@@ -27,7 +27,7 @@
 #include "pdf_text.h"
 #include "platform/dialogs.h"
 #include "platform/ini_file.h"
-#include "program_windows_fixture.h"
+#include "program_window_fixture.h"
 #include "reports/time_card_form.h"
 #include "scoreboard/f7_form.h"
 #include "scoreboard/flag_times_form.h"
@@ -39,8 +39,13 @@
 namespace tarvik {
 namespace {
 
-class ScoreboardWindowsTest : public test::ProgramWindowsTest {
+class ScoreboardWindowsTest : public test::ProgramWindowTest {
  protected:
+  void SetUp() override {
+    size_ = {1000, 620};
+    ProgramWindowTest::SetUp();
+    Start();
+  }
   // A race decoded into the live model and a fresh session database, one message per call.
   void DecodeRace(int cars, int laps) {
     FeedSimOptions options;

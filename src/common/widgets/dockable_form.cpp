@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QFrame>
 #include <QMoveEvent>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -13,6 +14,7 @@
 
 #include "common/form_layout_values.h"
 #include "common/install_location.h"
+#include "common/program_log.h"
 #include "common/widgets/dock_drag.h"
 #include "common/widgets/dock_host_form.h"
 #include "common/widgets/dock_site.h"
@@ -183,6 +185,7 @@ void TDockableForm::LoadSettings(const IniFile* given, const QString& fileName) 
   if (!given) own.emplace(fileName.isEmpty() ? SettingsFileToRead() : fileName);
   const IniFile& ini = given ? *given : *own;
   const QString section = SettingsSection();
+  const QScopedValueRollback loading(loading_settings_, true);
   const QRect saved(ini.ReadInteger(section, QStringLiteral("Left"), WindowPosition.x()),
                     ini.ReadInteger(section, QStringLiteral("Top"), WindowPosition.y()),
                     ini.ReadInteger(section, QStringLiteral("Width"), WindowPosition.width()),
@@ -289,6 +292,8 @@ void RefreshDockableForms(DataChange change, const std::function<void(const QStr
       form->RefreshAfterChange(change);
     } catch (const std::exception&) {
       showCaption(failure);
+      ReportProblem(form->objectName(), failure + QStringLiteral(" (") + form->windowTitle() +
+                                            QStringLiteral("): ") + CurrentErrorText());
     }
   }
 }

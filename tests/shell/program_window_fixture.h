@@ -1,17 +1,19 @@
 #pragma once
-// The main window with the program's other forms, over a temporary data folder, answering every
-// question from a script: the start of the tests that open pop-ups and start the program again.
+// The main window with every form the program creates, over a temporary data folder, answering every
+// question from a script: the start of the tests that drive the main window's commands.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 
-#include "common/install_location.h"
 #include "common/widgets/alert_form.h"
 #include "graphs/graph_analysis_form.h"
 #include "model/model_globals.h"
 #include "model/session_database.h"
 #include "platform/dialogs.h"
+#include "platform/ini_file.h"
 #include "reports/time_card_form.h"
 #include "shell/input_buffer.h"
 #include "shell/main_form.h"
@@ -20,14 +22,9 @@
 
 namespace tarvik::test {
 
-class ProgramWindowsTest : public testing::Test {
+class ProgramWindowTest : public testing::Test {
  protected:
   void SetUp() override {
-    PrepareGlobals();
-    Start();
-  }
-  // A clean model, an empty input buffer, the scripted dialogs and no automatic connection.
-  void PrepareGlobals() {
     ResetModelGlobals();
     ClearInput();
     InstallDialogs(&dialogs_);
@@ -41,14 +38,18 @@ class ProgramWindowsTest : public testing::Test {
     SetCommandLineParams({});
     ResetModelGlobals();
   }
-
-  // Where the program keeps its files; a test may move it between starts.
-  virtual StartupEnvironment Environment() const { return TestStartupEnvironment(dir_); }
-  void Start() {
+  // Starts the window on a settings file that `settings` has written to first.
+  void Start(const std::function<void(IniFile&)>& settings = {}) {
+    if (settings) {
+      QDir().mkpath(dir_.filePath("data"));
+      IniFile ini(dir_.filePath("data/tarvik.ini"));
+      settings(ini);
+      ASSERT_TRUE(ini.UpdateFile());
+    }
     form_ = std::make_unique<TfrmMain>(Environment());
     ASSERT_TRUE(form_->StartupOK);
     CreateProgramForms(form_.get());
-    form_->setGeometry(Geometry);
+    form_->setGeometry(QRect(QPoint(0, 0), size_));
     form_->show();
     if (Forms.frmAlert) Forms.frmAlert->hide();
   }
@@ -58,17 +59,15 @@ class ProgramWindowsTest : public testing::Test {
     TimeCardWindows.clear();
     GraphWindows.clear();
   }
-  // Saves the settings as the program does when it closes, and starts again on them.
-  void Restart() {
-    form_->saveProgramSettings(nullptr);
-    Stop();
-    Start();
-  }
+  // Where the program keeps its files; a test may move it between starts.
+  virtual StartupEnvironment Environment() const { return TestStartupEnvironment(dir_); }
+  QAction* Item(const char* name) const { return form_->Item(name); }
 
-  QRect Geometry{0, 0, 1000, 620};
   QTemporaryDir dir_;
   ScriptedDialogs dialogs_;
   std::unique_ptr<TfrmMain> form_;
+  // The main window's size at every start.
+  QSize size_{1280, 800};
 };
 
 }  // namespace tarvik::test
