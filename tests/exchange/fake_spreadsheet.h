@@ -21,8 +21,9 @@ class FakeSpreadsheet : public SpreadsheetBackend {
   QMap<std::pair<int32_t, int32_t>, double> widths;                     // (sheet, column)
   bool manual = false;
   bool refuseCalculation = false;
-  qsizetype failAt = -1;  // the n-th operation from now (0 the next) fails
-  qsizetype applied = 0;  // operations that took effect, over the fake's life
+  qsizetype failAt = -1;     // the n-th operation from now (0 the next) fails
+  qsizetype applied = 0;     // operations that took effect, over the fake's life
+  QList<int32_t> jobSheets;  // the worksheet of each job's first operation, in order
 
   QStringList WorksheetNames() override { return names; }
   void SetManualCalculation(bool on) override {
@@ -34,6 +35,7 @@ class FakeSpreadsheet : public SpreadsheetBackend {
     return v.kind == SheetValue::Kind::Number ? QString::number(v.number) : v.text;
   }
   void Apply(const QList<SheetOp>& ops, qsizetype& done) override {
+    if (!ops.isEmpty()) jobSheets.append(ops.first().sheet);
     for (const SheetOp& op : ops) {
       if (failAt == 0 || !op.range.Valid() || op.sheet < 1 || op.sheet > names.size()) {
         failAt = -1;
@@ -64,13 +66,15 @@ class FakeSpreadsheet : public SpreadsheetBackend {
         if (text.isEmpty() || text == "-") cells[first] = op.value;
         break;
       }
-      case SheetOpKind::Clear:
-        for (int32_t row = r.row1; row <= r.row2; ++row)
-          for (int32_t col = r.column1; col <= r.column2; ++col) {
-            cells.remove({op.sheet, row, col});
-            fills.remove({op.sheet, row, col});
-          }
+      case SheetOpKind::Clear: {
+        auto inside = [&](const Key& k) {
+          return k.sheet == op.sheet && k.row >= r.row1 && k.row <= r.row2 && k.column >= r.column1 &&
+                 k.column <= r.column2;
+        };
+        cells.removeIf([&](auto it) { return inside(it.key()); });
+        fills.removeIf([&](auto it) { return inside(it.key()); });
         break;
+      }
       case SheetOpKind::Fill:
       case SheetOpKind::FontColor:
         for (int32_t row = r.row1; row <= r.row2; ++row)
