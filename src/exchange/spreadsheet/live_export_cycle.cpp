@@ -59,9 +59,14 @@ class LiveExportCycle::Batch {
     units_.append({writer.Size(), std::move(commit), std::move(failure)});
   }
 
-  // Runs the job; the failure's caption, empty when everything was written.
-  QString Run(SpreadsheetBackend& backend, bool& calculationRefused) {
-    const SheetJobResult result = RunSheetJob(backend, job);
+  // Runs the job; the failure's caption, empty when everything was written. Without a workbook
+  // nothing is written, and a job that needs the recalculation held counts as refused.
+  QString Run(SpreadsheetBackend* backend, bool& calculationRefused) {
+    if (!backend) {
+      calculationRefused = job.manualCalculation;
+      return QString();
+    }
+    const SheetJobResult result = RunSheetJob(*backend, job);
     calculationRefused = result.calculationRefused;
     for (const Unit& unit : units_) {
       if (unit.end > result.done) return result.Ok() ? QString() : unit.failure(job.ops[result.done]);
@@ -163,18 +168,8 @@ void LiveExportCycle::LiveUpdateCheck() {
   }
   AppendLapTimePass(batch, false);
   if (batch.job.ops.isEmpty() && !teamRows) return;
-  if (!backend) {
-    if (teamRows) {
-      failed = true;
-      caption = QStringLiteral("Could not update spreadsheet @ %1 Last Lap Updated %2/%3")
-                    .arg(LiveSessionInfo.TODText)
-                    .arg(LastLapUpdated)
-                    .arg(TeamCar.Laps);
-    }
-    return;
-  }
   bool calculationRefused = false;
-  const QString failure = batch.Run(*backend, calculationRefused);
+  const QString failure = batch.Run(backend, calculationRefused);
   if (calculationRefused) {
     failed = true;
     caption = QStringLiteral("Could not update spreadsheet @ %1 Last Lap Updated %2/%3")
@@ -206,12 +201,8 @@ void LiveExportCycle::UpdateAllLaps(bool newOnly) {
     }
   }
   AppendLapTimePass(batch, !newOnly);
-  if (!backend) {
-    caption = "Could not update spreadsheet @ " + LiveSessionInfo.TODText;
-    return;
-  }
   bool calculationRefused = false;
-  const QString failure = batch.Run(*backend, calculationRefused);
+  const QString failure = batch.Run(backend, calculationRefused);
   if (calculationRefused)
     caption = "Could not update spreadsheet @ " + LiveSessionInfo.TODText;
   else
