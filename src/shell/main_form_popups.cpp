@@ -326,9 +326,12 @@ void TfrmMain::ReloadWindowSettings(const IniFile& ini) {
   FreeAll(TimingWindows);
   const int32_t scoreboards = ini.ReadInteger("Application", "TimingWindows", 0);
   for (int32_t n = 0; n < scoreboards; ++n) NumberedTimingWindow(n).setFont(sgdSessionResults->font());
-  // The pit stop analysis is made on first use: a saved open one is made again here.
-  const QString pitStops = QStringLiteral("frmPitStopAnalysis");
-  if (ini.ReadBool(pitStops, "Visible", false) || ini.ReadBool(pitStops, "Docked", false)) PitStopAnalysis();
+  // The pit stop analysis and the line chart are made on first use: a saved open one is made again here.
+  const auto savedOpen = [&ini](const QString& section) {
+    return ini.ReadBool(section, "Visible", false) || ini.ReadBool(section, "Docked", false);
+  };
+  if (savedOpen(QStringLiteral("frmPitStopAnalysis"))) PitStopAnalysis();
+  if (savedOpen(QStringLiteral("frmLineChart"))) LineChartWindow();
   for (TDockableForm* form : DockableForms()) {
     form->LoadSettings(&ini, {});
     // A floating pop-up opens when it was open; a docked one is shown on its tab already.

@@ -18,6 +18,7 @@
 #include "feed_simulator.h"
 #include "graphs/graph_analysis_form.h"
 #include "graphs/lap_chart_form.h"
+#include "graphs/line_chart_form.h"
 #include "graphs/lap_chart_graph_form.h"
 #include "model/class_registry.h"
 #include "model/model_globals.h"
@@ -115,6 +116,7 @@ class PopUpWindowsTest : public test::ProgramWindowTest {
             Forms.frmLapChart,
             Forms.frmLapChartGraph,
             Forms.frmRunningOrder,
+            Forms.frmLineChart.data(),
             Forms.frmPitStopAnalysis,
             Forms.frmFlagTimes,
             Forms.frmLinearMap,
@@ -509,9 +511,9 @@ TEST_F(PopUpWindowsTest, ClosingOnADockedTabClosesTheTabOrTheWholeProgram) {
 }
 
 TEST_F(PopUpWindowsTest, EveryOpenPopUpIsBackAtItsPlaceAndSizeAfterTheProgramEndsAndStarts) {
-  for (const char* item :
-       {"mnuFastestSplits", "mnuTrapSpeeds", "mnuLapTimes", "mnuFastestLaps", "mnuLapChart", "mnuLapGraph",
-        "mnuRunningOrder", "mnuPitStopAnalysis", "mnuFlagTimes", "mnuLinearMap", "mnuScoreboard"}) {
+  for (const char* item : {"mnuFastestSplits", "mnuTrapSpeeds", "mnuLapTimes", "mnuFastestLaps",
+                           "mnuLapChart", "mnuLapGraph", "mnuRunningOrder", "mnuLineChart",
+                           "mnuPitStopAnalysis", "mnuFlagTimes", "mnuLinearMap", "mnuScoreboard"}) {
     form_->Item(item)->trigger();
   }
   const QList<TDockableForm*> opened = Kinds();
