@@ -49,13 +49,13 @@ TfrmMain::TfrmMain(const StartupEnvironment& environment, QWidget* parent)
   OpenUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
   BuildMenus();
   BuildLayout();
-  FinishFileMenu();
   InstallDocking();
   InstallClassMenus();
   InstallDisplaySteps();
   InstallOptionItems();
   BuildProgramCommands();
   CreateRelayComponents();
+  FinishFileMenu();
   registerVersion(parent);
 }
 

@@ -73,7 +73,7 @@ TEST_F(MainWindowMenusTest, TheFileMenuEndsWithExitAndSavesFromOneSubmenu) {
   ASSERT_NE(save, nullptr);
   QStringList saves;
   for (const QAction* action : save->actions()) saves.append(Title(action));
-  EXPECT_EQ(saves, QStringList({"Save Session", "Copy Database", "Save CSV"}));
+  EXPECT_EQ(saves, QStringList({"Save Session", "Copy Database", "Save CSV", "Save Entry List"}));
 }
 
 }  // namespace
