@@ -154,6 +154,7 @@ void TfrmCustomWindow::ApplyFace(const ClockFace& face) {
 void TfrmCustomWindow::tmrDisplayTimer() {
   tmrDisplay->stop();
   if (mnuLinktoTrackMap->isChecked()) {
+    WatchTrackMap();
     if (QLabel* image = TrackMapImage()) {
       const bool mapShown = image->parentWidget() && image->parentWidget()->isVisible();
       if (mapShown != isVisible()) {
@@ -249,13 +250,25 @@ void TfrmCustomWindow::RecordMapOffset() {
   RelativeY = offset.y();
 }
 
-void TfrmCustomWindow::mnuLinktoTrackMapClick() { RecordMapOffset(); }
+void TfrmCustomWindow::mnuLinktoTrackMapClick() {
+  RecordMapOffset();
+  WatchTrackMap();
+}
 
 void TfrmCustomWindow::MoveWithTrackMap() {
   QLabel* image = TrackMapImage();
   if (!mnuLinktoTrackMap->isChecked() || !image) return;
   const QPoint target = image->mapToGlobal(QPoint(0, 0)) - QPoint(RelativeX, RelativeY);
   move(pos() + target - ClientOrigin());
+}
+
+void TfrmCustomWindow::WatchTrackMap() {
+  QLabel* image = TrackMapImage();
+  QWidget* holder = image ? image->window() : nullptr;
+  if (holder == watched_map_window_) return;
+  if (watched_map_window_) watched_map_window_->removeEventFilter(this);
+  watched_map_window_ = holder;
+  if (holder) holder->installEventFilter(this);
 }
 
 void TfrmCustomWindow::moveEvent(QMoveEvent* event) {
@@ -299,6 +312,7 @@ void TfrmCustomWindow::mouseReleaseEvent(QMouseEvent* event) {
 void TfrmCustomWindow::mouseDoubleClickEvent(QMouseEvent*) { mnuHideBorders->trigger(); }
 
 bool TfrmCustomWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == watched_map_window_ && event->type() == QEvent::Move) MoveWithTrackMap();
   if (watched == labClock && event->type() == QEvent::MouseButtonDblClick) {
     mnuHideBorders->trigger();
     return true;

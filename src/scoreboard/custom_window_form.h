@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QList>
 #include <QMenu>
+#include <QPointer>
 #include <QTimer>
 #include <functional>
 
@@ -82,6 +83,9 @@ class TfrmCustomWindow : public TDockableForm {
   // Moves a linked clock so that its client origin keeps its offset from the map image's.
   void MoveWithTrackMap();
   void RecordMapOffset();
+  // The window that holds the map image (the map window, or the main window while the map is shown
+  // inside it): a linked clock follows its moves.
+  void WatchTrackMap();
 
   // --- settings -------------------------------------------------------------------------------
   void LoadSettings(const IniFile* ini, const QString& fileName) override;
@@ -113,6 +117,7 @@ class TfrmCustomWindow : public TDockableForm {
   QPoint ClientOrigin() const;
   ClockFace face_;
   bool hidden_by_link_ = false;
+  QPointer<QWidget> watched_map_window_;
 };
 
 }  // namespace tarvik
