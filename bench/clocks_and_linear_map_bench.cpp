@@ -28,7 +28,8 @@ void BM_LinearMapRefresh(benchmark::State& state) {
   LinearMapRace();
   TLinearMapView view;
   for (int band = 0; band < 5; ++band)
-    view.CustomTimeRanges.append({band * 8000 - 20000, band * 8000 - 15000, QStringLiteral("band"), kRedColor});
+    view.CustomTimeRanges.append(
+        {band * 8000 - 20000, band * 8000 - 15000, QStringLiteral("band"), kRedColor});
   QFont font;
   font.setPixelSize(12);
   TDateTime now = 46000.5;

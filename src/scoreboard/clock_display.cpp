@@ -1,6 +1,7 @@
 #include "scoreboard/clock_display.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
 
 #include "common/fixed_format.h"
@@ -17,7 +18,8 @@ namespace {
 QChar FirstLetter(const QString& text) { return text.isEmpty() ? QChar() : text.front(); }
 
 QString StartTimeCaption(const QString& type, const TSessionInfo& s) {
-  return type + ": (StartTime:" + FormatSeconds(s.StartTime / 1000.0 / s.TimeFactor, true, s.TimeDigits) + ")";
+  return type + ": (StartTime:" + FormatSeconds(s.StartTime / 1000.0 / s.TimeFactor, true, s.TimeDigits) +
+         ")";
 }
 
 // Green, yellow and red totals: running while their flag is out, whole seconds as "h:mm:ss".
@@ -29,7 +31,9 @@ QString FlagTotalText(double total, QChar letter, const TSessionInfo& s) {
   return IntegerPart(text);
 }
 
-void ApplyFlagColors(const QString& status, ClockFace& face) { FlagColors(status, face.background, face.font); }
+void ApplyFlagColors(const QString& status, ClockFace& face) {
+  FlagColors(status, face.background, face.font);
+}
 
 // Seconds between a target and now, of the time of day only, negative once now is past the target.
 double SecondsToTarget(TDateTime target, TDateTime now, bool keepMilliseconds) {
@@ -127,7 +131,8 @@ void LapTimer(TClockType type, ClockFace& face) {
   const double units = 1000.0 * s.TimeFactor;
   const TCompetitorInfo& team = TeamCar;
   if (type == TClockType::LapCountDownTimer) {
-    if (FastLapOrder.size() <= 1 || FastLapOrder[1].Slot < 0 || FastLapOrder[1].Slot >= ViewCompetitors->size())
+    if (FastLapOrder.size() <= 1 || FastLapOrder[1].Slot < 0 ||
+        FastLapOrder[1].Slot >= ViewCompetitors->size())
       return;
     if (team.Number.isEmpty()) {
       face.text = QStringLiteral("N/A");
@@ -161,7 +166,8 @@ void BioMetric(ClockFace& face) {
 
 void ManufacturerPoints(ClockFace& face) {
   QString text;
-  for (const TValuePair& pair : ViewSessionInfo.ValuePairs) text += pair.Name + ": " + pair.Value.toString() + "\r\n";
+  for (const TValuePair& pair : ViewSessionInfo.ValuePairs)
+    text += pair.Name + ": " + pair.Value.toString() + "\r\n";
   face.text = text.trimmed();
 }
 
@@ -175,19 +181,27 @@ void TrackCar(ClockFace& face) {
   const TTelemetryData& t = ViewCompetitors->at(TeamCarSlot).Telemetry;
   face.text = FormatFixed(t.LastLineDistance, 6, 1);
   const QList<TSectionData>& sections = TrackData.SectionList;
-  const QString section = t.SectionIndex >= 0 && t.SectionIndex < sections.size() ? sections[t.SectionIndex].Name : "";
+  const QString section =
+      t.SectionIndex >= 0 && t.SectionIndex < sections.size() ? sections[t.SectionIndex].Name : "";
   face.caption = "Car #" + team.Number + " Current Section:" + section + " LastLine:" + t.LastLine;
 }
 
 void SessionTexts(TClockType type, ClockFace& face) {
   const TSessionInfo& live = LiveSessionInfo;
   switch (type) {
-    case TClockType::EventName: face.text = live.EventName; break;
-    case TClockType::TrackName: face.text = live.TrackName; break;
-    case TClockType::SessionName: face.text = live.SessionTitle; break;
+    case TClockType::EventName:
+      face.text = live.EventName;
+      break;
+    case TClockType::TrackName:
+      face.text = live.TrackName;
+      break;
+    case TClockType::SessionName:
+      face.text = live.SessionTitle;
+      break;
     default:
-      face.text = QLocale().toString(FromTDateTime(live.StartDateTime + live.ElapsedTime / kSecondsPerDay).date(),
-                                     QStringLiteral("MMM d yyyy"));
+      face.text =
+          QLocale().toString(FromTDateTime(live.StartDateTime + live.ElapsedTime / kSecondsPerDay).date(),
+                             QStringLiteral("MMM d yyyy"));
   }
 }
 
@@ -204,7 +218,8 @@ void TimeTexts(TClockType type, ClockFace& face) {
       if (!s.TrackStatus.isEmpty()) ApplyFlagColors(s.TrackStatus, face);
       break;
     default:
-      face.text = s.StartDateTime > 0 ? FormatSeconds((s.TOD - s.StartDateTime) * kSecondsPerDay, true, 0) : "0";
+      face.text =
+          s.StartDateTime > 0 ? FormatSeconds((s.TOD - s.StartDateTime) * kSecondsPerDay, true, 0) : "0";
       face.caption = StartTimeCaption(QStringLiteral("Session Time"), s);
       ApplyFlagColors(s.TrackStatus, face);
   }
@@ -231,13 +246,24 @@ void FlagTotal(TClockType type, ClockFace& face) {
 
 bool FlagColors(const QString& trackStatus, TColor& background, TColor& font) {
   switch (FirstLetter(trackStatus).unicode()) {
-    case 'G': background = kLimeColor, font = kBlack; return true;
-    case 'Y': background = kYellowColor, font = kBlack; return true;
-    case 'R': background = kRedColor, font = kWhite; return true;
+    case 'G':
+      background = kLimeColor, font = kBlack;
+      return true;
+    case 'Y':
+      background = kYellowColor, font = kBlack;
+      return true;
+    case 'R':
+      background = kRedColor, font = kWhite;
+      return true;
     case 'C':
-    case 'K': background = kWhite, font = kBlack; return true;
-    case 'U': background = kAquaColor, font = kBlack; return true;
-    default: return false;
+    case 'K':
+      background = kWhite, font = kBlack;
+      return true;
+    case 'U':
+      background = kAquaColor, font = kBlack;
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -262,10 +288,12 @@ void UpdateClock(TClockType type, ClockTargets& targets, const ClockOptions& opt
   TSessionInfo& s = ViewSessionInfo;
   if (s.TimeFactor == 0) s.TimeFactor = 1;
   switch (type) {
-    case TClockType::None: return;
+    case TClockType::None:
+      return;
     case TClockType::TimeOfDay:
     case TClockType::ElapsedTime:
-    case TClockType::SessionTime: return TimeTexts(type, face);
+    case TClockType::SessionTime:
+      return TimeTexts(type, face);
     case TClockType::TimeToGo:
       if (s.SessionLength > 0 || LiveSessionInfo.TotalLaps == 0) {
         face.text = IntegerPart(s.TimeToGoText);
@@ -274,40 +302,63 @@ void UpdateClock(TClockType type, ClockTargets& targets, const ClockOptions& opt
         LapsToGo(options, face);
       }
       return;
-    case TClockType::TTGatSF: return TimeToGoAtLine(face);
+    case TClockType::TTGatSF:
+      return TimeToGoAtLine(face);
     case TClockType::GreenTime:
     case TClockType::YellowTime:
-    case TClockType::RedTime: return FlagTotal(type, face);
+    case TClockType::RedTime:
+      return FlagTotal(type, face);
     case TClockType::CountdownTo:
-    case TClockType::CountDownFrom: return Countdown(targets, options, face);
-    case TClockType::LapsToGo: return LapsToGo(options, face);
-    case TClockType::TeamLapsToGo: return TeamLapsToGo(options, face);
-    case TClockType::PenaltyClock: return Penalty(targets, face);
-    case TClockType::Weather: face.text = WeatherText(face.text); return;
-    case TClockType::CurrentTotalLaps: face.text = CurrentTotalLapsText(); return;
+    case TClockType::CountDownFrom:
+      return Countdown(targets, options, face);
+    case TClockType::LapsToGo:
+      return LapsToGo(options, face);
+    case TClockType::TeamLapsToGo:
+      return TeamLapsToGo(options, face);
+    case TClockType::PenaltyClock:
+      return Penalty(targets, face);
+    case TClockType::Weather:
+      face.text = WeatherText(face.text);
+      return;
+    case TClockType::CurrentTotalLaps:
+      face.text = CurrentTotalLapsText();
+      return;
     case TClockType::TeamCurrentTotalLaps:
       if (TeamCarSlot >= 0 && TeamCarSlot < ViewCompetitors->size()) face.text = TeamCurrentTotalLapsText();
       return;
-    case TClockType::BioMetric: return BioMetric(face);
-    case TClockType::CurrentFlagTime: return CurrentFlag(face);
-    case TClockType::PreviousFlagTime: return PreviousFlag(face);
+    case TClockType::BioMetric:
+      return BioMetric(face);
+    case TClockType::CurrentFlagTime:
+      return CurrentFlag(face);
+    case TClockType::PreviousFlagTime:
+      return PreviousFlag(face);
     case TClockType::LapTimer:
     case TClockType::LapCountDownTimer:
-    case TClockType::BestLapCountdownTimer: return LapTimer(type, face);
-    case TClockType::TotalPasses: face.text = QString::number(s.TotalPasses); return;
-    case TClockType::ManufacturerPoints: return ManufacturerPoints(face);
-    case TClockType::GuaranteedGreenTime: return GuaranteedGreen(targets, face);
-    case TClockType::MostImproved: return MostImproved(face);
+    case TClockType::BestLapCountdownTimer:
+      return LapTimer(type, face);
+    case TClockType::TotalPasses:
+      face.text = QString::number(s.TotalPasses);
+      return;
+    case TClockType::ManufacturerPoints:
+      return ManufacturerPoints(face);
+    case TClockType::GuaranteedGreenTime:
+      return GuaranteedGreen(targets, face);
+    case TClockType::MostImproved:
+      return MostImproved(face);
     case TClockType::Fueling:
       if (!TeamCar.Number.isEmpty()) Fueling(face);
       return;
-    case TClockType::PitTimer: return PitTimer(face);
-    case TClockType::PitLaunchTimer: return PitLaunchTimer(targets, options, face);
+    case TClockType::PitTimer:
+      return PitTimer(face);
+    case TClockType::PitLaunchTimer:
+      return PitLaunchTimer(targets, options, face);
     case TClockType::EventName:
     case TClockType::SessionName:
     case TClockType::TrackName:
-    case TClockType::Date: return SessionTexts(type, face);
-    case TClockType::TrackCar: return TrackCar(face);
+    case TClockType::Date:
+      return SessionTexts(type, face);
+    case TClockType::TrackCar:
+      return TrackCar(face);
   }
 }
 

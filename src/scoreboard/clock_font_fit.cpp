@@ -1,6 +1,7 @@
 #include "scoreboard/clock_font_fit.h"
 
 #include <QFontMetrics>
+#include <algorithm>
 
 namespace tarvik {
 namespace {
@@ -21,8 +22,10 @@ int FirstSizeReaching(const QFont& font, const QString& text, int extra, int lim
   int high = kLargestSize;
   while (low < high) {
     const int middle = low + (high - low) / 2;
-    if (Measure(font, middle, text, width) + extra >= limit) high = middle;
-    else low = middle + 1;
+    if (Measure(font, middle, text, width) + extra >= limit)
+      high = middle;
+    else
+      low = middle + 1;
   }
   return low;
 }

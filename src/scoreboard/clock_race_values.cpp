@@ -16,7 +16,9 @@ constexpr double kLitresPerGallon = 3.7854118;
 
 QChar FirstLetter(const QString& text) { return text.isEmpty() ? QChar() : text.front(); }
 bool IsRace(const TSessionInfo& s) { return s.RunType == u"R"; }
-bool IsOneOf(QChar letter, const char* letters) { return !letter.isNull() && QByteArray(letters).contains(char(letter.unicode())); }
+bool IsOneOf(QChar letter, const char* letters) {
+  return !letter.isNull() && QByteArray(letters).contains(char(letter.unicode()));
+}
 // Seconds of a time in time units of the view session.
 double Seconds(double units) { return units / 1000.0 / ViewSessionInfo.TimeFactor; }
 QString Laps(int laps) { return QString::number(laps); }
@@ -47,9 +49,11 @@ QString ToGoWithSessionLength(const TSessionInfo& s) {
 
 // "End Of Race: <time of day> using <lap time>". StartTime + ElapsedOffset + an elapsed time is
 // already the time of day of the finish, so no flag total is added to it.
-QString EndOfRaceCaption(const QString& title, int64_t elapsedAtFinish, double lapTime, const QString& using_) {
+QString EndOfRaceCaption(const QString& title, int64_t elapsedAtFinish, double lapTime,
+                         const QString& using_) {
   const TSessionInfo& s = ViewSessionInfo;
-  return title + FormatSeconds(Seconds(double(s.StartTime) + s.ElapsedOffset + double(elapsedAtFinish)), true, 3) +
+  return title +
+         FormatSeconds(Seconds(double(s.StartTime) + s.ElapsedOffset + double(elapsedAtFinish)), true, 3) +
          using_ + FormatSeconds(Seconds(lapTime), true, s.TimeDigits);
 }
 
@@ -81,8 +85,10 @@ void LapsToGo(const ClockOptions& options, ClockFace& face) {
     return;
   }
   const QChar letter = FirstLetter(s.TrackStatus);
-  if (s.LapsToGo > 65000 || letter == u'C' || letter == u'K') s.LapsToGo = 0;
-  else if (letter == u'U') s.LapsToGo = s.TotalLaps;
+  if (s.LapsToGo > 65000 || letter == u'C' || letter == u'K')
+    s.LapsToGo = 0;
+  else if (letter == u'U')
+    s.LapsToGo = s.TotalLaps;
   const TCompetitorInfo* leader = ViewLeader();
   if (!leader || leader->ElapsedTime <= 0 || ProjectedLapTime <= 0) {
     face.text = s.SessionLength > 0 ? ToGoWithSessionLength(s) : Laps(s.LapsToGo) + "L";
@@ -103,7 +109,8 @@ void LapsToGo(const ClockOptions& options, ClockFace& face) {
   }
   const int64_t finish = int64_t{laps} * ProjectedLapTime + leader->ElapsedTime;
   face.text = Laps(laps) + "L = " + FormatSeconds(Seconds(double(finish)), true, 3);
-  if (!options.hideBorders) face.caption = EndOfRaceCaption("End Of Race: ", finish, ProjectedLapTime, " using ");
+  if (!options.hideBorders)
+    face.caption = EndOfRaceCaption("End Of Race: ", finish, ProjectedLapTime, " using ");
 }
 
 void TeamLapsToGo(const ClockOptions& options, ClockFace& face) {
@@ -120,7 +127,8 @@ void TeamLapsToGo(const ClockOptions& options, ClockFace& face) {
     }
     return;
   }
-  if (ViewRunningOrder->size() < 2 || team.ElapsedTime <= 0 || (team.RollAvg <= 0 && team.OverrideAvgLapTime <= 0)) {
+  if (ViewRunningOrder->size() < 2 || team.ElapsedTime <= 0 ||
+      (team.RollAvg <= 0 && team.OverrideAvgLapTime <= 0)) {
     face.text = ToGoWithSessionLength(s);
     return;
   }
@@ -130,7 +138,8 @@ void TeamLapsToGo(const ClockOptions& options, ClockFace& face) {
   const int64_t finish = team.ElapsedTime + int64_t{team.LapsToGo} * average;
   face.text = Laps(team.LapsToGo) + "L = " + FormatSeconds(Seconds(double(finish)), true, 3);
   if (!options.hideBorders)
-    face.caption = EndOfRaceCaption("Team End Of Race: ", finish, average, overridden ? " using OVERRIDE " : " using ");
+    face.caption =
+        EndOfRaceCaption("Team End Of Race: ", finish, average, overridden ? " using OVERRIDE " : " using ");
 }
 
 QString CurrentTotalLapsText() {
@@ -174,7 +183,8 @@ void MostImproved(ClockFace& face) {
   }
   const TCompetitorInfo* leader = ViewLeader();
   if (leader && leader->Rank == 1 && leader->FastTime > 0)
-    face.text = "P1 #" + leader->Number + " (" + FormatSeconds(Seconds(double(leader->FastTime)), true, s.TimeDigits) + ")";
+    face.text = "P1 #" + leader->Number + " (" +
+                FormatSeconds(Seconds(double(leader->FastTime)), true, s.TimeDigits) + ")";
   face.caption = "Best Lap: " + face.text;
 }
 
@@ -186,13 +196,15 @@ void Fueling(ClockFace& face) {
   }
   const TCompetitorInfo& team = TeamCar;
   // The fuel of the lap just completed, when the car has that lap.
-  const double used = team.Laps >= 0 && team.Laps < team.LapTimes.size() ? team.LapTimes[team.Laps].FuelUsed : 0;
+  const double used =
+      team.Laps >= 0 && team.Laps < team.LapTimes.size() ? team.LapTimes[team.Laps].FuelUsed : 0;
   const double fuel = std::min(team.FuelCapacity, used);
   const double pitTime = PitStopTime / double(live.TimeFactor > 0 ? live.TimeFactor : 1) / 1000;
   const double fuelTime = FuelFlowRate > 0 ? fuel / FuelFlowRate : 0;
   const auto fixed = [](double value) { return FormatFixed(value, 6, 1); };
   const QString amount = live.Metric ? fixed(fuel * kLitresPerGallon) + " L (" : fixed(fuel) + " gal (";
-  face.text = "ADD: " + amount + fixed(fuelTime) + "s + " + fixed(pitTime) + "s = " + fixed(fuelTime + pitTime) + "s)";
+  face.text = "ADD: " + amount + fixed(fuelTime) + "s + " + fixed(pitTime) +
+              "s = " + fixed(fuelTime + pitTime) + "s)";
   face.caption = "Fueling: " + face.text;
 }
 
@@ -230,9 +242,9 @@ void PitTimer(ClockFace& face) {
 }
 
 QString PitLaunchCaption(const ClockTargets& targets) {
-  return "Leave Pit Box Timer for Car #" + TeamCar.Number + ", Pit Time:" +
-         FormatSeconds(LiveSeconds(targets.RequiredPitTime), true, 0) + ", Box To Out:" +
-         FormatSeconds(LiveSeconds(targets.BoxToOutTime), true, 0);
+  return "Leave Pit Box Timer for Car #" + TeamCar.Number +
+         ", Pit Time:" + FormatSeconds(LiveSeconds(targets.RequiredPitTime), true, 0) +
+         ", Box To Out:" + FormatSeconds(LiveSeconds(targets.BoxToOutTime), true, 0);
 }
 
 void PitLaunchTimer(const ClockTargets& targets, const ClockOptions& options, ClockFace& face) {
@@ -270,9 +282,12 @@ QString WeatherText(const QString& shown) {
   if (s.TrackTemp != 0) text += temperature(QStringLiteral("Track: "), s.TrackTemp, 3);
   if (s.Humidity > 0) text += "Humidity: " + FormatFixed(s.Humidity * 100, 3, 0) + "% ";
   if (s.Pressure > 0)
-    text += "Pressure: " + (metric ? FormatFixed(s.Pressure * 3.386389, 4, 2) + "kpa " : FormatFixed(s.Pressure, 4, 2) + " ");
+    text += "Pressure: " + (metric ? FormatFixed(s.Pressure * 3.386389, 4, 2) + "kpa "
+                                   : FormatFixed(s.Pressure, 4, 2) + " ");
   if (s.WindSpeed > 0)
-    text += "Wind: " + (metric ? FormatFixed(s.WindSpeed * 1.609344, 4, 1) + "kph " : FormatFixed(s.WindSpeed, 4, 0) + "mph ") +
+    text += "Wind: " +
+            (metric ? FormatFixed(s.WindSpeed * 1.609344, 4, 1) + "kph "
+                    : FormatFixed(s.WindSpeed, 4, 0) + "mph ") +
             s.WindDirection + " ";
   if (s.DewPoint > 0) text += temperature(QStringLiteral(" DewPoint: "), s.DewPoint, 3);
   if (s.HeatIndex > 0) text += temperature(QStringLiteral("HeatIndex: "), s.HeatIndex, 4);

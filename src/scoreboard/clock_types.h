@@ -89,7 +89,8 @@ inline constexpr std::array<TClockTypeItem, 34> kClockTypeItems{{
 
 // The countdown-like types, whose settings section is erased on save (they are not restored).
 inline bool IsTargetClock(TClockType type) {
-  return type == TClockType::CountdownTo || type == TClockType::CountDownFrom || type == TClockType::PenaltyClock;
+  return type == TClockType::CountdownTo || type == TClockType::CountDownFrom ||
+         type == TClockType::PenaltyClock;
 }
 
 }  // namespace tarvik

@@ -1,15 +1,18 @@
 // The clock window's commands: choosing a type, the target prompts (countdowns, penalty, guaranteed
 // green, pit launch, session duration), title, font, colour, transparency, stages and defaults.
-#include <QGuiApplication>
+#include <QFontMetrics>
+#include <QLocale>
+#include <QRegularExpression>
 #include <QScreen>
 
+#include "common/install_location.h"
 #include "common/locale_time_text.h"
 #include "common/rounding.h"
 #include "common/time_format.h"
+#include "common/widgets/form_layout.h"
 #include "model/model_globals.h"
 #include "platform/dialogs.h"
 #include "platform/ini_file.h"
-#include "common/install_location.h"
 #include "scoreboard/clock_race_values.h"
 #include "scoreboard/clock_targets.h"
 #include "scoreboard/custom_window_form.h"
@@ -40,19 +43,34 @@ void TfrmCustomWindow::SetClockType(QAction* sender) {
   }
   const TClockType type = CheckedType();
   switch (type) {
-    case TClockType::GreenTime: face_.background = kLimeColor, face_.font = kBlack; break;
-    case TClockType::RedTime: face_.background = kRedColor, face_.font = kWhite; break;
-    case TClockType::YellowTime: face_.background = kYellowColor, face_.font = kBlack; break;
+    case TClockType::GreenTime:
+      face_.background = kLimeColor, face_.font = kBlack;
+      break;
+    case TClockType::RedTime:
+      face_.background = kRedColor, face_.font = kWhite;
+      break;
+    case TClockType::YellowTime:
+      face_.background = kYellowColor, face_.font = kBlack;
+      break;
     case TClockType::TeamLapsToGo:
-    case TClockType::TeamCurrentTotalLaps: face_.background = TeamCarColor; break;
+    case TClockType::TeamCurrentTotalLaps:
+      face_.background = TeamCarColor;
+      break;
     case TClockType::ManufacturerPoints:
       labClock->setWordWrap(true);
       labClock->setAlignment(Qt::AlignCenter);
       break;
-    case TClockType::MostImproved: face_.caption = QStringLiteral("Most Improved"); break;
-    case TClockType::Fueling: face_.caption = QStringLiteral("Fueling"); break;
-    case TClockType::PitTimer: face_.caption = "Pit Lane Timer for Car #" + TeamCar.Number; break;
-    default: break;
+    case TClockType::MostImproved:
+      face_.caption = QStringLiteral("Most Improved");
+      break;
+    case TClockType::Fueling:
+      face_.caption = QStringLiteral("Fueling");
+      break;
+    case TClockType::PitTimer:
+      face_.caption = "Pit Lane Timer for Car #" + TeamCar.Number;
+      break;
+    default:
+      break;
   }
   ApplyFace(face_);
   if (type == TClockType::PitLaunchTimer) {
@@ -71,12 +89,15 @@ void TfrmCustomWindow::SetClockType(QAction* sender) {
 void TfrmCustomWindow::AskPitLaunchTimes() {
   const int32_t factor = LiveSessionInfo.TimeFactor > 0 ? LiveSessionInfo.TimeFactor : 1;
   const auto askTime = [&](const QString& caption, const QString& prompt, int32_t& value) {
-    const std::optional<QString> answer = Ask(caption, prompt, FormatSeconds(value / 1000.0 / factor, true, 3));
+    const std::optional<QString> answer =
+        Ask(caption, prompt, FormatSeconds(value / 1000.0 / factor, true, 3));
     if (!answer) return false;
     value = ParseTimeText(*answer) * factor;
     return true;
   };
-  if (!askTime("Minimum REQUIRED Pit Stop Time", "Enter Minimum Required Pit Stop Time", Targets.RequiredPitTime)) return;
+  if (!askTime("Minimum REQUIRED Pit Stop Time", "Enter Minimum Required Pit Stop Time",
+               Targets.RequiredPitTime))
+    return;
   if (!askTime("Pit Box To Pit Out Time", "Pit Box To Pit Out Time", Targets.BoxToOutTime)) return;
   face_.caption = PitLaunchCaption(Targets);
   ApplyFace(face_);
@@ -93,13 +114,16 @@ void TfrmCustomWindow::SetCountdownToClock() {
   TypeItem(TClockType::CountdownTo)->setChecked(true);
   if (Targets.TargetTime == 0 && !LiveSessionInfo.TODText.isEmpty())
     Targets.TargetTime = LiveTimeOfDay().value_or(Targets.TargetTime);
-  const std::optional<QString> answer = Ask("Countdown to..", "Set Target time. Include AM/PM for TOD versus ElapsedTime.",
-                                            TimeToStr(Targets.TargetTime));
+  const std::optional<QString> answer =
+      Ask("Countdown to..", "Set Target time. Include AM/PM for TOD versus ElapsedTime.",
+          TimeToStr(Targets.TargetTime));
   if (!answer) return;
   face_.caption = "Countdown to " + *answer;
   ApplyFace(face_);
-  if (SetCountdownTarget(*answer, Targets)) SetTitle();
-  else ShowMessage(QStringLiteral("Error setting Target Time, please re-enter"));
+  if (SetCountdownTarget(*answer, Targets))
+    SetTitle();
+  else
+    ShowMessage(QStringLiteral("Error setting Target Time, please re-enter"));
   SaveNow();
 }
 
@@ -127,8 +151,11 @@ void TfrmCustomWindow::SetPenaltyClock() {
   face_.caption = QStringLiteral("Penalty Clock - WAITING FOR GREEN");
   ApplyFace(face_);
   QString shown;
-  if (Targets.TargetTime != 0) shown = RemainingText(Targets.TargetTime);
-  else shown = LiveSessionInfo.SessionCode.size() > 1 && LiveSessionInfo.SessionCode.startsWith(u'A') ? "4:00" : "8:00";
+  if (Targets.TargetTime != 0)
+    shown = RemainingText(Targets.TargetTime);
+  else
+    shown = LiveSessionInfo.SessionCode.size() > 1 && LiveSessionInfo.SessionCode.startsWith(u'A') ? "4:00"
+                                                                                                   : "8:00";
   const std::optional<QString> answer = Ask("Penalty Clock", "h:mm:ss", shown);
   if (answer) {
     face_.text = *answer;
@@ -150,25 +177,30 @@ void TfrmCustomWindow::setGuaranteedGreenTime(bool fromMenu) {
   const int32_t factor = live.TimeFactor > 0 ? live.TimeFactor : 1;
   Targets.TargetOffset = 0;
   if (live.GreenTime != 0 && fromMenu) {
-    const double green = live.TrackStatus.startsWith(u'G') ? live.GreenTime + live.ElapsedTime - live.FlagStartTime
-                                                           : live.GreenTime;
-    const std::optional<QString> answer = Ask("Reset Green Time Start Point",
-                                              "Enter the Current Green Time to calculate from.",
-                                              FormatSeconds(green, false, 3));
+    const double green = live.TrackStatus.startsWith(u'G')
+                             ? live.GreenTime + live.ElapsedTime - live.FlagStartTime
+                             : live.GreenTime;
+    const std::optional<QString> answer =
+        Ask("Reset Green Time Start Point", "Enter the Current Green Time to calculate from.",
+            FormatSeconds(green, false, 3));
     const bool readable = answer && answer->contains(QRegularExpression(QStringLiteral("\\d")));
     const double seconds = readable ? ParseTimeText(*answer) / 1000.0 : live.GreenTime;
     Targets.TargetOffset = TruncToInt(seconds * 1000 * factor);
   }
   if (fromMenu) {
-    const std::optional<QString> answer = Ask("Guaranteed Green Time", "Enter amount of Guaranteed Green Time",
-                                              FormatSeconds(Targets.GuaranteedGreenTime / 1000.0 / factor, false, 3));
+    const std::optional<QString> answer =
+        Ask("Guaranteed Green Time", "Enter amount of Guaranteed Green Time",
+            FormatSeconds(Targets.GuaranteedGreenTime / 1000.0 / factor, false, 3));
     Targets.GuaranteedGreenTime = answer ? ParseTimeText(*answer) * factor : 0;
   }
   const double start = Targets.TargetOffset / 1000.0 / factor;
-  const QString initial = start > 0 ? " (initial Green Time: " + FormatSeconds(start, true, 0) + ")" : QString();
-  face_.caption = Targets.GuaranteedGreenTime == 0
-                      ? (start > 0 ? "Guaranteed Green Time" + initial : QStringLiteral("Guaranteed Green Time"))
-                      : "Guaranteed Green Time " + FormatSeconds(Targets.GuaranteedGreenTime / 1000.0 / factor, true, 0) + initial;
+  const QString initial =
+      start > 0 ? " (initial Green Time: " + FormatSeconds(start, true, 0) + ")" : QString();
+  face_.caption =
+      Targets.GuaranteedGreenTime == 0
+          ? (start > 0 ? "Guaranteed Green Time" + initial : QStringLiteral("Guaranteed Green Time"))
+          : "Guaranteed Green Time " + FormatSeconds(Targets.GuaranteedGreenTime / 1000.0 / factor, true, 0) +
+                initial;
   ApplyFace(face_);
 }
 
@@ -192,10 +224,11 @@ void TfrmCustomWindow::SetFont() {
   const int textHeight = metrics.height();
   QSize grown = size();
   if (CheckedType() == TClockType::ManufacturerPoints) {
-    grown.rheight() += textHeight * std::max<qsizetype>(1, LiveSessionInfo.ValuePairs.size()) - client.height();
+    grown.rheight() +=
+        textHeight * std::max<qsizetype>(1, LiveSessionInfo.ValuePairs.size()) - client.height();
   } else {
-    const int sample = metrics.horizontalAdvance(CheckedType() == TClockType::Weather ? labClock->text()
-                                                                                        : QStringLiteral("00:00:00"));
+    const int sample = metrics.horizontalAdvance(
+        CheckedType() == TClockType::Weather ? labClock->text() : QStringLiteral("00:00:00"));
     grown.rheight() += textHeight - client.height();
     grown.rwidth() += sample - client.width() + 5;
   }
@@ -208,7 +241,8 @@ void TfrmCustomWindow::SetFont() {
 }
 
 void TfrmCustomWindow::SetColor() {
-  const std::optional<QColor> chosen = AppDialogs().ChooseColor(QStringLiteral("Color"), ColorToQColor(ClockColor));
+  const std::optional<QColor> chosen =
+      AppDialogs().ChooseColor(QStringLiteral("Color"), ColorToQColor(ClockColor));
   if (!chosen) return;
   face_.background = QColorToColor(*chosen);
   face_.font = ReadableFontColor(face_.background, face_.font);
@@ -229,8 +263,9 @@ void TfrmCustomWindow::SetTransparency() {
 }
 
 void TfrmCustomWindow::SetNumberofStages() {
-  const std::optional<QString> answer = Ask("Set Number of Color Stages", "Enter number of color stages to define.",
-                                            QString::number(Targets.Stages.size()));
+  const std::optional<QString> answer =
+      Ask("Set Number of Color Stages", "Enter number of color stages to define.",
+          QString::number(Targets.Stages.size()));
   if (!answer) return;
   const std::optional<int> count = ReadStageCount(*answer);
   if (!count) {
@@ -241,7 +276,8 @@ void TfrmCustomWindow::SetNumberofStages() {
   for (qsizetype i = 0; i < Targets.Stages.size(); ++i) {
     TStages& stage = Targets.Stages[i];
     const std::optional<QString> time =
-        Ask("Stage " + QString::number(i + 1), "Enter time to change background color. Enter from lowest to hightest value.",
+        Ask("Stage " + QString::number(i + 1),
+            "Enter time to change background color. Enter from lowest to hightest value.",
             QLocale().toString(stage.Time));
     bool ok = false;
     const double value = time ? QLocale().toDouble(time->trimmed(), &ok) : 0;
@@ -250,7 +286,8 @@ void TfrmCustomWindow::SetNumberofStages() {
       return;
     }
     stage.Time = value;
-    if (const std::optional<QColor> color = AppDialogs().ChooseColor("Stage " + QString::number(i + 1), ColorToQColor(stage.Color)))
+    if (const std::optional<QColor> color =
+            AppDialogs().ChooseColor("Stage " + QString::number(i + 1), ColorToQColor(stage.Color)))
       stage.Color = QColorToColor(*color);
   }
   SaveNow();

@@ -2,6 +2,7 @@
 
 #include <QActionGroup>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -25,11 +26,14 @@ QLabel* TrackMapImage() { return frmCarTracker ? frmCarTracker->MapImage() : nul
 
 QString SampleText(TClockType type, const QString& shown) {
   switch (type) {
-    case TClockType::Weather: return shown.isEmpty() ? QString(20, u'X') : shown;
+    case TClockType::Weather:
+      return shown.isEmpty() ? QString(20, u'X') : shown;
     case TClockType::LapTimer:
     case TClockType::LapCountDownTimer:
-    case TClockType::BestLapCountdownTimer: return QStringLiteral("0:00");
-    default: return QStringLiteral("00:00:00");
+    case TClockType::BestLapCountdownTimer:
+      return QStringLiteral("0:00");
+    default:
+      return QStringLiteral("00:00:00");
   }
 }
 
@@ -79,11 +83,16 @@ void TfrmCustomWindow::BuildMenu() {
     types->addAction(item);
     const TClockType type = entry.type;
     connect(item, &QAction::triggered, this, [this, item, type] {
-      if (type == TClockType::CountdownTo) SetCountdownToClock();
-      else if (type == TClockType::CountDownFrom) SetCountDownFromClock();
-      else if (type == TClockType::PenaltyClock) SetPenaltyClock();
-      else if (type == TClockType::GuaranteedGreenTime) setGuaranteedGreenTime(true);
-      else if (type != TClockType::SessionTime) SetClockType(item);
+      if (type == TClockType::CountdownTo)
+        SetCountdownToClock();
+      else if (type == TClockType::CountDownFrom)
+        SetCountDownFromClock();
+      else if (type == TClockType::PenaltyClock)
+        SetPenaltyClock();
+      else if (type == TClockType::GuaranteedGreenTime)
+        setGuaranteedGreenTime(true);
+      else if (type != TClockType::SessionTime)
+        SetClockType(item);
     });
   }
   const auto command = [this](const char* name, const QString& caption, void (TfrmCustomWindow::*handler)(),
@@ -104,7 +113,8 @@ void TfrmCustomWindow::BuildMenu() {
   connect(mnuLinktoTrackMap, &QAction::triggered, this, &TfrmCustomWindow::mnuLinktoTrackMapClick);
   mnuSetAverageLaptime = AddMenuItem(*ppmMenu, "mnuSetAverageLaptime", "Set Average Laptime");
   mnuSetAverageLaptime->setVisible(false);
-  connect(mnuSetAverageLaptime, &QAction::triggered, this, [] { CustomWindowHooks.OverrideAverageLaptime(); });
+  connect(mnuSetAverageLaptime, &QAction::triggered, this,
+          [] { CustomWindowHooks.OverrideAverageLaptime(); });
   mnuIncludeTypeLabel = AddMenuItem(*ppmMenu, "mnuIncludeTypeLabel", "Include Type Label", {}, true);
   mnuLabelLocation = ppmMenu->addMenu(QStringLiteral("Label Location"));
   mnuLabelLocation->setObjectName("mnuLabelLocation");
@@ -182,18 +192,14 @@ void TfrmCustomWindow::tmrDisplayTimer() {
 
 void TfrmCustomWindow::FitFont() {
   QFont font = labClock->font();
-  font.setPixelSize(FittingFontSize(font, SampleText(CheckedType(), labClock->text()), labClock->contentsRect().size()));
+  font.setPixelSize(
+      FittingFontSize(font, SampleText(CheckedType(), labClock->text()), labClock->contentsRect().size()));
   labClock->setFont(font);
   LastFitHeight = labClock->height();
 }
 
 void TfrmCustomWindow::SetLabelColor(TColor color) {
   face_.background = color;
-  ApplyFace(face_);
-}
-
-void TfrmCustomWindow::SetFontColor(TColor color) {
-  face_.font = color;
   ApplyFace(face_);
 }
 
@@ -229,7 +235,8 @@ void TfrmCustomWindow::mnuUnDockClick() {
 }
 
 void TfrmCustomWindow::DockOverTrackMap() {
-  QWidget* target = frmCarTracker && frmCarTracker->isVisible() ? static_cast<QWidget*>(frmCarTracker) : nullptr;
+  QWidget* target =
+      frmCarTracker && frmCarTracker->isVisible() ? static_cast<QWidget*>(frmCarTracker) : nullptr;
   if (!target) {
     if (QLabel* mainImage = MapWindowHooks.MainMapImage()) target = mainImage->parentWidget();
   }
@@ -299,13 +306,18 @@ void TfrmCustomWindow::mouseReleaseEvent(QMouseEvent* event) {
   TDockableForm::mouseReleaseEvent(event);
   if (!(event->modifiers() & Qt::ShiftModifier)) return;
   switch (CheckedType()) {
-    case TClockType::CountdownTo: return SetCountdownToClock();
-    case TClockType::CountDownFrom: return SetCountDownFromClock();
-    case TClockType::PenaltyClock: return SetPenaltyClock();
+    case TClockType::CountdownTo:
+      return SetCountdownToClock();
+    case TClockType::CountDownFrom:
+      return SetCountDownFromClock();
+    case TClockType::PenaltyClock:
+      return SetPenaltyClock();
     case TClockType::TimeToGo:
     case TClockType::TTGatSF:
-    case TClockType::LapsToGo: return SetDuration();
-    default: return;
+    case TClockType::LapsToGo:
+      return SetDuration();
+    default:
+      return;
   }
 }
 

@@ -106,7 +106,6 @@ class TfrmCustomWindow : public TDockableForm {
   void FitFont();
   void ApplyBorder();
   void SetLabelColor(TColor color);
-  void SetFontColor(TColor color);
   void AskPitLaunchTimes();
   void SaveNow();
   void WriteSection(IniFile& ini, const QString& section);

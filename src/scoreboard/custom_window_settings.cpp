@@ -17,7 +17,8 @@ void ReadGeometry(QWidget& form, const IniFile& ini, const QString& section) {
   const int top = ini.ReadInteger(section, "Top", form.y());
   const int left = ini.ReadInteger(section, "Left", form.x());
   form.move(left, top);
-  form.resize(ini.ReadInteger(section, "Width", form.width()), ini.ReadInteger(section, "Height", form.height()));
+  form.resize(ini.ReadInteger(section, "Width", form.width()),
+              ini.ReadInteger(section, "Height", form.height()));
 }
 
 TColor ReadColor(const IniFile& ini, const QString& section, const QString& key, TColor fallback) {
@@ -31,8 +32,10 @@ void TfrmCustomWindow::LoadSettings(const IniFile* given, const QString& fileNam
   if (!given) own.emplace(fileName.isEmpty() ? SettingsFileToRead() : fileName);
   const IniFile& ini = given ? *given : *own;
   const QString section = SettingsSection();
-  if (ini.SectionExists(section)) ReadSection(ini, section);
-  else ReadDefaults(ini);
+  if (ini.SectionExists(section))
+    ReadSection(ini, section);
+  else
+    ReadDefaults(ini);
   ReadStages(ini, section);
   ApplyBorder();
   if (!Docked()) KeepOnDesktop(*this);
@@ -57,7 +60,8 @@ void TfrmCustomWindow::ReadSection(const IniFile& ini, const QString& section) {
   AlphaValue = ini.ReadInteger(section, "AlphaValue", AlphaValue);
   face_.caption = ini.ReadString(section, "Title", windowTitle());
   ApplyFace(face_);
-  for (QAction* item : mnuType->actions()) item->setChecked(ini.ReadBool(section, item->objectName(), item->isChecked()));
+  for (QAction* item : mnuType->actions())
+    item->setChecked(ini.ReadBool(section, item->objectName(), item->isChecked()));
   mnuHideBorders->setChecked(ini.ReadBool(section, "HideBorder", false));
   LoadMenuStates(*ppmMenu, ini, section);
 }
@@ -78,12 +82,20 @@ void TfrmCustomWindow::ReadDefaults(const IniFile& ini) {
     face_.font = kBlack;
   }
   ApplyFace(face_);
-  for (QAction* item : mnuType->actions()) item->setChecked(ini.ReadBool(kDefaults, item->objectName(), item->isChecked()));
+  for (QAction* item : mnuType->actions())
+    item->setChecked(ini.ReadBool(kDefaults, item->objectName(), item->isChecked()));
   switch (CheckedType()) {
-    case TClockType::CountdownTo: SetCountdownToClock(); break;
-    case TClockType::CountDownFrom: SetCountDownFromClock(); break;
-    case TClockType::PenaltyClock: SetPenaltyClock(); break;
-    default: break;
+    case TClockType::CountdownTo:
+      SetCountdownToClock();
+      break;
+    case TClockType::CountDownFrom:
+      SetCountDownFromClock();
+      break;
+    case TClockType::PenaltyClock:
+      SetPenaltyClock();
+      break;
+    default:
+      break;
   }
   mnuHideBorders->setChecked(ini.ReadBool(kDefaults, "HideBorder", false));
   LoadMenuStates(*ppmMenu, ini, SettingsSection());
@@ -132,8 +144,10 @@ void TfrmCustomWindow::WriteSection(IniFile& ini, const QString& section) {
     ini.WriteInteger(section, "RelativeX", RelativeX);
     ini.WriteInteger(section, "RelativeY", RelativeY);
     const auto writeColor = [&](const QString& key, TColor color) {
-      if (color == ClockColor) ini.DeleteKey(section, key);
-      else ini.WriteInteger(section, key, int32_t(color));
+      if (color == ClockColor)
+        ini.DeleteKey(section, key);
+      else
+        ini.WriteInteger(section, key, int32_t(color));
     };
     writeColor("WFNTB", WFNTBColor);
     writeColor("CFNTB", CFNTBColor);

@@ -1,7 +1,7 @@
 #include "scoreboard/linear_map_form.h"
 
 #include <QActionGroup>
-#include <QGuiApplication>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -41,7 +41,8 @@ void TfrmLinearMap::BuildMenu() {
   imgGapMap->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(imgGapMap, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { ppmMenu->popup(imgGapMap->mapToGlobal(at)); });
-  const auto item = [this](const char* name, const QString& caption, bool checkable = false, bool checked = false) {
+  const auto item = [this](const char* name, const QString& caption, bool checkable = false,
+                           bool checked = false) {
     return AddMenuItem(*ppmMenu, name, caption, {}, checkable, checked);
   };
   const auto toggles = [this](QAction* action) {
@@ -78,7 +79,8 @@ void TfrmLinearMap::BuildMenu() {
   mnuSlowCarIgnoreClass = item("mnuSlowCarIgnoreClass", "- Ignore Class (Overall)", true);
   mnuSlowCarIgnoreClass->setVisible(false);
   mnuSlowCarIgnoreClass->setEnabled(false);
-  mnuHighlightSlowCarsInSection = toggles(item("mnuHighlightSlowCarsInSection", "Highlight Slow Cars In Section", true));
+  mnuHighlightSlowCarsInSection =
+      toggles(item("mnuHighlightSlowCarsInSection", "Highlight Slow Cars In Section", true));
   mnuHighlightTeamCars = toggles(item("mnuHighlightTeamCars", "Highlight Team Cars", true));
   mnuFlashLeaderunderCaution = item("mnuFlashLeaderunderCaution", "Flash Leader under Caution", true);
   mnuPostPitforMyClass = item("mnuPostPitforMyClass", "Post Pit for My Class", true);
@@ -88,7 +90,8 @@ void TfrmLinearMap::BuildMenu() {
   connect(mnuPassAround, &QAction::triggered, this, &TfrmLinearMap::mnuPassAroundClick);
   mnuTireType = item("mnuTireType", "Tire Type", true, true);
   mnuTicks = item("mnuTicks", "Ticks", true, true);
-  for (QAction* redraw : {mnuTireType, mnuTicks}) connect(redraw, &QAction::triggered, this, &TfrmLinearMap::RefreshDisplay);
+  for (QAction* redraw : {mnuTireType, mnuTicks})
+    connect(redraw, &QAction::triggered, this, &TfrmLinearMap::RefreshDisplay);
   mnuLeaderOnTop = item("mnuLeaderOnTop", "Leader On Top", true);
   mnuReverseScale = item("mnuReverseScale", "Reverse Direction", true);
   ppmMenu->addSeparator();
@@ -97,10 +100,12 @@ void TfrmLinearMap::BuildMenu() {
   mnuClearCustomRanges = item("mnuClearCustomRanges", "Clear Custom Ranges");
   connect(mnuClearCustomRanges, &QAction::triggered, this, &TfrmLinearMap::ClearCustomRanges);
   ppmMenu->addSeparator();
-  mnuSectorstoAverageforClosingSpeed = item("mnuSectorstoAverageforClosingSpeed", "Sectors to Average for Closing Speed");
+  mnuSectorstoAverageforClosingSpeed =
+      item("mnuSectorstoAverageforClosingSpeed", "Sectors to Average for Closing Speed");
   mnuSectorstoAverageforClosingSpeed->setVisible(false);
   connect(mnuSectorstoAverageforClosingSpeed, &QAction::triggered, this, [] {
-    AppDialogs().InputQuery("Sectors/Laps to average for closing speed", "Enter number of sectors or laps (nL) to use.", "");
+    AppDialogs().InputQuery("Sectors/Laps to average for closing speed",
+                            "Enter number of sectors or laps (nL) to use.", "");
   });
   const auto colour = [&](const char* name, const QString& caption, TColor* target) {
     QAction* action = item(name, caption);
@@ -180,8 +185,8 @@ void TfrmLinearMap::toggleMenuItem(QAction* sender) {
 
 void TfrmLinearMap::setCustomScale() {
   mnuCustomScale->setChecked(true);
-  const std::optional<QString> answer = AppDialogs().InputQuery("Set Custom Scale", "± Time Interval to display",
-                                                                QString::number(View.Options.customscale, 'f', 0));
+  const std::optional<QString> answer = AppDialogs().InputQuery(
+      "Set Custom Scale", "± Time Interval to display", QString::number(View.Options.customscale, 'f', 0));
   bool ok = false;
   const double seconds = answer ? QLocale().toDouble(answer->trimmed(), &ok) : 0;
   if (ok) View.Options.customscale = seconds;
@@ -198,8 +203,10 @@ void TfrmLinearMap::AddTimeRange() {
   };
   askTime("Start Time", "Enter Start of Time Range to display", range.StartTime);
   askTime("End Time", "Enter End of Time Range to display", range.EndTime);
-  range.Description = AppDialogs().InputQuery("Description", "Enter description of time range.", "").value_or(QString());
-  if (const std::optional<QColor> color = AppDialogs().ChooseColor("Color", Qt::black)) range.Color = QColorToColor(*color);
+  range.Description =
+      AppDialogs().InputQuery("Description", "Enter description of time range.", "").value_or(QString());
+  if (const std::optional<QColor> color = AppDialogs().ChooseColor("Color", Qt::black))
+    range.Color = QColorToColor(*color);
   if (range.EndTime < range.StartTime) std::swap(range.StartTime, range.EndTime);
   View.CustomTimeRanges.append(range);
   RefreshDisplay();
@@ -212,18 +219,19 @@ void TfrmLinearMap::ClearCustomRanges() {
 
 void TfrmLinearMap::mnuPassAroundClick() {
   if (!mnuPassAround->isChecked()) return;
-  if (const std::optional<QColor> color = AppDialogs().ChooseColor("Pass Around", ColorToQColor(PassAroundColor)))
+  if (const std::optional<QColor> color =
+          AppDialogs().ChooseColor("Pass Around", ColorToQColor(PassAroundColor)))
     PassAroundColor = QColorToColor(*color);
-  const std::optional<QString> answer = AppDialogs().InputQuery("Set Outline Width", "Enter thickness of outline to highlight",
-                                                                QString::number(View.EdgeWidth));
+  const std::optional<QString> answer = AppDialogs().InputQuery(
+      "Set Outline Width", "Enter thickness of outline to highlight", QString::number(View.EdgeWidth));
   bool ok = false;
   const int width = answer ? answer->trimmed().toInt(&ok) : 0;
   if (ok) View.EdgeWidth = width;
 }
 
 void TfrmLinearMap::mnuSetCarTransparencyClick() {
-  const std::optional<QString> answer = AppDialogs().InputQuery("Set Car Transparency", "Enter 100% Opaque 25-100",
-                                                                QString::number(CarAlphaPercent(View.CarAlpha)));
+  const std::optional<QString> answer = AppDialogs().InputQuery(
+      "Set Car Transparency", "Enter 100% Opaque 25-100", QString::number(CarAlphaPercent(View.CarAlpha)));
   bool ok = false;
   const int percent = answer ? answer->trimmed().toInt(&ok) : 0;
   if (ok) View.CarAlpha = CarAlphaFromPercent(percent);
@@ -243,8 +251,10 @@ void TfrmLinearMap::SetFont() {
 void TfrmLinearMap::imgGapMapMouseDown(QPoint at) {
   const int slot = HitCar(View.HitZones, at, imgGapMap->size(), mnuHorizontal->isChecked());
   if (slot < 0) return;
-  if (slot >= Competitors.size()) ShowMessage(QStringLiteral("Error"));
-  else ShowMessage("Hit Car " + Competitors[slot].Number);
+  if (slot >= Competitors.size())
+    ShowMessage(QStringLiteral("Error"));
+  else
+    ShowMessage("Hit Car " + Competitors[slot].Number);
 }
 
 void TfrmLinearMap::resizeEvent(QResizeEvent* event) {

@@ -23,12 +23,12 @@ class TfrmLinearMap : public TDockableForm {
   QMenu* ppmMenu = nullptr;
   TBrelvinTimer* tmrRefreshDisplay = nullptr;
   QAction *mnuUndock, *mnuHorizontal, *mnuVertical, *mnuTimeGap, *mnuDistanceGap, *mnu1Lap, *mnuHalfLap,
-      *mnuCustomScale, *mnuStayOnTop, *mnuHideBorders, *mnuFast6Colors, *mnuHighlightSlowCars, *mnuSlowCarIgnoreClass,
-      *mnuHighlightSlowCarsInSection, *mnuHighlightTeamCars, *mnuFlashLeaderunderCaution, *mnuPostPitforMyClass,
-      *mnuPostPitforSelected, *mnuShowOverTake, *mnuPassAround, *mnuTireType, *mnuTicks, *mnuLeaderOnTop,
-      *mnuReverseScale, *mnuAddTimeRange, *mnuClearCustomRanges, *mnuSectorstoAverageforClosingSpeed,
-      *mnuSetBackgroundColor, *mnuSetFont, *mnuSetLineColor, *mnuSetLeaderColor, *mnuSetTeamCarColor,
-      *mnuSetCarTransparency;
+      *mnuCustomScale, *mnuStayOnTop, *mnuHideBorders, *mnuFast6Colors, *mnuHighlightSlowCars,
+      *mnuSlowCarIgnoreClass, *mnuHighlightSlowCarsInSection, *mnuHighlightTeamCars,
+      *mnuFlashLeaderunderCaution, *mnuPostPitforMyClass, *mnuPostPitforSelected, *mnuShowOverTake,
+      *mnuPassAround, *mnuTireType, *mnuTicks, *mnuLeaderOnTop, *mnuReverseScale, *mnuAddTimeRange,
+      *mnuClearCustomRanges, *mnuSectorstoAverageforClosingSpeed, *mnuSetBackgroundColor, *mnuSetFont,
+      *mnuSetLineColor, *mnuSetLeaderColor, *mnuSetTeamCarColor, *mnuSetCarTransparency;
   TLinearMapView View;
 
   bool Follows(DataChange change) const override { return change == DataChange::Crossings; }

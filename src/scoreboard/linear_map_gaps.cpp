@@ -52,7 +52,8 @@ int HitCar(const QList<THitZone>& zones, QPoint point, QSize client, bool horizo
     for (qsizetype slot = 0; slot < zones.size(); ++slot) {
       const QRect& zone = zones[slot].Zone;
       if (zone.isEmpty()) continue;
-      if (at.x() >= zone.left() && at.x() <= zone.right() + 1 && at.y() >= zone.top() && at.y() <= zone.bottom() + 1)
+      if (at.x() >= zone.left() && at.x() <= zone.right() + 1 && at.y() >= zone.top() &&
+          at.y() <= zone.bottom() + 1)
         return int(slot);
     }
     return -1;

@@ -42,7 +42,9 @@ LinearMapBand LinearMapAxis::BandParts(const TTimeRange& range) const {
   const auto inside = [L](int p) { return 0 < p && p < L; };
   int ps = Position(Wrap(range.StartTime));
   int pe = Position(Wrap(range.EndTime));
-  const auto add = [&band](int from, int to, int alpha) { band.parts.append({std::min(from, to), std::max(from, to), alpha}); };
+  const auto add = [&band](int from, int to, int alpha) {
+    band.parts.append({std::min(from, to), std::max(from, to), alpha});
+  };
   if (inside(ps) && inside(pe)) {
     // Larger gaps lie towards smaller positions when s > 0: an end on that side did not wrap.
     const bool plain = s > 0 ? pe <= ps : pe >= ps;
@@ -107,16 +109,19 @@ LinearMapAxis LayoutLinearMap(int W, int H, int U, const LinearMapOptions& optio
 void ScaleLinearMap(LinearMapAxis& axis, double R, const LinearMapOptions& options) {
   axis.R = R;
   const double span = axis.A1 - axis.A0;
-  if (options.customScale && options.customscale > 0) axis.s = span / 2 / (options.customscale * 1000 * axis.tu);
-  else if (R > 0) axis.s = options.leaderOnTop ? span / R : span / 2 / R;
-  else axis.s = 0;
+  if (options.customScale && options.customscale > 0)
+    axis.s = span / 2 / (options.customscale * 1000 * axis.tu);
+  else if (R > 0)
+    axis.s = options.leaderOnTop ? span / R : span / 2 / R;
+  else
+    axis.s = 0;
   if (options.reverse) axis.s = -axis.s;
 }
 
 uint32_t Color32(TColor color, int alpha) {
   const TColor rgb = ColorToRGB(color);
-  return uint32_t(std::clamp(alpha, 0, 255)) << 24 | uint32_t(ColorRed(rgb)) << 16 | uint32_t(ColorGreen(rgb)) << 8 |
-         uint32_t(ColorBlue(rgb));
+  return uint32_t(std::clamp(alpha, 0, 255)) << 24 | uint32_t(ColorRed(rgb)) << 16 |
+         uint32_t(ColorGreen(rgb)) << 8 | uint32_t(ColorBlue(rgb));
 }
 
 QSize OrientedSize(QSize size, bool horizontal) {

@@ -14,14 +14,14 @@
 namespace tarvik {
 
 struct LinearMapOptions {
-  bool horizontal = true;   // "Horizontal" (else "Vertical")
-  bool timeGap = true;      // "Time Gap" (else "Distance Gap")
-  bool oneLap = false;      // "± 1 Lap" (else "± 1/2 Lap" or the custom scale)
-  bool customScale = false; // "Custom Scale"
-  double customscale = 0;   // seconds from the reference to either end with the custom scale
-  bool leaderOnTop = false; // "Leader On Top"
-  bool reverse = false;     // "Reverse Direction"
-  bool ticks = true;        // "Ticks"
+  bool horizontal = true;    // "Horizontal" (else "Vertical")
+  bool timeGap = true;       // "Time Gap" (else "Distance Gap")
+  bool oneLap = false;       // "± 1 Lap" (else "± 1/2 Lap" or the custom scale)
+  bool customScale = false;  // "Custom Scale"
+  double customscale = 0;    // seconds from the reference to either end with the custom scale
+  bool leaderOnTop = false;  // "Leader On Top"
+  bool reverse = false;      // "Reverse Direction"
+  bool ticks = true;         // "Ticks"
 };
 
 // One user-defined gap band: StartTime <= EndTime, time units.

@@ -18,14 +18,22 @@ constexpr uint32_t kAqua32 = 0xFF00FFFF;
 constexpr uint32_t kBlack32 = 0xFF000000;
 
 QColor Argb(uint32_t color) { return QColor::fromRgba(color); }
-TColor ToTColor(uint32_t color) { return RGBToColor(int(color >> 16 & 0xFF), int(color >> 8 & 0xFF), int(color & 0xFF)); }
-uint32_t WithAlpha(uint32_t color, int alpha) { return (color & 0x00FFFFFF) | uint32_t(std::clamp(alpha, 0, 255)) << 24; }
-uint32_t Readable(uint32_t fill, uint32_t font) { return Color32(ReadableFontColor(ToTColor(fill), ToTColor(font))); }
+TColor ToTColor(uint32_t color) {
+  return RGBToColor(int(color >> 16 & 0xFF), int(color >> 8 & 0xFF), int(color & 0xFF));
+}
+uint32_t WithAlpha(uint32_t color, int alpha) {
+  return (color & 0x00FFFFFF) | uint32_t(std::clamp(alpha, 0, 255)) << 24;
+}
+uint32_t Readable(uint32_t fill, uint32_t font) {
+  return Color32(ReadableFontColor(ToTColor(fill), ToTColor(font)));
+}
 int Millisecond(TDateTime now) { return int(Round(now * kMillisecondsPerDay) % 1000); }
 bool InPit(const TCompetitorInfo& car) {
   return car.Telemetry.LastLine.startsWith(u'P') || car.Status.toUpper() == u"IN PIT";
 }
-bool IsTeamCar(const TCompetitorInfo& car) { return !TeamCar.Number.isEmpty() && car.Number == TeamCar.Number; }
+bool IsTeamCar(const TCompetitorInfo& car) {
+  return !TeamCar.Number.isEmpty() && car.Number == TeamCar.Number;
+}
 
 }  // namespace
 
@@ -39,7 +47,8 @@ double PostPitGap(const TCompetitorInfo& car, double gap, double tu) {
 std::optional<int> TLinearMapView::ReferenceSlot() const {
   const TArrayOfScoreboard& order = *ViewRunningOrder;
   const auto leader = [&]() -> std::optional<int> {
-    if (order.size() < 2 || order[1].Slot < 0 || order[1].Slot >= ViewCompetitors->size()) return std::nullopt;
+    if (order.size() < 2 || order[1].Slot < 0 || order[1].Slot >= ViewCompetitors->size())
+      return std::nullopt;
     return order[1].Slot;
   };
   if (Options.leaderOnTop && LiveSessionInfo.RunType == u"R" && leader()) return leader();
@@ -70,8 +79,8 @@ bool TLinearMapView::RefreshDisplay(QSize client, const QFont& font, TDateTime n
   double R = 1000 * tu;
   if (!Options.timeGap) R = Options.oneLap ? TrackData.TrackLength : TrackData.TrackLength / 2;
   if (Options.timeGap && refSlot) {
-    if (const auto sum = CalcTrackGaps(reference.TrackPosition, TrackPositionOrder, *ViewCompetitors, TrackData,
-                                       tu, HitZones))
+    if (const auto sum = CalcTrackGaps(reference.TrackPosition, TrackPositionOrder, *ViewCompetitors,
+                                       TrackData, tu, HitZones))
       R = std::max(R, Options.oneLap ? *sum : *sum / 2);
   }
   ScaleLinearMap(axis_, R, Options);
@@ -106,7 +115,9 @@ void TLinearMapView::DrawFrame(QPainter& painter, const QFont& font) {
   const QFontMetrics metrics(font);
   const QString minus = "-" + L;
   const QString plus = Options.leaderOnTop ? QStringLiteral("0") : "+" + L;
-  const auto textAt = [&](int x, int y, const QString& text) { painter.drawText(QPoint(x, y + metrics.ascent()), text); };
+  const auto textAt = [&](int x, int y, const QString& text) {
+    painter.drawText(QPoint(x, y + metrics.ascent()), text);
+  };
   if (a.horizontal) {
     const QString first = a.s > 0 ? minus : "+" + L;
     const QString last = a.s > 0 ? plus : minus;
@@ -136,9 +147,12 @@ void TLinearMapView::DrawBands(QPainter& painter) {
     }
     painter.setPen(ColorToQColor(ReadableFontColor(range.Color, QColorToColor(painter.pen().color()))));
     const QFontMetrics metrics(painter.font());
-    if (a.horizontal) painter.drawText(QPoint(band.labelAt, metrics.ascent()), range.Description);
-    else painter.drawText(QPoint(a.W - a.U - metrics.horizontalAdvance(range.Description), band.labelAt + metrics.ascent()),
-                          range.Description);
+    if (a.horizontal)
+      painter.drawText(QPoint(band.labelAt, metrics.ascent()), range.Description);
+    else
+      painter.drawText(
+          QPoint(a.W - a.U - metrics.horizontalAdvance(range.Description), band.labelAt + metrics.ascent()),
+          range.Description);
   }
 }
 
@@ -176,7 +190,8 @@ void TLinearMapView::DrawCars(QPainter& painter, const TCompetitorInfo& referenc
       }
       zone.Zone = DrawCar(painter, car, second, across, now);
     }
-    const bool myClass = CarOptions.postPitForMyClass && !TeamCar.Number.isEmpty() && car.Class == TeamCar.Class;
+    const bool myClass =
+        CarOptions.postPitForMyClass && !TeamCar.Number.isEmpty() && car.Class == TeamCar.Class;
     if ((myClass || (CarOptions.postPitForSelected && car.Selected)) && car.Status.toUpper() != u"IN PIT")
       DrawPostPit(painter, car, g, WithAlpha(pen_.fill, 128), "(#" + car.Number + ")", false);
   }
@@ -206,7 +221,8 @@ void TLinearMapView::DrawPostPit(QPainter& painter, const TCompetitorInfo& car, 
   }
 }
 
-QRect TLinearMapView::DrawCar(QPainter& painter, const TCompetitorInfo& car, int along, int acrossAt, TDateTime now) {
+QRect TLinearMapView::DrawCar(QPainter& painter, const TCompetitorInfo& car, int along, int acrossAt,
+                              TDateTime now) {
   const QFontMetrics metrics(painter.font());
   const int S = RoundToInt(metrics.height() * 0.75);
   const bool teamCar = IsTeamCar(car);
@@ -242,14 +258,17 @@ QRect TLinearMapView::DrawCar(QPainter& painter, const TCompetitorInfo& car, int
   const QString run = ViewSessionInfo.RunType;
   bool slow = false;
   if (CarOptions.highlightSlowCars) {
-    if (run == u"R") slow = car.LapsBLeader > 0;
-    else if (run == u"P" || (run == u"Q" && !TrackData.Oval)) slow = car.LastPitLap > car.Laps || car.Laps == 0;
+    if (run == u"R")
+      slow = car.LapsBLeader > 0;
+    else if (run == u"P" || (run == u"Q" && !TrackData.Oval))
+      slow = car.LastPitLap > car.Laps || car.Laps == 0;
   }
   const int x = at.x(), y = at.y();
   QRect zone;
   if (run == u"R" && car.LinePositionRank == 1) {
     if (pen.fill != Color32(clLeader) && !CarOptions.tireType) pen.outline = Color32(clLeader);
-    bool flash = CarOptions.flashLeaderUnderCaution && ViewSessionInfo.TrackStatus.startsWith(u'Y') && flashPhase;
+    bool flash =
+        CarOptions.flashLeaderUnderCaution && ViewSessionInfo.TrackStatus.startsWith(u'Y') && flashPhase;
     int rx = S, ry = S;
     if (flash) {
       pen = {kRed32, kYellow32};
@@ -266,10 +285,12 @@ QRect TLinearMapView::DrawCar(QPainter& painter, const TCompetitorInfo& car, int
       if (!CarOptions.tireType) pen.outline = kBlack32;
     } else {
       slow = false;
-      if (car.Rank == 1 && pen.fill != Color32(clLeader) && !CarOptions.tireType) pen.outline = Color32(clLeader);
+      if (car.Rank == 1 && pen.fill != Color32(clLeader) && !CarOptions.tireType)
+        pen.outline = Color32(clLeader);
     }
     bool ring = CarOptions.tireType;
-    if (LiveSessionInfo.RunType == u"R" && LiveSessionInfo.TrackStatus == u"Y" && CarOptions.passAround && car.MapHighlight) {
+    if (LiveSessionInfo.RunType == u"R" && LiveSessionInfo.TrackStatus == u"Y" && CarOptions.passAround &&
+        car.MapHighlight) {
       pen.outline = Color32(PassAroundColor);
       ring = true;
     }
@@ -295,7 +316,9 @@ QRect TLinearMapView::DrawCar(QPainter& painter, const TCompetitorInfo& car, int
     if (overtake && !oddSecond) font = pen.fill == kLime32 ? kRedColor : kLimeColor;
     painter.setPen(ColorToQColor(font));
     const QString number = car.Number;
-    painter.drawText(QPoint(x - metrics.horizontalAdvance(number) / 2, y - metrics.height() / 2 + metrics.ascent()), number);
+    painter.drawText(
+        QPoint(x - metrics.horizontalAdvance(number) / 2, y - metrics.height() / 2 + metrics.ascent()),
+        number);
   }
   return zone;
 }

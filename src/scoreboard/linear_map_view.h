@@ -62,8 +62,8 @@ class TLinearMapView {
   void DrawFrame(QPainter& painter, const QFont& font);
   void DrawBands(QPainter& painter);
   void DrawCars(QPainter& painter, const TCompetitorInfo& reference, TDateTime now);
-  void DrawPostPit(QPainter& painter, const TCompetitorInfo& car, double gap, uint32_t color, const QString& text,
-                   bool teamCar);
+  void DrawPostPit(QPainter& painter, const TCompetitorInfo& car, double gap, uint32_t color,
+                   const QString& text, bool teamCar);
   QRect DrawCar(QPainter& painter, const TCompetitorInfo& car, int x, int y, TDateTime now);
   void DrawShape(QPainter& painter, const QPolygonF& shape, Pen pen, bool ring);
   QPoint Point(int along, int across) const;

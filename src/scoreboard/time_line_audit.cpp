@@ -90,7 +90,8 @@ int TTimeLineMonitorRows::AddNewCrossings() {
     Table.SetValue(row, "Car", number);
     Table.SetValue(row, "Lap", entry.Lap);
     Table.SetValue(row, "Line", TimeLine);
-    Table.SetValue(row, "Delta", LastIndex > 0 ? qlonglong(entry.ElapsedTime - crossings[LastIndex - 1].ElapsedTime) : 0);
+    Table.SetValue(row, "Delta",
+                   LastIndex > 0 ? qlonglong(entry.ElapsedTime - crossings[LastIndex - 1].ElapsedTime) : 0);
     Table.SetValue(row, "Flag", flag);
     ++added;
   }
@@ -101,7 +102,8 @@ void TTimeLineMonitorRows::FilterTeamCar(bool teamCarOnly) {
   if (!teamCarOnly) return Table.ClearFilter();
   const QString team = TeamCar.Number;
   const int car = Table.FieldIndex("Car");
-  Table.SetFilter([team, car](const MemTable& table, int row) { return table.Value(row, car).toString() == team; });
+  Table.SetFilter(
+      [team, car](const MemTable& table, int row) { return table.Value(row, car).toString() == team; });
 }
 
 }  // namespace tarvik

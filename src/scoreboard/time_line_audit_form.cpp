@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <algorithm>
 
 #include "common/install_location.h"
 #include "common/time_format.h"
@@ -40,7 +41,8 @@ TfrmTimeLineAudit::TfrmTimeLineAudit(QWidget* owner)
   ppmMenu = new QMenu(this);
   ppmMenu->setObjectName("ppmMenu");
   setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) { ppmMenu->popup(mapToGlobal(at)); });
+  connect(this, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { ppmMenu->popup(mapToGlobal(at)); });
   const auto command = [this](const char* name, const QString& caption, void (TfrmTimeLineAudit::*handler)(),
                               const QString& shortcut = {}) {
     QAction* item = AddMenuItem(*ppmMenu, name, caption, shortcut);
@@ -54,8 +56,8 @@ TfrmTimeLineAudit::TfrmTimeLineAudit(QWidget* owner)
   ppmMenu->addSeparator();
   mnuTeamCarOnly = AddMenuItem(*ppmMenu, "mnuTeamCarOnly", "Team Car Only", {}, true);
   connect(mnuTeamCarOnly, &QAction::triggered, this, &TfrmTimeLineAudit::toggleMenuItem);
-  mnuCopyDataToClipboard =
-      command("mnuCopyDataToClipboard", "Copy Data To Clipboard", &TfrmTimeLineAudit::CopyDataToClipboard, "Ctrl+C");
+  mnuCopyDataToClipboard = command("mnuCopyDataToClipboard", "Copy Data To Clipboard",
+                                   &TfrmTimeLineAudit::CopyDataToClipboard, "Ctrl+C");
   mnuCopyImagetoClipboard = command("mnuCopyImagetoClipboard", "Copy Image to Clipboard",
                                     &TfrmTimeLineAudit::CopyImagetoClipboard, "Ctrl+Shift+C");
   mnuClearData = command("mnuClearData", "Clear Data", &TfrmTimeLineAudit::ClearData);
@@ -111,7 +113,8 @@ void TfrmTimeLineAudit::RebuildButtons(TTimeLineMonitor& monitor) {
     auto* button = new QPushButton(lines[i].Name, monitor.Box);
     button->setGeometry(int(20 * i), 10, 20, 20);
     TTimeLineMonitor* target = &monitor;
-    connect(button, &QPushButton::clicked, this, [this, target, button] { ChooseTimeline(*target, button->text()); });
+    connect(button, &QPushButton::clicked, this,
+            [this, target, button] { ChooseTimeline(*target, button->text()); });
     button->show();
     monitor.Buttons.append(button);
   }
@@ -204,9 +207,11 @@ void TfrmTimeLineAudit::LoadLayout() {
     if (size_t(i) >= Monitors.size()) AddMonitor();
     if (size_t(i) >= Monitors.size()) break;
     TTimeLineMonitor& monitor = *Monitors[i];
-    ChooseTimeline(monitor, ini.ReadString(kLayoutSection, "Line_" + QString::number(i), monitor.Rows.TimeLine));
+    ChooseTimeline(monitor,
+                   ini.ReadString(kLayoutSection, "Line_" + QString::number(i), monitor.Rows.TimeLine));
   }
-  resize(ini.ReadInteger(kLayoutSection, "Width", width()), ini.ReadInteger(kLayoutSection, "Height", height()));
+  resize(ini.ReadInteger(kLayoutSection, "Width", width()),
+         ini.ReadInteger(kLayoutSection, "Height", height()));
   toggleMenuItem();
 }
 
@@ -216,7 +221,8 @@ void TfrmTimeLineAudit::CopyDataToClipboard() {
     const MemTable& table = monitor->Rows.Table;
     for (int row = 0; row < table.RowCount(); ++row) {
       QStringList cells;
-      for (int field = 0; field < table.FieldCount(); ++field) cells << CellText(table, row, field, table.Value(row, field));
+      for (int field = 0; field < table.FieldCount(); ++field)
+        cells << CellText(table, row, field, table.Value(row, field));
       text += cells.join(u'\t') + "\r\n";
     }
   }
@@ -227,7 +233,8 @@ void TfrmTimeLineAudit::CopyImagetoClipboard() { QApplication::clipboard()->setI
 
 bool TfrmTimeLineAudit::eventFilter(QObject* watched, QEvent* event) {
   for (const auto& monitor : Monitors) {
-    if (event->type() == QEvent::MouseButtonPress && watched == monitor->Grid->viewport()) RememberedControl = monitor->Grid;
+    if (event->type() == QEvent::MouseButtonPress && watched == monitor->Grid->viewport())
+      RememberedControl = monitor->Grid;
     if (event->type() == QEvent::MouseButtonDblClick && watched == monitor->TitleLabel) {
       SelectTimeline(*monitor);
       return true;

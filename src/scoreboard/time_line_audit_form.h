@@ -35,8 +35,8 @@ class TfrmTimeLineAudit : public TDockableForm {
   ~TfrmTimeLineAudit() override;
 
   QMenu* ppmMenu = nullptr;
-  QAction *mnuAddMonitor, *mnuDeleteMonitor, *mnuSaveLayout, *mnuLoadLayout, *mnuTeamCarOnly, *mnuCopyDataToClipboard,
-      *mnuCopyImagetoClipboard, *mnuClearData, *mnuStayOnTop;
+  QAction *mnuAddMonitor, *mnuDeleteMonitor, *mnuSaveLayout, *mnuLoadLayout, *mnuTeamCarOnly,
+      *mnuCopyDataToClipboard, *mnuCopyImagetoClipboard, *mnuClearData, *mnuStayOnTop;
   std::vector<std::unique_ptr<TTimeLineMonitor>> Monitors;
   // The grid last pressed: the monitor "Delete Monitor" removes.
   QPointer<QWidget> RememberedControl;

@@ -1,10 +1,11 @@
 // Clock values worked out from the model without a window: flag colours, colour stages, flag totals,
 // guaranteed green, previous flag, laps to go, weather, fueling, countdowns and transparency.
+#include "scoreboard/clock_display.h"
+
 #include <gtest/gtest.h>
 
 #include "common/locale_time_text.h"
 #include "model/model_globals.h"
-#include "scoreboard/clock_display.h"
 #include "scoreboard/clock_targets.h"
 #include "scoreboard_fixture.h"
 
@@ -40,8 +41,9 @@ TEST_F(ClockDisplayTest, FlagColoursFollowTheStatusLetter) {
     const char* status;
     bool known;
     TColor background, font;
-  } cases[] = {{"G", true, kLimeColor, kBlack},   {"Y", true, kYellowColor, kBlack}, {"R", true, kRedColor, kWhite},
-               {"C", true, kWhite, kBlack},       {"K", true, kWhite, kBlack},       {"U", true, kAquaColor, kBlack},
+  } cases[] = {{"G", true, kLimeColor, kBlack},  {"Y", true, kYellowColor, kBlack},
+               {"R", true, kRedColor, kWhite},   {"C", true, kWhite, kBlack},
+               {"K", true, kWhite, kBlack},      {"U", true, kAquaColor, kBlack},
                {"W", false, 0x111111, 0x222222}, {"", false, 0x111111, 0x222222}};
   for (const auto& c : cases) {
     TColor background = 0x111111, font = 0x222222;
@@ -56,7 +58,8 @@ TEST_F(ClockDisplayTest, AValueEqualToAStageTakesTheNextStage) {
   const struct {
     double value;
     TColor colour;
-  } cases[] = {{-5, kRedColor}, {9.9, kRedColor}, {10, kBlueColor}, {19.9, kBlueColor}, {20, 0x123456}, {99, 0x123456}};
+  } cases[] = {{-5, kRedColor},    {9.9, kRedColor}, {10, kBlueColor},
+               {19.9, kBlueColor}, {20, 0x123456},   {99, 0x123456}};
   for (const auto& c : cases) EXPECT_EQ(StageColor(stages, c.value, 0x123456), c.colour) << c.value;
   EXPECT_FALSE(StageColor({}, 5, 0x123456));
 }
@@ -139,7 +142,8 @@ TEST_F(ClockDisplayTest, WeatherInMetricAndImperialUnits) {
   ViewSessionInfo.WindDirection = QStringLiteral("NE");
   EXPECT_EQ(Tick(TClockType::Weather).text, "Ambient: 77ºF Humidity: 50% Pressure: 29.92 Wind: 10mph NE ");
   ViewSessionInfo.Metric = true;
-  EXPECT_EQ(Tick(TClockType::Weather).text, "Ambient: 25ºC Humidity: 50% Pressure: 101.30kpa Wind: 16.1kph NE ");
+  EXPECT_EQ(Tick(TClockType::Weather).text,
+            "Ambient: 25ºC Humidity: 50% Pressure: 101.30kpa Wind: 16.1kph NE ");
 }
 
 TEST_F(ClockDisplayTest, FuelingInLitresReadsTheLastLapOnlyWhenItExists) {

@@ -92,7 +92,8 @@ TEST_F(CustomWindowTest, APenaltyClockKeepsOnlyItsStages) {
   EXPECT_EQ(clock->windowTitle(), "Penalty Clock - WAITING FOR GREEN");
   clock->SaveSettings(nullptr, {});
   const IniFile ini(SettingsFileToRead());
-  EXPECT_EQ(ini.ReadSection("Clock_2"), QStringList({"Stages", "Stage_0_Time", "Stage_0_Color", "Stage_1_Time", "Stage_1_Color"}));
+  EXPECT_EQ(ini.ReadSection("Clock_2"),
+            QStringList({"Stages", "Stage_0_Time", "Stage_0_Color", "Stage_1_Time", "Stage_1_Color"}));
   const auto again = Open(2);
   EXPECT_EQ(again->CheckedType(), TClockType::TimeOfDay);
   EXPECT_EQ(again->Targets.Stages.size(), 2);

@@ -1,5 +1,7 @@
 // The time line audit: rows of one line's crossings added on from the last position, never twice, no
 // line added to the track by a typed name, and the monitors of the window.
+#include "scoreboard/time_line_audit.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -9,7 +11,6 @@
 #include "model/line_crossing_lists.h"
 #include "model/model_globals.h"
 #include "platform/dialogs.h"
-#include "scoreboard/time_line_audit.h"
 #include "scoreboard/time_line_audit_form.h"
 #include "scoreboard_fixture.h"
 

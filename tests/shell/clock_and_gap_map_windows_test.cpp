@@ -85,15 +85,20 @@ TEST_F(ClockAndGapMapWindowsTest, ClocksShowTheRacesGreenTotalAndLapsToGo) {
   TfrmCustomWindow& green = AddClock(TClockType::GreenTime);
   const int64_t seconds = Round(ViewSessionInfo.GreenTime);
   ASSERT_GT(seconds, 0);
-  const QString whole = seconds >= 3600 ? QString("%1:%2:%3").arg(seconds / 3600).arg(seconds / 60 % 60, 2, 10, QChar('0'))
-                                          .arg(seconds % 60, 2, 10, QChar('0'))
-                                        : QString("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QChar('0'));
+  const QString whole = seconds >= 3600
+                            ? QString("%1:%2:%3")
+                                  .arg(seconds / 3600)
+                                  .arg(seconds / 60 % 60, 2, 10, QChar('0'))
+                                  .arg(seconds % 60, 2, 10, QChar('0'))
+                            : QString("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QChar('0'));
   if (!ViewSessionInfo.TrackStatus.startsWith(u'G')) EXPECT_EQ(green.labClock->text(), whole);
   EXPECT_EQ(green.Face().background, kLimeColor);
   TfrmCustomWindow& toGo = AddClock(TClockType::LapsToGo);
   const QString text = toGo.labClock->text();
-  if (ViewSessionInfo.TrackStatus.startsWith(u'K')) EXPECT_EQ(text, "CHECKERED");
-  else EXPECT_TRUE(text.contains(QRegularExpression("^\\d+L"))) << text.toStdString();
+  if (ViewSessionInfo.TrackStatus.startsWith(u'K'))
+    EXPECT_EQ(text, "CHECKERED");
+  else
+    EXPECT_TRUE(text.contains(QRegularExpression("^\\d+L"))) << text.toStdString();
   EXPECT_EQ(form_->CustomWindows.size(), 2);
   EXPECT_EQ(toGo.Tag, 1);
 }
