@@ -47,6 +47,8 @@ TfrmCustomWindow::TfrmCustomWindow(QWidget* owner, int tag)
   labClock->setObjectName("labClock");
   labClock->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   labClock->setAutoFillBackground(true);
+  // The font follows the window's size, never the other way round.
+  labClock->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
   QFont font(QStringLiteral("Tahoma"));
   font.setPixelSize(200);
   labClock->setFont(font);

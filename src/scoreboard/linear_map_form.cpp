@@ -11,6 +11,7 @@
 #include "platform/dialogs.h"
 #include "platform/ini_file.h"
 #include "trackmap/car_tracker_form.h"
+#include "trackmap/map_commands.h"
 
 namespace tarvik {
 
@@ -234,7 +235,7 @@ void TfrmLinearMap::mnuSetCarTransparencyClick() {
       "Set Car Transparency", "Enter 100% Opaque 25-100", QString::number(CarAlphaPercent(View.CarAlpha)));
   bool ok = false;
   const int percent = answer ? answer->trimmed().toInt(&ok) : 0;
-  if (ok) View.CarAlpha = CarAlphaFromPercent(percent);
+  if (ok) View.CarAlpha = LinearMapCarAlpha(percent);
 }
 
 void TfrmLinearMap::ChooseColor(TColor& color) {

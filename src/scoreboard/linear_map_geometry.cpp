@@ -130,8 +130,6 @@ QSize OrientedSize(QSize size, bool horizontal) {
   return size;
 }
 
-int CarAlphaFromPercent(int percent) { return RoundToInt(percent * 255 / 100.0); }
-
-int CarAlphaPercent(int alpha) { return RoundToInt(alpha * 100 / 255.0); }
+int LinearMapCarAlpha(int percent) { return RoundToInt(percent * 255 / 100.0); }
 
 }  // namespace tarvik

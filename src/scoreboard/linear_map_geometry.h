@@ -88,8 +88,8 @@ uint32_t Color32(TColor color, int alpha = 255);
 // match the orientation.
 QSize OrientedSize(QSize size, bool horizontal);
 
-// "Set Car Transparency": percent to the alpha value, and back for the prompt.
-int CarAlphaFromPercent(int percent);
-int CarAlphaPercent(int alpha);
+// "Set Car Transparency": the alpha value of a typed percentage, which the map does not hold to a range
+// (the prompt shows the value back with the track map's CarAlphaPercent).
+int LinearMapCarAlpha(int percent);
 
 }  // namespace tarvik

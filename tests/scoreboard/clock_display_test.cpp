@@ -17,7 +17,7 @@ class ClockDisplayTest : public ScoreboardTest {
   void SetUp() override {
     ScoreboardTest::SetUp();
     ViewSessionInfo.TimeFactor = LiveSessionInfo.TimeFactor = 1;
-    ViewSessionInfo.TimeDigits = 3;
+    ViewSessionInfo.TimeDigits = LiveSessionInfo.TimeDigits = 3;
   }
   ClockFace Tick(TClockType type, ClockTargets targets = {}) {
     ClockFace face;

@@ -105,8 +105,7 @@ TEST_F(LinearMapTest, SmallConversions) {
   EXPECT_EQ(OrientedSize({400, 120}, false), QSize(120, 400));
   EXPECT_EQ(OrientedSize({120, 400}, true), QSize(400, 120));
   EXPECT_EQ(OrientedSize({400, 120}, true), QSize(400, 120));
-  EXPECT_EQ(CarAlphaFromPercent(50), 128);
-  EXPECT_EQ(CarAlphaPercent(128), 50);
+  EXPECT_EQ(LinearMapCarAlpha(50), 128);
   EXPECT_EQ(Color32(RGBToColor(1, 2, 3)), 0xFF010203u);
   EXPECT_EQ(Color32(RGBToColor(1, 2, 3), 64), 0x40010203u);
 }
