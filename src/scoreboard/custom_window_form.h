@@ -2,9 +2,10 @@
 // A clock window ("Add Custom Popup"): one big value in a label (a clock, a lap count, a countdown, a
 // pit timer, the weather...), chosen from its Type submenu, redrawn by a 100 ms timer from what
 // UpdateClock works out. Clock windows are always added, never reused; each keeps its settings in
-// section "Clock_" + its Tag, and section "Clock" holds the defaults for new clocks. A clock linked to
-// the track map keeps its offset from the map image, follows the map when it moves and hides with it;
-// docked, it lies over the map as a child of the map window or of the main window's map panel.
+// section "Clock_" + its Tag (a save numbers the open ones again from 0), and section "Clock" holds the
+// defaults for new clocks. A clock linked to the track map keeps its offset from the map image, follows the
+// map when it moves and hides with it; docked, it lies over the map as a child of the map window or of the
+// main window's map panel.
 #include <QLabel>
 #include <QList>
 #include <QMenu>
@@ -29,6 +30,12 @@ class TfrmCustomWindow : public TDockableForm {
 
  public:
   TfrmCustomWindow(QWidget* owner, int tag);
+
+  // The window's number, which names its settings section.
+  void SetTag(int tag) {
+    Tag = tag;
+    setObjectName("Clock_" + QString::number(tag));
+  }
 
   int Tag;
   QLabel* labClock = nullptr;
