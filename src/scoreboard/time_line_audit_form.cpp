@@ -126,7 +126,6 @@ void TfrmTimeLineAudit::DeleteMonitor() {
     return monitor->Box == RememberedControl || monitor->Box->isAncestorOf(RememberedControl);
   });
   if (found == Monitors.end()) return;
-  delete (*found)->Box;
   Monitors.erase(found);
   PlaceMonitors();
 }

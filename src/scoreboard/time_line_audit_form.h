@@ -18,7 +18,14 @@
 
 namespace tarvik {
 
+// One monitor: its rows and the controls that show them. The controls go first, so that no grid asks
+// the rows' table for a header while it is being torn down.
 struct TTimeLineMonitor {
+  TTimeLineMonitor() = default;
+  TTimeLineMonitor(const TTimeLineMonitor&) = delete;
+  TTimeLineMonitor& operator=(const TTimeLineMonitor&) = delete;
+  ~TTimeLineMonitor() { delete Box; }
+
   TTimeLineMonitorRows Rows;
   QGroupBox* Box = nullptr;
   QTableView* Grid = nullptr;

@@ -1,72 +1,54 @@
-// The clock windows, the linear gap map and the time line audit in the program, on a simulated race
-// decoded into the live model: clocks opened with "Add Custom Popup", a clock linked to the track map,
+// The clock windows, the linear gap map and the time line audit in the program, on a simulated race fed
+// through the main window: clocks opened with "Add Custom Popup", a clock linked to the track map,
 // "Linear Map β" around the team car and "Line Audit" at one timing line.
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QTemporaryDir>
 
 #include "artifacts.h"
 #include "common/rounding.h"
-#include "common/widgets/alert_form.h"
-#include "feed/kastrow.h"
 #include "feed_simulator.h"
 #include "model/model_globals.h"
 #include "model/session_database.h"
-#include "platform/dialogs.h"
+#include "program_window_fixture.h"
 #include "scoreboard/custom_window_form.h"
 #include "scoreboard/linear_map_form.h"
 #include "scoreboard/time_line_audit_form.h"
+#include "shell/input_buffer.h"
 #include "shell/main_form.h"
 #include "shell/program_forms.h"
-#include "test_startup_environment.h"
 #include "trackmap/car_tracker_form.h"
 
 namespace tarvik {
 namespace {
 
-class ClockAndGapMapWindowsTest : public testing::Test {
+class ClockAndGapMapWindowsTest : public test::ProgramWindowTest {
  protected:
   void SetUp() override {
-    ResetModelGlobals();
-    InstallDialogs(&dialogs_);
-    SetCommandLineParams({"-offline"});
-    form_ = std::make_unique<TfrmMain>(test::TestStartupEnvironment(dir_));
-    ASSERT_TRUE(form_->StartupOK);
-    CreateProgramForms(form_.get());
-    form_->setGeometry(0, 0, 1000, 620);
-    form_->show();
-    if (Forms.frmAlert) Forms.frmAlert->hide();
-    DecodeRace();
-    ASSERT_TRUE(form_->UpdateDisplays());
-  }
-  void TearDown() override {
-    DestroyProgramForms();
-    form_.reset();
-    CloseSessionDatabase();
-    InstallDialogs(nullptr);
-    SetCommandLineParams({});
-    ResetModelGlobals();
-  }
-  void DecodeRace() {
+    size_ = {1000, 620};
+    ProgramWindowTest::SetUp();
+    Start();
+    // Unchecked, the new session's layout template leaves the windows a test opens as they are.
+    form_->Item("mnuAutoTemplate")->trigger();
+    OpenSessionDatabase(dir_.filePath("data/race.abs"), true);
     FeedSimOptions options;
     options.seed = 11;
     options.cars = 8;
     options.laps = 6;
     options.yellowFlags = 1;
-    const FeedSimSession race = FeedSimulator(options).Generate();
-    OpenSessionDatabase("session.abs", true);
-    TKastrow decoder;
-    decoder.LoadSettings(dir_.filePath("data/kastrow.ini"));
-    QByteArray buffer;
-    for (const FeedSimEvent& event : race.events) {
-      buffer += event.line;
-      while (buffer.size() > 4) {
-        const qsizetype before = buffer.size();
-        if (decoder.ProcessMessage(buffer) == pmNoMessage && buffer.size() == before) break;
-      }
+    race_ = FeedSimulator(options).Generate();
+    // Two thirds of the race: running, with laps still to go.
+    FeedUpTo(race_.events.size() * 2 / 3);
+    ASSERT_TRUE(form_->UpdateDisplays());
+  }
+  // Feeds the race's lines up to (not including) event `end` through the main window's input path,
+  // in drains of 50 lines.
+  void FeedUpTo(qsizetype end) {
+    for (; fed_ < end; ++fed_) {
+      AppendInput(race_.events[fed_].line);
+      if (fed_ % 50 == 49) form_->ProcessInputTimer();
     }
-    LiveSessionInfo.RunType = "R";
+    form_->ProcessInputTimer();
   }
   TfrmCustomWindow& AddClock(TClockType type) {
     form_->Item("mnuAddCustom")->trigger();
@@ -75,30 +57,34 @@ class ClockAndGapMapWindowsTest : public testing::Test {
     clock.tmrDisplayTimer();
     return clock;
   }
+  // The seconds of a clock text such as "1:02:05", "2:05" or "45".
+  static int64_t SecondsOf(const QString& text) {
+    int64_t seconds = 0;
+    for (const QString& part : text.split(u':')) seconds = seconds * 60 + part.toLongLong();
+    return seconds;
+  }
 
-  QTemporaryDir dir_;
-  ScriptedDialogs dialogs_;
-  std::unique_ptr<TfrmMain> form_;
+  FeedSimSession race_;
+  qsizetype fed_ = 0;
 };
 
 TEST_F(ClockAndGapMapWindowsTest, ClocksShowTheRacesGreenTotalAndLapsToGo) {
+  const TSessionInfo& race = ViewSessionInfo;
+  ASSERT_TRUE(race.TrackStatus == "G" || race.TrackStatus == "Y") << race.TrackStatus.toStdString();
   TfrmCustomWindow& green = AddClock(TClockType::GreenTime);
-  const int64_t seconds = Round(ViewSessionInfo.GreenTime);
-  ASSERT_GT(seconds, 0);
-  const QString whole = seconds >= 3600
-                            ? QString("%1:%2:%3")
-                                  .arg(seconds / 3600)
-                                  .arg(seconds / 60 % 60, 2, 10, QChar('0'))
-                                  .arg(seconds % 60, 2, 10, QChar('0'))
-                            : QString("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QChar('0'));
-  if (!ViewSessionInfo.TrackStatus.startsWith(u'G')) EXPECT_EQ(green.labClock->text(), whole);
+  // Under green the total runs on from the start of the green period.
+  const int64_t total = race.TrackStatus == "G"
+                            ? Trunc(race.GreenTime + race.ElapsedTime - race.FlagStartTime)
+                            : Round(race.GreenTime);
+  EXPECT_GT(total, 60);
+  EXPECT_EQ(SecondsOf(green.labClock->text()), total) << green.labClock->text().toStdString();
   EXPECT_EQ(green.Face().background, kLimeColor);
+
   TfrmCustomWindow& toGo = AddClock(TClockType::LapsToGo);
-  const QString text = toGo.labClock->text();
-  if (ViewSessionInfo.TrackStatus.startsWith(u'K'))
-    EXPECT_EQ(text, "CHECKERED");
-  else
-    EXPECT_TRUE(text.contains(QRegularExpression("^\\d+L"))) << text.toStdString();
+  const QRegularExpressionMatch laps = QRegularExpression("^(\\d+)L = ").match(toGo.labClock->text());
+  ASSERT_TRUE(laps.hasMatch()) << toGo.labClock->text().toStdString();
+  EXPECT_GT(laps.captured(1).toInt(), 0);
+  EXPECT_LE(laps.captured(1).toInt(), race.LapsToGo);
   EXPECT_EQ(form_->CustomWindows.size(), 2);
   EXPECT_EQ(toGo.Tag, 1);
 }
