@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
+#include "common/spreadsheet_columns.h"
 #include "exchange/spreadsheet/live_export_cycle.h"
 #include "model/competitor_registry.h"
 #include "model/model_globals.h"
@@ -28,11 +29,6 @@ struct OfficeBench {
   }
   ~OfficeBench() { link.Terminate(); }
 };
-
-OfficeBench& Office() {
-  static OfficeBench bench;
-  return bench;
-}
 
 // A track of 20 split sections and `cars` cars of `laps` laps each.
 void MakeRace(int cars, int laps) {
@@ -77,12 +73,12 @@ TLapTimeSettings ListedCar(int car, int firstRow) {
                         &row.DiffCell,  &row.GapCell};
   for (int k = 0; k < 10; ++k) *cells[k] = letters[k] + QString::number(firstRow);
   for (int s = 0; s < 20; ++s)
-    row.SectionTimes.append(QStringLiteral("%1%2").arg(QChar('K' + s)).arg(firstRow));
+    row.SectionTimes.append(ExcelColumnLetters(11 + s) + QString::number(firstRow));
   return row;
 }
 
 void BM_LiveCycleInOffice(benchmark::State& state) {
-  OfficeBench& office = Office();
+  OfficeBench office;  // ended at the benchmark's end, while the bridge is still there
   MakeRace(41, 30);
   TeamCars = QStringLiteral("41");
   TeamCarSlot = FindOrAddCompetitor("41", -1, false);
@@ -114,7 +110,7 @@ void BM_LiveCycleInOffice(benchmark::State& state) {
 BENCHMARK(BM_LiveCycleInOffice)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_LapTimeSheetInOffice(benchmark::State& state) {
-  OfficeBench& office = Office();
+  OfficeBench office;  // ended at the benchmark's end, while the bridge is still there
   MakeRace(1, 600);
   std::unique_ptr<OfficeWorkbook> workbook =
       office.link.CreateWorkbook(office.folder.filePath("laps.xlsx"), {"Team", "Cars"});

@@ -21,6 +21,13 @@ bool Checked(const GraphAnalysis& graph, const char* item) {
   return graph.Options.Checked(QLatin1String(item));
 }
 
+TColor MarkerColor(bool yellowLaps, bool pitStops, const QString& trackStatus, const QString& lapStatus) {
+  TColor colour = kSeriesColor;
+  if (yellowLaps && trackStatus.startsWith(u'Y')) colour = kYellowLapColor;
+  if (pitStops && lapStatus == QLatin1String("P")) colour = kPitLapColor;
+  return colour;
+}
+
 }  // namespace
 
 int32_t SessionTimeFactor() { return std::max(LiveSessionInfo.TimeFactor, 1); }
@@ -32,11 +39,22 @@ QString CarSeriesTitle(const GraphAnalysis& graph, const TCompetitorInfo& car) {
   return title;
 }
 
+PointOptions::PointOptions(const GraphAnalysis& graph)
+    : YellowLaps(Checked(graph, "mnuYellowLaps")),
+      PitStops(Checked(graph, "mnuPitStops")),
+      TireType(Checked(graph, "mnuTireType")),
+      PushToPassLaps(Checked(graph, "mnuP2PLaps")),
+      LeaderOnTop(Checked(graph, "mnuLeaderOnTop")),
+      ExcludeTow(Checked(graph, "mnuExcludeTow")),
+      IncludeOutOfRange(Checked(graph, "mnuIncludeOutOfRange")),
+      Speed(DrawsSpeed(graph)) {}
+
+TColor PointOptions::MarkerColor(const QString& trackStatus, const QString& lapStatus) const {
+  return tarvik::MarkerColor(YellowLaps, PitStops, trackStatus, lapStatus);
+}
+
 TColor LapMarkerColor(const GraphAnalysis& graph, const QString& trackStatus, const QString& lapStatus) {
-  TColor colour = kSeriesColor;
-  if (Checked(graph, "mnuYellowLaps") && trackStatus.startsWith(u'Y')) colour = kYellowLapColor;
-  if (Checked(graph, "mnuPitStops") && lapStatus == QLatin1String("P")) colour = kPitLapColor;
-  return colour;
+  return MarkerColor(Checked(graph, "mnuYellowLaps"), Checked(graph, "mnuPitStops"), trackStatus, lapStatus);
 }
 
 TColor TireColor(const QString& tireType) {
@@ -92,15 +110,21 @@ bool DrawsSpeed(const GraphAnalysis& graph) {
 
 double DistanceUnitFactor() { return LiveSessionInfo.Metric ? kKilometresPerMile : 1.0; }
 
-double DistanceValue(const GraphAnalysis& graph, double miles, double units) {
+double DistanceValue(bool speed, double miles, double units) {
   const double factor = SessionTimeFactor();
-  if (!DrawsSpeed(graph)) return units / 1000.0 / factor;
+  if (!speed) return units / 1000.0 / factor;
   return miles * DistanceUnitFactor() / units * 3600000.0 * factor;
 }
 
-double LapValue(const GraphAnalysis& graph, int64_t lapTime) {
-  return DistanceValue(graph, LiveSessionInfo.TrackLength, static_cast<double>(lapTime));
+double DistanceValue(const GraphAnalysis& graph, double miles, double units) {
+  return DistanceValue(DrawsSpeed(graph), miles, units);
 }
+
+double LapValue(bool speed, int64_t lapTime) {
+  return DistanceValue(speed, LiveSessionInfo.TrackLength, static_cast<double>(lapTime));
+}
+
+double LapValue(const GraphAnalysis& graph, int64_t lapTime) { return LapValue(DrawsSpeed(graph), lapTime); }
 
 const TCompetitorInfo* FindChartCar(RefreshContext& context, const QString& number) {
   context.CarIndex = FindCompetitor(number);
@@ -137,12 +161,12 @@ void PlaceOnLapAxis(ChartPoint& point, HorizontalAxis kind, int32_t lap, int64_t
                           : TimeUnitsLabel(static_cast<double>(units));
 }
 
-void AppendGapPoint(ChartSeries& series, const GraphAnalysis& graph, HorizontalAxis kind, int32_t lap,
+void AppendGapPoint(ChartSeries& series, const PointOptions& options, HorizontalAxis kind, int32_t lap,
                     int64_t timeOfDay, int64_t elapsed, int64_t gapUnits, TColor colour) {
   ChartPoint point;
   PlaceOnLapAxis(point, kind, lap, timeOfDay, elapsed, false);
   const double gap = static_cast<double>(gapUnits) / 1000 / SessionTimeFactor();
-  point.Y = Checked(graph, "mnuLeaderOnTop") ? -gap : gap;
+  point.Y = options.LeaderOnTop ? -gap : gap;
   point.Color = colour;
   series.Points.append(point);
 }
@@ -190,8 +214,11 @@ QString DayFractionClock(double days) {
 }
 
 bool InLeftAxisRange(const GraphAnalysis& graph, double y) {
-  if (Checked(graph, "mnuIncludeOutOfRange")) return true;
-  const ChartAxis& axis = graph.Chart.LeftAxis;
+  return InLeftAxisRange(graph.Chart.LeftAxis, Checked(graph, "mnuIncludeOutOfRange"), y);
+}
+
+bool InLeftAxisRange(const ChartAxis& axis, bool includeOutOfRange, double y) {
+  if (includeOutOfRange) return true;
   return (axis.AutoMinimum || y >= axis.Minimum) && (axis.AutoMaximum || y <= axis.Maximum);
 }
 

@@ -27,6 +27,22 @@ int32_t SessionTimeFactor();
 // The car number, then "-" and the last name with "Driver Name", then "-" and the engine with "Make".
 QString CarSeriesTitle(const GraphAnalysis& graph, const TCompetitorInfo& car);
 
+// The options a builder reads at every point, looked up once per refresh.
+struct PointOptions {
+  explicit PointOptions(const GraphAnalysis& graph);
+  bool YellowLaps;         // "Yellow Laps"
+  bool PitStops;           // "Pit Stops"
+  bool TireType;           // "Tire Type"
+  bool PushToPassLaps;     // "P2P Laps"
+  bool LeaderOnTop;        // "Leader On Top"
+  bool ExcludeTow;         // "Exclude Tow"
+  bool IncludeOutOfRange;  // "Include Out Of Range"
+  bool Speed;              // DrawsSpeed
+
+  // LapMarkerColor with these options.
+  TColor MarkerColor(const QString& trackStatus, const QString& lapStatus) const;
+};
+
 // The colour of a lap's point under "Yellow Laps" (a track status starting with "Y") and "Pit Stops"
 // (lap status "P"); the series colour otherwise.
 TColor LapMarkerColor(const GraphAnalysis& graph, const QString& trackStatus, const QString& lapStatus);
@@ -50,8 +66,10 @@ bool TimeRangeSet(const GraphAnalysis& graph);
 // The lap time in seconds, or with "Graph Speed" and a known track length the lap speed (km/h when
 // the session is metric, else mph).
 double LapValue(const GraphAnalysis& graph, int64_t lapTime);
+double LapValue(bool speed, int64_t lapTime);
 // The same rule for any distance in miles covered in `units` (a section, the laps of an average).
 double DistanceValue(const GraphAnalysis& graph, double miles, double units);
+double DistanceValue(bool speed, double miles, double units);
 bool DrawsSpeed(const GraphAnalysis& graph);
 // 1.609344 when the session is metric, else 1: miles to the shown distance unit.
 double DistanceUnitFactor();
@@ -72,7 +90,7 @@ void PlaceOnLapAxis(ChartPoint& point, HorizontalAxis kind, int32_t lap, int64_t
                     bool fullClock);
 // A gap chart's point of a lap placed as above (compact clock), the gap of `gapUnits` in seconds (below
 // zero for a car behind with "Leader On Top").
-void AppendGapPoint(ChartSeries& series, const GraphAnalysis& graph, HorizontalAxis kind, int32_t lap,
+void AppendGapPoint(ChartSeries& series, const PointOptions& options, HorizontalAxis kind, int32_t lap,
                     int64_t timeOfDay, int64_t elapsed, int64_t gapUnits, TColor colour);
 
 // "Sort By Times": the points ordered by value (the highest first for speeds, else the lowest) and
@@ -92,5 +110,6 @@ QString DayFractionClock(double days);
 // The left axis range test of the lap time charts: always true with "Include Out Of Range" or an
 // automatic bound.
 bool InLeftAxisRange(const GraphAnalysis& graph, double y);
+bool InLeftAxisRange(const ChartAxis& axis, bool includeOutOfRange, double y);
 
 }  // namespace tarvik

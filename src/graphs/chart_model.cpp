@@ -23,6 +23,26 @@ double ChartSeries::MinY() const {
       ->Y;
 }
 
+PointsChange ComparePoints(const QList<ChartPoint>& before, const QList<ChartPoint>& after) {
+  if (before.isSharedWith(after)) return PointsChange::Same;
+  if (after.size() < before.size()) return PointsChange::Replaced;
+  if (std::equal(before.begin(), before.end(), after.begin())) {
+    return after.size() == before.size() ? PointsChange::Same : PointsChange::Appended;
+  }
+  const qsizetype added = after.size() - before.size();
+  if (added > 0 && std::equal(before.begin(), before.end(), after.begin() + added))
+    return PointsChange::Prepended;
+  return PointsChange::Replaced;
+}
+
+bool SameLook(const ChartSeries& a, const ChartSeries& b) {
+  return a.Name == b.Name && a.Title == b.Title && a.Style == b.Style && a.Color == b.Color &&
+         a.PenWidth == b.PenWidth && a.LineVisible == b.LineVisible && a.Transparent == b.Transparent &&
+         a.PointsVisible == b.PointsVisible && a.PointerStyle == b.PointerStyle &&
+         a.PointSize == b.PointSize && a.PointerImage == b.PointerImage && a.XDateTime == b.XDateTime &&
+         a.OnRightAxis == b.OnRightAxis;
+}
+
 void ChartAxis::SetMinimum(double value) {
   AutoMinimum = false;
   Minimum = value;

@@ -104,6 +104,14 @@ struct ChartLook {
 
 enum class ChartDimension { X, Y, RightY };
 
+// How a series' points differ from the points it had: the same, new points after or before the old
+// ones (a chart listing the newest lap first), or changed otherwise.
+enum class PointsChange { Same, Appended, Prepended, Replaced };
+PointsChange ComparePoints(const QList<ChartPoint>& before, const QList<ChartPoint>& after);
+
+// True when two series draw the same apart from their points.
+bool SameLook(const ChartSeries& a, const ChartSeries& b);
+
 struct ChartModel {
   QString Title;  // lines joined by "\n"
   QString SubTitle;

@@ -6,12 +6,14 @@
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPrinter>
 #include <QValueAxis>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "common/print_margins.h"
 #include "graphs/chart_pointers.h"
@@ -84,10 +86,10 @@ double ChartView::ModelX(double axisX) const {
 }
 
 void ChartView::Show(const ChartModel& chart) {
-  model_ = chart;
+  const ChartModel before = std::exchange(model_, chart);
   ShowTitlesAndColours();
   ShowAxes();
-  ShowSeries();
+  ShowSeries(before);
   viewport()->update();
 }
 
@@ -168,8 +170,9 @@ QXYSeries* ChartView::SeriesFor(int index) {
   return series_.at(index);
 }
 
-void ChartView::ShowSeries() {
+void ChartView::ShowSeries(const ChartModel& before) {
   const qsizetype count = model_.Series.size();
+  if (series_.size() > count) pointer_layer_whole_ = true;
   while (series_.size() > count) {
     QXYSeries* last = series_.takeLast();
     automatic_colours_.removeLast();
@@ -179,25 +182,71 @@ void ChartView::ShowSeries() {
   }
   for (int i = 0; i < count; ++i) {
     const ChartSeries& model = model_.Series.at(i);
+    const bool shown = i < series_.size() && i < before.Series.size();
+    const bool sameLook = shown && SameLook(before.Series.at(i), model);
     QXYSeries* series = SeriesFor(i);
-    if (on_right_.at(i) != model.OnRightAxis) {
-      series->detachAxis(on_right_.at(i) ? right_ : left_);
-      series->attachAxis(model.OnRightAxis ? right_ : left_);
-      on_right_[i] = model.OnRightAxis;
+    if (!sameLook) {
+      pointer_layer_whole_ = true;
+      if (on_right_.at(i) != model.OnRightAxis) {
+        series->detachAxis(on_right_.at(i) ? right_ : left_);
+        series->attachAxis(model.OnRightAxis ? right_ : left_);
+        on_right_[i] = model.OnRightAxis;
+      }
+      QColor colour = SeriesColour(i);
+      if (model.Transparent) colour.setAlpha(0);
+      QPen pen(colour, std::max(model.PenWidth, 1));
+      if (!model.LineVisible || model.Style != ChartSeriesStyle::Line) pen.setStyle(Qt::NoPen);
+      series->setPen(pen);
+      series->setBrush(colour);
+      series->setName(model.Title);
     }
-    QColor colour = SeriesColour(i);
-    if (model.Transparent) colour.setAlpha(0);
-    QPen pen(colour, std::max(model.PenWidth, 1));
-    if (!model.LineVisible || model.Style != ChartSeriesStyle::Line) pen.setStyle(Qt::NoPen);
-    series->setPen(pen);
-    series->setBrush(colour);
-    series->setName(model.Title);
-    QList<QPointF> points;
-    points.reserve(model.Points.size());
-    for (const ChartPoint& point : model.Points) points.append(AxisPoint(point));
-    series->replace(points);
+    ShowPoints(i, shown ? before.Series.at(i) : ChartSeries{}, sameLook);
   }
   ConnectLegend();
+}
+
+void ChartView::ShowPoints(int index, const ChartSeries& before, bool sameLook) {
+  const QList<ChartPoint>& points = model_.Series.at(index).Points;
+  QXYSeries* series = series_.at(index);
+  PointsChange change = sameLook ? ComparePoints(before.Points, points) : PointsChange::Replaced;
+  // Bars share the plot's width between all the points.
+  if (change != PointsChange::Same && model_.Series.at(index).Style == ChartSeriesStyle::Bars)
+    change = PointsChange::Replaced;
+  const qsizetype added = points.size() - before.Points.size();
+  switch (change) {
+    case PointsChange::Same:
+      return;
+    case PointsChange::Appended: {
+      QList<QPointF> shown;
+      shown.reserve(added);
+      for (qsizetype i = before.Points.size(); i < points.size(); ++i) shown.append(AxisPoint(points.at(i)));
+      series->append(shown);
+      AddPendingPointers(index, before.Points.size(), points.size());
+      return;
+    }
+    case PointsChange::Prepended:
+      AddPendingPointers(index, 0, added);
+      break;
+    case PointsChange::Replaced:
+      pointer_layer_whole_ = true;
+      break;
+  }
+  QList<QPointF> shown;
+  shown.reserve(points.size());
+  for (const ChartPoint& point : points) shown.append(AxisPoint(point));
+  series->replace(shown);
+}
+
+void ChartView::AddPendingPointers(int index, qsizetype from, qsizetype to) {
+  // A view not painted for long draws its picture whole rather than keep every point twice.
+  constexpr qsizetype kMostPending = 4096;
+  if (pointer_layer_whole_ || pending_pointers_.size() + (to - from) > kMostPending) {
+    pointer_layer_whole_ = true;
+    pending_pointers_.clear();
+    return;
+  }
+  const QList<ChartPoint>& points = model_.Series.at(index).Points;
+  for (qsizetype i = from; i < to; ++i) pending_pointers_.append({index, points.at(i)});
 }
 
 QColor ChartView::SeriesColour(int index) const {
@@ -215,6 +264,7 @@ void ChartView::UpdateSeries(const ChartModel& chart, int series, int fromPoint)
   QList<ChartPoint>& kept = model_.Series[series].Points;
   QXYSeries* shown = series_.at(series);
   const int keep = std::clamp(fromPoint, 0, static_cast<int>(std::min(kept.size(), points.size())));
+  if (keep < kept.size()) pointer_layer_whole_ = true;
   kept.resize(keep);
   if (shown->count() > keep) shown->removePoints(keep, shown->count() - keep);
   QList<QPointF> added;
@@ -224,6 +274,7 @@ void ChartView::UpdateSeries(const ChartModel& chart, int series, int fromPoint)
     added.append(AxisPoint(points.at(i)));
   }
   shown->append(added);
+  AddPendingPointers(series, keep, kept.size());
 }
 
 void ChartView::ScaleAxes() {
@@ -280,10 +331,68 @@ void ChartView::drawBackground(QPainter* painter, const QRectF& rect) {
 }
 
 void ChartView::drawForeground(QPainter* painter, const QRectF&) {
-  painter->save();
-  painter->setClipRect(chart()->plotArea());
-  for (int i = 0; i < model_.Series.size() && i < series_.size(); ++i) PaintPointers(*painter, i);
-  painter->restore();
+  const QPaintEngine* engine = painter->paintEngine();
+  if (!engine || engine->type() != QPaintEngine::Raster) {
+    // Printed pointers are drawn at the printer's resolution, never from the screen's picture.
+    painter->save();
+    painter->setClipRect(chart()->plotArea());
+    for (int i = 0; i < model_.Series.size() && i < series_.size(); ++i) PaintPointers(*painter, i);
+    painter->restore();
+    return;
+  }
+  const QRectF scene = sceneRect();
+  PaintPointerLayer(scene, painter->device() ? painter->device()->devicePixelRatioF() : 1.0);
+  painter->drawImage(scene.topLeft(), pointer_layer_);
+}
+
+QList<double> ChartView::PointerLayerKey() const {
+  const QRectF plot = chart()->plotArea();
+  const QRectF scene = sceneRect();
+  QList<double> key{plot.left(),
+                    plot.top(),
+                    plot.width(),
+                    plot.height(),
+                    scene.width(),
+                    scene.height(),
+                    left_->min(),
+                    left_->max(),
+                    right_->min(),
+                    right_->max(),
+                    double(right_->isVisible())};
+  if (bottom_ == bottom_times_) {
+    key << double(bottom_times_->min().toMSecsSinceEpoch())
+        << double(bottom_times_->max().toMSecsSinceEpoch());
+  } else {
+    key << bottom_values_->min() << bottom_values_->max();
+  }
+  return key;
+}
+
+void ChartView::PaintPointerLayer(const QRectF& scene, qreal pixelRatio) {
+  const QList<double> key = PointerLayerKey();
+  const QSize size = (scene.size() * pixelRatio).toSize();
+  const bool whole = pointer_layer_whole_ || key != pointer_layer_key_ || pointer_layer_.size() != size ||
+                     pointer_layer_.devicePixelRatio() != pixelRatio;
+  if (!whole && pending_pointers_.isEmpty()) return;
+  if (whole) {
+    pointer_layer_ = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    pointer_layer_.setDevicePixelRatio(pixelRatio);
+    pointer_layer_.fill(Qt::transparent);
+  }
+  QPainter painter(&pointer_layer_);
+  painter.setRenderHints(renderHints());
+  painter.translate(-scene.topLeft());
+  painter.setClipRect(chart()->plotArea());
+  if (whole) {
+    for (int i = 0; i < model_.Series.size() && i < series_.size(); ++i) PaintPointers(painter, i);
+  } else {
+    for (const auto& [index, point] : std::as_const(pending_pointers_)) {
+      if (index < model_.Series.size() && index < series_.size()) PaintPointer(painter, index, point);
+    }
+  }
+  pending_pointers_.clear();
+  pointer_layer_key_ = key;
+  pointer_layer_whole_ = false;
 }
 
 void ChartView::PaintPointers(QPainter& painter, int index) const {
@@ -303,14 +412,19 @@ void ChartView::PaintPointers(QPainter& painter, int index) const {
     }
     return;
   }
-  if (!model.PointsVisible) return;
-  for (const ChartPoint& point : model.Points) {
-    const QPointF centre = chart()->mapToPosition(AxisPoint(point), series);
-    if (!plot.adjusted(-model.PointSize, -model.PointSize, model.PointSize, model.PointSize).contains(centre))
-      continue;
-    PaintPointer(painter, centre, model.PointerStyle, model.PointSize,
-                 point.Color == kSeriesColor ? own : Colour(point.Color), model.PointerImage);
-  }
+  for (const ChartPoint& point : model.Points) PaintPointer(painter, index, point);
+}
+
+void ChartView::PaintPointer(QPainter& painter, int index, const ChartPoint& point) const {
+  const ChartSeries& model = model_.Series.at(index);
+  if (model.Transparent || !model.PointsVisible || model.Style == ChartSeriesStyle::Bars) return;
+  const QPointF centre = chart()->mapToPosition(AxisPoint(point), series_.at(index));
+  const QRectF plot = chart()->plotArea();
+  if (!plot.adjusted(-model.PointSize, -model.PointSize, model.PointSize, model.PointSize).contains(centre))
+    return;
+  tarvik::PaintPointer(painter, centre, model.PointerStyle, model.PointSize,
+                       point.Color == kSeriesColor ? SeriesColour(index) : Colour(point.Color),
+                       model.PointerImage);
 }
 
 void ChartView::mousePressEvent(QMouseEvent* event) {

@@ -5,8 +5,11 @@
 // and shape (Qt Charts draws one marker colour per series). Behind the series it paints the chart's
 // walls and any bands and marker it is given. A series without a colour of its own takes the chart's
 // automatic one. A refresh that only appended or replaced the last points of a series passes just
-// those points to Qt Charts (UpdateSeries, then ScaleAxes). Clicks on a series, a legend entry, an axis
-// or the title and Shift with the wheel come out as signals; the view changes no model itself.
+// those points to Qt Charts (UpdateSeries, then ScaleAxes); Show does the same for each series whose
+// points only grew at either end, and leaves an unchanged series alone. The pointers are kept in a
+// picture of their own, repainted whole only when the axes, the plot area or a series' look changed,
+// so that a repaint after a lap draws only the new points' pointers. Clicks on a series, a legend entry, an
+// axis or the title and Shift with the wheel come out as signals; the view changes no model itself.
 #include <QChartView>
 #include <QColor>
 #include <QList>
@@ -73,7 +76,10 @@ class ChartView : public QChartView {
  private:
   void ShowTitlesAndColours();
   void ShowAxes();
-  void ShowSeries();
+  void ShowSeries(const ChartModel& before);
+  // The Qt series brought to the model's points as they changed since `before`.
+  void ShowPoints(int index, const ChartSeries& before, bool sameLook);
+  void AddPendingPointers(int index, qsizetype from, qsizetype to);
   QXYSeries* SeriesFor(int index);
   QColor SeriesColour(int index) const;
   QPointF AxisPoint(const ChartPoint& point) const;
@@ -81,6 +87,10 @@ class ChartView : public QChartView {
   double AxisX(double x) const;
   double ModelX(double axisX) const;
   void PaintPointers(QPainter& painter, int index) const;
+  void PaintPointer(QPainter& painter, int index, const ChartPoint& point) const;
+  // What the pointer picture depends on besides the points: the plot area and the axes' ranges.
+  QList<double> PointerLayerKey() const;
+  void PaintPointerLayer(const QRectF& scene, qreal pixelRatio);
   void ConnectLegend();
 
   ChartModel model_;
@@ -95,6 +105,10 @@ class ChartView : public QChartView {
   QDateTimeAxis* bottom_times_ = nullptr;
   QAbstractAxis* bottom_ = nullptr;
   Qt::MouseButton pressed_ = Qt::NoButton;
+  QImage pointer_layer_;
+  QList<double> pointer_layer_key_;
+  bool pointer_layer_whole_ = true;  // the picture must be painted whole at the next repaint
+  QList<std::pair<int, ChartPoint>> pending_pointers_;  // new points not yet in the picture
 };
 
 }  // namespace tarvik

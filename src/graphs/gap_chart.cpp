@@ -22,7 +22,11 @@ namespace {
 class GapPass {
  public:
   explicit GapPass(RefreshContext& context)
-      : c_(context), graph_(*context.Window), view_(*ViewCompetitors), axis_(ChosenHorizontalAxis(graph_)) {}
+      : c_(context),
+        graph_(*context.Window),
+        view_(*ViewCompetitors),
+        axis_(ChosenHorizontalAxis(graph_)),
+        options_(graph_) {}
 
   void Run();
 
@@ -58,6 +62,7 @@ class GapPass {
   GraphAnalysis& graph_;
   const ArrayOfCompetitors& view_;
   const HorizontalAxis axis_;
+  const PointOptions options_;
   int32_t max_lap_plotted_ = 0;
 };
 
@@ -98,6 +103,8 @@ void GapPass::ChooseReference() {
     chart.Title = QStringLiteral("Gap Analysis vs. Average Lap");
     AverageLapReference();
   }
+  c_.VersusLapLeader = Checked("mnuvsLapLeader");
+  c_.VersusAverageLap = Checked("mnuvsAverageLap");
 }
 
 QString GapPass::Seconds(double units, int precision) const {
@@ -132,7 +139,7 @@ int32_t GapPass::GreenLapAverage() {
   c_.GreenLapSum = 0;
   c_.GreenLapCount = 0;
   for (qsizetype lap = 1; lap < LapPositions.size(); ++lap) {
-    const std::optional<int32_t> slot = LapLeaderSlot(lap);
+    const std::optional<int32_t> slot = LapLeaderSlot(c_, lap);
     if (!slot || !ValidSlot(*slot) || !HasLap(view_.at(*slot), lap)) continue;
     const TCompetitorInfo& leader = view_.at(*slot);
     const TLapTimes& times = leader.LapTimes.at(lap);
@@ -159,7 +166,7 @@ void GapPass::CautionOffsets(int32_t greenAverage) {
 // The time the lap leader lost on a lap run or begun under yellow, beyond the lap the reference car
 // is measured against.
 int32_t GapPass::CautionAllowance(qsizetype lap) const {
-  const std::optional<int32_t> slot = LapLeaderSlot(lap);
+  const std::optional<int32_t> slot = LapLeaderSlot(c_, lap);
   if (!slot || !ValidSlot(*slot) || !HasLap(view_.at(*slot), lap)) return 0;
   const TCompetitorInfo& leader = view_.at(*slot);
   const TLapTimes& times = leader.LapTimes.at(lap);
@@ -188,10 +195,10 @@ void GapPass::DrawCar(int32_t slot) {
     const TLapTimes& times = car.LapTimes.at(lap);
     if (times.LapTime <= 0) continue;
     c_.MaxLapsDown = std::max<int32_t>(c_.MaxLapsDown, times.LeaderLap - static_cast<int32_t>(lap) + 1);
-    c_.PointColor = LapMarkerColor(graph_, times.TrackStatus, times.LapStatus);
-    if (Checked("mnuTireType")) c_.PointColor = TireColor(times.TireType);
-    if (Checked("mnuvsLapLeader")) {
-      if (const std::optional<int32_t> leader = LapLeaderSlot(lap)) c_.ReferenceSlot = *leader;
+    c_.PointColor = options_.MarkerColor(times.TrackStatus, times.LapStatus);
+    if (options_.TireType) c_.PointColor = TireColor(times.TireType);
+    if (c_.VersusLapLeader) {
+      if (const std::optional<int32_t> leader = LapLeaderSlot(c_, lap)) c_.ReferenceSlot = *leader;
     }
     AddPoint(series, car, {static_cast<int32_t>(lap), times.ElapsedTime, times.TOD, times.LeaderLap, false});
     max_lap_plotted_ = std::max<int32_t>(max_lap_plotted_, static_cast<int32_t>(lap));
@@ -202,8 +209,8 @@ void GapPass::DrawCar(int32_t slot) {
     c_.PointColor = BrightenColor(series.Color.value_or(kBlack), 50);
     const TLapTimes& last = car.LapTimes.at(laps);
     for (int32_t lap = laps + 1; lap <= laps + graph_.ExtrapolateLaps; ++lap) {
-      if (Checked("mnuvsLapLeader")) {
-        c_.ReferenceSlot = LapLeaderSlot(lap).value_or(FindCompetitor(LiveSessionInfo.Leader));
+      if (c_.VersusLapLeader) {
+        c_.ReferenceSlot = LapLeaderSlot(c_, lap).value_or(FindCompetitor(LiveSessionInfo.Leader));
       }
       const int64_t ahead = int64_t(lap - laps) * car.RollAvg;
       AddPoint(series, car, {lap, last.ElapsedTime + ahead, last.TOD + ahead, 0, true});
@@ -216,7 +223,7 @@ void GapPass::DrawCar(int32_t slot) {
 
 std::optional<int64_t> GapPass::ReferenceTime(const TCompetitorInfo& car, const CarTime& time) const {
   const qsizetype offsets = c_.ReferenceLaps.size();
-  if (Checked("mnuvsAverageLap") && time.Lap < offsets) {
+  if (c_.VersusAverageLap && time.Lap < offsets) {
     const qsizetype leaderLap = time.Extrapolated || time.LeaderLap <= time.Lap ? time.Lap : time.LeaderLap;
     // A lap chart shorter than the leader's laps: the last offset known.
     const int64_t offset = c_.ReferenceLaps.at(std::min(leaderLap, offsets - 1));
@@ -238,7 +245,7 @@ std::optional<int64_t> GapPass::ReferenceTime(const TCompetitorInfo& car, const 
 void GapPass::AddPoint(ChartSeries& series, const TCompetitorInfo& car, const CarTime& time) {
   const std::optional<int64_t> reference = ReferenceTime(car, time);
   if (!reference) return;
-  AppendGapPoint(series, graph_, axis_, time.Lap, time.TimeOfDay, time.Elapsed, time.Elapsed - *reference,
+  AppendGapPoint(series, options_, axis_, time.Lap, time.TimeOfDay, time.Elapsed, time.Elapsed - *reference,
                  c_.PointColor);
 }
 

@@ -29,7 +29,11 @@ struct LinePoint {
 class ReferenceLines {
  public:
   explicit ReferenceLines(RefreshContext& context)
-      : c_(context), graph_(*context.Window), view_(*ViewCompetitors), axis_(ChosenHorizontalAxis(graph_)) {}
+      : c_(context),
+        graph_(*context.Window),
+        view_(*ViewCompetitors),
+        axis_(ChosenHorizontalAxis(graph_)),
+        options_(graph_) {}
 
   void Draw();
 
@@ -62,6 +66,7 @@ class ReferenceLines {
   GraphAnalysis& graph_;
   const ArrayOfCompetitors& view_;
   const HorizontalAxis axis_;
+  const PointOptions options_;
 };
 
 }  // namespace
@@ -71,6 +76,17 @@ std::optional<int32_t> LapLeaderSlot(qsizetype lap) {
   const QString& number = LapPositions.at(lap).at(1).Number;
   if (number.isEmpty()) return std::nullopt;
   return FindCompetitor(number);
+}
+
+std::optional<int32_t> LapLeaderSlot(RefreshContext& context, qsizetype lap) {
+  if (!context.LapLeadersFound) {
+    context.LapLeaders.clear();
+    context.LapLeaders.reserve(LapPositions.size());
+    for (qsizetype each = 0; each < LapPositions.size(); ++each)
+      context.LapLeaders.append(LapLeaderSlot(each));
+    context.LapLeadersFound = true;
+  }
+  return lap >= 0 && lap < context.LapLeaders.size() ? context.LapLeaders.at(lap) : std::nullopt;
 }
 
 namespace {
@@ -100,13 +116,13 @@ ChartSeries& ReferenceLines::StartLine(const TCompetitorInfo& car, const QString
 }
 
 void ReferenceLines::FollowLapLeader(qsizetype lap) {
-  if (!Checked("mnuvsLapLeader")) return;
-  if (const std::optional<int32_t> leader = LapLeaderSlot(lap)) c_.ReferenceSlot = *leader;
+  if (!c_.VersusLapLeader) return;
+  if (const std::optional<int32_t> leader = LapLeaderSlot(c_, lap)) c_.ReferenceSlot = *leader;
 }
 
 std::optional<int64_t> ReferenceLines::Reference(qsizetype lap, qsizetype offsetLap,
                                                  bool extrapolated) const {
-  if (Checked("mnuvsAverageLap") && offsetLap < c_.ReferenceLaps.size()) {
+  if (c_.VersusAverageLap && offsetLap < c_.ReferenceLaps.size()) {
     return int64_t(c_.AverageLap) * lap + c_.ReferenceLaps.at(offsetLap);
   }
   if (!ValidSlot(c_.ReferenceSlot)) return std::nullopt;
@@ -122,7 +138,7 @@ std::optional<int64_t> ReferenceLines::Reference(qsizetype lap, qsizetype offset
 
 void ReferenceLines::AddPoint(ChartSeries& series, const LinePoint& point, std::optional<int64_t> reference) {
   if (!reference) return;
-  AppendGapPoint(series, graph_, axis_, point.Lap, point.TimeOfDay, point.PlacedElapsed,
+  AppendGapPoint(series, options_, axis_, point.Lap, point.TimeOfDay, point.PlacedElapsed,
                  point.Compared - *reference, c_.PointColor);
 }
 
@@ -146,7 +162,7 @@ void ReferenceLines::CarLapsDown(const QString& number) {
       const bool referenceEnded = ValidSlot(c_.ReferenceSlot) &&
                                   HasLap(view_.at(c_.ReferenceSlot), view_.at(c_.ReferenceSlot).Laps) &&
                                   Elapsed(view_.at(c_.ReferenceSlot), view_.at(c_.ReferenceSlot).Laps) > 0;
-      const bool averageRule = Checked("mnuvsAverageLap") && lap + down < c_.ReferenceLaps.size();
+      const bool averageRule = c_.VersusAverageLap && lap + down < c_.ReferenceLaps.size();
       if (!averageRule && !referenceEnded) continue;
       AddPoint(series, {static_cast<int32_t>(lap), times.TOD, times.ElapsedTime, compared},
                Reference(lap, lap + down, false));
@@ -203,7 +219,7 @@ void ReferenceLines::LeaderLapsDown(const TCompetitorInfo& leader) {
     ChartSeries& series = StartLine(leader, QString::number(down) + QStringLiteral("-Lap"), NeutralColor());
     const TCompetitorInfo* lineCar = &leader;
     for (qsizetype lap = 1; lap <= leader.Laps - down; ++lap) {
-      const std::optional<int32_t> slot = LapLeaderSlot(lap + down);
+      const std::optional<int32_t> slot = LapLeaderSlot(c_, lap + down);
       lineCar = slot && ValidSlot(*slot) ? &view_.at(*slot) : nullptr;
       if (!lineCar || !HasLap(*lineCar, lap) || lineCar->LapTimes.at(lap).LapTime <= 0) continue;
       const bool yellow = lap < LapPositions.size() && LapPositions.at(lap).size() > 1 &&

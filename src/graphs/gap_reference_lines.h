@@ -14,6 +14,9 @@ struct RefreshContext;
 // The car that led a lap of the lap chart: none when the lap has no car, -1 when its car is unknown.
 std::optional<int32_t> LapLeaderSlot(qsizetype lap);
 
+// LapLeaderSlot of every lap found once per refresh and kept in the context.
+std::optional<int32_t> LapLeaderSlot(RefreshContext& context, qsizetype lap);
+
 void DrawReferenceLines(RefreshContext& context);
 
 }  // namespace tarvik

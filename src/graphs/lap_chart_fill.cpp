@@ -1,6 +1,7 @@
 #include "graphs/lap_chart_fill.h"
 
 #include <QLatin1String>
+#include <QSet>
 #include <algorithm>
 
 #include "common/time_format.h"
@@ -45,6 +46,17 @@ QHash<QString, int32_t> SlotsByNumber() {
   return slotByNumber;
 }
 
+// The laps whose cells are filled again at every fill, the table's row changed or not: each car's
+// last two, which the feed may still amend (a pit lap marked, a lap down).
+QSet<qsizetype> LatestLaps() {
+  QSet<qsizetype> laps;
+  for (const TCompetitorInfo& car : std::as_const(Competitors)) {
+    laps.insert(car.LapTimes.size() - 1);
+    laps.insert(car.LapTimes.size() - 2);
+  }
+  return laps;
+}
+
 QString TimeText(int64_t units) {
   const int32_t factor = std::max(LiveSessionInfo.TimeFactor, 1);
   return FormatSeconds(static_cast<double>(units) / 1000.0 / factor, true, LiveSessionInfo.TimeDigits);
@@ -84,6 +96,7 @@ void LapChartGrid::SetCell(int col, int row, const LapChartCell& cell, LapChartF
 }
 
 void LapChartGrid::ClearRows() {
+  filled_rows_.clear();
   for (QList<LapChartCell>& column : cells_) column.clear();
   for (int row = 1; row < texts_.RowCount(); ++row) texts_.ClearRow(row);
   texts_.SetRowCount(5);
@@ -119,15 +132,25 @@ LapChartFillResult LapChartGrid::Fill() {
       LiveSessionInfo.LeaderLap = Competitors.at(leader).Laps + 1;
   }
   const QHash<QString, int32_t> slotByNumber = SlotsByNumber();
+  if (slotByNumber != filled_slots_) {
+    filled_rows_.clear();
+    filled_slots_ = slotByNumber;
+  }
   // Every new column at once: a grid widened lap by lap would copy all its cells once per lap.
   const int columns = std::max(LiveSessionInfo.LeaderLap, 0) + 2;
   if (columns > texts_.ColCount()) {
     result.firstNewColumn = texts_.ColCount();
     texts_.SetColCount(columns);
   }
+  if (filled_rows_.size() < columns) filled_rows_.resize(columns);
+  const QSet<qsizetype> latest = LatestLaps();
   int highestRow = 5;
-  for (int lap = 0; lap <= LiveSessionInfo.LeaderLap; ++lap)
+  for (int lap = 0; lap <= LiveSessionInfo.LeaderLap; ++lap) {
+    const QList<TLapInfo> row = lap < LapPositions.size() ? LapPositions.at(lap) : QList<TLapInfo>();
+    if (!latest.contains(lap) && !row.isEmpty() && row.isSharedWith(filled_rows_.at(lap))) continue;
     highestRow = std::max(highestRow, FillLap(lap, slotByNumber, result));
+    filled_rows_[lap] = row;
+  }
   if (texts_.RowCount() < highestRow + 1) texts_.SetRowCount(highestRow + 1);
   for (int row = 1; row < texts_.RowCount(); ++row) SetText(texts_, 0, row, QString::number(row));
   return result;

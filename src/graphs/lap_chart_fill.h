@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "common/widgets/grid_cells.h"
+#include "model/competitor_records.h"
 
 namespace tarvik {
 
@@ -49,8 +50,10 @@ class LapChartGrid {
   explicit LapChartGrid(GridCells& texts);
 
   // Fills the grid from LapPositions and the live competitor table (FillLapChartGrid). Only cells whose
-  // contents changed are written; columns are added, never removed. Outside race sessions nothing is
-  // filled. Sets LiveSessionInfo.LeaderLap to the running order leader's laps + 1.
+  // contents changed are written; columns are added, never removed. A column is filled again only when
+  // its row of the lap chart table changed since the last fill, the cars did, or it is one of a car's
+  // last two laps (which the feed may still amend), so a fill after a lap costs what the lap changed. Outside
+  // race sessions nothing is filled. Sets LiveSessionInfo.LeaderLap to the running order leader's laps + 1.
   LapChartFillResult Fill();
 
   // Every body row emptied and the row count back to 5 (a menu command's refresh).
@@ -67,6 +70,10 @@ class LapChartGrid {
 
   GridCells& texts_;
   QList<QList<LapChartCell>> cells_;  // [column][row]
+  // The rows of the lap chart table each column was filled from (shallow copies: a row changed since
+  // no longer shares its data), and the cars' slots then.
+  QList<QList<TLapInfo>> filled_rows_;
+  QHash<QString, int32_t> filled_slots_;
 };
 
 // The crossing details of a selected cell: the nine labels over the grid.

@@ -36,7 +36,7 @@ const char kDriverLapsQuery[] =
 class LapTimePass {
  public:
   explicit LapTimePass(RefreshContext& context)
-      : c_(context), graph_(*context.Window), axis_(ChosenHorizontalAxis(graph_)) {}
+      : c_(context), graph_(*context.Window), axis_(ChosenHorizontalAxis(graph_)), options_(graph_) {}
 
   void LapTimes();
   void VersusLapsSincePit();
@@ -55,6 +55,7 @@ class LapTimePass {
   RefreshContext& c_;
   GraphAnalysis& graph_;
   const HorizontalAxis axis_;
+  const PointOptions options_;
 };
 
 LapRow RowOfLap(const TLapTimes& times, int32_t lap) {
@@ -84,9 +85,9 @@ void LapTimePass::SetBottomAxis() {
 }
 
 bool LapTimePass::AddLap(ChartSeries& series, const LapRow& lap, double x, const QString& label) {
-  if (Checked("mnuExcludeTow") && lap.GapOnTrack <= TowThreshold) return false;
-  const double y = LapValue(graph_, lap.LapTime);
-  if (!InLeftAxisRange(graph_, y)) return false;
+  if (options_.ExcludeTow && lap.GapOnTrack <= TowThreshold) return false;
+  const double y = LapValue(options_.Speed, lap.LapTime);
+  if (!InLeftAxisRange(graph_.Chart.LeftAxis, options_.IncludeOutOfRange, y)) return false;
   series.Points.append({x, y, label, c_.PointColor, lap.Lap});
   return true;
 }
@@ -94,9 +95,9 @@ bool LapTimePass::AddLap(ChartSeries& series, const LapRow& lap, double x, const
 bool LapTimePass::AddLapOnAxis(ChartSeries& series, const LapRow& lap) {
   const bool time = axis_ != HorizontalAxis::Lap;
   const bool known = axis_ == HorizontalAxis::TimeOfDay ? lap.TimeOfDayKnown : lap.ElapsedKnown;
-  if (!time || (!known && !DrawsSpeed(graph_))) return AddLap(series, lap, lap.Lap, QString::number(lap.Lap));
+  if (!time || (!known && !options_.Speed)) return AddLap(series, lap, lap.Lap, QString::number(lap.Lap));
   const int64_t units = axis_ == HorizontalAxis::TimeOfDay ? lap.TimeOfDay : lap.Elapsed;
-  const bool mph = DrawsSpeed(graph_) && !LiveSessionInfo.Metric;
+  const bool mph = options_.Speed && !LiveSessionInfo.Metric;
   const QString label = FormatSeconds(units / 1000.0 / SessionTimeFactor(), !mph, mph ? 3 : 0);
   return AddLap(series, lap, TimeUnitsToDays(units), label);
 }
@@ -129,10 +130,10 @@ void LapTimePass::CarLaps(const TCompetitorInfo& car) {
     if (maxLaps > 0 && count >= maxLaps) break;
     const TLapTimes& times = car.LapTimes.at(lap);
     if (times.LapTime <= 0) continue;
-    c_.PointColor = LapMarkerColor(graph_, times.TrackStatus, times.LapStatus);
-    if (Checked("mnuP2PLaps") && car.LapTimes.at(lap - 1).PushToPass - times.PushToPass > 0) {
+    c_.PointColor = options_.MarkerColor(times.TrackStatus, times.LapStatus);
+    if (options_.PushToPassLaps && car.LapTimes.at(lap - 1).PushToPass - times.PushToPass > 0) {
       c_.PointColor = kPushToPassColor;
-    } else if (Checked("mnuTireType")) {
+    } else if (options_.TireType) {
       c_.PointColor = TireColor(times.TireType);
     }
     AddLapOnAxis(series, RowOfLap(times, static_cast<int32_t>(lap)));
@@ -169,8 +170,8 @@ void LapTimePass::DriverLaps(const TCompetitorInfo& car, Statement& query) {
     lap.TrackStatus = query.ColumnText(5);
     lap.LapStatus = query.ColumnText(6);
     lap.GapOnTrack = static_cast<int32_t>(query.ColumnInt64(7));
-    c_.PointColor = LapMarkerColor(
-        graph_, lap.TrackStatus == QLatin1String("Y") ? lap.TrackStatus : QString(), lap.LapStatus);
+    c_.PointColor = options_.MarkerColor(lap.TrackStatus == QLatin1String("Y") ? lap.TrackStatus : QString(),
+                                         lap.LapStatus);
     AddLapOnAxis(*series, lap);
     ++count;
   }
@@ -209,8 +210,8 @@ void LapTimePass::VersusLapsSincePit() {
     for (qsizetype lap = 1; lap <= last; ++lap) {
       const TLapTimes& times = car->LapTimes.at(lap);
       if (times.LapTime <= 0) continue;
-      c_.PointColor = LapMarkerColor(graph_, times.TrackStatus, times.LapStatus);
-      if (Checked("mnuTireType")) c_.PointColor = TireColor(times.TireType);
+      c_.PointColor = options_.MarkerColor(times.TrackStatus, times.LapStatus);
+      if (options_.TireType) c_.PointColor = TireColor(times.TireType);
       const int32_t n = static_cast<int32_t>(lap);
       AddLap(series, RowOfLap(times, n), n - pitLap, QString::number(n));
       if (times.LapStatus == QLatin1String("P")) pitLap = n;

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 #include "common/colours.h"
 #include "graphs/chart_model.h"
@@ -28,7 +29,12 @@ struct RefreshContext {
   int32_t GreenLapCount = 0;
   double GapMax = 0;
   double GapMin = 0;
-  int32_t MaxLapsDown = 0;  // the most laps a drawn car was behind the leader, plus one
+  int32_t MaxLapsDown = 0;       // the most laps a drawn car was behind the leader, plus one
+  bool VersusLapLeader = false;  // the reference by option, looked up once per refresh
+  bool VersusAverageLap = false;
+  // Each lap's leader in the lap chart table (LapLeaderSlot), found once per refresh when first asked.
+  QList<std::optional<int32_t>> LapLeaders;
+  bool LapLeadersFound = false;
 };
 
 }  // namespace tarvik

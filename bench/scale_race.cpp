@@ -1,0 +1,197 @@
+#include "scale_race.h"
+
+#include <sys/resource.h>
+
+#include <QMap>
+#include <QPainter>
+#include <QWidget>
+#include <algorithm>
+#include <vector>
+
+#include "bench_decoder.h"
+#include "feed_simulator.h"
+#include "model/model_globals.h"
+
+namespace tarvik::bench {
+namespace {
+
+constexpr int kMessagesPerDrain = 50;
+constexpr int kStageLaps[] = {50, 780};
+// Refreshes measured per stage: drains with a completed lap, about a third of a leader's lap.
+constexpr int kSamples = 20;
+
+struct Registration {
+  QString Name;
+  ProbeFactory Factory;
+};
+
+QList<Registration>& Registrations() {
+  static QList<Registration> registrations;
+  return registrations;
+}
+
+FeedSimOptions ScaleRaceOptions() {
+  FeedSimOptions options;
+  options.seed = 24;
+  options.cars = 60;
+  options.laps = 800;
+  options.track = TrackKind::Road;
+  return options;
+}
+
+double Median(QList<double> values) {
+  if (values.isEmpty()) return 0;
+  std::sort(values.begin(), values.end());
+  return values.at(values.size() / 2);
+}
+
+int32_t LeaderLaps() {
+  if (LiveRunningOrder.size() < 2) return 0;
+  const int32_t slot = LiveRunningOrder.at(1).Slot;
+  return slot >= 0 && slot < Competitors.size() ? Competitors.at(slot).Laps : 0;
+}
+
+// Milliseconds of this thread's processor time that `work` takes.
+template <typename Work>
+double TimedMs(Work&& work) {
+  const double start = ThreadSeconds();
+  work();
+  return (ThreadSeconds() - start) * 1000;
+}
+
+double PaintMs(QWidget& widget) {
+  QImage picture(widget.size(), QImage::Format_ARGB32_Premultiplied);
+  return TimedMs([&] {
+    QPainter painter(&picture);
+    widget.render(&painter);
+  });
+}
+
+// A probe opened at one stage with the figures it fills.
+struct OpenProbe {
+  std::unique_ptr<ScaleProbe> Probe;
+  StageFigures* Figures;
+};
+
+class ScaleRun {
+ public:
+  ScaleRun() : decoder_(true) {}
+
+  void Run() {
+    const FeedSimSession session = FeedSimulator(ScaleRaceOptions()).Generate();
+    race_.Messages = session.events.size();
+    QByteArray drain;
+    int messages = 0;
+    for (const FeedSimEvent& event : session.events) {
+      drain += event.line;
+      if (++messages % kMessagesPerDrain != 0) continue;
+      RunDrain(drain);
+      drain.clear();
+    }
+    RunDrain(drain);
+    open_.clear();
+    decoder_.Settle();
+    race_.WriterSeconds = decoder_.WriterSeconds();
+    for (const TCompetitorInfo& car : std::as_const(Competitors)) race_.CarLaps += car.Laps;
+    race_.PeakRssMegabytes = PeakRssMegabytes();
+  }
+
+  QMap<QString, ProbeFigures> Figures;
+  RaceFigures Race() const { return race_; }
+
+ private:
+  void RunDrain(const QByteArray& drain) {
+    race_.DecodeSeconds += TimedMs([&] { decoder_.Drain(drain); }) / 1000;
+    if (!LapCompleted) return;
+    LapCompleted = false;
+    if (!open_.empty()) {
+      RefreshOpen();
+    } else if (stage_ < std::size(kStageLaps) && LeaderLaps() >= kStageLaps[stage_]) {
+      OpenAll();
+    }
+  }
+
+  void OpenAll() {
+    for (const Registration& registration : Registrations()) {
+      ProbeFigures& figures = Figures[registration.Name];
+      OpenProbe open{registration.Factory(), stage_ == 0 ? &figures.Early : &figures.Late};
+      open.Figures->OpenMs = TimedMs([&] { open.Probe->Open(); }) + PaintMs(open.Probe->Painted());
+      open_.push_back(std::move(open));
+    }
+    ++stage_;
+    samples_ = 0;
+  }
+
+  void RefreshOpen() {
+    for (OpenProbe& open : open_) {
+      open.Figures->Refresh.append(TimedMs([&] { open.Probe->Refresh(); }));
+      open.Figures->Paint.append(PaintMs(open.Probe->Painted()));
+    }
+    if (++samples_ == kSamples) open_.clear();
+  }
+
+  BenchDecoder decoder_;
+  RaceFigures race_;
+  std::vector<OpenProbe> open_;
+  size_t stage_ = 0;
+  int samples_ = 0;
+};
+
+struct Measured {
+  QMap<QString, ProbeFigures> Figures;
+  RaceFigures Race;
+};
+
+const Measured& Measure() {
+  static const Measured measured = [] {
+    ScaleRun run;
+    run.Run();
+    return Measured{run.Figures, run.Race()};
+  }();
+  return measured;
+}
+
+}  // namespace
+
+double StageFigures::MedianRefresh() const { return Median(Refresh); }
+double StageFigures::MedianPaint() const { return Median(Paint); }
+
+bool RegisterScaleProbe(const QString& name, ProbeFactory factory) {
+  Registrations().append({name, std::move(factory)});
+  return true;
+}
+
+const ProbeFigures& ScaleFigures(const QString& name) {
+  static const ProbeFigures none;
+  const auto found = Measure().Figures.constFind(name);
+  return found == Measure().Figures.constEnd() ? none : *found;
+}
+
+const RaceFigures& ScaleRaceFigures() { return Measure().Race; }
+
+void ReportScaleProbe(benchmark::State& state, const QString& name, double goalMs) {
+  const ProbeFigures& figures = ScaleFigures(name);
+  const QList<double>& refresh = figures.Late.Refresh;
+  qsizetype sample = 0;
+  for (auto _ : state) {
+    const qsizetype at = refresh.isEmpty() ? 0 : sample++ % refresh.size();
+    state.SetIterationTime(refresh.isEmpty() ? 0 : (refresh.at(at) + figures.Late.Paint.at(at)) / 1000);
+  }
+  const double early = figures.Early.MedianRefresh() + figures.Early.MedianPaint();
+  const double late = figures.Late.MedianRefresh() + figures.Late.MedianPaint();
+  state.counters["early_refresh_ms"] = figures.Early.MedianRefresh();
+  state.counters["early_paint_ms"] = figures.Early.MedianPaint();
+  state.counters["late_refresh_ms"] = figures.Late.MedianRefresh();
+  state.counters["late_paint_ms"] = figures.Late.MedianPaint();
+  state.counters["late_open_ms"] = figures.Late.OpenMs;
+  state.counters["goal_ms"] = goalMs;
+  state.counters["late/early"] = early > 0 ? late / early : 0;
+}
+
+double PeakRssMegabytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return double(usage.ru_maxrss) / 1024;
+}
+
+}  // namespace tarvik::bench
