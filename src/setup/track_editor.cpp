@@ -265,6 +265,14 @@ void PlaceCustomSection(const TSectionData& section) {
   RebuildSections(before);
 }
 
+void RemoveSection(int32_t index) {
+  if (index < 0 || index >= TrackData.SectionList.size()) return;
+  const TrackState before;
+  TrackData.SectionList.removeAt(index);
+  TrackData.Sections = int32_t(TrackData.SectionList.size());
+  RebuildSections(before);
+}
+
 bool ApplyTimelinesToSections() {
   QList<TTimeLine>& lines = TrackData.TimeLines;
   if (lines.isEmpty()) return false;

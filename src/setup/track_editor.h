@@ -65,6 +65,9 @@ CustomSection CustomSectionBetween(const QString& name, const QString& start, co
 // Appends the section, or replaces the section of that name as a whole, and rebuilds the model.
 void PlaceCustomSection(const TSectionData& section);
 
+// Removes the section (later ones move up) and rebuilds the model.
+void RemoveSection(int32_t index);
+
 // Replaces the physical sections ("S") by one per stretch between consecutive track timelines (pit-lane
 // lines skipped) and a closing one back to the first line; adds the pit lane section when missing.
 // Sections are numbered "S01", "S02"... with at least two digits. Nothing happens without a timeline:

@@ -320,6 +320,7 @@ void TfrmMain::ConnectQuickPrint() {
 
 void TfrmMain::ReloadWindowSettings(const IniFile& ini) {
   ConnectQuickPrint();
+  if (Forms.frmSetup) Forms.frmSetup->FormCreate(this);
   if (Forms.frmQuickPrint) Forms.frmQuickPrint->FormCreate(&ini);
   RestoreMapWindows();
   RecreateGraphWindows(ini.ReadInteger("Application", "Graphs", 0));
