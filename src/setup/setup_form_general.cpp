@@ -16,6 +16,7 @@
 #include "platform/dialogs.h"
 #include "platform/number_conversion.h"
 #include "setup/server_list.h"
+#include "setup/setup_controls.h"
 #include "setup/setup_field_values.h"
 #include "setup/setup_form.h"
 #include "shell/feed_connection.h"
@@ -28,21 +29,6 @@ namespace tarvik {
 namespace {
 
 const char* const kRaceTypeItems[] = {"mnuTimeDistanceRace", "mnuTimedRace", "mnuDistanceRace"};
-
-QLineEdit* AddEdit(QGridLayout* grid, int row, int col, const QString& caption, const char* name) {
-  grid->addWidget(new QLabel(caption), row, col);
-  auto* edit = new QLineEdit;
-  edit->setObjectName(name);
-  grid->addWidget(edit, row, col + 1);
-  return edit;
-}
-
-QPushButton* AddButton(QGridLayout* grid, int row, int col, const QString& caption, const char* name) {
-  auto* button = new QPushButton(caption);
-  button->setObjectName(name);
-  grid->addWidget(button, row, col);
-  return button;
-}
 
 TInputThread* FeedThread(const TfrmMain* main) {
   return main && main->FeedConnection() ? main->FeedConnection()->InputThread() : nullptr;

@@ -14,6 +14,7 @@
 #include "setup/fuel_economy_csv.h"
 #include "setup/fuel_units.h"
 #include "setup/pit_window_calculator.h"
+#include "setup/setup_controls.h"
 #include "setup/setup_form.h"
 #include "shell/main_form.h"
 
@@ -24,21 +25,6 @@ namespace {
 constexpr int kCarColumn = 0;
 constexpr int kGreenColumn = 2;
 constexpr int kYellowColumn = 3;
-
-QLineEdit* AddEdit(QGridLayout* grid, int row, int col, const QString& caption, const char* name) {
-  grid->addWidget(new QLabel(caption), row, col);
-  auto* edit = new QLineEdit;
-  edit->setObjectName(name);
-  grid->addWidget(edit, row, col + 1);
-  return edit;
-}
-
-QLabel* AddLabel(QGridLayout* grid, int row, int col, const QString& text, const char* name) {
-  auto* label = new QLabel(text);
-  label->setObjectName(name);
-  grid->addWidget(label, row, col);
-  return label;
-}
 
 QString Fixed(double value, int decimals) {
   return QString::number(value, 'f', decimals).replace(u'.', DecimalSeparator());

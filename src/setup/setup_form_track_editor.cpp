@@ -13,20 +13,13 @@
 #include "model/track_registry.h"
 #include "platform/dialogs.h"
 #include "platform/number_conversion.h"
+#include "setup/setup_controls.h"
 #include "setup/setup_form.h"
 #include "trackmap/car_tracker_form.h"
 
 namespace tarvik {
 
 namespace {
-
-QLineEdit* AddEdit(QGridLayout* grid, int row, const QString& caption, const char* name) {
-  grid->addWidget(new QLabel(caption), row, 0);
-  auto* edit = new QLineEdit;
-  edit->setObjectName(name);
-  grid->addWidget(edit, row, 1);
-  return edit;
-}
 
 QTableWidget* Table(const QStringList& header, const char* name) {
   auto* table = new QTableWidget(1, int(header.size()));
@@ -54,25 +47,25 @@ void TfrmSetup::CreateTrackEditorPage() {
   auto* page = new QHBoxLayout(tabTrackEditor);
   auto* edits = new QGridLayout;
   page->addLayout(edits);
-  edtTrackName = AddEdit(edits, 0, "Name", "edtTrackName");
-  edtTrackVenue = AddEdit(edits, 1, "Venue", "edtTrackVenue");
-  edtTrackLength = AddEdit(edits, 2, "Length (miles)", "edtTrackLength");
+  edtTrackName = AddEdit(edits, 0, 0, "Name", "edtTrackName");
+  edtTrackVenue = AddEdit(edits, 1, 0, "Venue", "edtTrackVenue");
+  edtTrackLength = AddEdit(edits, 2, 0, "Length (miles)", "edtTrackLength");
   labTrackLength = qobject_cast<QLabel*>(edits->itemAtPosition(2, 0)->widget());
-  edtControlLine = AddEdit(edits, 3, "Finish (SF)", "edtControlLine");
+  edtControlLine = AddEdit(edits, 3, 0, "Finish (SF)", "edtControlLine");
   edtControlLine->setToolTip("Finish Line label. VERY IMPORTANT.");
-  edtPitControlLine = AddEdit(edits, 4, "Pit (SFP)", "edtPitControlLine");
-  edtStartLine = AddEdit(edits, 5, "Start (SF)", "edtStartLine");
-  edtBlendLine = AddEdit(edits, 6, "Blend Pit", "edtBlendLine");
-  edtBlendTrack = AddEdit(edits, 7, "Blend Track", "edtBlendTrack");
-  edtStintStart = AddEdit(edits, 8, "Stint Start", "edtStintStart");
-  edtStintEnd = AddEdit(edits, 9, "Stint End", "edtStintEnd");
-  edtPitInCommit = AddEdit(edits, 10, "Pit In Commit", "edtPitInCommit");
-  edtPitLane = AddEdit(edits, 11, "Pit Lane", "edtPitLane");
-  edtInLap = AddEdit(edits, 12, "In Lap", "edtInLap");
-  edtOutLap = AddEdit(edits, 13, "Out Lap", "edtOutLap");
-  edtTowTimeLines = AddEdit(edits, 14, "Tow Timelines", "edtTowTimeLines");
+  edtPitControlLine = AddEdit(edits, 4, 0, "Pit (SFP)", "edtPitControlLine");
+  edtStartLine = AddEdit(edits, 5, 0, "Start (SF)", "edtStartLine");
+  edtBlendLine = AddEdit(edits, 6, 0, "Blend Pit", "edtBlendLine");
+  edtBlendTrack = AddEdit(edits, 7, 0, "Blend Track", "edtBlendTrack");
+  edtStintStart = AddEdit(edits, 8, 0, "Stint Start", "edtStintStart");
+  edtStintEnd = AddEdit(edits, 9, 0, "Stint End", "edtStintEnd");
+  edtPitInCommit = AddEdit(edits, 10, 0, "Pit In Commit", "edtPitInCommit");
+  edtPitLane = AddEdit(edits, 11, 0, "Pit Lane", "edtPitLane");
+  edtInLap = AddEdit(edits, 12, 0, "In Lap", "edtInLap");
+  edtOutLap = AddEdit(edits, 13, 0, "Out Lap", "edtOutLap");
+  edtTowTimeLines = AddEdit(edits, 14, 0, "Tow Timelines", "edtTowTimeLines");
   edtTowTimeLines->setToolTip("Timelines in include in Tow Filter calculations (blank for all timelines)");
-  edtMaxTrackTime = CommitEdit(AddEdit(edits, 15, "Max Track Time", "edtMaxTrackTime"),
+  edtMaxTrackTime = CommitEdit(AddEdit(edits, 15, 0, "Max Track Time", "edtMaxTrackTime"),
                                [this] { setMaxTrackTime(edtMaxTrackTime); });
   edtMaxTrackTime->setToolTip("Maximum time for on track lap. Used for tracks with no pit lines.");
   rdoUnits = new QGroupBox("Units");

@@ -1,32 +1,22 @@
 #include "setup/track_editor.h"
 
 #include "model/model_globals.h"
+#include "model/track_fixture.h"
 #include "model/track_registry.h"
 #include "setup_test_fixture.h"
 
 namespace tarvik {
 namespace {
 
-constexpr double kMetresPerMile = 1609.344;
+using fixture::kMetresPerMile;
 
-TTimeLine Line(const char* name, double metres, bool pitLane = false) {
-  TTimeLine line;
-  line.Name = QString::fromLatin1(name);
-  line.Distance = metres;
-  line.HasTrackTimeLine = pitLane;
-  line.Active = true;
+using fixture::Line;
+using fixture::Section;
+
+TTimeLine PitLaneLine(const char* name, double metres) {
+  TTimeLine line = Line(name, metres);
+  line.HasTrackTimeLine = true;
   return line;
-}
-
-TSectionData Section(const char* name, const char* start, const char* end, double miles, const char* type) {
-  TSectionData section;
-  section.Name = QString::fromLatin1(name);
-  section.Start = QString::fromLatin1(start);
-  section.End = QString::fromLatin1(end);
-  section.Length = miles;
-  section.SectionType = QString::fromLatin1(type);
-  section.Active = true;
-  return section;
 }
 
 // Row cells: SEC, ALIAS, START, END, Length, MinTime, PHY, LOG, SPD, PIT, INT, CUS.
@@ -42,7 +32,7 @@ class TrackEditor : public SetupLogicTest {
     SetupLogicTest::SetUp();
     LiveSessionInfo.TimeFactor = 1;
     TrackData.TrackLength = LiveSessionInfo.TrackLength = 1;
-    TrackData.TimeLines = {Line("SF", 0), Line("T1", 500), Line("PI", 700, true), Line("T2", 1200)};
+    TrackData.TimeLines = {Line("SF", 0), Line("T1", 500), PitLaneLine("PI", 700), Line("T2", 1200)};
     TrackData.SectionList = {Section("S1", "SF", "T1", 500 / kMetresPerMile, "S"),
                              Section("STOPTIME", "PI", "PO", 0, "LP"),
                              Section("I2", "T1", "SF", 1109.344 / kMetresPerMile, "IT")};
