@@ -327,6 +327,7 @@ void TfrmMain::ReloadWindowSettings(const IniFile& ini) {
   ConnectQuickPrint();
   if (Forms.frmSetup) Forms.frmSetup->FormCreate(this);
   if (Forms.frmQuickPrint) Forms.frmQuickPrint->FormCreate(&ini);
+  if (Forms.frmExcelInterface) Forms.frmExcelInterface->FormCreate();
   RestoreMapWindows();
   RecreateGraphWindows(ini.ReadInteger("Application", "Graphs", 0));
   FreeAll(TimingWindows);
