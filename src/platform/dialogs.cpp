@@ -118,6 +118,11 @@ QString ScriptedDialogs::SaveFileName(const FileDialogOptions& options) {
   return file_names_.isEmpty() ? QString() : file_names_.takeFirst();
 }
 
+QString ScriptedDialogs::ChooseFolder(const FileDialogOptions& options) {
+  calls_.append({CallType::Folder, MessageKind::Information, options.title, {}, NoButton, options});
+  return file_names_.isEmpty() ? QString() : file_names_.takeFirst();
+}
+
 std::optional<QColor> ScriptedDialogs::ChooseColor(const QString& title, const QColor&) {
   calls_.append({CallType::Color, MessageKind::Information, title, {}, NoButton, {}});
   return colors_.isEmpty() ? std::nullopt : colors_.takeFirst();

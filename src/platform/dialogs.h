@@ -55,6 +55,9 @@ class Dialogs {
   // The chosen file's full path, or an empty text when cancelled.
   virtual QString OpenFileName(const FileDialogOptions& options) = 0;
   virtual QString SaveFileName(const FileDialogOptions& options) = 0;
+  // A folder chooser titled options.title, opened at options.initialDir: the chosen folder, or an
+  // empty text when cancelled (what every non-interactive form answers).
+  virtual QString ChooseFolder(const FileDialogOptions& /*options*/) { return {}; }
   // A colour dialog opened on a colour: the colour chosen, or nothing when cancelled.
   virtual std::optional<QColor> ChooseColor(const QString& title, const QColor& initial) = 0;
   // The print dialog for a printer: true to print (the printer then holds the choices made).
@@ -86,7 +89,7 @@ class NonInteractiveDialogs final : public Dialogs {
 // answers as NonInteractiveDialogs does.
 class ScriptedDialogs final : public Dialogs {
  public:
-  enum class CallType { Message, Question, Input, OpenFile, SaveFile, Color, Print, PageSetup, Font };
+  enum class CallType { Message, Question, Input, OpenFile, SaveFile, Color, Print, PageSetup, Font, Folder };
   struct Call {
     CallType type;
     MessageKind kind = MessageKind::Information;
@@ -116,6 +119,8 @@ class ScriptedDialogs final : public Dialogs {
                                     const QString& value) override;
   QString OpenFileName(const FileDialogOptions& options) override;
   QString SaveFileName(const FileDialogOptions& options) override;
+  // Takes the next queued file name.
+  QString ChooseFolder(const FileDialogOptions& options) override;
   std::optional<QColor> ChooseColor(const QString& title, const QColor& initial) override;
   bool ShowPrintDialog(QPrinter& printer) override;
   // Recorded; the page settings stay as they are.

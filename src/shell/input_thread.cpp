@@ -207,6 +207,7 @@ void TInputThread::run() {
 
 void TInputThread::Cycle() {
   if (isInterruptionRequested() || paused_) return;
+  if (reconnect_requested_.exchange(false)) return Reconnect();
   ++idle_count_;
   if (socket_ != nullptr && socket_->state() == QAbstractSocket::ConnectedState) {
     if (idle_count_ > idle_timeout_) {

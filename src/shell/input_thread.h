@@ -93,6 +93,9 @@ class TInputThread final : public QThread {
   QString SocketAddr() const;
   QString SocketPort() const;
   void SetSocketServer(const QString& addr, const QString& port);
+  // Asks the thread to drop its connection and connect to the socket's server again; the thread does it
+  // on its own socket at its next cycle.
+  void RequestReconnect() { reconnect_requested_ = true; }
 
   QString PrimaryAddr() const;
   QString PrimaryPort() const;
@@ -153,6 +156,7 @@ class TInputThread final : public QThread {
   QString socket_addr_, socket_port_, local_addr_;
 
   std::atomic<bool> paused_{false};
+  std::atomic<bool> reconnect_requested_{false};
   std::atomic<bool> connected_{false};
   std::atomic<int> socket_state_{0};
   std::atomic<int32_t> idle_count_{0};

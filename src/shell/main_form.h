@@ -102,6 +102,9 @@ class TfrmMain : public QMainWindow {
   // The settings file that start-up, the decoder, the feed input and Load Settings read: by the
   // settings file rule, AppFileName's ".ini", else the one beside this program, else AppFileName's.
   QString SettingsFile() const;
+  // The files the program has open and a clean-up must leave: the session database, the raw log and
+  // the session's snapshot file.
+  QStringList OpenSessionFiles() const;
   // The settings the window holds now, as the settings file keeps them.
   ProgramSettings CurrentSettings() const;
   void ApplySettings(const ProgramSettings& settings);
@@ -215,6 +218,10 @@ class TfrmMain : public QMainWindow {
   void SetLapFactor(QObject* sender);
   void setSortByQRankPlus(QObject* sender);
   void mnuCalculateQRollingLapAverageClick(QObject* sender);
+  // The settings dialog (main_form_setup_dialog.cpp): "Configuration", "Track Editor" and "Set Fuel
+  // Economy" open it on its first page, the track editor and the pit stops page.
+  void ConfigurationDialog(QObject* sender);
+  void ShowTrackEditor(QObject* sender);
   void SetFuelEconomy(QObject* sender);
   void setMinimumSectionTime(QObject* sender);
 
@@ -589,6 +596,7 @@ class TfrmMain : public QMainWindow {
   bool SaveClassMenuStates();
   // main_form_session.cpp
   void BuildSessionMenus(QMenu* file);
+  void BuildSetupMenus(QMenu* file);
   void FinishSessionLog();
   void UploadSessionLog(const QString& sessionLog, bool withLiveCsv);
   bool FeedConnected() const;

@@ -11,6 +11,7 @@
 #include "model/session_database.h"
 #include "platform/database_file.h"
 #include "platform/dialogs.h"
+#include "setup/setup_form.h"
 #include "shell/input_buffer.h"
 #include "shell/main_form.h"
 #include "shell/program_forms.h"
@@ -87,7 +88,13 @@ void TfrmMain::InstallDispatcherHooks() {
       Forms.frmRunningOrder->UpdateBlendedFreeze(Competitors[slot]);
   };
   h.SetCaption = [this](const QString& caption) { setWindowTitle(caption); };
-  h.UpdateTrackDefinition = [this](bool empty) { UpdateTrackDefinition(empty); };
+  h.UpdateTrackDefinition = [this](bool empty) {
+    UpdateTrackDefinition(empty);
+    if (Forms.frmSetup && Forms.frmSetup->isVisible()) Forms.frmSetup->tabTrackEditorShow(nullptr);
+  };
+  h.ShowMessageCount = [](int32_t count) {
+    if (Forms.frmSetup && Forms.frmSetup->isVisible()) Forms.frmSetup->ShowMessageCount(count);
+  };
   h.CloseSession = [this](bool stampRunName) { CloseSession(stampRunName); };
   h.ClearData = [this] { ClearData(qApp); };
   h.SetLiveSectionsColumns = [this](int count) { sgdLiveSections->SetColCount(count); };

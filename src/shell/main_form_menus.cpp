@@ -48,6 +48,7 @@ void TfrmMain::BuildMenus() {
   connect(mnuLoadSettings, &QAction::triggered, this, [this] { LoadSettings(mnuLoadSettings); });
   mnuSaveSettings = AddItem(file, "mnuSaveSettings", "Save Settings");
   connect(mnuSaveSettings, &QAction::triggered, this, [this] { saveProgramSettings(mnuSaveSettings); });
+  BuildSetupMenus(file);
   connect(AddItem(file, "mnuCleanRegistry", "Clean Registry"), &QAction::triggered, this,
           [this] { CleanRegistry(); });
   AddItem(file, "mnuSetDecryptionKey", "Set Decryption Key");

@@ -325,6 +325,7 @@ void TfrmMain::ConnectQuickPrint() {
 
 void TfrmMain::ReloadWindowSettings(const IniFile& ini) {
   ConnectQuickPrint();
+  if (Forms.frmSetup) Forms.frmSetup->FormCreate(this);
   if (Forms.frmQuickPrint) Forms.frmQuickPrint->FormCreate(&ini);
   if (Forms.frmExcelInterface) Forms.frmExcelInterface->FormCreate();
   RestoreMapWindows();

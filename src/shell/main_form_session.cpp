@@ -3,6 +3,7 @@
 // session's own file once its track definition arrives, the File > New commands, and the session
 // snapshot commands (Save Session, Load Session, Copy Database).
 #include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -203,6 +204,16 @@ void TfrmMain::ClearData(QObject* sender) {
   if (Forms.frmExcelInterface) Forms.frmExcelInterface->ClearData();
   if (dispatcher_) dispatcher_->Hooks.MapChanged();
   cleared_since_definition_ = true;
+}
+
+QStringList TfrmMain::OpenSessionFiles() const {
+  QStringList files;
+  const QString database = SessionDatabaseFileName();
+  for (const QString& file :
+       {database, TheRawFeedLog.FileName(), SessionSnapshotFileName(TrackData, LiveSessionInfo, database)}) {
+    if (!file.isEmpty()) files << QDir::cleanPath(QFileInfo(file).absoluteFilePath());
+  }
+  return files;
 }
 
 void TfrmMain::UpdateTrackDefinition(bool empty) {

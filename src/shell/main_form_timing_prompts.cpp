@@ -16,7 +16,6 @@
 #include "model/view_refresh.h"
 #include "platform/dialogs.h"
 #include "platform/number_conversion.h"
-#include "setup/setup_form.h"
 #include "shell/main_form.h"
 #include "shell/program_forms.h"
 
@@ -123,13 +122,6 @@ void TfrmMain::mnuCalculateQRollingLapAverageClick(QObject* sender) {
   LiveSessionInfo.QLaps = std::max(LiveSessionInfo.QLaps, 2);
   for (TCompetitorInfo& car : Competitors) CalcCarRollingLapAverage(car, 1);
   UpdateRollingLapAverages();
-}
-
-void TfrmMain::SetFuelEconomy(QObject*) {
-  // The settings dialog opens on its pit stop settings once it has pages; for now it is shown.
-  if (!Forms.frmSetup) return;
-  Forms.frmSetup->show();
-  Forms.frmSetup->raise();
 }
 
 void TfrmMain::setMinimumSectionTime(QObject*) {

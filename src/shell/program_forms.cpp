@@ -18,6 +18,7 @@
 #include "scoreboard/flag_times_form.h"
 #include "scoreboard/linear_map_form.h"
 #include "setup/setup_form.h"
+#include "shell/main_form.h"
 #include "shell/quenby_updater.h"
 #include "shell/replay_remote_form.h"
 #include "strategy/driver_performance_form.h"
@@ -66,6 +67,7 @@ void CreateProgramForms(QWidget* mainForm) {
   Forms.frmPostPitCar = Create<TfrmPostPitCar>(parent);
   Forms.frmDriverPerformance = Create<TfrmDriverPerformance>(parent);
   Forms.frmSetup = Create<TfrmSetup>(parent);
+  Forms.frmSetup->SetMainWindow(qobject_cast<TfrmMain*>(mainForm));
 }
 
 void DestroyProgramForms() {

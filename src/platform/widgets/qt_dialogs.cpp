@@ -83,6 +83,11 @@ QString QtDialogs::OpenFileName(const FileDialogOptions& options) {
                                       StartPath(options), QtNameFilters(options.filter));
 }
 
+QString QtDialogs::ChooseFolder(const FileDialogOptions& options) {
+  return QFileDialog::getExistingDirectory(QApplication::activeWindow(), Caption(options.title),
+                                           options.initialDir);
+}
+
 QString QtDialogs::SaveFileName(const FileDialogOptions& options) {
   const QString chosen = QFileDialog::getSaveFileName(QApplication::activeWindow(), Caption(options.title),
                                                       StartPath(options), QtNameFilters(options.filter));

@@ -16,6 +16,7 @@ class QtDialogs final : public Dialogs {
   std::optional<QString> InputQuery(const QString& caption, const QString& prompt,
                                     const QString& value) override;
   QString OpenFileName(const FileDialogOptions& options) override;
+  QString ChooseFolder(const FileDialogOptions& options) override;
   QString SaveFileName(const FileDialogOptions& options) override;
   std::optional<QColor> ChooseColor(const QString& title, const QColor& initial) override;
   bool ShowPrintDialog(QPrinter& printer) override;

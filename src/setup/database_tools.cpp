@@ -1,0 +1,127 @@
+#include "setup/database_tools.h"
+
+#include <sqlite3.h>
+
+#include "model/session_schema.h"
+
+namespace tarvik {
+
+namespace {
+
+// Refuses what would reach beyond the session file or rewrite its settings: ATTACH, DETACH and a
+// PRAGMA given a value.
+int RefuseOutsideActions(void*, int action, const char*, const char* pragmaValue, const char*, const char*) {
+  if (action == SQLITE_ATTACH || action == SQLITE_DETACH) return SQLITE_DENY;
+  if (action == SQLITE_PRAGMA && pragmaValue != nullptr) return SQLITE_DENY;
+  return SQLITE_OK;
+}
+
+bool HasSecondStatement(Database& db, const QString& sql) {
+  const QByteArray text = sql.toUtf8();
+  sqlite3_stmt* stmt = nullptr;
+  const char* tail = nullptr;
+  if (sqlite3_prepare_v2(db.Handle(), text.constData(), int(text.size()), &stmt, &tail) != SQLITE_OK)
+    return false;
+  sqlite3_finalize(stmt);
+  return tail && !QByteArray(tail).trimmed().isEmpty();
+}
+
+CustomSqlResult Failure(const QString& error) {
+  CustomSqlResult result;
+  result.error = error;
+  return result;
+}
+
+CustomSqlResult ReadRows(Statement& statement) {
+  CustomSqlResult result;
+  result.kind = CustomSqlResult::Kind::Rows;
+  for (int c = 0; c < statement.ColumnCount(); ++c) result.columns << statement.ColumnName(c);
+  while (statement.Step()) {
+    QVariantList row;
+    row.reserve(result.columns.size());
+    for (int c = 0; c < result.columns.size(); ++c) row << statement.Column(c);
+    result.rows << row;
+  }
+  return result;
+}
+
+CustomSqlResult Write(const QString& fileName, const QString& sql) {
+  Database db;
+  db.Open(fileName, Database::OpenMode::kOpenExisting);
+  sqlite3_set_authorizer(db.Handle(), RefuseOutsideActions, nullptr);
+  // VACUUM, and VACUUM INTO a file of the statement's choosing, attach a database of their own: with no
+  // database to attach they fail.
+  sqlite3_limit(db.Handle(), SQLITE_LIMIT_ATTACHED, 0);
+  Statement statement = db.Prepare(sql);
+  statement.Execute();
+  CustomSqlResult result;
+  result.kind = CustomSqlResult::Kind::Changed;
+  result.changes = db.Changes();
+  return result;
+}
+
+}  // namespace
+
+CustomSqlResult RunCustomSql(const QString& fileName, const QString& sql,
+                             const std::function<bool()>& confirmWrite) {
+  try {
+    Database reader;
+    reader.Open(fileName, Database::OpenMode::kReadOnly);
+    if (HasSecondStatement(reader, sql))
+      return Failure(QStringLiteral("Only one statement can be run at a time."));
+    Statement statement = reader.Prepare(sql);
+    if (statement.IsReadOnly()) return ReadRows(statement);
+    statement = Statement();
+    reader.Close();
+    if (!confirmWrite || !confirmWrite()) {
+      CustomSqlResult declined;
+      declined.kind = CustomSqlResult::Kind::Declined;
+      return declined;
+    }
+    return Write(fileName, sql);
+  } catch (const DatabaseError& error) {
+    return Failure(error.Message());
+  }
+}
+
+MergeResult MergeSessionFile(Database& target, const QString& sourceFile) {
+  MergeResult result;
+  try {
+    Database source;
+    source.Open(sourceFile, Database::OpenMode::kReadOnly);
+    Transaction transaction(target);
+    for (const QString& table : source.TableNames()) {
+      if (!FindTableDef(table) || table.compare(QLatin1String("Weather"), Qt::CaseInsensitive) == 0 ||
+          !target.HasTable(table)) {
+        result.missingTables << table;
+        continue;
+      }
+      QStringList columns;
+      for (const QString& column : source.ColumnNames(table)) {
+        if (column.compare(QLatin1String("IDX"), Qt::CaseInsensitive) != 0 && target.HasColumn(table, column))
+          columns << Database::QuoteIdentifier(column);
+      }
+      if (columns.isEmpty()) continue;
+      const QString list = columns.join(u',');
+      Statement read = source.Prepare("SELECT " + list + " FROM " + Database::QuoteIdentifier(table));
+      QStringList marks;
+      for (int i = 1; i <= columns.size(); ++i) marks << QStringLiteral("?%1").arg(i);
+      Statement insert = target.Prepare("INSERT INTO " + Database::QuoteIdentifier(table) + " (" + list +
+                                        ") VALUES (" + marks.join(u',') + ")");
+      int64_t rows = 0;
+      while (read.Step()) {
+        for (int c = 0; c < columns.size(); ++c) insert.Bind(c + 1, read.Column(c));
+        insert.Execute();
+        ++rows;
+      }
+      result.appended << qMakePair(table, rows);
+    }
+    transaction.Commit();
+  } catch (const DatabaseError& error) {
+    result.appended.clear();
+    result.error = error.Message();
+  }
+  return result;
+}
+
+}  // namespace tarvik

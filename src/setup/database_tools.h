@@ -1,0 +1,42 @@
+#pragma once
+// The Database tab's tools on a session database file: one SQL text run as the user typed it, and the
+// merge of another session file's rows into it. Neither needs a window.
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <functional>
+
+#include "platform/database.h"
+
+namespace tarvik {
+
+// What a custom SQL text gave.
+struct CustomSqlResult {
+  enum class Kind { Rows, Changed, Declined, Failed } kind = Kind::Failed;
+  QStringList columns;
+  QList<QVariantList> rows;
+  int64_t changes = 0;
+  QString error;
+};
+
+// Runs one SQL statement on the database file. Whether it only reads is told by the prepared statement
+// itself: a reading statement runs on a read-only connection and gives its rows; a writing statement
+// runs only when `confirmWrite` agrees, on a connection of its own whose authorizer refuses ATTACH,
+// DETACH, PRAGMA with a value and VACUUM. A text holding more than one statement is refused.
+CustomSqlResult RunCustomSql(const QString& fileName, const QString& sql,
+                             const std::function<bool()>& confirmWrite);
+
+// What a merge did: rows appended per table, tables of the source the target lacks.
+struct MergeResult {
+  QList<QPair<QString, int64_t>> appended;
+  QStringList missingTables;
+  QString error;  // empty when the merge was committed
+};
+
+// Appends every row of the source file's session tables to the same tables of `target`: only the
+// session tables both files have, the columns both have but the key "IDX", names quoted, values bound,
+// all in one transaction (nothing is merged when a row fails). The source is opened read-only.
+MergeResult MergeSessionFile(Database& target, const QString& sourceFile);
+
+}  // namespace tarvik

@@ -1,0 +1,150 @@
+#include "setup/setup_form.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QVBoxLayout>
+
+#include "common/rounding.h"
+#include "feed/kastrow.h"
+#include "model/model_globals.h"
+#include "model/view_refresh.h"
+#include "platform/number_conversion.h"
+#include "setup/server_list.h"
+#include "shell/main_form.h"
+
+namespace tarvik {
+
+TfrmSetup::TfrmSetup(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint) {
+  setObjectName("frmSetup");
+  setWindowTitle("Setup");
+  resize(815, 583);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  pgMain = new QTabWidget(this);
+  pgMain->setObjectName("pgMain");
+  layout->addWidget(pgMain, 1);
+  StatusBar = new QStatusBar(this);
+  StatusPanel0 = new QLabel(StatusBar);
+  StatusPanel0->setMinimumWidth(100);
+  StatusPanel1 = new QLabel(StatusBar);
+  StatusBar->addWidget(StatusPanel0);
+  StatusBar->addWidget(StatusPanel1, 1);
+  layout->addWidget(StatusBar);
+  CreateGeneralPage();
+  CreatePitStopsPage();
+  CreateTrackEditorPage();
+  CreateDatabasePage();
+  connect(pgMain, &QTabWidget::currentChanged, this, &TfrmSetup::pgMainChange);
+  FormCreate(nullptr);
+}
+
+void TfrmSetup::FormCreate(QObject*) {
+  SetServerItems(LoadServerList(DataFolder + "ServerAddress.txt"));
+  QSignalBlocker quiet(pgMain);
+  pgMain->setCurrentIndex(0);
+}
+
+void TfrmSetup::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  RefreshSettings();
+}
+
+void TfrmSetup::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  if (main_) main_->activateWindow();
+}
+
+void TfrmSetup::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    hide();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+bool TfrmSetup::eventFilter(QObject* watched, QEvent* event) {
+  const auto commit = commits_.constFind(watched);
+  if (commit != commits_.cend()) {
+    const bool enter =
+        event->type() == QEvent::KeyPress && (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return ||
+                                              static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter);
+    if (enter || event->type() == QEvent::FocusOut) (*commit)();
+  }
+  if (watched == edtAddress && event->type() == QEvent::KeyPress)
+    edtAddressKeyDown(static_cast<QKeyEvent*>(event));
+  return QWidget::eventFilter(watched, event);
+}
+
+QLineEdit* TfrmSetup::CommitEdit(QLineEdit* edit, std::function<void()> commit) {
+  commits_.insert(edit, std::move(commit));
+  edit->installEventFilter(this);
+  return edit;
+}
+
+QLineEdit* TfrmSetup::FieldEdit(QLineEdit* edit) {
+  return CommitEdit(edit, [this, edit] { FieldChanged(edit); });
+}
+
+void TfrmSetup::pgMainChange(int index) {
+  setWindowTitle("Settings - " + pgMain->tabText(index));
+  QWidget* page = pgMain->widget(index);
+  if (page == tabPitStops) tabPitStopsShow(page);
+  if (page == tabTrackEditor) tabTrackEditorShow(page);
+  if (page == tabDatabase) tabDatabaseShow(page);
+}
+
+void TfrmSetup::ShowMessageCount(int32_t count) { labInCount->setText(QString::number(count)); }
+
+void TfrmSetup::ShowInputWaiting(qsizetype characters) { StatusPanel0->setText(QString::number(characters)); }
+
+double TfrmSetup::UnitsPerSecond() const { return 1000.0 * std::max(LiveSessionInfo.TimeFactor, 1); }
+
+QString TfrmSetup::SecondsText(double units, int decimals) const {
+  return QString::number(units / UnitsPerSecond(), 'f', std::max(decimals, 0))
+      .replace(u'.', DecimalSeparator());
+}
+
+QAction* TfrmSetup::MainItem(const char* name) const { return main_ ? main_->Item(name) : nullptr; }
+
+void TfrmSetup::RefreshSettings() {
+  RefreshGeneral();
+  edtMinimumPitStopTime->setText(SecondsText(MinimumPitTime, 2));
+  pgMainChange(pgMain->currentIndex());
+}
+
+void TfrmSetup::FieldChanged(QLineEdit* sender) {
+  sender->setStyleSheet(QString());
+  const QString text = sender->text().trimmed();
+  if (text.isEmpty()) return;
+  const auto whole = [&](int32_t& setting) {
+    const std::optional<int32_t> value = TryStrToInt(text);
+    if (value) setting = *value;
+    return value.has_value();
+  };
+  bool ok = true;
+  if (sender == edtReportDigits) ok = whole(ReportDigits);
+  if (sender == edtPitStopDigits) ok = whole(PitStopDigits);
+  if (sender == edtResultsDigits) ok = whole(ResultsDigits);
+  if (sender == edtLapsToAverage) {
+    const int32_t before = LapsToAverage;
+    ok = whole(LapsToAverage);
+    if (ok && LapsToAverage != before) {
+      for (TCompetitorInfo& car : Competitors) RefreshView(car);
+    }
+  }
+  if (sender == edtTowThreshold) {
+    const std::optional<double> seconds = TryStrToFloatLocale(text);
+    if (!seconds) {
+      sender->setText(SecondsText(TowThreshold, LiveSessionInfo.TimeDigits));
+      ShowMessage("Error updating TowFlter, reset to original value. Please try again.");
+      return;
+    }
+    TowThreshold = RoundToInt(*seconds * UnitsPerSecond());
+    if (main_) main_->toggleMenuItem(nullptr);
+  }
+  if (!ok) sender->setStyleSheet("background-color: red;");
+}
+
+}  // namespace tarvik

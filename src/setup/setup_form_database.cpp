@@ -1,0 +1,148 @@
+// The Database page: the session database's tables, one SQL statement at a time, and the merge of
+// another session file. Queries read through a read-only connection; a writing statement runs only
+// once the user confirmed it (database_tools).
+#include <QGridLayout>
+#include <QHeaderView>
+
+#include "model/model_globals.h"
+#include "model/session_database.h"
+#include "platform/dialogs.h"
+#include "setup/database_tools.h"
+#include "setup/setup_form.h"
+
+namespace tarvik {
+
+namespace {
+
+void ShowResult(QTableWidget* grid, const CustomSqlResult& result) {
+  grid->clear();
+  grid->setColumnCount(int(result.columns.size()));
+  grid->setHorizontalHeaderLabels(result.columns);
+  grid->setRowCount(int(result.rows.size()));
+  for (int r = 0; r < result.rows.size(); ++r) {
+    for (int c = 0; c < result.rows[r].size(); ++c) {
+      const QVariant& value = result.rows[r][c];
+      grid->setItem(r, c, new QTableWidgetItem(value.isNull() ? QString() : value.toString()));
+    }
+  }
+}
+
+QTableWidget* ResultGrid(const char* name) {
+  auto* grid = new QTableWidget;
+  grid->setObjectName(name);
+  grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  grid->verticalHeader()->hide();
+  return grid;
+}
+
+}  // namespace
+
+void TfrmSetup::CreateDatabasePage() {
+  tabDatabase = new QWidget;
+  tabDatabase->setObjectName("tabDatabase");
+  pgMain->addTab(tabDatabase, "Database");
+  auto* page = new QVBoxLayout(tabDatabase);
+  auto* controls = new QHBoxLayout;
+  page->addLayout(controls);
+  btnMergeSessions = new QPushButton("Merge Sessions");
+  btnMergeSessions->setObjectName("btnMergeSessions");
+  controls->addWidget(btnMergeSessions);
+  controls->addStretch(1);
+  connect(btnMergeSessions, &QPushButton::clicked, this, [this] { MergeSessions(btnMergeSessions); });
+
+  pgDatabaseTables = new QTabWidget;
+  pgDatabaseTables->setObjectName("pgDatabaseTables");
+  page->addWidget(pgDatabaseTables, 1);
+  auto* tables = new QWidget;
+  tables->setObjectName("tabTables");
+  auto* tablesLayout = new QVBoxLayout(tables);
+  cbxTables = new QComboBox;
+  cbxTables->setObjectName("cbxTables");
+  cbxTables->setPlaceholderText("Select Table");
+  tablesLayout->addWidget(cbxTables);
+  dbgSelectedTable = ResultGrid("dbgSelectedTable");
+  tablesLayout->addWidget(dbgSelectedTable, 1);
+  connect(cbxTables, &QComboBox::textActivated, this, &TfrmSetup::cbxTablesChange);
+  pgDatabaseTables->addTab(tables, "Tables");
+
+  auto* custom = new QWidget;
+  custom->setObjectName("tabCustomQuery");
+  auto* customLayout = new QVBoxLayout(custom);
+  customLayout->addWidget(new QLabel("Custom Query"));
+  edtCustomQuery = new QLineEdit;
+  edtCustomQuery->setObjectName("edtCustomQuery");
+  customLayout->addWidget(edtCustomQuery);
+  connect(edtCustomQuery, &QLineEdit::returnPressed, this, [this] { UpdateCustomQuery(nullptr); });
+  dbgCustomQuery = ResultGrid("dbgCustomQuery");
+  customLayout->addWidget(dbgCustomQuery, 1);
+  pgDatabaseTables->addTab(custom, "Custom");
+}
+
+void TfrmSetup::tabDatabaseShow(QObject*) {
+  const QString current = cbxTables->currentText();
+  cbxTables->clear();
+  if (SessionDatabase.IsOpen()) cbxTables->addItems(SessionDatabase.TableNames());
+  cbxTables->setCurrentIndex(cbxTables->findText(current));
+}
+
+void TfrmSetup::cbxTablesChange(const QString& table) {
+  if (!SessionDatabase.IsOpen() || !SessionDatabase.HasTable(table)) return;
+  SessionDatabase.Settle();
+  ShowResult(dbgSelectedTable, RunCustomSql(SessionDatabaseFileName(),
+                                            "SELECT * FROM " + Database::QuoteIdentifier(table), {}));
+  dbgSelectedTable->resizeColumnsToContents();
+}
+
+void TfrmSetup::UpdateCustomQuery(QObject*) {
+  if (!SessionDatabase.IsOpen() || edtCustomQuery->text().trimmed().isEmpty()) return;
+  SessionDatabase.Settle();
+  const auto confirm = [this] {
+    return AppDialogs().Ask(
+               MessageKind::Confirmation, "Custom Query",
+               "This statement changes the session database:\r\n" + edtCustomQuery->text() + "\r\nRun it?",
+               YesButton | NoAnswerButton, NoAnswerButton) == YesButton;
+  };
+  const CustomSqlResult result = RunCustomSql(SessionDatabaseFileName(), edtCustomQuery->text(), confirm);
+  ShowResult(dbgCustomQuery, result);
+  switch (result.kind) {
+    case CustomSqlResult::Kind::Rows:
+      StatusPanel1->setText(QString::number(result.rows.size()) + " rows");
+      break;
+    case CustomSqlResult::Kind::Changed:
+      StatusPanel1->setText(QString::number(result.changes) + " rows changed");
+      break;
+    case CustomSqlResult::Kind::Declined:
+      break;
+    case CustomSqlResult::Kind::Failed:
+      ShowMessage("Error executing SQL Query. Please confirm Query.\r\n" + result.error);
+      edtCustomQuery->setFocus();
+      break;
+  }
+}
+
+void TfrmSetup::MergeSessions(QObject*) {
+  if (!SessionDatabase.IsOpen()) return;
+  const QString fileName = AppDialogs().OpenFileName(
+      {"Merge Sessions", "Database Files|*.abs|All Files|*.*", DatabaseLoadPath, {}, "abs"});
+  if (fileName.isEmpty()) return;
+  // The feed's writes are settled and wait for the main thread, which merges through a connection of
+  // its own.
+  SessionDatabase.Settle();
+  MergeResult result;
+  try {
+    Database target;
+    target.Open(SessionDatabaseFileName(), Database::OpenMode::kOpenExisting);
+    result = MergeSessionFile(target, fileName);
+  } catch (const DatabaseError& error) {
+    result.error = error.Message();
+  }
+  for (const QString& table : result.missingTables) ShowMessage("ERROR, could not find table " + table);
+  if (!result.error.isEmpty()) {
+    ShowError("Database not merged: " + result.error);
+    return;
+  }
+  setWindowTitle("Database " + fileName + " merged with current database " + SessionDatabaseFileName());
+  ShowMessage("Database merged.");
+}
+
+}  // namespace tarvik
