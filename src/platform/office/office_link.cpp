@@ -39,7 +39,9 @@
 #include <com/sun/star/util/XNumberFormats.hpp>
 #include <com/sun/star/util/XNumberFormatsSupplier.hpp>
 #include <cppuhelper/bootstrap.hxx>
+#include <csignal>
 #include <map>
+#include <mutex>
 #include <thread>
 
 #include "platform/office/office_worker.h"
@@ -111,6 +113,18 @@ struct OfficeLink::State {
     });
   }
 
+  // A write to the pipe of an office that ended must fail with an error the link reports, not end the
+  // program with SIGPIPE.
+  static void IgnoreBrokenPipes() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+      struct sigaction ignore {};
+      ignore.sa_handler = SIG_IGN;
+      sigemptyset(&ignore.sa_mask);
+      sigaction(SIGPIPE, &ignore, nullptr);
+    });
+  }
+
   bool Resolve() {
     const Reference<css::bridge::XUnoUrlResolver> resolver = css::bridge::UnoUrlResolver::create(local);
     const OUString url = "uno:pipe,name=" + ToOffice(options.pipeName) + ";urp;StarOffice.ComponentContext";
@@ -149,6 +163,7 @@ struct OfficeLink::State {
   void Connect() {
     if (Alive()) return;
     if (!local.is()) {
+      IgnoreBrokenPipes();
       const QString program = QFileInfo(options.program).absolutePath();
       if (qEnvironmentVariableIsEmpty("URE_BOOTSTRAP"))
         qputenv("URE_BOOTSTRAP", ("vnd.sun.star.pathname:" + program + "/fundamentalrc").toLocal8Bit());
