@@ -61,6 +61,9 @@ TEST_F(ClockAndGapMapWindowsTest, ClocksShowTheRacesGreenTotalAndLapsToGo) {
   EXPECT_GT(total, 60);
   EXPECT_EQ(SecondsOf(green.labClock->text()), total) << green.labClock->text().toStdString();
   EXPECT_EQ(green.Face().background, kLimeColor);
+  green.resize(300, 120);
+  green.tmrDisplayTimer();
+  test::SaveArtifact(green.grab().toImage(), "Clock_0");
 
   TfrmCustomWindow& toGo = AddClock(TClockType::LapsToGo);
   const QRegularExpressionMatch laps = QRegularExpression("^(\\d+)L = ").match(toGo.labClock->text());
@@ -126,6 +129,7 @@ TEST_F(ClockAndGapMapWindowsTest, LineAuditRowsAreTheRacesCrossingsAtALine) {
   monitor.Buttons.at(line)->click();
   EXPECT_EQ(monitor.Rows.Table.RowCount(), LineCrossings.Lines[line].Crossings.size());
   EXPECT_EQ(monitor.Source->rowCount(), monitor.Rows.Table.RowCount());
+  test::SaveArtifact(audit->grab().toImage(), "frmTimeLineAudit");
 }
 
 }  // namespace
