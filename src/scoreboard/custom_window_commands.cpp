@@ -296,15 +296,7 @@ void TfrmCustomWindow::SetNumberofStages() {
 void TfrmCustomWindow::SetDefaultClock() {
   IniFile ini(SettingsFileToWrite());
   const QString section = QStringLiteral("Clock");
-  ini.WriteString(section, "Font", labClock->font().family());
-  ini.WriteInteger(section, "Color", int32_t(ClockColor));
-  ini.WriteInteger(section, "FontColor", int32_t(face_.font));
-  ini.WriteInteger(section, "Top", y());
-  ini.WriteInteger(section, "Left", x());
-  ini.WriteInteger(section, "Width", width());
-  ini.WriteInteger(section, "Height", height());
-  ini.WriteInteger(section, "AlphaValue", AlphaValue);
-  ini.WriteString(section, "Title", windowTitle());
+  WriteLook(ini, section);
   SaveMenuStates(*ppmMenu, ini, section);
   ini.WriteBool(section, "HideBorder", mnuHideBorders->isChecked());
   if (!ini.UpdateFile()) ShowError("Could not save the default clock: " + ini.ErrorString());

@@ -116,6 +116,8 @@ class TfrmCustomWindow : public TDockableForm {
   void AskPitLaunchTimes();
   void SaveNow();
   void WriteSection(IniFile& ini, const QString& section);
+  // The font, colours, place, size, transparency and title: what a clock and the defaults both keep.
+  void WriteLook(IniFile& ini, const QString& section) const;
   void ReadSection(const IniFile& ini, const QString& section);
   void ReadDefaults(const IniFile& ini);
   void ReadStages(const IniFile& ini, const QString& section);

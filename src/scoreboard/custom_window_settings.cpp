@@ -124,6 +124,18 @@ void TfrmCustomWindow::SaveSettings(IniFile* given, const QString& fileName) {
 
 void TfrmCustomWindow::SaveNow() { SaveSettings(nullptr, {}); }
 
+void TfrmCustomWindow::WriteLook(IniFile& ini, const QString& section) const {
+  ini.WriteString(section, "Font", labClock->font().family());
+  ini.WriteInteger(section, "Color", int32_t(ClockColor));
+  ini.WriteInteger(section, "FontColor", int32_t(face_.font));
+  ini.WriteInteger(section, "Top", y());
+  ini.WriteInteger(section, "Left", x());
+  ini.WriteInteger(section, "Width", width());
+  ini.WriteInteger(section, "Height", height());
+  ini.WriteInteger(section, "AlphaValue", AlphaValue);
+  ini.WriteString(section, "Title", windowTitle());
+}
+
 void TfrmCustomWindow::WriteSection(IniFile& ini, const QString& section) {
   if (IsTargetClock(CheckedType())) {
     // Countdowns and penalties are not restored; only their stages are kept.
@@ -131,15 +143,7 @@ void TfrmCustomWindow::WriteSection(IniFile& ini, const QString& section) {
   } else {
     ini.WriteBool(section, "Docked", Docked());
     ini.WriteBool(section, "HideBorder", mnuHideBorders->isChecked());
-    ini.WriteString(section, "Font", labClock->font().family());
-    ini.WriteInteger(section, "Color", int32_t(ClockColor));
-    ini.WriteInteger(section, "FontColor", int32_t(face_.font));
-    ini.WriteInteger(section, "Top", y());
-    ini.WriteInteger(section, "Left", x());
-    ini.WriteInteger(section, "Width", width());
-    ini.WriteInteger(section, "Height", height());
-    ini.WriteInteger(section, "AlphaValue", AlphaValue);
-    ini.WriteString(section, "Title", windowTitle());
+    WriteLook(ini, section);
     RecordMapOffset();
     ini.WriteInteger(section, "RelativeX", RelativeX);
     ini.WriteInteger(section, "RelativeY", RelativeY);

@@ -16,7 +16,8 @@
 namespace tarvik {
 
 TfrmLinearMap::TfrmLinearMap(QWidget* owner)
-    : TDockableForm(owner, "frmLinearMap", "Linear Map", DockableTraits().NotOnTop()) {
+    : TDockableForm(owner, "frmLinearMap", "Linear Map",
+                    DockableTraits().NotOnTop().DetachWithSecondParameter()) {
   resize(127, 336);
   imgGapMap = new QLabel(this);
   imgGapMap->setObjectName("imgGapMap");

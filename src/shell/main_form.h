@@ -297,6 +297,8 @@ class TfrmMain : public QMainWindow {
   void RefreshBestSplitPopups();
   void RefreshCrossingPopups(int32_t slot);
   void UndockAll(QObject* sender);
+  // Raises every visible clock window: a map kept on top must not cover them.
+  void BringCustomWindowsToFront();
   void mnuLapGraphClick(QObject* sender);
   void mnuAddGraphClick(QObject* sender);
   void ReloadWindowSettings(const IniFile& ini);

@@ -45,10 +45,7 @@ void TfrmMain::EnableTrackMap() {
   MapWindowHooks.MainHideInactive = [this](bool hide) { Item("mnuHideInactive")->setChecked(hide); };
   MapWindowHooks.PostPitSettingsWindow = []() -> QWidget* { return Forms.frmPostPitCar; };
   // A map kept on top must not cover the clocks.
-  MapWindowHooks.BringCustomWindowsToFront = [this] {
-    for (const QPointer<TfrmCustomWindow>& clock : CustomWindows)
-      if (clock && clock->isVisible()) clock->raise();
-  };
+  MapWindowHooks.BringCustomWindowsToFront = [this] { BringCustomWindowsToFront(); };
   CustomWindowHooks.OverrideAverageLaptime = [this] { Item("mnuOverRideAverageLaptime")->trigger(); };
   RefitMapWindows = [] {
     for (TfrmCarTracker* map : AllMaps()) map->FormResize(map);
@@ -57,6 +54,11 @@ void TfrmMain::EnableTrackMap() {
   if (!(frmCarTracker->isVisible() && frmCarTracker->MapImage() == frmCarTracker->imgWTrack))
     frmCarTracker->SetMapImage(imgTrackmap);
   frmCarTracker->FormResize(frmCarTracker);
+}
+
+void TfrmMain::BringCustomWindowsToFront() {
+  for (const QPointer<TfrmCustomWindow>& clock : CustomWindows)
+    if (clock && clock->isVisible()) clock->raise();
 }
 
 bool TfrmMain::TrackMapLoaded() const { return !TrackPoints.isEmpty(); }

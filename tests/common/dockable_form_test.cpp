@@ -347,6 +347,13 @@ TEST(DetachSwitchTest, OnlyTheFirstParameterInItsOwnCaseCounts) {
   TCountingForm timeCardLike(&owner, "frmKept", DockableTraits().NoDetach());
   EXPECT_EQ(detached.parentWidget(), nullptr) << "a window of its own";
   EXPECT_EQ(timeCardLike.parentWidget(), &owner);
+  // A window that wants a second parameter stays owned under "detach" alone.
+  const DockableTraits twoParameters = DockableTraits().DetachWithSecondParameter();
+  TCountingForm linearMapLike(&owner, "frmOwned", twoParameters);
+  EXPECT_EQ(linearMapLike.parentWidget(), &owner);
+  SetCommandLineParams({"detach", "second"});
+  TCountingForm linearMapDetached(&owner, "frmOwnWindow", twoParameters);
+  EXPECT_EQ(linearMapDetached.parentWidget(), nullptr);
   SetCommandLineParams({});
 }
 

@@ -2,7 +2,6 @@
 // WFNTB colour, a penalty that keeps only its stages), its prompts, and a screenshot.
 #include <gtest/gtest.h>
 
-#include "artifacts.h"
 #include "common/install_location.h"
 #include "model/model_globals.h"
 #include "platform/dialogs.h"
@@ -66,7 +65,6 @@ TEST_F(CustomWindowTest, SettingsComeBackAsTheyWereWritten) {
     clock->resize(300, 120);
     clock->SaveSettings(nullptr, {});
     clock->tmrDisplayTimer();
-    test::SaveArtifact(clock->grab().toImage(), "Clock_0");
   }
   const IniFile ini(SettingsFileToRead());
   EXPECT_EQ(ini.ReadInteger("Clock_1", "WFNTB", -1), 0x0000FF);

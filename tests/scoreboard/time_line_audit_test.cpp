@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QMouseEvent>
 
-#include "artifacts.h"
 #include "model/line_crossing_lists.h"
 #include "model/model_globals.h"
 #include "platform/dialogs.h"
@@ -90,7 +89,6 @@ TEST_F(TimeLineAuditTest, MonitorsAreAddedOnceEachAndCloseUpWhenOneIsDeleted) {
   audit.SelectTimeline(*audit.Monitors[0]);
   EXPECT_EQ(TrackData.TimeLines.size(), 2);
   EXPECT_EQ(audit.Monitors[0]->Rows.TimeLine, "SF");
-  test::SaveArtifact(audit.grab().toImage(), "frmTimeLineAudit");
 }
 
 }  // namespace

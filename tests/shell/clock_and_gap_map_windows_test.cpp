@@ -10,45 +10,30 @@
 #include "feed_simulator.h"
 #include "model/model_globals.h"
 #include "model/session_database.h"
-#include "program_window_fixture.h"
 #include "scoreboard/custom_window_form.h"
 #include "scoreboard/linear_map_form.h"
 #include "scoreboard/time_line_audit_form.h"
-#include "shell/input_buffer.h"
 #include "shell/main_form.h"
 #include "shell/program_forms.h"
+#include "simulated_race_fixture.h"
 #include "trackmap/car_tracker_form.h"
 
 namespace tarvik {
 namespace {
 
-class ClockAndGapMapWindowsTest : public test::ProgramWindowTest {
+class ClockAndGapMapWindowsTest : public test::SimulatedRaceTest {
  protected:
   void SetUp() override {
-    size_ = {1000, 620};
-    ProgramWindowTest::SetUp();
-    Start();
-    // Unchecked, the new session's layout template leaves the windows a test opens as they are.
-    form_->Item("mnuAutoTemplate")->trigger();
-    OpenSessionDatabase(dir_.filePath("data/race.abs"), true);
+    SimulatedRaceTest::SetUp();
     FeedSimOptions options;
     options.seed = 11;
     options.cars = 8;
     options.laps = 6;
     options.yellowFlags = 1;
-    race_ = FeedSimulator(options).Generate();
+    StartRace(options);
     // Two thirds of the race: running, with laps still to go.
     FeedUpTo(race_.events.size() * 2 / 3);
     ASSERT_TRUE(form_->UpdateDisplays());
-  }
-  // Feeds the race's lines up to (not including) event `end` through the main window's input path,
-  // in drains of 50 lines.
-  void FeedUpTo(qsizetype end) {
-    for (; fed_ < end; ++fed_) {
-      AppendInput(race_.events[fed_].line);
-      if (fed_ % 50 == 49) form_->ProcessInputTimer();
-    }
-    form_->ProcessInputTimer();
   }
   TfrmCustomWindow& AddClock(TClockType type) {
     form_->Item("mnuAddCustom")->trigger();
@@ -63,9 +48,6 @@ class ClockAndGapMapWindowsTest : public test::ProgramWindowTest {
     for (const QString& part : text.split(u':')) seconds = seconds * 60 + part.toLongLong();
     return seconds;
   }
-
-  FeedSimSession race_;
-  qsizetype fed_ = 0;
 };
 
 TEST_F(ClockAndGapMapWindowsTest, ClocksShowTheRacesGreenTotalAndLapsToGo) {
@@ -79,6 +61,9 @@ TEST_F(ClockAndGapMapWindowsTest, ClocksShowTheRacesGreenTotalAndLapsToGo) {
   EXPECT_GT(total, 60);
   EXPECT_EQ(SecondsOf(green.labClock->text()), total) << green.labClock->text().toStdString();
   EXPECT_EQ(green.Face().background, kLimeColor);
+  green.resize(300, 120);
+  green.tmrDisplayTimer();
+  test::SaveArtifact(green.grab().toImage(), "Clock_0");
 
   TfrmCustomWindow& toGo = AddClock(TClockType::LapsToGo);
   const QRegularExpressionMatch laps = QRegularExpression("^(\\d+)L = ").match(toGo.labClock->text());
@@ -144,6 +129,7 @@ TEST_F(ClockAndGapMapWindowsTest, LineAuditRowsAreTheRacesCrossingsAtALine) {
   monitor.Buttons.at(line)->click();
   EXPECT_EQ(monitor.Rows.Table.RowCount(), LineCrossings.Lines[line].Crossings.size());
   EXPECT_EQ(monitor.Source->rowCount(), monitor.Rows.Table.RowCount());
+  test::SaveArtifact(audit->grab().toImage(), "frmTimeLineAudit");
 }
 
 }  // namespace

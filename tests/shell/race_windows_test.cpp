@@ -24,12 +24,12 @@
 #include "model/model_globals.h"
 #include "model/session_database.h"
 #include "pdf_text.h"
-#include "program_window_fixture.h"
 #include "platform/dialogs.h"
 #include "shell/input_buffer.h"
 #include "shell/input_dispatcher.h"
 #include "shell/main_form.h"
 #include "shell/program_forms.h"
+#include "simulated_race_fixture.h"
 #include "strategy/pit_stop_analysis_form.h"
 #include "strategy/running_order_form.h"
 #include "test_startup_environment.h"
@@ -37,32 +37,18 @@
 namespace tarvik {
 namespace {
 
-class RaceWindowsTest : public test::ProgramWindowTest {
+class RaceWindowsTest : public test::SimulatedRaceTest {
  protected:
   void SetUp() override {
-    size_ = {1000, 620};
-    ProgramWindowTest::SetUp();
-    Start();
-    // Unchecked, the new session's layout template leaves the windows a test opens as they are.
-    form_->Item("mnuAutoTemplate")->trigger();
-    OpenSessionDatabase(dir_.filePath("data/race.abs"), true);
+    SimulatedRaceTest::SetUp();
     FeedSimOptions options;
     options.seed = 23;
     options.cars = 10;
     options.laps = 14;
     options.pitEvery = 5;
     options.yellowFlags = 1;
-    race_ = FeedSimulator(options).Generate();
+    StartRace(options);
   }
-  // Feeds the race's lines up to (not including) event `end`, in drains of 50 lines.
-  void FeedUpTo(qsizetype end) {
-    for (; fed_ < end && fed_ < race_.events.size(); ++fed_) {
-      AppendInput(race_.events[fed_].line);
-      if (fed_ % 50 == 49) form_->ProcessInputTimer();
-    }
-    form_->ProcessInputTimer();
-  }
-  void FeedAll() { FeedUpTo(race_.events.size()); }
   QString Shot(QWidget& window) {
     window.resize(900, 520);
     QApplication::processEvents();
@@ -102,9 +88,6 @@ class RaceWindowsTest : public test::ProgramWindowTest {
     setFont->trigger();
     EXPECT_EQ(grid.font().pointSize(), size) << "a cancelled font dialog changes nothing";
   }
-
-  FeedSimSession race_;
-  qsizetype fed_ = 0;
 };
 
 TEST_F(RaceWindowsTest, TheLapChartFollowsTheRaceLapByLap) {

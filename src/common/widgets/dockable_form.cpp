@@ -72,7 +72,9 @@ void TDockableForm::LoadOwnSettings(const IniFile&, const QString&) {}
 void TDockableForm::SaveOwnSettings(IniFile&, const QString&) const {}
 
 QWidget* TDockableForm::FloatingOwner() const {
-  return traits_.detachStyle && DetachSwitch() ? nullptr : owner_.data();
+  const bool detached = traits_.detachStyle && DetachSwitch() &&
+                        (!traits_.detachNeedsSecondParameter || CommandLineParams().size() > 1);
+  return detached ? nullptr : owner_.data();
 }
 
 QAction* TDockableForm::AddCheckItem(const char* name, const QString& caption) {

@@ -56,6 +56,8 @@ struct DockableTraits {
   // The "detach" command-line switch makes the window a top-level window of its own (own taskbar
   // entry) instead of one kept in front of the main window.
   bool detachStyle = true;
+  // The switch counts for this window only when the program has a second command-line parameter.
+  bool detachNeedsSecondParameter = false;
   // Another floating pop-up dropped on this one joins it in the dock host.
   bool acceptsDrops = true;
   bool stayOnTop = true;
@@ -65,6 +67,10 @@ struct DockableTraits {
 
   DockableTraits& NoDetach() {
     detachStyle = false;
+    return *this;
+  }
+  DockableTraits& DetachWithSecondParameter() {
+    detachNeedsSecondParameter = true;
     return *this;
   }
   DockableTraits& NoDrops() {
