@@ -371,7 +371,8 @@ void SaveStints(bool emptyFirst) {
       }
     }
   } catch (...) {
-    SessionDatabase.Commit();
+    // All or nothing: a rewrite that fails part-way leaves the rows as they were.
+    SessionDatabase.Rollback();
     throw;
   }
   SessionDatabase.Commit();

@@ -38,7 +38,8 @@ void UpdateStintStats(TCompetitorInfo& car);
 void ApplyDriverChange(TCompetitorInfo& car);
 
 // Writes every stint of every car to the table (one row per car and start lap); emptyFirst first
-// removes the current session's rows.
+// removes the current session's rows. One transaction: a failure leaves the table as it was and is
+// raised.
 void SaveStints(bool emptyFirst);
 
 // "Now" for a car: its last line time less the session's start time and elapsed offset (time units).
