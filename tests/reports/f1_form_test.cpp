@@ -19,20 +19,12 @@
 namespace tarvik {
 namespace {
 
-class F1FormTest : public DecodedRace {
+class F1FormTest : public DecodedRaceWindows {
  protected:
-  void SetUp() override {
-    DecodedRace::SetUp();
-    InstallDialogs(&dialogs_);
-    DecodeRace();
-    ViewSessionInfo = LiveSessionInfo;
-    ReportDigits = 4;  // as the program starts
-  }
   void TearDown() override {
     for (const QPointer<TfrmTimeCard>& card : TimeCardWindows) delete card.data();
     TimeCardWindows.clear();
-    InstallDialogs(nullptr);
-    DecodedRace::TearDown();
+    DecodedRaceWindows::TearDown();
   }
   const GridCells& Cells() const { return form_.sgdResults->Cells(); }
   QStringList Column(int col) const {
@@ -41,7 +33,6 @@ class F1FormTest : public DecodedRace {
     return texts;
   }
 
-  ScriptedDialogs dialogs_;
   TF1 form_;
 };
 
