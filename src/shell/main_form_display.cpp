@@ -22,6 +22,8 @@
 #include "shell/program_forms.h"
 #include "shell/replay_pacing.h"
 #include "shell/replay_remote_form.h"
+#include "strategy/pit_windows_form.h"
+#include "strategy/post_pit_car_form.h"
 
 namespace tarvik {
 
@@ -62,6 +64,12 @@ void TfrmMain::InstallDisplaySteps() {
   steps.RefreshLiveSections = [this] { RefreshLiveSections(); };
   steps.HaveChangedCars = [this] { return dispatcher_ && !dispatcher_->ChangedCars.isEmpty(); };
   steps.DisplayTimeCard = [this] { DisplayTimeCard(nullptr); };
+  steps.RefreshPitStops = [] {
+    if (Forms.frmPitWindows) Forms.frmPitWindows->UpdateDisplay();
+  };
+  DisplayCycle->StatusWork = [] {
+    if (Forms.frmPostPitCar && !TeamCars.trimmed().isEmpty()) Forms.frmPostPitCar->FollowTeamCar(TeamCar.Number);
+  };
   DisplayCycle->BeforeRefresh = [this] { UpdateReplayMenuCaption(); };
   DisplayCycle->AfterRefresh = [this] { ShowSessionTransferProgress(); };
 

@@ -184,7 +184,6 @@ void TfrmMain::HideUnfinishedItems() {
   SetItem("mnuMergePitLane", false, false, false);
   SetItem("mnuLineAudit", false, false);
   SetItem("mnuLineChart", true, true);
-  SetItem("mnuStintReport", false, false);
   SetItem("mnuTrackStatus", false, false);
   SetItem("mnuTrackStatusFlags", false, true);
   SetItem("mnuAccLoop", false, false);

@@ -31,10 +31,14 @@
 #include "shell/main_form.h"
 #include "shell/program_forms.h"
 #include "shell/replay_remote_form.h"
+#include "strategy/drive_times_form.h"
 #include "strategy/driver_performance_form.h"
+#include "strategy/pit_lane_monitor_form.h"
 #include "strategy/pit_stop_analysis_form.h"
+#include "strategy/pit_windows_form.h"
 #include "strategy/post_pit_car_form.h"
 #include "strategy/running_order_form.h"
+#include "strategy/stint_report_form.h"
 #include "trackmap/car_tracker_form.h"
 #include "trackmap/legend_form.h"
 
@@ -53,17 +57,26 @@ struct PopUpItem {
 
 QWidget* NoWindow() { return nullptr; }
 
-// The pit stop analysis is created on first use.
-QWidget* PitStopAnalysis() {
-  if (!Forms.frmPitStopAnalysis) {
-    Forms.frmPitStopAnalysis = new TfrmPitStopAnalysis(Docking().MainForm);
-    Forms.All.append(Forms.frmPitStopAnalysis);
+// A window created on first use, owned by the main window; all but the pit stop analysis read their
+// settings at once (the pit windows, with none, dock into pgMaster).
+template <typename Form>
+Form* FirstUse(Form*& form, bool loadSettings = true) {
+  if (!form) {
+    form = new Form(Docking().MainForm);
+    Forms.All.append(form);
+    if (loadSettings) form->LoadSettings(nullptr, {});
   }
-  return Forms.frmPitStopAnalysis;
+  return form;
 }
 
+QWidget* PitStopAnalysis() { return FirstUse(Forms.frmPitStopAnalysis, false); }
+QWidget* PitWindows() { return FirstUse(Forms.frmPitWindows); }
+QWidget* DriveTimes() { return FirstUse(Forms.frmDriveTimesReport); }
+QWidget* StintReport() { return FirstUse(Forms.frmStintReport); }
+QWidget* PitLaneMonitor() { return FirstUse(Forms.frmPitLaneMonitor); }
+
 const PopUpItem kPopUpItems[] = {
-    {"mnuPitWindows", "Pit Windows", "Ctrl+Shift+F2", false, NoWindow},
+    {"mnuPitWindows", "Pit Windows", "Ctrl+Shift+F2", false, PitWindows},
     {"mnuFastestSplits", "Best Splits", "F1", false, []() -> QWidget* { return Forms.F1; }},
     {"mnuTrapSpeeds", "Trap Speeds", "F2", false, []() -> QWidget* { return Forms.F2; }},
     {"mnuPitStopAnalysis", "Pit Stop Analysis", "Shift+F2", false, PitStopAnalysis},
@@ -74,10 +87,11 @@ const PopUpItem kPopUpItems[] = {
     {"mnuLineChart", "Line Chart β", "Shift+F9", false, NoWindow},
     {"mnuLineAudit", "Line Audit", "Ctrl+F9", true, NoWindow},
     {"mnuStartAudit", "Start Audit", "Ctrl+Shift+F9", true, NoWindow},
-    {"mnuDriveTimes", "Drive Times", "Ctrl+F2", true, NoWindow},
-    {"mnuStintReport", "Stint Report", "Alt+F2", true, NoWindow},
-    {"mnuDriverPerformanceReport", "Driver Performance Report", "Ctrl+F4", true, NoWindow},
-    {"mnuPitLaneMonitor", "Pit Lane Monitor", "Alt+F9", true, NoWindow},
+    {"mnuDriveTimes", "Drive Times", "Ctrl+F2", false, DriveTimes},
+    {"mnuStintReport", "Stint Report", "Alt+F2", false, StintReport},
+    {"mnuDriverPerformanceReport", "Driver Performance Report", "Ctrl+F4", false,
+     []() -> QWidget* { return Forms.frmDriverPerformance; }},
+    {"mnuPitLaneMonitor", "Pit Lane Monitor", "Alt+F9", false, PitLaneMonitor},
     {"mnuFlagTimes", "Flag Times", "Ctrl+F3", false, []() -> QWidget* { return Forms.frmFlagTimes; }},
     {"mnuRestartAnalysis", "Restart Analysis", "", true, NoWindow},
     {"mnuLinearMap", "Linear Map β", "Ctrl+Alt+F9", false, []() -> QWidget* { return Forms.frmLinearMap; }},
@@ -212,6 +226,11 @@ void TfrmMain::CloseAllPopups(QObject*) {
   CloseWhenFloating(Forms.frmFlagTimes);
   CloseWhenFloating(Forms.frmLinearMap);
   CloseWhenFloating(Forms.frmPitStopAnalysis);
+  CloseWhenFloating(Forms.frmDriverPerformance);
+  CloseWhenFloating(Forms.frmPitWindows);
+  CloseWhenFloating(Forms.frmDriveTimesReport);
+  CloseWhenFloating(Forms.frmStintReport);
+  CloseWhenFloating(Forms.frmPitLaneMonitor);
   CloseWindow(Forms.frmSetup);
   CloseWhenFloating(BestLapMap);
   CloseWhenFloating(BestSplitsMap);
@@ -311,6 +330,14 @@ void TfrmMain::ReloadWindowSettings(const IniFile& ini) {
   ConnectQuickPrint();
   if (Forms.frmQuickPrint) Forms.frmQuickPrint->FormCreate(&ini);
   RestoreMapWindows();
+  // The windows made on first use come back at start when they were open.
+  const std::pair<const char*, QWidget* (*)()> firstUse[] = {{"frmPitWindows", PitWindows},
+                                                             {"frmDriveTimesReport", DriveTimes},
+                                                             {"frmStintReport", StintReport},
+                                                             {"frmPitLaneMonitor", PitLaneMonitor}};
+  for (const auto& [section, create] : firstUse) {
+    if (ini.ReadBool(section, "Visible", false) || ini.ReadBool(section, "Docked", false)) create();
+  }
   RecreateGraphWindows(ini.ReadInteger("Application", "Graphs", 0));
   FreeAll(TimingWindows);
   const int32_t scoreboards = ini.ReadInteger("Application", "TimingWindows", 0);

@@ -22,6 +22,7 @@
 #include "shell/replay_remote_form.h"
 #include "strategy/driver_performance_form.h"
 #include "strategy/post_pit_car_form.h"
+#include "shell/main_form.h"
 #include "strategy/running_order_form.h"
 #include "trackmap/legend_form.h"
 
@@ -64,6 +65,9 @@ void CreateProgramForms(QWidget* mainForm) {
   Forms.frmFlagTimes = Create<TfrmFlagTimes>(parent);
   Forms.frmLinearMap = Create<TfrmLinearMap>(parent);
   Forms.frmPostPitCar = Create<TfrmPostPitCar>(parent);
+  if (auto* main = qobject_cast<TfrmMain*>(mainForm)) {
+    Forms.frmPostPitCar->TeamCarsChanged = [main] { main->setTeamCar(nullptr); };
+  }
   Forms.frmDriverPerformance = Create<TfrmDriverPerformance>(parent);
   Forms.frmSetup = Create<TfrmSetup>(parent);
 }

@@ -31,6 +31,10 @@ class TfrmPostPitCar;
 class TfrmDriverPerformance;
 class TfrmSetup;
 class TfrmPitStopAnalysis;
+class TfrmPitWindows;
+class TfrmDriveTimesReport;
+class TfrmStintReport;
+class TfrmPitLaneMonitor;
 
 struct ProgramForms {
   TQuenbyUpdater* QuenbyUpdater = nullptr;
@@ -57,8 +61,12 @@ struct ProgramForms {
   TfrmPostPitCar* frmPostPitCar = nullptr;
   TfrmDriverPerformance* frmDriverPerformance = nullptr;
   TfrmSetup* frmSetup = nullptr;
-  // Created on first use by the PopUps menu.
+  // Created on first use by the PopUps menu (or at start when the settings say they were open).
   TfrmPitStopAnalysis* frmPitStopAnalysis = nullptr;
+  TfrmPitWindows* frmPitWindows = nullptr;
+  TfrmDriveTimesReport* frmDriveTimesReport = nullptr;
+  TfrmStintReport* frmStintReport = nullptr;
+  TfrmPitLaneMonitor* frmPitLaneMonitor = nullptr;
 
   // Every form created, in creation order; an entry turns null when its form is deleted with the main
   // window.

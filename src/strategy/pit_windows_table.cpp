@@ -58,9 +58,9 @@ QString TyreLetter(const QString& tyre) {
 
 QString StopTyre(const TCompetitorInfo& car, int32_t stopLap) {
   if (stopLap < 1) return {};
-  const QString before = stopLap - 1 < car.LapTimes.size() ? car.LapTimes.at(stopLap - 1).TireType : QString();
+  const QString before = stopLap - 1 < car.LapTimes.size() ? QString(car.LapTimes.at(stopLap - 1).TireType) : QString();
   if (!before.isEmpty()) return TyreLetter(before);
-  return TyreLetter(stopLap < car.LapTimes.size() ? car.LapTimes.at(stopLap).TireType : QString());
+  return TyreLetter(stopLap < car.LapTimes.size() ? QString(car.LapTimes.at(stopLap).TireType) : QString());
 }
 
 bool RefuelledAt(const TCompetitorInfo& car, int32_t lap) {

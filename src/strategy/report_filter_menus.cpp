@@ -1,0 +1,47 @@
+#include "strategy/report_filter_menus.h"
+
+#include "common/file_names.h"
+#include "model/model_globals.h"
+#include "shell/drivers_ini.h"
+
+namespace tarvik {
+
+QString RatingItemName(const QString& rating) {
+  QString name = ValidFileName(QString(rating).replace(u'-', u'_').remove(u' '));
+  for (QChar& c : name)
+    if (!c.isLetterOrNumber() && c != u'_') c = u'_';
+  return QStringLiteral("mnu") + name;
+}
+
+QAction* FindMenuItem(const QMenu& menu, const QAction* all, const QString& caption) {
+  for (QAction* item : menu.actions()) {
+    if (item != all && item->text().remove(u'&').compare(caption, Qt::CaseInsensitive) == 0) return item;
+  }
+  return nullptr;
+}
+
+QAction* RatingItem(QMenu& ratings, const QAction* all, const QString& rating, const QString& section,
+                    const std::function<void(QAction*)>& clicked) {
+  if (QAction* known = FindMenuItem(ratings, all, rating)) return known;
+  QAction* item = ratings.addAction(rating);
+  item->setObjectName(RatingItemName(rating));
+  item->setCheckable(true);
+  item->setChecked(DriversIni.ReadBool(section, item->objectName(), true));
+  QObject::connect(item, &QAction::triggered, item, [item, clicked] { clicked(item); });
+  return item;
+}
+
+void AddClassItems(QMenu& classes, const QAction* all, const std::function<void(QAction*)>& clicked) {
+  for (const TClassLeader& leader : ClassLeaders) {
+    if (leader.ClassName.isEmpty() || FindMenuItem(classes, all, leader.ClassName)) continue;
+    QAction* item = classes.addAction(leader.ClassName);
+    item->setCheckable(true);
+    QObject::connect(item, &QAction::triggered, item, [item, clicked] { clicked(item); });
+  }
+}
+
+void CheckAllClasses(QMenu& classes, QAction* all) {
+  for (QAction* item : classes.actions()) item->setChecked(item != all);
+}
+
+}  // namespace tarvik
