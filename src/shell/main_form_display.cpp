@@ -68,7 +68,8 @@ void TfrmMain::InstallDisplaySteps() {
     if (Forms.frmPitWindows) Forms.frmPitWindows->UpdateDisplay();
   };
   DisplayCycle->StatusWork = [] {
-    if (Forms.frmPostPitCar && !TeamCars.trimmed().isEmpty()) Forms.frmPostPitCar->FollowTeamCar(TeamCar.Number);
+    if (Forms.frmPostPitCar && !TeamCars.trimmed().isEmpty())
+      Forms.frmPostPitCar->FollowTeamCar(TeamCar.Number);
   };
   DisplayCycle->BeforeRefresh = [this] { UpdateReplayMenuCaption(); };
   DisplayCycle->AfterRefresh = [this] { ShowSessionTransferProgress(); };

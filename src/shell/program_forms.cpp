@@ -18,11 +18,11 @@
 #include "scoreboard/flag_times_form.h"
 #include "scoreboard/linear_map_form.h"
 #include "setup/setup_form.h"
+#include "shell/main_form.h"
 #include "shell/quenby_updater.h"
 #include "shell/replay_remote_form.h"
 #include "strategy/driver_performance_form.h"
 #include "strategy/post_pit_car_form.h"
-#include "shell/main_form.h"
 #include "strategy/running_order_form.h"
 #include "trackmap/legend_form.h"
 

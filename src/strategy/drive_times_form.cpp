@@ -21,7 +21,7 @@ void SetValueCaption(QAction& item, const char* prefix, int32_t value) {
   if (value <= 0) return;
   const int64_t hourUnits = int64_t(kHourMs) * Factor();
   const QString shown = value % hourUnits == 0 ? FormatSeconds(double(value / hourUnits), true, 0)
-                                                : FormatSeconds(value / 1000.0 / Factor(), true, 0);
+                                               : FormatSeconds(value / 1000.0 / Factor(), true, 0);
   item.setText(QLatin1String(prefix) + shown + QStringLiteral("h)"));
 }
 
@@ -37,7 +37,8 @@ QString DriveTimeText(const MemField& field, const QVariant& value, bool millise
 }  // namespace
 
 TfrmDriveTimesReport::TfrmDriveTimesReport(QWidget* owner)
-    : TDockableForm(owner, "frmDriveTimesReport", "Drive Times Report", DockableTraits().NoDetach().NoDrops()) {
+    : TDockableForm(owner, "frmDriveTimesReport", "Drive Times Report",
+                    DockableTraits().NoDetach().NoDrops()) {
   resize(527, 302);
   QFont font(QStringLiteral("Tahoma"), 8);
   font.setStyleHint(QFont::SansSerif);
@@ -109,8 +110,8 @@ void TfrmDriveTimesReport::BuildMenu() {
   mnuFilter90percent = check("mnuFilter90percent", "Filter < 90%", false);
   mnuResetStints = item("mnuResetStints", "Reset Stints");
 
-  for (QAction* option : {mnuShowAll, mnuAllRatings, mnuByCar, mnuExcludeOtherClasses, mnuAllClasses, mnuReverseStints,
-                          mnuHidePreviousStints, mnuCarColorRows}) {
+  for (QAction* option : {mnuShowAll, mnuAllRatings, mnuByCar, mnuExcludeOtherClasses, mnuAllClasses,
+                          mnuReverseStints, mnuHidePreviousStints, mnuCarColorRows}) {
     connect(option, &QAction::triggered, this, [this, option] { toggleMenuItem(option); });
   }
   for (QAction* columns : {mnuResetColumns, mnuLastWindow})

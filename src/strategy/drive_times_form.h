@@ -34,11 +34,12 @@ class TfrmDriveTimesReport : public TDockableForm {
   QMenu* mnuRatingsMenu = nullptr;
   QMenu* mnuClassesMenu = nullptr;
   QAction *mnuHideColumn, *mnuResetColumns, *mnuShowAll, *mnuRatings, *mnuAllRatings, *mnuByCar,
-      *mnuExcludeOtherClasses, *mnuClasses, *mnuAllClasses, *mnuReverseStints, *mnuHidePreviousStints, *mnuShowHours,
-      *mnuTOD, *mnuWindowFuture, *mnuLastWindow, *mnuExpandTotalTime, *mnuHoldCarList, *mnuCarColorRows, *mnuSetFont,
-      *mnuSetMaximumTime, *mnuSetMinimumTime, *mnuSetDriveWindow, *mnuSetMaxInWindow, *mnuRefresh, *mnuSaveCSV,
-      *mnuCopyToClipboard, *Savelayout1, *LoadLayout1, *mnuPrint, *mnuSaveDriverClassifications, *mnuClose,
-      *mnuCleanDuplicates, *mnuExcludeRedTimes, *mnuFilter90percent, *mnuResetStints;
+      *mnuExcludeOtherClasses, *mnuClasses, *mnuAllClasses, *mnuReverseStints, *mnuHidePreviousStints,
+      *mnuShowHours, *mnuTOD, *mnuWindowFuture, *mnuLastWindow, *mnuExpandTotalTime, *mnuHoldCarList,
+      *mnuCarColorRows, *mnuSetFont, *mnuSetMaximumTime, *mnuSetMinimumTime, *mnuSetDriveWindow,
+      *mnuSetMaxInWindow, *mnuRefresh, *mnuSaveCSV, *mnuCopyToClipboard, *Savelayout1, *LoadLayout1,
+      *mnuPrint, *mnuSaveDriverClassifications, *mnuClose, *mnuCleanDuplicates, *mnuExcludeRedTimes,
+      *mnuFilter90percent, *mnuResetStints;
 
  private:
   void BuildMenu();

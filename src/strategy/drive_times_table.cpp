@@ -48,8 +48,9 @@ QList<StintRow> ReadStintRows(const QStringList& cars, const DriveTimesOptions& 
   QList<StintRow> rows;
   if (marks.isEmpty()) return rows;
   Statement query = SessionDatabase.Prepare(
-      QStringLiteral("SELECT Number, DriverName, Class, Status, StartTime, EndTime FROM Stints WHERE SessionCode IS ?1 "
-                     "AND DriverName<>'' AND Number IN (") +
+      QStringLiteral(
+          "SELECT Number, DriverName, Class, Status, StartTime, EndTime FROM Stints WHERE SessionCode IS ?1 "
+          "AND DriverName<>'' AND Number IN (") +
       marks.join(u',') + u')' + OrderBy(options));
   query.BindAll(values);
   while (query.Step()) {
@@ -78,11 +79,13 @@ QList<std::pair<qsizetype, qsizetype>> Groups(const QList<StintRow>& rows, bool 
 }
 
 QString StintField(int n, bool in) {
-  return QStringLiteral("Stint_") + QString::number(n) + (in ? QStringLiteral("_In") : QStringLiteral("_Out"));
+  return QStringLiteral("Stint_") + QString::number(n) +
+         (in ? QStringLiteral("_In") : QStringLiteral("_Out"));
 }
 
 std::unique_ptr<MemTable> CreateTable(const DriveTimesReport& report) {
-  auto table = std::make_unique<MemTable>(QStringLiteral("Stint") + QString::number(QCoreApplication::applicationPid()) +
+  auto table = std::make_unique<MemTable>(QStringLiteral("Stint") +
+                                          QString::number(QCoreApplication::applicationPid()) +
                                           QString::number(report.Tag));
   table->AddField(QStringLiteral("Car"), MemFieldType::kString);
   table->AddField(QStringLiteral("Driver"), MemFieldType::kString);
@@ -95,7 +98,8 @@ std::unique_ptr<MemTable> CreateTable(const DriveTimesReport& report) {
     table->AddField(StintField(n, false), MemFieldType::kFloat);
   }
   table->AddField(QStringLiteral("Status"), MemFieldType::kString);
-  for (const char* name : {"Car", "Driver", "TotalTime"}) table->AddIndex(QLatin1String(name), {{QLatin1String(name)}});
+  for (const char* name : {"Car", "Driver", "TotalTime"})
+    table->AddIndex(QLatin1String(name), {{QLatin1String(name)}});
   table->SetIndexName(QStringLiteral("Driver"));
   return table;
 }
@@ -128,8 +132,8 @@ int32_t Add(int32_t sum, double value) { return RoundToInt(double(sum) + value);
 
 class GroupWalk {
  public:
-  GroupWalk(DriveTimesReport& report, const DriveTimesOptions& options, const QList<StintRow>& rows, qsizetype first,
-            qsizetype last)
+  GroupWalk(DriveTimesReport& report, const DriveTimesOptions& options, const QList<StintRow>& rows,
+            qsizetype first, qsizetype last)
       : report_(report), options_(options), rows_(rows), first_(first), last_(last) {}
 
   void Run(MemTable& table, int row) {
@@ -185,7 +189,8 @@ class GroupWalk {
     const double windowStart = now - w;
     const double start = double(stint.start.value_or(0));
     if (start <= windowStart) {
-      if (stint.end && *stint.end > windowStart) sums_.windowTime = Add(sums_.windowTime, *stint.end - windowStart);
+      if (stint.end && *stint.end > windowStart)
+        sums_.windowTime = Add(sums_.windowTime, *stint.end - windowStart);
       if (!stint.end) sums_.windowTime = Add(sums_.windowTime, std::max(0.0, now - windowStart));
     } else {
       const double driven = (stint.end ? double(*stint.end) : now) - start;
@@ -214,12 +219,15 @@ class GroupWalk {
       for (qsizetype i = first_; i < last_; ++i) {
         const StintRow& stint = rows_.at(i);
         const int64_t start = stint.start.value_or(0);
-        if (start > end - w) sums_.projected = Add(sums_.projected, double((stint.end ? *stint.end : end) - start));
+        if (start > end - w)
+          sums_.projected = Add(sums_.projected, double((stint.end ? *stint.end : end) - start));
       }
-      if (status != QLatin1String("RUNNING")) sums_.projected = Add(sums_.projected, double(end - Round(now)));
+      if (status != QLatin1String("RUNNING"))
+        sums_.projected = Add(sums_.projected, double(end - Round(now)));
       end += std::max<int64_t>(0, m - sums_.projected);
     }
-    sums_.projected = std::max<int32_t>(0, int32_t(std::clamp<int64_t>(m - (end - Round(now)), INT32_MIN, INT32_MAX)));
+    sums_.projected =
+        std::max<int32_t>(0, int32_t(std::clamp<int64_t>(m - (end - Round(now)), INT32_MIN, INT32_MAX)));
   }
 
   void Results(MemTable& table, int row, bool rules) {
@@ -247,8 +255,9 @@ class GroupWalk {
 };
 
 int FindOrAppendRow(MemTable& table, const StintRow& head, bool byCar) {
-  const bool found = byCar ? table.Locate({QStringLiteral("Driver"), QStringLiteral("Car")}, {head.driver, head.number})
-                           : table.Locate({QStringLiteral("Driver")}, {head.driver});
+  const bool found =
+      byCar ? table.Locate({QStringLiteral("Driver"), QStringLiteral("Car")}, {head.driver, head.number})
+            : table.Locate({QStringLiteral("Driver")}, {head.driver});
   if (found) return table.CurrentRow();
   const int row = table.AppendRow();
   for (int field = 0; field < table.FieldCount(); ++field) {
@@ -283,8 +292,10 @@ bool BuildCarList(DriveTimesReport& report, const DriveTimesOptions& options) {
     if (team.contains(u',' + car.Number + u',')) {
       report.CarList.append(car.Number);
     } else if (options.showAllCars) {
-      const bool sameClass = !TeamCar.Class.isEmpty() && TeamCar.ClassNr >= 0 && car.ClassNr == TeamCar.ClassNr;
-      if (options.excludeOtherClasses ? sameClass : options.classChecked(car.Class)) report.CarList.append(car.Number);
+      const bool sameClass =
+          !TeamCar.Class.isEmpty() && TeamCar.ClassNr >= 0 && car.ClassNr == TeamCar.ClassNr;
+      if (options.excludeOtherClasses ? sameClass : options.classChecked(car.Class))
+        report.CarList.append(car.Number);
     }
   }
   return report.CarList.isEmpty();

@@ -46,7 +46,8 @@ void TfrmDriverPerformance::BuildMenu() {
   mnuRatings = mnuRatingsMenu->menuAction();
   mnuRatings->setObjectName("mnuRatings");
   mnuAllRatings = AddMenuItem(*mnuRatingsMenu, "mnuAllRatings", "All", {}, true, true);
-  mnuExcludeOtherClasses = AddMenuItem(*ppmMenu, "mnuExcludeOtherClasses", "Exclude Other Classes", {}, true, true);
+  mnuExcludeOtherClasses =
+      AddMenuItem(*ppmMenu, "mnuExcludeOtherClasses", "Exclude Other Classes", {}, true, true);
   mnuClassesMenu = ppmMenu->addMenu(QStringLiteral("Classes"));
   mnuClasses = mnuClassesMenu->menuAction();
   mnuClasses->setObjectName("mnuClasses");
@@ -74,7 +75,8 @@ void TfrmDriverPerformance::BuildMenu() {
   connect(mnuPrint, &QAction::triggered, this,
           [this] { PrintTableReport(*dbgResults, windowTitle(), ShowMinutes, LiveSessionInfo.TimeDigits); });
   connect(mnuSaveCSV, &QAction::triggered, this, [this] { SaveTableCsvAs(*dbgResults); });
-  connect(mnuCopyToClipboard, &QAction::triggered, this, [this] { CopyTableText(*dbgResults, ShowMinutes, 3); });
+  connect(mnuCopyToClipboard, &QAction::triggered, this,
+          [this] { CopyTableText(*dbgResults, ShowMinutes, 3); });
   connect(Savelayout1, &QAction::triggered, this, [this] { SaveSettings(nullptr, {}); });
   connect(LoadLayout1, &QAction::triggered, this, [this] {
     if (!LoadDataGridColumns(*dbgResults, DriverPerformanceColumnFile())) ResetColumns();
@@ -163,10 +165,9 @@ void TfrmDriverPerformance::toggleMenuItem(QObject* sender) {
 void TfrmDriverPerformance::SetLapsToCompare() {
   for (double* count : {&Report.CountA, &Report.CountB}) {
     const QString shown = CountText(*count);
-    const QString answer = InputBox(QStringLiteral("Number of Best Laps to Compare"),
-                                    QStringLiteral("First top number or % of laps to compare (") + shown +
-                                        QStringLiteral(")."),
-                                    shown);
+    const QString answer = InputBox(
+        QStringLiteral("Number of Best Laps to Compare"),
+        QStringLiteral("First top number or % of laps to compare (") + shown + QStringLiteral(")."), shown);
     const std::optional<double> read = ReadLapsToCompare(answer);
     if (!read) break;
     *count = *read;
@@ -177,10 +178,11 @@ void TfrmDriverPerformance::SetLapsToCompare() {
 void TfrmDriverPerformance::UpdateCarList() {
   const QString kept = Report.CarList.join(u',');
   Report.CarList.clear();
-  QString answer = InputBox(QStringLiteral("Driver Performance Report"),
-                            QStringLiteral("Cars to display (blank=all cars, CLASS=<ClassName> to include all cars "
-                                           "from <ClassName>)"),
-                            kept);
+  QString answer =
+      InputBox(QStringLiteral("Driver Performance Report"),
+               QStringLiteral("Cars to display (blank=all cars, CLASS=<ClassName> to include all cars "
+                              "from <ClassName>)"),
+               kept);
   mnuShowAll->setChecked(false);
   DropTable();
   while (!answer.isEmpty()) {

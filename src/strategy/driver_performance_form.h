@@ -35,8 +35,8 @@ class TfrmDriverPerformance : public TDockableForm {
   QMenu* mnuRatingsMenu = nullptr;
   QMenu* mnuClassesMenu = nullptr;
   QAction *mnuHideColumn, *mnuResetColumns, *mnuShowAll, *mnuRatings, *mnuAllRatings, *mnuExcludeOtherClasses,
-      *mnuClasses, *mnuAllClasses, *mnuCarColorRows, *mnuSetLapsToCompare, *mnuSetFont, *mnuUpdateCarList, *mnuRefresh,
-      *mnuSaveCSV, *mnuCopyToClipboard, *mnuPrint, *Savelayout1, *LoadLayout1, *mnuClose;
+      *mnuClasses, *mnuAllClasses, *mnuCarColorRows, *mnuSetLapsToCompare, *mnuSetFont, *mnuUpdateCarList,
+      *mnuRefresh, *mnuSaveCSV, *mnuCopyToClipboard, *mnuPrint, *Savelayout1, *LoadLayout1, *mnuClose;
 
  private:
   void BuildMenu();

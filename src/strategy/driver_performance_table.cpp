@@ -19,8 +19,10 @@ std::unique_ptr<MemTable> CreateTable(int tag) {
   table->AddField(QStringLiteral("Driver"), MemFieldType::kString);
   table->AddField(QStringLiteral("Laps"), MemFieldType::kInteger);
   table->AddField(QStringLiteral("GL"), MemFieldType::kInteger);
-  for (const char* name : {"FastTime", "Top_A", "Top_B"}) table->AddField(QLatin1String(name), MemFieldType::kFloat);
-  for (const char* name : {"Car", "Driver", "FastTime"}) table->AddIndex(QLatin1String(name), {{QLatin1String(name)}});
+  for (const char* name : {"FastTime", "Top_A", "Top_B"})
+    table->AddField(QLatin1String(name), MemFieldType::kFloat);
+  for (const char* name : {"Car", "Driver", "FastTime"})
+    table->AddIndex(QLatin1String(name), {{QLatin1String(name)}});
   table->SetIndexName(QStringLiteral("Driver"));
   return table;
 }
@@ -71,13 +73,15 @@ void ComputeRow(DriverPerformanceReport& report, const QString& driver, const QS
   double sum = 0;
   for (qsizetype i = 0; i < sorted.size() && j < std::max(nA, nB); ++i) {
     const TLapTimes& lap = sorted.at(i);
-    const bool ownTime = lap.Lap >= 0 && lap.Lap < car.LapTimes.size() ? car.LapTimes.at(lap.Lap).LapTime > 0 : true;
+    const bool ownTime =
+        lap.Lap >= 0 && lap.Lap < car.LapTimes.size() ? car.LapTimes.at(lap.Lap).LapTime > 0 : true;
     if (lap.Driver != driver || lap.LapTime <= 0 || !ownTime) continue;
     ++j;
     sum += double(lap.LapTime);
     if (j == 1) {
-      row = table.Locate({QStringLiteral("Driver"), QStringLiteral("Car")}, {driver, number}) ? table.CurrentRow()
-                                                                                               : table.AppendRow();
+      row = table.Locate({QStringLiteral("Driver"), QStringLiteral("Car")}, {driver, number})
+                ? table.CurrentRow()
+                : table.AppendRow();
       table.SetValue(row, "Car", number);
       table.SetValue(row, "Driver", driver);
       table.SetValue(row, "FastTime", sum / units);
@@ -106,8 +110,10 @@ bool BuildCarList(DriverPerformanceReport& report, const DriverPerformanceOption
     if (team.contains(u',' + car.Number + u',') || car.Selected) {
       report.CarList.append(car.Number);
     } else if (options.showAllCars) {
-      const bool sameClass = !TeamCar.Class.isEmpty() && TeamCar.ClassNr >= 0 && car.ClassNr == TeamCar.ClassNr;
-      if (options.excludeOtherClasses ? sameClass : options.classChecked(car.Class)) report.CarList.append(car.Number);
+      const bool sameClass =
+          !TeamCar.Class.isEmpty() && TeamCar.ClassNr >= 0 && car.ClassNr == TeamCar.ClassNr;
+      if (options.excludeOtherClasses ? sameClass : options.classChecked(car.Class))
+        report.CarList.append(car.Number);
     }
   }
   return report.CarList.isEmpty();
@@ -121,12 +127,15 @@ void RefreshReport(DriverPerformanceReport& report, const DriverPerformanceOptio
   for (const auto& [driver, number] : DriversOf(report.CarList)) {
     const QString rating = options.ratingOf(driver);
     const bool ratingShown = options.ratingChecked(rating);
-    options.progress(QStringLiteral("Driver Performance - calculating Car#") + number + QStringLiteral(" - ") + driver);
+    options.progress(QStringLiteral("Driver Performance - calculating Car#") + number +
+                     QStringLiteral(" - ") + driver);
     if (options.showAllCars || options.allRatings || ratingShown) ComputeRow(report, driver, number);
   }
 }
 
-int32_t LapsToCompare(double count, int32_t laps) { return count > 1 ? RoundToInt(count) : RoundToInt(count * laps); }
+int32_t LapsToCompare(double count, int32_t laps) {
+  return count > 1 ? RoundToInt(count) : RoundToInt(count * laps);
+}
 
 QString TopTitle(double count) { return QStringLiteral("Top ") + CountText(count); }
 

@@ -16,11 +16,16 @@ struct MonitorColumn {
   const char* sample;
 };
 
-const MonitorColumn kColumns[] = {{"#", "00"},           {"Nr", "000"},
-                                  {"Driver", "XXXXXXXXXXXXXXX"}, {"Gap", "00.0000"},
-                                  {"Lap", "0000"},       {"Line", "XX0"},
-                                  {"Elapsed", "0:00:00.0000"},   {"P", "00"},
-                                  {"PitIn", "00:00:00.0000"},    {"PitLane", "00:00.0000"},
+const MonitorColumn kColumns[] = {{"#", "00"},
+                                  {"Nr", "000"},
+                                  {"Driver", "XXXXXXXXXXXXXXX"},
+                                  {"Gap", "00.0000"},
+                                  {"Lap", "0000"},
+                                  {"Line", "XX0"},
+                                  {"Elapsed", "0:00:00.0000"},
+                                  {"P", "00"},
+                                  {"PitIn", "00:00:00.0000"},
+                                  {"PitLane", "00:00.0000"},
                                   {"CountDown", "CountDown"}};
 
 }  // namespace
@@ -71,8 +76,10 @@ TfrmPitLaneMonitor::TfrmPitLaneMonitor(QWidget* owner)
 void TfrmPitLaneMonitor::BuildMenu() {
   ppmMenu = new QMenu(this);
   ppmMenu->setObjectName("ppmMenu");
-  const auto item = [this](const char* name, const char* caption, const char* shortcut = "", bool check = false,
-                           bool checked = false) { return AddMenuItem(*ppmMenu, name, caption, shortcut, check, checked); };
+  const auto item = [this](const char* name, const char* caption, const char* shortcut = "",
+                           bool check = false, bool checked = false) {
+    return AddMenuItem(*ppmMenu, name, caption, shortcut, check, checked);
+  };
   item("mnuUndo", "Undo", "Ctrl+Z");
   item("mnuPause", "Pause", "P", true);
   mnuShowDetails = item("mnuShowDetails", "Show Details", "D", true);
@@ -120,7 +127,8 @@ void TfrmPitLaneMonitor::ResetColumns(QObject* sender) {
       for (int col = 0; col < 11; ++col) sgdResults->SetCell(col, 0, saved->value(col));
     } else {
       QFile::rename(file, DataFolder + QStringLiteral("PitLaneMonitor_") +
-                              QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".fields"));
+                              QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) +
+                              QStringLiteral(".fields"));
     }
   } else {
     for (int col = 0; col < 11; ++col) sgdResults->SetCell(col, 0, PitLaneMonitorTitles().at(col));
@@ -132,14 +140,17 @@ void TfrmPitLaneMonitor::ResetColumns(QObject* sender) {
     if (col < 0) continue;
     bool visible = true;
     if (title == QLatin1String("Driver")) visible = mnuDriverName->isChecked();
-    if (title == QLatin1String("Line") || title == QLatin1String("Elapsed")) visible = mnuShowDetails->isChecked();
+    if (title == QLatin1String("Line") || title == QLatin1String("Elapsed"))
+      visible = mnuShowDetails->isChecked();
     if (title == QLatin1String("CountDown")) visible = MinimumRequiredPitTime >= 1;
-    sgdResults->SetColWidth(col, visible ? metrics.horizontalAdvance(QString::fromUtf8(column.sample)) + 5 : 0);
+    sgdResults->SetColWidth(col,
+                            visible ? metrics.horizontalAdvance(QString::fromUtf8(column.sample)) + 5 : 0);
   }
   if (file.isEmpty()) return;
   QFile out(file);
   if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) return;
-  for (int col = 0; col < sgdResults->ColCount(); ++col) out.write((sgdResults->Cell(col, 0) + u'\n').toUtf8());
+  for (int col = 0; col < sgdResults->ColCount(); ++col)
+    out.write((sgdResults->Cell(col, 0) + u'\n').toUtf8());
 }
 
 void TfrmPitLaneMonitor::LoadOwnSettings(const IniFile& ini, const QString& section) {

@@ -137,7 +137,8 @@ void RecomputeFuelStint(TCompetitorInfo& car, int32_t minimumPitTime, double tra
 }
 
 void RecomputeFuelStints() {
-  for (TCompetitorInfo& car : Competitors) RecomputeFuelStint(car, MinimumPitTime, LiveSessionInfo.TrackLength);
+  for (TCompetitorInfo& car : Competitors)
+    RecomputeFuelStint(car, MinimumPitTime, LiveSessionInfo.TrackLength);
 }
 
 }  // namespace tarvik

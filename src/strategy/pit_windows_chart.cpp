@@ -50,14 +50,16 @@ void TextOut(QPainter& painter, int x, int y, const QString& text, TColor font, 
   painter.drawText(box, Qt::AlignLeft | Qt::AlignTop, text);
 }
 
-void UsePen(QPainter& painter, TColor color, int width = 1) { painter.setPen(QPen(ColorToQColor(color), width)); }
+void UsePen(QPainter& painter, TColor color, int width = 1) {
+  painter.setPen(QPen(ColorToQColor(color), width));
+}
 void UseBrush(QPainter& painter, TColor color, Qt::BrushStyle style = Qt::SolidPattern) {
   painter.setBrush(QBrush(ColorToQColor(color), style));
 }
 
 Qt::BrushStyle DriverPattern(int32_t driver) {
-  static const Qt::BrushStyle kPatterns[] = {Qt::SolidPattern,  Qt::FDiagPattern, Qt::DiagCrossPattern,
-                                             Qt::BDiagPattern,  Qt::CrossPattern, Qt::VerPattern,
+  static const Qt::BrushStyle kPatterns[] = {Qt::SolidPattern, Qt::FDiagPattern, Qt::DiagCrossPattern,
+                                             Qt::BDiagPattern, Qt::CrossPattern, Qt::VerPattern,
                                              Qt::HorPattern};
   return driver >= 0 && driver < 7 ? kPatterns[driver] : Qt::SolidPattern;
 }
@@ -79,8 +81,9 @@ PitChartLapRange PitChartRange(const TSessionInfo& session, const TCompetitorInf
   const double tank = TeamCarLapsPerTank(teamCar, session);
   if (zoomIn && tank > 0) {
     range.start = std::max<int32_t>(0, teamCar.Laps - RoundToInt(1.5 * tank));
-    range.end = std::max<int32_t>(kLeastLaps, std::min<int32_t>(session.LeaderLap + session.ProjectedLapsToGo - 1,
-                                                                RoundToInt(teamCar.Laps + 2 * tank)));
+    range.end =
+        std::max<int32_t>(kLeastLaps, std::min<int32_t>(session.LeaderLap + session.ProjectedLapsToGo - 1,
+                                                        RoundToInt(teamCar.Laps + 2 * tank)));
   } else if (IsRace(session)) {
     const int32_t leaderSlot = runningOrder.size() > 1 ? runningOrder.at(1).Slot : -1;
     if (session.TotalLaps > session.LeaderLap)
@@ -151,7 +154,8 @@ void PitWindowsChart::DrawChartBackground(const QList<PitChartRow>& rows, int fi
   if (yellowBand) {
     for (qsizetype lap = 1; lap < lapPositions.size(); ++lap) {
       if (YellowLap(lapPositions, lap))
-        painter.fillRect(QRect(QPoint(X(lap), 0), QPoint(X(lap + 1) - 1, h - 1)), ColorToQColor(kYellowColor));
+        painter.fillRect(QRect(QPoint(X(lap), 0), QPoint(X(lap + 1) - 1, h - 1)),
+                         ColorToQColor(kYellowColor));
     }
   }
   painter.fillRect(QRect(0, h + 1, width, 1), ColorToQColor(kBlack));
@@ -164,8 +168,8 @@ void PitWindowsChart::DrawChartBackground(const QList<PitChartRow>& rows, int fi
   }
 }
 
-void PitWindowsChart::DrawCarBar(int top, int height, const QString& number, int a, int b, int c, bool refuelled,
-                                 int len, const QString& tyre) {
+void PitWindowsChart::DrawCarBar(int top, int height, const QString& number, int a, int b, int c,
+                                 bool refuelled, int len, const QString& tyre) {
   if (top < 1 || image_.isNull() || image_.width() < 5) return;
   const int32_t slot = SlotOf(number);
   if (a >= 0 && b > 0) DrawWindow(top, number, a, b);
@@ -198,7 +202,8 @@ void PitWindowsChart::DrawWindow(int top, const QString& number, int a, int b) {
   const int needed = metrics.horizontalAdvance(first + stop + QStringLiteral("  "));
   if (needed < x2 - x1) {
     TextOut(painter, x1 + 2, top + 1, first, ReadableFontColor(brush, ink), true);
-    TextOut(painter, x2 - metrics.horizontalAdvance(stop) - 2, top + 1, stop, ReadableFontColor(brush, ink), true);
+    TextOut(painter, x2 - metrics.horizontalAdvance(stop) - 2, top + 1, stop, ReadableFontColor(brush, ink),
+            true);
   } else {
     UseBrush(painter, formColor_);
     const TColor font = ReadableFontColor(formColor_, ink);
@@ -238,7 +243,8 @@ void PitWindowsChart::DrawStint(int top, int height, const QString& number, int3
     }
   }
   if (options_.drawDriver) {
-    if (slot >= 0 && a + len > 0 && a + len <= cars_.at(slot).Laps && a + len - 1 < cars_.at(slot).LapTimes.size()) {
+    if (slot >= 0 && a + len > 0 && a + len <= cars_.at(slot).Laps &&
+        a + len - 1 < cars_.at(slot).LapTimes.size()) {
       const TCompetitorInfo& car = cars_.at(slot);
       const int32_t driver = DriverIndex(car, car.LapTimes.at(a + len - 1).Driver);
       style = DriverPattern(driver);
@@ -268,7 +274,8 @@ void PitWindowsChart::DrawStint(int top, int height, const QString& number, int3
     UsePen(painter, pen);
     Ellipse(painter, x - rowHeight_ / 2, top, x + rowHeight_ / 2, top + rowHeight_);
     const QString text = options_.drawPitLap ? QString::number(a + len) : number;
-    TextOut(painter, x - metrics.horizontalAdvance(text) / 2, top + 1, text, refuelled ? kRedColor : kWhite, false);
+    TextOut(painter, x - metrics.horizontalAdvance(text) / 2, top + 1, text, refuelled ? kRedColor : kWhite,
+            false);
   }
 }
 
@@ -295,11 +302,11 @@ void PitWindowsChart::DrawLapMarker(int top, const QString& number, int c) {
   Ellipse(painter, x - rowHeight_ / 2, top, x + rowHeight_ / 2, top + rowHeight_);
   if (number != QLatin1String("PPS")) {
     const TColor ink = fill == kSilverColor ? kBlack : kWhite;
-    TextOut(painter, x - metrics.horizontalAdvance(number) / 2, top + (rowHeight_ - metrics.height()) / 2, number,
-            ink, false);
+    TextOut(painter, x - metrics.horizontalAdvance(number) / 2, top + (rowHeight_ - metrics.height()) / 2,
+            number, ink, false);
   }
-  if (!session_.TrackStatus.isEmpty() && !session_.TrackStatus.startsWith(u'C') && options_.individualMaxLaps &&
-      car.LapsToGo > 0) {
+  if (!session_.TrackStatus.isEmpty() && !session_.TrackStatus.startsWith(u'C') &&
+      options_.individualMaxLaps && car.LapsToGo > 0) {
     const int finish = X(car.LapsToGo + car.Laps);
     painter.fillRect(QRect(finish, top, 2, 15), ColorToQColor(kRedColor));
   }

@@ -60,7 +60,8 @@ class PitWindowsChart {
 
   // The background: row stripes for the table rows given (the first is table row `firstRow`), the
   // header band with the leader's yellow laps and the lap labels.
-  void DrawChartBackground(const QList<PitChartRow>& rows, int firstRow, const QList<QList<TLapInfo>>& lapPositions);
+  void DrawChartBackground(const QList<PitChartRow>& rows, int firstRow,
+                           const QList<QList<TLapInfo>>& lapPositions);
 
   // One element of a car row: a pit window (a >= 0, b > 0: from lap a to the stop at lap b); a stint
   // (a >= 0, b < 0: from lap a over len laps, ending in a pit marker when c < 0 and len > 0); a

@@ -146,7 +146,8 @@ void TfrmPitWindows::RefreshPitWindows() {
   table_.font = sgdPitStops->font();
   const QSize size = imgPitWindows->size().expandedTo(QSize(1, 1));
   if (chart_.size() != size) chart_ = QImage(size, QImage::Format_RGB32);
-  const bool filled = tarvik::RefreshPitWindows(table_, chart_, Options(), QColorToColor(palette().color(QPalette::Window)));
+  const bool filled =
+      tarvik::RefreshPitWindows(table_, chart_, Options(), QColorToColor(palette().color(QPalette::Window)));
   if (!filled) mnuShowAllPitWindows->setChecked(true);
   ShowTable();
 }
@@ -162,10 +163,11 @@ void TfrmPitWindows::SetMinimumPitStopTime(QObject* sender) {
   if (sender == mnuSetMinimumPitStopTime) {
     const int timeFactor = std::max(LiveSessionInfo.TimeFactor, 1);
     const QString shown = FormatFixed(MinimumPitTime / 1000.0 / timeFactor, 6, LiveSessionInfo.TimeDigits);
-    const QString answer = InputBox(QStringLiteral("Minimum Pit Lane Time for Pit Stop"),
-                                    QStringLiteral("Enter minimum Pit Lane Time for Pit Stop, stops less than "
-                                                   "this will not reset fuel"),
-                                    shown);
+    const QString answer =
+        InputBox(QStringLiteral("Minimum Pit Lane Time for Pit Stop"),
+                 QStringLiteral("Enter minimum Pit Lane Time for Pit Stop, stops less than "
+                                "this will not reset fuel"),
+                 shown);
     const std::optional<double> seconds = TryStrToFloatLocale(answer.trimmed());
     if (!seconds) return;
     MinimumPitTime = RoundToInt(*seconds * 1000.0 * timeFactor);
@@ -184,7 +186,8 @@ void TfrmPitWindows::SetFont() {
 
 void TfrmPitWindows::FormResize() {
   const int text = QFontMetrics(sgdPitStops->font()).height();
-  const bool twoLines = mnuDrawDriver->isChecked() && sgdPitStops->height() >= 2 * text * sgdPitStops->RowCount();
+  const bool twoLines =
+      mnuDrawDriver->isChecked() && sgdPitStops->height() >= 2 * text * sgdPitStops->RowCount();
   table_.rowHeight = twoLines ? 2 * text : text + 2;
   sgdPitStops->SetDefaultRowHeight(table_.rowHeight);
 }

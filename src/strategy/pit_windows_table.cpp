@@ -58,7 +58,8 @@ QString TyreLetter(const QString& tyre) {
 
 QString StopTyre(const TCompetitorInfo& car, int32_t stopLap) {
   if (stopLap < 1) return {};
-  const QString before = stopLap - 1 < car.LapTimes.size() ? QString(car.LapTimes.at(stopLap - 1).TireType) : QString();
+  const QString before =
+      stopLap - 1 < car.LapTimes.size() ? QString(car.LapTimes.at(stopLap - 1).TireType) : QString();
   if (!before.isEmpty()) return TyreLetter(before);
   return TyreLetter(stopLap < car.LapTimes.size() ? QString(car.LapTimes.at(stopLap).TireType) : QString());
 }
@@ -145,7 +146,8 @@ class CarRow {
     }
     table_.cells->SetCell(4, row_, fuelText);
     const int32_t next = NextStopLap(car_, ViewSessionInfo);
-    if (car_.FuelEconomyGreen > 0 && car_.Laps >= 0 && car_.Laps < car_.LapTimes.size()) car_.GreenFlagStops = next;
+    if (car_.FuelEconomyGreen > 0 && car_.Laps >= 0 && car_.Laps < car_.LapTimes.size())
+      car_.GreenFlagStops = next;
     int32_t required = 0;
     if (next < finalLap) {
       required = RequiredStops(car_.PitWindowLaps, next, finalLap);
@@ -204,7 +206,8 @@ void SetTableHeaders(PitWindowsTable& table) {
   table.colWidths[0] = table.colWidths[1] = TextWidth(table, QStringLiteral("XX")) + 5;
   table.colWidths[2] = TextWidth(table, QStringLiteral("XXXXXXXXXXXXXXXXX")) + 5;
   table.colWidths[3] = TextWidth(table, QStringLiteral("0:00:00.0000")) + 5;
-  static const char* const kHeaders[] = {"", "Nr", "Name", "Total", "Fuel", "Next(#Rq)", "Stop N", "Pit Time"};
+  static const char* const kHeaders[] = {"",     "Nr",        "Name",   "Total",
+                                         "Fuel", "Next(#Rq)", "Stop N", "Pit Time"};
   for (int col = 0; col < columns; ++col) {
     if (col < 8) {
       table.cells->SetCell(col, 0, QLatin1String(kHeaders[col]));

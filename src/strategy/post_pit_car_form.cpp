@@ -17,7 +17,8 @@ namespace {
 // A combo box that refills its list just before the list opens.
 class DropDownCombo : public QComboBox {
  public:
-  DropDownCombo(QWidget* parent, std::function<void()> dropDown) : QComboBox(parent), drop_down_(std::move(dropDown)) {}
+  DropDownCombo(QWidget* parent, std::function<void()> dropDown)
+      : QComboBox(parent), drop_down_(std::move(dropDown)) {}
   void showPopup() override {
     drop_down_();
     QComboBox::showPopup();
@@ -36,7 +37,8 @@ QString General(double value) { return FloatToStrLocale(value); }
 bool Metric() { return LiveSessionInfo.Metric; }
 
 void Fill(QWidget& shape, TColor color) {
-  shape.setStyleSheet(QStringLiteral("background-color: %1; border-radius: 4px;").arg(ColorToQColor(color).name()));
+  shape.setStyleSheet(
+      QStringLiteral("background-color: %1; border-radius: 4px;").arg(ColorToQColor(color).name()));
 }
 
 }  // namespace
@@ -49,7 +51,8 @@ TfrmPostPitCar::TfrmPostPitCar(QWidget* parent) : QWidget(parent, Qt::Tool | Qt:
 
 void TfrmPostPitCar::BuildControls() {
   auto* grid = new QGridLayout(this);
-  const auto edit = [this, grid](const char* name, const char* caption, int row, int col, const char* text = "") {
+  const auto edit = [this, grid](const char* name, const char* caption, int row, int col,
+                                 const char* text = "") {
     auto* box = new QLineEdit(QString::fromUtf8(text), this);
     box->setObjectName(name);
     auto* label = new QLabel(QString::fromUtf8(caption), this);
@@ -97,7 +100,8 @@ void TfrmPostPitCar::BuildControls() {
   edtCustomYellowEconomy = edit("edtCustomYellowEconomy", "Yellow", 4, 1);
   edtCustomYellowPerLap = edit("edtCustomYellowPerLap", "", 4, 2, "0.000");
   edtCustomYellowPerTank = edit("edtCustomYellowPerTank", "", 4, 3, "00.00");
-  for (const auto& [name, caption, col] : {std::tuple{"labMPG", "MPG", 1}, {"labGPL", "gal/Lap", 2}, {"labLPT", "Laps/Tank", 3}}) {
+  for (const auto& [name, caption, col] :
+       {std::tuple{"labMPG", "MPG", 1}, {"labGPL", "gal/Lap", 2}, {"labLPT", "Laps/Tank", 3}}) {
     auto* title = new QLabel(QString::fromUtf8(caption), this);
     title->setObjectName(name);
     grid->addWidget(title, 10, col);
@@ -109,13 +113,13 @@ void TfrmPostPitCar::BuildControls() {
   QAction* setColor = ppmPPS->addAction(QStringLiteral("Set Color"));
   setColor->setObjectName("mnuSetColor");
 
-  for (QLineEdit* box : {edtPostPitCar, edtPostPitStart, edtPostPitRange, edtPostPitEnd, edtPostPit2Car, edtPostPit2Start,
-                         edtPostPit2Range, edtPostPit2End})
+  for (QLineEdit* box : {edtPostPitCar, edtPostPitStart, edtPostPitRange, edtPostPitEnd, edtPostPit2Car,
+                         edtPostPit2Start, edtPostPit2Range, edtPostPit2End})
     connect(box, &QLineEdit::editingFinished, this, [this, box] { UpdateSettings(box); });
   for (QLineEdit* box : {edtCustomFuelCapacity, edtCustomFuelUsed, edtCustomFuelAvailable})
     connect(box, &QLineEdit::editingFinished, this, [this, box] { SetCustomFuelAvailable(box); });
-  for (QLineEdit* box : {edtCustomGreenEconomy, edtCustomGreenPerLap, edtCustomGreenPerTank, edtCustomYellowEconomy,
-                         edtCustomYellowPerLap, edtCustomYellowPerTank})
+  for (QLineEdit* box : {edtCustomGreenEconomy, edtCustomGreenPerLap, edtCustomGreenPerTank,
+                         edtCustomYellowEconomy, edtCustomYellowPerLap, edtCustomYellowPerTank})
     connect(box, &QLineEdit::editingFinished, this, [this, box] { setCustomGreenEconomy(box); });
   connect(cbxCarNumber, &QComboBox::textActivated, this, [this] { SelectCar(); });
   connect(btnApply, &QPushButton::clicked, this, [this] { btnApplyClick(); });
@@ -178,7 +182,8 @@ void TfrmPostPitCar::UpdateSettings(QLineEdit* box) {
     TeamCarsChanged();
     return;
   }
-  const bool second = box == edtPostPit2Start || box == edtPostPit2Range || box == edtPostPit2End || box == edtPostPit2Car;
+  const bool second =
+      box == edtPostPit2Start || box == edtPostPit2Range || box == edtPostPit2End || box == edtPostPit2Car;
   QLineEdit* start = second ? edtPostPit2Start : edtPostPitStart;
   QLineEdit* range = second ? edtPostPit2Range : edtPostPitRange;
   QLineEdit* end = second ? edtPostPit2End : edtPostPitEnd;
@@ -203,7 +208,8 @@ void TfrmPostPitCar::UpdateSettings(QLineEdit* box) {
 void TfrmPostPitCar::PublishSecondMarker() {
   std::optional<TPostPitCar> marker;
   if (!edtPostPit2Car->text().trimmed().isEmpty()) {
-    marker = TPostPitCar{edtPostPit2Car->text().trimmed(), MarkerTimeUnits(Number(edtPostPit2Start).value_or(0), Factor()),
+    marker = TPostPitCar{edtPostPit2Car->text().trimmed(),
+                         MarkerTimeUnits(Number(edtPostPit2Start).value_or(0), Factor()),
                          MarkerTimeUnits(Number(edtPostPit2Range).value_or(0), Factor()), SecondMarkerColor};
   }
   if (TfrmCarTracker* map = frmCarTracker.data()) map->Display.SecondPostPitCar = marker;
@@ -255,11 +261,12 @@ void TfrmPostPitCar::setCustomGreenEconomy(QLineEdit* box) {
   }
   const std::optional<double> typed = Number(box);
   if (!typed) return;
-  const bool green = box == edtCustomGreenEconomy || box == edtCustomGreenPerLap || box == edtCustomGreenPerTank;
+  const bool green =
+      box == edtCustomGreenEconomy || box == edtCustomGreenPerLap || box == edtCustomGreenPerTank;
   QLineEdit* economy = green ? edtCustomGreenEconomy : edtCustomYellowEconomy;
   QLineEdit* perLap = green ? edtCustomGreenPerLap : edtCustomYellowPerLap;
   QLineEdit* perTank = green ? edtCustomGreenPerTank : edtCustomYellowPerTank;
-  const CalculatorBox which = box == economy ? CalculatorBox::Economy
+  const CalculatorBox which = box == economy  ? CalculatorBox::Economy
                               : box == perLap ? CalculatorBox::PerLap
                                               : CalculatorBox::PerTank;
   const bool metric = Metric();
@@ -289,13 +296,15 @@ void TfrmPostPitCar::setCustomGreenEconomy(QLineEdit* box) {
 }
 
 void TfrmPostPitCar::btnApplyClick() {
-  for (QLineEdit* box : {edtCustomFuelCapacity, edtCustomFuelUsed, edtCustomGreenEconomy, edtCustomYellowEconomy})
+  for (QLineEdit* box :
+       {edtCustomFuelCapacity, edtCustomFuelUsed, edtCustomGreenEconomy, edtCustomYellowEconomy})
     if (box->text().trimmed().isEmpty()) box->setText(QStringLiteral("0.00"));
   const int32_t slot = FindCompetitor(cbxCarNumber->currentText().trimmed());
   if (slot < 0) return;
-  const FuelBoxes boxes{edtCustomFuelCapacity->text(), edtCustomFuelUsed->text(), edtCustomGreenEconomy->text(),
-                        edtCustomYellowEconomy->text()};
-  if (const std::optional<QString> refused = ApplyFuelBoxes(Competitors[slot], boxes, Metric())) ShowError(*refused);
+  const FuelBoxes boxes{edtCustomFuelCapacity->text(), edtCustomFuelUsed->text(),
+                        edtCustomGreenEconomy->text(), edtCustomYellowEconomy->text()};
+  if (const std::optional<QString> refused = ApplyFuelBoxes(Competitors[slot], boxes, Metric()))
+    ShowError(*refused);
 }
 
 }  // namespace tarvik

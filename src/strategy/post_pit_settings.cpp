@@ -18,7 +18,9 @@ std::optional<double> Read(const QString& text) {
 
 }  // namespace
 
-int32_t MarkerTimeUnits(double seconds, int timeFactor) { return TruncToInt(seconds * 1000.0 * std::max(timeFactor, 1)); }
+int32_t MarkerTimeUnits(double seconds, int timeFactor) {
+  return TruncToInt(seconds * 1000.0 * std::max(timeFactor, 1));
+}
 
 QString TeamCarsWithFirst(const QString& teamCars, const QString& car) {
   const QString first = car.trimmed();
@@ -37,7 +39,8 @@ QString EconomyText(double mpg, bool metric) {
   return mpg > 0 ? Three(kMetricEconomyFactor / mpg) : QString();
 }
 
-CalculatorRow Calculate(CalculatorBox box, double value, double capacity, double trackLength, CalculatorRow row) {
+CalculatorRow Calculate(CalculatorBox box, double value, double capacity, double trackLength,
+                        CalculatorRow row) {
   switch (box) {
     case CalculatorBox::Economy:
       if (value <= 0 || trackLength <= 0) break;

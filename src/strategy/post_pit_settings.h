@@ -34,7 +34,8 @@ struct CalculatorRow {
 };
 // The row after a box was left with value `value`, for a tank of `capacity` and a lap of `trackLength`
 // miles. A value that gives no result (0 per lap, a division by zero) leaves what it cannot compute.
-CalculatorRow Calculate(CalculatorBox box, double value, double capacity, double trackLength, CalculatorRow row);
+CalculatorRow Calculate(CalculatorBox box, double value, double capacity, double trackLength,
+                        CalculatorRow row);
 
 // The four fuel boxes of the dialog as typed.
 struct FuelBoxes {

@@ -52,9 +52,11 @@ class ReportCellDelegate : public QStyledItemDelegate {
     if (!table || table->RecordCount() == 0 || index.row() >= table->RecordCount()) return;
     const int row = table->RowOfRecord(index.row() + 1);
     const MemField& field = table->FieldDef(index.column());
-    const QString text = field.name == QLatin1String("P") ? QString::number(index.row() + 1) : index.data().toString();
-    CellLook look{(index.row() + 1) % 2 == 1 ? QColorToColor(option.palette.color(QPalette::Base)) : ShadedColor,
-                  kBlack};
+    const QString text =
+        field.name == QLatin1String("P") ? QString::number(index.row() + 1) : index.data().toString();
+    CellLook look{
+        (index.row() + 1) % 2 == 1 ? QColorToColor(option.palette.color(QPalette::Base)) : ShadedColor,
+        kBlack};
     const int32_t slot = FindCompetitor(table->Value(row, "Car").toString().trimmed());
     if (slot >= 0) {
       const TCompetitorInfo& car = Competitors.at(slot);
@@ -64,17 +66,19 @@ class ReportCellDelegate : public QStyledItemDelegate {
         look = {car.CarColor, car.PenColor};
     }
     if (view_.CellBackground) {
-      if (const std::optional<TColor> own = view_.CellBackground(*table, row, field.name)) look.background = *own;
+      if (const std::optional<TColor> own = view_.CellBackground(*table, row, field.name))
+        look.background = *own;
     }
     if (std::abs(ColorBrightness(look.background) - ColorBrightness(look.text)) < 51)
       look.text = ColorBrightness(look.background) < 50 ? kWhite : kBlack;
     if (field.type == MemFieldType::kString) FlagLetterLook(text, look);
     const bool selected = option.state & QStyle::State_Selected;
-    painter->fillRect(option.rect, selected ? option.palette.highlight().color() : ColorToQColor(look.background));
+    painter->fillRect(option.rect,
+                      selected ? option.palette.highlight().color() : ColorToQColor(look.background));
     painter->setPen(selected ? option.palette.highlightedText().color() : ColorToQColor(look.text));
     const bool number = field.type == MemFieldType::kFloat;
-    painter->drawText(option.rect.adjusted(0, 0, -5, 0), number ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignCenter,
-                      text);
+    painter->drawText(option.rect.adjusted(0, 0, -5, 0),
+                      number ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignCenter, text);
   }
 
  private:
@@ -92,8 +96,8 @@ QString ReportCellText(const MemField& field, const QVariant& value) {
       if (value.isNull() || number == 0) return {};
       const int digits = LiveSessionInfo.TimeDigits;
       const bool clock = (ShowMinutes && field.name != QLatin1String("FuelUsed")) ||
-                         field.name == QLatin1String("OutElapsedTime") || field.name == QLatin1String("ElapsedTime") ||
-                         field.name == QLatin1String("TOD");
+                         field.name == QLatin1String("OutElapsedTime") ||
+                         field.name == QLatin1String("ElapsedTime") || field.name == QLatin1String("TOD");
       return clock ? FormatSeconds(number, true, digits) : FormatFixed(number, 7, digits);
     }
     case MemFieldType::kDateTime: {
@@ -117,7 +121,8 @@ ReportTableView::ReportTableView(QWidget* parent) : QTableView(parent) {
   });
   setModel(model_);
   setItemDelegate(new ReportCellDelegate(*this));
-  connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) { SelectIndex(column); });
+  connect(horizontalHeader(), &QHeaderView::sectionClicked, this,
+          [this](int column) { SelectIndex(column); });
 }
 
 ReportTableView::~ReportTableView() { model_->SetTable(nullptr); }
@@ -129,7 +134,9 @@ void ReportTableView::SetTable(MemTable* table) {
 
 void ReportTableView::Refresh() { model_->Refresh(); }
 
-void ReportTableView::SetTitle(const QString& field, const QString& title) { model_->SetDisplayLabel(field, title); }
+void ReportTableView::SetTitle(const QString& field, const QString& title) {
+  model_->SetDisplayLabel(field, title);
+}
 
 int ReportTableView::RowAt(int gridRow) const {
   if (!table_ || gridRow < 0 || gridRow >= table_->RecordCount()) return -1;

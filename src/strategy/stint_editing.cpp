@@ -51,7 +51,9 @@ std::optional<int64_t> ReadTime(const QString& answer) {
   return Round(seconds * 1000.0 * Factor());
 }
 
-TDateTime TimeOfDayOf(int32_t elapsed) { return LiveSessionInfo.StartDateTime + double(elapsed) / DayUnits(); }
+TDateTime TimeOfDayOf(int32_t elapsed) {
+  return LiveSessionInfo.StartDateTime + double(elapsed) / DayUnits();
+}
 
 void AskLap(const QString& title, const QString& prompt, int32_t& lap) {
   bool ok = false;
@@ -75,7 +77,8 @@ void AskEnd(const QString& title, const TCompetitorInfo& car, const StintEnd& en
   const int64_t start = timeOfDay ? LiveSessionInfo.StartTime : 0;
   int64_t shown = *end.time + start;
   if (*end.lap != before) {
-    if (const std::optional<int64_t> crossing = CrossingOf(car, end.lineIndex, *end.lap)) shown = start + *crossing;
+    if (const std::optional<int64_t> crossing = CrossingOf(car, end.lineIndex, *end.lap))
+      shown = start + *crossing;
   }
   if (timeOfDay) shown = ((shown % DayUnits()) + DayUnits()) % DayUnits();
   const QString prompt = QLatin1String(timeOfDay ? "TOD " : "Elapsed ") + QLatin1String(end.timePrompt) +
@@ -142,8 +145,8 @@ bool Finish(TCompetitorInfo& car, qsizetype k, const QList<TStint>& before) {
 }  // namespace
 
 StintRowKey StintKeyOfRow(const MemTable& table, int row) {
-  return {table.Value(row, "Car").toString(), table.Value(row, "Lap_IN").toInt(), table.Value(row, "Lap_OUT").toInt(),
-          table.Value(row, "Driver").toString()};
+  return {table.Value(row, "Car").toString(), table.Value(row, "Lap_IN").toInt(),
+          table.Value(row, "Lap_OUT").toInt(), table.Value(row, "Driver").toString()};
 }
 
 bool EditStintField(const StintRowKey& key, const QString& field) {
@@ -157,7 +160,8 @@ bool EditStintField(const StintRowKey& key, const QString& field) {
   if (all || field == QLatin1String("TOD_IN") || field == QLatin1String("Lap_IN"))
     AskEnd(title, car, StartOf(s), true, QStringLiteral("StartLap"));
   if (field == QLatin1String("Elapsed_IN")) AskEnd(title, car, StartOf(s), false, QStringLiteral("StartLap"));
-  if (all || field == QLatin1String("Driver")) s.DriverName = InputBox(title, QStringLiteral("Driver"), s.DriverName);
+  if (all || field == QLatin1String("Driver"))
+    s.DriverName = InputBox(title, QStringLiteral("Driver"), s.DriverName);
   if (all || field == QLatin1String("TOD_OUT") || field == QLatin1String("Lap_OUT"))
     AskEnd(title, car, EndOf(s), true, QStringLiteral("EndLap"));
   if (field == QLatin1String("Elapsed_OUT")) AskEnd(title, car, EndOf(s), false, QStringLiteral("EndLap"));
@@ -184,8 +188,10 @@ bool InsertStint(const StintRowKey& key) {
 bool DeleteStint(const StintRowKey& key) {
   const FoundStint found = Find(key);
   bool changed = false;
-  if (found.index >= 0 &&
-      ConfirmYesNo(QStringLiteral("Delete Stint for Car #%1 from Lap %2 to Lap %3.").arg(key.car).arg(key.lapIn).arg(key.lapOut))) {
+  if (found.index >= 0 && ConfirmYesNo(QStringLiteral("Delete Stint for Car #%1 from Lap %2 to Lap %3.")
+                                           .arg(key.car)
+                                           .arg(key.lapIn)
+                                           .arg(key.lapOut))) {
     TCompetitorInfo& car = Competitors[found.slot];
     QList<TStint>& stints = car.Stints;
     const qsizetype i = found.index;

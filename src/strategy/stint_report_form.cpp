@@ -41,7 +41,9 @@ QString SampleOf(const MemField& field) {
 
 }  // namespace
 
-QString StintReportColumnFile() { return DataFolder.isEmpty() ? QString() : DataFolder + QStringLiteral("StintReport.dbg"); }
+QString StintReportColumnFile() {
+  return DataFolder.isEmpty() ? QString() : DataFolder + QStringLiteral("StintReport.dbg");
+}
 
 TfrmStintReport::TfrmStintReport(QWidget* owner)
     : TDockableForm(owner, "frmStintReport", "Stint Times ", DockableTraits().NoDetach().NoDrops()) {
@@ -51,9 +53,11 @@ TfrmStintReport::TfrmStintReport(QWidget* owner)
   setFont(font);
   dbgResults = new ReportTableView(this);
   dbgResults->setObjectName("dbgResults");
-  dbgResults->CellBackground = [](const MemTable& table, int row, const QString& field) -> std::optional<TColor> {
+  dbgResults->CellBackground = [](const MemTable& table, int row,
+                                  const QString& field) -> std::optional<TColor> {
     const DriveWindowLimits drive = DriveWindowOfReport();
-    if (field != QLatin1String("TimeInWindow") || drive.window <= 0 || drive.maximum <= 0) return std::nullopt;
+    if (field != QLatin1String("TimeInWindow") || drive.window <= 0 || drive.maximum <= 0)
+      return std::nullopt;
     const double limit = drive.maximum / 1000.0 / std::max(LiveSessionInfo.TimeFactor, 1);
     if (table.Value(row, field).toDouble() > limit) return kRedColor;
     return std::nullopt;
@@ -86,7 +90,8 @@ void TfrmStintReport::BuildMenu() {
   mnuLoadLayout = item("mnuLoadLayout", "Load Layout");
   mnuSetFont = item("mnuSetFont", "Set Font");
   ppmMenu->addSeparator();
-  mnuIncludeFollowCars = AddMenuItem(*ppmMenu, "mnuIncludeFollowCars", "Include Follow Cars", {}, true, false);
+  mnuIncludeFollowCars =
+      AddMenuItem(*ppmMenu, "mnuIncludeFollowCars", "Include Follow Cars", {}, true, false);
   mnuIncludeAllCars = AddMenuItem(*ppmMenu, "mnuIncludeAllCars", "Include All Cars", {}, true, false);
   mnuDeleteEmptyPitStops = item("mnuDeleteEmptyPitStops", "Exclude empty PITLANE stops");
   mnuDeleteEmptyPitStops->setToolTip("Delete Empty PitStops");
@@ -236,7 +241,8 @@ void TfrmStintReport::LoadOwnSettings(const IniFile& ini, const QString& section
 void TfrmStintReport::SaveOwnSettings(IniFile& ini, const QString& section) const {
   ini.WriteString(section, QStringLiteral("Font"), font().family());
   ini.WriteInteger(section, QStringLiteral("FontSize"), font().pointSize());
-  if (table_ && dbgResults->model()->columnCount() > 2) SaveDataGridColumns(*dbgResults, StintReportColumnFile());
+  if (table_ && dbgResults->model()->columnCount() > 2)
+    SaveDataGridColumns(*dbgResults, StintReportColumnFile());
 }
 
 }  // namespace tarvik

@@ -31,13 +31,15 @@ QString WorkingList(const QString& carList, const StintReportOptions& options) {
   if (!options.includeAllCars) return carList;
   QString list;
   for (const TCompetitorInfo& car : Competitors) {
-    if (car.Number.startsWith(u'E') || car.Number.startsWith(QLatin1String("SC")) || car.Class.isEmpty()) continue;
+    if (car.Number.startsWith(u'E') || car.Number.startsWith(QLatin1String("SC")) || car.Class.isEmpty())
+      continue;
     list += car.Number + u',';
   }
   return list;
 }
 
-void FillRow(MemTable& table, int row, int32_t slot, qsizetype j, const DriveWindowLimits& drive, bool windowOn) {
+void FillRow(MemTable& table, int row, int32_t slot, qsizetype j, const DriveWindowLimits& drive,
+             bool windowOn) {
   TCompetitorInfo& car = Competitors[slot];
   TStint& stint = car.Stints[j];
   const TSessionInfo& session = LiveSessionInfo;
@@ -63,7 +65,8 @@ void FillRow(MemTable& table, int row, int32_t slot, qsizetype j, const DriveWin
                  windowOn ? StintTimeInWindow(car.Stints, j, end, drive.window, factor, duration) : -1.0);
   const double dayUnits = kMsPerDay * factor;
   if (stint.StartTOD == 0) stint.StartTOD = (double(session.StartTime) + stint.StartTime) / dayUnits;
-  if (stint.EndTime > 0 && stint.EndTOD == 0) stint.EndTOD = (double(session.StartTime) + stint.EndTime) / dayUnits;
+  if (stint.EndTime > 0 && stint.EndTOD == 0)
+    stint.EndTOD = (double(session.StartTime) + stint.EndTime) / dayUnits;
   table.SetValue(row, "TOD_IN", stint.StartTOD);
   const bool finished = session.TrackStatus.startsWith(u'C') || session.TrackStatus.startsWith(u'K');
   if (stint.EndTOD > 0)
@@ -92,7 +95,8 @@ void FillRow(MemTable& table, int row, int32_t slot, qsizetype j, const DriveWin
 
 QString StintTimesTableName(int tag, bool mainInstance) {
   const QString pid = QString::number(QCoreApplication::applicationPid());
-  return mainInstance ? pid + QStringLiteral("_DriveTimes") : pid + QStringLiteral("_DriveTimes_") + QString::number(tag);
+  return mainInstance ? pid + QStringLiteral("_DriveTimes")
+                      : pid + QStringLiteral("_DriveTimes_") + QString::number(tag);
 }
 
 std::unique_ptr<MemTable> CreateStintTimesTable(const QString& name) {
@@ -106,8 +110,8 @@ std::unique_ptr<MemTable> CreateStintTimesTable(const QString& name) {
   return table;
 }
 
-bool RefreshStintTimes(MemTable& table, QString& carList, bool mainInstance, const StintReportOptions& options,
-                       const DriveWindowLimits& drive) {
+bool RefreshStintTimes(MemTable& table, QString& carList, bool mainInstance,
+                       const StintReportOptions& options, const DriveWindowLimits& drive) {
   table.ClearFilter();
   table.EmptyTable();
   if (mainInstance || carList.isEmpty()) carList = options.includeFollowCars ? TeamCars : TeamCar.Number;
@@ -120,7 +124,8 @@ bool RefreshStintTimes(MemTable& table, QString& carList, bool mainInstance, con
     for (qsizetype j = 0; j < Competitors.at(slot).Stints.size(); ++j) {
       const TCompetitorInfo& car = Competitors.at(slot);
       int row = -1;
-      if (table.Locate({QStringLiteral("Car"), QStringLiteral("Lap_IN")}, {car.Number, car.Stints.at(j).StartLap}))
+      if (table.Locate({QStringLiteral("Car"), QStringLiteral("Lap_IN")},
+                       {car.Number, car.Stints.at(j).StartLap}))
         row = table.CurrentRow();
       if (row < 0) row = table.AppendRow();
       FillRow(table, row, slot, j, drive, windowOn);
@@ -130,14 +135,15 @@ bool RefreshStintTimes(MemTable& table, QString& carList, bool mainInstance, con
   return windowOn;
 }
 
-double StintTimeInWindow(const QList<TStint>& stints, qsizetype j, int64_t end, int32_t window, int timeFactor,
-                         double durationSeconds) {
+double StintTimeInWindow(const QList<TStint>& stints, qsizetype j, int64_t end, int32_t window,
+                         int timeFactor, double durationSeconds) {
   const double toSeconds = 1000.0 * std::max(timeFactor, 1);
   const QString& driver = stints.at(j).DriverName;
   double total = std::min(durationSeconds, window / toSeconds);
   qsizetype i = j - 1;
   for (; i >= 0 && end - stints.at(i).StartTime < window; --i) {
-    if (stints.at(i).DriverName == driver) total += (double(stints.at(i).EndTime) - stints.at(i).StartTime) / toSeconds;
+    if (stints.at(i).DriverName == driver)
+      total += (double(stints.at(i).EndTime) - stints.at(i).StartTime) / toSeconds;
   }
   if (i >= 0 && end - stints.at(i).EndTime < window && stints.at(i).DriverName == driver)
     total += (double(stints.at(i).EndTime) - (end - window)) / toSeconds;

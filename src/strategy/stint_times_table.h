@@ -32,13 +32,13 @@ std::unique_ptr<MemTable> CreateStintTimesTable(const QString& name);
 // Empties the table and fills it from the live model. carList is the window's car list: the main
 // instance (or an empty list) takes it from the team cars each time. The model's stints get their
 // missing times of day filled in. Returns whether the TimeInWindow column is in use.
-bool RefreshStintTimes(MemTable& table, QString& carList, bool mainInstance, const StintReportOptions& options,
-                       const DriveWindowLimits& drive);
+bool RefreshStintTimes(MemTable& table, QString& carList, bool mainInstance,
+                       const StintReportOptions& options, const DriveWindowLimits& drive);
 
 // The drive time (seconds) of stint j's driver inside the drive window of length `window` that ends at
 // `end` (time units): stint j counted at most one window long, the same driver's earlier stints that
 // began inside the window, and the part inside it of the first one that began before it.
-double StintTimeInWindow(const QList<TStint>& stints, qsizetype j, int64_t end, int32_t window, int timeFactor,
-                         double durationSeconds);
+double StintTimeInWindow(const QList<TStint>& stints, qsizetype j, int64_t end, int32_t window,
+                         int timeFactor, double durationSeconds);
 
 }  // namespace tarvik

@@ -50,7 +50,8 @@ TEST_F(DriveTimesTableTest, TotalsOfCompletedAndRunningStints) {
 
   SessionDatabase.Execute("UPDATE Stints SET EndTime=4000000 WHERE Number='7'");
   Refresh();
-  EXPECT_EQ(report_.Table->Value(0, "Status").toString(), "COMPLETED!") << "stored as running but with an end";
+  EXPECT_EQ(report_.Table->Value(0, "Status").toString(), "COMPLETED!")
+      << "stored as running but with an end";
   EXPECT_TRUE(report_.Table->Value(0, "TimeToMax").isNull()) << "a car of no known class has no limits";
 }
 

@@ -28,9 +28,9 @@ class DriverPerformanceReportTest : public test::StrategySessionTest {};
 
 TEST_F(DriverPerformanceReportTest, RowsFromTheSortedLapsOfEachDriver) {
   TCompetitorInfo& car = AddCar("7", 8, {Stint("Ann", 1, 4, 0, 400), Stint("Bob", 5, 8, 400, 800)});
-  const QList<std::pair<QString, int64_t>> laps = {
-      {"", 0}, {"Ann", 101000}, {"Ann", 99000}, {"Ann", 100000}, {"Ann", 0},
-      {"Bob", 98000}, {"Bob", 97000}, {"Bob", 103000}, {"Bob", 99500}};
+  const QList<std::pair<QString, int64_t>> laps = {{"", 0},         {"Ann", 101000}, {"Ann", 99000},
+                                                   {"Ann", 100000}, {"Ann", 0},      {"Bob", 98000},
+                                                   {"Bob", 97000},  {"Bob", 103000}, {"Bob", 99500}};
   for (int lap = 1; lap <= 8; ++lap) {
     car.LapTimes[lap].Lap = lap;
     car.LapTimes[lap].Driver = laps.at(lap).first;

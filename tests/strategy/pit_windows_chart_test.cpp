@@ -89,7 +89,8 @@ TEST_F(PaintedChartTest, YellowBandOfLapTwelveAndTheInPitMarker) {
   EXPECT_EQ(image_.pixelColor(125, 2), yellow) << "lap 12 runs from x 120 to 130";
   EXPECT_NE(image_.pixelColor(135, 2), yellow) << "lap 13 is green";
   EXPECT_NE(image_.pixelColor(115, 2), yellow) << "lap 11 is green";
-  EXPECT_EQ(image_.pixelColor(0, 48), QColor(Qt::black)) << "a black marker at lap 0 (x 5), centred on the row";
+  EXPECT_EQ(image_.pixelColor(0, 48), QColor(Qt::black))
+      << "a black marker at lap 0 (x 5), centred on the row";
 }
 
 TEST_F(PaintedChartTest, ACarBeyondTheTotalLapsRaisesThemUntilTheNextViewCopy) {

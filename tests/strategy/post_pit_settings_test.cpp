@@ -18,7 +18,8 @@ TEST(PostPitSettingsTest, TheTypedCarBecomesTheFirstTeamCar) {
     const char* car;
     const char* list;
   };
-  const Case cases[] = {{"12", "12,5,33"}, {"33", "33,5,12"}, {"5", "5,12,33"}, {"7", "7,5,12,33"}, {" 12 ", "12,5,33"}};
+  const Case cases[] = {
+      {"12", "12,5,33"}, {"33", "33,5,12"}, {"5", "5,12,33"}, {"7", "7,5,12,33"}, {" 12 ", "12,5,33"}};
   for (const Case& c : cases) EXPECT_EQ(TeamCarsWithFirst("5,12,33", c.car), c.list) << c.car;
   EXPECT_EQ(TeamCarsWithFirst("", "7"), "7");
 }

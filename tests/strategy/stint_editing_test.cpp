@@ -24,7 +24,8 @@ class StintEditingTest : public test::StrategySessionTest {
   static QList<QVariantList> Rows() {
     QList<QVariantList> rows;
     Statement query = SessionDatabase.Prepare(
-        "SELECT DriverName, StartLap, EndLap, StartTime, EndTime FROM Stints WHERE SessionCode='R1' ORDER BY StartLap");
+        "SELECT DriverName, StartLap, EndLap, StartTime, EndTime FROM Stints WHERE SessionCode='R1' ORDER BY "
+        "StartLap");
     while (query.Step()) {
       QVariantList row;
       for (int c = 0; c < 5; ++c) row.append(query.Column(c));
@@ -81,8 +82,8 @@ TEST_F(StintEditingTest, AStartTypedAfterMidnightIsADayLater) {
 TEST_F(StintEditingTest, NeighboursAreClampedAndOnlyThey) {
   AddCar("7", 90,
          {Stint("Ann", 1, 30, 0, 3000), Stint("Bob", 31, 60, 3000, 6000), Stint("Cy", 61, 90, 6000, 9000)});
-  dialogs_.QueueInput("25");              // start lap before the first stint's end
-  dialogs_.QueueInput("0:45:00");         // elapsed, before its end
+  dialogs_.QueueInput("25");       // start lap before the first stint's end
+  dialogs_.QueueInput("0:45:00");  // elapsed, before its end
   ASSERT_TRUE(EditStintField(Key(Stints().at(1)), "Elapsed_IN"));
   EXPECT_EQ(Stints().at(0).EndLap, 24);
   EXPECT_EQ(Stints().at(0).EndTime, 2700000);
@@ -97,8 +98,8 @@ TEST_F(StintEditingTest, NeighboursAreClampedAndOnlyThey) {
 
 TEST_F(StintEditingTest, UnreadableAnswersKeepTheValueAndAnEndBeforeTheStartIsRefused) {
   AddCar("7", 60, {Stint("Ann", 1, 30, 0, 3000), Stint("Bob", 31, 60, 3000, 6000)});
-  dialogs_.QueueInput("x");         // lap: kept
-  dialogs_.QueueInput("soon");      // time: kept
+  dialogs_.QueueInput("x");     // lap: kept
+  dialogs_.QueueInput("soon");  // time: kept
   ASSERT_TRUE(EditStintField(Key(Stints().at(1)), "Elapsed_IN"));
   EXPECT_EQ(Stints().at(1).StartLap, 31);
   EXPECT_EQ(Stints().at(1).StartTime, 3000000);

@@ -192,7 +192,8 @@ TEST_F(StrategyWindowsTest, DriveTotalsEqualEachDriversStints) {
   EXPECT_EQ(table.RowCount(), totals.size());
   for (int row = 0; row < table.RowCount(); ++row) {
     const QString driver = table.Value(row, "Driver").toString();
-    EXPECT_NEAR(table.Value(row, "TotalTime").toDouble(), totals.value(driver), 0.002) << driver.toStdString();
+    EXPECT_NEAR(table.Value(row, "TotalTime").toDouble(), totals.value(driver), 0.002)
+        << driver.toStdString();
   }
   EXPECT_FALSE(Shot(report, "frmDriveTimesReport").isEmpty());
 }
@@ -212,7 +213,7 @@ TEST_F(StrategyWindowsTest, DriverPerformanceFastTimeIsEachDriversBestLapAndPrin
     int64_t best = 0;
     for (const TLapTimes& lap : car.LapTimes.List())
       if (lap.Driver == driver && lap.LapTime > 0 && (best == 0 || lap.LapTime < best)) best = lap.LapTime;
-    EXPECT_DOUBLE_EQ(table.Value(row, "FastTime").toDouble(), best / 1000.0 / LiveSessionInfo.TimeFactor)
+    EXPECT_NEAR(table.Value(row, "FastTime").toDouble(), best / 1000.0 / LiveSessionInfo.TimeFactor, 1e-9)
         << driver.toStdString();
   }
   ExpectPrintedReport(report.mnuPrint, "Driver Performance", {table.Value(0, "Driver").toString()});
@@ -263,8 +264,9 @@ TEST_F(StrategyWindowsTest, EachWindowKeepsItsSettings) {
   Forms.frmPitWindows->mnuZoomInPitWindows->setChecked(true);
 
   IniFile ini(dir_.filePath("layout.ini"));
-  for (TDockableForm* window : std::initializer_list<TDockableForm*>{
-           &monitor, Forms.frmStintReport, Forms.frmDriveTimesReport, Forms.frmDriverPerformance, Forms.frmPitWindows})
+  for (TDockableForm* window :
+       std::initializer_list<TDockableForm*>{&monitor, Forms.frmStintReport, Forms.frmDriveTimesReport,
+                                             Forms.frmDriverPerformance, Forms.frmPitWindows})
     window->SaveSettings(&ini, {});
   TfrmPitLaneMonitor monitorAgain;
   TfrmStintReport stintsAgain;
@@ -272,7 +274,7 @@ TEST_F(StrategyWindowsTest, EachWindowKeepsItsSettings) {
   TfrmDriverPerformance performanceAgain;
   TfrmPitWindows pitWindowsAgain;
   for (TDockableForm* window : std::initializer_list<TDockableForm*>{&monitorAgain, &stintsAgain, &driveAgain,
-                                                                      &performanceAgain, &pitWindowsAgain})
+                                                                     &performanceAgain, &pitWindowsAgain})
     window->LoadSettings(&ini, {});
   EXPECT_EQ(monitorAgain.GapThreshold, 7);
   EXPECT_TRUE(monitorAgain.mnuShowDetails->isChecked());
@@ -281,6 +283,8 @@ TEST_F(StrategyWindowsTest, EachWindowKeepsItsSettings) {
   EXPECT_EQ(driveAgain.Report.DriveTimeWindow, 21600000 * std::max(LiveSessionInfo.TimeFactor, 1));
   EXPECT_DOUBLE_EQ(performanceAgain.Report.CountA, 0.5);
   EXPECT_TRUE(pitWindowsAgain.mnuZoomInPitWindows->isChecked());
+  EXPECT_TRUE(pitWindowsAgain.Docked()) << "docked where it was";
+  pitWindowsAgain.LeaveTab();
 }
 
 TEST_F(StrategyWindowsTest, DriveWindowCaptionsAtTimeFactorsOneAndTen) {

@@ -43,7 +43,7 @@ struct CarState {
   int lastPitLap = 0;
   int lapsLed = 0;
   QList<FeedPitStop> stops;
-  QString driver;  // the driver in the car; empty: the entry's driver
+  QString driver;               // the driver in the car; empty: the entry's driver
   QList<int64_t> lastCrossing;  // per timing line, -1 when never crossed
   int reportedQualifyingRank = 0;
 };
