@@ -3,11 +3,11 @@
 #include <QVBoxLayout>
 
 #include "common/time_format.h"
-#include "common/widgets/report_commands.h"
 #include "model/model_globals.h"
 #include "platform/ini_file.h"
 #include "shell/drivers_ini.h"
 #include "strategy/report_filter_menus.h"
+#include "strategy/report_window_commands.h"
 
 namespace tarvik {
 namespace {
@@ -117,9 +117,7 @@ void TfrmDriveTimesReport::BuildMenu() {
   for (QAction* columns : {mnuResetColumns, mnuLastWindow})
     connect(columns, &QAction::triggered, this, [this] { ResetColumns(); });
   connect(mnuRefresh, &QAction::triggered, this, [this] { FormShow(); });
-  dbgResults->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(dbgResults, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& at) { ppmMenu->popup(dbgResults->viewport()->mapToGlobal(at)); });
+  ConnectReportCommands(*this, *dbgResults, *ppmMenu, {}, [] {});
 }
 
 QAction* TfrmDriveTimesReport::RatingItem(const QString& rating) {
@@ -226,11 +224,7 @@ void TfrmDriveTimesReport::SetValueCaptions() {
 }
 
 void TfrmDriveTimesReport::LoadOwnSettings(const IniFile& ini, const QString& section) {
-  QFont font = dbgResults->font();
-  font.setFamily(ini.ReadString(section, QStringLiteral("Font"), font.family()));
-  font.setPointSize(ini.ReadInteger(section, QStringLiteral("FontSize"), font.pointSize()));
-  setFont(font);
-  dbgResults->setFont(font);
+  ReadReportFont(*this, *dbgResults, ini, section);
   Report.MaxTime = ini.ReadInteger(section, QStringLiteral("MaxTime"), Report.MaxTime);
   Report.MinTime = ini.ReadInteger(section, QStringLiteral("MinTime"), Report.MinTime);
   Report.DriveTimeWindow = ini.ReadInteger(section, QStringLiteral("DriveTimeWindow"), 21600000 * Factor());
@@ -240,8 +234,7 @@ void TfrmDriveTimesReport::LoadOwnSettings(const IniFile& ini, const QString& se
 }
 
 void TfrmDriveTimesReport::SaveOwnSettings(IniFile& ini, const QString& section) const {
-  ini.WriteString(section, QStringLiteral("Font"), font().family());
-  ini.WriteInteger(section, QStringLiteral("FontSize"), font().pointSize());
+  WriteReportFont(*this, ini, section);
   ini.WriteInteger(section, QStringLiteral("MaxTime"), Report.MaxTime);
   ini.WriteInteger(section, QStringLiteral("MinTime"), Report.MinTime);
   ini.WriteInteger(section, QStringLiteral("DriveTimeWindow"), Report.DriveTimeWindow);

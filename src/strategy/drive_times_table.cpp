@@ -9,6 +9,7 @@
 #include "model/model_globals.h"
 #include "model/session_database.h"
 #include "model/side_file_paths.h"
+#include "strategy/stints_query.h"
 
 namespace tarvik {
 namespace {
@@ -38,22 +39,10 @@ QString OrderBy(const DriveTimesOptions& options) {
 }
 
 QList<StintRow> ReadStintRows(const QStringList& cars, const DriveTimesOptions& options) {
-  QStringList marks;
-  QVariantList values{LiveSessionInfo.SessionCode};
-  for (const QString& car : cars) {
-    if (car.isEmpty()) continue;
-    values.append(car);
-    marks.append(u'?' + QString::number(values.size()));
-  }
   QList<StintRow> rows;
-  if (marks.isEmpty()) return rows;
-  Statement query = SessionDatabase.Prepare(
-      QStringLiteral(
-          "SELECT Number, DriverName, Class, Status, StartTime, EndTime FROM Stints WHERE SessionCode IS ?1 "
-          "AND DriverName<>'' AND Number IN (") +
-      marks.join(u',') + u')' + OrderBy(options));
-  query.BindAll(values);
-  while (query.Step()) {
+  Statement query = QueryStintsOfCars(QStringLiteral("Number, DriverName, Class, Status, StartTime, EndTime"),
+                                      cars, OrderBy(options));
+  while (query.IsValid() && query.Step()) {
     StintRow row{query.ColumnText(0), query.ColumnText(1), query.ColumnText(2), query.ColumnText(3), {}, {}};
     if (!query.IsNull(4)) row.start = query.ColumnInt64(4);
     if (!query.IsNull(5)) row.end = query.ColumnInt64(5);
@@ -289,14 +278,10 @@ bool BuildCarList(DriveTimesReport& report, const DriveTimesOptions& options) {
   report.CarList.clear();
   const QString team = u',' + TeamCars + u',';
   for (const TCompetitorInfo& car : *ViewCompetitors) {
-    if (team.contains(u',' + car.Number + u',')) {
-      report.CarList.append(car.Number);
-    } else if (options.showAllCars) {
-      const bool sameClass =
-          !TeamCar.Class.isEmpty() && TeamCar.ClassNr >= 0 && car.ClassNr == TeamCar.ClassNr;
-      if (options.excludeOtherClasses ? sameClass : options.classChecked(car.Class))
-        report.CarList.append(car.Number);
-    }
+    const bool shown =
+        team.contains(u',' + car.Number + u',') ||
+        (options.showAllCars && ShownByClassFilter(car, options.excludeOtherClasses, options.classChecked));
+    if (shown) report.CarList.append(car.Number);
   }
   return report.CarList.isEmpty();
 }

@@ -5,12 +5,12 @@
 #include "common/install_location.h"
 #include "common/text_tokens.h"
 #include "common/widgets/form_layout.h"
-#include "common/widgets/report_commands.h"
 #include "model/model_globals.h"
 #include "platform/dialogs.h"
 #include "platform/ini_file.h"
 #include "shell/drivers_ini.h"
 #include "strategy/report_filter_menus.h"
+#include "strategy/report_window_commands.h"
 
 namespace tarvik {
 
@@ -72,33 +72,13 @@ void TfrmDriverPerformance::BuildMenu() {
   connect(mnuSetLapsToCompare, &QAction::triggered, this, [this] { SetLapsToCompare(); });
   connect(mnuUpdateCarList, &QAction::triggered, this, [this] { UpdateCarList(); });
   connect(mnuRefresh, &QAction::triggered, this, [this] { FormShow(); });
-  connect(mnuPrint, &QAction::triggered, this,
-          [this] { PrintTableReport(*dbgResults, windowTitle(), ShowMinutes, LiveSessionInfo.TimeDigits); });
-  connect(mnuSaveCSV, &QAction::triggered, this, [this] { SaveTableCsvAs(*dbgResults); });
-  connect(mnuCopyToClipboard, &QAction::triggered, this,
-          [this] { CopyTableText(*dbgResults, ShowMinutes, 3); });
+  ConnectReportCommands(
+      *this, *dbgResults, *ppmMenu,
+      {mnuPrint, mnuSaveCSV, mnuCopyToClipboard, nullptr, mnuClose, mnuHideColumn, mnuSetFont, 3},
+      [this] { FormShow(); });
   connect(Savelayout1, &QAction::triggered, this, [this] { SaveSettings(nullptr, {}); });
   connect(LoadLayout1, &QAction::triggered, this, [this] {
     if (!LoadDataGridColumns(*dbgResults, DriverPerformanceColumnFile())) ResetColumns();
-  });
-  connect(mnuClose, &QAction::triggered, this, [this] {
-    if (!Docked()) hide();
-  });
-  connect(mnuHideColumn, &QAction::triggered, this, [this] {
-    if (dbgResults->ActiveColumn >= 0) dbgResults->setColumnWidth(dbgResults->ActiveColumn, 0);
-  });
-  connect(mnuSetFont, &QAction::triggered, this, [this] {
-    if (const std::optional<QFont> chosen = ChooseFont(dbgResults->font())) {
-      setFont(*chosen);
-      dbgResults->setFont(*chosen);
-      FormShow();
-    }
-  });
-  dbgResults->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(dbgResults, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-    dbgResults->ActiveColumn = dbgResults->columnAt(at.x());
-    mnuHideColumn->setEnabled(dbgResults->ActiveColumn >= 0);
-    ppmMenu->popup(dbgResults->viewport()->mapToGlobal(at));
   });
 }
 
@@ -214,18 +194,13 @@ void TfrmDriverPerformance::ResetColumns() {
 void TfrmDriverPerformance::LoadOwnSettings(const IniFile& ini, const QString& section) {
   Report.CountA = ini.ReadFloat(section, QStringLiteral("CountA"), 3);
   Report.CountB = ini.ReadFloat(section, QStringLiteral("CountB"), 10);
-  QFont font = dbgResults->font();
-  font.setFamily(ini.ReadString(section, QStringLiteral("Font"), font.family()));
-  font.setPointSize(ini.ReadInteger(section, QStringLiteral("FontSize"), font.pointSize()));
-  setFont(font);
-  dbgResults->setFont(font);
+  ReadReportFont(*this, *dbgResults, ini, section);
 }
 
 void TfrmDriverPerformance::SaveOwnSettings(IniFile& ini, const QString& section) const {
   ini.WriteFloat(section, QStringLiteral("CountA"), Report.CountA);
   ini.WriteFloat(section, QStringLiteral("CountB"), Report.CountB);
-  ini.WriteString(section, QStringLiteral("Font"), font().family());
-  ini.WriteInteger(section, QStringLiteral("FontSize"), font().pointSize());
+  WriteReportFont(*this, ini, section);
   if (Report.Table && dbgResults->model()->columnCount() > 2)
     SaveDataGridColumns(*dbgResults, DriverPerformanceColumnFile());
 }

@@ -8,6 +8,7 @@
 #include "model/model_globals.h"
 #include "model/session_database.h"
 #include "platform/number_conversion.h"
+#include "strategy/stints_query.h"
 
 namespace tarvik {
 namespace {
@@ -29,21 +30,9 @@ std::unique_ptr<MemTable> CreateTable(int tag) {
 
 // The drivers of the cars in the session's stints: (driver, car) pairs.
 QList<std::pair<QString, QString>> DriversOf(const QStringList& cars) {
-  QStringList marks;
-  QVariantList values{LiveSessionInfo.SessionCode};
-  for (const QString& car : cars) {
-    if (car.isEmpty()) continue;
-    values.append(car);
-    marks.append(u'?' + QString::number(values.size()));
-  }
   QList<std::pair<QString, QString>> drivers;
-  if (marks.isEmpty() || !SessionDatabase.IsOpen()) return drivers;
-  Statement query = SessionDatabase.Prepare(
-      QStringLiteral("SELECT DISTINCT DriverName AS Driver, Number FROM Stints WHERE SessionCode IS ?1 AND "
-                     "(DriverName<>'') AND Number IN (") +
-      marks.join(u',') + u')');
-  query.BindAll(values);
-  while (query.Step()) {
+  Statement query = QueryStintsOfCars(QStringLiteral("DISTINCT DriverName AS Driver, Number"), cars, {});
+  while (query.IsValid() && query.Step()) {
     if (query.IsNull(0) || query.IsNull(1)) continue;
     drivers.append({query.ColumnText(0), query.ColumnText(1)});
   }
@@ -107,14 +96,10 @@ bool BuildCarList(DriverPerformanceReport& report, const DriverPerformanceOption
   report.CarList.clear();
   const QString team = u',' + TeamCars + u',';
   for (const TCompetitorInfo& car : *ViewCompetitors) {
-    if (team.contains(u',' + car.Number + u',') || car.Selected) {
-      report.CarList.append(car.Number);
-    } else if (options.showAllCars) {
-      const bool sameClass =
-          !TeamCar.Class.isEmpty() && TeamCar.ClassNr >= 0 && car.ClassNr == TeamCar.ClassNr;
-      if (options.excludeOtherClasses ? sameClass : options.classChecked(car.Class))
-        report.CarList.append(car.Number);
-    }
+    const bool shown =
+        team.contains(u',' + car.Number + u',') || car.Selected ||
+        (options.showAllCars && ShownByClassFilter(car, options.excludeOtherClasses, options.classChecked));
+    if (shown) report.CarList.append(car.Number);
   }
   return report.CarList.isEmpty();
 }

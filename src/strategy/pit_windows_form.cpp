@@ -13,6 +13,7 @@
 #include "platform/ini_file.h"
 #include "platform/number_conversion.h"
 #include "strategy/pit_window_calculation.h"
+#include "strategy/report_window_commands.h"
 
 namespace tarvik {
 namespace {
@@ -199,16 +200,11 @@ void TfrmPitWindows::LoadSettings(const IniFile* ini, const QString& fileName) {
 
 void TfrmPitWindows::LoadOwnSettings(const IniFile& ini, const QString& section) {
   dock_by_default_ = !ini.ValueExists(section, QStringLiteral("Docked"));
-  QFont font = sgdPitStops->font();
-  font.setFamily(ini.ReadString(section, QStringLiteral("Font"), font.family()));
-  font.setPointSize(ini.ReadInteger(section, QStringLiteral("FontSize"), font.pointSize()));
-  setFont(font);
-  sgdPitStops->setFont(font);
+  ReadReportFont(*this, *sgdPitStops, ini, section);
 }
 
 void TfrmPitWindows::SaveOwnSettings(IniFile& ini, const QString& section) const {
-  ini.WriteString(section, QStringLiteral("Font"), sgdPitStops->font().family());
-  ini.WriteInteger(section, QStringLiteral("FontSize"), sgdPitStops->font().pointSize());
+  WriteReportFont(*this, ini, section);
 }
 
 }  // namespace tarvik

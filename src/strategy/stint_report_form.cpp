@@ -7,13 +7,13 @@
 #include "common/install_location.h"
 #include "common/widgets/docking.h"
 #include "common/widgets/form_layout.h"
-#include "common/widgets/report_commands.h"
 #include "model/model_globals.h"
 #include "platform/dialogs.h"
 #include "platform/ini_file.h"
 #include "reports/time_card_form.h"
 #include "shell/program_forms.h"
 #include "strategy/drive_times_form.h"
+#include "strategy/report_window_commands.h"
 #include "strategy/stint_editing.h"
 
 namespace tarvik {
@@ -102,38 +102,17 @@ void TfrmStintReport::BuildMenu() {
 
   for (QAction* refresh : {mnuRefresh, mnuIncludeFollowCars, mnuIncludeAllCars})
     connect(refresh, &QAction::triggered, this, [this] { RefreshStintTimes(); });
-  connect(mnuPrint, &QAction::triggered, this,
-          [this] { PrintTableReport(*dbgResults, windowTitle(), ShowMinutes, LiveSessionInfo.TimeDigits); });
-  connect(mnuSaveCSV, &QAction::triggered, this, [this] { SaveTableCsvAs(*dbgResults); });
-  connect(mnuCopyToClipboard, &QAction::triggered, this,
-          [this] { CopyTableText(*dbgResults, ShowMinutes, LiveSessionInfo.TimeDigits); });
-  connect(mnuCopyImageToClipboard, &QAction::triggered, this, [this] { CopyPicture(*dbgResults); });
-  connect(mnuClose, &QAction::triggered, this, [this] {
-    if (!Docked()) hide();
-  });
-  connect(mnuHideColumn, &QAction::triggered, this, [this] {
-    if (dbgResults->ActiveColumn >= 0) dbgResults->setColumnWidth(dbgResults->ActiveColumn, 0);
-  });
+  ConnectReportCommands(*this, *dbgResults, *ppmMenu,
+                        {mnuPrint, mnuSaveCSV, mnuCopyToClipboard, mnuCopyImageToClipboard, mnuClose,
+                         mnuHideColumn, mnuSetFont},
+                        [this] { RefreshStintTimes(true); });
   connect(mnuResetColumns, &QAction::triggered, this, [this] { ResetColumns(); });
   connect(mnuSavelayout, &QAction::triggered, this, [this] { SaveLayout(); });
   connect(mnuLoadLayout, &QAction::triggered, this, [this] { LoadLayout(); });
-  connect(mnuSetFont, &QAction::triggered, this, [this] {
-    if (const std::optional<QFont> chosen = ChooseFont(dbgResults->font())) {
-      setFont(*chosen);
-      dbgResults->setFont(*chosen);
-      RefreshStintTimes(true);
-    }
-  });
   connect(mnuDeleteEmptyPitStops, &QAction::triggered, this, [this] { DeleteEmptyPitStops(); });
   connect(mnuDeleteStint, &QAction::triggered, this, [this] { DeleteStint(); });
   connect(mnuEditStint, &QAction::triggered, this, [this] { EditStint(); });
   connect(mnuInsertStint, &QAction::triggered, this, [this] { InsertStint(); });
-  dbgResults->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(dbgResults, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-    dbgResults->ActiveColumn = dbgResults->columnAt(at.x());
-    mnuHideColumn->setEnabled(dbgResults->ActiveColumn >= 0);
-    ppmMenu->popup(dbgResults->viewport()->mapToGlobal(at));
-  });
 }
 
 void TfrmStintReport::RefreshContents(DataChange change) {
@@ -231,16 +210,11 @@ void TfrmStintReport::LoadLayout() {
 }
 
 void TfrmStintReport::LoadOwnSettings(const IniFile& ini, const QString& section) {
-  QFont font = dbgResults->font();
-  font.setFamily(ini.ReadString(section, QStringLiteral("Font"), font.family()));
-  font.setPointSize(ini.ReadInteger(section, QStringLiteral("FontSize"), font.pointSize()));
-  setFont(font);
-  dbgResults->setFont(font);
+  ReadReportFont(*this, *dbgResults, ini, section);
 }
 
 void TfrmStintReport::SaveOwnSettings(IniFile& ini, const QString& section) const {
-  ini.WriteString(section, QStringLiteral("Font"), font().family());
-  ini.WriteInteger(section, QStringLiteral("FontSize"), font().pointSize());
+  WriteReportFont(*this, ini, section);
   if (table_ && dbgResults->model()->columnCount() > 2)
     SaveDataGridColumns(*dbgResults, StintReportColumnFile());
 }
