@@ -40,9 +40,7 @@ TfrmDriveTimesReport::TfrmDriveTimesReport(QWidget* owner)
     : TDockableForm(owner, "frmDriveTimesReport", "Drive Times Report",
                     DockableTraits().NoDetach().NoDrops()) {
   resize(527, 302);
-  QFont font(QStringLiteral("Tahoma"), 8);
-  font.setStyleHint(QFont::SansSerif);
-  setFont(font);
+  UseDesignFont(*this);
   Report.DriveTimeWindow = 21600000;
   Report.DriveTimeMax = 14400000;
   dbgResults = new ReportTableView(this);
@@ -120,32 +118,19 @@ void TfrmDriveTimesReport::BuildMenu() {
   ConnectReportCommands(*this, *dbgResults, *ppmMenu, {}, [] {});
 }
 
-QAction* TfrmDriveTimesReport::RatingItem(const QString& rating) {
-  return tarvik::RatingItem(*mnuRatingsMenu, mnuAllRatings, rating, objectName(),
-                            [this](QAction* item) { toggleMenuItem(item); });
-}
-
 void TfrmDriveTimesReport::FillClasses() {
   AddClassItems(*mnuClassesMenu, mnuAllClasses, [this](QAction* item) { toggleMenuItem(item); });
 }
 
 DriveTimesOptions TfrmDriveTimesReport::Options() {
   DriveTimesOptions options;
-  options.showAllCars = mnuShowAll->isChecked();
-  options.excludeOtherClasses = mnuExcludeOtherClasses->isChecked();
-  options.allRatings = mnuAllRatings->isChecked();
+  static_cast<ReportFilters&>(options) =
+      FiltersOf({mnuShowAll, mnuExcludeOtherClasses, mnuClassesMenu, mnuAllClasses, mnuRatingsMenu,
+                 mnuAllRatings, objectName(), [this](QAction* item) { toggleMenuItem(item); }});
   options.byDriverAndCar = mnuByCar->isChecked();
   options.reverseStints = mnuReverseStints->isChecked();
   options.projectTimeInWindow = mnuWindowFuture->isChecked();
   options.holdCarList = mnuHoldCarList->isChecked();
-  options.classChecked = [this](const QString& name) {
-    const QAction* item = FindMenuItem(*mnuClassesMenu, mnuAllClasses, name);
-    return item && item->isChecked();
-  };
-  options.ratingChecked = [this](const QString& rating) { return RatingItem(rating)->isChecked(); };
-  options.ratingOf = [](const QString& driver) {
-    return DriversIni.ReadString(QStringLiteral("Driver Classification"), driver, {});
-  };
   return options;
 }
 

@@ -45,7 +45,6 @@ class TfrmDriveTimesReport : public TDockableForm {
   void BuildMenu();
   DriveTimesOptions Options();
   void Refresh();
-  QAction* RatingItem(const QString& rating);
   void FillClasses();
 };
 

@@ -279,8 +279,7 @@ bool BuildCarList(DriveTimesReport& report, const DriveTimesOptions& options) {
   const QString team = u',' + TeamCars + u',';
   for (const TCompetitorInfo& car : *ViewCompetitors) {
     const bool shown =
-        team.contains(u',' + car.Number + u',') ||
-        (options.showAllCars && ShownByClassFilter(car, options.excludeOtherClasses, options.classChecked));
+        team.contains(u',' + car.Number + u',') || (options.showAllCars && ShownByClassFilter(car, options));
     if (shown) report.CarList.append(car.Number);
   }
   return report.CarList.isEmpty();
@@ -308,8 +307,7 @@ void RefreshDriveTimes(DriveTimesReport& report, const DriveTimesOptions& option
     const QString rating = options.ratingOf(head.driver);
     const std::optional<std::pair<int32_t, int32_t>> limits = ClassLimitsOf(slot);
     if (limits) std::tie(report.MaxTime, report.MinTime) = *limits;
-    const bool ratingShown = options.ratingChecked(rating);
-    if (!options.showAllCars && !options.allRatings && !ratingShown) continue;
+    if (!RatingShown(options, rating)) continue;
     const int row = FindOrAppendRow(table, head, options.byDriverAndCar);
     table.SetValue(row, "Car", head.number);
     table.SetValue(row, "Driver", head.driver);

@@ -6,27 +6,19 @@
 // session database's Stints rows of the current session, bound as values.
 #include <QString>
 #include <QStringList>
-#include <functional>
 #include <memory>
 
 #include "platform/mem_table.h"
+#include "strategy/stints_query.h"
 
 namespace tarvik {
 
-// The drive times window's check items that the report reads; the two look-ups answer for the Classes
-// and Driver Ratings sub-menus (the second makes the rating's item when it has none).
-struct DriveTimesOptions {
-  bool showAllCars = false;
-  bool excludeOtherClasses = true;
-  bool allRatings = true;
+// The drive times window's check items that the report reads beyond the shared filters.
+struct DriveTimesOptions : ReportFilters {
   bool byDriverAndCar = false;
   bool reverseStints = true;
   bool projectTimeInWindow = true;
   bool holdCarList = false;
-  std::function<bool(const QString& className)> classChecked = [](const QString&) { return false; };
-  std::function<bool(const QString& rating)> ratingChecked = [](const QString&) { return true; };
-  // The driver's rating text ("Drivers.txt", section "Driver Classification").
-  std::function<QString(const QString& driver)> ratingOf = [](const QString&) { return QString(); };
 };
 
 struct DriveTimesReport {

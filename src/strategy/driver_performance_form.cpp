@@ -21,9 +21,7 @@ QString DriverPerformanceColumnFile() {
 TfrmDriverPerformance::TfrmDriverPerformance(QWidget* owner)
     : TDockableForm(owner, "frmDriverPerformance", "Driver Performance") {
   resize(640, 480);
-  QFont font(QStringLiteral("Tahoma"), 8);
-  font.setStyleHint(QFont::SansSerif);
-  setFont(font);
+  UseDesignFont(*this);
   dbgResults = new ReportTableView(this);
   dbgResults->setObjectName("dbgResults");
   dbgResults->CarColorRows = [this] { return mnuCarColorRows->isChecked(); };
@@ -84,21 +82,9 @@ void TfrmDriverPerformance::BuildMenu() {
 
 DriverPerformanceOptions TfrmDriverPerformance::Options() {
   DriverPerformanceOptions options;
-  options.showAllCars = mnuShowAll->isChecked();
-  options.excludeOtherClasses = mnuExcludeOtherClasses->isChecked();
-  options.allRatings = mnuAllRatings->isChecked();
-  options.classChecked = [this](const QString& name) {
-    const QAction* item = FindMenuItem(*mnuClassesMenu, mnuAllClasses, name);
-    return item && item->isChecked();
-  };
-  options.ratingChecked = [this](const QString& rating) {
-    return RatingItem(*mnuRatingsMenu, mnuAllRatings, rating, objectName(),
-                      [this](QAction* item) { toggleMenuItem(item); })
-        ->isChecked();
-  };
-  options.ratingOf = [](const QString& driver) {
-    return DriversIni.ReadString(QStringLiteral("Driver Classification"), driver, {});
-  };
+  static_cast<ReportFilters&>(options) =
+      FiltersOf({mnuShowAll, mnuExcludeOtherClasses, mnuClassesMenu, mnuAllClasses, mnuRatingsMenu,
+                 mnuAllRatings, objectName(), [this](QAction* item) { toggleMenuItem(item); }});
   options.progress = [this](const QString& caption) { setWindowTitle(caption); };
   return options;
 }

@@ -96,9 +96,8 @@ bool BuildCarList(DriverPerformanceReport& report, const DriverPerformanceOption
   report.CarList.clear();
   const QString team = u',' + TeamCars + u',';
   for (const TCompetitorInfo& car : *ViewCompetitors) {
-    const bool shown =
-        team.contains(u',' + car.Number + u',') || car.Selected ||
-        (options.showAllCars && ShownByClassFilter(car, options.excludeOtherClasses, options.classChecked));
+    const bool shown = team.contains(u',' + car.Number + u',') || car.Selected ||
+                       (options.showAllCars && ShownByClassFilter(car, options));
     if (shown) report.CarList.append(car.Number);
   }
   return report.CarList.isEmpty();
@@ -111,10 +110,10 @@ void RefreshReport(DriverPerformanceReport& report, const DriverPerformanceOptio
   if (report.CarList.isEmpty()) return;
   for (const auto& [driver, number] : DriversOf(report.CarList)) {
     const QString rating = options.ratingOf(driver);
-    const bool ratingShown = options.ratingChecked(rating);
+    const bool shown = RatingShown(options, rating);
     options.progress(QStringLiteral("Driver Performance - calculating Car#") + number +
                      QStringLiteral(" - ") + driver);
-    if (options.showAllCars || options.allRatings || ratingShown) ComputeRow(report, driver, number);
+    if (shown) ComputeRow(report, driver, number);
   }
 }
 

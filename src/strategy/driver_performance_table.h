@@ -10,17 +10,11 @@
 #include <optional>
 
 #include "platform/mem_table.h"
+#include "strategy/stints_query.h"
 
 namespace tarvik {
 
-struct DriverPerformanceOptions {
-  bool showAllCars = false;
-  bool excludeOtherClasses = true;
-  bool allRatings = true;
-  std::function<bool(const QString& className)> classChecked = [](const QString&) { return false; };
-  // Whether the rating's item is checked (the window makes the item when it has none).
-  std::function<bool(const QString& rating)> ratingChecked = [](const QString&) { return true; };
-  std::function<QString(const QString& driver)> ratingOf = [](const QString&) { return QString(); };
+struct DriverPerformanceOptions : ReportFilters {
   // Told "Driver Performance - calculating Car#<car> - <driver>" as each driver is read.
   std::function<void(const QString& caption)> progress = [](const QString&) {};
 };

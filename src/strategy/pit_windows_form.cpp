@@ -35,9 +35,7 @@ class BusyFlag {
 TfrmPitWindows::TfrmPitWindows(QWidget* owner)
     : TDockableForm(owner, "frmPitWindows", "Pit Windows", DockableTraits().NoDetach().NoDrops()) {
   resize(635, 336);
-  QFont font(QStringLiteral("Tahoma"), 8);
-  font.setStyleHint(QFont::SansSerif);
-  setFont(font);
+  UseDesignFont(*this);
   splPitStops = new QSplitter(Qt::Horizontal, this);
   splPitStops->setObjectName("splPitStops");
   splPitStops->setHandleWidth(5);

@@ -44,4 +44,22 @@ void CheckAllClasses(QMenu& classes, QAction* all) {
   for (QAction* item : classes.actions()) item->setChecked(item != all);
 }
 
+ReportFilters FiltersOf(const FilterMenus& menus) {
+  ReportFilters filters;
+  filters.showAllCars = menus.showAll->isChecked();
+  filters.excludeOtherClasses = menus.excludeOtherClasses->isChecked();
+  filters.allRatings = menus.allRatings->isChecked();
+  filters.classChecked = [menus](const QString& name) {
+    const QAction* item = FindMenuItem(*menus.classes, menus.allClasses, name);
+    return item && item->isChecked();
+  };
+  filters.ratingChecked = [menus](const QString& rating) {
+    return RatingItem(*menus.ratings, menus.allRatings, rating, menus.section, menus.clicked)->isChecked();
+  };
+  filters.ratingOf = [](const QString& driver) {
+    return DriversIni.ReadString(QStringLiteral("Driver Classification"), driver, {});
+  };
+  return filters;
+}
+
 }  // namespace tarvik

@@ -6,6 +6,8 @@
 #include <QMenu>
 #include <functional>
 
+#include "strategy/stints_query.h"
+
 namespace tarvik {
 
 // The menu item name of a driver rating: "mnu" and the text without blanks, "-" as "_", and any other
@@ -25,5 +27,20 @@ void AddClassItems(QMenu& classes, const QAction* all, const std::function<void(
 
 // The "All" item of the Classes sub-menu: every class item checked.
 void CheckAllClasses(QMenu& classes, QAction* all);
+
+// The menu items behind the shared filters of a report window.
+struct FilterMenus {
+  QAction* showAll;
+  QAction* excludeOtherClasses;
+  QMenu* classes;
+  QAction* allClasses;
+  QMenu* ratings;
+  QAction* allRatings;
+  QString section;                        // the window's name: its rating items' section of the drivers file
+  std::function<void(QAction*)> clicked;  // a rating item clicked
+};
+
+// The filters as the menus stand; ratings come from the drivers file ("Driver Classification").
+ReportFilters FiltersOf(const FilterMenus& menus);
 
 }  // namespace tarvik

@@ -6,6 +6,12 @@
 
 namespace tarvik {
 
+void UseDesignFont(QWidget& form) {
+  QFont font(QStringLiteral("Tahoma"), 8);
+  font.setStyleHint(QFont::SansSerif);
+  form.setFont(font);
+}
+
 void ReadReportFont(QWidget& form, QWidget& grid, const IniFile& ini, const QString& section) {
   QFont font = grid.font();
   font.setFamily(ini.ReadString(section, QStringLiteral("Font"), font.family()));

@@ -13,6 +13,9 @@ namespace tarvik {
 
 class IniFile;
 
+// The windows' design font, Tahoma 8 pt (an installed sans-serif font where Tahoma is missing).
+void UseDesignFont(QWidget& form);
+
 // The font of the section (the current one for missing keys) given to the window and its grid.
 void ReadReportFont(QWidget& form, QWidget& grid, const IniFile& ini, const QString& section);
 void WriteReportFont(const QWidget& form, IniFile& ini, const QString& section);

@@ -48,9 +48,7 @@ QString StintReportColumnFile() {
 TfrmStintReport::TfrmStintReport(QWidget* owner)
     : TDockableForm(owner, "frmStintReport", "Stint Times ", DockableTraits().NoDetach().NoDrops()) {
   resize(697, 477);
-  QFont font(QStringLiteral("Tahoma"), 8);
-  font.setStyleHint(QFont::SansSerif);
-  setFont(font);
+  UseDesignFont(*this);
   dbgResults = new ReportTableView(this);
   dbgResults->setObjectName("dbgResults");
   dbgResults->CellBackground = [](const MemTable& table, int row,

@@ -23,10 +23,15 @@ Statement QueryStintsOfCars(const QString& columns, const QStringList& cars, con
   return query;
 }
 
-bool ShownByClassFilter(const TCompetitorInfo& car, bool excludeOtherClasses,
-                        const std::function<bool(const QString& className)>& classChecked) {
-  if (!excludeOtherClasses) return classChecked(car.Class);
+bool ShownByClassFilter(const TCompetitorInfo& car, const ReportFilters& filters) {
+  if (!filters.excludeOtherClasses) return filters.classChecked(car.Class);
   return !TeamCar.Class.isEmpty() && TeamCar.ClassNr >= 0 && car.ClassNr == TeamCar.ClassNr;
+}
+
+bool RatingShown(const ReportFilters& filters, const QString& rating) {
+  // The rating's item is looked up (and made) first, as every rating met gets one.
+  const bool own = filters.ratingChecked(rating);
+  return filters.showAllCars || filters.allRatings || own;
 }
 
 }  // namespace tarvik

@@ -15,9 +15,23 @@ namespace tarvik {
 // fixed `tail`; an invalid statement when no car is listed or no session database is open.
 Statement QueryStintsOfCars(const QString& columns, const QStringList& cars, const QString& tail);
 
+// The car and driver filters of the drive times and driver performance windows: their "Show All Cars",
+// "Exclude Other Classes" and "Driver Ratings" items, and look-ups for the Classes and Driver Ratings
+// sub-menus (the second makes the rating's item when it has none) and a driver's rating text.
+struct ReportFilters {
+  bool showAllCars = false;
+  bool excludeOtherClasses = true;
+  bool allRatings = true;
+  std::function<bool(const QString& className)> classChecked = [](const QString&) { return false; };
+  std::function<bool(const QString& rating)> ratingChecked = [](const QString&) { return true; };
+  std::function<QString(const QString& driver)> ratingOf = [](const QString&) { return QString(); };
+};
+
 // With "Show All Cars": a car of the first team car's class ("Exclude Other Classes"), else one whose
 // class item is checked.
-bool ShownByClassFilter(const TCompetitorInfo& car, bool excludeOtherClasses,
-                        const std::function<bool(const QString& className)>& classChecked);
+bool ShownByClassFilter(const TCompetitorInfo& car, const ReportFilters& filters);
+
+// Whether a driver of that rating is reported: "Show All Cars", the ratings' "All" or its own item.
+bool RatingShown(const ReportFilters& filters, const QString& rating);
 
 }  // namespace tarvik

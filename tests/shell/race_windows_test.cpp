@@ -18,6 +18,7 @@
 #include "common/widgets/grid_clipboard.h"
 #include "common/widgets/grid_csv.h"
 #include "common/widgets/grid_printing.h"
+#include "fed_race_window_test.h"
 #include "feed_simulator.h"
 #include "graphs/lap_chart_form.h"
 #include "graphs/lap_chart_graph_form.h"
@@ -36,61 +37,23 @@
 namespace tarvik {
 namespace {
 
-class RaceWindowsTest : public testing::Test {
+class RaceWindowsTest : public test::FedRaceWindowTest {
  protected:
   void SetUp() override {
-    ResetModelGlobals();
-    ClearInput();
-    InstallDialogs(&dialogs_);
-    SetCommandLineParams({"-offline"});
-    form_ = std::make_unique<TfrmMain>(test::TestStartupEnvironment(dir_));
-    ASSERT_TRUE(form_->StartupOK);
-    CreateProgramForms(form_.get());
-    form_->setGeometry(0, 0, 1000, 620);
-    form_->show();
-    OpenSessionDatabase(dir_.filePath("data/race.abs"), true);
     FeedSimOptions options;
     options.seed = 23;
     options.cars = 10;
     options.laps = 14;
     options.pitEvery = 5;
     options.yellowFlags = 1;
-    race_ = FeedSimulator(options).Generate();
+    StartRace(options, QRect(0, 0, 1000, 620));
   }
-  void TearDown() override {
-    DestroyProgramForms();
-    form_.reset();
-    CloseSessionDatabase();
-    ClearInput();
-    InstallDialogs(nullptr);
-    SetCommandLineParams({});
-    ResetModelGlobals();
-  }
-  // Feeds the race's lines up to (not including) event `end`, in drains of 50 lines.
-  void FeedUpTo(qsizetype end) {
-    for (; fed_ < end && fed_ < race_.events.size(); ++fed_) {
-      AppendInput(race_.events[fed_].line);
-      if (fed_ % 50 == 49) form_->ProcessInputTimer();
-    }
-    form_->ProcessInputTimer();
-  }
-  void FeedAll() { FeedUpTo(race_.events.size()); }
   QString Shot(QWidget& window) {
     window.resize(900, 520);
     QApplication::processEvents();
     return test::SaveArtifact(window.grab().toImage(), window.objectName());
   }
 
-  // The text of what the Print command printed, the print dialog confirmed.
-  QString Printed(QAction* print) {
-    const QString pdf = dir_.filePath("print.pdf");
-    QFile::remove(pdf);
-    ProgramPrinter().setOutputFormat(QPrinter::PdfFormat);
-    ProgramPrinter().setOutputFileName(pdf);
-    dialogs_.QueuePrint(true);
-    print->trigger();
-    return test::PdfText(pdf);
-  }
   // The lines the Save CSV command wrote, after its save dialog asked as the program's CSV dialogs do.
   QStringList Saved(QAction* save) {
     dialogs_.QueueFileName(dir_.filePath("saved"));
@@ -114,12 +77,6 @@ class RaceWindowsTest : public testing::Test {
     setFont->trigger();
     EXPECT_EQ(grid.font().pointSize(), size) << "a cancelled font dialog changes nothing";
   }
-
-  QTemporaryDir dir_;
-  ScriptedDialogs dialogs_;
-  std::unique_ptr<TfrmMain> form_;
-  FeedSimSession race_;
-  qsizetype fed_ = 0;
 };
 
 TEST_F(RaceWindowsTest, TheLapChartFollowsTheRaceLapByLap) {

@@ -13,6 +13,7 @@
 #include "artifacts.h"
 #include "common/application_title.h"
 #include "common/widgets/grid_printing.h"
+#include "fed_race_window_test.h"
 #include "feed_simulator.h"
 #include "model/competitor_registry.h"
 #include "model/model_globals.h"
@@ -35,19 +36,9 @@
 namespace tarvik {
 namespace {
 
-class StrategyWindowsTest : public testing::Test {
+class StrategyWindowsTest : public test::FedRaceWindowTest {
  protected:
   void SetUp() override {
-    ResetModelGlobals();
-    ClearInput();
-    InstallDialogs(&dialogs_);
-    SetCommandLineParams({"-offline"});
-    form_ = std::make_unique<TfrmMain>(test::TestStartupEnvironment(dir_));
-    ASSERT_TRUE(form_->StartupOK);
-    CreateProgramForms(form_.get());
-    form_->setGeometry(0, 0, 1100, 700);
-    form_->show();
-    OpenSessionDatabase(dir_.filePath("data/race.abs"), true);
     FeedSimOptions options;
     options.seed = 29;
     options.cars = 8;
@@ -55,25 +46,8 @@ class StrategyWindowsTest : public testing::Test {
     options.pitEvery = 4;
     options.yellowFlags = 1;
     options.driverChangeEvery = 2;
-    race_ = FeedSimulator(options).Generate();
+    StartRace(options, QRect(0, 0, 1100, 700));
   }
-  void TearDown() override {
-    DestroyProgramForms();
-    form_.reset();
-    CloseSessionDatabase();
-    ClearInput();
-    InstallDialogs(nullptr);
-    SetCommandLineParams({});
-    ResetModelGlobals();
-  }
-  void FeedUpTo(qsizetype end) {
-    for (; fed_ < end && fed_ < race_.events.size(); ++fed_) {
-      AppendInput(race_.events[fed_].line);
-      if (fed_ % 50 == 49) form_->ProcessInputTimer();
-    }
-    form_->ProcessInputTimer();
-  }
-  void FeedAll() { FeedUpTo(race_.events.size()); }
   // Every car of the race in the team list, so the reports that follow the team cars read them all.
   void AllCarsInTheTeam() {
     QStringList numbers;
@@ -85,15 +59,6 @@ class StrategyWindowsTest : public testing::Test {
     if (window.isWindow()) window.resize(1000, 560);
     QApplication::processEvents();
     return test::SaveArtifact(window.grab().toImage(), QString::fromLatin1(name));
-  }
-  QString Printed(QAction* print) {
-    const QString pdf = dir_.filePath("print.pdf");
-    QFile::remove(pdf);
-    ProgramPrinter().setOutputFormat(QPrinter::PdfFormat);
-    ProgramPrinter().setOutputFileName(pdf);
-    dialogs_.QueuePrint(true);
-    print->trigger();
-    return test::PdfText(pdf);
   }
   void ExpectPrintedReport(QAction* print, const QString& title, const QStringList& rowTexts) {
     const QString printed = Printed(print);
@@ -107,12 +72,6 @@ class StrategyWindowsTest : public testing::Test {
       if (QString::fromLatin1(standing.number) == number) return standing.pitStops;
     return -1;
   }
-
-  QTemporaryDir dir_;
-  ScriptedDialogs dialogs_;
-  std::unique_ptr<TfrmMain> form_;
-  FeedSimSession race_;
-  qsizetype fed_ = 0;
 };
 
 TEST_F(StrategyWindowsTest, PitWindowsShowTheSimulatorsStopsAndFollowTheDisplayTick) {
