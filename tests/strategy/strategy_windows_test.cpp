@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QPrinter>
+#include <QSet>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
@@ -54,6 +55,7 @@ class StrategyWindowsTest : public test::FedRaceWindowTest {
     for (const TCompetitorInfo& car : Competitors) numbers.append(car.Number);
     TeamCars = numbers.join(u',');
     form_->setTeamCar(nullptr);
+    form_->UpdateDisplays();  // the view copy of the session, as a display tick takes it
   }
   QString Shot(QWidget& window, const char* name) {
     if (window.isWindow()) window.resize(1000, 560);
@@ -112,11 +114,11 @@ TEST_F(StrategyWindowsTest, StintReportRowsEqualTheModelAndPrint) {
   TfrmStintReport& report = *Forms.frmStintReport;
   report.mnuIncludeFollowCars->trigger();
   const MemTable& table = *report.StintTimesTable();
-  int stints = 0;
+  QSet<std::pair<QString, int>> stints;  // a row is named by its car and first lap
   bool driverChanged = false;
   for (const TCompetitorInfo& car : Competitors) {
-    stints += car.Stints.size();
     for (const TStint& stint : car.Stints) {
+      stints.insert({car.Number, stint.StartLap});
       ASSERT_TRUE(const_cast<MemTable&>(table).Locate({"Car", "Lap_IN"}, {car.Number, stint.StartLap}));
       const int row = table.CurrentRow();
       EXPECT_EQ(table.Value(row, "Driver").toString(), stint.DriverName);
@@ -125,7 +127,7 @@ TEST_F(StrategyWindowsTest, StintReportRowsEqualTheModelAndPrint) {
     }
   }
   EXPECT_TRUE(driverChanged) << "the simulator changed drivers at stops";
-  EXPECT_EQ(table.RowCount(), stints);
+  EXPECT_EQ(table.RowCount(), stints.size());
   const int last = table.RowOfRecord(table.RecordCount());
   ExpectPrintedReport(report.mnuPrint, "Stint Times", {table.Value(last, "Driver").toString()});
   EXPECT_FALSE(Shot(report, "frmStintReport").isEmpty());
