@@ -141,7 +141,7 @@ TEST_F(MainWindowReportsTest, PopUpsOpenTheAnalysesWhichFollowTheDrains) {
   form_->Item("mnuQuickPrint")->trigger();
   EXPECT_TRUE(Forms.frmQuickPrint->isVisible());
   // Both analysis maps on one page, drawn by the map windows made for the print.
-  QPdfWriter page(dir_.filePath("maps.pdf"));
+  QPdfWriter page(test::ArtifactPath("TfrmQuickPrint.pdf"));
   MapsPage documents(page);
   Forms.frmQuickPrint->SetDocuments(&documents);
   for (QCheckBox* box : Forms.frmQuickPrint->findChildren<QCheckBox*>())
@@ -152,6 +152,24 @@ TEST_F(MainWindowReportsTest, PopUpsOpenTheAnalysesWhichFollowTheDrains) {
   EXPECT_EQ(documents.Count, 1);
   ASSERT_TRUE(form_->BestLapMap && form_->BestSplitsMap);
   EXPECT_FALSE(form_->BestSplitsMap->isVisible()) << "made for the print, hidden again";
+  // Grouped reports: one more document, the track map drawn beside the trap speeds table.
+  QList<QRect> mapAreas;
+  const auto drawMap = Forms.frmQuickPrint->Maps.PrintMap;
+  Forms.frmQuickPrint->Maps.PrintMap = [&](QWidget& map, QPainter& painter, QPagedPaintDevice& device,
+                                           const QRect& area) {
+    EXPECT_EQ(&map, frmCarTracker.data());
+    mapAreas.append(area);
+    return drawMap(map, painter, device, area);
+  };
+  for (QCheckBox* box : Forms.frmQuickPrint->findChildren<QCheckBox*>())
+    box->setChecked(box == Forms.frmQuickPrint->cbxPrintF4 || box == Forms.frmQuickPrint->cbxPrintF1 ||
+                    box == Forms.frmQuickPrint->cbxPrintF2 || box == Forms.frmQuickPrint->cbxPrintGroup);
+  Forms.frmQuickPrint->PrintReports();
+  EXPECT_EQ(dialogs_.Texts().last(), "3 Reports Printed.");
+  EXPECT_EQ(documents.Count, 2);
+  ASSERT_EQ(mapAreas.size(), 1);
+  EXPECT_GT(mapAreas[0].left(), 0);
+  EXPECT_GT(mapAreas[0].height(), 0);
   for (QWidget* window : std::initializer_list<QWidget*>{Forms.F2, Forms.F3, Forms.F4})
     EXPECT_FALSE(test::SaveArtifact(window->grab().toImage(), "T" + window->objectName()).isEmpty());
 
