@@ -1,17 +1,9 @@
 #include "strategy/report_filter_menus.h"
 
-#include "common/file_names.h"
 #include "model/model_globals.h"
 #include "shell/drivers_ini.h"
 
 namespace tarvik {
-
-QString RatingItemName(const QString& rating) {
-  QString name = ValidFileName(QString(rating).replace(u'-', u'_').remove(u' '));
-  for (QChar& c : name)
-    if (!c.isLetterOrNumber() && c != u'_') c = u'_';
-  return QStringLiteral("mnu") + name;
-}
 
 QAction* FindMenuItem(const QMenu& menu, const QAction* all, const QString& caption) {
   for (QAction* item : menu.actions()) {

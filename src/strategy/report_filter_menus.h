@@ -10,10 +10,6 @@
 
 namespace tarvik {
 
-// The menu item name of a driver rating: "mnu" and the text without blanks, "-" as "_", and any other
-// character that is not a letter or digit as "_" (an escaped key of the drivers file).
-QString RatingItemName(const QString& rating);
-
 // The item of the sub-menu (other than `all`) whose caption is the text; none when there is none.
 QAction* FindMenuItem(const QMenu& menu, const QAction* all, const QString& caption);
 

@@ -96,8 +96,9 @@ TEST_F(StrategyWindowsTest, PitWindowsShowTheSimulatorsStopsAndFollowTheDisplayT
       if (!cells.Cell(col, row).isEmpty()) ++shown;
     EXPECT_EQ(shown, SimulatedStops(number)) << "car " << number.toStdString();
     const TCompetitorInfo& car = Competitors.at(FindCompetitor(number));
-    if (!car.PitStopTimes.isEmpty())
+    if (!car.PitStopTimes.isEmpty()) {
       EXPECT_TRUE(cells.Cell(6, row).startsWith(QString::number(car.PitStopTimes.last().SectionIndex)));
+    }
   }
   EXPECT_EQ(rows, Competitors.size());
   EXPECT_EQ(cells.Cell(1, 0), "Nr");
