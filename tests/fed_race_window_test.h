@@ -1,53 +1,31 @@
 #pragma once
-// The main window with its program forms over a temporary folder, answering every question from a
-// script, and a simulated race fed through its input path in drains of 50 lines: the start of the
-// tests of windows that follow a race as the main window refreshes them.
+// The main window with its program forms over a temporary folder (the shared program window fixture)
+// and a simulated race fed through its input path in drains of 50 lines: the start of the tests of
+// windows that follow a race as the main window refreshes them.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QFile>
 #include <QPrinter>
-#include <QTemporaryDir>
-#include <memory>
 
-#include "common/install_location.h"
 #include "common/widgets/grid_printing.h"
 #include "feed_simulator.h"
-#include "model/model_globals.h"
 #include "model/session_database.h"
 #include "pdf_text.h"
-#include "platform/dialogs.h"
-#include "shell/input_buffer.h"
-#include "shell/main_form.h"
-#include "shell/program_forms.h"
-#include "test_startup_environment.h"
+#include "shell/program_window_fixture.h"
 
 namespace tarvik::test {
 
-class FedRaceWindowTest : public testing::Test {
+class FedRaceWindowTest : public ProgramWindowTest {
  protected:
-  // The main window at the given size and the race generated; nothing fed yet.
-  void StartRace(const FeedSimOptions& options, const QRect& geometry) {
-    ResetModelGlobals();
-    ClearInput();
-    InstallDialogs(&dialogs_);
-    SetCommandLineParams({"-offline"});
-    form_ = std::make_unique<TfrmMain>(TestStartupEnvironment(dir_));
-    ASSERT_TRUE(form_->StartupOK);
-    CreateProgramForms(form_.get());
-    form_->setGeometry(geometry);
-    form_->show();
+  // The main window at the given size over a new race session, and the race generated; nothing fed yet.
+  void StartRace(const FeedSimOptions& options, const QSize& size) {
+    size_ = size;
+    ProgramWindowTest::SetUp();
+    Start();
+    // Unchecked, the new session's layout template leaves the windows a test opens as they are.
+    form_->Item("mnuAutoTemplate")->trigger();
     OpenSessionDatabase(dir_.filePath("data/race.abs"), true);
     race_ = FeedSimulator(options).Generate();
-  }
-  void TearDown() override {
-    DestroyProgramForms();
-    form_.reset();
-    CloseSessionDatabase();
-    ClearInput();
-    InstallDialogs(nullptr);
-    SetCommandLineParams({});
-    ResetModelGlobals();
   }
   // Feeds the race's lines up to (not including) event `end`, in drains of 50 lines.
   void FeedUpTo(qsizetype end) {
@@ -69,9 +47,6 @@ class FedRaceWindowTest : public testing::Test {
     return PdfText(pdf);
   }
 
-  QTemporaryDir dir_;
-  ScriptedDialogs dialogs_;
-  std::unique_ptr<TfrmMain> form_;
   FeedSimSession race_;
   qsizetype fed_ = 0;
 };

@@ -4,6 +4,7 @@
 #include <QTime>
 #include <optional>
 
+#include "common/program_log.h"
 #include "model/model_globals.h"
 #include "model/pit_status.h"
 #include "model/session_database.h"
@@ -23,6 +24,14 @@ bool TurnedCold(const QString& before, const QString& now) {
   if (before.isEmpty()) return false;
   return (before != QLatin1String("COLD") && now == QLatin1String("COLD")) ||
          (before != QLatin1String("C") && now == QLatin1String("C"));
+}
+
+// A step of the drain failed: the caption names it, and the problem with its reason is announced and
+// logged once (call it inside the catch block).
+void ReportDrainError(const InputDispatcherHooks& hooks, const QString& step) {
+  const QString caption = QStringLiteral("Error in ") + step;
+  hooks.SetCaption(caption);
+  ReportProblem(step, caption + QStringLiteral(": ") + CurrentErrorText());
 }
 
 int32_t SectionCount() { return TrackData.LSections + TrackData.SSections + TrackData.TSections; }
@@ -64,12 +73,13 @@ class DrainTransaction {
   ~DrainTransaction() { End(); }
 
   void Begin() {
-    if (active_ || !SessionDatabase.IsOpen()) return;
+    // With "Disable DB" no writer writes: a transaction would be empty.
+    if (active_ || !SessionDatabase.IsOpen() || !UpdateDatabase) return;
     try {
       SessionDatabase.Begin();
       active_ = true;
     } catch (const DatabaseError&) {
-      hooks_.SetCaption(QStringLiteral("Error in ProcessInput"));
+      ReportDrainError(hooks_, QStringLiteral("ProcessInput"));
     }
   }
 
@@ -79,7 +89,7 @@ class DrainTransaction {
     try {
       SessionDatabase.Commit();
     } catch (const DatabaseError&) {
-      hooks_.SetCaption(QStringLiteral("Error in ProcessInput"));
+      ReportDrainError(hooks_, QStringLiteral("ProcessInput"));
     }
   }
 
@@ -140,14 +150,7 @@ class TInputDispatcher::Drain {
         (d_.decoder_.IsOn(TKastrow::swOverall) || d_.decoder_.IsOn(TKastrow::swQualifying)) &&
         d_.Options.SortByQRank)
       TakeQualifyingRanks();
-    if (LapCompleted) {
-      const QString& runType = LiveSessionInfo.RunType;
-      if (d_.Options.CalculateQRollingLapAverage && runType != QLatin1String("Q") &&
-          runType != QLatin1String("R") && TrackData.Oval)
-        hooks_.RefreshRollingLapAverages();
-      LapCompleted = false;
-      hooks_.RefreshLapPopups();
-    }
+    if (!fast_) d_.RefreshAfterLaps();
     if (NewBestLap && !fast_) {
       NewBestLap = false;
       hooks_.RefreshBestLapPopups();
@@ -173,7 +176,7 @@ class TInputDispatcher::Drain {
     try {
       return d_.DecodeMessage(InputBuffer);
     } catch (...) {
-      hooks_.SetCaption(QStringLiteral("Error in ProcessInput"));
+      ReportDrainError(hooks_, QStringLiteral("ProcessInput"));
       return pmNoMessage;
     }
   }
@@ -261,7 +264,7 @@ class TInputDispatcher::Drain {
       hooks_.MapChanged();
     } catch (...) {
       applied = false;
-      hooks_.SetCaption(QStringLiteral("Error in UpdateTrackDefintion"));
+      ReportDrainError(hooks_, QStringLiteral("UpdateTrackDefintion"));
     }
     hooks_.TrackDefinitionSeen();
     return applied;
@@ -390,12 +393,23 @@ void TInputDispatcher::ProcessInput() {
   drain.Refresh();
 }
 
+void TInputDispatcher::RefreshAfterLaps() {
+  if (!LapCompleted) return;
+  const QString& runType = LiveSessionInfo.RunType;
+  if (Options.CalculateQRollingLapAverage && runType != QLatin1String("Q") && runType != QLatin1String("R") &&
+      TrackData.Oval)
+    Hooks.RefreshRollingLapAverages();
+  LapCompleted = false;
+  Hooks.RefreshLapPopups();
+}
+
 void TInputDispatcher::ProcessInputTimer() {
   if (Processing || InputLength() <= kDrainMinimum) return;
   try {
     ProcessInput();
   } catch (...) {
     // A failed reaction ends only this tick; the buffer keeps what is left for the next one.
+    ReportDrainError(Hooks, QStringLiteral("ProcessInput"));
   }
 }
 

@@ -35,6 +35,7 @@ class TfrmPitWindows;
 class TfrmDriveTimesReport;
 class TfrmStintReport;
 class TfrmPitLaneMonitor;
+class TfrmLineChart;
 
 struct ProgramForms {
   TQuenbyUpdater* QuenbyUpdater = nullptr;
@@ -67,6 +68,7 @@ struct ProgramForms {
   TfrmDriveTimesReport* frmDriveTimesReport = nullptr;
   TfrmStintReport* frmStintReport = nullptr;
   TfrmPitLaneMonitor* frmPitLaneMonitor = nullptr;
+  QPointer<TfrmLineChart> frmLineChart;  // null again once the main window deleted it
 
   // Every form created, in creation order; an entry turns null when its form is deleted with the main
   // window.

@@ -92,6 +92,12 @@ bool LoadSessionSnapshotFile(const QString& fileName, QString* error) {
     if (error != nullptr) *error = file.errorString();
     return false;
   }
+  if (file.size() > kMaxSnapshotSize) {
+    if (error != nullptr)
+      *error = QStringLiteral("The session snapshot file is larger than a snapshot can be (%1 bytes).")
+                   .arg(kMaxSnapshotSize);
+    return false;
+  }
   return LoadCompressedSessionSnapshot(file.readAll(), error);
 }
 

@@ -46,7 +46,7 @@ class RaceWindowsTest : public test::FedRaceWindowTest {
     options.laps = 14;
     options.pitEvery = 5;
     options.yellowFlags = 1;
-    StartRace(options, QRect(0, 0, 1000, 620));
+    StartRace(options, QSize(1000, 620));
   }
   QString Shot(QWidget& window) {
     window.resize(900, 520);
@@ -179,6 +179,7 @@ TEST_F(RaceWindowsTest, ThePitStopAnalysisListsEveryStopOfTheCarsShown) {
   // A filter that cannot be read is refused; one that can is applied to the table's columns.
   dialogs_.QueueInput("Flag='Y' OR (Lap>");
   stops.mnuCustomFilter->trigger();
+  ASSERT_FALSE(dialogs_.Texts().isEmpty());
   EXPECT_TRUE(dialogs_.Texts().last().contains("cannot be used")) << dialogs_.Texts().join('|').toStdString();
   EXPECT_EQ(stops.CustomFilter, "");
   EXPECT_GE(stops.PitStopTable()->RecordCount(), expected);
@@ -259,6 +260,7 @@ TEST_F(RaceWindowsTest, ThePitStopAnalysisPrintsSavesAndCopiesItsTable) {
   stops.mnuCopyToClipboard->trigger();
   const QStringList copied = QApplication::clipboard()->text().split("\r\n");
   EXPECT_EQ(copied.size(), table.RecordCount() + 1);
+  ASSERT_FALSE(copied.isEmpty());
   EXPECT_TRUE(copied.first().contains("Lap")) << copied.first().toStdString();
 
   EXPECT_EQ(Saved(stops.mnuSaveCSV), DataSetCsvLines(table));

@@ -4,7 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+
 #include "common/stream_compression.h"
+#include "shell/relay_server.h"
+#include "wait_for.h"
 
 namespace tarvik {
 namespace {
@@ -13,11 +19,15 @@ using State = SessionTransferReceiver::State;
 
 TEST(SessionTransferReceiver, TheSnapshotIsExactlyTheAnnouncedBytesInAnyCutOfTheStream) {
   const QByteArray snapshot = QByteArray("\x78\xda payload \r\n with line ends\n", 32);
+  const QByteArray end =
+      "$C\xa6SIZE:\r\n$H\xa6"
+      "2\r\n";
   const QByteArray stream =
       "Tarvik Relay Server\r\n$H\xa6"
       "1\xa6"
-      "2\r\nSIZE:" +
-      QByteArray::number(snapshot.size()) + "\r\n" + snapshot + "TRANSFER COMPLETE.\r\n";
+      "2\r\n" +
+      QByteArray(kSnapshotEndsAfter) + end.toBase64() + "\r\nSIZE:" + QByteArray::number(snapshot.size()) +
+      "\r\n" + snapshot + "TRANSFER COMPLETE.\r\n";
   // Every cut in two, so the size line, the last snapshot byte and the closing line each arrive
   // alone or together with their neighbours.
   for (qsizetype cut = 0; cut <= stream.size(); ++cut) {
@@ -26,6 +36,7 @@ TEST(SessionTransferReceiver, TheSnapshotIsExactlyTheAnnouncedBytesInAnyCutOfThe
     EXPECT_EQ(receiver.Feed(QByteArrayView(stream).sliced(cut)), State::Complete) << "cut " << cut;
     EXPECT_EQ(receiver.Data(), snapshot) << "cut " << cut;
     EXPECT_EQ(receiver.Size(), snapshot.size());
+    EXPECT_EQ(receiver.SnapshotEnd(), end) << "cut " << cut;
   }
 }
 
@@ -60,14 +71,57 @@ TEST(SessionTransferReceiver, AnEndlessLineBeforeTheSizeIsRefused) {
 }
 
 TEST(SessionTransferReceiver, ASnapshotThatDoesNotInflateOrDecodeIsRefused) {
-  SessionSnapshot snapshot;
-  QString error;
   QByteArray broken = CompressBytes(QByteArray(5000, 'a'));
   broken[broken.size() / 2] = char(~broken[broken.size() / 2]);
-  EXPECT_FALSE(DecodeTransferredSnapshot(broken, snapshot, &error));
-  EXPECT_TRUE(error.contains("does not inflate")) << error.toStdString();
-  EXPECT_FALSE(DecodeTransferredSnapshot(CompressBytes("not a snapshot"), snapshot, &error));
-  EXPECT_TRUE(error.contains("damaged")) << error.toStdString();
+  // 32 MB of zeros pack into about 32 KB: far more than any snapshot inflates.
+  const QByteArray bomb = CompressBytes(QByteArray(32 * 1024 * 1024, '\0'));
+  const struct {
+    const char* name;
+    QByteArray compressed;
+    QString error;
+  } cases[] = {{"broken", broken, "does not inflate"},
+               {"over the inflation ratio", bomb,
+                "inflates beyond " + QString::number(SnapshotInflationLimit(bomb.size()))},
+               {"no snapshot", CompressBytes("not a snapshot"), "damaged"}};
+  for (const auto& c : cases) {
+    SessionSnapshot snapshot;
+    QString error;
+    EXPECT_FALSE(DecodeTransferredSnapshot(c.compressed, snapshot, &error)) << c.name;
+    EXPECT_TRUE(error.contains(c.error)) << c.name << ": " << error.toStdString();
+  }
+}
+
+// A transfer the server ends early says how far it came, and nothing made up when the size never came.
+TEST(SessionTransferClient, AnEndedTransferSaysHowFarItCame) {
+  struct Case {
+    const char* name;
+    QByteArray sent;      // what the server sends before it closes
+    const char* refusal;  // how far it came, before the server in brackets
+  };
+  const Case cases[] = {
+      {"closed at once", "", "; no session data came ("},
+      {"closed in the data", "Tarvik Relay Server\r\nSIZE:100\r\n0123456789", " after 10 of 100 bytes ("},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    QObject::connect(&server, &QTcpServer::newConnection, &server, [&] {
+      QTcpSocket* client = server.nextPendingConnection();
+      client->write(c.sent);
+      client->flush();
+      client->disconnectFromHost();
+    });
+    TSessionTransferClient transfer;
+    QStringList announced;
+    transfer.Hooks.Announce = [&](const QString& text) { announced.append(text); };
+    ASSERT_TRUE(transfer.Request("127.0.0.1", server.serverPort()));
+    ASSERT_TRUE(test::WaitFor([&] { return !transfer.Active(); }));
+    const QStringList refused = announced.filter("Get Session - Refused: ");
+    ASSERT_EQ(refused.size(), 1) << announced.join(" | ").toStdString();
+    EXPECT_TRUE(refused[0].contains(c.refusal)) << refused[0].toStdString();
+    EXPECT_FALSE(refused[0].contains("of -1"));
+  }
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ class StrategyWindowsTest : public test::FedRaceWindowTest {
     options.pitEvery = 4;
     options.yellowFlags = 1;
     options.driverChangeEvery = 2;
-    StartRace(options, QRect(0, 0, 1100, 700));
+    StartRace(options, QSize(1100, 700));
   }
   // Every car of the race in the team list, so the reports that follow the team cars read them all.
   void AllCarsInTheTeam() {
