@@ -422,11 +422,15 @@ void SessionBuilder::OnPassage(const SimPassage& passage) {
 
 // The co-driver takes over the car (or hands it back) at a stop: the driver message names the driver
 // by the car's transponder and the driver's place in the team (0 the entry's driver, 1 the co-driver).
+// A co-driver's name holds the car's number, so two cars' co-drivers are never one person by name
+// (their entry drivers may share a last name).
 void SessionBuilder::ChangeDriver(const SimPassage& passage) {
   const SimCar& car = field_[passage.car];
   CarState& state = cars_[passage.car];
   const bool coDriverIn = state.driver.isEmpty() || state.driver == car.driver;
-  state.driver = coDriverIn ? QStringLiteral("Relief ") + car.driver.section(u' ', 1) : car.driver;
+  state.driver = coDriverIn ? QStringLiteral("Relief ") + car.driver.section(u' ', 1) + u'-' +
+                                  QString::fromLatin1(car.number)
+                            : car.driver;
   QByteArray line = "$Cordane:DRIVERID";
   for (const QByteArray& field : {QByteArray("x"), QByteArray::number(car.transponder), QByteArray("y"),
                                   QByteArray::number(coDriverIn ? 1 : 0), FeedText(state.driver)}) {
