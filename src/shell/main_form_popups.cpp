@@ -80,7 +80,7 @@ QWidget* PitLaneMonitor() { return FirstUse<TfrmPitLaneMonitor>(Forms.frmPitLane
 
 // The time line audit is created on first use.
 QPointer<TfrmTimeLineAudit> TimeLineAudit;
-QWidget* TimeLineAuditWindow() { return OnFirstUse<TfrmTimeLineAudit>(TimeLineAudit); }
+QWidget* TimeLineAuditWindow() { return FirstUse<TfrmTimeLineAudit>(TimeLineAudit, false); }
 
 const PopUpItem kPopUpItems[] = {
     {"mnuPitWindows", "Pit Windows", "Ctrl+Shift+F2", false, PitWindows},
