@@ -343,6 +343,7 @@ void TfrmMain::ConnectQuickPrint() {
 void TfrmMain::ReloadWindowSettings(const IniFile& ini) {
   ConnectQuickPrint();
   if (Forms.frmQuickPrint) Forms.frmQuickPrint->FormCreate(&ini);
+  if (Forms.frmExcelInterface) Forms.frmExcelInterface->FormCreate();
   RestoreMapWindows();
   // The windows made on first use come back at start when they were open.
   const std::pair<const char*, QWidget* (*)()> firstUse[] = {{"frmPitWindows", PitWindows},
