@@ -43,6 +43,7 @@ bool UpdateDisplays(const DisplayRefreshSteps& steps) {
   if (steps.FastReplayOpen()) return true;  // a fast replay follows only the caption and the status grid
   RunGuarded(steps.UpdateScoreboard, "UpdateScoreboard", steps);
   RunGuarded(steps.RefreshLiveSections, "RefreshLiveSections", steps);
+  RunGuarded(steps.RefreshPitStops, "RefreshPitStops", steps);
   if (steps.HaveChangedCars()) RunGuarded(steps.DisplayTimeCard, "DisplayTimeCard", steps);
   return true;
 }

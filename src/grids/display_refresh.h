@@ -34,6 +34,7 @@ struct DisplayRefreshSteps {
   std::function<void()> UpdateSessionInfo;
   std::function<void()> UpdateScoreboard;
   std::function<void()> RefreshLiveSections;
+  std::function<void()> RefreshPitStops;  // the pit windows window
   std::function<bool()> HaveChangedCars = [] { return false; };
   std::function<void()> DisplayTimeCard;
 };

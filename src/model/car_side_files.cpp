@@ -4,10 +4,12 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QRegularExpression>
+#include <algorithm>
 #include <array>
 
 #include "model/model_globals.h"
 #include "model/model_hooks.h"
+#include "model/pit_windows.h"
 #include "model/side_file_paths.h"
 
 namespace tarvik {
@@ -142,6 +144,26 @@ void ReadCarSideFiles(TCompetitorInfo& car) {
   ReadFuelEconomy(car);
   ReadPracticeTime(car);
   ReadCurrentPoints(car);
+}
+
+TCompetitorInfo getFuelEconomy(const TCompetitorInfo& competitor) {
+  TCompetitorInfo car = competitor;
+  const double trackLength = LiveSessionInfo.TrackLength;
+  if (trackLength <= 0) return car;
+  ReadFuelEconomy(car);
+  UpdateCarPitWindows(car);
+  const qsizetype laps = car.Laps;
+  if (laps < 0 || laps >= car.LapTimes.size() || laps == car.LastPitLap) return car;
+  const double used = car.LapTimes.at(laps).FuelUsed;
+  if (used != 0 && used <= car.FuelCapacity) return car;
+  const qsizetype from = std::clamp<qsizetype>(car.LastPitLap, 0, laps);
+  car.LapTimes[from].FuelUsed = 0;
+  for (qsizetype j = from + 1; j <= laps; ++j) {
+    const double economy =
+        car.LapTimes.at(j).TrackStatus == QLatin1String("G") ? car.FuelEconomyGreen : car.FuelEconomyYellow;
+    if (economy > 0) car.LapTimes[j].FuelUsed = car.LapTimes.at(j - 1).FuelUsed + trackLength / economy;
+  }
+  return car;
 }
 
 bool SaveCarColors(const TCompetitorInfo& car) {

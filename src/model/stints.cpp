@@ -344,7 +344,15 @@ void UpdateStintStats(TCompetitorInfo& car) {
 }
 
 void ApplyDriverChange(TCompetitorInfo& car) {
-  CompleteStint(car, -1, -1, -1, -1, -1);
+  // A stint not yet into its first lap (the car has just left the pits, or the race has not started)
+  // is the new driver's: one stint per driver spell, none of no laps for the driver who handed over.
+  if (!car.Stints.isEmpty() && Running(car.Stints.last()) && car.Stints.last().StartLap >= car.CurrentLap) {
+    car.Stints.last().DriverName = car.Driver;
+    UpdateStint(car, car.Driver, -1, -1, -1, -1, -1);
+    return;
+  }
+  // Otherwise the running stint ends now and the new driver's starts; a stint that has already ended
+  // (at the pit entry) keeps its end.
   StartStint(car, -1, -1, -1, -1);
 }
 
@@ -371,7 +379,8 @@ void SaveStints(bool emptyFirst) {
       }
     }
   } catch (...) {
-    SessionDatabase.Commit();
+    // All or nothing: a rewrite that fails part-way leaves the rows as they were.
+    SessionDatabase.Rollback();
     throw;
   }
   SessionDatabase.Commit();

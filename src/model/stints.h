@@ -34,11 +34,13 @@ void CompleteStint(TCompetitorInfo& car, int32_t endTime, int32_t endLap, TDateT
 // Recomputes the lap statistics of every stint from the car's laps (times in seconds).
 void UpdateStintStats(TCompetitorInfo& car);
 
-// Ends the running stint and starts one for the car's new driver at its current lap.
+// The car's new driver takes over: a running stint not yet into its first lap becomes the new
+// driver's; otherwise the running stint ends and one starts for the new driver at the current lap.
 void ApplyDriverChange(TCompetitorInfo& car);
 
 // Writes every stint of every car to the table (one row per car and start lap); emptyFirst first
-// removes the current session's rows.
+// removes the current session's rows. One transaction: a failure leaves the table as it was and is
+// raised.
 void SaveStints(bool emptyFirst);
 
 // "Now" for a car: its last line time less the session's start time and elapsed offset (time units).

@@ -21,8 +21,9 @@ void ResetDriversIni();
 // A driver's rating, empty when the file has none.
 QString DriverRating(const QString& driver);
 
-// The component name of a rating's menu item: "mnu" + the rating with every "-" made "_" and every
-// blank removed, made a valid file name.
+// The component name of a rating's menu item, also its key in the drivers file: "mnu" + the rating
+// with every "-" made "_" and every blank removed, made a valid file name, with "%", "=", "[", "]" and
+// ";" escaped as "%" and their hex code.
 QString RatingItemName(const QString& rating);
 
 // Whether a window (its section) shows the rating item of that name; shown unless stored otherwise.

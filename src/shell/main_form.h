@@ -198,6 +198,8 @@ class TfrmMain : public QMainWindow {
                       Qt::KeyboardModifiers modifiers);
   void setCompetitorCheckmark(Qt::MouseButton button, int col, int row);
   void setTeamCar(QObject* sender);
+  // An open drive times window reads its cars again (after the team cars or a check mark changed).
+  void RefreshDriveTimesCars();
   void changeResultsField(QObject* sender);
   void LaunchTimeCardFromResults(QObject* sender);
   void EditColumn(QObject* sender);

@@ -26,6 +26,8 @@
 #include "shell/replay_pacing.h"
 #include "shell/replay_remote_form.h"
 #include "shell/storage_reports.h"
+#include "strategy/pit_windows_form.h"
+#include "strategy/post_pit_car_form.h"
 
 namespace tarvik {
 
@@ -66,6 +68,13 @@ void TfrmMain::InstallDisplaySteps() {
   steps.RefreshLiveSections = [this] { RefreshLiveSections(); };
   steps.HaveChangedCars = [this] { return dispatcher_ && !dispatcher_->ChangedCars.isEmpty(); };
   steps.DisplayTimeCard = [this] { DisplayTimeCard(nullptr); };
+  steps.RefreshPitStops = [] {
+    if (Forms.frmPitWindows) Forms.frmPitWindows->UpdateDisplay();
+  };
+  DisplayCycle->StatusWork = [] {
+    if (Forms.frmPostPitCar && !TeamCars.trimmed().isEmpty())
+      Forms.frmPostPitCar->FollowTeamCar(TeamCar.Number);
+  };
   DisplayCycle->BeforeRefresh = [this] { UpdateReplayMenuCaption(); };
   DisplayCycle->AfterRefresh = [this] { ShowSessionTransferProgress(); };
 

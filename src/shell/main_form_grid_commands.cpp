@@ -19,6 +19,8 @@
 #include "platform/dialogs.h"
 #include "reports/time_card_form.h"
 #include "shell/main_form.h"
+#include "shell/program_forms.h"
+#include "strategy/drive_times_form.h"
 
 namespace tarvik {
 
@@ -171,14 +173,21 @@ void TfrmMain::setCompetitorCheckmark(Qt::MouseButton button, int col, int row) 
       ApplyResultsOptions();
       UpdateResultLine(sgdSessionResults->Cells(), Competitors[slot], 0, sgdSessionResults->Results,
                        sgdSessionResults->SetCaption);
+      RefreshDriveTimesCars();
     }
   }
   UpdateScoreboard();
 }
 
+void TfrmMain::RefreshDriveTimesCars() {
+  TfrmDriveTimesReport* driveTimes = Forms.frmDriveTimesReport;
+  if (driveTimes && driveTimes->isVisible()) driveTimes->toggleMenuItem(nullptr);
+}
+
 void TfrmMain::setTeamCar(QObject* sender) {
   if (sender == Item("mnuSetTeamCar")) TeamCars = InputBox("Set Team Car", "Enter Car Number", TeamCars);
   ApplyTeamCarList(false);
+  RefreshDriveTimesCars();
   pnlSplitsResize(sender);
   RefreshBestLapPopups();
   RefreshBestSplitPopups();

@@ -177,7 +177,6 @@ void TfrmMain::HideUnfinishedItems() {
   SetItem("mnuMergePitLane", false, false, false);
   SetItem("mnuLineAudit", true, true);
   SetItem("mnuLineChart", true, true);
-  SetItem("mnuStintReport", false, false);
   SetItem("mnuTrackStatus", false, false);
   SetItem("mnuTrackStatusFlags", false, true);
   SetItem("mnuAccLoop", false, false);

@@ -33,10 +33,14 @@
 #include "shell/main_form.h"
 #include "shell/program_forms.h"
 #include "shell/replay_remote_form.h"
+#include "strategy/drive_times_form.h"
 #include "strategy/driver_performance_form.h"
+#include "strategy/pit_lane_monitor_form.h"
 #include "strategy/pit_stop_analysis_form.h"
+#include "strategy/pit_windows_form.h"
 #include "strategy/post_pit_car_form.h"
 #include "strategy/running_order_form.h"
+#include "strategy/stint_report_form.h"
 #include "trackmap/car_tracker_form.h"
 #include "trackmap/legend_form.h"
 
@@ -55,24 +59,31 @@ struct PopUpItem {
 
 QWidget* NoWindow() { return nullptr; }
 
-// The pit stop analysis and the line chart are created on first use.
+// A window created on first use, owned by the main window; all but the pit stop analysis and the line
+// chart read their settings at once (the pit windows, with none, dock into pgMaster).
 template <typename Form, typename Holder>
-QWidget* OnFirstUse(Holder& form) {
+QWidget* FirstUse(Holder& form, bool loadSettings = true) {
   if (!form) {
     form = new Form(Docking().MainForm);
     Forms.All.append(static_cast<QWidget*>(form));
+    if (loadSettings) form->LoadSettings(nullptr, {});
   }
   return form;
 }
-QWidget* PitStopAnalysis() { return OnFirstUse<TfrmPitStopAnalysis>(Forms.frmPitStopAnalysis); }
-QWidget* LineChartWindow() { return OnFirstUse<TfrmLineChart>(Forms.frmLineChart); }
+
+QWidget* PitStopAnalysis() { return FirstUse<TfrmPitStopAnalysis>(Forms.frmPitStopAnalysis, false); }
+QWidget* LineChartWindow() { return FirstUse<TfrmLineChart>(Forms.frmLineChart, false); }
+QWidget* PitWindows() { return FirstUse<TfrmPitWindows>(Forms.frmPitWindows); }
+QWidget* DriveTimes() { return FirstUse<TfrmDriveTimesReport>(Forms.frmDriveTimesReport); }
+QWidget* StintReport() { return FirstUse<TfrmStintReport>(Forms.frmStintReport); }
+QWidget* PitLaneMonitor() { return FirstUse<TfrmPitLaneMonitor>(Forms.frmPitLaneMonitor); }
 
 // The time line audit is created on first use.
 QPointer<TfrmTimeLineAudit> TimeLineAudit;
-QWidget* TimeLineAuditWindow() { return OnFirstUse<TfrmTimeLineAudit>(TimeLineAudit); }
+QWidget* TimeLineAuditWindow() { return FirstUse<TfrmTimeLineAudit>(TimeLineAudit, false); }
 
 const PopUpItem kPopUpItems[] = {
-    {"mnuPitWindows", "Pit Windows", "Ctrl+Shift+F2", false, NoWindow},
+    {"mnuPitWindows", "Pit Windows", "Ctrl+Shift+F2", false, PitWindows},
     {"mnuFastestSplits", "Best Splits", "F1", false, []() -> QWidget* { return Forms.F1; }},
     {"mnuTrapSpeeds", "Trap Speeds", "F2", false, []() -> QWidget* { return Forms.F2; }},
     {"mnuPitStopAnalysis", "Pit Stop Analysis", "Shift+F2", false, PitStopAnalysis},
@@ -83,10 +94,11 @@ const PopUpItem kPopUpItems[] = {
     {"mnuLineChart", "Line Chart β", "Shift+F9", false, LineChartWindow},
     {"mnuLineAudit", "Line Audit", "Ctrl+F9", false, TimeLineAuditWindow},
     {"mnuStartAudit", "Start Audit", "Ctrl+Shift+F9", true, NoWindow},
-    {"mnuDriveTimes", "Drive Times", "Ctrl+F2", true, NoWindow},
-    {"mnuStintReport", "Stint Report", "Alt+F2", true, NoWindow},
-    {"mnuDriverPerformanceReport", "Driver Performance Report", "Ctrl+F4", true, NoWindow},
-    {"mnuPitLaneMonitor", "Pit Lane Monitor", "Alt+F9", true, NoWindow},
+    {"mnuDriveTimes", "Drive Times", "Ctrl+F2", false, DriveTimes},
+    {"mnuStintReport", "Stint Report", "Alt+F2", false, StintReport},
+    {"mnuDriverPerformanceReport", "Driver Performance Report", "Ctrl+F4", false,
+     []() -> QWidget* { return Forms.frmDriverPerformance; }},
+    {"mnuPitLaneMonitor", "Pit Lane Monitor", "Alt+F9", false, PitLaneMonitor},
     {"mnuFlagTimes", "Flag Times", "Ctrl+F3", false, []() -> QWidget* { return Forms.frmFlagTimes; }},
     {"mnuRestartAnalysis", "Restart Analysis", "", true, NoWindow},
     {"mnuLinearMap", "Linear Map β", "Ctrl+Alt+F9", false, []() -> QWidget* { return Forms.frmLinearMap; }},
@@ -221,6 +233,11 @@ void TfrmMain::CloseAllPopups(QObject*) {
   CloseWhenFloating(Forms.frmFlagTimes);
   CloseWhenFloating(Forms.frmLinearMap);
   CloseWhenFloating(Forms.frmPitStopAnalysis);
+  CloseWhenFloating(Forms.frmDriverPerformance);
+  CloseWhenFloating(Forms.frmPitWindows);
+  CloseWhenFloating(Forms.frmDriveTimesReport);
+  CloseWhenFloating(Forms.frmStintReport);
+  CloseWhenFloating(Forms.frmPitLaneMonitor);
   CloseWindow(Forms.frmSetup);
   CloseWhenFloating(BestLapMap);
   CloseWhenFloating(BestSplitsMap);
@@ -329,6 +346,14 @@ void TfrmMain::ReloadWindowSettings(const IniFile& ini) {
   if (Forms.frmQuickPrint) Forms.frmQuickPrint->FormCreate(&ini);
   if (Forms.frmExcelInterface) Forms.frmExcelInterface->FormCreate();
   RestoreMapWindows();
+  // The windows made on first use come back at start when they were open.
+  const std::pair<const char*, QWidget* (*)()> firstUse[] = {{"frmPitWindows", PitWindows},
+                                                             {"frmDriveTimesReport", DriveTimes},
+                                                             {"frmStintReport", StintReport},
+                                                             {"frmPitLaneMonitor", PitLaneMonitor}};
+  for (const auto& [section, create] : firstUse) {
+    if (ini.ReadBool(section, "Visible", false) || ini.ReadBool(section, "Docked", false)) create();
+  }
   RecreateGraphWindows(ini.ReadInteger("Application", "Graphs", 0));
   FreeAll(TimingWindows);
   const int32_t scoreboards = ini.ReadInteger("Application", "TimingWindows", 0);

@@ -298,10 +298,7 @@ void TfrmMain::InitForm(QObject* sender) {
   for (const char* name : {"mnuExcludeOtherClasses", "mnuLiveSectionsExcludeOtherClasses"}) {
     SetItem(name, false, true, false);
   }
-  SetItem("mnuDriverPerformanceReport", false, false);
   SetItem("mnuLiveSectionClasses", false, true);
-  SetItem("mnuDriveTimes", false, false);
-  SetItem("mnuPitLaneMonitor", false, false);
   LiveSectionDigits = 4;
   ReportDigits = 4;
   PitStopDigits = 4;

@@ -65,6 +65,9 @@ void CreateProgramForms(QWidget* mainForm) {
   Forms.frmFlagTimes = Create<TfrmFlagTimes>(parent);
   Forms.frmLinearMap = Create<TfrmLinearMap>(parent);
   Forms.frmPostPitCar = Create<TfrmPostPitCar>(parent);
+  if (auto* main = qobject_cast<TfrmMain*>(mainForm)) {
+    Forms.frmPostPitCar->TeamCarsChanged = [main] { main->setTeamCar(nullptr); };
+  }
   Forms.frmDriverPerformance = Create<TfrmDriverPerformance>(parent);
   Forms.frmSetup = Create<TfrmSetup>(parent);
   Forms.frmSetup->SetMainWindow(qobject_cast<TfrmMain*>(mainForm));

@@ -31,6 +31,10 @@ class TfrmPostPitCar;
 class TfrmDriverPerformance;
 class TfrmSetup;
 class TfrmPitStopAnalysis;
+class TfrmPitWindows;
+class TfrmDriveTimesReport;
+class TfrmStintReport;
+class TfrmPitLaneMonitor;
 class TfrmLineChart;
 
 struct ProgramForms {
@@ -58,8 +62,12 @@ struct ProgramForms {
   TfrmPostPitCar* frmPostPitCar = nullptr;
   TfrmDriverPerformance* frmDriverPerformance = nullptr;
   TfrmSetup* frmSetup = nullptr;
-  // Created on first use by the PopUps menu.
+  // Created on first use by the PopUps menu (or at start when the settings say they were open).
   TfrmPitStopAnalysis* frmPitStopAnalysis = nullptr;
+  TfrmPitWindows* frmPitWindows = nullptr;
+  TfrmDriveTimesReport* frmDriveTimesReport = nullptr;
+  TfrmStintReport* frmStintReport = nullptr;
+  TfrmPitLaneMonitor* frmPitLaneMonitor = nullptr;
   QPointer<TfrmLineChart> frmLineChart;  // null again once the main window deleted it
 
   // Every form created, in creation order; an entry turns null when its form is deleted with the main

@@ -189,6 +189,37 @@ TEST_F(StintsTest, DriverChangeEndsTheStintAndStartsOneForTheNewDriver) {
   EXPECT_EQ(Rows("DriverName = 'Bo Ek' AND Status = 'RUNNING' AND StartLap = 9"), 1);
 }
 
+// The driver message of a change at a stop comes while the car stands in the pits or just after it
+// left them: either way the spells are one stint each and the stint that ended at the pit entry keeps
+// its end.
+TEST_F(StintsTest, DriverChangeAtAStopLeavesOneStintPerDriverSpell) {
+  for (const bool afterPitExit : {false, true}) {
+    SCOPED_TRACE(afterPitExit ? "after the pit exit" : "in the pits");
+    SessionDatabase.Execute("DELETE FROM Stints");
+    car_.Stints.clear();
+    car_.Driver = "Ann Lee";
+    car_.CurrentLap = 1;
+    car_.Telemetry.LastLineTOD = 97000;
+    StartStint(car_, 1000, 1, -1, -1);
+    car_.CurrentLap = 5;
+    CompleteStint(car_, 90000, 5, -1, -1, -1);  // the pit entry
+    if (afterPitExit) StartStint(car_, 95000, 5, -1, -1);
+    car_.Driver = "Bo Ek";
+    ApplyDriverChange(car_);
+    ASSERT_EQ(car_.Stints.size(), 2);
+    EXPECT_EQ(car_.Stints[0].DriverName, "Ann Lee");
+    EXPECT_EQ(car_.Stints[0].EndTime, 90000);
+    EXPECT_EQ(car_.Stints[0].EndLap, 5);
+    EXPECT_EQ(car_.Stints[1].DriverName, "Bo Ek");
+    EXPECT_EQ(car_.Stints[1].StartLap, 5);
+    EXPECT_EQ(car_.Stints[1].StartTime, afterPitExit ? 95000 : 97000);
+    EXPECT_LE(car_.Stints[1].EndTime, 0);
+    EXPECT_EQ(Rows(), 2);
+    EXPECT_EQ(Rows("DriverName = 'Ann Lee' AND Status = 'COMPLETED' AND EndTime = 90000"), 1);
+    EXPECT_EQ(Rows("DriverName = 'Bo Ek' AND Status = 'RUNNING' AND StartLap = 5"), 1);
+  }
+}
+
 TEST_F(StintsTest, TextsAreStoredCutToTheirColumnsAndTheCutRowIsFoundAgain) {
   car_.Number = "12345";
   car_.Driver = QString(60, u'x');
@@ -213,6 +244,32 @@ TEST_F(StintsTest, SaveStintsLeavesOneRowPerCarAndStartLapAndKeepsOtherSessions)
   EXPECT_EQ(Rows("SessionCode = 'R1'"), 2);
   EXPECT_EQ(Rows("SessionCode = 'R1' AND StartLap = 1 AND Status = 'COMPLETED'"), 1);
   EXPECT_EQ(Rows("SessionCode = 'Q1'"), 2);
+}
+
+TEST_F(StintsTest, ARewriteThatFailsPartWayLeavesTheRowsAsTheyWere) {
+  StartStint(car_, 1000, 1, -1, -1);
+  car_.CurrentLap = 6;
+  StartStint(car_, 5000, 6, -1, -1);
+  Competitors.append(car_);
+  SaveStints(true);
+  ASSERT_EQ(Rows("Number = '7' AND DriverName = 'Ann Lee'"), 2);
+
+  // The first car's rows are rewritten, then the second car's first row cannot be written.
+  Competitors[0].Stints[1].DriverName = "Bo Ek";
+  TCompetitorInfo other = car_;
+  other.Number = "9";
+  Competitors.append(other);
+  SessionDatabase.Execute(
+      "CREATE TRIGGER refuse_car_9 BEFORE INSERT ON Stints WHEN NEW.Number = '9' "
+      "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  EXPECT_ANY_THROW(SaveStints(true));
+  EXPECT_EQ(Rows(), 2) << "the emptied rows are back";
+  EXPECT_EQ(Rows("Number = '7' AND DriverName = 'Ann Lee'"), 2) << "the first car's rewrite is undone";
+
+  SessionDatabase.Execute("DROP TRIGGER refuse_car_9");
+  SaveStints(true);
+  EXPECT_EQ(Rows("Number = '7' AND DriverName = 'Bo Ek' AND StartLap = 6"), 1);
+  EXPECT_EQ(Rows("Number = '9'"), 2);
 }
 
 TEST_F(StintsTest, WithoutTheTableOnlyTheModelChanges) {

@@ -7,6 +7,7 @@
 
 #include "artifacts.h"
 #include "common/rounding.h"
+#include "fed_race_window_test.h"
 #include "feed_simulator.h"
 #include "model/model_globals.h"
 #include "model/session_database.h"
@@ -15,22 +16,20 @@
 #include "scoreboard/time_line_audit_form.h"
 #include "shell/main_form.h"
 #include "shell/program_forms.h"
-#include "simulated_race_fixture.h"
 #include "trackmap/car_tracker_form.h"
 
 namespace tarvik {
 namespace {
 
-class ClockAndGapMapWindowsTest : public test::SimulatedRaceTest {
+class ClockAndGapMapWindowsTest : public test::FedRaceWindowTest {
  protected:
   void SetUp() override {
-    SimulatedRaceTest::SetUp();
     FeedSimOptions options;
     options.seed = 11;
     options.cars = 8;
     options.laps = 6;
     options.yellowFlags = 1;
-    StartRace(options);
+    StartRace(options, QSize(1000, 620));
     // Two thirds of the race: running, with laps still to go.
     FeedUpTo(race_.events.size() * 2 / 3);
     ASSERT_TRUE(form_->UpdateDisplays());

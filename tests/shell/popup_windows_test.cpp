@@ -294,8 +294,7 @@ TEST_F(PopUpWindowsTest, ThePopUpsMenuOpensClosesAndBringsForward) {
   EXPECT_TRUE(Forms.frmPitStopAnalysis->isVisible());
   form_->Item("mnuPitStopAnalysis")->trigger();
   EXPECT_FALSE(Forms.frmPitStopAnalysis->isVisible());
-  EXPECT_FALSE(form_->Item("mnuDriveTimes")->isVisible());
-  form_->Item("mnuPitWindows")->trigger();  // no window in this system: nothing happens
+  EXPECT_TRUE(form_->Item("mnuDriveTimes")->isVisible());
 }
 
 TEST_F(PopUpWindowsTest, CloseAllPopupsFreesTheTimeCardsAndLeavesDockedWindows) {

@@ -18,6 +18,7 @@
 #include "common/widgets/grid_clipboard.h"
 #include "common/widgets/grid_csv.h"
 #include "common/widgets/grid_printing.h"
+#include "fed_race_window_test.h"
 #include "feed_simulator.h"
 #include "graphs/lap_chart_form.h"
 #include "graphs/lap_chart_graph_form.h"
@@ -29,7 +30,6 @@
 #include "shell/input_dispatcher.h"
 #include "shell/main_form.h"
 #include "shell/program_forms.h"
-#include "simulated_race_fixture.h"
 #include "strategy/pit_stop_analysis_form.h"
 #include "strategy/running_order_form.h"
 #include "test_startup_environment.h"
@@ -37,17 +37,16 @@
 namespace tarvik {
 namespace {
 
-class RaceWindowsTest : public test::SimulatedRaceTest {
+class RaceWindowsTest : public test::FedRaceWindowTest {
  protected:
   void SetUp() override {
-    SimulatedRaceTest::SetUp();
     FeedSimOptions options;
     options.seed = 23;
     options.cars = 10;
     options.laps = 14;
     options.pitEvery = 5;
     options.yellowFlags = 1;
-    StartRace(options);
+    StartRace(options, QSize(1000, 620));
   }
   QString Shot(QWidget& window) {
     window.resize(900, 520);
@@ -55,16 +54,6 @@ class RaceWindowsTest : public test::SimulatedRaceTest {
     return test::SaveArtifact(window.grab().toImage(), window.objectName());
   }
 
-  // The text of what the Print command printed, the print dialog confirmed.
-  QString Printed(QAction* print) {
-    const QString pdf = dir_.filePath("print.pdf");
-    QFile::remove(pdf);
-    ProgramPrinter().setOutputFormat(QPrinter::PdfFormat);
-    ProgramPrinter().setOutputFileName(pdf);
-    dialogs_.QueuePrint(true);
-    print->trigger();
-    return test::PdfText(pdf);
-  }
   // The lines the Save CSV command wrote, after its save dialog asked as the program's CSV dialogs do.
   QStringList Saved(QAction* save) {
     dialogs_.QueueFileName(dir_.filePath("saved"));

@@ -43,6 +43,7 @@ struct CarState {
   int lastPitLap = 0;
   int lapsLed = 0;
   QList<FeedPitStop> stops;
+  QString driver;               // the driver in the car; empty: the entry's driver
   QList<int64_t> lastCrossing;  // per timing line, -1 when never crossed
   int reportedQualifyingRank = 0;
 };
@@ -116,6 +117,7 @@ class SessionBuilder {
 
   void PlanRace();
   void SendPreamble();
+  void ChangeDriver(const SimPassage& passage);
   void SendHeartbeat(int64_t elapsed, bool cold);
   FeedFlag FlagTotalsAt(int64_t elapsed) const;
   void SendFlag(int64_t elapsed);
@@ -413,7 +415,28 @@ void SessionBuilder::OnPassage(const SimPassage& passage) {
     CarState& state = cars_[passage.car];
     state.stops.append({state.lastPitLap, passage.stopTime});
     Send(passage.time, writer_.Write(FeedPitStopTimes{car.number, state.stops}));
+    const int every = options_.driverChangeEvery;
+    if (every > 0 && state.stops.size() % every == 0) ChangeDriver(passage);
   }
+}
+
+// The co-driver takes over the car (or hands it back) at a stop: the driver message names the driver
+// by the car's transponder and the driver's place in the team (0 the entry's driver, 1 the co-driver).
+// A co-driver's name holds the car's number, so two cars' co-drivers are never one person by name
+// (their entry drivers may share a last name).
+void SessionBuilder::ChangeDriver(const SimPassage& passage) {
+  const SimCar& car = field_[passage.car];
+  CarState& state = cars_[passage.car];
+  const bool coDriverIn = state.driver.isEmpty() || state.driver == car.driver;
+  state.driver = coDriverIn ? QStringLiteral("Relief ") + car.driver.section(u' ', 1) + u'-' +
+                                  QString::fromLatin1(car.number)
+                            : car.driver;
+  QByteArray line = "$Cordane:DRIVERID";
+  for (const QByteArray& field : {QByteArray("x"), QByteArray::number(car.transponder), QByteArray("y"),
+                                  QByteArray::number(coDriverIn ? 1 : 0), FeedText(state.driver)}) {
+    line += kFeedSeparator + field;
+  }
+  Send(passage.time, line + "\r\n");
 }
 
 // A section is timed when the car crossed its start line and has not crossed its end line since.
@@ -530,7 +553,7 @@ void SessionBuilder::CompleteLap(const SimPassage& passage) {
   message.lastPitLap = state.lastPitLap;
   message.startPosition = car.gridPosition;
   message.lapsLed = state.lapsLed;
-  message.driver = car.driver;
+  message.driver = state.driver.isEmpty() ? car.driver : state.driver;
   session_.record.laps.append(message);
   Send(now, writer_.Write(message));
   if (Qualifying()) SendQualifyingStandings(passage.car, now);
@@ -676,6 +699,7 @@ QString FeedSimOptions::Validate() const {
   if (yellowFlags < -1 || yellowFlags > kMaxYellows)
     return QStringLiteral("yellow flags must be -1 (automatic) to %1").arg(kMaxYellows);
   if (startTime < 0) return QStringLiteral("the start time must not be before 1970");
+  if (driverChangeEvery < 0) return QStringLiteral("the driver change interval must not be negative");
   if (runId < 1) return QStringLiteral("the run id must be above 0");
   if (telemetryMs != 0 && (telemetryMs < kMinTelemetryMs || telemetryMs > kMaxTelemetryMs))
     return QStringLiteral("the telemetry interval must be 0 (none) or %1 to %2 ms")

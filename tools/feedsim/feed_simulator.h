@@ -30,6 +30,9 @@ struct FeedSimOptions {
   int runId = 1;
   SessionKind session = SessionKind::Race;
   int telemetryMs = 0;  // one telemetry message per car on track every telemetryMs; 0 sends none
+  // At every this many pit stops of a car its co-driver takes over (and hands back at the next such
+  // stop), told by the sanctioning body's driver message; 0 keeps every car's driver.
+  int driverChangeEvery = 0;
 
   // Empty when the options make a session, else what is wrong with them.
   QString Validate() const;

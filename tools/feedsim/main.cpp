@@ -60,6 +60,8 @@ Settings ParseSettings(const QCoreApplication& app) {
       {"session", "Session kind: race, practice, or qualifying with the series' messages (default race).",
        "kind"},
       {"telemetry", "Send each car's telemetry every <ms> milliseconds, 100 to 60000 (default: none).", "ms"},
+      {"driver-changes", "A co-driver takes over at every <n>th pit stop of a car, 0 for none (default 2).",
+       "n"},
       {"splits", "Split sections of the track, 6 to 20 (default 8).", "n"},
       {"time-factor", "Feed time units per millisecond: 10 or 1 (default 10).", "n"},
       {"start", "Green flag time, seconds since 1970 UTC (default: now).", "seconds"},
@@ -82,6 +84,7 @@ Settings ParseSettings(const QCoreApplication& app) {
   options.cars = NumberOption<int>(parser, "cars", options.cars);
   options.laps = NumberOption<int>(parser, "laps", options.laps);
   options.splits = NumberOption<int>(parser, "splits", options.splits);
+  options.driverChangeEvery = NumberOption<int>(parser, "driver-changes", 2);
   options.timeFactor = NumberOption<int>(parser, "time-factor", options.timeFactor);
   settings.startGiven = parser.isSet("start");
   options.startTime = NumberOption<int64_t>(parser, "start", options.startTime);

@@ -1,0 +1,229 @@
+#include "strategy/drive_times_form.h"
+
+#include <QVBoxLayout>
+
+#include "common/time_format.h"
+#include "model/model_globals.h"
+#include "platform/ini_file.h"
+#include "shell/drivers_ini.h"
+#include "strategy/report_filter_menus.h"
+#include "strategy/report_window_commands.h"
+
+namespace tarvik {
+namespace {
+
+constexpr int32_t kHourMs = 3600000;
+
+int Factor() { return std::max(LiveSessionInfo.TimeFactor, 1); }
+
+// "<prefix><hours>h)" for a whole number of hours, else the time as a clock text; nothing for 0.
+void SetValueCaption(QAction& item, const char* prefix, int32_t value) {
+  if (value <= 0) return;
+  const int64_t hourUnits = int64_t(kHourMs) * Factor();
+  const QString shown = value % hourUnits == 0 ? FormatSeconds(double(value / hourUnits), true, 0)
+                                               : FormatSeconds(value / 1000.0 / Factor(), true, 0);
+  item.setText(QLatin1String(prefix) + shown + QStringLiteral("h)"));
+}
+
+// Seconds as the report shows them: a clock text, with milliseconds for the total when asked; an unset
+// stint time (-1) or no value is empty.
+QString DriveTimeText(const MemField& field, const QVariant& value, bool milliseconds) {
+  if (field.type != MemFieldType::kFloat) return ReportCellText(field, value);
+  if (value.isNull() || value.toDouble() == -1) return {};
+  const bool withMs = milliseconds && field.name == QLatin1String("TotalTime");
+  return FormatSeconds(value.toDouble(), true, withMs ? 3 : 0);
+}
+
+}  // namespace
+
+TfrmDriveTimesReport::TfrmDriveTimesReport(QWidget* owner)
+    : TDockableForm(owner, "frmDriveTimesReport", "Drive Times Report",
+                    DockableTraits().NoDetach().NoDrops()) {
+  resize(527, 302);
+  UseDesignFont(*this);
+  Report.DriveTimeWindow = 21600000;
+  Report.DriveTimeMax = 14400000;
+  dbgResults = new ReportTableView(this);
+  dbgResults->setObjectName("dbgResults");
+  dbgResults->CellText = [this](const MemField& field, const QVariant& value) {
+    return DriveTimeText(field, value, mnuExpandTotalTime->isChecked());
+  };
+  dbgResults->CarColorRows = [this] { return mnuCarColorRows->isChecked(); };
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(dbgResults);
+  BuildMenu();
+}
+
+void TfrmDriveTimesReport::BuildMenu() {
+  ppmMenu = new QMenu(this);
+  ppmMenu->setObjectName("ppmMenu");
+  const auto item = [this](const char* name, const char* caption, const char* shortcut = "") {
+    return AddMenuItem(*ppmMenu, name, caption, shortcut);
+  };
+  const auto check = [this](const char* name, const char* caption, bool checked) {
+    return AddMenuItem(*ppmMenu, name, caption, {}, true, checked);
+  };
+  mnuHideColumn = item("mnuHideColumn", "Hide Column");
+  mnuResetColumns = item("mnuResetColumns", "Reset Columns");
+  mnuShowAll = check("mnuShowAll", "Show All Cars", false);
+  mnuRatingsMenu = ppmMenu->addMenu(QStringLiteral("Driver Ratings"));
+  mnuRatings = mnuRatingsMenu->menuAction();
+  mnuRatings->setObjectName("mnuRatings");
+  mnuAllRatings = AddMenuItem(*mnuRatingsMenu, "mnuAllRatings", "All", {}, true, true);
+  mnuByCar = check("mnuByCar", "By Driver and Car", false);
+  mnuExcludeOtherClasses = check("mnuExcludeOtherClasses", "Exclude Other Classes", true);
+  mnuClassesMenu = ppmMenu->addMenu(QStringLiteral("Classes"));
+  mnuClasses = mnuClassesMenu->menuAction();
+  mnuClasses->setObjectName("mnuClasses");
+  mnuAllClasses = AddMenuItem(*mnuClassesMenu, "mnuAllClasses", "All");
+  mnuReverseStints = check("mnuReverseStints", "Reverse Stints", true);
+  mnuHidePreviousStints = check("mnuHidePreviousStints", "Hide Previous Stints", false);
+  mnuShowHours = check("mnuShowHours", "Show Hours", false);
+  mnuShowHours->setToolTip("Show Times as Hours");
+  mnuTOD = check("mnuTOD", "Times in TOD", false);
+  mnuWindowFuture = check("mnuWindowFuture", "Project Time in Window", true);
+  mnuLastWindow = check("mnuLastWindow", "Last Window", false);
+  mnuExpandTotalTime = check("mnuExpandTotalTime", "TotalTime w/ms", false);
+  mnuHoldCarList = check("mnuHoldCarList", "Hold Car List", false);
+  ppmMenu->addSeparator();
+  mnuCarColorRows = check("mnuCarColorRows", "Car Color Rows", false);
+  mnuSetFont = item("mnuSetFont", "Set Font");
+  mnuSetMaximumTime = item("mnuSetMaximumTime", "Set Maximum Time");
+  mnuSetMinimumTime = item("mnuSetMinimumTime", "Set Minimum Time");
+  mnuSetDriveWindow = item("mnuSetDriveWindow", "Set Drive Window");
+  mnuSetMaxInWindow = item("mnuSetMaxInWindow", "Set Max in Window");
+  ppmMenu->addSeparator();
+  mnuRefresh = item("mnuRefresh", "Refresh", "F5");
+  mnuSaveCSV = item("mnuSaveCSV", "Save CSV", "Ctrl+S");
+  mnuCopyToClipboard = item("mnuCopyToClipboard", "Copy To Clipboard", "Ctrl+C");
+  Savelayout1 = item("Savelayout1", "Save layout");
+  LoadLayout1 = item("LoadLayout1", "Load Layout");
+  mnuPrint = item("mnuPrint", "Print", "Ctrl+P");
+  mnuSaveDriverClassifications = item("mnuSaveDriverClassifications", "Save Driver Classifications");
+  mnuClose = item("mnuClose", "Close", "Ctrl+F2");
+  ppmMenu->addSeparator();
+  mnuCleanDuplicates = item("mnuCleanDuplicates", "Clean Duplicates");
+  mnuExcludeRedTimes = item("mnuExcludeRedTimes", "Exclude Red Times");
+  mnuFilter90percent = check("mnuFilter90percent", "Filter < 90%", false);
+  mnuResetStints = item("mnuResetStints", "Reset Stints");
+
+  for (QAction* option : {mnuShowAll, mnuAllRatings, mnuByCar, mnuExcludeOtherClasses, mnuAllClasses,
+                          mnuReverseStints, mnuHidePreviousStints, mnuCarColorRows}) {
+    connect(option, &QAction::triggered, this, [this, option] { toggleMenuItem(option); });
+  }
+  for (QAction* columns : {mnuResetColumns, mnuLastWindow})
+    connect(columns, &QAction::triggered, this, [this] { ResetColumns(); });
+  connect(mnuRefresh, &QAction::triggered, this, [this] { FormShow(); });
+  ConnectReportCommands(*this, *dbgResults, *ppmMenu, {}, [] {});
+}
+
+void TfrmDriveTimesReport::FillClasses() {
+  AddClassItems(*mnuClassesMenu, mnuAllClasses, [this](QAction* item) { toggleMenuItem(item); });
+}
+
+DriveTimesOptions TfrmDriveTimesReport::Options() {
+  DriveTimesOptions options;
+  static_cast<ReportFilters&>(options) =
+      FiltersOf({mnuShowAll, mnuExcludeOtherClasses, mnuClassesMenu, mnuAllClasses, mnuRatingsMenu,
+                 mnuAllRatings, objectName(), [this](QAction* item) { toggleMenuItem(item); }});
+  options.byDriverAndCar = mnuByCar->isChecked();
+  options.reverseStints = mnuReverseStints->isChecked();
+  options.projectTimeInWindow = mnuWindowFuture->isChecked();
+  options.holdCarList = mnuHoldCarList->isChecked();
+  return options;
+}
+
+void TfrmDriveTimesReport::RefreshContents(DataChange) { Refresh(); }
+
+void TfrmDriveTimesReport::Refresh() {
+  LoadClassLimits(Report);
+  FillClasses();
+  const DriveTimesOptions options = Options();
+  if (BuildCarList(Report, options)) mnuShowAll->setChecked(true);
+  const MemTable* before = Report.Table.get();
+  RefreshDriveTimes(Report, options);
+  if (!Report.Warning.isEmpty() && !Docked()) setWindowTitle(Report.Warning);
+  if (Report.Table.get() != before) {
+    dbgResults->SetTable(Report.Table.get());
+    ResetColumns();
+  } else {
+    dbgResults->Refresh();
+  }
+}
+
+void TfrmDriveTimesReport::toggleMenuItem(QObject* sender) {
+  if (sender == mnuShowAll) mnuHoldCarList->setChecked(false);
+  if (sender == mnuAllClasses) CheckAllClasses(*mnuClassesMenu, mnuAllClasses);
+  if (mnuHidePreviousStints->isChecked()) mnuReverseStints->setChecked(true);
+  BuildCarList(Report, Options());
+  if (auto* item = qobject_cast<QAction*>(sender); item && mnuRatingsMenu->actions().contains(item))
+    DriversIni.WriteBool(objectName(), item->objectName(), item->isChecked());
+  SaveSettings(nullptr, {});
+  dbgResults->SetTable(nullptr);
+  Report.Table.reset();
+  FormShow();
+}
+
+void TfrmDriveTimesReport::ResetColumns() {
+  const MemTable* table = Report.Table.get();
+  if (!table) return;
+  const QFontMetrics metrics(dbgResults->font());
+  const bool hidePrevious = mnuHidePreviousStints->isChecked() && mnuReverseStints->isChecked();
+  for (int column = 0; column < table->FieldCount(); ++column) {
+    const QString name = table->FieldDef(column).name;
+    QString sample = QStringLiteral("00:00:00");
+    bool visible = true;
+    if (name == QLatin1String("Car")) {
+      sample = QStringLiteral("000");
+    } else if (name == QLatin1String("Driver")) {
+      sample = QString(16, u'X');
+    } else if (name == QLatin1String("Class")) {
+      sample = QStringLiteral("XXXXX");
+    } else if (name == QLatin1String("TotalTime")) {
+      if (mnuExpandTotalTime->isChecked()) sample = QStringLiteral("00:00:00.000");
+    } else if (name == QLatin1String("TimeToMax")) {
+      visible = Report.MaxTime > 0;
+    } else if (name == QLatin1String("TimeToMin")) {
+      visible = Report.MinTime > 0;
+    } else if (name == QLatin1String("TimeInWindow")) {
+      visible = DriveWindowRulesApply(Report);
+    } else if (name == QLatin1String("LastStint")) {
+      visible = mnuLastWindow->isChecked();
+    } else if (name == QLatin1String("Rating")) {
+      visible = !Report.LongestRating.isEmpty();
+    } else if (name.startsWith(QLatin1String("Stint_"))) {
+      sample = QStringLiteral("00:00:00.000");
+      visible = !(hidePrevious && !name.startsWith(QLatin1String("Stint_1_")));
+    }
+    dbgResults->setColumnWidth(column, metrics.horizontalAdvance(sample) + 10);
+    dbgResults->setColumnHidden(column, !visible);
+  }
+}
+
+void TfrmDriveTimesReport::SetValueCaptions() {
+  SetValueCaption(*mnuSetMaximumTime, "Set Maximum Time (", Report.MaxTime);
+  SetValueCaption(*mnuSetMinimumTime, "Set Minimum Time (", Report.MinTime);
+  SetValueCaption(*mnuSetDriveWindow, "Set Drive Window (", Report.DriveTimeWindow);
+  SetValueCaption(*mnuSetMaxInWindow, "Set Max in Window (", Report.DriveTimeMax);
+}
+
+void TfrmDriveTimesReport::LoadOwnSettings(const IniFile& ini, const QString& section) {
+  ReadReportFont(*this, *dbgResults, ini, section);
+  Report.MaxTime = ini.ReadInteger(section, QStringLiteral("MaxTime"), Report.MaxTime);
+  Report.MinTime = ini.ReadInteger(section, QStringLiteral("MinTime"), Report.MinTime);
+  Report.DriveTimeWindow = ini.ReadInteger(section, QStringLiteral("DriveTimeWindow"), 21600000 * Factor());
+  Report.DriveTimeMax = ini.ReadInteger(section, QStringLiteral("DriveTimeMax"), 14400000 * Factor());
+  Report.MaxStintID = ini.ReadInteger(section, QStringLiteral("MaxStintID"), Report.MaxStintID);
+  SetValueCaptions();
+}
+
+void TfrmDriveTimesReport::SaveOwnSettings(IniFile& ini, const QString& section) const {
+  WriteReportFont(*this, ini, section);
+  ini.WriteInteger(section, QStringLiteral("MaxTime"), Report.MaxTime);
+  ini.WriteInteger(section, QStringLiteral("MinTime"), Report.MinTime);
+  ini.WriteInteger(section, QStringLiteral("DriveTimeWindow"), Report.DriveTimeWindow);
+  ini.WriteInteger(section, QStringLiteral("DriveTimeMax"), Report.DriveTimeMax);
+}
+
+}  // namespace tarvik

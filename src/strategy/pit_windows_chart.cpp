@@ -1,0 +1,315 @@
+#include "strategy/pit_windows_chart.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <algorithm>
+
+#include "common/colours.h"
+#include "common/rounding.h"
+#include "model/model_globals.h"
+#include "strategy/pit_window_calculation.h"
+
+namespace tarvik {
+namespace {
+
+constexpr TColor kGrayColor = 0x808080;
+constexpr TColor kGreenColor = 0x008000;
+constexpr int kLeastLaps = 20;
+
+bool IsRace(const TSessionInfo& session) { return session.RunType == QLatin1String("R"); }
+
+bool StartsWith(const QString& text, const char* letters) {
+  if (text.isEmpty()) return false;
+  for (const char* letter = letters; *letter; ++letter)
+    if (text.front() == QLatin1Char(*letter)) return true;
+  return false;
+}
+
+bool YellowLap(const QList<QList<TLapInfo>>& lapPositions, qsizetype lap) {
+  return lap >= 0 && lap < lapPositions.size() && lapPositions.at(lap).size() >= 2 &&
+         lapPositions.at(lap).at(1).TrackStatus.startsWith(u'Y');
+}
+
+// The rectangle from (x1, y1) to (x2, y2), right and bottom edges left out, outlined by the pen and
+// filled by the brush.
+void Rectangle(QPainter& painter, int x1, int y1, int x2, int y2) {
+  if (x2 <= x1 || y2 <= y1) return;
+  painter.drawRect(QRectF(x1 + 0.5, y1 + 0.5, x2 - x1 - 1, y2 - y1 - 1));
+}
+
+void Ellipse(QPainter& painter, int x1, int y1, int x2, int y2) {
+  painter.drawEllipse(QRectF(x1 + 0.5, y1 + 0.5, x2 - x1 - 1, y2 - y1 - 1));
+}
+
+// Text with its top left at (x, y) in `font` colour, on the brush colour unless the brush is clear.
+void TextOut(QPainter& painter, int x, int y, const QString& text, TColor font, bool opaque) {
+  const QFontMetrics metrics(painter.font());
+  const QRect box(x, y, metrics.horizontalAdvance(text), metrics.height());
+  if (opaque) painter.fillRect(box, painter.brush().color());
+  painter.setPen(ColorToQColor(font));
+  painter.drawText(box, Qt::AlignLeft | Qt::AlignTop, text);
+}
+
+void UsePen(QPainter& painter, TColor color, int width = 1) {
+  painter.setPen(QPen(ColorToQColor(color), width));
+}
+void UseBrush(QPainter& painter, TColor color, Qt::BrushStyle style = Qt::SolidPattern) {
+  painter.setBrush(QBrush(ColorToQColor(color), style));
+}
+
+Qt::BrushStyle DriverPattern(int32_t driver) {
+  static const Qt::BrushStyle kPatterns[] = {Qt::SolidPattern, Qt::FDiagPattern, Qt::DiagCrossPattern,
+                                             Qt::BDiagPattern, Qt::CrossPattern, Qt::VerPattern,
+                                             Qt::HorPattern};
+  return driver >= 0 && driver < 7 ? kPatterns[driver] : Qt::SolidPattern;
+}
+
+// The driver's place in the car's team list; a driver not in it counts as the next place (the list
+// itself is not changed by drawing).
+int32_t DriverIndex(const TCompetitorInfo& car, const QString& driver) {
+  for (int32_t i = 0; i < car.TeamDrivers.size(); ++i)
+    if (car.TeamDrivers.at(i).DisplayName == driver) return i;
+  return int32_t(car.TeamDrivers.size());
+}
+
+}  // namespace
+
+PitChartLapRange PitChartRange(const TSessionInfo& session, const TCompetitorInfo& teamCar,
+                               const ArrayOfCompetitors& cars, const TArrayOfScoreboard& runningOrder,
+                               bool zoomIn, int width) {
+  PitChartLapRange range;
+  const double tank = TeamCarLapsPerTank(teamCar, session);
+  if (zoomIn && tank > 0) {
+    range.start = std::max<int32_t>(0, teamCar.Laps - RoundToInt(1.5 * tank));
+    range.end =
+        std::max<int32_t>(kLeastLaps, std::min<int32_t>(session.LeaderLap + session.ProjectedLapsToGo - 1,
+                                                        RoundToInt(teamCar.Laps + 2 * tank)));
+  } else if (IsRace(session)) {
+    const int32_t leaderSlot = runningOrder.size() > 1 ? runningOrder.at(1).Slot : -1;
+    if (session.TotalLaps > session.LeaderLap)
+      range.end = session.TotalLaps;
+    else if (leaderSlot >= 0 && leaderSlot < cars.size())
+      range.end = session.ProjectedLapsToGo + cars.at(leaderSlot).Laps;
+    else
+      range.end = session.TotalLaps;
+    range.end = std::max(range.end, kLeastLaps);
+  } else {
+    range.end = std::max(session.LeaderLap + 2, kLeastLaps);
+  }
+  if (range.end - range.start < kLeastLaps) range.start = range.end - kLeastLaps;
+  range.scale = double(width - 20) / (range.end - range.start);
+  return range;
+}
+
+int32_t PitChartLabelStep(const PitChartLapRange& range, int labelWidth) {
+  const int32_t laps = range.end - range.start;
+  int32_t step = laps <= kLeastLaps ? 1 : 5;
+  while (labelWidth > step * range.scale && step <= laps) step = (step + 5) / 5 * 5;
+  return step;
+}
+
+PitWindowsChart::PitWindowsChart(QImage& image, const PitChartOptions& options, TSessionInfo& session,
+                                 const TCompetitorInfo& teamCar, const ArrayOfCompetitors& cars,
+                                 const TArrayOfScoreboard& runningOrder, TColor formColor, const QFont& font,
+                                 int rowHeight)
+    : image_(image),
+      options_(options),
+      session_(session),
+      teamCar_(teamCar),
+      cars_(cars),
+      runningOrder_(runningOrder),
+      formColor_(formColor),
+      font_(font),
+      rowHeight_(rowHeight),
+      range_(PitChartRange(session, teamCar, cars, runningOrder, options.zoomIn, image.width())) {}
+
+int PitWindowsChart::X(double lap) const { return RoundToInt((lap - range_.start) * range_.scale); }
+
+int32_t PitWindowsChart::SlotOf(const QString& number) const {
+  const QString wanted = number.trimmed();
+  if (wanted.isEmpty()) return -1;
+  for (int32_t slot = 0; slot < cars_.size(); ++slot)
+    if (cars_.at(slot).Number.trimmed() == wanted) return slot;
+  return -1;
+}
+
+void PitWindowsChart::DrawChartBackground(const QList<PitChartRow>& rows, int firstRow,
+                                          const QList<QList<TLapInfo>>& lapPositions) {
+  if (image_.isNull()) return;
+  QPainter painter(&image_);
+  painter.setFont(font_);
+  const int width = image_.width();
+  painter.fillRect(image_.rect(), ColorToQColor(formColor_));
+  const QFontMetrics metrics(font_);
+  const int32_t step = PitChartLabelStep(range_, metrics.horizontalAdvance(QStringLiteral("000")));
+  const int shade = std::max(RowsToShade, 1);
+  for (qsizetype i = 0; i < rows.size(); ++i) {
+    const int tableRow = firstRow + int(i);
+    const TColor band = ((tableRow - 1) / shade) % 2 == 1 ? ShadedColor : formColor_;
+    painter.fillRect(QRect(0, rows.at(i).top, width, rows.at(i).height), ColorToQColor(band));
+  }
+  const int h = metrics.height();
+  painter.fillRect(QRect(0, 0, width, h), ColorToQColor(kSilverColor));
+  const bool yellowBand = IsRace(session_) && range_.start == 0;
+  if (yellowBand) {
+    for (qsizetype lap = 1; lap < lapPositions.size(); ++lap) {
+      if (YellowLap(lapPositions, lap))
+        painter.fillRect(QRect(QPoint(X(lap), 0), QPoint(X(lap + 1) - 1, h - 1)),
+                         ColorToQColor(kYellowColor));
+    }
+  }
+  painter.fillRect(QRect(0, h + 1, width, 1), ColorToQColor(kBlack));
+  for (int32_t i = 0; i <= (range_.end - range_.start) / step; ++i) {
+    const int x = RoundToInt(i * step * range_.scale) + 5;
+    const QString label = QString::number(i * step + range_.start);
+    painter.fillRect(QRect(x, h, 1, image_.height() - h), ColorToQColor(kSilverColor));
+    UseBrush(painter, yellowBand && YellowLap(lapPositions, i * step) ? kYellowColor : kSilverColor);
+    TextOut(painter, x - metrics.horizontalAdvance(label) / 2, 0, label, kBlack, true);
+  }
+}
+
+void PitWindowsChart::DrawCarBar(int top, int height, const QString& number, int a, int b, int c,
+                                 bool refuelled, int len, const QString& tyre) {
+  if (top < 1 || image_.isNull() || image_.width() < 5) return;
+  const int32_t slot = SlotOf(number);
+  if (a >= 0 && b > 0) DrawWindow(top, number, a, b);
+  if (a >= 0 && b < 0 && a >= range_.start) DrawStint(top, height, number, slot, a, c, refuelled, len, tyre);
+  if (c >= 0) DrawLapMarker(top, number, c);
+}
+
+void PitWindowsChart::DrawWindow(int top, const QString& number, int a, int b) {
+  QPainter painter(&image_);
+  painter.setFont(font_);
+  const QFontMetrics metrics(font_);
+  const QString first = QString::number(a);
+  const QString stop = QString::number(b);
+  const int x1 = X(a) + 5;
+  const int x2 = a < b ? X(b) + 5 : X(b) + metrics.horizontalAdvance(first) + 14;
+  const int team = QString(u',' + TeamCars + u',').indexOf(u',' + number + u',');
+  TColor brush = formColor_;
+  if (!teamCar_.Number.isEmpty() && number == teamCar_.Number)
+    brush = TeamCarColor;
+  else if (team > 0)
+    brush = HighlightColor;
+  const TColor ink = ColorBrightness(formColor_) < 51 ? kWhite : kBlack;
+  UseBrush(painter, brush);
+  UsePen(painter, ReadableFontColor(brush, ColorBrightness(formColor_) < 51 ? kSilverColor : kBlack));
+  Rectangle(painter, x1, top + 1, x2, top + rowHeight_ - 1);
+  if (a >= b) {
+    TextOut(painter, x1 + 2, top + 1, first, ReadableFontColor(brush, ink), true);
+    return;
+  }
+  const int needed = metrics.horizontalAdvance(first + stop + QStringLiteral("  "));
+  if (needed < x2 - x1) {
+    TextOut(painter, x1 + 2, top + 1, first, ReadableFontColor(brush, ink), true);
+    TextOut(painter, x2 - metrics.horizontalAdvance(stop) - 2, top + 1, stop, ReadableFontColor(brush, ink),
+            true);
+  } else {
+    UseBrush(painter, formColor_);
+    const TColor font = ReadableFontColor(formColor_, ink);
+    TextOut(painter, x1 - metrics.horizontalAdvance(first) - 2, top, first, font, true);
+    TextOut(painter, x2 + 2, top, stop, font, true);
+  }
+}
+
+void PitWindowsChart::DrawStint(int top, int height, const QString& number, int32_t slot, int a, int c,
+                                bool refuelled, int len, const QString& tyre) {
+  QPainter painter(&image_);
+  painter.setFont(font_);
+  const QFontMetrics metrics(font_);
+  const TColor pen = ColorBrightness(formColor_) < 51 ? kSilverColor : kBlack;
+  TColor brush = formColor_;
+  if (slot >= 0) {
+    const TCompetitorInfo& car = cars_.at(slot);
+    if (car.CarColor != DefaultCarColor || car.PenColor != 0) brush = car.CarColor;
+  }
+  Qt::BrushStyle style = Qt::SolidPattern;
+  const int x1 = X(a) + (a > 0 ? rowHeight_ : 0);
+  const int x2 = X(a + len) + rowHeight_;
+  if (options_.drawTireType) {
+    bool known = true;
+    if (tyre == QLatin1String("P"))
+      brush = kBlack;
+    else if (tyre == QLatin1String("A"))
+      brush = AlternateTireColor;
+    else if (tyre == QLatin1String("W"))
+      brush = kAquaColor;
+    else
+      known = false;
+    if (known) {
+      UseBrush(painter, brush);
+      UsePen(painter, pen);
+      Rectangle(painter, x1, top + 1, x2, top + height - 1);
+    }
+  }
+  if (options_.drawDriver) {
+    if (slot >= 0 && a + len > 0 && a + len <= cars_.at(slot).Laps &&
+        a + len - 1 < cars_.at(slot).LapTimes.size()) {
+      const TCompetitorInfo& car = cars_.at(slot);
+      const int32_t driver = DriverIndex(car, car.LapTimes.at(a + len - 1).Driver);
+      style = DriverPattern(driver);
+      if (driver % 3 == 0)
+        brush = LightenColor(brush, 25);
+      else if (driver % 3 == 1)
+        brush = DarkenColor(brush, 25);
+      UseBrush(painter, brush, style);
+      UsePen(painter, ReadableFontColor(brush, pen));
+      Rectangle(painter, x1, top, x2, top + height);
+    }
+  } else {
+    brush = formColor_;
+  }
+  if (len > 0 && options_.includeStintLength) {
+    const QString label = QStringLiteral(" <-") + QString::number(len) + QStringLiteral("-> ");
+    const int labelWidth = metrics.horizontalAdvance(label);
+    if (labelWidth < x2 - x1) {
+      const TColor under = style == Qt::SolidPattern ? brush : formColor_;
+      UseBrush(painter, under);
+      TextOut(painter, x2 - labelWidth - rowHeight_, top + 1, label, ReadableFontColor(under, kWhite), false);
+    }
+  }
+  if (len > 0 && c < 0) {
+    const int x = X(a + len) + 5;
+    UseBrush(painter, kGrayColor);
+    UsePen(painter, pen);
+    Ellipse(painter, x - rowHeight_ / 2, top, x + rowHeight_ / 2, top + rowHeight_);
+    const QString text = options_.drawPitLap ? QString::number(a + len) : number;
+    TextOut(painter, x - metrics.horizontalAdvance(text) / 2, top + 1, text, refuelled ? kRedColor : kWhite,
+            false);
+  }
+}
+
+void PitWindowsChart::DrawLapMarker(int top, const QString& number, int c) {
+  if (IsRace(session_) && session_.TotalLaps > 0 && c > session_.TotalLaps && c < 6000 &&
+      StartsWith(session_.TrackStatus, "GRY"))
+    session_.TotalLaps = c;
+  const int32_t slot = SlotOf(number);
+  if (slot < 0) return;
+  const TCompetitorInfo& car = cars_.at(slot);
+  QPainter painter(&image_);
+  painter.setFont(font_);
+  const QFontMetrics metrics(font_);
+  const int x = X(c) + 5;
+  TColor fill = kBlack;
+  if (car.Status.isEmpty())
+    fill = kSilverColor;
+  else if (car.Status == QLatin1String("Active"))
+    fill = kGreenColor;
+  else if (car.Status == QLatin1String("In Pit"))
+    fill = kRedColor;
+  UseBrush(painter, fill);
+  UsePen(painter, ColorBrightness(formColor_) < 51 ? kSilverColor : kBlack);
+  Ellipse(painter, x - rowHeight_ / 2, top, x + rowHeight_ / 2, top + rowHeight_);
+  if (number != QLatin1String("PPS")) {
+    const TColor ink = fill == kSilverColor ? kBlack : kWhite;
+    TextOut(painter, x - metrics.horizontalAdvance(number) / 2, top + (rowHeight_ - metrics.height()) / 2,
+            number, ink, false);
+  }
+  if (!session_.TrackStatus.isEmpty() && !session_.TrackStatus.startsWith(u'C') &&
+      options_.individualMaxLaps && car.LapsToGo > 0) {
+    const int finish = X(car.LapsToGo + car.Laps);
+    painter.fillRect(QRect(finish, top, 2, 15), ColorToQColor(kRedColor));
+  }
+}
+
+}  // namespace tarvik

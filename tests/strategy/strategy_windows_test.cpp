@@ -1,0 +1,278 @@
+// The pit windows, stint report, drive times, driver performance, pit lane monitor and post-pit windows
+// over a simulated race with pit stops, driver changes and a yellow, fed through the main window's input
+// path and opened by the main window's items: what each shows equals the model and the simulator, the
+// two reports print, each window keeps its settings, and each leaves a screenshot.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QPrinter>
+#include <QSet>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include "artifacts.h"
+#include "common/application_title.h"
+#include "common/widgets/grid_printing.h"
+#include "fed_race_window_test.h"
+#include "feed_simulator.h"
+#include "model/competitor_registry.h"
+#include "model/model_globals.h"
+#include "model/session_database.h"
+#include "pdf_text.h"
+#include "platform/dialogs.h"
+#include "platform/ini_file.h"
+#include "shell/input_buffer.h"
+#include "shell/main_form.h"
+#include "shell/program_forms.h"
+#include "strategy/drive_times_form.h"
+#include "strategy/driver_performance_form.h"
+#include "strategy/pit_lane_monitor_form.h"
+#include "strategy/pit_windows_form.h"
+#include "strategy/post_pit_car_form.h"
+#include "strategy/stint_report_form.h"
+#include "test_startup_environment.h"
+#include "trackmap/car_tracker_form.h"
+
+namespace tarvik {
+namespace {
+
+class StrategyWindowsTest : public test::FedRaceWindowTest {
+ protected:
+  void SetUp() override {
+    FeedSimOptions options;
+    options.seed = 29;
+    options.cars = 8;
+    options.laps = 16;
+    options.pitEvery = 4;
+    options.yellowFlags = 1;
+    options.driverChangeEvery = 2;
+    StartRace(options, QSize(1100, 700));
+  }
+  // Every car of the race in the team list, so the reports that follow the team cars read them all.
+  void AllCarsInTheTeam() {
+    QStringList numbers;
+    for (const TCompetitorInfo& car : Competitors) numbers.append(car.Number);
+    TeamCars = numbers.join(u',');
+    form_->setTeamCar(nullptr);
+    form_->UpdateDisplays();  // the view copy of the session, as a display tick takes it
+  }
+  QString Shot(QWidget& window, const char* name) {
+    if (window.isWindow()) window.resize(1000, 560);
+    QApplication::processEvents();
+    return test::SaveArtifact(window.grab().toImage(), QString::fromLatin1(name));
+  }
+  void ExpectPrintedReport(QAction* print, const QString& title, const QStringList& rowTexts) {
+    const QString printed = Printed(print);
+    EXPECT_EQ(printed.count(QString::fromUtf8(kApplicationTitle) + " - "), 2) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(title)) << printed.toStdString();
+    for (const QString& text : rowTexts) EXPECT_TRUE(printed.contains(text)) << text.toStdString();
+  }
+  // The simulator's pit stops of a car.
+  int SimulatedStops(const QString& number) const {
+    for (const FeedSimStanding& standing : race_.standings)
+      if (QString::fromLatin1(standing.number) == number) return standing.pitStops;
+    return -1;
+  }
+};
+
+TEST_F(StrategyWindowsTest, PitWindowsShowTheSimulatorsStopsAndFollowTheDisplayTick) {
+  form_->Item("mnuPitWindows")->trigger();
+  ASSERT_NE(Forms.frmPitWindows, nullptr);
+  TfrmPitWindows& window = *Forms.frmPitWindows;
+  ASSERT_TRUE(window.Docked()) << "with no settings of its own it docks";
+  EXPECT_EQ(window.DockSite(), form_->pgMaster);
+  FeedUpTo(race_.events.size() / 2);
+  ASSERT_TRUE(form_->UpdateDisplays());
+  const QString halfway = window.sgdPitStops->Cell(5, 1);
+  FeedAll();
+  ASSERT_TRUE(form_->UpdateDisplays());
+  const GridCells& cells = window.sgdPitStops->Cells();
+  int rows = 0;
+  for (int row = 1; row < cells.RowCount() && !cells.Cell(1, row).isEmpty(); ++row, ++rows) {
+    const QString number = cells.Cell(1, row);
+    int shown = 0;
+    for (int col = 6; col + 1 < cells.ColCount(); col += 2)
+      if (!cells.Cell(col, row).isEmpty()) ++shown;
+    EXPECT_EQ(shown, SimulatedStops(number)) << "car " << number.toStdString();
+    const TCompetitorInfo& car = Competitors.at(FindCompetitor(number));
+    if (!car.PitStopTimes.isEmpty()) {
+      EXPECT_TRUE(cells.Cell(6, row).startsWith(QString::number(car.PitStopTimes.last().SectionIndex)));
+    }
+  }
+  EXPECT_EQ(rows, Competitors.size());
+  EXPECT_EQ(cells.Cell(1, 0), "Nr");
+  EXPECT_NE(cells.Cell(5, 1), halfway) << "the next stop moved on with the race";
+  EXPECT_FALSE(window.Chart().isNull());
+  EXPECT_FALSE(Shot(window, "frmPitWindows").isEmpty());
+}
+
+TEST_F(StrategyWindowsTest, StintReportRowsEqualTheModelAndPrint) {
+  FeedAll();
+  AllCarsInTheTeam();
+  form_->Item("mnuStintReport")->trigger();
+  ASSERT_NE(Forms.frmStintReport, nullptr);
+  TfrmStintReport& report = *Forms.frmStintReport;
+  report.mnuIncludeFollowCars->trigger();
+  const MemTable& table = *report.StintTimesTable();
+  QSet<std::pair<QString, int>> stints;  // a row is named by its car and first lap
+  bool driverChanged = false;
+  for (const TCompetitorInfo& car : Competitors) {
+    for (const TStint& stint : car.Stints) {
+      stints.insert({car.Number, stint.StartLap});
+      ASSERT_TRUE(const_cast<MemTable&>(table).Locate({"Car", "Lap_IN"}, {car.Number, stint.StartLap}));
+      const int row = table.CurrentRow();
+      EXPECT_EQ(table.Value(row, "Driver").toString(), stint.DriverName);
+      EXPECT_EQ(table.Value(row, "Lap_OUT").toInt(), stint.EndLap);
+      driverChanged |= stint.DriverName.startsWith("Relief");
+    }
+  }
+  EXPECT_TRUE(driverChanged) << "the simulator changed drivers at stops";
+  EXPECT_EQ(table.RowCount(), stints.size());
+  const int last = table.RowOfRecord(table.RecordCount());
+  ExpectPrintedReport(report.mnuPrint, "Stint Times", {table.Value(last, "Driver").toString()});
+  EXPECT_FALSE(Shot(report, "frmStintReport").isEmpty());
+}
+
+TEST_F(StrategyWindowsTest, DriveTotalsEqualEachDriversStints) {
+  FeedAll();
+  AllCarsInTheTeam();
+  form_->Item("mnuDriveTimes")->trigger();
+  ASSERT_NE(Forms.frmDriveTimesReport, nullptr);
+  TfrmDriveTimesReport& report = *Forms.frmDriveTimesReport;
+  ASSERT_TRUE(report.isVisible());
+  ASSERT_TRUE(report.Report.Table);
+  const MemTable& table = *report.Report.Table;
+  QHash<QString, double> totals;
+  const double factor = 1000.0 * LiveSessionInfo.TimeFactor;
+  for (const TCompetitorInfo& car : Competitors) {
+    for (const TStint& stint : car.Stints) {
+      const double end = stint.EndTime > 0 ? stint.EndTime / factor : ViewSessionInfo.ElapsedTime;
+      totals[stint.DriverName] += end - stint.StartTime / factor;
+    }
+  }
+  EXPECT_EQ(table.RowCount(), totals.size());
+  for (int row = 0; row < table.RowCount(); ++row) {
+    const QString driver = table.Value(row, "Driver").toString();
+    EXPECT_NEAR(table.Value(row, "TotalTime").toDouble(), totals.value(driver), 0.002)
+        << driver.toStdString();
+  }
+  EXPECT_FALSE(Shot(report, "frmDriveTimesReport").isEmpty());
+}
+
+TEST_F(StrategyWindowsTest, DriverPerformanceFastTimeIsEachDriversBestLapAndPrints) {
+  FeedAll();
+  AllCarsInTheTeam();
+  form_->Item("mnuDriverPerformanceReport")->trigger();
+  TfrmDriverPerformance& report = *Forms.frmDriverPerformance;
+  ASSERT_TRUE(report.isVisible());
+  ASSERT_TRUE(report.Report.Table);
+  const MemTable& table = *report.Report.Table;
+  ASSERT_GT(table.RowCount(), 0);
+  for (int row = 0; row < table.RowCount(); ++row) {
+    const QString driver = table.Value(row, "Driver").toString();
+    const TCompetitorInfo& car = Competitors.at(FindCompetitor(table.Value(row, "Car").toString()));
+    int64_t best = 0;
+    for (const TLapTimes& lap : car.LapTimes.List())
+      if (lap.Driver == driver && lap.LapTime > 0 && (best == 0 || lap.LapTime < best)) best = lap.LapTime;
+    EXPECT_NEAR(table.Value(row, "FastTime").toDouble(), best / 1000.0 / LiveSessionInfo.TimeFactor, 1e-9)
+        << driver.toStdString();
+  }
+  ExpectPrintedReport(report.mnuPrint, "Driver Performance", {table.Value(0, "Driver").toString()});
+  EXPECT_FALSE(Shot(report, "frmDriverPerformance").isEmpty());
+}
+
+TEST_F(StrategyWindowsTest, TheSecondPostPitMarkerReachesTheMap) {
+  FeedAll();
+  form_->Item("mnuPostPitSettings")->trigger();
+  TfrmPostPitCar& dialog = *Forms.frmPostPitCar;
+  ASSERT_TRUE(dialog.isVisible());
+  ASSERT_TRUE(frmCarTracker);
+  dialog.edtPostPit2Car->setText("P1");
+  dialog.edtPostPit2Start->setText("30");
+  dialog.edtPostPit2Range->setText("5");
+  emit dialog.edtPostPit2Range->editingFinished();
+  ASSERT_TRUE(frmCarTracker->Display.SecondPostPitCar);
+  EXPECT_EQ(frmCarTracker->Display.SecondPostPitCar->Number, "P1");
+  EXPECT_EQ(frmCarTracker->Display.SecondPostPitCar->Time, 30000 * LiveSessionInfo.TimeFactor);
+  EXPECT_EQ(frmCarTracker->Display.SecondPostPitCar->Range, 5000 * LiveSessionInfo.TimeFactor);
+  EXPECT_EQ(dialog.edtPostPit2End->text(), "35");
+  dialog.edtPostPit2Car->clear();
+  emit dialog.edtPostPit2Car->editingFinished();
+  EXPECT_FALSE(frmCarTracker->Display.SecondPostPitCar) << "a blank car box takes the marker away";
+
+  dialog.edtPostPitCar->setText(Competitors.at(2).Number);
+  emit dialog.edtPostPitCar->editingFinished();
+  EXPECT_EQ(TeamCar.Number, Competitors.at(2).Number) << "the typed car is the first team car";
+  EXPECT_FALSE(Shot(dialog, "frmPostPitCar").isEmpty());
+}
+
+TEST_F(StrategyWindowsTest, EachWindowKeepsItsSettings) {
+  form_->Item("mnuPitLaneMonitor")->trigger();
+  ASSERT_NE(Forms.frmPitLaneMonitor, nullptr);
+  TfrmPitLaneMonitor& monitor = *Forms.frmPitLaneMonitor;
+  EXPECT_EQ(monitor.sgdResults->Cell(10, 0), "CountDown");
+  EXPECT_EQ(monitor.sgdResults->ColWidth(10), 0) << "no minimum required pit time";
+  EXPECT_TRUE(QFile::exists(PitLaneMonitorFieldsFile())) << "the column file is in the data folder";
+  EXPECT_FALSE(Shot(monitor, "frmPitLaneMonitor").isEmpty());
+  monitor.GapThreshold = 7;
+  monitor.mnuShowDetails->setChecked(true);
+  form_->Item("mnuStintReport")->trigger();
+  Forms.frmStintReport->mnuIncludeAllCars->setChecked(true);
+  form_->Item("mnuDriveTimes")->trigger();
+  Forms.frmDriveTimesReport->mnuByCar->setChecked(true);
+  Forms.frmDriverPerformance->Report.CountA = 0.5;
+  form_->Item("mnuPitWindows")->trigger();
+  Forms.frmPitWindows->mnuZoomInPitWindows->setChecked(true);
+
+  IniFile ini(dir_.filePath("layout.ini"));
+  for (TDockableForm* window :
+       std::initializer_list<TDockableForm*>{&monitor, Forms.frmStintReport, Forms.frmDriveTimesReport,
+                                             Forms.frmDriverPerformance, Forms.frmPitWindows})
+    window->SaveSettings(&ini, {});
+  TfrmPitLaneMonitor monitorAgain;
+  TfrmStintReport stintsAgain;
+  TfrmDriveTimesReport driveAgain;
+  TfrmDriverPerformance performanceAgain;
+  TfrmPitWindows pitWindowsAgain;
+  for (TDockableForm* window : std::initializer_list<TDockableForm*>{&monitorAgain, &stintsAgain, &driveAgain,
+                                                                     &performanceAgain, &pitWindowsAgain})
+    window->LoadSettings(&ini, {});
+  EXPECT_EQ(monitorAgain.GapThreshold, 7);
+  EXPECT_TRUE(monitorAgain.mnuShowDetails->isChecked());
+  EXPECT_TRUE(stintsAgain.mnuIncludeAllCars->isChecked());
+  EXPECT_TRUE(driveAgain.mnuByCar->isChecked());
+  EXPECT_EQ(driveAgain.Report.DriveTimeWindow, 21600000 * std::max(LiveSessionInfo.TimeFactor, 1));
+  EXPECT_DOUBLE_EQ(performanceAgain.Report.CountA, 0.5);
+  EXPECT_TRUE(pitWindowsAgain.mnuZoomInPitWindows->isChecked());
+  EXPECT_TRUE(pitWindowsAgain.Docked()) << "docked where it was";
+  pitWindowsAgain.LeaveTab();
+}
+
+TEST_F(StrategyWindowsTest, DriveWindowCaptionsAtTimeFactorsOneAndTen) {
+  for (int factor : {1, 10}) {
+    SCOPED_TRACE(factor);
+    LiveSessionInfo.TimeFactor = factor;
+    TfrmDriveTimesReport report;
+    IniFile ini(dir_.filePath("empty.ini"));
+    report.LoadSettings(&ini, {});
+    EXPECT_EQ(report.Report.DriveTimeWindow, 21600000 * factor);
+    EXPECT_EQ(report.Report.DriveTimeMax, 14400000 * factor);
+    EXPECT_EQ(report.mnuSetDriveWindow->text(), "Set Drive Window (6h)");
+    EXPECT_EQ(report.mnuSetMaxInWindow->text(), "Set Max in Window (4h)");
+    report.Report.MaxTime = 12600000 * factor;
+    report.SetValueCaptions();
+    EXPECT_EQ(report.mnuSetMaximumTime->text(), "Set Maximum Time (3:30:00h)");
+    EXPECT_EQ(report.mnuSetMinimumTime->text(), "Set Minimum Time") << "a value of 0 leaves the caption";
+    EXPECT_EQ(LiveSessionInfo.TimeFactor, factor) << "the model is not changed";
+  }
+  LiveSessionInfo.TimeFactor = 0;
+  TfrmDriveTimesReport report;
+  IniFile ini(dir_.filePath("empty.ini"));
+  report.LoadSettings(&ini, {});
+  EXPECT_EQ(report.Report.DriveTimeWindow, 21600000) << "a time factor of 0 counts as 1";
+  EXPECT_EQ(LiveSessionInfo.TimeFactor, 0);
+}
+
+}  // namespace
+}  // namespace tarvik
