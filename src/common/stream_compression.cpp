@@ -38,10 +38,9 @@ struct Rewind {
 
 }  // namespace
 
-QByteArray CompressBytes(QByteArrayView input) {
+QByteArray CompressBytes(QByteArrayView input, int level) {
   z_stream z{};
-  if (deflateInit(&z, Z_BEST_COMPRESSION) != Z_OK)
-    throw CompressionError("CompressStream: deflateInit failed");
+  if (deflateInit(&z, level) != Z_OK) throw CompressionError("CompressStream: deflateInit failed");
   QByteArray output;
   output.resize(static_cast<qsizetype>(deflateBound(&z, static_cast<uLong>(input.size()))));
   // zlib reads through a pointer to non-const bytes but never writes them.

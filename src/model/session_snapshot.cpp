@@ -69,11 +69,15 @@ bool SaveSessionSnapshot(QByteArray& stream, QString* error) {
   return false;
 }
 
+QByteArray CompressSnapshotStream(QByteArrayView stream) {
+  return CompressBytes(stream, kSnapshotCompressionLevel);
+}
+
 QByteArray CompressedSessionSnapshot(QString* error) {
   QByteArray stream;
   if (!SaveSessionSnapshot(stream, error)) return {};
   try {
-    return CompressBytes(stream);
+    return CompressSnapshotStream(stream);
   } catch (const std::exception& e) {
     SetError(error, QStringLiteral("The session snapshot could not be compressed: ") +
                         QString::fromStdString(e.what()));
@@ -106,7 +110,8 @@ bool LoadSessionSnapshot(QByteArrayView stream, QString* error) {
   return ReadSessionSnapshot(stream, snapshot, error) && ApplySessionSnapshot(std::move(snapshot), error);
 }
 
-bool LoadCompressedSessionSnapshot(QByteArrayView compressed, QString* error, qint64 maxSize) {
+bool ReadCompressedSessionSnapshot(QByteArrayView compressed, SessionSnapshot& snapshot, QString* error,
+                                   qint64 maxSize) {
   QByteArray stream;
   try {
     stream = DecompressBytes(compressed, maxSize);
@@ -115,7 +120,13 @@ bool LoadCompressedSessionSnapshot(QByteArrayView compressed, QString* error, qi
              QStringLiteral("The session snapshot cannot be unpacked: ") + QString::fromStdString(e.what()));
     return false;
   }
-  return LoadSessionSnapshot(stream, error);
+  return ReadSessionSnapshot(stream, snapshot, error);
+}
+
+bool LoadCompressedSessionSnapshot(QByteArrayView compressed, QString* error, qint64 maxSize) {
+  SessionSnapshot snapshot;
+  return ReadCompressedSessionSnapshot(compressed, snapshot, error, maxSize) &&
+         ApplySessionSnapshot(std::move(snapshot), error);
 }
 
 int32_t LoadTelemetryLog(QIODevice& file) {

@@ -42,6 +42,7 @@
 #include "shell/relay_server.h"
 #include "shell/replay_player.h"
 #include "shell/session_transfer.h"
+#include "shell/snapshot_file_writer.h"
 
 namespace tarvik {
 
@@ -294,8 +295,10 @@ class TfrmMain : public QMainWindow {
   void mnuNewLogfileClick(QObject* sender);
   void mnuNewTrackClick(QObject* sender);
   void mnuNewWeatherClick(QObject* sender);
-  // False when no snapshot was written.
+  // False when no snapshot could be taken. The file is written off the main thread (SnapshotWriter),
+  // and its announcement comes once it is.
   bool SaveSessionStream(QObject* sender);
+  SnapshotFileWriter& SnapshotWriter() { return snapshot_writer_; }
   void LoadSessionStream(QObject* sender);
   void mnuCopyDatabaseClick(QObject* sender);
   // The session database between sessions: the program's name with ".abs".
@@ -514,6 +517,7 @@ class TfrmMain : public QMainWindow {
   std::unique_ptr<TFeedConnection> feed_connection_;
   // Sends closed sessions' logs off the main thread; created at the first upload.
   std::unique_ptr<SessionLogUploader> uploader_;
+  SnapshotFileWriter snapshot_writer_;
   // The data were cleared for a new session whose track definition has not been applied yet.
   bool cleared_since_definition_ = false;
   QString startup_error_;

@@ -25,6 +25,18 @@ QString SessionLineTail(const TSessionInfo& session, const RawLogWriter& writer)
          ") : " + writer.title + " " + writer.version + " @" + RawLogStamp();
 }
 
+// Appends the whole of `from` to `to` and removes `from`; false when `from` cannot be read or `to`
+// cannot take it (`from` is then kept).
+bool AppendFileTo(const QString& from, const QString& to) {
+  QFile source(from);
+  QFile target(to);
+  if (!source.open(QIODevice::ReadOnly) || !target.open(QIODevice::Append)) return false;
+  const QByteArray bytes = source.readAll();
+  if (target.write(bytes) != bytes.size()) return false;
+  source.close();
+  return source.remove();
+}
+
 }  // namespace
 
 QString RawLogName(const TSessionInfo& session, const QString& appTitle, QDate date) {
@@ -102,8 +114,23 @@ void RawFeedLog::NewSession(const TSessionInfo& session, const RawLogWriter& wri
     ShowMessage("Could not open logifle. Please check write permissions for file " + RawLogFileName);
 }
 
+void RawFeedLog::FollowSession(const TSessionInfo& session, const RawLogWriter& writer) {
+  std::lock_guard lock(mutex_);
+  if (!session_log_ || !file_.isOpen() || session.EventName.isEmpty() || session.SessionCode != session_code_)
+    return;
+  const QString current = file_.fileName();
+  const QString name = QFileInfo(current).absolutePath() + '/' +
+                       ValidFileName(RawLogName(session, writer.title, QDate::currentDate()));
+  if (name == current) return;
+  file_.close();
+  const bool moved = QFileInfo::exists(name) ? AppendFileTo(current, name) : QFile::rename(current, name);
+  RawLogFileName = moved ? name : current;
+  OpenLocked(RawLogFileName, QIODevice::Append);
+}
+
 bool RawFeedLog::Open(const QString& fileName, const QString& sessionCode, const QString& firstLine) {
   std::lock_guard lock(mutex_);
+  session_log_ = false;
   session_code_ = sessionCode;
   RawLogFileName = fileName;
   const QIODevice::OpenMode mode = QFileInfo::exists(fileName) ? QIODevice::Append : QIODevice::WriteOnly;
@@ -115,6 +142,7 @@ bool RawFeedLog::Open(const QString& fileName, const QString& sessionCode, const
 bool RawFeedLog::OpenSessionLocked(const TSessionInfo& session, const RawLogWriter& writer) {
   std::lock_guard lock(mutex_);
   file_.close();
+  session_log_ = true;
   session_code_ = session.SessionCode;
   // Feed text names the file: ValidFileName keeps it one name inside the log folder.
   const QString name = ValidFileName(RawLogName(session, writer.title, QDate::currentDate()));

@@ -54,6 +54,12 @@ class RawFeedLog {
   // folder's "logfiles" folder, which becomes LogPath. Does nothing while the session code is "new".
   // Sets RawLogFileName. Main thread only (it reads the live session and LogPath).
   void NewSession(const TSessionInfo& session, const RawLogWriter& writer);
+  // The session's log follows its session's names: a session begun before its run information came
+  // (a heartbeat brought the new code first) has its log named with the run before it; once the names
+  // are known the log takes the name they give, going on in a log of that name when one exists (an
+  // earlier run of the session today). Only the log opened for this session code by NewSession moves.
+  // Sets RawLogFileName. Main thread only.
+  void FollowSession(const TSessionInfo& session, const RawLogWriter& writer);
   // Closes the open log and opens `fileName` (appended to when it exists, else created), then writes
   // `firstLine` with CR LF; meta lines carry `sessionCode`. Sets RawLogFileName. False when the file
   // could not be opened.
@@ -69,6 +75,7 @@ class RawFeedLog {
   mutable std::mutex mutex_;
   QFile file_;
   QString session_code_;
+  bool session_log_ = false;  // the open log was opened by NewSession for session_code_
 };
 
 // The program's one raw feed log, and the full name of the log now open or last opened.

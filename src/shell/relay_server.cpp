@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "common/stream_compression.h"
+#include "model/session_snapshot.h"
 
 namespace tarvik {
 
@@ -190,7 +190,7 @@ void TRelayServer::StartTransfer(Client& client) {
   compression_ = std::thread([this, raw = std::move(raw)] {
     QByteArray compressed;
     try {
-      compressed = CompressBytes(raw);
+      compressed = CompressSnapshotStream(raw);
     } catch (const std::exception&) {
       compressed.clear();
     }

@@ -16,10 +16,12 @@
 #include "feed/kastrow.h"
 #include "feed_simulator.h"
 #include "graphs/graph_analysis_form.h"
+#include "graphs/lap_chart_fill.h"
 #include "graphs/lap_chart_form.h"
 #include "model/class_registry.h"
 #include "model/model_globals.h"
 #include "model/session_database.h"
+#include "model/session_snapshot.h"
 #include "platform/dialogs.h"
 #include "reports/f1_form.h"
 #include "reports/f2_form.h"
@@ -58,6 +60,17 @@ class TCountingPopUp : public TDockableForm {
   explicit TCountingPopUp(QWidget* owner) : TDockableForm(owner, "frmCounting", "Counting") {}
   bool Follows(DataChange change) const override {
     return change == DataChange::Laps || change == DataChange::Crossings;
+  }
+  void RefreshContents(DataChange change) override { ++Rebuilds[int(change)]; }
+  int Rebuilds[5] = {};
+};
+
+// A pop-up that counts the refreshes of best laps and best splits.
+class TCountingBestPopUp : public TDockableForm {
+ public:
+  explicit TCountingBestPopUp(QWidget* owner) : TDockableForm(owner, "frmCountingBest", "Counting") {}
+  bool Follows(DataChange change) const override {
+    return change == DataChange::BestLap || change == DataChange::BestSplit;
   }
   void RefreshContents(DataChange change) override { ++Rebuilds[int(change)]; }
   int Rebuilds[5] = {};
@@ -113,6 +126,33 @@ class PopUpWindowsTest : public testing::Test {
     QStringList captions;
     for (const QAction* item : form_->mnuWindows->actions()) captions << item->text();
     return captions;
+  }
+
+  // A race of the simulator, and its lines decoded in one drain.
+  static QList<FeedSimEvent> RaceEvents(uint64_t seed, int cars, int laps) {
+    FeedSimOptions options;
+    options.seed = seed;
+    options.cars = cars;
+    options.laps = laps;
+    return FeedSimulator(options).Generate().events;
+  }
+  void Decode(const QList<FeedSimEvent>& events) {
+    for (const FeedSimEvent& event : events) AppendInput(event.line);
+    form_->Dispatcher()->ProcessInput();
+  }
+  static QSet<QString> CarNumbers() {
+    QSet<QString> numbers;
+    for (const TCompetitorInfo& car : Competitors) numbers.insert(car.Number);
+    return numbers;
+  }
+  // The cars the lap chart places.
+  static QSet<QString> LapChartNumbers() {
+    const LapChartGrid& chart = Forms.frmLapChart->Chart();
+    QSet<QString> numbers;
+    for (int col = 1; col < Forms.frmLapChart->sgdResults->ColCount(); ++col)
+      for (int row = 1; row < Forms.frmLapChart->sgdResults->RowCount(); ++row)
+        if (!chart.CellAt(col, row).Number.isEmpty()) numbers.insert(chart.CellAt(col, row).Number);
+    return numbers;
   }
 
   QTemporaryDir dir_;
@@ -382,6 +422,47 @@ TEST_F(PopUpWindowsTest, ExtraGraphWindowsKeepTheirSettingsThroughARestart) {
   form_->Item("mnuAddGraph")->trigger();
   EXPECT_EQ(GraphWindows.size(), 2);
   EXPECT_TRUE(GraphWindows.at(0)->isVisible());
+}
+
+// File > New > Session: the extra graph windows drop the cars of the session that ended.
+TEST_F(PopUpWindowsTest, ANewSessionEmptiesTheExtraGraphsCarLists) {
+  OpenSessionDatabase(dir_.filePath("data/race.abs"), true);
+  Decode(RaceEvents(5, 4, 2));
+  form_->Item("mnuAddGraph")->trigger();
+  TfrmGraphAnalysis& graph = *GraphWindows.at(0);
+  graph.ClickItem("mnuSelectAllCars");
+  ASSERT_EQ(graph.Graph.CarList.size(), 4);
+  form_->Item("mnuNew")->trigger();
+  EXPECT_TRUE(graph.Graph.CarList.isEmpty());
+  EXPECT_FALSE(graph.Graph.Options.Checked("mnuSelectAllCars"));
+}
+
+// Load Session with the feed off: the open windows show the loaded session at once rather than the
+// one before it, since no drain with laps comes to refresh them.
+TEST_F(PopUpWindowsTest, LoadSessionShowsTheLoadedSessionInTheOpenWindows) {
+  OpenSessionDatabase(dir_.filePath("data/race.abs"), true);
+  Decode(RaceEvents(5, 4, 4));
+  const QSet<QString> saved = CarNumbers();
+  const QString bin = dir_.filePath("saved.bin");
+  QFile file(bin);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(CompressedSessionSnapshot());
+  file.close();
+  form_->Item("mnuNew")->trigger();
+  Decode(RaceEvents(9, 7, 3));
+  ASSERT_FALSE(CarNumbers().subtract(saved).isEmpty()) << "the two races need cars of their own";
+  form_->Item("mnuLapChart")->trigger();
+  auto* counting = new TCountingBestPopUp(form_.get());
+  counting->show();
+  form_->RefreshLapPopups();
+  ASSERT_EQ(LapChartNumbers(), CarNumbers());
+
+  dialogs_.QueueFileName(bin);
+  form_->Item("mnuLoadStream")->trigger();
+  ASSERT_EQ(CarNumbers(), saved);
+  EXPECT_EQ(LapChartNumbers(), saved);
+  EXPECT_EQ(counting->Rebuilds[int(DataChange::BestLap)], 1);
+  EXPECT_EQ(counting->Rebuilds[int(DataChange::BestSplit)], 1);
 }
 
 TEST_F(PopUpWindowsTest, ScoreboardsReuseTheirNumbersAndClocksAreAlwaysAdded) {
