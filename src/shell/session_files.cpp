@@ -62,7 +62,7 @@ QString SnapshotBaseName(const TTrackData& track, const TSessionInfo& session) {
   QStringList parts;
   for (const QString& part : {session.EventName, track.Venue, session.RunName, session.SessionCode})
     if (!part.isEmpty()) parts.append(part);
-  return ValidFileName(parts.join('_'));
+  return parts.isEmpty() ? QString() : ValidFileName(parts.join('_'));
 }
 
 // What a further run or a replay of a session adds to the session's names: "_n" (n from 2) or

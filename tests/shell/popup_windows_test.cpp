@@ -57,23 +57,15 @@ class TCountingTimeCard : public TfrmTimeCard {
 // A pop-up that counts the after-drain refreshes it follows.
 class TCountingPopUp : public TDockableForm {
  public:
-  explicit TCountingPopUp(QWidget* owner) : TDockableForm(owner, "frmCounting", "Counting") {}
-  bool Follows(DataChange change) const override {
-    return change == DataChange::Laps || change == DataChange::Crossings;
-  }
+  explicit TCountingPopUp(QWidget* owner,
+                          QList<DataChange> follows = {DataChange::Laps, DataChange::Crossings})
+      : TDockableForm(owner, "frmCounting", "Counting"), follows_(follows) {}
+  bool Follows(DataChange change) const override { return follows_.contains(change); }
   void RefreshContents(DataChange change) override { ++Rebuilds[int(change)]; }
   int Rebuilds[5] = {};
-};
 
-// A pop-up that counts the refreshes of best laps and best splits.
-class TCountingBestPopUp : public TDockableForm {
- public:
-  explicit TCountingBestPopUp(QWidget* owner) : TDockableForm(owner, "frmCountingBest", "Counting") {}
-  bool Follows(DataChange change) const override {
-    return change == DataChange::BestLap || change == DataChange::BestSplit;
-  }
-  void RefreshContents(DataChange change) override { ++Rebuilds[int(change)]; }
-  int Rebuilds[5] = {};
+ private:
+  QList<DataChange> follows_;
 };
 
 class PopUpWindowsTest : public testing::Test {
@@ -452,7 +444,7 @@ TEST_F(PopUpWindowsTest, LoadSessionShowsTheLoadedSessionInTheOpenWindows) {
   Decode(RaceEvents(9, 7, 3));
   ASSERT_FALSE(CarNumbers().subtract(saved).isEmpty()) << "the two races need cars of their own";
   form_->Item("mnuLapChart")->trigger();
-  auto* counting = new TCountingBestPopUp(form_.get());
+  auto* counting = new TCountingPopUp(form_.get(), {DataChange::BestLap, DataChange::BestSplit});
   counting->show();
   form_->RefreshLapPopups();
   ASSERT_EQ(LapChartNumbers(), CarNumbers());
