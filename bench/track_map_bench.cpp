@@ -2,7 +2,9 @@
 // position estimate, 40 cars drawn, the post-pit projections, the picture copied into the window's
 // image) for a 1,000 x 700 map of feedsim's road course with a race decoded to its tenth minute. The
 // refresh runs every 100 ms; the goal is 10 ms or less. The static layer's rendering (after a change
-// of the view, the flag or a setting) is measured on its own.
+// of the view, the flag or a setting) is measured on its own, and so are the static layers of the
+// Vs. Best Splits and Summary maps of a track of 20 sections with three team cars: a new best split
+// redraws every comparison map, so each may take at most twice the plain layer.
 #include <benchmark/benchmark.h>
 
 #include <QDir>
@@ -21,15 +23,18 @@ namespace tarvik {
 namespace {
 
 constexpr int kCars = 40;
+constexpr int kDefaultSplits = 8;
+constexpr int kTwentySections = 13;  // feedsim's track has its splits and 7 more sections
 
 // Feedsim's race of 40 cars decoded to its tenth minute on the map of its own track.
-void BuildRaceOnMap(const QString& folder) {
+void BuildRaceOnMap(const QString& folder, int splits = kDefaultSplits) {
   ResetModelGlobals();
   ResetTrackOutlines();
   UpdateDatabase = false;
   FeedSimOptions options;
   options.cars = kCars;
   options.laps = 30;
+  options.splits = splits;
   WriteSimTrackMap(BuildSimTrack(options.track, options.splits), folder);
   MapPath = folder + "/";
   LoadMapOutline(MapPath);
@@ -100,6 +105,38 @@ void BM_TrackMapStaticLayer(benchmark::State& state) {
   ResetModelGlobals();
 }
 BENCHMARK(BM_TrackMapStaticLayer)->Unit(benchmark::kMillisecond);
+
+// The static layer of an analysis map on the track of 20 sections, three cars of the field the team's.
+void AnalysisLayer(benchmark::State& state, TMapDisplayType type) {
+  QTemporaryDir folder;
+  BuildRaceOnMap(folder.path(), kTwentySections);
+  QStringList team;
+  for (qsizetype entry : {3, 8, 15}) team.append(Competitors.at(OnTrackOrder.at(entry).Slot).Number);
+  TeamCars = team.join(u',');
+  TeamCar = Competitors.at(OnTrackOrder.at(3).Slot);
+  TMapDisplay map;
+  map.Primary = false;
+  SetUpMap(map);
+  map.Options.DisplayType = type;
+  map.Options.VsBestSplits = true;
+  for (auto _ : state) {
+    map.MapChanged = true;
+    map.DrawTrackMap();
+    benchmark::DoNotOptimize(map.bmpBuffer.constBits());
+  }
+  state.counters["sections"] = static_cast<double>(TrackData.SectionList.size());
+  state.counters["labels"] = static_cast<double>(map.SectionLabels.size());
+  ResetTrackOutlines();
+  ResetModelGlobals();
+}
+
+void BM_TrackMapVsBestSplitsLayer(benchmark::State& state) {
+  AnalysisLayer(state, TMapDisplayType::VsBestSplits);
+}
+BENCHMARK(BM_TrackMapVsBestSplitsLayer)->Unit(benchmark::kMillisecond);
+
+void BM_TrackMapSummaryLayer(benchmark::State& state) { AnalysisLayer(state, TMapDisplayType::Summary); }
+BENCHMARK(BM_TrackMapSummaryLayer)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tarvik

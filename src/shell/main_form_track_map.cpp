@@ -7,6 +7,8 @@
 #include "feed/kastrow.h"
 #include "model/model_globals.h"
 #include "shell/main_form.h"
+#include "shell/program_forms.h"
+#include "strategy/post_pit_car_form.h"
 #include "trackmap/car_tracker_form.h"
 #include "trackmap/control_line_rebase.h"
 #include "trackmap/track_outline.h"
@@ -35,6 +37,12 @@ void TfrmMain::EnableTrackMap() {
   MapWindowHooks.FeedLine = [](const QByteArray& line) {
     if (FeedDecoder) FeedLine(*FeedDecoder, QString::fromLatin1(line));
   };
+  MapWindowHooks.BestSplitsVsP1 = [this](bool vsP1) {
+    Item(vsP1 ? "mnuvsP1Optimal" : "mnuvsOptimal")->setChecked(true);
+    UpdateFastestSplitsMenus(nullptr);
+  };
+  MapWindowHooks.MainHideInactive = [this](bool hide) { Item("mnuHideInactive")->setChecked(hide); };
+  MapWindowHooks.PostPitSettingsWindow = []() -> QWidget* { return Forms.frmPostPitCar; };
   RefitMapWindows = [] {
     for (TfrmCarTracker* map : AllMaps()) map->FormResize(map);
   };

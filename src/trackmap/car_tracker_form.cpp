@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -49,9 +50,18 @@ TfrmCarTracker::TfrmCarTracker(QWidget* owner, const QString& name)
   imgWTrack = new QLabel(this);
   imgWTrack->setObjectName("imgWTrack");
   imgWTrack->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  imgWTrack->setFocusPolicy(Qt::ClickFocus);  // its keys are the editor's
+  imgWTrack->installEventFilter(this);
   imgFlag = new QLabel(imgWTrack);
   imgFlag->setObjectName("imgFlag");
+  imgFlag->installEventFilter(this);
   imgFlag->hide();
+  // An empty area at the image's top left: a drag there moves the flag picture too.
+  imgFlag2 = new QLabel(imgWTrack);
+  imgFlag2->setObjectName("imgFlag2");
+  imgFlag2->setGeometry(6, 3, 105, 105);
+  imgFlag2->setAttribute(Qt::WA_TranslucentBackground);
+  imgFlag2->installEventFilter(this);
   BuildBanners();
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -76,6 +86,10 @@ TfrmCarTracker::TfrmCarTracker(QWidget* owner, const QString& name)
 
 TfrmCarTracker::~TfrmCarTracker() {
   DisplayTimer->SetEnabled(false);
+  // Labels lying on the main window's image go with the window.
+  for (QLabel* label : SectionLabelControls + CustomLabelControls) {
+    if (label->parent() != imgWTrack) delete label;
+  }
   if (map_image_ && map_image_ != imgWTrack) {
     map_image_->removeEventFilter(this);
     map_image_->setContextMenuPolicy(Qt::DefaultContextMenu);
@@ -100,10 +114,11 @@ bool TfrmCarTracker::IsComparisonMap() const {
 }
 
 bool TfrmCarTracker::Follows(DataChange change) const {
-  if (change == DataChange::BestLap) return mnuDisplayTypeVsBestLap->isChecked();
+  const bool summary = mnuDisplayTypeSummary->isChecked();
+  if (change == DataChange::BestLap) return summary || mnuDisplayTypeVsBestLap->isChecked();
   if (change == DataChange::BestSplit) {
-    return mnuDisplayTypeVsBestSplits->isChecked() || mnuDisplayTypeVsBestRollingLap->isChecked() ||
-           mnuCompare2Laps->isChecked();
+    return summary || mnuDisplayTypeVsBestSplits->isChecked() ||
+           mnuDisplayTypeVsBestRollingLap->isChecked() || mnuCompare2Laps->isChecked();
   }
   return false;
 }
@@ -114,6 +129,19 @@ void TfrmCarTracker::RefreshContents(DataChange change) {
 }
 
 void TfrmCarTracker::FormCreate() {
+  for (QAction* hidden :
+       {mnuTrackDataPoints, mnuDisplayWhenTrackCOLD, mnuBlueFlagEligible, mnuTelemetryLapDistance,
+        mnuTelemetryCarSpeed, mnuGPS, mnuGPSCarSize, mnuGPSAllCars, mnuGPSSpeedThreshold, mnuGPSInPit,
+        mnuAutoresize, mnuUseClassColor, mnuShowOverTake, mnuTireType, mnuQualifyingColors}) {
+    hidden->setVisible(false);
+  }
+  for (QAction* disabled : {mnuTelemetryLapDistance, mnuTelemetryCarSpeed, mnuGPSCarSize, mnuGPSAllCars,
+                            mnuIgnoreClass, mnuPassAround}) {
+    disabled->setEnabled(false);
+  }
+  mnuAutoresize->setChecked(true);
+  for (QAction* unchecked : {mnuUseClassColor, mnuPassAround, mnuTireType}) unchecked->setChecked(false);
+  DragX = DragY = FlagDragX = FlagDragY = -1;
   if (MapPath.isEmpty()) {
     const QString fallback = QCoreApplication::applicationDirPath() + "/Maps";
     MapPath = IncludeTrailingSlash(
@@ -145,19 +173,49 @@ void TfrmCarTracker::SetMapImage(QLabel* image) {
   image->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(image, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { ppmMenu->popup(map_image_->mapToGlobal(at)); });
-  for (QLabel* label : SectionLabelControls) label->setParent(image);
+  for (QLabel* label : SectionLabelControls + CustomLabelControls) {
+    label->setParent(image);
+    label->show();
+  }
   FormResize(this);
 }
 
 bool TfrmCarTracker::eventFilter(QObject* watched, QEvent* event) {
   // The event type is looked at first: the map image is not read while a watched widget is being
   // destroyed (its events then are no resize, click or paint).
-  if (event->type() == QEvent::Resize && watched == map_image_) FormResize(watched);
-  if (event->type() == QEvent::MouseButtonDblClick && watched == txtCarsInPit) textToClipBoard(watched);
-  if (event->type() == QEvent::Paint && watched == map_image_ && !Display.bmpBuffer.isNull()) {
-    QPainter canvas(map_image_);
-    canvas.drawImage(0, 0, Display.bmpBuffer);
-    return true;
+  switch (event->type()) {
+    case QEvent::Resize:
+      if (watched == map_image_) FormResize(watched);
+      if (watched == imgWTrack) imgWTrackResize();
+      break;
+    case QEvent::Paint:
+      if (watched == map_image_ && !Display.bmpBuffer.isNull()) {
+        QPainter canvas(map_image_);
+        canvas.drawImage(0, 0, Display.bmpBuffer);
+        return true;
+      }
+      break;
+    case QEvent::KeyPress:
+      if (watched == imgWTrack) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        imgWTrackKeyDown(key->key(), key->modifiers());
+      }
+      break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::ContextMenu: {
+      if (watched == txtCarsInPit && event->type() == QEvent::MouseButtonDblClick) textToClipBoard(watched);
+      if (watched == map_image_) return MapImageMouseEvent(event);
+      auto* label = qobject_cast<QLabel*>(watched);
+      if (label && (label == imgFlag || label == imgFlag2)) return FlagMouseEvent(event);
+      if (label && (SectionLabelControls.contains(label) || CustomLabelControls.contains(label)))
+        return LabelEvent(label, event);
+      break;
+    }
+    default:
+      break;
   }
   return TDockableForm::eventFilter(watched, event);
 }
@@ -204,7 +262,7 @@ void TfrmCarTracker::FormResize(QObject*) {
     Display.SuspendRefresh = true;
     Display.SuspendTime = Now();
   }
-  if (Display.Settings.RefreshInterval < 1) Display.Settings.RefreshInterval = 100;
+  Display.Settings.RefreshInterval = RefreshIntervalWithin(Display.Settings.RefreshInterval);
   DisplayTimer->SetInterval(static_cast<uint32_t>(Display.Settings.RefreshInterval));
   DisplayTimer->SetEnabled(true);
 }
@@ -230,6 +288,7 @@ void TfrmCarTracker::CreateSectionLabels(int width, int height) {
   ApplyOptions();
   Display.CreateSectionLabels(width > 0 ? width : this->width(), height > 0 ? height : this->height());
   PlaceSectionLabelControls();
+  if (IsPrimary()) PlaceCustomLabelControls();
 }
 
 // One label control per section label of the display, lying on the map image.
@@ -238,6 +297,8 @@ void TfrmCarTracker::PlaceSectionLabelControls() {
   while (SectionLabelControls.size() < Display.SectionLabels.size()) {
     auto* label = new QLabel(map_image_);
     label->setAutoFillBackground(true);
+    label->installEventFilter(this);  // dragged to a place of its own
+    label->show();
     SectionLabelControls.append(label);
   }
   for (qsizetype i = 0; i < Display.SectionLabels.size(); ++i) {

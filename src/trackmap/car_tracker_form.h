@@ -31,8 +31,15 @@ struct TMapWindowHooks {
   std::function<QString()> AnnouncementText = [] { return QString(); };
   // Decodes a line as a feed message (the track definition a map may supply).
   std::function<void(const QByteArray&)> FeedLine = [](const QByteArray&) {};
-  // The colour dialog: the chosen colour, or none when cancelled.
-  std::function<std::optional<TColor>(TColor)> ChooseColor;
+  // "vs P1" of a map: the main window's best splits compare with P1's optimal lap (true) or the
+  // session's, and its grids are aligned again.
+  std::function<void(bool)> BestSplitsVsP1 = [](bool) {};
+  // The main window's "Hide Inactive" item follows the program's option.
+  std::function<void(bool)> MainHideInactive = [](bool) {};
+  // Brings the clock windows to the front (a stay-on-top map must not cover them).
+  std::function<void()> BringCustomWindowsToFront = [] {};
+  // The post-pit car settings window, when the program has one.
+  std::function<QWidget*()> PostPitSettingsWindow = [] { return nullptr; };
 };
 extern TMapWindowHooks MapWindowHooks;
 
@@ -63,17 +70,47 @@ class TfrmCarTracker : public TDockableForm {
   void SetMapImage(QLabel* image);
 
   // --- map files ----------------------------------------------------------------------------------
-  void LoadMapFile(const QString& fileName);
-  void mnuLoadMapClick(QObject* sender);
+  // Loads a map into the outline (primary map) and fits the window to it; false when the map could
+  // not be read.
+  bool LoadMapFile(const QString& fileName);
+  // "Load Map": a map file, or the map inside an archive, chosen in the open dialog.
+  void LoadMap(QObject* sender);
   void setCircleTrack(QObject* sender);
   void toggleCounterClockwise(QObject* sender);
   void SaveTrackDefinition();
   void LoadTrackDefinition();
   void mnuValidateTrackmapClick(QObject* sender);
+  void mnuLoadSettingsClick(QObject* sender);
+  void mnuSaveBitmapClick(QObject* sender);
 
   // --- labels ---------------------------------------------------------------------------------------
   void CreateSectionLabels(int width, int height);
   void ClearCustomLabels(QObject* sender);
+  void SetIndividualCustomFont(QObject* sender);
+  void addCustomLabel(QObject* sender);
+  void EditCustomLabel(QObject* sender);
+  void DeleteCustomLabel(QObject* sender);
+  void mnuGPSLocationClick(QObject* sender);
+  void LoadLabelsClick(QObject* sender);
+  // Dragging a section or custom label control: pointer positions inside the label.
+  void SelectLabel(QLabel* label, Qt::KeyboardModifiers modifiers, QPoint at);
+  void MoveLabel(QLabel* label, QPoint at);
+  void ReleaseLabel(QLabel* label);
+
+  // --- editing the view with the mouse and keys -------------------------------------------------------
+  void imgTrackMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint at);
+  void MouseMove(Qt::KeyboardModifiers modifiers, QPoint at);
+  void MouseUp(Qt::KeyboardModifiers modifiers, QPoint at);
+  void imgTrackDblClick();
+  void imgWTrackKeyDown(int key, Qt::KeyboardModifiers modifiers);
+  void imgWTrackResize();
+  void SetSF(QObject* sender);
+  // Asks for the display timer's interval when chosen from the menu; applies it in every case.
+  void mnuRefreshIntervalClick(QObject* sender);
+  // The flag picture moves with a drag on it (or on the empty area at the image's top left).
+  void imgFlagMouseDown(QPoint globalAt);
+  void imgFlagMouseMove(QPoint globalAt);
+  void imgFlagMouseUp();
 
   // --- drawing ------------------------------------------------------------------------------------
   void DrawTrackMap();
@@ -83,6 +120,17 @@ class TfrmCarTracker : public TDockableForm {
   void UpdateCarsInPit();
   // The check states of the option items, as the drawing reads them.
   TMapOptions CurrentOptions() const;
+  // Applies the option items marked to do so when chosen; the settings load and the main window call
+  // it after they changed check states.
+  void UpdateMenuItems(QObject* sender);
+
+  // --- printing -----------------------------------------------------------------------------------
+  // "Print": the map as a page of its own (the print dialog only when the menu item is the sender).
+  void PrintMapPage(QObject* sender);
+  // The map block (map, comparison title and session line) in a rectangle of an open print job, in
+  // the printer's pixels; 0 takes the margin and the rest of the page. Returns where the next block
+  // may start (the session line's y plus the block's height).
+  int PrintMap(QPainter& canvas, int x, int y, int pageWidth, int pageHeight);
 
   // --- settings and option commands ----------------------------------------------------------------
   void mnuSaveSettingsClick(QObject* sender);
@@ -92,6 +140,7 @@ class TfrmCarTracker : public TDockableForm {
   void SetEdgeWidth(QObject* sender);
   void mnuPassAroundClick(QObject* sender);
   void setPostPitSize(QObject* sender);
+  void OpenPostPitSettings(QObject* sender);
   void mnuAlternateTireColorClick(QObject* sender);
   void mnuSetTop6ColorClick(QObject* sender);
   void mnusetOthersColorClick(QObject* sender);
@@ -99,83 +148,165 @@ class TfrmCarTracker : public TDockableForm {
   void setProjP1ColorClick(QObject* sender);
   void SetPPSColor(QObject* sender);
   void mnuSetCustomCarColorClick(QObject* sender);
+  void ShowLegend(QObject* sender);
+  void toggleBorders(QObject* sender);
+  void mnuTransparencyClick(QObject* sender);
+  void setFlagTransparency(QObject* sender);
+  void mnuCompare2CarsClick(QObject* sender);
+  void Compare2Laps(QObject* sender);
+  void UnstickCars(QObject* sender);
+  void HideCar(QObject* sender);
+  void setTeamCar(QObject* sender);
+  void mnuBlueFlagEligibleClick(QObject* sender);
+  void mnuCautionSpeedClick(QObject* sender);
+  void mnuMinSpacingClick(QObject* sender);
+  void mnuTrackWidthClick(QObject* sender);
+  void mnuSmoothingClick(QObject* sender);
+  void mnuGPSCarSizeClick(QObject* sender);
+  void mnuGPSSpeedThresholdClick(QObject* sender);
+  void mnuCarTransparencyClick(QObject* sender);
+  void SetBackgroundColor(QObject* sender);
+  void SetTrackColor(QObject* sender);
+  void SetPitColor(QObject* sender);
+  void SetCautionColor(QObject* sender);
+  void SetLabelColor(QObject* sender);
+  void SetLeaderColor(QObject* sender);
+  void SetSlowColor(QObject* sender);
+  void SetTeamColor(QObject* sender);
+  void SetDefaultColor(QObject* sender);
+  void ResetCarColors(QObject* sender);
+  void SetDeltaColor(QObject* sender);
+  void SetAllDeltaColors(QObject* sender);
+  void SetCarFont(QObject* sender);
+  void SetMapFont(QObject* sender);
+  void SetCustomFont(QObject* sender);
+  void setTrackTemperatureFont(QObject* sender);
+  void SetBackgroundImage(QObject* sender);
+  void ClearBackgroundImage(QObject* sender);
 
   TMapDisplay Display;
   bool RefreshBusy = false;
 
+  // Editing state: the pointer at the last press or move on the map (-1, -1 outside a drag), the
+  // timing line picked by a left press (empty name: none), the label being dragged and where it was
+  // grabbed, the custom label last pressed, and the pointer at a press on the flag picture.
+  int DragX = -1;
+  int DragY = -1;
+  TTimeLine PickedTimeLine;
+  QPointer<QLabel> SelectedLabel;
+  int SelectedLabelIndex = -1;
+  int LabelGrabX = 0;
+  int LabelGrabY = 0;
+  int FlagDragX = -1;
+  int FlagDragY = -1;
+
   // Components.
   QLabel* imgWTrack = nullptr;
   QLabel* imgFlag = nullptr;
+  QLabel* imgFlag2 = nullptr;
   QLabel* txtCarsInPit = nullptr;
   QLabel* txtAnnouncements = nullptr;
   QLabel* txtLappedCars = nullptr;
   QMenu* ppmMenu = nullptr;
+  QMenu* mnuCustomLabel = nullptr;
   TBrelvinTimer* DisplayTimer = nullptr;
   QTimer* tmrUpdateCarsInPit = nullptr;
   QList<QLabel*> SectionLabelControls;
+  // One control per custom label (primary map), lying where the label is painted, to drag it.
+  QList<QLabel*> CustomLabelControls;
 
   // Option items (their check states are saved with the window's settings).
+  QAction* mnuStayOnTop = nullptr;
+  QAction* mnuCircleTrack = nullptr;
+  QAction* mnuCounterClockwise = nullptr;
   QAction* mnuDisplayTypeDefault = nullptr;
-  QAction* mnuDisplayTypeTelemetry = nullptr;
-  QAction* mnuDisplayTypeSummary = nullptr;
   QAction* mnuDisplayTypeVsBestLap = nullptr;
   QAction* mnuDisplayTypeVsBestSplits = nullptr;
   QAction* mnuDisplayTypeVsBestRollingLap = nullptr;
   QAction* mnuCompare2Laps = nullptr;
+  QAction* mnuDisplayTypeTelemetry = nullptr;
+  QAction* mnuUseCustomColors = nullptr;
+  QAction* mnuFlashTeamCar = nullptr;
+  QAction* mnuHighlightTeamCar = nullptr;
+  QAction* mnuHighlightTeamCars = nullptr;
+  QAction* mnuHighlightLeaders = nullptr;
+  QAction* mnuFlashLeaderUnderCaution = nullptr;
+  QAction* mnuLeaderOnTrack = nullptr;
+  QAction* mnuHighlightLeaderinPQ = nullptr;
+  QAction* mnuUseClassColor = nullptr;
+  QAction* mnuSideBySide = nullptr;
+  QAction* mnuFreeFlow = nullptr;
+  QAction* mnuSpacing = nullptr;
+  QAction* mnuDisplayPostPitCar = nullptr;
+  QAction* mnuShowPaceCars = nullptr;
+  QAction* mnuHighlightSlowCars = nullptr;
+  QAction* mnuIgnoreClass = nullptr;
+  QAction* mnuBlueFlagEligible = nullptr;
+  QAction* mnuPassAround = nullptr;
+  QAction* mnuHighlightYellowPitStop = nullptr;
+  QAction* mnuTelemetryLapDistance = nullptr;
   QAction* mnuTelemetryCarSpeed = nullptr;
+  QAction* mnuHighlightSlowCarsinSection = nullptr;
+  QAction* mnuTireType = nullptr;
+  QAction* mnuPitEntryOrder = nullptr;
+  QAction* mnuFast6Colors = nullptr;
+  QAction* mnuEnableStintShapes = nullptr;
+  QAction* mnuTelemetryCar = nullptr;
+  QAction* mnuTelemetrySpeed = nullptr;
   QAction* mnuTelemetryGear = nullptr;
   QAction* mnuTelemetryThrottle = nullptr;
   QAction* mnuTelemetryBrake = nullptr;
+  QAction* mnuGPSAllCars = nullptr;
+  QAction* mnuGPSInPit = nullptr;
+  QAction* mnuAutoresize = nullptr;
+  QAction* mnuSectionLabels = nullptr;
+  QAction* mnuTimeLineLabels = nullptr;
+  QAction* mnuTrackTemperatures = nullptr;
+  QAction* mnuTrapSpeeds = nullptr;
+  QAction* mnuShowCustomLabels = nullptr;
+  QAction* mnuFlipTimelineLabels = nullptr;
+  QAction* mnuTrackFlag = nullptr;
+  QAction* mnuTrackDataPoints = nullptr;
+  QAction* mnuEnableTrackStatusFlag = nullptr;
+  QAction* mnuCenterTrackStatusFlag = nullptr;
+  QAction* mnuHideInactive = nullptr;
+  QAction* mnuHideSpeedTraps = nullptr;
+  QAction* mnuHidePitCars = nullptr;
+  QAction* mnuHideAllCars = nullptr;
+  QAction* mnuHidePercent = nullptr;
+  QAction* mnuCompare2Cars = nullptr;
+  QAction* mnuVsP1 = nullptr;
+  QAction* mnuShowSpeed = nullptr;
+  QAction* mnuHideBorders = nullptr;
+  QAction* mnuDisplayTypeSummary = nullptr;
   QAction* mnuStandardSections = nullptr;
   QAction* mnuIntermediateSections = nullptr;
   QAction* mnuCustomSections = nullptr;
-  QAction* mnuHideSpeedTraps = nullptr;
-  QAction* mnuSectionLabels = nullptr;
-  QAction* mnuTimeLineLabels = nullptr;
-  QAction* mnuFlipTimelineLabels = nullptr;
-  QAction* mnuTrackTemperatures = nullptr;
-  QAction* mnuShowCustomLabels = nullptr;
-  QAction* mnuTrapSpeeds = nullptr;
-  QAction* mnuShowSpeed = nullptr;
-  QAction* mnuHidePercent = nullptr;
-  QAction* mnuTrackFlag = nullptr;
-  QAction* mnuCircleTrack = nullptr;
-  QAction* mnuCounterClockwise = nullptr;
-  QAction* mnuAutoresize = nullptr;
-  QAction* mnuTrackDataPoints = nullptr;
-  QAction* mnuHideAllCars = nullptr;
-  QAction* mnuHidePitCars = nullptr;
-  QAction* mnuPitEntryOrder = nullptr;
-  QAction* mnuSpacing = nullptr;
-  QAction* mnuFreeFlow = nullptr;
-  QAction* mnuSideBySide = nullptr;
-  QAction* mnuDisplayWhenTrackCOLD = nullptr;
-  QAction* mnuHideInactive = nullptr;
-  QAction* mnuHighlightTeamCar = nullptr;
-  QAction* mnuHighlightTeamCars = nullptr;
-  QAction* mnuFlashTeamCar = nullptr;
-  QAction* mnuUseCustomColors = nullptr;
-  QAction* mnuHighlightYellowPitStop = nullptr;
   QAction* mnuShowOverTake = nullptr;
-  QAction* mnuTireType = nullptr;
-  QAction* mnuFast6Colors = nullptr;
-  QAction* mnuHighlightSlowCarsinSection = nullptr;
-  QAction* mnuHighlightSlowCars = nullptr;
-  QAction* mnuLeaderOnTrack = nullptr;
-  QAction* mnuFlashLeaderUnderCaution = nullptr;
-  QAction* mnuHighlightLeaders = nullptr;
-  QAction* mnuHighlightLeaderinPQ = nullptr;
-  QAction* mnuPassAround = nullptr;
-  QAction* mnuDisplayPostPitCar = nullptr;
-  QAction* mnuEnableTrackStatusFlag = nullptr;
-  QAction* mnuCenterTrackStatusFlag = nullptr;
+  QAction* mnuDisplayWhenTrackCOLD = nullptr;
+  QAction* mnuGPS = nullptr;
   // Commands.
   QAction* mnuDockMap = nullptr;
   QAction* mnuLoadMap = nullptr;
-  QAction* mnuSetSF = nullptr;
-  QAction* mnuValidateTrackmap = nullptr;
-  QAction* mnuClearCustomLabels = nullptr;
+  QAction* mnuShowLegend = nullptr;
+  QAction* mnuSaveBitmap = nullptr;
   QAction* mnuSaveSettings = nullptr;
+  QAction* mnuLoadLabels = nullptr;
+  QAction* mnuLoadSettings = nullptr;
+  QAction* mnuPrint = nullptr;
+  QAction* mnuCopytoClipboard = nullptr;
+  QAction* mnuTelemetryDivider = nullptr;
+  QAction* mnuGPSCarSize = nullptr;
+  QAction* mnuGPSSpeedThreshold = nullptr;
+  QAction* mnuSetSF = nullptr;
+  QAction* mnuAddCustom = nullptr;
+  QAction* mnuClearCustomLabels = nullptr;
+  QAction* mnuRefreshInterval = nullptr;
+  QAction* mnuHideCar = nullptr;
+  QAction* mnuUnstickCars = nullptr;
+  QAction* mnuValidateTrackmap = nullptr;
+  QAction* mnuQualifyingColors = nullptr;
+  QAction* mnuStintShapes = nullptr;
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -184,14 +315,41 @@ class TfrmCarTracker : public TDockableForm {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // How a menu item behaves: a check item (with its first state), whether choosing it runs
+  // UpdateMenuItems, and whether its shortcut only labels it (the map image's key handler owns it).
+  enum MenuTrait : unsigned { kCheck = 1, kOn = 2, kUpdates = 4, kKeyShown = 8 };
+  using MenuHandler = void (TfrmCarTracker::*)(QObject*);
+  QAction* MenuItem(QMenu& menu, const char* name, const QString& caption, unsigned traits,
+                    const char* shortcut = "");
+  QAction* MenuCommand(QMenu& menu, const char* name, const QString& caption, MenuHandler handler,
+                       const char* shortcut = "", unsigned traits = 0);
+  QMenu& SubMenu(QMenu& parent, const char* name, const QString& caption);
   void BuildMenu();
+  void BuildCarsMenu(QMenu& menu);
+  void BuildTrackMenu(QMenu& menu);
+  void BuildCustomLabelMenu();
   void BuildBanners();
   void ShowPicture();
   void PlaceSectionLabelControls();
+  void PlaceCustomLabelControls();
+  // The label control's mouse events (drag) and, on a custom label, its popup menu.
+  bool LabelEvent(QLabel* label, QEvent* event);
+  bool MapImageMouseEvent(QEvent* event);
+  bool FlagMouseEvent(QEvent* event);
   // Asks for a colour with the current one preset; false when cancelled.
   bool ChooseColour(TColor& colour);
+  // A colour command that changes the static layer: the dialog, then a new drawing when confirmed.
+  void ChooseMapColour(TColor& colour);
+  // Asks for a font with the current one preset; false when cancelled.
+  bool ChooseMapFont(TMapFont& font);
   // Hands the option items to the display and its view.
   void ApplyOptions();
+  // Shows what the last drawing left to say (invalid cars), after the drawing is over.
+  void AfterDrawing();
+  // The view fitted to the image again (after a rotation or zoom).
+  void RefitView();
+  // The custom label last pressed, when it still is one.
+  TLabelLocations* PressedCustomLabel();
 
   QPointer<QLabel> map_image_;
   bool settings_read_ = false;

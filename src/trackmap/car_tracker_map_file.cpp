@@ -1,11 +1,17 @@
-// The map window's map commands: loading a map (the primary map reads it into the shared outline), the
-// circle that stands in for a map, the track definition beside the map, re-basing the outline on a
-// new control line, and the number of custom labels.
+// The map window's map commands: loading a map (the primary map reads it into the shared outline; a
+// map chosen by hand is remembered in the registry and the settings), the circle that stands in for a map,
+// the track definition beside the map, re-basing the outline on a new control line, and the number of custom
+// labels.
 #include <QFileInfo>
+#include <QScopeGuard>
 
+#include "common/application_title.h"
+#include "common/install_location.h"
 #include "model/model_globals.h"
 #include "platform/dialogs.h"
+#include "platform/ini_file.h"
 #include "platform/number_conversion.h"
+#include "platform/registry.h"
 #include "platform/widgets/timed_question.h"
 #include "trackmap/car_tracker_form.h"
 #include "trackmap/control_line_rebase.h"
@@ -25,30 +31,63 @@ bool AcceptSuppliedDefinition() {
                         NoAnswerButton, kSuppliedDefinitionTimeoutMs) == YesButton;
 }
 
+// The chosen file, or the map inside a chosen archive; none when the user cancels.
+QString ChooseMapFile() {
+  for (;;) {
+    const QString start = QFileInfo(MapPath).isDir() ? MapPath : DataFolder;
+    const QString chosen =
+        AppDialogs().OpenFileName({"Load Track Map", "Map File|*.csv;*.zip|All Files|*.*", start, {}, {}});
+    if (chosen.isEmpty() || !QFileInfo(chosen).isFile()) return {};
+    MapPath = IncludeTrailingSlash(QFileInfo(chosen).absolutePath());
+    Registry().WriteString(InstallRegistryKey(kApplicationTitle) + "\\Application", "MapPath", MapPath);
+    if (!IsMapArchive(chosen)) return chosen;
+    const QString map = UnpackMapArchive(chosen);
+    if (!map.isEmpty()) return map;
+  }
+}
+
 }  // namespace
 
-void TfrmCarTracker::LoadMapFile(const QString& fileName) {
+bool TfrmCarTracker::LoadMapFile(const QString& fileName) {
   if (IsPrimary()) {
     const MapOutlineLoad load = LoadMapOutline(fileName);
     if (load.status == MapOutlineStatus::Missing) {
-      mnuLoadMapClick(mnuLoadMap);
-      return;
+      LoadMap(mnuLoadMap);
+      return !TrackPoints.isEmpty();
     }
-    if (load.status == MapOutlineStatus::Failed) return;
+    if (load.status == MapOutlineStatus::Failed) return false;
     LoadTrackDefinition();
     ResetTrackForFeed();
   }
   if (TrackData.TrackLength == 0) TrackData.TrackLength = TrackLengthOfOutline(TrackPoints.size());
   if (TrackData.TrackLength > 0) setCircleTrack(nullptr);
   FormResize(this);
+  return true;
 }
 
-void TfrmCarTracker::mnuLoadMapClick(QObject*) {
-  const QString chosen =
-      AppDialogs().OpenFileName({"Load Map", "Track Map|*.csv;*.zip|All Files|*.*", MapPath, {}, ".csv"});
-  if (chosen.isEmpty() || !QFileInfo(chosen).isFile()) return;
-  if (!IsPrimary() && frmCarTracker) frmCarTracker->LoadMapFile(chosen);
-  LoadMapFile(chosen);
+void TfrmCarTracker::LoadMap(QObject*) {
+  const QString file = ChooseMapFile();
+  if (file.isEmpty()) return;
+  TrackMapFileName = file;
+  TrackDefinition.clear();  // the definition a map supplied is the old map's
+  TfrmCarTracker* primary = frmCarTracker ? frmCarTracker.data() : this;
+  primary->RefreshBusy = true;
+  Display.SuspendRefresh = true;
+  const auto done = qScopeGuard([this, primary] {
+    Display.MapChanged = true;
+    primary->RefreshBusy = false;
+    Display.SuspendRefresh = false;
+  });
+  for (TSectionData& section : TrackData.SectionList) section.X = section.Y = 0;
+  if (!LoadMapFile(file) && !LoadMapFile(file)) {
+    ShowError("Could not find map file:" + file);
+    return;
+  }
+  IniFile ini(SettingsFileToWrite());
+  ini.WriteString("TrackMap", "filename", QFileInfo(file).fileName());
+  ini.WriteString("TrackMap", "Path", MapPath);
+  ini.UpdateFile();
+  if (primary != this && !primary->LoadMapFile(file)) primary->LoadMapFile(file);
 }
 
 void TfrmCarTracker::setCircleTrack(QObject*) {

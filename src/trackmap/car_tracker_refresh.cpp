@@ -2,10 +2,13 @@
 // picture into the map image, the flag picture of the track status, and the one-second "IN PIT:"
 // banner.
 #include <QPixmap>
+#include <QTimer>
 #include <exception>
+#include <utility>
 
 #include "model/model_globals.h"
 #include "platform/date_time.h"
+#include "platform/dialogs.h"
 #include "trackmap/car_tracker_form.h"
 
 namespace tarvik {
@@ -14,7 +17,23 @@ void TfrmCarTracker::DrawTrackMap() {
   ApplyOptions();
   Display.MapChanged = true;
   Display.DrawTrackMap();
+  AfterDrawing();
   ShowPicture();
+}
+
+// The labels the drawing placed get their controls; what it found wrong is said once it is over, from
+// the event loop: a drawing run by a feed drain must not wait in a message box.
+void TfrmCarTracker::AfterDrawing() {
+  if (map_image_) PlaceSectionLabelControls();
+  if (Display.Compare2CarsDropped) {
+    Display.Compare2CarsDropped = false;
+    mnuCompare2Cars->setChecked(false);
+  }
+  if (Display.Messages.isEmpty()) return;
+  const QStringList messages = std::exchange(Display.Messages, {});
+  QTimer::singleShot(0, this, [messages] {
+    for (const QString& message : messages) ShowMessage(message);
+  });
 }
 
 // The image shows the buffer when it paints (see eventFilter): one copy onto the screen per refresh.
@@ -45,7 +64,10 @@ void TfrmCarTracker::DisplayTimerTimer(QObject*) {
 
 void TfrmCarTracker::refreshmap() {
   if (!frmCarTracker || !frmCarTracker->MapImage()) return;
-  if (Display.RefreshMap(Now())) ShowPicture();
+  const bool rendering = Display.MapChanged || Display.StaticMap.isNull();
+  if (!Display.RefreshMap(Now())) return;
+  if (rendering) AfterDrawing();
+  ShowPicture();
 }
 
 void TfrmCarTracker::UpdateTrackStatusFlag() {

@@ -2,7 +2,6 @@
 // section) and the option commands of its popup menu that ask for one value.
 #include <QApplication>
 #include <QClipboard>
-#include <QColorDialog>
 #include <QFileInfo>
 #include <QImage>
 
@@ -63,7 +62,7 @@ void TfrmCarTracker::LoadOwnSettings(const IniFile& ini, const QString& section)
       TrackMapFileName = QFileInfo::exists(file) ? file : MapPath + QFileInfo(file).fileName();
     }
   }
-  ApplyOptions();
+  UpdateMenuItems(nullptr);
 }
 
 void TfrmCarTracker::SaveOwnSettings(IniFile& ini, const QString& section) const {
@@ -97,15 +96,9 @@ void TfrmCarTracker::CopytoClipboard(QObject*) {
 void TfrmCarTracker::textToClipBoard(QObject*) { QApplication::clipboard()->setText(txtCarsInPit->text()); }
 
 bool TfrmCarTracker::ChooseColour(TColor& colour) {
-  std::optional<TColor> chosen;
-  if (MapWindowHooks.ChooseColor) {
-    chosen = MapWindowHooks.ChooseColor(colour);
-  } else {
-    const QColor picked = QColorDialog::getColor(ColorToQColor(colour), this);
-    if (picked.isValid()) chosen = QColorToColor(picked);
-  }
+  const std::optional<QColor> chosen = AppDialogs().ChooseColor("Color", ColorToQColor(colour));
   if (!chosen) return false;
-  colour = *chosen;
+  colour = QColorToColor(*chosen);
   Display.MapChanged = true;
   return true;
 }

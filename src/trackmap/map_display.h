@@ -9,6 +9,7 @@
 #include <QPoint>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -16,6 +17,7 @@
 #include "model/session_records.h"
 #include "platform/date_time.h"
 #include "trackmap/car_position_estimate.h"
+#include "trackmap/comparison_maps.h"
 #include "trackmap/map_labels.h"
 #include "trackmap/map_options.h"
 #include "trackmap/map_settings.h"
@@ -38,6 +40,11 @@ struct TMapDrawContext {
   int32_t CurrentSection = -1;
   QSize TextSize;
   bool CopyToImage = false;
+  // On paper: outlines are Bezier curves of a pen LineWidth wide (the track width in printer pixels),
+  // thin lines ThinWidth wide, boxes opaque, and a failing label is left out silently.
+  bool Print = false;
+  int LineWidth = 0;
+  int ThinWidth = 1;
 };
 
 // The second car whose post-pit projection is drawn (the post-pit settings window's choice).
@@ -104,6 +111,10 @@ class TMapDisplay {
   TMapLabels SectionLabels;
   TLapTimes CompareLap1;
   TLapTimes CompareLap2;
+  // What the last drawing has to tell the user (compared cars that are not valid), shown by the
+  // window once the drawing is over; and whether it switched "Compare 2 cars" off.
+  QStringList Messages;
+  bool Compare2CarsDropped = false;
   int SideBySideCount = 0;
   QString LastTrackStatus;
   QChar LastTrackState;
@@ -124,6 +135,10 @@ class TMapDisplay {
   // Renders the static layer into StaticMap (when MapChanged or there is none) and copies it into
   // bmpBuffer; into the given picture instead when one is handed in (rendered once, not cleared).
   void DrawTrackMap(QImage* target = nullptr);
+  // The static layer on paper at an origin and in a rectangle of the page (printer pixels): the page
+  // stays white, outlines are curves as wide on paper as the track is on screen (the two heights of
+  // the map font give the ratio), a white track is black, no temperatures and no summary.
+  void DrawMapOnCanvas(QPainter& canvas, int x, int y, int width, int height);
 
   // --- the live map ----------------------------------------------------------------------------------
   // One refresh at the wall-clock time now: the static layer, the estimate and the cars of the pit
@@ -168,7 +183,26 @@ class TMapDisplay {
   void DrawCustomLabels(TMapDrawContext& context);
   void PlaceTrapLabels(TMapDrawContext& context);
   bool ChooseCompareLaps();
-  QString CompareCaption() const;
+  // The caption of "Compare 2 Laps" (docked windows show "Compare Map", but not on paper).
+  QString CompareCaption(bool print) const;
+  // Analysis maps (comparison_map_drawing.cpp, summary_map.cpp).
+  void DrawBestLapMap(TMapDrawContext& context);
+  void DrawBestSplitsMap(TMapDrawContext& context);
+  void DrawBestRollingLapMap(TMapDrawContext& context);
+  void DrawComparisonMap(TMapDrawContext& context, TComparisonMap map);
+  void DrawSummaryMap(TMapDrawContext& context);
+  void DrawAnalysisData(TMapDrawContext& context, const QList<TLapTimes>& laps, const TLapTimes& difference);
+  // Runs an analysis map; a failure sets its error caption.
+  void DrawAnalysis(TMapDrawContext& context, const char* errorCaption,
+                    void (TMapDisplay::*map)(TMapDrawContext&));
+  // The band of a stretch of the outline in a colour (the point list every SmoothFactor metres).
+  void DrawStretch(TMapDrawContext& context, int64_t start, int64_t end, TColor colour);
+  // The pen width of an outline band: the track width on screen, the scaled width on paper.
+  int BandWidth(const TMapDrawContext& context) const;
+  // The window's label control of a labelled item (created when missing, placed at the anchor or at
+  // the section's stored place) as the section colouring and the summary use it.
+  TMapLabel& LabelControl(TMapDrawContext& context, qsizetype k, int32_t section, QPoint anchor,
+                          TColor colour);
   // Section colouring (section_colouring.cpp).
   void DrawSectionColours(TMapDrawContext& context, const TLapTimes& lap1, const TLapTimes& lap2,
                           const TLapTimes& diff);
@@ -190,6 +224,9 @@ class TMapDisplay {
 
 // Draws the context's points as an anti-aliased band of the given width in its band colour.
 void DrawMapPolyline(TMapDrawContext& context, int width, const TMapSettings& settings);
+
+// The colour of a section where a lap lost time, by the loss's rank (1 to 3 their own, then one).
+TColor DeltaRankColour(int32_t rank);
 
 // The section bands' colour of the comparison of two laps (Diff = Lap1 - Lap2 by section, ranked).
 TColor SectionBandColour(int32_t section, const TLapTimes& lap1, const TLapTimes& lap2, const TLapTimes& diff,

@@ -21,8 +21,9 @@ bool AskToReplace(const QString& fileName) {
                           YesButton | NoAnswerButton, NoAnswerButton) == YesButton;
 }
 
-// The archive's map in the map folder, or an empty name after telling the user why there is none.
-QString UnpackArchive(const QString& archive) {
+}  // namespace
+
+QString UnpackMapArchive(const QString& archive) {
   const MapArchiveExtraction unpacked = ExtractMapArchive(archive, MapPath, AskToReplace);
   if (!unpacked.error.isEmpty()) {
     ShowError(unpacked.error);
@@ -31,6 +32,12 @@ QString UnpackArchive(const QString& archive) {
   }
   return unpacked.mapFile;
 }
+
+bool IsMapArchive(const QString& fileName) {
+  return fileName.endsWith(QLatin1String(".zip"), Qt::CaseInsensitive);
+}
+
+namespace {
 
 QString BadLinesText(const QList<int>& lines) {
   QString text = " on line " + QString::number(lines.first());
@@ -65,8 +72,8 @@ MapOutlineLoad LoadMapOutline(const QString& requested) {
     load.status = MapOutlineStatus::Missing;
     return load;
   }
-  if (fileName.endsWith(QLatin1String(".zip"))) {
-    fileName = UnpackArchive(fileName);
+  if (IsMapArchive(fileName)) {
+    fileName = UnpackMapArchive(fileName);
     if (fileName.isEmpty()) return load;
     fileName = ResolveMapFileName(fileName, MapPath);
   }

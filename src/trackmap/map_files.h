@@ -30,6 +30,13 @@ struct MapOutlineLoad {
 // that name; nothing changed.
 MapOutlineLoad LoadMapOutline(const QString& fileName);
 
+// Unpacks a map archive into the map folder: the map it holds, or an empty name after telling the user
+// why there is none.
+QString UnpackMapArchive(const QString& archive);
+
+// True for a file name that names a map archive (".zip" in any case).
+bool IsMapArchive(const QString& fileName);
+
 // After a map is loaded the feed's next track definition and timeline messages are applied even when
 // they repeat the last ones: the track's sections and timing lines are emptied until they come.
 void ResetTrackForFeed();

@@ -35,6 +35,11 @@ struct TMapOptions {
   bool ShowSpeed = false;
   bool HidePercent = false;
   bool TrackDataPoints = false;
+  // The comparison maps and the summary.
+  bool VsBestLap = false;     // "Vs. Best Lap" checked (the summary lists best laps)
+  bool VsBestSplits = false;  // "Vs. Best Splits" checked (the summary lists optimal laps)
+  bool Compare2Cars = false;
+  bool VsP1 = false;
   // The cars.
   bool HideAllCars = false;
   bool HidePitCars = false;

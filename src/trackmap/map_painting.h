@@ -25,14 +25,15 @@ inline void UseFont(QPainter& canvas, const TMapFont& font, TColor color) {
   canvas.setPen(Color32(color));
 }
 
+// Measured on the painter's device (a printer's pixels are not the screen's).
 inline QSize TextExtent(const QPainter& canvas, const QString& text) {
-  const QFontMetrics metrics(canvas.font());
+  const QFontMetrics metrics = canvas.fontMetrics();
   return {metrics.horizontalAdvance(text), metrics.height()};
 }
 
 // Writes the text with its top-left corner at (x, y).
 inline void TextOut(QPainter& canvas, int x, int y, const QString& text) {
-  canvas.drawText(x, y + QFontMetrics(canvas.font()).ascent(), text);
+  canvas.drawText(x, y + canvas.fontMetrics().ascent(), text);
 }
 
 }  // namespace tarvik

@@ -75,6 +75,10 @@ void WriteColor(IniFile& ini, const QString& section, const QString& key, TColor
 
 }  // namespace
 
+int32_t SmoothFactorWithin(int32_t value) { return value < 11 ? 10 : value; }
+int32_t TrackWidthWithin(int32_t value) { return value == 0 ? 5 : value; }
+int32_t RefreshIntervalWithin(int32_t value) { return value < 1 ? 100 : value; }
+
 QFont TMapFont::ToQFont() const {
   QFont font(Name);
   font.setPointSize(std::max(Size, 1));
@@ -85,10 +89,16 @@ QFont TMapFont::ToQFont() const {
   return font;
 }
 
+void TMapFont::Take(const QFont& font) {
+  Name = font.family();
+  if (font.pointSize() > 0) Size = font.pointSize();
+  Style = (font.bold() ? 1 : 0) | (font.italic() ? 2 : 0) | (font.underline() ? 4 : 0) |
+          (font.strikeOut() ? 8 : 0);
+}
+
 void ReadMapSettings(const IniFile& ini, const TMapSettingsScope& scope, TMapSettings& s) {
   const LayeredReader read(ini, scope);
-  s.SmoothFactor = read.Integer("SmoothFactor", 10);
-  if (s.SmoothFactor < 11) s.SmoothFactor = 10;
+  s.SmoothFactor = SmoothFactorWithin(read.Integer("SmoothFactor", 10));
   s.TrackColor = read.Color("TrackColor", 12632256);
   PitColor = read.Color("PitColor", 16711680);
   s.LabelColor = read.Color("LabelColor", 16711680);
@@ -126,8 +136,7 @@ void ReadMapSettings(const IniFile& ini, const TMapSettingsScope& scope, TMapSet
   s.HidePitCars = read.Bool("HidePitCars", false);
   s.CautionSpeed = read.Float("CautionSpeed", 50);
   if (s.CautionSpeed == 0) s.CautionSpeed = 50;
-  s.TrackWidth = read.Integer("TrackWidth", 5);
-  if (s.TrackWidth == 0) s.TrackWidth = 5;
+  s.TrackWidth = TrackWidthWithin(read.Integer("TrackWidth", 5));
   s.RegNr1 = read.String("RegNr1", {});
   s.RegNr2 = read.String("RegNr2", {});
   s.BackgroundImage = read.Shared().ReadString(kTrackMap, "BackgroundImage", {});

@@ -21,6 +21,8 @@ struct TMapFont {
   int Style = 0;
 
   QFont ToQFont() const;
+  // Takes a chosen font's name, size and style (the colour stays).
+  void Take(const QFont& font);
   bool operator==(const TMapFont&) const = default;
 };
 
@@ -71,6 +73,11 @@ struct TMapSettingsScope {
   QString ownSection;     // the window's own section (windows other than the primary map)
   bool firstLoad = true;  // the map, custom and temperature fonts are read only then
 };
+
+// The limits the settings reader puts on values; typed values take them too.
+int32_t SmoothFactorWithin(int32_t value);     // below 11: 10
+int32_t TrackWidthWithin(int32_t value);       // 0: 5
+int32_t RefreshIntervalWithin(int32_t value);  // below 1: 100 ms
 
 // Reads the window's settings and the map-wide globals (PitColor, DefaultCarColor, AlternateTireColor,
 // TowTimeLines). Absent keys keep their defaults; SmoothFactor below 11 is 10, CautionSpeed 0 is 50,

@@ -73,8 +73,8 @@ void TMapView::FillScreenPoints(const TTrackPoints& model, QList<QPoint>& screen
   for (qsizetype i = 0; i < count; ++i) screen[reversed ? count - 1 - i : i] = TrackToScreen(model[i]);
 }
 
-void TMapView::ScaleTrackPoints(int width, int height, int printTextHeight) {
-  if (AutoResize) Fit(width, height, printTextHeight);
+void TMapView::ScaleTrackPoints(int width, int height) {
+  if (AutoResize) Fit(width, height, PrintTextHeight);
   FillScreenPoints(ModelTrack(), TrackScreenPoints);
   FillScreenPoints(ModelPit(), PitScreenPoints);
 }

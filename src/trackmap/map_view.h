@@ -22,7 +22,8 @@ struct TMapView {
   double Scale = 0;  // pixels per map unit
   int32_t OffsetX = 0;
   int32_t OffsetY = 0;
-  int32_t PrintTop = 0;  // above 0 while the map is laid out for the printer
+  int32_t PrintTop = 0;         // above 0 while the map is laid out for the printer
+  int32_t PrintTextHeight = 0;  // the printer's height of "X" meanwhile
   bool CircleTrack = false;
   bool CounterClockwise = false;
   bool AutoResize = true;
@@ -39,9 +40,9 @@ struct TMapView {
   QPoint ScreenToTrack(QPoint screen) const;
 
   // Fits scale and offsets so that the outline and the pit lane fill a width x height rectangle
-  // (with AutoResize), then rebuilds both screen copies. printTextHeight is the printer's height of
-  // "X", used by the print fit (PrintTop above 0).
-  void ScaleTrackPoints(int width, int height, int printTextHeight = 0);
+  // (with AutoResize; on paper, with PrintTop above 0, leaving room for two text lines), then rebuilds
+  // both screen copies.
+  void ScaleTrackPoints(int width, int height);
 
  private:
   QPoint Centre() const;

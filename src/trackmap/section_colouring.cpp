@@ -37,31 +37,11 @@ bool HasBothTimes(const TLapTimes& lap1, const TLapTimes& lap2, int32_t section)
   return TimeOf(lap1, section) > 0 && TimeOf(lap2, section) > 0;
 }
 
-TColor RankColour(int32_t rank) {
-  switch (rank) {
-    case 1:
-      return DeltaR1Color;
-    case 2:
-      return DeltaR2Color;
-    case 3:
-      return DeltaR3Color;
-    default:
-      return DeltaRColor;
-  }
-}
-
-bool IsSelected(const TSectionData& section, const TMapOptions& options) {
-  const QString& type = section.SectionType;
-  return (type.contains(u'S') && options.StandardSections) ||
-         (type.contains(u'C') && options.CustomSections) ||
-         (type.contains(u'I') && options.IntermediateSections);
-}
-
 // The speed traps with their sections: timed sections that are not pit ones ("P" and more).
 QList<std::pair<const TSectionData*, int32_t>> SpeedTraps() {
   QList<std::pair<const TSectionData*, int32_t>> traps;
   for (const TSectionData& trap : TrackData.TimedSections) {
-    if (trap.Name.size() >= 2 && trap.Name.startsWith(u'P')) continue;
+    if (!IsLabelledTrap(trap)) continue;
     const int32_t section = FindSection(trap.Name);
     if (section >= 0) traps.append({&trap, section});
   }
@@ -83,10 +63,23 @@ QString PercentOf(double part, double whole) {
 
 }  // namespace
 
+TColor DeltaRankColour(int32_t rank) {
+  switch (rank) {
+    case 1:
+      return DeltaR1Color;
+    case 2:
+      return DeltaR2Color;
+    case 3:
+      return DeltaR3Color;
+    default:
+      return DeltaRColor;
+  }
+}
+
 TColor SectionBandColour(int32_t section, const TLapTimes& lap1, const TLapTimes& lap2, const TLapTimes& diff,
                          TColor trackColor) {
   if (diff.Sections.size() == TrackData.SectionList.size()) {
-    if (TimeOf(diff, section) > 0) return RankColour(diff.Sections.at(section).Rank);
+    if (TimeOf(diff, section) > 0) return DeltaRankColour(diff.Sections.at(section).Rank);
     return HasBothTimes(lap1, lap2, section) ? DeltaGColor : trackColor;
   }
   if (TimeOf(lap2, section) > 0 && section < lap1.Sections.size())
@@ -94,28 +87,63 @@ TColor SectionBandColour(int32_t section, const TLapTimes& lap1, const TLapTimes
   return trackColor;
 }
 
-void TMapDisplay::DrawSectionColours(TMapDrawContext& context, const TLapTimes& lap1, const TLapTimes& lap2,
-                                     const TLapTimes& diff) {
+int TMapDisplay::BandWidth(const TMapDrawContext& context) const {
+  return context.Print ? context.LineWidth : Settings.TrackWidth;
+}
+
+void TMapDisplay::DrawStretch(TMapDrawContext& context, int64_t start, int64_t end, TColor colour) {
   const QList<QPoint>& screen = View.TrackScreenPoints;
+  if (screen.isEmpty()) return;
   const int step = std::max(Settings.SmoothFactor, 1);
   const auto screenAt = [&screen](int64_t index) {
     return screen.at(std::clamp<int64_t>(index, 0, screen.size() - 1));
   };
-  const auto band = [&](const TSectionStretch& stretch, TColor colour) {
-    const int64_t count = std::abs(stretch.end - stretch.start) / step + 1;
-    context.Points.resize(count);
-    for (int64_t k = 0; k < count; ++k) context.Points[k] = screenAt(stretch.start + k * step);
-    context.Points.last() = screenAt(stretch.end);
-    context.BandColor = colour;
-    DrawMapPolyline(context, Settings.TrackWidth, Settings);
+  const int64_t count = std::abs(end - start) / step + 1;
+  context.Points.resize(count);
+  for (int64_t k = 0; k < count; ++k) context.Points[k] = screenAt(start + k * step);
+  context.Points.last() = screenAt(end);
+  context.BandColor = colour;
+  DrawMapPolyline(context, BandWidth(context), Settings);
+}
+
+TMapLabel& TMapDisplay::LabelControl(TMapDrawContext& context, qsizetype k, int32_t section, QPoint anchor,
+                                     TColor colour) {
+  if (SectionLabels.size() < k + 1) SectionLabels.resize(k + 1);
+  TMapLabel& control = SectionLabels[k];
+  if (control.Tag >= 0) return control;  // placed before (and perhaps dragged since)
+  control.Tag = section;
+  control.Background = colour;
+  TSectionData& placed = TrackData.SectionList[section];
+  if (placed.X != 0 && placed.Y != 0) {
+    control.Bounds.moveTopLeft(View.PointToScreen({placed.X, placed.Y}));
+  } else {
+    const QPoint place = anchor - QPoint(context.OriginX, context.OriginY);
+    control.Bounds.moveTopLeft(place);
+    const QPoint location = View.ScreenToTrack(place);
+    placed.X = location.x();
+    placed.Y = location.y();
+  }
+  return control;
+}
+
+void TMapDisplay::DrawSectionColours(TMapDrawContext& context, const TLapTimes& lap1, const TLapTimes& lap2,
+                                     const TLapTimes& diff) {
+  const QList<QPoint>& screen = View.TrackScreenPoints;
+  const auto screenAt = [&screen](int64_t index) {
+    return screen.at(std::clamp<int64_t>(index, 0, screen.size() - 1));
   };
-  const QList<TSectionData>& sections = TrackData.SectionList;
+  QList<TSectionData>& sections = TrackData.SectionList;
   for (int32_t i = 0; i < sections.size(); ++i) {
-    if (!IsSelected(sections.at(i), Options)) continue;
+    if (!IsShownSection(sections.at(i), Options)) continue;
     context.CurrentSection = i;
     const TSectionStretch stretch = StretchOf(sections.at(i), false);
+    if (context.Print && stretch.end < 0) {
+      RepairSectionEnd(sections[i]);
+      continue;
+    }
     if (stretch.start < 0 || stretch.end < 0) continue;  // over the control line: no band
-    band(stretch, SectionBandColour(i, lap1, lap2, diff, Settings.TrackColor));
+    DrawStretch(context, stretch.start, stretch.end,
+                SectionBandColour(i, lap1, lap2, diff, Settings.TrackColor));
   }
   const auto traps = SpeedTraps();
   if (!Options.HideSpeedTraps) {
@@ -127,68 +155,66 @@ void TMapDisplay::DrawSectionColours(TMapDrawContext& context, const TLapTimes& 
       } else if (TimeOf(lap2, section) > 0 && section < lap1.Sections.size()) {
         colour = TimeOf(lap1, section) > TimeOf(lap2, section) ? kRed : kGreen;
       }
-      band(StretchOf(sections.at(section), true), colour);
+      const TSectionStretch stretch = StretchOf(sections.at(section), true);
+      DrawStretch(context, stretch.start, stretch.end, colour);
     }
   }
 
   QPainter& canvas = *context.Canvas;
   qsizetype k = 0;
-  const auto label = [&](int32_t section, const QString& name, TColor colour, bool below,
+  const int maxX = context.Width + context.OriginX - 2, maxY = context.Height + context.OriginY - 2;
+  const auto clampX = [maxX](int x) { return std::clamp(x, 0, std::max(maxX, 0)); };
+  const auto clampY = [maxY](int y) { return std::clamp(y, 0, std::max(maxY, 0)); };
+  // One label: the control placed (kept on the map), the leader line to the section's middle, the box
+  // with the name line and the difference below it; a trap's name is on purple of its own on paper.
+  const auto label = [&](int32_t section, const QString& name, TColor colour, bool trap,
                          const QString& suffix, const QString& difference) {
     const TSectionStretch stretch = StretchOf(sections.at(section), true);
     UseFont(canvas, Settings.MapFont, ReadableFontColor(colour, Settings.MapFont.Color));
     const QSize nameSize = TextExtent(canvas, name);
     const QPoint p = screenAt(std::min<int64_t>(stretch.mid, screen.size() - 1));
     const QPoint anchor(p.x() - nameSize.width() / 2 + context.OriginX,
-                        p.y() + (below ? 0 : -nameSize.height()) + context.OriginY);
-    if (SectionLabels.size() < k + 1) SectionLabels.resize(k + 1);
-    TMapLabel& control = SectionLabels[k];
-    if (control.Tag < 0) {
-      control.Tag = section;
-      control.Background = colour;
-      TSectionData& placed = TrackData.SectionList[section];
-      if (placed.X != 0 && placed.Y != 0) {
-        control.Bounds.moveTopLeft(View.PointToScreen({placed.X, placed.Y}));
-      } else {
-        control.Bounds.moveTopLeft(anchor - QPoint(context.OriginX, context.OriginY));
-        const QPoint location = View.ScreenToTrack(anchor);
-        placed.X = location.x();
-        placed.Y = location.y();
-      }
-    }
+                        p.y() + (trap ? 0 : -nameSize.height()) + context.OriginY);
+    TMapLabel& control = LabelControl(context, k, section, anchor, colour);
     control.Caption = name;
     control.TextColor = ReadableFontColor(colour, Settings.MapFont.Color);
     const QString text = name + suffix;
-    const int wide = std::max(TextExtent(canvas, text).width(), TextExtent(canvas, difference).width());
+    const int differenceWidth = TextExtent(canvas, difference).width();
+    const int wide =
+        context.Print && trap ? differenceWidth : std::max(TextExtent(canvas, text).width(), differenceWidth);
     const int h = nameSize.height();
     QPoint topLeft = control.Bounds.topLeft();
     if (topLeft.x() + context.OriginX + wide > context.Width - 1)
       topLeft.setX(context.Width - wide - context.OriginX - 1);
     if (topLeft.x() + context.OriginX < 0) topLeft.setX(-context.OriginX);
-    if (topLeft.y() + context.OriginY + 2 * h > context.Height - 5)
-      topLeft.setY(context.Height - 2 * h - context.OriginY - 5);
+    if (topLeft.y() + 2 * h > context.Height - 5) topLeft.setY(context.Height - 2 * h - 5);
     if (topLeft.y() + context.OriginY < 0) topLeft.setY(-context.OriginY);
     control.Bounds = QRect(topLeft, QSize(wide, 2 * h));
-    const int maxX = context.Width + context.OriginX - 2, maxY = context.Height + context.OriginY - 2;
-    const QPoint l(std::clamp(topLeft.x() + context.OriginX, 0, std::max(maxX, 0)),
-                   std::clamp(topLeft.y() + context.OriginY, 0, std::max(maxY, 0)));
+    const QPoint l(clampX(topLeft.x() + context.OriginX), clampY(topLeft.y() + context.OriginY));
     if (stretch.end > 0) {
       const QPoint mid = screenAt(stretch.mid) + QPoint(context.OriginX, context.OriginY);
-      canvas.setPen(Color32(Settings.LabelColor));
-      canvas.drawLine(
-          l, QPoint(std::clamp(mid.x(), 0, std::max(maxX, 0)), std::clamp(mid.y(), 0, std::max(maxY, 0))));
+      canvas.setPen(QPen(Color32(Settings.LabelColor), context.ThinWidth));
+      canvas.drawLine(l, QPoint(clampX(mid.x()), clampY(mid.y())));
     }
-    canvas.fillRect(QRect(l, QPoint(std::min(maxX, l.x() + wide), std::min(maxY, l.y() + 2 * h))),
-                    Color32(colour, 128));
+    const int alpha = context.Print ? 255 : 128;
+    const QPoint under(l.x(), std::min(maxY, l.y() + h));
+    if (context.Print && trap) {
+      canvas.fillRect(QRect(l, nameSize), Color32(colour));
+      canvas.fillRect(QRect(under, QPoint(std::min(maxX, l.x() + wide), std::min(maxY, under.y() + h))),
+                      Color32(colour));
+    } else {
+      canvas.fillRect(QRect(l, QPoint(std::min(maxX, l.x() + wide), std::min(maxY, l.y() + 2 * h))),
+                      Color32(colour, alpha));
+    }
     canvas.setPen(Color32(control.TextColor));
     TextOut(canvas, l.x(), l.y(), text);
-    TextOut(canvas, l.x(), std::min(maxY, l.y() + h), difference);
+    TextOut(canvas, under.x(), under.y(), difference);
     ++k;
   };
 
   const int32_t factor = std::max(ViewSessionInfo.TimeFactor, 1);
   for (int32_t i = 0; i < sections.size(); ++i) {
-    if (!IsSelected(sections.at(i), Options)) continue;
+    if (!IsShownSection(sections.at(i), Options)) continue;
     context.CurrentSection = i;
     const bool fullDiff = diff.Sections.size() == sections.size();
     const TColor colour = fullDiff && TimeOf(diff, i) <= 0
@@ -216,7 +242,7 @@ void TMapDisplay::DrawSectionColours(TMapDrawContext& context, const TLapTimes& 
   }
   if (!Options.HideSpeedTraps) {
     for (const auto& [trap, section] : traps) {
-      if (trap->Length <= 0) continue;
+      if (trap->Length <= 0 && !context.Print) continue;  // on paper every trap is labelled
       context.CurrentSection = section;
       QString difference;
       if (HasBothTimes(lap1, lap2, section)) {
@@ -226,8 +252,8 @@ void TMapDisplay::DrawSectionColours(TMapDrawContext& context, const TLapTimes& 
         if (!Options.HidePercent) difference += "/" + PercentOf(t1 - t2, t2) + "%";
       }
       const QString& alias = sections.at(section).Alias;
-      label(section, UseAlternateSectionNames && !alias.isEmpty() ? alias : trap->Name, kPurple, true, {},
-            difference);
+      const bool useAlias = UseAlternateSectionNames && (context.Print || !alias.isEmpty());
+      label(section, useAlias ? alias : trap->Name, kPurple, true, {}, difference);
     }
   }
   context.CopyToImage = true;

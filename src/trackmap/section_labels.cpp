@@ -9,19 +9,13 @@
 #include "model/model_globals.h"
 #include "model/track_registry.h"
 #include "trackmap/map_display.h"
+#include "trackmap/section_stretch.h"
 
 namespace tarvik {
 
 namespace {
 
 constexpr TColor kPurple = 8388736;
-
-bool IsShownSection(const TSectionData& section, const TMapOptions& options) {
-  const QString& type = section.SectionType;
-  return (type.contains(u'S') && options.StandardSections) ||
-         (type.contains(u'C') && options.CustomSections) ||
-         (type.contains(u'I') && options.IntermediateSections);
-}
 
 QString LabelText(const TSectionData& section) {
   return UseAlternateSectionNames && !section.Alias.isEmpty() ? section.Alias : section.Name;

@@ -3,6 +3,8 @@
 // custom labels. It is rendered into a cache only when something changed; every refresh starts from
 // a copy of the cache.
 #include <QPainter>
+#include <QPainterPath>
+#include <QScopeGuard>
 #include <cstring>
 #include <exception>
 
@@ -27,18 +29,7 @@ constexpr TColor kRed = 0x0000FF;
 constexpr TColor kBlue = 0xFF0000;
 constexpr TColor kLime = 0x00FF00;
 constexpr TColor kGreen = 0x008000;
-
-// Clears a flag on every way out of the drawing, so that a failing step never leaves the map stuck.
-class DrawingScope {
- public:
-  explicit DrawingScope(bool& flag) : flag_(flag) { flag_ = true; }
-  ~DrawingScope() { flag_ = false; }
-  DrawingScope(const DrawingScope&) = delete;
-  DrawingScope& operator=(const DrawingScope&) = delete;
-
- private:
-  bool& flag_;
-};
+constexpr TColor kPurple = 0x800080;
 
 QPoint Shifted(QPoint point, const TMapDrawContext& context) {
   return point + QPoint(context.OriginX, context.OriginY);
@@ -107,26 +98,39 @@ TSectionStretch StretchOf(const TSectionData& section, bool trap) {
   return s;
 }
 
-bool IsShownSection(const TSectionData& section, const TMapOptions& options) {
-  const QString& type = section.SectionType;
-  return (type.contains(u'S') && options.StandardSections) ||
-         (type.contains(u'C') && options.CustomSections) ||
-         (type.contains(u'I') && options.IntermediateSections);
-}
-
-// A speed trap with a label: a timed section whose name is not a pit name ("P" and more).
-bool IsLabelledTrap(const TSectionData& trap) {
-  return !(trap.Name.size() >= 2 && trap.Name.startsWith(u'P'));
-}
-
 QString SectionText(const TSectionData& section) {
   return UseAlternateSectionNames ? section.Alias : section.Name;
 }
 
 }  // namespace
 
+// On paper an outline is one curve: the points padded with copies of the last to 3n + 1 and joined
+// three by three as cubic Bezier segments.
+void DrawBezier(TMapDrawContext& context, int width) {
+  QList<QPoint>& points = context.Points;
+  if (points.isEmpty()) return;
+  while ((points.size() - 1) % 3 != 0) points.append(points.last());
+  if (context.OriginX > 0 || context.OriginY > 0) {
+    for (QPoint& point : points) point = Shifted(point, context);
+  }
+  QPainterPath path(points.first());
+  for (qsizetype i = 1; i + 2 < points.size(); i += 3)
+    path.cubicTo(points.at(i), points.at(i + 1), points.at(i + 2));
+  QPainter& canvas = *context.Canvas;
+  canvas.save();
+  canvas.setBrush(Qt::NoBrush);
+  canvas.setPen(QPen(Color32(context.BandColor), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  canvas.drawPath(path);
+  canvas.restore();
+}
+
 void DrawMapPolyline(TMapDrawContext& context, int width, const TMapSettings& settings) {
-  if (context.Points.size() < 2 || !context.Canvas) return;
+  if (!context.Canvas) return;
+  if (context.Print) {
+    DrawBezier(context, width);
+    return;
+  }
+  if (context.Points.size() < 2) return;
   if (context.OriginX > 0 || context.OriginY > 0) {
     for (QPoint& point : context.Points) point = Shifted(point, context);
   }
@@ -159,7 +163,9 @@ void TMapDisplay::DrawTrackMap(QImage* target) {
   }
   if (ViewSessionInfo.TimeFactor < 1) ViewSessionInfo.TimeFactor = 1;
   if (Drawing) return;
-  const DrawingScope drawing(Drawing);
+  // Cleared on every way out, so that a failing step never leaves the map stuck.
+  Drawing = true;
+  const auto drawn = qScopeGuard([this] { Drawing = false; });
   if (!target && !MapChanged && !StaticMap.isNull()) {
     CopyStaticLayer();
     return;
@@ -205,7 +211,7 @@ void TMapDisplay::CopyStaticLayer() {
 void TMapDisplay::RenderStaticLayer(TMapDrawContext& context) {
   QPainter& canvas = *context.Canvas;
   UseFont(canvas, Settings.MapFont, Settings.MapFont.Color);
-  if (!BackgroundImage.isNull()) {
+  if (!context.Print && !BackgroundImage.isNull()) {
     canvas.drawImage((context.Width - BackgroundImage.width()) / 2,
                      (context.Height - BackgroundImage.height()) / 2, BackgroundImage);
   }
@@ -216,7 +222,7 @@ void TMapDisplay::RenderStaticLayer(TMapDrawContext& context) {
   for (TTimeLine& line : TrackData.TimeLines) DrawTimeLine(context, line);
   DrawControlLine(context);
   if (Options.ShowCustomLabels) DrawCustomLabels(context);
-  if (Options.TrapSpeeds) PlaceTrapLabels(context);
+  if (!context.Print && Options.TrapSpeeds) PlaceTrapLabels(context);
 }
 
 void TMapDisplay::DrawPitLane(TMapDrawContext& context) {
@@ -224,7 +230,7 @@ void TMapDisplay::DrawPitLane(TMapDrawContext& context) {
   if (screen.isEmpty()) return;
   const TTrackPoints& pit = View.ModelPit();
   const int step = std::max(Settings.SmoothFactor, 1);
-  if (!pit.isEmpty() && pit.first().Marked) {
+  if (!context.Print && !pit.isEmpty() && pit.first().Marked) {
     context.Points = MarkedOutline(View, pit);
   } else {
     context.Points = ThinnedOutline(screen, step, (screen.size() - 1) / step + 1);
@@ -237,7 +243,8 @@ void TMapDisplay::DrawPitLane(TMapDrawContext& context) {
   } else {
     context.BandColor = PitColor;
   }
-  DrawMapPolyline(context, Settings.TrackWidth / 2, Settings);
+  DrawMapPolyline(context, context.Print ? std::max(Settings.TrackWidth / 2, 3) : Settings.TrackWidth / 2,
+                  Settings);
 }
 
 void TMapDisplay::DrawDisplayType(TMapDrawContext& context) {
@@ -251,14 +258,20 @@ void TMapDisplay::DrawDisplayType(TMapDrawContext& context) {
       } else {
         DrawBaseTrack(context);
       }
-      Caption = CompareCaption();
+      Caption = CompareCaption(context.Print);
       break;
     case TMapDisplayType::Summary:
+      // Not on paper: the page shows the pit lane, lines and labels only.
+      if (!context.Print) DrawAnalysis(context, "Error drawing Summary lap", &TMapDisplay::DrawSummaryMap);
+      break;
     case TMapDisplayType::VsBestLap:
+      DrawAnalysis(context, "Error drawing Best lap", &TMapDisplay::DrawBestLapMap);
+      break;
     case TMapDisplayType::VsBestSplits:
+      DrawAnalysis(context, "Error drawing Best Splits map", &TMapDisplay::DrawBestSplitsMap);
+      break;
     case TMapDisplayType::VsBestRollingLap:
-      // The analysis maps are not built: they show the base track they fall back to.
-      DrawBaseTrack(context);
+      DrawAnalysis(context, "Error drawing Best Rolling Lap map", &TMapDisplay::DrawBestRollingLapMap);
       break;
     case TMapDisplayType::Default:
     case TMapDisplayType::Telemetry:
@@ -277,35 +290,39 @@ void TMapDisplay::DrawBaseTrack(TMapDrawContext& context) {
   const QList<QPoint>& screen = View.TrackScreenPoints;
   const TTrackPoints& track = View.ModelTrack();
   const int step = Settings.SmoothFactor;
-  if (!View.CircleTrack && !track.isEmpty() && track.first().Marked) {
+  if ((context.Print || !View.CircleTrack) && !track.isEmpty() && track.first().Marked) {
     context.Points = MarkedOutline(View, track);
   } else if (step > 1 && screen.size() > 1000) {
-    context.Points = ThinnedOutline(screen, step, (screen.size() - 1) / step + 2);
+    context.Points = ThinnedOutline(screen, step, (screen.size() - 1) / step + (context.Print ? 1 : 2));
   } else {
     context.Points = screen;
   }
   context.BandColor = TrackStatusColour(Settings, Options.TrackFlag);
-  DrawMapPolyline(context, Settings.TrackWidth, Settings);
+  DrawMapPolyline(context, BandWidth(context), Settings);
   if (Options.SectionLabels) DrawBaseTrackLabels(context);
   if (Options.DisplayType == TMapDisplayType::Default) Caption = QStringLiteral("Track Map");
   if (Options.DisplayType == TMapDisplayType::Telemetry) Caption = TelemetryCaption(Options.Telemetry);
   context.CopyToImage = true;
 }
 
-// Each shown section and speed trap gets its name in a box centred above its middle point.
+// Each shown section and speed trap gets its name in a box centred above its middle point (on paper a
+// trap's box is purple with white text, and a stretch over the control line is not wrapped).
 void TMapDisplay::DrawBaseTrackLabels(TMapDrawContext& context) {
   QPainter& canvas = *context.Canvas;
-  UseFont(canvas, Settings.MapFont, ReadableFontColor(Settings.LabelColor, Settings.MapFont.Color));
   const QList<QPoint>& screen = View.TrackScreenPoints;
-  const auto label = [&](const TSectionData& section, const TSectionStretch& stretch) {
+  const auto label = [&](const TSectionData& section, const TSectionStretch& stretch, bool trap) {
     if (stretch.mid < 0 || stretch.mid > screen.size() - 1) return;
+    const bool purple = trap && context.Print;
+    const TColor background = purple ? kPurple : Settings.LabelColor;
+    UseFont(canvas, Settings.MapFont,
+            purple ? kWhite : ReadableFontColor(background, Settings.MapFont.Color));
     const QString text = SectionText(section);
     context.TextSize = TextExtent(canvas, text);
     const QPoint p = screen.at(stretch.mid);
     const QRect box(p.x() - context.TextSize.width() / 2 + context.OriginX,
                     p.y() - context.TextSize.height() + context.OriginY, context.TextSize.width(),
                     context.TextSize.height());
-    canvas.fillRect(box, Color32(Settings.LabelColor));
+    canvas.fillRect(box, Color32(background));
     TextOut(canvas, box.left(), box.top(), text);
   };
   if (!Options.HideSpeedTraps) {
@@ -314,7 +331,7 @@ void TMapDisplay::DrawBaseTrackLabels(TMapDrawContext& context) {
       context.CurrentSection = FindSection(trap.Name);
       if (context.CurrentSection < 0) continue;
       const TSectionData& section = TrackData.SectionList.at(context.CurrentSection);
-      label(section, StretchOf(section, true));
+      label(section, context.Print ? SectionStretch(section) : StretchOf(section, true), true);
     }
   }
   for (const TSectionData& shown : TrackData.SectionList) {
@@ -322,16 +339,16 @@ void TMapDisplay::DrawBaseTrackLabels(TMapDrawContext& context) {
     context.CurrentSection = FindSection(shown.Name);
     if (context.CurrentSection < 0) continue;
     const TSectionData& section = TrackData.SectionList.at(context.CurrentSection);
-    label(section, StretchOf(section, false));
+    label(section, context.Print ? SectionStretch(section) : StretchOf(section, false), false);
   }
 }
 
 void TMapDisplay::DrawTimeLine(TMapDrawContext& context, TTimeLine& line) {
   double d = line.Distance;
-  if (d >= TrackData.TrackLength * 2 * kMetresPerMile) d = 0;
+  if (!context.Print && d >= TrackData.TrackLength * 2 * kMetresPerMile) d = 0;
   const bool trackLine = line.Name == line.TrackTimeLine;
   const QList<QPoint>& screen = trackLine ? View.TrackScreenPoints : View.PitScreenPoints;
-  const int64_t index = trackLine ? Round(d) : Trunc(d);
+  const int64_t index = trackLine && !context.Print ? Round(d) : Trunc(d);
   if (d < 0 || index + 25 >= screen.size() - 1) return;
   const QPoint p = screen.at(index);
   const QPoint rotated = RotatePoint(screen.at(index + 25), kQuarterTurn, p);
@@ -339,7 +356,7 @@ void TMapDisplay::DrawTimeLine(TMapDrawContext& context, TTimeLine& line) {
   QPoint b = Shifted(RotatePoint(rotated, kHalfTurn, p), context);
   if (!line.Active) return;
   QPainter& canvas = *context.Canvas;
-  canvas.setPen(Color32(Settings.LabelColor));
+  canvas.setPen(QPen(Color32(Settings.LabelColor), context.ThinWidth));
   canvas.drawLine(a, b);
   if (Options.TimeLineLabels) {
     UseFont(canvas, Settings.MapFont, ReadableFontColor(Settings.BGColor, Settings.MapFont.Color));
@@ -360,9 +377,10 @@ void TMapDisplay::DrawTimeLine(TMapDrawContext& context, TTimeLine& line) {
     a = {ax, ay};
     b = {bx, by};
     const QPoint at = trackLine != Options.FlipTimelineLabels ? b : a;
+    if (context.Print) canvas.fillRect(QRect(at, size), Color32(Settings.LabelColor));
     TextOut(canvas, at.x(), at.y(), line.Name);
   }
-  if (Options.TrackTemperatures && line.TrackTempTime > 0) {
+  if (!context.Print && Options.TrackTemperatures && line.TrackTempTime > 0) {
     UseFont(canvas, Settings.TemperatureFont, Settings.TemperatureFont.Color);
     QPoint at = a;
     if (line.TempLocation_X != 0 || line.TempLocation_Y != 0) {
@@ -385,13 +403,23 @@ void TMapDisplay::DrawControlLine(TMapDrawContext& context) {
   QPoint a = p0;
   if (n > 3) a = RotatePoint(screen.at(n <= 100 ? 1 : n <= 500 ? 5 : 50), kQuarterTurn, p0);
   QPoint b = RotatePoint(a, kHalfTurn, p0);
+  QPainter& canvas = *context.Canvas;
+  if (context.Print) {
+    // On paper: one thick red stroke across the track, not clamped to the block.
+    a = Shifted(a, context);
+    b = Shifted(b, context);
+    const QPoint corner(5, 5);
+    const QPoint stroke[] = {a - corner, a + corner, b + corner, b - corner};
+    canvas.setPen(QPen(Color32(kRed), context.ThinWidth));
+    canvas.drawPolyline(stroke, 4);
+    return;
+  }
   const auto place = [&context](QPoint point) {
     point = Shifted(point, context);
     return QPoint(std::clamp(point.x(), 0, context.Width - 1), std::clamp(point.y(), 0, context.Height - 1));
   };
   a = place(a);
   b = place(b);
-  QPainter& canvas = *context.Canvas;
   canvas.setPen(Color32(kRed));
   const QPoint shift = std::abs(a.x() - b.x()) > 4 ? QPoint(0, 1) : QPoint(1, 0);
   for (const QPoint offset : {QPoint(0, 0), -shift, shift}) canvas.drawLine(a + offset, b + offset);
@@ -457,15 +485,9 @@ bool TMapDisplay::ChooseCompareLaps() {
   return lap1 && lap2;
 }
 
-QString TMapDisplay::CompareCaption() const {
-  if (Docked) return QStringLiteral("Compare Map");
-  const int32_t factor = std::max(ViewSessionInfo.TimeFactor, 1);
-  const auto time = [factor](int64_t t) {
-    return QString::number(static_cast<double>(t) / 1000.0 / factor, 'f', ViewSessionInfo.TimeDigits);
-  };
-  return "Compare 2 Laps: Car #" + Settings.RegNr1 + " Lap " + QString::number(CompareLap1.Lap) + " (" +
-         time(CompareLap1.LapTime) + ") vs. Car #" + Settings.RegNr2 + " Lap " +
-         QString::number(CompareLap2.Lap) + " (" + time(CompareLap2.LapTime) + ")";
+QString TMapDisplay::CompareCaption(bool print) const {
+  if (Docked && !print) return QStringLiteral("Compare Map");
+  return CompareLapsTitle(Settings.RegNr1, CompareLap1, Settings.RegNr2, CompareLap2);
 }
 
 }  // namespace tarvik
