@@ -97,6 +97,16 @@ SessionLines Split(const FeedSimSession& session, SessionOpening order) {
 
 class SessionLifecycleTest : public test::ConnectedMainWindowTest {
  protected:
+  // Sends lines and waits until the program has taken every one of them and decoded them all.
+  void SendDecoded(const QByteArray& lines) {
+    const TInputThread& input = *form_->FeedConnection()->InputThread();
+    const int64_t taken = input.LinesReceived() + lines.count('\n');
+    Send(lines);
+    ASSERT_TRUE(WaitFor([&] {
+      return input.LinesReceived() >= taken && InputLength() < 5 && !form_->Dispatcher()->Processing;
+    }));
+  }
+
   // Sends a session as a timing server does between sessions: the lines that open it first; the rest
   // once the program has started the session's log, its cold end once that log carries the session's
   // run name (the first session of a connection goes on in the connection's log until it ends).
@@ -105,13 +115,13 @@ class SessionLifecycleTest : public test::ConnectedMainWindowTest {
     const SessionLines lines = Split(session, order);
     const qsizetype cold = lines.rest.lastIndexOf("$H");
     if (first) {
-      Send(lines.opening + lines.rest.left(cold));
+      SendDecoded(lines.opening + lines.rest.left(cold));
     } else {
       Send(lines.opening);
       ASSERT_TRUE(WaitFor([&] { return TheRawFeedLog.SessionCode() == session.sessionCode; }));
-      Send(lines.rest.left(cold));
+      SendDecoded(lines.rest.left(cold));
       const QString logName = "-" + runName + "_(" + QString::fromLatin1(session.sessionCode) + ")_";
-      ASSERT_TRUE(WaitFor([&] { return InputLength() < 5 && RawLogFileName.contains(logName); }))
+      EXPECT_TRUE(RawLogFileName.contains(logName))
           << RawLogFileName.toStdString() << " is not named after its session";
     }
     Send(lines.rest.mid(cold));
@@ -128,7 +138,10 @@ int64_t CompletedLaps(const FeedSimSession& session) {
                        [](const FeedSimEvent& event) { return event.line.startsWith("$C"); });
 }
 
+// Counted from a connection of its own, once the open session database's writing thread has written
+// every row handed to it.
 int64_t Count(const QString& databaseFile, const QString& sql) {
+  SessionDatabase.Settle();
   Database db;
   db.Open(databaseFile);
   return db.QueryValue(sql).toLongLong();
