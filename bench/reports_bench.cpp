@@ -7,6 +7,7 @@
 #include "common/widgets/grid_cells.h"
 #include "model/model_globals.h"
 #include "model/view_refresh.h"
+#include "report_race.h"
 #include "reports/best_splits_grid.h"
 #include "reports/best_splits_table.h"
 #include "reports/time_card.h"
@@ -14,76 +15,9 @@
 namespace tarvik {
 namespace {
 
-constexpr int kSections = 20;
 constexpr int kLaps = 500;
-constexpr int32_t kSplit = 4500;
 
-TLapTimes MakeLap(int lap, int64_t elapsed, int32_t offset) {
-  TLapTimes record;
-  record.Lap = lap;
-  record.Rank = 1 + lap % 9;
-  record.LapStatus = lap % 40 == 0 ? QStringLiteral("P") : QStringLiteral("T");
-  record.TrackStatus = QStringLiteral("G");
-  record.Driver = QStringLiteral("A. Driver");
-  record.TimeBLeader = QStringLiteral("1.234");
-  record.TimeBPrec = QStringLiteral("0.456");
-  record.MinGapOnStraights = 90000;
-  for (int i = 0; i < kSections; ++i) {
-    TSectionTimes entry;
-    entry.SectionIndex = lap;
-    entry.TrackStatus = QStringLiteral("G");
-    entry.SectionTime = kSplit + offset + (i * 37 + lap * 11) % 200;
-    elapsed += entry.SectionTime;
-    entry.ElapsedTime = int32_t(elapsed);
-    record.LapTime += entry.SectionTime;
-    record.Sections.append(entry);
-  }
-  record.ElapsedTime = elapsed;
-  record.TOD = elapsed + LiveSessionInfo.StartTime;
-  return record;
-}
-
-void BuildRace(int cars) {
-  ResetModelGlobals();
-  LiveSessionInfo.TimeFactor = 1;
-  LiveSessionInfo.TimeDigits = 3;
-  LiveSessionInfo.TrackLength = 2.5;
-  LiveSessionInfo.StartTime = 36000000;
-  ReportDigits = 4;
-  TrackData.TrackLength = 2.5;
-  for (int i = 0; i < kSections; ++i) {
-    TSectionData section;
-    section.Name = QStringLiteral("S%1").arg(i + 1);
-    section.SectionType = i % 5 == 4 ? QStringLiteral("T") : QStringLiteral("S");
-    section.Length = 2.5 / kSections;
-    TrackData.SectionList.append(section);
-  }
-  TrackData.Sections = TrackData.SSections = kSections;
-  TScoreboard none;
-  none.Slot = -1;
-  LiveRunningOrder = {none};
-  for (int c = 0; c < cars; ++c) {
-    TCompetitorInfo car;
-    car.Number = car.CarNo = QString::number(c + 2);
-    car.LastName = QStringLiteral("Driver%1").arg(c);
-    car.Rank = c + 1;
-    car.Laps = kLaps;
-    car.LapTimes.append(TLapTimes());
-    int64_t elapsed = 0;
-    for (int lap = 1; lap <= kLaps; ++lap) {
-      car.LapTimes.append(MakeLap(lap, elapsed, c * 7));
-      elapsed = car.LapTimes.last().ElapsedTime;
-    }
-    car.FastLapData = car.OptimalLap = car.RollingLap = car.LapTimes[3];
-    Competitors.append(car);
-    TScoreboard entry;
-    entry.Slot = c;
-    LiveRunningOrder.append(entry);
-  }
-  SessionBestLap = Competitors[0].OptimalLap;
-  PointViewAtSources();
-  ViewSessionInfo = LiveSessionInfo;
-}
+void BuildRace(int cars) { bench::BuildReportRace(cars, kLaps, 5); }
 
 void ReportGoal(benchmark::State& state) {
   state.counters["period_ms"] = 500;
@@ -112,7 +46,7 @@ void BM_TimeCardLiveRefresh(benchmark::State& state) {
   card.Refresh(QStringLiteral("2"), {});
   TCompetitorInfo& car = Competitors[0];
   for (auto _ : state) {
-    car.LapTimes.append(MakeLap(car.Laps + 1, car.LapTimes.last().ElapsedTime, 0));
+    car.LapTimes.append(bench::MakeReportLap(car.Laps + 1, car.LapTimes.last().ElapsedTime, 0));
     ++car.Laps;
     card.Refresh(QStringLiteral("2"), {});
     benchmark::DoNotOptimize(card.Table()->Data().RecordCount());

@@ -57,6 +57,8 @@ std::optional<QColor> NonInteractiveDialogs::ChooseColor(const QString&, const Q
 
 bool NonInteractiveDialogs::ShowPrintDialog(QPrinter&) { return false; }
 
+bool NonInteractiveDialogs::ShowPageSetupDialog(QPrinter&) { return false; }
+
 std::optional<QFont> NonInteractiveDialogs::ChooseFont(const QFont&) { return std::nullopt; }
 
 void ScriptedDialogs::QueueAnswer(DialogButton answer) { answers_.append(answer); }
@@ -124,6 +126,11 @@ std::optional<QColor> ScriptedDialogs::ChooseColor(const QString& title, const Q
 bool ScriptedDialogs::ShowPrintDialog(QPrinter&) {
   calls_.append({CallType::Print, MessageKind::Information, {}, {}, NoButton, {}});
   return !prints_.isEmpty() && prints_.takeFirst();
+}
+
+bool ScriptedDialogs::ShowPageSetupDialog(QPrinter&) {
+  calls_.append({CallType::PageSetup, MessageKind::Information, {}, {}, NoButton, {}});
+  return false;
 }
 
 Dialogs& AppDialogs() { return installed ? *installed : FallbackDialogs(); }

@@ -59,12 +59,14 @@ class Dialogs {
   virtual std::optional<QColor> ChooseColor(const QString& title, const QColor& initial) = 0;
   // The print dialog for a printer: true to print (the printer then holds the choices made).
   virtual bool ShowPrintDialog(QPrinter& printer) = 0;
+  // The page setup dialog for a printer: true when its choices were taken.
+  virtual bool ShowPageSetupDialog(QPrinter& printer) = 0;
   // A font dialog opened on a font: the font chosen, or nothing when cancelled.
   virtual std::optional<QFont> ChooseFont(const QFont& initial) = 0;
 };
 
 // Answers every call at once with its default: messages go to the log, questions take their default
-// button, prompts, colour, print and font dialogs are cancelled, file dialogs give no file.
+// button, prompts, colour, print, page setup and font dialogs are cancelled, file dialogs give no file.
 class NonInteractiveDialogs final : public Dialogs {
  public:
   void ShowMessage(MessageKind kind, const QString& title, const QString& text) override;
@@ -76,6 +78,7 @@ class NonInteractiveDialogs final : public Dialogs {
   QString SaveFileName(const FileDialogOptions& options) override;
   std::optional<QColor> ChooseColor(const QString& title, const QColor& initial) override;
   bool ShowPrintDialog(QPrinter& printer) override;
+  bool ShowPageSetupDialog(QPrinter& printer) override;
   std::optional<QFont> ChooseFont(const QFont& initial) override;
 };
 
@@ -83,7 +86,7 @@ class NonInteractiveDialogs final : public Dialogs {
 // answers as NonInteractiveDialogs does.
 class ScriptedDialogs final : public Dialogs {
  public:
-  enum class CallType { Message, Question, Input, OpenFile, SaveFile, Color, Print, Font };
+  enum class CallType { Message, Question, Input, OpenFile, SaveFile, Color, Print, PageSetup, Font };
   struct Call {
     CallType type;
     MessageKind kind = MessageKind::Information;
@@ -115,6 +118,8 @@ class ScriptedDialogs final : public Dialogs {
   QString SaveFileName(const FileDialogOptions& options) override;
   std::optional<QColor> ChooseColor(const QString& title, const QColor& initial) override;
   bool ShowPrintDialog(QPrinter& printer) override;
+  // Recorded; the page settings stay as they are.
+  bool ShowPageSetupDialog(QPrinter& printer) override;
   std::optional<QFont> ChooseFont(const QFont& initial) override;
 
  private:

@@ -8,6 +8,7 @@
 #include "model/track_registry.h"
 #include "platform/number_conversion.h"
 #include "reports/best_splits_table.h"
+#include "reports/report_cell_look.h"
 #include "shell/heat_map.h"
 
 namespace tarvik {
@@ -44,25 +45,6 @@ std::optional<int64_t> TableValue(const BestSplitsTable& table, const QString& n
   return std::nullopt;
 }
 
-void ApplyTeamCar(const QString& number, LiveSectionsCellLook& look) {
-  if (TeamCars.isEmpty()) return;
-  const qsizetype at = (u',' + TeamCars + u',').indexOf(u',' + number + u',');
-  if (at < 0) return;
-  if (at == 0) {
-    look.Background = TeamCarColor;
-    look.FontGrow = GrowFont;
-    look.Bold = BoldFont;
-  } else {
-    look.Background = HighlightColor;
-  }
-}
-
-QString HeaderText(const QString& header) {
-  const int32_t section = FindSection(header);
-  if (section >= 0 && UseAlternateSectionNames) return TrackData.SectionList[section].Alias;
-  return header;
-}
-
 }  // namespace
 
 std::optional<double> HeatMapPercent(const QString& carNumber, int32_t s, const QString& cellText,
@@ -94,36 +76,25 @@ std::optional<double> HeatMapPercent(const QString& carNumber, int32_t s, const 
     if (!ownTime || *ownTime < 1) return 0;
     own = double(*ownTime) / factor;
   }
-  if (reference == 0) return 0;
-  const double difference = std::round((reference - own) * 1e10) / 1e10;
-  return difference / reference * 100;
+  return HeatMapGapPercent(reference, own);
 }
 
 LiveSectionsCellLook LookOfBestSplitsAnalysisCell(const GridCells& cells, int col, int row,
                                                   const BestSplitsTable& table,
                                                   const BestSplitsPaintOptions& options) {
-  LiveSectionsCellLook look;
-  look.Align = CellAlign::Centre;
-  look.Border = true;  // the grid draws no lines: a silver line ends every cell
   const QString& text = cells.Cell(col, row);
   if (row == 0) {
-    look.Text = HeaderText(text);
-    look.Background = TitleColor;
-    look.TextColor = ReadableFontColor(look.Background, options.FontColor);
+    LiveSectionsCellLook look = ReportHeaderLook(text, options.FontColor);
+    look.Border = true;  // the grid draws no lines: a silver line ends every cell
     return look;
   }
+  LiveSectionsCellLook look;
+  look.Align = CellAlign::Centre;
+  look.Border = true;
   look.Text = text;
-  look.TextColor = options.FontColor;
-  const int band = (row - 1) / std::max(RowsToShade, 1);
-  look.Background = band % 2 == 1 ? ShadedColor : options.FormColor;
   const QString number = BestSplitsCarNumber(cells, col, row, options.Grid);
-  ApplyTeamCar(number, look);
-  const TCompetitorInfo* car = ViewCar(FindCompetitor(number));
-  if (options.CarColorRows && car != nullptr && (car->CarColor != DefaultCarColor || car->PenColor != 0)) {
-    look.Background = car->CarColor;
-    look.TextColor = car->PenColor;
-  }
-  look.TextColor = ReadableFontColor(look.Background, look.TextColor);
+  ApplyReportRowLook(look, row, number, ViewCar(FindCompetitor(number)), options.CarColorRows,
+                     options.FormColor, options.FontColor);
   if (col == 1) return look;
   if (col == 3) {
     look.Align = CellAlign::Left;

@@ -7,6 +7,8 @@
 #include "model/session_database.h"
 #include "model/track_registry.h"
 #include "platform/database.h"
+#include "reports/report_cars.h"
+#include "reports/report_sort.h"
 
 namespace tarvik {
 namespace {
@@ -32,22 +34,12 @@ enum SectionPart { kValue, kDelta, kSr, kLap, kElapsed, kTod, kT10, kT05, kSd, k
 // Field number of part `part` of section position i.
 int SectionFieldOf(int i, SectionPart part) { return kEngine + 1 + i * kFieldsPerSection + part; }
 
-bool IsHidden(const QString& number) {
-  return number.startsWith(u'P') || number.startsWith(QLatin1String("UN"));
-}
-
 // The driver of a car in the view copy: its driver, or its team drivers joined with "/".
 QString ViewDriver(const TCompetitorInfo& car) {
   if (car.TeamDrivers.size() < 2) return car.Driver;
   QStringList names;
   for (const TTeamDriver& driver : car.TeamDrivers) names.append(driver.DisplayName);
   return names.join(u'/');
-}
-
-QString LiveDriver(const TCompetitorInfo& car) {
-  if (car.LastName.isEmpty() || (car.FirstName + car.LastName).contains(u'/'))
-    return car.FirstName + u' ' + car.LastName;
-  return car.LastName;
 }
 
 // The row numbers of the table's records in their current order (taken before rows are written,
@@ -198,14 +190,7 @@ bool BestSplitsTable::Build(const BestSplitsOptions& options, bool rebuildFields
                             const std::function<void(const QString&)>& progress) {
   if (options.AverageTimes && AverageTop <= 0) AverageTop = SectionAverageLaps;
   if (!table_ || rebuildFields) CreateTable();
-  QString index = table_->IndexName();
-  if (index.isEmpty()) {
-    index = kRank;
-    SortSpec = kRank;
-  }
-  table_->SetIndexName(kRank);
-  table_->EmptyTable();
-  table_->ClearFilter();
+  const QString index = ResetForRebuild(*table_, SortSpec);
   P1Slot = ViewP1Slot();
   FindCompareSlot();
   if (options.UseDatabase) {
@@ -225,15 +210,14 @@ void BestSplitsTable::FillLiveRows(const BestSplitsOptions& options) {
   const TCompetitorInfo* p1 = ViewCar(P1Slot);
   const TCompetitorInfo* compare = ViewCar(CompareSlot);
   for (const TCompetitorInfo& car : std::as_const(*ViewCompetitors)) {
-    if (IsHidden(car.Number) || car.Laps == 0 || (!options.ShowAll && !car.Selected) || car.Rank <= 0)
-      continue;
+    if (!ListedInAnalyses(car, options.ShowAll) || car.Rank <= 0) continue;
     const int row = t.AppendRow();
     t.SetValue(row, kIdx, row + 1);
     t.SetValue(row, kRankField, car.Rank);
     t.SetValue(row, kNo, car.Number.left(4));
     t.SetValue(row, kClass, car.Class);
     t.SetValue(row, kEngine, car.Engine);
-    t.SetValue(row, kDriver, LiveDriver(car));
+    t.SetValue(row, kDriver, AnalysisDriverName(car));
     const int64_t fastest = car.FastLapData.LapTime;
     if (options.BestRollingLap) {
       const int64_t reference = options.VsP1 && p1 != nullptr         ? p1->RollingLap.LapTime
@@ -322,7 +306,7 @@ void BestSplitsTable::FillDatabaseRows(const BestSplitsOptions& options, Databas
     const QString driver = byDriver ? cars.ColumnText(1) : QString();
     const QString carClass = cars.ColumnText(byDriver ? 2 : 1);
     const TCompetitorInfo* car = ViewCar(FindCompetitor(number));
-    if (IsHidden(number) || (!options.ShowAll && (car == nullptr || !car->Selected))) continue;
+    if (IsHiddenCarNumber(number) || (!options.ShowAll && (car == nullptr || !car->Selected))) continue;
     if (progress) {
       progress(byDriver
                    ? QStringLiteral("Updating %1 Car %2 (%3) using database...").arg(carClass, number, driver)

@@ -1,16 +1,12 @@
 #include "reports/f1_form.h"
 
 #include <QActionGroup>
-#include <QFontDialog>
 #include <QPainter>
-#include <QVBoxLayout>
 
 #include "common/rounding.h"
 #include "common/widgets/grid_clipboard.h"
 #include "common/widgets/grid_csv.h"
 #include "common/widgets/grid_printing.h"
-#include "common/widgets/menu_command.h"
-#include "common/widgets/report_commands.h"
 #include "grids/cell_look_painter.h"
 #include "model/best_sections.h"
 #include "model/lap_deltas.h"
@@ -19,62 +15,30 @@
 #include "platform/dialogs.h"
 #include "platform/ini_file.h"
 #include "platform/number_conversion.h"
+#include "reports/report_output.h"
 #include "reports/report_sort.h"
-#include "reports/time_card_form.h"
+#include "reports/settings_tab_hooks.h"
 
 namespace tarvik {
 
-TF1::TF1(QWidget* owner) : TDockableForm(owner, "F1", "F1 -  Split Analysis (Fastest Splits)") {
-  sgdResults = new StringGrid(this);
-  sgdResults->setObjectName(QStringLiteral("sgdResults"));
-  sgdResults->setToolTip(QStringLiteral("Section times for fastest laptime in session"));
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(sgdResults);
+TF1::TF1(QWidget* owner)
+    : TAnalysisForm(owner, QStringLiteral("F1"), QStringLiteral("F1 -  Split Analysis (Fastest Splits)"),
+                    QStringLiteral("Section times for fastest laptime in session")) {
   sgdResults->SetColCount(6);
   sgdResults->SetRowCount(2);
   sgdResults->SetFixedRows(1);
   sgdResults->SetFixedCols(5);
   sgdResults->SetGridLineWidth(0);
-  sgdResults->SetOnDrawCell([this](int col, int row, const QRect& rect, GridDrawState, QPainter& painter) {
-    DrawCell(col, row, rect, painter);
-  });
-  sgdResults->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(sgdResults, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-    ppmMenuPopup();
-    ppmMenu->popup(sgdResults->viewport()->mapToGlobal(at));
-  });
-  connect(sgdResults, &StringGrid::CellMouseDown, this,
-          [this](int col, int row, Qt::MouseButton, Qt::KeyboardModifiers) { sgdResultsMouseUp(col, row); });
-  connect(sgdResults, &QAbstractItemView::doubleClicked, this,
-          [this](const QModelIndex&) { sgdResultsDblClick(); });
   BuildMenu();
-  font_ = QFont(QStringLiteral("Tahoma"));
-  font_.setPixelSize(11);
-  setFont(font_);
-  sgdResults->SetDefaultRowHeight(QFontMetrics(font_).height() + 2);
+  sgdResults->SetDefaultRowHeight(QFontMetrics(WindowFont()).height() + 2);
   mnuExcludeOtherClasses->setChecked(false);
   mnuExcludeOtherClasses->setVisible(false);
 }
 
-QAction* TF1::AddCommand(const char* name, const QString& caption, const QKeySequence& shortcut) {
-  return AddMenuCommand(this, ppmMenu, name, caption, shortcut);
-}
-
-QAction* TF1::AddOption(const char* name, const QString& caption, bool checked) {
-  QAction* item = AddCheckItem(name, caption);
-  item->setChecked(checked);
-  ppmMenu->addAction(item);
-  connect(item, &QAction::triggered, this, [this, item] { toggleMenuItem(item); });
-  return item;
-}
-
 void TF1::BuildMenu() {
-  ppmMenu = new QMenu(this);
-  ppmMenu->setObjectName(QStringLiteral("ppmMenu"));
   mnuHideColumn = AddCommand("mnuHideColumn", "Hide Column");
   connect(mnuHideColumn, &QAction::triggered, this, [this] {
-    if (ClickedCol >= 0 && ClickedCol < sgdResults->ColCount()) sgdResults->SetColWidth(ClickedCol, 0);
+    if (ClickCol >= 0 && ClickCol < sgdResults->ColCount()) sgdResults->SetColWidth(ClickCol, 0);
   });
   mnuShowAllColumns = AddCommand("mnuShowAllColumns", "Show All Columns");
   connect(mnuShowAllColumns, &QAction::triggered, this, [this] {
@@ -106,7 +70,9 @@ void TF1::BuildMenu() {
   mnuExcludeOtherClasses = AddOption("mnuExcludeOtherClasses", "Exclude Other Classes");
   mnuExcludeOtherClasses->setShortcut(Qt::Key_X);
   QMenu* classes = ppmMenu->addMenu(QStringLiteral("Classes"));
-  classes->addAction(QStringLiteral("All"));
+  QAction* allClasses = classes->addAction(QStringLiteral("All"));
+  allClasses->setObjectName(QStringLiteral("mnuAllClasses"));
+  connect(allClasses, &QAction::triggered, this, [this, allClasses] { toggleMenuItem(allClasses); });
   mnuClasses = classes->menuAction();
   mnuClasses->setObjectName(QStringLiteral("mnuClasses"));
   ppmMenu->addSeparator();
@@ -135,17 +101,11 @@ void TF1::BuildMenu() {
       AddCommand("mnuCopyToClipboard", "Copy to Clipboard", QKeySequence(Qt::CTRL | Qt::Key_C));
   mnuCopyGraphicToClipboard = AddCommand("mnuCopyGraphicToClipboard", "Copy Graphic To Clipboard",
                                          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
-  connect(mnuCopyToClipboard, &QAction::triggered, this, &TF1::CopyToClipboard);
+  connect(mnuCopyToClipboard, &QAction::triggered, this, &TF1::CopytoClipboard);
   connect(mnuCopyGraphicToClipboard, &QAction::triggered, this, [this] { ImageToClipboard(sgdResults); });
   mnuSetFont = AddCommand("mnuSetFont", "Set Font");
   connect(mnuSetFont, &QAction::triggered, this, [this] {
-    bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, font_, this);
-    if (!ok) return;
-    font_ = chosen;
-    setFont(font_);
-    sgdResults->SetDefaultRowHeight(QFontMetrics(font_).height());
-    SizeResultColumns(true);
+    if (ChooseWindowFont()) SizeResultColumns(true);
   });
   mnuRefresh = AddCommand("mnuRefresh", "Refresh", Qt::Key_F5);
   connect(mnuRefresh, &QAction::triggered, this, [this] { FormShow(true); });
@@ -211,7 +171,7 @@ void TF1::FormShow(bool rebuild) {
     setWindowTitle(QStringLiteral("Error creating results table: ") + QString::fromUtf8(error.what()));
   }
   if (newFields) {
-    sgdResults->SetDefaultRowHeight(QFontMetrics(font_).height() + 2);
+    sgdResults->SetDefaultRowHeight(QFontMetrics(WindowFont()).height() + 2);
     WriteBestSplitsHeader(sgdResults->Cells(), Analysis, GridOptions(), DeltaPercentage);
   }
   FollowDeltaPercentage(sgdResults->Cells(), DeltaPercentage);
@@ -249,7 +209,7 @@ void TF1::FitWindowToGrid() {
 void TF1::SizeResultColumns(bool reset) {
   QList<int> widths;
   for (int col = 0; col < sgdResults->ColCount(); ++col) widths.append(sgdResults->ColWidth(col));
-  const QFontMetrics metrics(font_);
+  const QFontMetrics metrics(WindowFont());
   widths =
       BestSplitsColumnWidths(sgdResults->Cells(), widths, GridOptions(), reset,
                              [&metrics](const QString& text) { return metrics.horizontalAdvance(text); });
@@ -285,7 +245,11 @@ void TF1::toggleMenuItem(QAction* sender) {
   }
   IgnoreInLapSectionTimes = mnuIgnoreInLapSectionTimes->isChecked();
   if (sender == mnuIgnoreInLapSectionTimes) {
-    for (TCompetitorInfo& car : *ViewCompetitors) UpdateCarBestSections(car, -1);
+    // The live cars follow the new rule, and the replay's cars too while a replay is shown.
+    for (TCompetitorInfo& car : Competitors) UpdateCarBestSections(car, -1);
+    if (ViewCompetitors != &Competitors) {
+      for (TCompetitorInfo& car : *ViewCompetitors) UpdateCarBestSections(car, -1);
+    }
   }
   if (sender == mnuBestRollingLap && mnuBestRollingLap->isChecked()) mnuAverageTimes->setChecked(false);
   if (sender == mnuAverageTimes && mnuAverageTimes->isChecked()) {
@@ -294,6 +258,7 @@ void TF1::toggleMenuItem(QAction* sender) {
   }
   for (QAction* item : {mnuIncludeLap, mnuIncludeElapsedTime, mnuIncludeTOD})
     item->setVisible(!mnuAverageTimes->isChecked());
+  SettingsTabs.tabF1Show();
   FormShow(true);
 }
 
@@ -307,8 +272,7 @@ void TF1::ppmMenuPopup() {
 }
 
 void TF1::sgdResultsMouseUp(int col, int row) {
-  ClickedCol = col;
-  ClickedRow = row;
+  TAnalysisForm::sgdResultsMouseUp(col, row);
   const QString hint =
       BestSplitsHint(sgdResults->Cells(), col, row, GridOptions(), mnuUseDatabase->isChecked());
   sgdResults->setToolTip(hint.isEmpty() ? QStringLiteral("Section times for fastest laptime in session")
@@ -316,17 +280,13 @@ void TF1::sgdResultsMouseUp(int col, int row) {
 }
 
 void TF1::sgdResultsDblClick() {
-  if (ClickedRow == 0) {
-    if (!mnuSortByIndividualSections->isChecked()) SortByColumn(ClickedCol);
+  if (ClickRow == 0) {
+    if (!mnuSortByIndividualSections->isChecked()) SortByColumn(ClickCol);
     return;
   }
-  const QString number = BestSplitsCarNumber(sgdResults->Cells(), ClickedCol, ClickedRow, GridOptions());
+  const QString number = BestSplitsCarNumber(sgdResults->Cells(), ClickCol, ClickRow, GridOptions());
   if (number.isEmpty()) return;
-  try {
-    ShowTimeCardForCars(number, parentWidget());
-  } catch (const std::exception&) {
-    // The time card shows its own failure; the analysis stays as it is.
-  }
+  OpenTimeCardOf(number);
 }
 
 void TF1::SortByColumn(int col) {
@@ -353,13 +313,9 @@ BestSplitsPaintOptions TF1::PaintOptions() const {
 }
 
 void TF1::DrawCell(int col, int row, const QRect& rect, QPainter& painter) const {
-  try {
-    PaintCellLook(painter, rect,
-                  LookOfBestSplitsAnalysisCell(sgdResults->Cells(), col, row, Analysis, PaintOptions()),
-                  sgdResults->font());
-  } catch (const std::exception&) {
-    // A cell that cannot be drawn keeps what was drawn so far.
-  }
+  PaintCellLook(painter, rect,
+                LookOfBestSplitsAnalysisCell(sgdResults->Cells(), col, row, Analysis, PaintOptions()),
+                sgdResults->font());
 }
 
 void TF1::PrintTo(QPagedPaintDevice& printer) {
@@ -376,40 +332,9 @@ void TF1::PrintTo(QPagedPaintDevice& printer) {
   });
 }
 
-void TF1::mnuPrintClick() {
-  PrintWithDialog(this, [this](QPagedPaintDevice& printer) { PrintTo(printer); });
-}
-
-void TF1::CopyToClipboard() {
-  GridCells& cells = sgdResults->Cells();
-  QStringList header;
-  for (int col = 0; col < cells.ColCount(); ++col) {
-    header.append(cells.Cell(col, 0));
-    const int32_t section = UseAlternateSectionNames ? FindSection(header.last()) : -1;
-    if (section >= 0) cells.SetCell(col, 0, TrackData.SectionList[section].Alias);
-  }
-  CopyGridToClipboard(*sgdResults, false, QStringLiteral("\t"));
-  for (int col = 0; col < cells.ColCount(); ++col) cells.SetCell(col, 0, header[col]);
-}
-
-void TF1::mnuSaveCSVClick() {
-  SaveCsvWithDialog(QStringLiteral("Save CSV"), QStringLiteral("CSV|*.csv|All Files|*.*"),
-                    [this](const QString& fileName) { SaveGridToCSV(*sgdResults, fileName); });
-}
-
 void TF1::LoadOwnSettings(const IniFile& ini, const QString& section) {
-  font_.setFamily(ini.ReadString(section, QStringLiteral("Font"), font_.family()));
-  const int size = ini.ReadInteger(section, QStringLiteral("FontSize"), font_.pointSize());
-  if (size > 0) font_.setPointSize(size);
-  setFont(font_);
-  sgdResults->SetDefaultColWidth(QFontMetrics(font_).horizontalAdvance(QStringLiteral("0:00.0000")) + 10);
-  sgdResults->SetDefaultRowHeight(QFontMetrics(font_).height());
+  TAnalysisForm::LoadOwnSettings(ini, section);
   if (!mnuCustomSections->isChecked()) mnuStandardSections->setChecked(true);
-}
-
-void TF1::SaveOwnSettings(IniFile& ini, const QString& section) const {
-  ini.WriteString(section, QStringLiteral("Font"), font_.family());
-  ini.WriteInteger(section, QStringLiteral("FontSize"), font_.pointSize());
 }
 
 }  // namespace tarvik

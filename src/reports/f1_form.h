@@ -8,15 +8,14 @@
 #include <QMenu>
 #include <QPagedPaintDevice>
 
-#include "common/widgets/dockable_form.h"
-#include "common/widgets/string_grid.h"
+#include "reports/analysis_form.h"
 #include "reports/best_splits_grid.h"
 #include "reports/best_splits_look.h"
 #include "reports/best_splits_table.h"
 
 namespace tarvik {
 
-class TF1 : public TDockableForm {
+class TF1 : public TAnalysisForm {
   Q_OBJECT
 
  public:
@@ -27,36 +26,26 @@ class TF1 : public TDockableForm {
   // the table's fields and the header.
   void RefreshContents(DataChange change) override;
   void LoadOwnSettings(const IniFile& ini, const QString& section) override;
-  void SaveOwnSettings(IniFile& ini, const QString& section) const override;
 
   // The build (rebuild: new fields and header for the track's sections and the modes now).
   void FormShow(bool rebuild);
   void FillResultsGrid();
   void SizeResultColumns(bool reset);
   // The option items' shared handler: the special cases of an item, then a rebuild.
-  void toggleMenuItem(QAction* sender);
-  void sgdResultsMouseUp(int col, int row);
-  void sgdResultsDblClick();
-  void ppmMenuPopup();
+  void toggleMenuItem(QAction* sender) override;
+  void sgdResultsMouseUp(int col, int row) override;
+  void sgdResultsDblClick() override;
+  void ppmMenuPopup() override;
   void Recalculate();
   // A new session: the table goes, the next build makes a new one.
   void DeleteResultsTable() { Analysis.Delete(); }
-  // Print: the grid in the colours it shows, under the window's caption; the command asks for the
-  // printer first. Save CSV: the grid's cells.
-  void PrintTo(QPagedPaintDevice& printer);
-  void mnuPrintClick();
-  void mnuSaveCSVClick();
-  // The grid as tab-separated text, sections under their alternate names when those are on.
-  void CopyToClipboard();
+  // Print: the grid in the colours it shows, its title line above it.
+  void PrintTo(QPagedPaintDevice& printer) override;
 
   BestSplitsTable Analysis;
   int SectionColumns = 6;
   int RefillCount = 0;
-  int ClickedCol = -1;
-  int ClickedRow = -1;
 
-  StringGrid* sgdResults = nullptr;
-  QMenu* ppmMenu = nullptr;
   QAction *mnuHideColumn, *mnuShowAllColumns, *mnuHideDeltas, *mnuHideSectionRank, *mnuHideSectionTimes,
       *mnuIncludeLap, *mnuIncludeElapsedTime, *mnuIncludeTOD, *mnuEngine;
   QAction *mnuStandardSections, *mnuIntermediateSections, *mnuLogicalSections, *mnuSpeedTraps,
@@ -73,15 +62,11 @@ class TF1 : public TDockableForm {
 
  private:
   void BuildMenu();
-  QAction* AddCommand(const char* name, const QString& caption, const QKeySequence& shortcut = {});
-  QAction* AddOption(const char* name, const QString& caption, bool checked = false);
   BestSplitsPaintOptions PaintOptions() const;
-  void DrawCell(int col, int row, const QRect& rect, QPainter& painter) const;
+  void DrawCell(int col, int row, const QRect& rect, QPainter& painter) const override;
   void AskForAverage();
   void SortByColumn(int col);
   void FitWindowToGrid();
-
-  QFont font_;
 };
 
 }  // namespace tarvik

@@ -18,6 +18,19 @@ void ToggleSortSpec(QString& sortSpec, QString& previousSortSpec, const QString&
   }
 }
 
+QString ResetForRebuild(MemTable& table, QString& sortSpec) {
+  const QString rank = QStringLiteral("Rank");
+  QString index = table.IndexName();
+  if (index.isEmpty()) {
+    index = rank;
+    sortSpec = rank;
+  }
+  table.SetIndexName(rank);
+  table.EmptyTable();
+  table.ClearFilter();
+  return index;
+}
+
 void ApplySortSpec(MemTable& table, const QString& sortSpec, const QString& previousSortSpec) {
   try {
     QList<MemIndexField> fields;

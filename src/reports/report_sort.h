@@ -14,6 +14,11 @@ QString SortField(const QString& sortSpec);
 // previous one; the same field toggles between ascending and " DESC".
 void ToggleSortSpec(QString& sortSpec, QString& previousSortSpec, const QString& field);
 
+// Before a table's rows are built again: returns the order to restore afterwards (the current index;
+// for a table without one "Rank", which also becomes the sort), and leaves the table empty, unfiltered
+// and ordered by "Rank".
+QString ResetForRebuild(MemTable& table, QString& sortSpec);
+
 // Orders the table by the sort and then the previous sort (each descending when it says "DESC"),
 // leaving out a field the table lacks; an order that cannot be made keeps the current one.
 void ApplySortSpec(MemTable& table, const QString& sortSpec, const QString& previousSortSpec);

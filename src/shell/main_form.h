@@ -230,6 +230,8 @@ class TfrmMain : public QMainWindow {
   void mnuLapGraphClick(QObject* sender);
   void mnuAddGraphClick(QObject* sender);
   void ReloadWindowSettings(const IniFile& ini);
+  // Quick print's report windows and the map windows it prints.
+  void ConnectQuickPrint();
   // The extra graph windows of the settings, one per saved slot, each loading its "Graph_" section.
   void RecreateGraphWindows(int32_t count);
   // The extra scoreboard, map and graph windows that a save wrote to the file, counted.

@@ -281,7 +281,35 @@ TfrmMain::SavedWindowCounts TfrmMain::SaveWindowSettings(IniFile& ini) {
   return counts;
 }
 
+void TfrmMain::ConnectQuickPrint() {
+  TfrmQuickPrint* dialog = Forms.frmQuickPrint;
+  if (!dialog) return;
+  dialog->SetReport(QuickPrintReport::F4, Forms.F4, Forms.F4 ? Forms.F4->sgdResults : nullptr);
+  dialog->SetReport(QuickPrintReport::F1, Forms.F1, Forms.F1 ? Forms.F1->sgdResults : nullptr);
+  dialog->SetReport(QuickPrintReport::F2, Forms.F2, Forms.F2 ? Forms.F2->sgdResults : nullptr);
+  dialog->SetReport(QuickPrintReport::F3, Forms.F3, Forms.F3 ? Forms.F3->sgdResults : nullptr);
+  dialog->Maps.Window = [this](QuickPrintMap map, bool create) -> QWidget* {
+    switch (map) {
+      case QuickPrintMap::BestLap:
+        if (!BestLapMap && create) ShowBestLapMap(nullptr);
+        return BestLapMap;
+      case QuickPrintMap::BestSplits:
+        if (!BestSplitsMap && create) ShowFastestSplitsMap(nullptr);
+        return BestSplitsMap;
+      case QuickPrintMap::Track:
+        break;
+    }
+    return frmCarTracker;
+  };
+  dialog->Maps.PrintMap = [](QWidget& window, QPainter& painter, QPagedPaintDevice&, const QRect& area) {
+    auto* map = qobject_cast<TfrmCarTracker*>(&window);
+    return map ? map->PrintMap(painter, area.x(), area.y(), area.width(), area.height()) : area.y();
+  };
+}
+
 void TfrmMain::ReloadWindowSettings(const IniFile& ini) {
+  ConnectQuickPrint();
+  if (Forms.frmQuickPrint) Forms.frmQuickPrint->FormCreate(&ini);
   RestoreMapWindows();
   RecreateGraphWindows(ini.ReadInteger("Application", "Graphs", 0));
   FreeAll(TimingWindows);

@@ -22,8 +22,11 @@
 #include "platform/database_file.h"
 #include "platform/date_time.h"
 #include "platform/dialogs.h"
+#include "reports/f2_form.h"
+#include "reports/f4_form.h"
 #include "shell/main_form.h"
 #include "shell/processing_timer.h"
+#include "shell/program_forms.h"
 #include "shell/raw_feed_log.h"
 #include "shell/session_files.h"
 #include "shell/session_log_upload.h"
@@ -178,6 +181,9 @@ void TfrmMain::ClearData(QObject* sender) {
   for (const QPointer<TfrmGraphAnalysis>& graph : GraphWindows)
     if (graph) graph->ClickItem(QStringLiteral("mnuClearAllCars"));
   ClearSessionData();
+  // The trap speed and best lap tables are made again for the new session's track.
+  if (Forms.F2) Forms.F2->DeleteResultsTable();
+  if (Forms.F4) Forms.F4->DeleteResultsTable();
   sgdSessionResults->SetRowCount(5);
   OpenSessionDatabase(defaultFile, true);
   for (StringGrid* grid :

@@ -18,11 +18,12 @@
 #include "platform/ini_file.h"
 #include "platform/registry.h"
 #include "shell/command_line.h"
+#include "shell/drivers_ini.h"
 #include "shell/heat_map.h"
 #include "shell/main_form.h"
-#include "shell/session_log_upload.h"
 #include "shell/program_forms.h"
 #include "shell/quenby_updater.h"
+#include "shell/session_log_upload.h"
 #include "shell/update_check.h"
 #include "shell/visual_style.h"
 
@@ -63,7 +64,11 @@ TfrmMain::TfrmMain(const StartupEnvironment& environment, QWidget* parent)
   registerVersion(parent);
 }
 
-TfrmMain::~TfrmMain() { ReleaseDocking(); }
+TfrmMain::~TfrmMain() {
+  ReleaseDocking();
+  if (!SaveDriversIni()) qWarning().noquote() << "Drivers file not written:" << DriversIni.ErrorString();
+  ResetDriversIni();
+}
 
 const SingleInstanceGuard* TfrmMain::InstanceGuard() const { return guard_.get(); }
 
@@ -100,6 +105,7 @@ void TfrmMain::registerVersion(QObject*) {
 
   LogPath = DataFolder + "Logfiles/";
   DatabasePath = DataFolder + "Databases/";
+  OpenDriversIni(DataFolder + "Drivers.txt");
 
   IniFile ini(SettingsFile());
   ini.WriteString("Application", "Version", ProgramVersion());

@@ -4,6 +4,7 @@
 #include "feed/feed_test_fixture.h"
 #include "feed_simulator.h"
 #include "model/view_refresh.h"
+#include "platform/dialogs.h"
 
 namespace tarvik {
 
@@ -33,6 +34,24 @@ class DecodedRace : public FeedTest {
     ASSERT_EQ(decoder_.ErrorCount, 0);
     PointViewAtSources();
   }
+};
+
+// The race decoded for the report windows, their questions answered by a script.
+class DecodedRaceWindows : public DecodedRace {
+ protected:
+  void SetUp() override {
+    DecodedRace::SetUp();
+    InstallDialogs(&dialogs_);
+    DecodeRace();
+    ViewSessionInfo = LiveSessionInfo;
+    ReportDigits = 4;  // as the program starts
+  }
+  void TearDown() override {
+    InstallDialogs(nullptr);
+    DecodedRace::TearDown();
+  }
+
+  ScriptedDialogs dialogs_;
 };
 
 }  // namespace tarvik

@@ -11,28 +11,22 @@
 #include "common/csv_file.h"
 #include "common/widgets/grid_csv.h"
 #include "decoded_race_fixture.h"
+#include "model/model_globals.h"
 #include "pdf_text.h"
 #include "platform/dialogs.h"
+#include "reports/settings_tab_hooks.h"
 #include "reports/time_card_form.h"
 #include "shell/heat_map.h"
 
 namespace tarvik {
 namespace {
 
-class F1FormTest : public DecodedRace {
+class F1FormTest : public DecodedRaceWindows {
  protected:
-  void SetUp() override {
-    DecodedRace::SetUp();
-    InstallDialogs(&dialogs_);
-    DecodeRace();
-    ViewSessionInfo = LiveSessionInfo;
-    ReportDigits = 4;  // as the program starts
-  }
   void TearDown() override {
     for (const QPointer<TfrmTimeCard>& card : TimeCardWindows) delete card.data();
     TimeCardWindows.clear();
-    InstallDialogs(nullptr);
-    DecodedRace::TearDown();
+    DecodedRaceWindows::TearDown();
   }
   const GridCells& Cells() const { return form_.sgdResults->Cells(); }
   QStringList Column(int col) const {
@@ -41,7 +35,6 @@ class F1FormTest : public DecodedRace {
     return texts;
   }
 
-  ScriptedDialogs dialogs_;
   TF1 form_;
 };
 
@@ -72,6 +65,40 @@ TEST_F(F1FormTest, AverageTimesAskForNAndTheCaptionSaysWhichAverage) {
   form_.mnuBestRollingLap->trigger();
   EXPECT_FALSE(form_.mnuAverageTimes->isChecked());
   EXPECT_TRUE(form_.windowTitle().startsWith("F1 - Best Rolling Lap Analysis ["));
+}
+
+// "Ignore In Lap Section Times" recomputes the best sections of the live cars and, while a replay is
+// shown, of the replay's cars; any other item leaves them. Every option change asks the settings tab to
+// mirror the checks; "Classes" > "All" rebuilds without taking a check.
+TEST_F(F1FormTest, OptionChangesRecomputeBestSectionsOnlyForTheInLapRule) {
+  int tabRefreshes = 0;
+  SettingsTabs.tabF1Show = [&tabRefreshes] { ++tabRefreshes; };
+  ArrayOfCompetitors replay = Competitors;
+  ViewCompetitors = &replay;
+  const int64_t best = Competitors[0].OptimalLap.Sections[0].SectionTime;
+  ASSERT_GT(best, 1);
+  const auto spoil = [&replay] {
+    Competitors[0].OptimalLap.Sections[0].SectionTime = replay[0].OptimalLap.Sections[0].SectionTime = 1;
+  };
+
+  spoil();
+  form_.mnuEngine->trigger();
+  EXPECT_EQ(Competitors[0].OptimalLap.Sections[0].SectionTime, 1);
+  form_.mnuIgnoreInLapSectionTimes->trigger();
+  EXPECT_TRUE(IgnoreInLapSectionTimes);
+  EXPECT_GE(Competitors[0].OptimalLap.Sections[0].SectionTime, best);
+  EXPECT_GE(replay[0].OptimalLap.Sections[0].SectionTime, best);
+  EXPECT_EQ(tabRefreshes, 2);
+
+  QAction* allClasses = form_.findChild<QAction*>("mnuAllClasses");
+  ASSERT_NE(allClasses, nullptr);
+  form_.sgdResults->SetRowCount(1);
+  allClasses->trigger();
+  EXPECT_FALSE(allClasses->isChecked());
+  EXPECT_EQ(Cells().RowCount(), Competitors.size() + 1) << "rebuilt";
+  EXPECT_EQ(tabRefreshes, 3);
+  SettingsTabs = {};
+  PointViewAtSources();
 }
 
 TEST_F(F1FormTest, HeaderDoubleClicksSortAndARowOpensItsTimeCard) {

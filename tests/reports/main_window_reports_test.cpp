@@ -1,24 +1,50 @@
-// The time cards and the best splits window through the main window: the best splits window is built
-// again after a drain that changed a best split, and a card with "Live Update" takes its car's new
-// laps at the display tick.
+// The report windows through the main window during a feed simulator race: the PopUps menu opens
+// them and each follows the drains it shows (a card with "Live Update" its car's new laps at the display
+// tick), a new session drops the analyses' tables, and after Save Settings and a new start the windows
+// are back as they were.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QPdfWriter>
 #include <QTemporaryDir>
 
+#include "artifacts.h"
 #include "common/install_location.h"
+#include "common/widgets/alert_form.h"
 #include "feed_simulator.h"
 #include "model/model_globals.h"
 #include "model/session_database.h"
 #include "platform/dialogs.h"
 #include "reports/f1_form.h"
+#include "reports/f2_form.h"
+#include "reports/f3_form.h"
+#include "reports/f4_form.h"
+#include "reports/quick_print_form.h"
 #include "reports/time_card_form.h"
 #include "shell/input_buffer.h"
 #include "shell/main_form.h"
 #include "shell/program_forms.h"
 #include "test_startup_environment.h"
+#include "trackmap/car_tracker_form.h"
 
 namespace tarvik {
 namespace {
+
+// Every document on one PDF writer, counted.
+class MapsPage final : public PrintDocuments {
+ public:
+  explicit MapsPage(QPdfWriter& writer) : writer_(writer) {}
+  void SetCopies(int) override {}
+  QPagedPaintDevice& NewDocument(const QString&) override {
+    ++Count;
+    return writer_;
+  }
+  void Abort() override {}
+  int Count = 0;
+
+ private:
+  QPdfWriter& writer_;
+};
 
 class MainWindowReportsTest : public testing::Test {
  protected:
@@ -27,10 +53,7 @@ class MainWindowReportsTest : public testing::Test {
     ClearInput();
     InstallDialogs(&dialogs_);
     SetCommandLineParams({"-offline"});
-    form_ = std::make_unique<TfrmMain>(test::TestStartupEnvironment(dir_));
-    ASSERT_TRUE(form_->StartupOK);
-    CreateProgramForms(form_.get());
-    form_->show();
+    Start();
     FeedSimOptions options;
     options.seed = 9;
     options.cars = 6;
@@ -39,14 +62,32 @@ class MainWindowReportsTest : public testing::Test {
     OpenSessionDatabase(dir_.filePath("data/race.abs"), true);
   }
   void TearDown() override {
-    DestroyProgramForms();
-    form_.reset();
+    Stop();
     TimeCardWindows.clear();
     CloseSessionDatabase();
     ClearInput();
     InstallDialogs(nullptr);
     SetCommandLineParams({});
     ResetModelGlobals();
+  }
+  void Start() {
+    form_ = std::make_unique<TfrmMain>(test::TestStartupEnvironment(dir_));
+    ASSERT_TRUE(form_->StartupOK);
+    CreateProgramForms(form_.get());
+    form_->show();
+    if (Forms.frmAlert) Forms.frmAlert->hide();
+  }
+  void Stop() {
+    DestroyProgramForms();
+    form_.reset();
+  }
+  // The lap rows of the lap times grid that hold a time.
+  static int LapCells() {
+    int cells = 0;
+    const StringGrid& grid = *Forms.F3->sgdResults;
+    for (int row = Forms.F3->Calculation.FirstDataRow; row < grid.RowCount(); ++row)
+      for (int col = 1; col < grid.ColCount(); ++col) cells += grid.Cell(col, row).isEmpty() ? 0 : 1;
+    return cells;
   }
   // Feeds the race's lines up to (not including) the n-th completed lap and drains them.
   void FeedUntilLap(int n) {
@@ -81,6 +122,82 @@ TEST_F(MainWindowReportsTest, BestSplitsFollowTheDrainsAndLiveCardsTheDisplayTic
   form_->UpdateDisplays();
   EXPECT_EQ(card->ShownTable()->RecordCount(), Competitors[0].Laps);
   EXPECT_GT(Competitors[0].Laps, lapsBefore);
+}
+
+TEST_F(MainWindowReportsTest, PopUpsOpenTheAnalysesWhichFollowTheDrains) {
+  FeedUntilLap(13);
+  for (const char* item : {"mnuTrapSpeeds", "mnuLapTimes", "mnuFastestLaps"})
+    form_->togglePopUps(form_->Item(item));
+  ASSERT_TRUE(Forms.F2->isVisible() && Forms.F3->isVisible() && Forms.F4->isVisible());
+  const int lapCells = LapCells();
+  EXPECT_GT(lapCells, 0);
+
+  FeedUntilLap(32);
+  EXPECT_EQ(Forms.F2->sgdResults->RowCount(), Competitors.size() + 1) << "rebuilt after new best splits";
+  EXPECT_EQ(Forms.F4->sgdResults->RowCount(), Competitors.size() + 1) << "rebuilt after new best laps";
+  EXPECT_GT(LapCells(), lapCells) << "recalculated after completed laps";
+  EXPECT_TRUE(Forms.F3->windowTitle().startsWith("F3 - Lap Times per Driver ["));
+
+  form_->Item("mnuQuickPrint")->trigger();
+  EXPECT_TRUE(Forms.frmQuickPrint->isVisible());
+  // Both analysis maps on one page, drawn by the map windows made for the print.
+  QPdfWriter page(test::ArtifactPath("TfrmQuickPrint.pdf"));
+  MapsPage documents(page);
+  Forms.frmQuickPrint->SetDocuments(&documents);
+  for (QCheckBox* box : Forms.frmQuickPrint->findChildren<QCheckBox*>())
+    box->setChecked(box == Forms.frmQuickPrint->cbxPrintSF4 || box == Forms.frmQuickPrint->cbxPrintSF1 ||
+                    box == Forms.frmQuickPrint->cbxPrintMaps);
+  Forms.frmQuickPrint->PrintReports();
+  EXPECT_EQ(dialogs_.Texts().last(), "2 Reports Printed.");
+  EXPECT_EQ(documents.Count, 1);
+  ASSERT_TRUE(form_->BestLapMap && form_->BestSplitsMap);
+  EXPECT_FALSE(form_->BestSplitsMap->isVisible()) << "made for the print, hidden again";
+  // Grouped reports: one more document, the track map drawn beside the trap speeds table.
+  QList<QRect> mapAreas;
+  const auto drawMap = Forms.frmQuickPrint->Maps.PrintMap;
+  Forms.frmQuickPrint->Maps.PrintMap = [&](QWidget& map, QPainter& painter, QPagedPaintDevice& device,
+                                           const QRect& area) {
+    EXPECT_EQ(&map, frmCarTracker.data());
+    mapAreas.append(area);
+    return drawMap(map, painter, device, area);
+  };
+  for (QCheckBox* box : Forms.frmQuickPrint->findChildren<QCheckBox*>())
+    box->setChecked(box == Forms.frmQuickPrint->cbxPrintF4 || box == Forms.frmQuickPrint->cbxPrintF1 ||
+                    box == Forms.frmQuickPrint->cbxPrintF2 || box == Forms.frmQuickPrint->cbxPrintGroup);
+  Forms.frmQuickPrint->PrintReports();
+  EXPECT_EQ(dialogs_.Texts().last(), "3 Reports Printed.");
+  EXPECT_EQ(documents.Count, 2);
+  ASSERT_EQ(mapAreas.size(), 1);
+  EXPECT_GT(mapAreas[0].left(), 0);
+  EXPECT_GT(mapAreas[0].height(), 0);
+  for (QWidget* window : std::initializer_list<QWidget*>{Forms.F2, Forms.F3, Forms.F4})
+    EXPECT_FALSE(test::SaveArtifact(window->grab().toImage(), "T" + window->objectName()).isEmpty());
+
+  form_->ClearData(nullptr);
+  EXPECT_EQ(Forms.F2->Analysis.Table(), nullptr);
+  EXPECT_EQ(Forms.F4->Analysis.Table(), nullptr);
+}
+
+TEST_F(MainWindowReportsTest, AfterSaveSettingsAndANewStartTheWindowsAreBackAsTheyWere) {
+  form_->togglePopUps(form_->Item("mnuLapTimes"));
+  Forms.F3->mnuTowFilter->setChecked(true);
+  Forms.F3->TowLapColor = 0x00FF00;
+  form_->togglePopUps(form_->Item("mnuFastestLaps"));
+  Forms.F4->mnuHeatMap->setChecked(true);
+  form_->Item("mnuQuickPrint")->trigger();
+  Forms.frmQuickPrint->cbxPrintSF1->setChecked(false);
+  Forms.frmQuickPrint->btnCancel->click();
+  form_->saveProgramSettings(nullptr);
+  Stop();
+  Start();
+  EXPECT_TRUE(Forms.F3->isVisible());
+  EXPECT_TRUE(Forms.F3->mnuTowFilter->isChecked());
+  EXPECT_EQ(Forms.F3->TowLapColor, 0x00FF00u);
+  EXPECT_TRUE(Forms.F4->isVisible());
+  EXPECT_TRUE(Forms.F4->mnuHeatMap->isChecked());
+  EXPECT_FALSE(Forms.F2->isVisible());
+  EXPECT_FALSE(Forms.frmQuickPrint->cbxPrintSF1->isChecked());
+  EXPECT_TRUE(Forms.frmQuickPrint->cbxPrintF1->isChecked());
 }
 
 }  // namespace

@@ -152,53 +152,54 @@ class PopUpWindowsTest : public testing::Test {
   std::unique_ptr<TfrmMain> form_;
 };
 
-// Trap speeds stands for every pop-up here: the best splits window sizes itself to its grid at each fill.
+// The lap chart stands for every pop-up here: the best splits and trap speeds windows size themselves
+// to their grids at each fill.
 TEST_F(PopUpWindowsTest, APopUpKeepsItsRectangleAndDockingThroughRestarts) {
   const QRect rect(210, 130, 420, 260);
-  form_->togglePopUps(form_->Item("mnuTrapSpeeds"));
-  ASSERT_TRUE(Forms.F2->isVisible());
-  Place(*Forms.F2, rect);
-  EXPECT_TRUE(WindowsMenu().contains("F2"));
+  form_->togglePopUps(form_->Item("mnuLapChart"));
+  ASSERT_TRUE(Forms.frmLapChart->isVisible());
+  Place(*Forms.frmLapChart, rect);
+  EXPECT_TRUE(WindowsMenu().contains("LapChart"));
 
   // Locked (as at every start), a drop on the main window docks nothing.
   EXPECT_EQ(form_->Item("mnuDisableDocking")->text(), "Docking Locked");
-  EXPECT_FALSE(DropOn(*Forms.F2, DockTarget{form_->pgMain, {}}));
+  EXPECT_FALSE(DropOn(*Forms.frmLapChart, DockTarget{form_->pgMain, {}}));
   UnlockDocking();
   EXPECT_EQ(form_->Item("mnuDisableDocking")->text(), "Docking Unlocked");
-  EXPECT_TRUE(DropOn(*Forms.F2, DockTarget{form_->pgMain, {}}));
-  EXPECT_FALSE(WindowsMenu().contains("F2")) << "the Windows menu lists floating windows only";
+  EXPECT_TRUE(DropOn(*Forms.frmLapChart, DockTarget{form_->pgMain, {}}));
+  EXPECT_FALSE(WindowsMenu().contains("LapChart")) << "the Windows menu lists floating windows only";
   Restart();
-  EXPECT_EQ(Forms.F2->DockSite(), form_->pgMain);
-  EXPECT_TRUE(Forms.F2->Visible());
-  EXPECT_EQ(Forms.F2->WindowPosition, rect);
+  EXPECT_EQ(Forms.frmLapChart->DockSite(), form_->pgMain);
+  EXPECT_TRUE(Forms.frmLapChart->Visible());
+  EXPECT_EQ(Forms.frmLapChart->WindowPosition, rect);
 
   // Moved to the dock host: dropped on the floating best laps window.
   form_->togglePopUps(form_->Item("mnuFastestLaps"));
   UnlockDocking();
   Forms.F4->FormShow();
-  EXPECT_TRUE(DropOn(*Forms.F2, DockTarget{{}, Forms.F4}));
-  EXPECT_EQ(Forms.F2->DockSite(), Forms.frmDockHost->pgPageControl);
+  EXPECT_TRUE(DropOn(*Forms.frmLapChart, DockTarget{{}, Forms.F4}));
+  EXPECT_EQ(Forms.frmLapChart->DockSite(), Forms.frmDockHost->pgPageControl);
   Restart();
-  EXPECT_EQ(Forms.F2->DockSite(), Forms.frmDockHost->pgPageControl);
+  EXPECT_EQ(Forms.frmLapChart->DockSite(), Forms.frmDockHost->pgPageControl);
   EXPECT_EQ(Forms.F4->DockSite(), Forms.frmDockHost->pgPageControl);
   EXPECT_TRUE(Forms.frmDockHost->isVisible());
 
   // Floated again, at its rectangle.
-  Forms.F2->Undock();
-  EXPECT_EQ(Bounds(*Forms.F2), rect);
+  Forms.frmLapChart->Undock();
+  EXPECT_EQ(Bounds(*Forms.frmLapChart), rect);
   Restart();
-  EXPECT_FALSE(Forms.F2->Docked());
-  EXPECT_TRUE(Forms.F2->isVisible());
-  EXPECT_EQ(Bounds(*Forms.F2), rect);
-  EXPECT_TRUE(WindowsMenu().contains("F2"));
+  EXPECT_FALSE(Forms.frmLapChart->Docked());
+  EXPECT_TRUE(Forms.frmLapChart->isVisible());
+  EXPECT_EQ(Bounds(*Forms.frmLapChart), rect);
+  EXPECT_TRUE(WindowsMenu().contains("LapChart"));
 
   // Closed: it stays closed, and keeps its rectangle for the next opening.
-  Forms.F2->close();
+  Forms.frmLapChart->close();
   Restart();
-  EXPECT_FALSE(Forms.F2->isVisible());
-  EXPECT_EQ(Forms.F2->WindowPosition, rect);
-  form_->togglePopUps(form_->Item("mnuTrapSpeeds"));
-  EXPECT_EQ(Bounds(*Forms.F2), rect);
+  EXPECT_FALSE(Forms.frmLapChart->isVisible());
+  EXPECT_EQ(Forms.frmLapChart->WindowPosition, rect);
+  form_->togglePopUps(form_->Item("mnuLapChart"));
+  EXPECT_EQ(Bounds(*Forms.frmLapChart), rect);
 }
 
 TEST_F(PopUpWindowsTest, ADrainThatChangedTwoCarsRebuildsOnlyTheWindowsShowingThem) {

@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QLocale>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <cmath>
 #include <exception>
@@ -24,11 +25,17 @@ namespace {
 constexpr int kBorderPen = 5;
 const QString kPrintNotice = QStringLiteral("Timing and scoring report");
 
-int Pixels(double inches, const QPagedPaintDevice& printer) {
-  return int(std::lround(inches * PrinterPixelsPerInchX(printer)));
+int Pixels(double inches, const QPagedPaintDevice& printer) { return MarginPixelsX(inches, printer); }
+
+int BottomLimit(const QPagedPaintDevice& printer) {
+  return printer.height() - MarginPixelsY(BottomMargin, printer);
 }
 
-int BottomLimit(const QPagedPaintDevice& printer) { return printer.height() - Pixels(BottomMargin, printer); }
+// The header and footer line's text and canvas.
+const QString& ReportLineText() {
+  static const QString text = QString::fromUtf8(kApplicationTitle) + QStringLiteral(" - ") + kPrintNotice;
+  return text;
+}
 
 // The size asked for, else the grid font's in points, so that a font sized in pixels keeps its size
 // on paper (10 points when the font has no size at all).
@@ -46,6 +53,15 @@ void SetFontSize(QPainter& painter, QFont font, int size) {
 
 void SetPen(QPainter& painter, TColor colour, int width) {
   painter.setPen(QPen(ColorToQColor(colour), std::max(width, 1)));
+}
+
+// White brush, black pen, the painter's font at size 10.
+void ResetReportCanvas(QPainter& painter) {
+  painter.setBrush(Qt::white);
+  SetPen(painter, kBlack, 1);
+  QFont font = painter.font();
+  font.setPointSize(10);
+  painter.setFont(font);
 }
 
 // The title on white at (x, y); returns the y below it.
@@ -106,7 +122,7 @@ class DBGridPrinter {
   void Print(const QString& title, int startY) {
     title_ = title;
     x_ = Pixels(LeftMargin, printer_);
-    y_ = startY != 0 ? startY : Pixels(TopMargin, printer_);
+    y_ = startY != 0 ? startY : MarginPixelsY(TopMargin, printer_);
     painter_.setBrush(Qt::white);
     SetFontSize(painter_, grid_.Font, size_);
     PageHead();
@@ -159,7 +175,7 @@ class DBGridPrinter {
 
   void NewPage() {
     printer_.newPage();
-    y_ = Pixels(TopMargin, printer_);
+    y_ = MarginPixelsY(TopMargin, printer_);
     PageHead();
   }
 
@@ -198,7 +214,7 @@ class StringGridPrinter {
 
   int Print(const QString& title, int startY) {
     title_ = title;
-    const int top = Pixels(TopMargin, printer_);
+    const int top = MarginPixelsY(TopMargin, printer_);
     x_ = Pixels(LeftMargin, printer_);
     y_ = startY != 0 ? startY : top;
     const int tableHeight = grid_.Cells->RowCount() * row_height_;
@@ -231,7 +247,7 @@ class StringGridPrinter {
   }
 
   void PageHead() {
-    y_ = WriteTitle(painter_, x_, y_, title_);
+    if (grid_.TitleOnPage) y_ = WriteTitle(painter_, x_, y_, title_);
     int x = x_;
     for (int col = 0; col < grid_.Cells->ColCount(); ++col) {
       if (ColWidth(col) <= 0) continue;
@@ -327,6 +343,39 @@ QString DBGridColumnLabel(const MemTable& table, const DBGridColumn& column) {
 
 int PrinterPixelsPerInchX(const QPagedPaintDevice& printer) { return printer.logicalDpiX(); }
 
+int MarginPixelsX(double inches, const QPagedPaintDevice& printer) {
+  return int(std::lround(inches * printer.logicalDpiX()));
+}
+
+int MarginPixelsY(double inches, const QPagedPaintDevice& printer) {
+  return int(std::lround(inches * printer.logicalDpiY()));
+}
+
+int PrinterOffsetX(const QPagedPaintDevice& printer) {
+  return printer.pageLayout().paintRectPixels(printer.logicalDpiX()).left();
+}
+
+void SetDocumentTitle(QPagedPaintDevice& device, const QString& title) {
+  if (auto* printer = dynamic_cast<QPrinter*>(&device)) printer->setDocName(title);
+  if (auto* writer = dynamic_cast<QPdfWriter*>(&device)) writer->setTitle(title);
+}
+
+int PrintLineHeight(QPainter& painter, QPagedPaintDevice& printer) {
+  ResetReportCanvas(painter);
+  return QFontMetrics(painter.font(), &printer).height();
+}
+
+int PrintHeaderLine(QPainter& painter, QPagedPaintDevice& printer, int x, int y, int* endX) {
+  ResetReportCanvas(painter);
+  if (endX) *endX = x + QFontMetrics(painter.font(), &printer).horizontalAdvance(ReportLineText());
+  return WriteTitle(painter, x, y, ReportLineText());
+}
+
+void PrintFooterLine(QPainter& painter, QPagedPaintDevice& printer, int x) {
+  const int height = PrintLineHeight(painter, printer);
+  WriteTitle(painter, x, printer.height() - PrinterOffsetY(printer) - height, ReportLineText());
+}
+
 int PrinterOffsetY(const QPagedPaintDevice& printer) {
   return printer.pageLayout().paintRectPixels(printer.logicalDpiY()).top();
 }
@@ -349,26 +398,17 @@ QString PrintTitle(const QString& caption) {
 
 void PrintReport(QPagedPaintDevice& printer, const QString& caption,
                  const std::function<void(QPainter&, const QString& title, int y)>& printTable) {
+  const QString title = PrintTitle(caption);
+  SetDocumentTitle(printer, title);
   QPainter painter;
   if (!painter.begin(&printer)) {
     ShowError(QStringLiteral("Error Printing!"));
     return;
   }
-  const auto resetCanvas = [&painter] {
-    painter.setBrush(Qt::white);
-    SetPen(painter, kBlack, 1);
-    QFont font = painter.font();
-    font.setPointSize(10);
-    painter.setFont(font);
-  };
-  const QString header = QString::fromUtf8(kApplicationTitle) + QStringLiteral(" - ") + kPrintNotice;
   const int x = Pixels(LeftMargin, printer);
-  resetCanvas();
-  const int y = WriteTitle(painter, x, Pixels(TopMargin, printer), header);
-  printTable(painter, PrintTitle(caption), y);
-  resetCanvas();
-  const int noticeHeight = QFontMetrics(painter.font(), &printer).height();
-  WriteTitle(painter, x, printer.height() - PrinterOffsetY(printer) - noticeHeight, header);
+  const int y = PrintHeaderLine(painter, printer, x, MarginPixelsY(TopMargin, printer));
+  printTable(painter, title, y);
+  PrintFooterLine(painter, printer, x);
   painter.end();
 }
 

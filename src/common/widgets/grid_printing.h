@@ -26,9 +26,26 @@ class StringGrid;
 // The printer every print command uses, so page settings chosen once stay for the run.
 QPrinter& ProgramPrinter();
 
-// The printer's horizontal resolution (pixels per inch) and its physical top offset in pixels.
+// The printer's horizontal resolution (pixels per inch) and its physical left and top offsets in pixels.
 int PrinterPixelsPerInchX(const QPagedPaintDevice& printer);
+int PrinterOffsetX(const QPagedPaintDevice& printer);
 int PrinterOffsetY(const QPagedPaintDevice& printer);
+
+// A margin in inches as printer pixels: across the page by the horizontal resolution, down the page by
+// the vertical one.
+int MarginPixelsX(double inches, const QPagedPaintDevice& printer);
+int MarginPixelsY(double inches, const QPagedPaintDevice& printer);
+
+// Names the next document begun on the device (a printer's job, a PDF file's title).
+void SetDocumentTitle(QPagedPaintDevice& device, const QString& title);
+
+// The header and footer line of a printed report: the program's title, " - " and the notice, in black
+// at size 10 on white. The header is written at (x, y) and returns the y below it and, in `endX`, where
+// its text ends; the footer stands one line above the page's foot (page height - PrinterOffsetY).
+int PrintHeaderLine(QPainter& painter, QPagedPaintDevice& printer, int x, int y, int* endX = nullptr);
+void PrintFooterLine(QPainter& painter, QPagedPaintDevice& printer, int x);
+// The height of that line on the printer.
+int PrintLineHeight(QPainter& painter, QPagedPaintDevice& printer);
 
 // A field of the grid's table, its column's width on screen (0 or less: not shown) and its display
 // label (empty: the field's name).
@@ -61,6 +78,8 @@ struct StringGridPrint {
   QFont Font;
   int FontSize = 0;
   std::function<TColor(int col, int row)> CellColor;  // the background the grid shows the cell with
+  // The title line above the header row of every page; without it the title only names the document.
+  bool TitleOnPage = true;
 };
 
 // A string grid as it is printed: its cells, column widths and font, each cell in the colour the grid's
@@ -80,7 +99,8 @@ void SetPrintMargins();
 QString PrintTitle(const QString& caption);
 
 // Runs the Print command of a report window on a printer: the header line (application title and the
-// notice), `printTable` (given the painter, the title and the y below the header), and the footer.
+// notice), `printTable` (given the painter, the title and the y below the header), and the footer. The
+// title names the document.
 void PrintReport(QPagedPaintDevice& printer, const QString& caption,
                  const std::function<void(QPainter&, const QString& title, int y)>& printTable);
 

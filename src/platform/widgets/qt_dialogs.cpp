@@ -1,13 +1,14 @@
 #include "platform/widgets/qt_dialogs.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QColorDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QInputDialog>
-#include <QAbstractButton>
 #include <QMessageBox>
+#include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <utility>
@@ -96,6 +97,11 @@ std::optional<QColor> QtDialogs::ChooseColor(const QString& title, const QColor&
 
 bool QtDialogs::ShowPrintDialog(QPrinter& printer) {
   QPrintDialog dialog(&printer, QApplication::activeWindow());
+  return dialog.exec() == QDialog::Accepted;
+}
+
+bool QtDialogs::ShowPageSetupDialog(QPrinter& printer) {
+  QPageSetupDialog dialog(&printer, QApplication::activeWindow());
   return dialog.exec() == QDialog::Accepted;
 }
 

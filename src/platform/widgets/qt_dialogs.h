@@ -19,6 +19,7 @@ class QtDialogs final : public Dialogs {
   QString SaveFileName(const FileDialogOptions& options) override;
   std::optional<QColor> ChooseColor(const QString& title, const QColor& initial) override;
   bool ShowPrintDialog(QPrinter& printer) override;
+  bool ShowPageSetupDialog(QPrinter& printer) override;
   std::optional<QFont> ChooseFont(const QFont& initial) override;
 
  private:

@@ -1,0 +1,18 @@
+#pragma once
+// What the report windows ask of the settings dialog: after an option change, the dialog's tab of that
+// window mirrors the window's checks again. Each hook does nothing until the settings dialog installs
+// its own.
+#include <functional>
+
+namespace tarvik {
+
+struct SettingsTabHooks {
+  std::function<void()> tabF1Show = [] {};
+  std::function<void()> tabF2Show = [] {};
+  std::function<void()> tabF3Show = [] {};
+  std::function<void()> tabF4Show = [] {};
+};
+
+extern SettingsTabHooks SettingsTabs;
+
+}  // namespace tarvik
