@@ -1,19 +1,23 @@
-// Replaying the shared 33-car, 200-lap race from its log at top speed, through the ReplayPlayer and
-// the input dispatcher as the program does, beside decoding the same race straight from memory (50
-// messages per drain, as the decode benchmark does) in the same iteration. Reports the replay's
-// messages per second, the decode's, and the replay's time as a multiple of the decode's (goal: at
-// most 1.2).
+// Replaying the shared 33-car, 200-lap race from its log at top speed, beside decoding the same race
+// straight from memory (50 messages per drain, as the decode benchmark does) in the same iteration:
+// once through the ReplayPlayer and the input dispatcher alone, and once through the program's own
+// replay path (the main window's Replay menu). Reports the replay's messages per second, the
+// decode's, and the replay's time as a multiple of the decode's (goal: at most 1.2), all in processor
+// time of the main thread, where both run.
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
-#include <chrono>
 
 #include "bench_decoder.h"
 #include "bench_race.h"
+#include "common/install_location.h"
 #include "model/model_globals.h"
+#include "platform/dialogs.h"
 #include "shell/input_buffer.h"
 #include "shell/input_dispatcher.h"
+#include "shell/main_form.h"
 #include "shell/replay_pacing.h"
 #include "shell/replay_player.h"
 
@@ -27,9 +31,9 @@ const QList<QByteArray>& RaceDrains() {
   return drains;
 }
 
-double Seconds(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+// The main thread's processor time since `start` (ThreadSeconds): the replay and the decode both run
+// there, and other work on a loaded machine does not count.
+double Seconds(double start) { return ThreadSeconds() - start; }
 
 double ReplaySeconds(TKastrow& decoder, const QString& log) {
   TInputDispatcher dispatcher(decoder);
@@ -37,26 +41,46 @@ double ReplaySeconds(TKastrow& decoder, const QString& log) {
   player.Hooks.Decode = [&dispatcher] { dispatcher.ProcessInput(); };
   player.SetSpeed(kFastestReplaySpeed);
   player.Open(log);
-  const auto start = std::chrono::steady_clock::now();
+  const double start = ThreadSeconds();
   player.Play();
   while (player.Playing()) player.Step();  // every step asks for the next at once at top speed
   SessionDatabase.Settle();                // the replay is over once every row is written
   return Seconds(start);
 }
 
+// The race's log in a file of its own; the number of messages in it.
+int64_t WriteRaceLog(const QString& log) {
+  int64_t messages = 0;
+  QFile file(log);
+  file.open(QIODevice::WriteOnly);
+  for (const QByteArray& drain : RaceDrains()) {
+    file.write(drain);
+    messages += drain.count("\r\n");
+  }
+  return messages;
+}
+
+double DecodeSeconds(bool withDatabase) {
+  BenchDecoder decode(withDatabase);
+  const double start = ThreadSeconds();
+  for (const QByteArray& drain : RaceDrains()) decode.Drain(drain);
+  decode.Settle();
+  return Seconds(start);
+}
+
+void ReportRatio(benchmark::State& state, int64_t messages, double replaySeconds, double decodeSeconds) {
+  const double iterations = double(state.iterations());
+  state.counters["messages"] = double(messages);
+  state.counters["replay messages/s"] = double(messages) * iterations / replaySeconds;
+  state.counters["decode messages/s"] = double(messages) * iterations / decodeSeconds;
+  state.counters["replay/decode time"] = replaySeconds / decodeSeconds;
+}
+
 void BM_ReplayRace(benchmark::State& state) {
   const bool withDatabase = state.range(0) != 0;
   QTemporaryDir dir;
   const QString log = dir.filePath(QStringLiteral("race.log"));
-  int64_t messages = 0;
-  {
-    QFile file(log);
-    file.open(QIODevice::WriteOnly);
-    for (const QByteArray& drain : RaceDrains()) {
-      file.write(drain);
-      messages += drain.count("\r\n");
-    }
-  }
+  const int64_t messages = WriteRaceLog(log);
   double replaySeconds = 0;
   double decodeSeconds = 0;
   for (auto _ : state) {
@@ -67,22 +91,84 @@ void BM_ReplayRace(benchmark::State& state) {
       replaySeconds += ReplaySeconds(replay.Decoder(), log);
       state.PauseTiming();
     }
-    {
-      BenchDecoder decode(withDatabase);
-      const auto start = std::chrono::steady_clock::now();
-      for (const QByteArray& drain : RaceDrains()) decode.Drain(drain);
-      decode.Settle();
-      decodeSeconds += Seconds(start);
-    }
+    decodeSeconds += DecodeSeconds(withDatabase);
     state.ResumeTiming();
   }
-  const double iterations = double(state.iterations());
-  state.counters["messages"] = double(messages);
-  state.counters["replay messages/s"] = double(messages) * iterations / replaySeconds;
-  state.counters["decode messages/s"] = double(messages) * iterations / decodeSeconds;
-  state.counters["replay/decode time"] = replaySeconds / decodeSeconds;
+  ReportRatio(state, messages, replaySeconds, decodeSeconds);
 }
 BENCHMARK(BM_ReplayRace)->ArgName("database")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// What the program's own replay takes: a main window with its timers, displays, relay and hooks, the
+// log opened with "Load File" and played with "Play" at speed 99, the event loop running between the
+// replay's steps, until the log is closed at its end and every row is written. The session's close
+// when the race turns cold (its snapshot file and logs) is timed apart and left out of the replay's
+// time: it is the close's, not the replay's.
+struct ProgramReplay {
+  double replaySeconds = 0;
+  double closeSeconds = 0;
+};
+
+ProgramReplay ProgramReplaySeconds(const QString& log, bool withDatabase) {
+  QTemporaryDir dir;
+  ScriptedDialogs dialogs;
+  InstallDialogs(&dialogs);
+  SetCommandLineParams({QStringLiteral("-offline")});
+  ResetModelGlobals();
+  ClearInput();
+  ProgramReplay result;
+  {
+    TfrmMain form(StartupEnvironment{dir.filePath("bin/tarvik"), dir.filePath("data"), dir.filePath("user"),
+                                     dir.filePath("registry.ini"), false});
+    form.resize(1400, 800);
+    form.show();
+    dialogs.QueueFileName(log);
+    form.Item("mnuLoadFile")->trigger();
+    if (!withDatabase) form.Item("mnuDisableDB")->trigger();
+    form.ReplaySpeed = kFastestReplaySpeed;
+    InputDispatcherHooks& hooks = form.Dispatcher()->Hooks;
+    hooks.CloseSession = [close = hooks.CloseSession, &result](bool exiting) {
+      const double start = ThreadSeconds();
+      close(exiting);
+      result.closeSeconds += Seconds(start);
+    };
+    const double start = ThreadSeconds();
+    form.Item("mnuPlay")->trigger();
+    while (form.Replay.IsOpen()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    SessionDatabase.Settle();
+    result.replaySeconds = Seconds(start) - result.closeSeconds;
+  }
+  CloseSessionDatabase();
+  InstallDialogs(nullptr);
+  SetCommandLineParams({});
+  ResetModelGlobals();
+  ClearInput();
+  return result;
+}
+
+void BM_ReplayRaceThroughTheProgram(benchmark::State& state) {
+  const bool withDatabase = state.range(0) != 0;
+  QTemporaryDir dir;
+  const QString log = dir.filePath(QStringLiteral("race.log"));
+  const int64_t messages = WriteRaceLog(log);
+  ProgramReplay replay;
+  double decodeSeconds = 0;
+  for (auto _ : state) {
+    const ProgramReplay once = ProgramReplaySeconds(log, withDatabase);
+    replay.replaySeconds += once.replaySeconds;
+    replay.closeSeconds += once.closeSeconds;
+    state.PauseTiming();
+    decodeSeconds += DecodeSeconds(withDatabase);
+    state.ResumeTiming();
+  }
+  ReportRatio(state, messages, replay.replaySeconds, decodeSeconds);
+  state.counters["session close s"] = replay.closeSeconds / double(state.iterations());
+}
+BENCHMARK(BM_ReplayRaceThroughTheProgram)
+    ->ArgName("database")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 
 }  // namespace
 }  // namespace tarvik

@@ -14,7 +14,8 @@ struct ZipArchiveCloser {
 // True for an absolute name, a name with "\" or ":", or one with a ".." step: taken out as it is, it
 // would leave the folder it is extracted into.
 bool ZipEntryLeavesFolder(const QString& entry);
-// True for an entry a Unix archiver marked as a link, a device or anything else but a regular file.
+// True for an entry whose Unix type bits mark it as a link, a device or anything else but a regular
+// file; an entry with no type bits (only its permissions) is a regular file.
 bool IsLinkOrSpecialEntry(zip_t* archive, zip_uint64_t index);
 
 }  // namespace tarvik

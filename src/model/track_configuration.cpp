@@ -214,7 +214,8 @@ int32_t TimeToLine(const TLapTimes& lap, const TCrossingInfo& crossing) {
 void SaveTrackConfiguration() {
   IniFile trackDefinition = OpenTrackDefinitionFile();
   SaveSectionAliases(trackDefinition);
-  if (SessionDatabase.IsOpen()) {  // a report import can build a track before any database is open
+  // A report import can build a track before any database is open; "Disable DB" keeps the rows out.
+  if (SessionDatabase.IsOpen() && UpdateDatabase) {
     SessionDatabase.Begin();
     try {
       SaveSessionInfoRow();

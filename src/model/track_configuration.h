@@ -11,7 +11,8 @@ namespace tarvik {
 // Stores the track in the session database (the session's "SessionInfo" row, found by its session
 // code or added, and its "SectionInfo" rows, replaced) and each section's alias in the track
 // definition file's [Alias] section. TrackData.Complete tells whether every section has both lines.
-// Without an open session database only the aliases are written. Database errors reach the caller.
+// Without an open session database, or while UpdateDatabase is off, only the aliases are written.
+// Database errors reach the caller.
 void SaveTrackConfiguration();
 
 // Rebuilds the track of the session whose "SessionInfo" row has the row id `sessionInfoRow` from that

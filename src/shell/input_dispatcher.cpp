@@ -64,7 +64,8 @@ class DrainTransaction {
   ~DrainTransaction() { End(); }
 
   void Begin() {
-    if (active_ || !SessionDatabase.IsOpen()) return;
+    // With "Disable DB" no writer writes: a transaction would be empty.
+    if (active_ || !SessionDatabase.IsOpen() || !UpdateDatabase) return;
     try {
       SessionDatabase.Begin();
       active_ = true;
@@ -144,14 +145,7 @@ class TInputDispatcher::Drain {
         (d_.decoder_.IsOn(TKastrow::swOverall) || d_.decoder_.IsOn(TKastrow::swQualifying)) &&
         d_.Options.SortByQRank)
       TakeQualifyingRanks();
-    if (LapCompleted) {
-      const QString& runType = LiveSessionInfo.RunType;
-      if (d_.Options.CalculateQRollingLapAverage && runType != QLatin1String("Q") &&
-          runType != QLatin1String("R") && TrackData.Oval)
-        hooks_.RefreshRollingLapAverages();
-      LapCompleted = false;
-      hooks_.RefreshLapPopups();
-    }
+    if (!fast_) d_.RefreshAfterLaps();
     if (NewBestLap && !fast_) {
       NewBestLap = false;
       hooks_.RefreshBestLapPopups();
@@ -413,6 +407,16 @@ void TInputDispatcher::ProcessInput() {
   Processing = false;
   last_drain_ = drain.Summary();
   drain.Refresh();
+}
+
+void TInputDispatcher::RefreshAfterLaps() {
+  if (!LapCompleted) return;
+  const QString& runType = LiveSessionInfo.RunType;
+  if (Options.CalculateQRollingLapAverage && runType != QLatin1String("Q") && runType != QLatin1String("R") &&
+      TrackData.Oval)
+    Hooks.RefreshRollingLapAverages();
+  LapCompleted = false;
+  Hooks.RefreshLapPopups();
 }
 
 void TInputDispatcher::ProcessInputTimer() {

@@ -119,6 +119,11 @@ class TInputDispatcher {
   // The processing timer's tick: drains when the buffer holds more than 5 characters and no drain
   // runs; anything a drain raises is dropped, so the next tick tries again.
   void ProcessInputTimer();
+  // When a lap was completed since the last call: the rolling lap averages (where they apply) and the
+  // lap windows. Every drain calls it but those of a fast replay, whose player calls it once per
+  // step instead: nothing is painted between the drains of one step, and refilling the lap chart
+  // after each of them would cost more than decoding the laps.
+  void RefreshAfterLaps();
 
   const DrainSummary& LastDrain() const { return last_drain_; }
 

@@ -50,6 +50,8 @@ void TfrmMain::BuildLayout() {
   imgTrackmap->setObjectName("imgTrackmap");
   imgTrackmap->setAlignment(Qt::AlignCenter);
   txtAnnouncements = NewBanner(pnlTrackMap, "txtAnnouncements", {});
+  // Transfer and relay texts are longer than the panel is wide: they wrap rather than being cut.
+  txtAnnouncements->setWordWrap(true);
   auto* mapLayout = new QVBoxLayout(pnlTrackMap);
   mapLayout->setContentsMargins(0, 0, 0, 0);
   mapLayout->setSpacing(0);

@@ -38,8 +38,8 @@ void TfrmMain::BuildOperatorCommands(QMenu* file, QMenu* options) {
   QMenu* status = options->addMenu("Track Status");
   status->menuAction()->setObjectName("mnuTrackStatusFlags");
   items_.insert("mnuTrackStatusFlags", status->menuAction());
+  // Ctrl+G belongs to "Get Session": a key shared by two commands would run neither.
   QAction* green = AddItem(status, "mnuFlagGREEN", "GREEN");
-  green->setShortcut(QKeySequence("Ctrl+G"));
   connect(green, &QAction::triggered, this, [this, green] { SetFlagGREEN(green); });
   QAction* yellow = AddItem(status, "mnuFlagYELLOW", "YELLOW");
   yellow->setShortcut(QKeySequence("Ctrl+Y"));

@@ -1,12 +1,14 @@
 // The main window's relay server switch and the "Get Session" command: the protocol lives in
 // TRelayServer and TSessionTransferClient; here they get the window's settings, prompts, banner and
-// announcement list, and the transfer pauses the live decoding while it runs.
+// announcement list, and the live decoding pauses while a pulled session is made live.
 #include "common/install_location.h"
 #include "grids/display_refresh.h"
 #include "model/model_globals.h"
 #include "model/session_snapshot.h"
 #include "platform/dialogs.h"
+#include "shell/input_buffer.h"
 #include "shell/main_form.h"
+#include "shell/processing_timer.h"
 
 namespace tarvik {
 
@@ -22,7 +24,7 @@ void TfrmMain::CreateRelayComponents() {
   RelayServer = new TRelayServer(this);
   RelayServer->setObjectName("RelayServer");
   RelayServerHooks& relay = RelayServer->Hooks;
-  relay.Announce = [this](const QString& text) { lstAnnouncements->addItem(text); };
+  relay.Announce = [this](const QString& text) { AddAnnouncement(lstAnnouncements, text); };
   relay.ClientsChanged = [this](int32_t clients, bool joined) {
     const QString& port = Settings.RelayServer.port;
     Item("mnuRelayServer")
@@ -33,17 +35,16 @@ void TfrmMain::CreateRelayComponents() {
     QByteArray stream;
     return SaveSessionSnapshot(stream) ? stream : QByteArray();
   };
+  relay.SnapshotEnd = DecodedTail;
 
   ClientSocket = new TSessionTransferClient(this);
   ClientSocket->setObjectName("ClientSocket");
   SessionTransferHooks& transfer = ClientSocket->Hooks;
   transfer.Show = [this](const QString& text) { txtAnnouncements->setText(text); };
-  transfer.Announce = [this](const QString& text) { lstAnnouncements->addItem(text); };
-  transfer.Requested = [this] {
-    if (dispatcher_) dispatcher_->Processing = true;
-  };
-  transfer.Ended = [this] {
-    if (dispatcher_) dispatcher_->Processing = false;
+  transfer.Announce = [this](const QString& text) { AddAnnouncement(lstAnnouncements, text); };
+  transfer.WhileDecodingPaused = [this](const std::function<void()>& load) {
+    ProcessingPause pause(*tmrProcessInput);
+    load();
   };
   transfer.ConfirmReplace = [](const QString& question) {
     return AppDialogs().Ask(MessageKind::Confirmation, "Get Session", question, YesButton | NoAnswerButton,
@@ -99,7 +100,7 @@ void TfrmMain::toggleRelayServer(QObject* sender) {
   QString error;
   if (!RelayServer->Listen(CurrentRelaySettings(), &error)) {
     switchOff();
-    lstAnnouncements->addItem("Relay Server: " + error);
+    AddAnnouncement(lstAnnouncements, "Relay Server: " + error);
   }
 }
 

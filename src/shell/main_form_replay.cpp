@@ -94,10 +94,13 @@ void TfrmMain::InstallReplay() {
   progress->hide();
   statusBar()->addPermanentWidget(progress);
   h.RunStateChanged = [this, progress] {
+    if (dispatcher_) dispatcher_->RefreshAfterLaps();
     UpdateReplayItems();
     progress->setVisible(Replay.IsOpen());
   };
+  // A step ended: what the fast replay's drains left for the lap windows is shown now.
   h.Progress = [this, progress] {
+    if (dispatcher_) dispatcher_->RefreshAfterLaps();
     UpdateReplayMenuCaption();
     progress->setValue(Replay.Size() > 0 ? int(Replay.Position() * 1000 / Replay.Size()) : 0);
   };

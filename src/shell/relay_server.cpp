@@ -111,6 +111,7 @@ void TRelayServer::Accept() {
       continue;
     }
     clients_.append({socket, peer});
+    clients_.last().taking.start();
     connect(socket, &QTcpSocket::readyRead, this, [this, socket] { ReadRequests(socket); });
     connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] { BytesWritten(socket); });
     connect(socket, &QTcpSocket::disconnected, this, [this, socket] { Dropped(socket); });
@@ -134,14 +135,27 @@ int32_t TRelayServer::FreeSlot() const {
 
 void TRelayServer::RelayLine(const QByteArray& line) {
   QList<Client> stalled;
-  for (const Client& client : clients_) {
+  for (Client& client : clients_) {
     if (client.stage != Stage::Fed || client.socket->state() != QAbstractSocket::ConnectedState) continue;
-    if (client.socket->bytesToWrite() > settings_.maxBacklogBytes)
-      stalled.append(client);
-    else
+    if (Reading(client))
       client.socket->write(line);
+    else
+      stalled.append(client);
   }
   for (const Client& client : stalled) DropStalled(client);
+}
+
+bool TRelayServer::Reading(Client& client) {
+  QTcpSocket& socket = *client.socket;
+  const qint64 waiting = socket.bytesToWrite();
+  if (waiting <= settings_.maxBacklogBytes) return true;
+  // The bytes still waiting may be the program's own backlog: the socket gets them now, as far as it
+  // takes them, and only what it refuses counts against the client.
+  socket.flush();
+  const qint64 left = socket.bytesToWrite();
+  if (left < waiting) client.taking.restart();
+  if (left <= settings_.maxBacklogBytes) return true;
+  return left <= 4 * settings_.maxBacklogBytes && client.taking.elapsed() < settings_.stallMs;
 }
 
 void TRelayServer::DropStalled(const Client& client) {
@@ -177,9 +191,10 @@ void TRelayServer::StartTransfer(Client& client) {
   QElapsedTimer clock;
   clock.start();
   QByteArray raw = Hooks.TakeSnapshot();
+  QByteArray end = Hooks.SnapshotEnd();
   const QString peer = client.peer;
   if (raw.isEmpty()) {
-    SnapshotReady({});
+    SnapshotReady({}, {});
     return;
   }
   Hooks.Announce(QStringLiteral("Session Save: ") + peer + QStringLiteral(" Session Saved (") +
@@ -187,7 +202,7 @@ void TRelayServer::StartTransfer(Client& client) {
                  QStringLiteral(" (") + Seconds(clock) + u')');
   compressing_ = true;
   JoinCompression();
-  compression_ = std::thread([this, raw = std::move(raw)] {
+  compression_ = std::thread([this, raw = std::move(raw), end = std::move(end)] {
     QByteArray compressed;
     try {
       compressed = CompressSnapshotStream(raw);
@@ -195,14 +210,15 @@ void TRelayServer::StartTransfer(Client& client) {
       compressed.clear();
     }
     QMetaObject::invokeMethod(
-        this, [this, compressed] { SnapshotReady(compressed); }, Qt::QueuedConnection);
+        this, [this, compressed, end] { SnapshotReady(compressed, end); }, Qt::QueuedConnection);
   });
 }
 
-void TRelayServer::SnapshotReady(QByteArray compressed) {
+void TRelayServer::SnapshotReady(QByteArray compressed, QByteArray end) {
   JoinCompression();
   compressing_ = false;
   snapshot_ = compressed;
+  snapshot_end_ = end;
   snapshot_age_.start();
   QList<QTcpSocket*> waiting;
   for (const Client& client : clients_)
@@ -224,6 +240,8 @@ void TRelayServer::SnapshotReady(QByteArray compressed) {
 
 void TRelayServer::SendSnapshot(Client& client) {
   client.stage = Stage::Sending;
+  if (!snapshot_end_.isEmpty())
+    client.socket->write(QByteArray(kSnapshotEndsAfter) + snapshot_end_.toBase64() + "\r\n");
   client.socket->write(QByteArrayLiteral("SIZE:") + QByteArray::number(snapshot_.size()) + "\r\n");
   client.socket->write(snapshot_);
   Hooks.Announce(QStringLiteral("Session requested by: ") + client.peer + QStringLiteral(" Sending ") +
@@ -232,6 +250,7 @@ void TRelayServer::SendSnapshot(Client& client) {
 
 void TRelayServer::BytesWritten(QTcpSocket* socket) {
   Client* client = Find(socket);
+  if (client) client->taking.restart();
   // The snapshot is all handed to the network once nothing of it waits in the socket.
   if (!client || client->stage != Stage::Sending || socket->bytesToWrite() > 0) return;
   client->stage = Stage::Sent;

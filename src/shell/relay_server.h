@@ -7,7 +7,8 @@
 //
 // The server listens on one chosen address (by default the loopback only), accepts only the peers of
 // its allow-list when one is set, and serves a limited number of clients. A snapshot is taken at most
-// once per kSnapshotReuseMs: requests within that time share it. Taking it (an in-memory copy of the
+// once per kSnapshotReuseMs: requests within that time share it, and each receiver learns from the
+// line before "SIZE:" which feed lines the snapshot ends with. Taking it (an in-memory copy of the
 // model) runs on the main thread; the slow compression runs on a worker thread, so decoding goes on.
 //
 // Everything here runs on the main thread except that compression; the window acts through the hooks.
@@ -28,6 +29,10 @@ class QTcpSocket;
 namespace tarvik {
 
 inline constexpr char kRelayBanner[] = "Tarvik Relay Server";
+// Sent before the "SIZE:" line: the last feed lines the snapshot holds, base64 encoded, so that the
+// receiving copy decodes on top of it exactly the lines that followed them. A receiver that does not
+// know the line drops it, as it drops every line before "SIZE:".
+inline constexpr char kSnapshotEndsAfter[] = "SNAPSHOT ENDS AFTER:";
 inline constexpr int64_t kSnapshotReuseMs = 5000;
 // A client line without line end longer than this is dropped (a client sends only short requests).
 inline constexpr qint64 kMaxRelayRequestBytes = 4096;
@@ -38,9 +43,12 @@ struct RelayServerSettings {
   // Peer addresses allowed to connect; empty: any peer.
   QStringList allowedPeers;
   int32_t maxClients = 8;
-  // A client that lets more than this wait unsent (it stopped reading) is dropped, so it cannot make
-  // the program hold the whole feed for it.
+  // A client whose socket takes none of the more than maxBacklogBytes waiting for it for stallMs (it
+  // stopped reading) is dropped, so it cannot make the program hold the whole feed for it; so is one
+  // that lets four times as much wait. What the program itself has not handed to the socket yet (it
+  // fell behind) is handed over before the client is judged.
   qint64 maxBacklogBytes = qint64(16) * 1024 * 1024;
+  int32_t stallMs = 10000;
 };
 
 struct RelayServerHooks {
@@ -51,6 +59,8 @@ struct RelayServerHooks {
   std::function<void(int32_t clients, bool joined)> ClientsChanged = [](int32_t, bool) {};
   // The uncompressed session snapshot of the live model; empty when it could not be taken.
   std::function<QByteArray()> TakeSnapshot = [] { return QByteArray(); };
+  // The last feed lines the model holds (the input buffer's DecodedTail), taken with the snapshot.
+  std::function<QByteArray()> SnapshotEnd = [] { return QByteArray(); };
 };
 
 class TRelayServer : public QObject {
@@ -86,16 +96,20 @@ class TRelayServer : public QObject {
     // -1 while fed; the slot number (1 or more) from its request on.
     int32_t tag = -1;
     QElapsedTimer started;
+    // Since its socket last took bytes.
+    QElapsedTimer taking;
   };
 
   void Accept();
   bool PeerAllowed(const QHostAddress& peer) const;
   void ReadRequests(QTcpSocket* socket);
   void StartTransfer(Client& client);
-  void SnapshotReady(QByteArray compressed);
+  void SnapshotReady(QByteArray compressed, QByteArray end);
   void SendSnapshot(Client& client);
   void BytesWritten(QTcpSocket* socket);
   void Dropped(QTcpSocket* socket);
+  // False when the client stopped reading (see RelayServerSettings).
+  bool Reading(Client& client);
   void DropStalled(const Client& client);
   Client* Find(QTcpSocket* socket);
   int32_t FreeSlot() const;
@@ -106,6 +120,7 @@ class TRelayServer : public QObject {
   QList<QHostAddress> allowed_;
   QList<Client> clients_;
   QByteArray snapshot_;
+  QByteArray snapshot_end_;
   QElapsedTimer snapshot_age_;
   std::thread compression_;
   bool compressing_ = false;

@@ -9,7 +9,9 @@ namespace tarvik {
 
 struct ReplayArchiveEntry {
   QString fileName;  // the extracted log; empty when the archive holds none
-  QString error;     // the archive or the entry could not be read or written
+  // The archive or the entry could not be read or written, or every log in it was refused (each
+  // named with the reason).
+  QString error;
 };
 
 ReplayArchiveEntry ExtractReplayLog(const QString& archivePath, const QString& folder);

@@ -2,6 +2,7 @@
 
 #include <QTime>
 #include <chrono>
+#include <cstring>
 
 #include "common/time_format.h"
 #include "feed/kastrow.h"
@@ -36,10 +37,12 @@ bool ReplayPlayer::Open(const QString& fileName, QString* error) {
 void ReplayPlayer::Close() {
   playing_ = false;
   unread_lines_ = 0;
+  read_ = QByteArray();
+  taken_ = 0;
   if (file_.isOpen()) file_.close();
 }
 
-int64_t ReplayPlayer::Position() const { return file_.isOpen() ? file_.pos() : 0; }
+int64_t ReplayPlayer::Position() const { return file_.isOpen() ? file_.pos() - (read_.size() - taken_) : 0; }
 int64_t ReplayPlayer::Size() const { return file_.isOpen() ? file_.size() : 0; }
 
 void ReplayPlayer::SetSpeed(double speed) { speed_ = speed <= 0 ? 1 : speed; }
@@ -60,11 +63,24 @@ void ReplayPlayer::Pause() {
   Hooks.RunStateChanged();
 }
 
+bool ReplayPlayer::AtEnd() const { return taken_ >= read_.size() && file_.atEnd(); }
+
 bool ReplayPlayer::NextLine(QByteArray& line) {
-  if (file_.atEnd()) return false;
-  line = file_.readLine();
-  while (line.endsWith('\n') || line.endsWith('\r')) line.chop(1);
-  line += "\r\n";
+  qsizetype end = read_.indexOf('\n', taken_);
+  while (end < 0 && !file_.atEnd()) {
+    read_ = read_.sliced(taken_) + file_.read(kReplayReadBytes);
+    taken_ = 0;
+    end = read_.indexOf('\n');
+  }
+  if (taken_ >= read_.size()) return false;
+  const qsizetype next = end < 0 ? read_.size() : end + 1;
+  qsizetype stop = next;
+  while (stop > taken_ && (read_.at(stop - 1) == '\n' || read_.at(stop - 1) == '\r')) --stop;
+  line = QByteArray(stop - taken_ + 2, Qt::Uninitialized);
+  memcpy(line.data(), read_.constData() + taken_, size_t(stop - taken_));
+  line[line.size() - 2] = '\r';
+  line[line.size() - 1] = '\n';
+  taken_ = next;
   return true;
 }
 
@@ -156,10 +172,10 @@ QStringList ReplayPlayer::JumpTo(TKastrow& decoder, const QString& stopText) {
   SuppressMessages = true;
   QByteArray line;
   while (NextLine(line)) {
+    AppendInput(line);
     int32_t result = pmNoMessage;
     {
       std::lock_guard lock(InputLock);
-      InputBuffer += line;
       result = decoder.ProcessMessage(InputBuffer);
     }
     if (result != pmHandled) continue;
@@ -169,7 +185,7 @@ QStringList ReplayPlayer::JumpTo(TKastrow& decoder, const QString& stopText) {
     }
   }
   SuppressMessages = false;
-  if (file_.atEnd()) messages << QStringLiteral("Jump To Point not found. ") + RunTimeText(start) + u'.';
+  if (AtEnd()) messages << QStringLiteral("Jump To Point not found. ") + RunTimeText(start) + u'.';
   Hooks.Progress();
   return messages;
 }

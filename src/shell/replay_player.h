@@ -38,6 +38,8 @@ struct ReplayHooks {
 
 // A step returns to the event loop after this much work.
 inline constexpr int64_t kReplaySliceMs = 50;
+// The log is read in blocks of this size.
+inline constexpr qint64 kReplayReadBytes = 64 * 1024;
 // Lines decoded together (one database transaction) while no stop point is armed: as many as a live
 // drain holds.
 inline constexpr int32_t kReplayLinesPerDrain = 50;
@@ -77,13 +79,18 @@ class ReplayPlayer {
   QStringList JumpTo(TKastrow& decoder, const QString& stopText);
 
  private:
+  // The next line of the log with CR LF as its end, whatever line end the file has.
   bool NextLine(QByteArray& line);
+  bool AtEnd() const;
   // Decodes the lines read so far; false when the run paused meanwhile.
   bool DecodeRead();
   void Finish();
   QString RunTimeText(int64_t startMs) const;
 
   QFile file_;
+  // The log is read a block at a time; the lines are taken from the block.
+  QByteArray read_;
+  qsizetype taken_ = 0;
   double speed_ = 1;
   bool playing_ = false;
   int64_t clock_ = 0;

@@ -9,6 +9,8 @@
 
 #include "common/fixed_format.h"
 #include "common/stream_compression.h"
+#include "shell/input_buffer.h"
+#include "shell/relay_server.h"
 
 namespace tarvik {
 
@@ -64,6 +66,13 @@ SessionTransferReceiver::State SessionTransferReceiver::Feed(QByteArrayView byte
 }
 
 void SessionTransferReceiver::TakeLine(const QByteArray& line) {
+  if (line.startsWith(kSnapshotEndsAfter)) {
+    const auto end =
+        QByteArray::fromBase64Encoding(line.sliced(qsizetype(sizeof kSnapshotEndsAfter) - 1).trimmed(),
+                                       QByteArray::AbortOnBase64DecodingErrors);
+    end_ = end ? *end : QByteArray();
+    return;
+  }
   if (!line.contains("SIZE:")) return;  // the banner and relayed feed lines
   const QByteArray number = QByteArray(line).replace("SIZE:", "").trimmed();
   if (!AllDigits(number))
@@ -89,9 +98,12 @@ void SessionTransferReceiver::Fail(const QString& error) {
 bool DecodeTransferredSnapshot(QByteArrayView compressed, SessionSnapshot& snapshot, QString* error) {
   QByteArray stream;
   try {
-    stream = DecompressBytes(compressed, kMaxSnapshotSize);
+    stream =
+        DecompressBytes(compressed, std::min(kMaxSnapshotSize, compressed.size() * kMaxTransferInflation));
   } catch (const DecompressionError& e) {
-    if (error) *error = QStringLiteral("the snapshot does not inflate (%1)").arg(QString::fromUtf8(e.what()));
+    // The reason without the routine's name, which says nothing to the operator.
+    const QString reason = QString::fromUtf8(e.what()).remove(QStringLiteral("DecompressStream: "));
+    if (error) *error = QStringLiteral("the snapshot does not inflate (%1)").arg(reason);
     return false;
   }
   QString reason;
@@ -102,11 +114,18 @@ bool DecodeTransferredSnapshot(QByteArrayView compressed, SessionSnapshot& snaps
   return true;
 }
 
+// What the worker made of the received bytes.
+struct TSessionTransferClient::Decoded {
+  uint64_t transfer = 0;
+  bool ok = false;
+  QString error;
+  SessionSnapshot snapshot;
+};
+
 TSessionTransferClient::TSessionTransferClient(QObject* parent)
     : QObject(parent), socket_(new QTcpSocket(this)), timeout_(new QTimer(this)) {
   timeout_->setSingleShot(true);
-  connect(timeout_, &QTimer::timeout, this,
-          [this] { Fail(QStringLiteral("no answer within %1 s").arg(TimeoutMs / 1000)); });
+  connect(timeout_, &QTimer::timeout, this, &TSessionTransferClient::TimedOut);
   connect(socket_, &QTcpSocket::connected, this, &TSessionTransferClient::OnConnected);
   connect(socket_, &QTcpSocket::readyRead, this, &TSessionTransferClient::DataAvailable);
   connect(socket_, &QTcpSocket::stateChanged, this,
@@ -124,6 +143,11 @@ TSessionTransferClient::~TSessionTransferClient() {
   socket_->disconnect(this);
   timeout_->stop();
   CloseSocket();
+  JoinWorker();
+}
+
+void TSessionTransferClient::JoinWorker() {
+  if (worker_.joinable()) worker_.join();
 }
 
 bool TSessionTransferClient::Request(const QString& address, quint16 port) {
@@ -131,8 +155,9 @@ bool TSessionTransferClient::Request(const QString& address, quint16 port) {
   receiver_ = SessionTransferReceiver();
   peer_ = address + u':' + QString::number(port);
   active_ = true;
-  requested_ = false;
+  ++transfer_;
   clock_.start();
+  // The time-out runs from here to the size line, and from the size line to the last byte.
   timeout_->start(TimeoutMs);
   socket_->connectToHost(address, port);
   return true;
@@ -143,13 +168,10 @@ bool TSessionTransferClient::Active() const { return active_; }
 bool TSessionTransferClient::Connected() const { return socket_->state() == QAbstractSocket::ConnectedState; }
 
 void TSessionTransferClient::OnConnected() {
-  requested_ = true;
-  Hooks.Requested();
   Hooks.Announce(QStringLiteral("Get Session Requested from server ") + peer_ + QStringLiteral(" @ ") +
                  Stamp());
   socket_->write("$GETSESSION COMPRESSED\r\n");
   clock_.start();
-  timeout_->start(TimeoutMs);
 }
 
 QString TSessionTransferClient::Figures() const {
@@ -158,8 +180,7 @@ QString TSessionTransferClient::Figures() const {
 }
 
 void TSessionTransferClient::DataAvailable() {
-  if (!active_) return;
-  timeout_->start(TimeoutMs);
+  if (!active_ || receiver_.state() == SessionTransferReceiver::State::Complete) return;
   const bool sized = receiver_.Size() > 0;
   switch (receiver_.Feed(socket_->readAll())) {
     case SessionTransferReceiver::State::Failed:
@@ -167,22 +188,34 @@ void TSessionTransferClient::DataAvailable() {
     case SessionTransferReceiver::State::Complete:
       return Complete();
     case SessionTransferReceiver::State::Receiving:
-      if (!sized) Hooks.Show(QStringLiteral("Get Session - Size:") + QString::number(receiver_.Size()));
+      if (!sized) {
+        timeout_->start(TimeoutMs);
+        Hooks.Show(QStringLiteral("Get Session - Size:") + QString::number(receiver_.Size()));
+      }
       return;
     case SessionTransferReceiver::State::AwaitingSize:
       return;
   }
 }
 
+void TSessionTransferClient::TimedOut() {
+  if (receiver_.Size() <= 0) return Fail(QStringLiteral("no answer within %1 s").arg(TimeoutMs / 1000.0));
+  Fail(QStringLiteral("the snapshot did not arrive within %1 s of its size (%2 of %3 bytes)")
+           .arg(TimeoutMs / 1000.0)
+           .arg(receiver_.Received())
+           .arg(receiver_.Size()));
+}
+
 void TSessionTransferClient::StateChanged(int state) {
-  if (active_) Hooks.Show(QStringLiteral("Get Session - ") + StateText(QAbstractSocket::SocketState(state)));
+  if (active_ && receiver_.state() != SessionTransferReceiver::State::Complete)
+    Hooks.Show(QStringLiteral("Get Session - ") + StateText(QAbstractSocket::SocketState(state)));
 }
 
 void TSessionTransferClient::Interrupted(const QString& why) {
-  if (!active_) return;
+  if (!active_ || receiver_.state() == SessionTransferReceiver::State::Complete) return;
   // The last bytes and the close can come in one read: take what is left before judging.
   if (socket_->bytesAvailable() > 0) DataAvailable();
-  if (active_)
+  if (active_ && receiver_.state() != SessionTransferReceiver::State::Complete)
     Fail(QStringLiteral("%1 after %2 of %3 bytes").arg(why).arg(receiver_.Received()).arg(receiver_.Size()));
 }
 
@@ -192,6 +225,8 @@ void TSessionTransferClient::CloseSocket() {
   socket_->blockSignals(false);
 }
 
+// All bytes are in: the socket closes, and a worker inflates and decodes them, so a large or hostile
+// snapshot never holds the main thread.
 void TSessionTransferClient::Complete() {
   timeout_->stop();
   CloseSocket();
@@ -205,19 +240,49 @@ void TSessionTransferClient::Complete() {
       file.commit();
     }
   }
-  SessionSnapshot snapshot;
-  QString error;
-  if (!DecodeTransferredSnapshot(receiver_.Data(), snapshot, &error)) return Fail(error);
+  JoinWorker();
+  worker_ = std::thread([this, data = receiver_.Data(), transfer = transfer_] {
+    auto decoded = std::make_shared<Decoded>();
+    decoded->transfer = transfer;
+    decoded->ok = DecodeTransferredSnapshot(data, decoded->snapshot, &decoded->error);
+    QMetaObject::invokeMethod(
+        this, [this, decoded] { Inflated(decoded); }, Qt::QueuedConnection);
+  });
+}
+
+void TSessionTransferClient::Inflated(const std::shared_ptr<Decoded>& decoded) {
+  JoinWorker();
+  if (!active_ || decoded->transfer != transfer_) return;  // aborted meanwhile
+  if (!decoded->ok) return Fail(decoded->error);
   const QString question = QStringLiteral("Replace the live session with the session of ") + peer_ +
-                           QStringLiteral(" (") + snapshot.Session.SessionCode + QStringLiteral(", ") +
-                           QString::number(snapshot.Competitors.size()) + QStringLiteral(" cars)?");
-  if (!Hooks.ConfirmReplace(question)) {
+                           QStringLiteral(" (") + decoded->snapshot.Session.SessionCode +
+                           QStringLiteral(", ") + QString::number(decoded->snapshot.Competitors.size()) +
+                           QStringLiteral(" cars)?");
+  const bool replace = Hooks.ConfirmReplace(question);
+  if (!active_ || decoded->transfer != transfer_) return;  // aborted while the question was open
+  if (!replace) {
     Hooks.Show(QStringLiteral("Get Session - Declined"));
     Hooks.Announce(QStringLiteral("Get Session Declined: ") + peer_ + QStringLiteral(" @ ") + Stamp());
     return End();
   }
-  if (!ApplySessionSnapshot(std::move(snapshot), &error))
-    Hooks.Announce(QStringLiteral("Get Session: ") + error + QStringLiteral(" @ ") + Stamp());
+  Load(std::move(decoded->snapshot), receiver_.SnapshotEnd());
+}
+
+void TSessionTransferClient::Load(SessionSnapshot&& snapshot, const QByteArray& end) {
+  QString error;
+  bool applied = false;
+  bool caughtUp = false;
+  Hooks.WhileDecodingPaused([&] {
+    applied = ApplySessionSnapshot(std::move(snapshot), &error);
+    // The feed that came after the snapshot's last lines goes on top of it.
+    caughtUp = RequeueAfter(end);
+  });
+  if (!applied) Hooks.Announce(QStringLiteral("Get Session: ") + error + QStringLiteral(" @ ") + Stamp());
+  if (!caughtUp)
+    Hooks.Announce(QStringLiteral("Get Session: ") +
+                   (end.isEmpty() ? QStringLiteral("the server does not say where its session ends")
+                                  : QStringLiteral("the session's last feed lines never came here")) +
+                   QStringLiteral("; only the feed still waiting here is added @ ") + Stamp());
   Hooks.Loaded();
   Hooks.Show(QStringLiteral("Get Session - Processed: ") + Figures());
   Hooks.Announce(QStringLiteral("Session Processed: ") + Figures() + QStringLiteral(" @ ") + Stamp());
@@ -243,11 +308,9 @@ void TSessionTransferClient::Fail(QString reason) {
 void TSessionTransferClient::End() {
   timeout_->stop();
   active_ = false;
+  ++transfer_;
   CloseSocket();
-  const bool requested = requested_;
-  requested_ = false;
   receiver_ = SessionTransferReceiver();
-  if (requested) Hooks.Ended();
 }
 
 }  // namespace tarvik

@@ -1,15 +1,19 @@
 #pragma once
 // "Get Session": pulls the whole session from another copy's relay server. The client connects, sends
 // "$GETSESSION COMPRESSED", drops the lines that come before the "SIZE:" line (the banner, relayed
-// feed lines), reads exactly the announced number of bytes (the compressed session snapshot) and
-// closes. The bytes are inflated and decoded into a snapshot apart from the live model; only a
-// snapshot that decoded whole, and only when the user agrees to replace the live session with the
-// peer's, is made live.
+// feed lines) but the one that names the feed lines the snapshot ends with, reads exactly the
+// announced number of bytes (the compressed session snapshot) and closes. The bytes are inflated and
+// decoded into a snapshot apart from the live model, on a worker thread; only a snapshot that decoded
+// whole, and only when the user agrees to replace the live session with the peer's, is made live.
+// The feed lines that followed the snapshot's last ones are then decoded on top of it, so the pulled
+// session is the peer's as it stands now.
 //
-// The bytes come from another machine: the announced size and the inflated size are capped, a size
-// that is not a number is refused, and a peer that goes silent is dropped after a time-out. Every end
-// (done, refused, declined, aborted, timed out, dropped) calls Hooks.Ended, so the caller's pause of
-// the live decoding never outlives the transfer.
+// Live decoding goes on for the whole transfer; it pauses only while the snapshot is made live.
+//
+// The bytes come from another machine: the announced size and the inflated size are capped (the
+// latter also against the compressed size), a size that is not a number is refused, and a peer that
+// does not send its size within the time-out after the request, or its snapshot within the time-out
+// after the size, is dropped. Every end is reported in the banner and the announcements.
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QElapsedTimer>
@@ -17,6 +21,8 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <thread>
 
 #include "model/session_snapshot.h"
 
@@ -30,6 +36,9 @@ inline constexpr qint64 kMaxTransferBytes = qint64(256) * 1024 * 1024;
 // A line before the size line longer than this ends the transfer (a relayed feed line is far shorter).
 inline constexpr qint64 kMaxTransferLineBytes = qint64(1) << 20;
 inline constexpr int kTransferTimeoutMs = 30000;
+// A received snapshot inflating to more than this many times its size is refused: the snapshot of a
+// race inflates to about ten times its size, a crafted stream of zeros a thousand times.
+inline constexpr qint64 kMaxTransferInflation = 64;
 
 // The byte stream of one transfer as the client receives it: lines until "SIZE:", then exactly the
 // announced number of bytes.
@@ -50,6 +59,8 @@ class SessionTransferReceiver {
   qint64 Size() const { return size_; }
   qint64 Received() const { return data_.size(); }
   const QByteArray& Data() const { return data_; }
+  // The feed lines the snapshot ends with, as the sender named them; empty when it did not.
+  const QByteArray& SnapshotEnd() const { return end_; }
 
  private:
   void TakeLine(const QByteArray& line);
@@ -61,9 +72,11 @@ class SessionTransferReceiver {
   qint64 size_ = -1;
   QByteArray line_;
   QByteArray data_;
+  QByteArray end_;
 };
 
-// Inflates a received snapshot (at most kMaxSnapshotSize bytes) and decodes it; false with the reason.
+// Inflates a received snapshot (at most kMaxSnapshotSize bytes and kMaxTransferInflation times its
+// size) and decodes it; false with the reason.
 bool DecodeTransferredSnapshot(QByteArrayView compressed, SessionSnapshot& snapshot, QString* error);
 
 struct SessionTransferHooks {
@@ -71,14 +84,13 @@ struct SessionTransferHooks {
   std::function<void(const QString&)> Show = [](const QString&) {};
   // A line of the announcement list.
   std::function<void(const QString&)> Announce = [](const QString&) {};
-  // The request was sent: the live decoding pauses until Ended.
-  std::function<void()> Requested = [] {};
   // Asked before the live session is replaced; the text names the peer. No by default.
   std::function<bool(const QString& question)> ConfirmReplace = [](const QString&) { return false; };
+  // Runs `load` (which replaces the live model) with the live decoding held still.
+  std::function<void(const std::function<void()>& load)> WhileDecodingPaused =
+      [](const std::function<void()>& load) { load(); };
   // The snapshot is live (team cars and windows follow it).
   std::function<void()> Loaded = [] {};
-  // The transfer ended, whichever way.
-  std::function<void()> Ended = [] {};
 };
 
 class TSessionTransferClient : public QObject {
@@ -86,6 +98,7 @@ class TSessionTransferClient : public QObject {
 
  public:
   explicit TSessionTransferClient(QObject* parent = nullptr);
+  // Waits for an inflation still running.
   ~TSessionTransferClient() override;
 
   SessionTransferHooks Hooks;
@@ -108,16 +121,22 @@ class TSessionTransferClient : public QObject {
   QString Figures() const;
 
  private:
+  struct Decoded;
+
   void OnConnected();
   void DataAvailable();
   void StateChanged(int state);
   // An error or a close of the connection: what arrived with it is taken first.
   void Interrupted(const QString& why);
+  void TimedOut();
   void CloseSocket();
   void Complete();
+  void Inflated(const std::shared_ptr<Decoded>& decoded);
+  void Load(SessionSnapshot&& snapshot, const QByteArray& end);
   void Fail(QString reason);
-  // Closes the socket without further events and calls Hooks.Ended once.
+  // Closes the socket without further events; a worker's result that comes later is dropped.
   void End();
+  void JoinWorker();
 
   QTcpSocket* socket_;
   QTimer* timeout_;
@@ -125,7 +144,9 @@ class TSessionTransferClient : public QObject {
   QElapsedTimer clock_;
   QString peer_;
   bool active_ = false;
-  bool requested_ = false;
+  // Counts the transfers, so a worker's result finds out whether its transfer still runs.
+  uint64_t transfer_ = 0;
+  std::thread worker_;
 };
 
 }  // namespace tarvik

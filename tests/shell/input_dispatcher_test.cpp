@@ -374,23 +374,29 @@ TEST_F(InputDispatcherTest, CarAndCrossingCodesReachTheChangedCarsAndTheRunningO
   EXPECT_TRUE(calls_.isEmpty());
 }
 
+// A fast replay leaves the completed laps to its step's end, which refreshes the lap windows once.
 TEST_F(InputDispatcherTest, ChangeFlagsRefreshTheirPopupsAfterTheDrain) {
   struct Case {
     const char* name;
     bool fast;
     QStringList calls;
+    bool lapLeft;
     bool bestLapLeft;
   };
-  for (const Case& c : {Case{"live", false, {"RefreshLapPopups", "RefreshBestLapPopups"}, false},
-                        Case{"fast replay", true, {"RefreshLapPopups"}, true}}) {
+  for (const Case& c : {Case{"live", false, {"RefreshLapPopups", "RefreshBestLapPopups"}, false, false},
+                        Case{"fast replay", true, {}, true, true}}) {
     SCOPED_TRACE(c.name);
     calls_.clear();
     fast_ = c.fast;
     NewBestLap = false;
     Drain({{"$LAP1", {[] { LapCompleted = true; }}}, {"$BEST", {[] { NewBestLap = true; }}}});
     EXPECT_EQ(calls_, c.calls);
-    EXPECT_FALSE(LapCompleted);
+    EXPECT_EQ(LapCompleted, c.lapLeft);
     EXPECT_EQ(NewBestLap, c.bestLapLeft);
+    calls_.clear();
+    dispatcher_.RefreshAfterLaps();
+    EXPECT_EQ(calls_, c.lapLeft ? QStringList{"RefreshLapPopups"} : QStringList{});
+    EXPECT_FALSE(LapCompleted);
   }
 }
 

@@ -47,7 +47,7 @@ class MainWindowReplayTest : public test::MainWindowTest {
     Item("mnuPlay")->trigger();
     EXPECT_TRUE(test::WaitFor([&] { return !form_->Replay.IsOpen(); }, 60000));
   }
-  int64_t Rows(const char* table) {
+  int64_t Rows(const QString& table) {
     return SessionDatabase.QueryValue(QStringLiteral("SELECT COUNT(*) FROM ") + table).toLongLong();
   }
 
@@ -108,17 +108,18 @@ TEST_F(MainWindowReplayTest, PlayingToTheEndDecodesEveryLapAndReportsTheTime) {
   EXPECT_GT(Rows("SessionLog"), 0);
 }
 
-TEST_F(MainWindowReplayTest, DisableDBKeepsTheDecodedLapsOutOfTheDatabaseUntilTheLogCloses) {
+// Every writer obeys it: the decoder's rows and the track's SessionInfo and SectionInfo rows alike.
+TEST_F(MainWindowReplayTest, DisableDBKeepsEveryRowOutOfTheDatabaseUntilTheLogCloses) {
   Load(log_);
   Item("mnuDisableDB")->trigger();
   EXPECT_TRUE(Item("mnuDisableDB")->isChecked());
   EXPECT_FALSE(UpdateDatabase);
-  const int64_t before = Rows("SessionLog");
+  for (const QString& table : SessionDatabase.TableNames()) ASSERT_EQ(Rows(table), 0) << table.toStdString();
   PlayToEnd();
   EXPECT_GE(LiveSessionInfo.LeaderLap, 6);  // the model still follows
-  EXPECT_EQ(Rows("SessionLog"), before);
-  EXPECT_EQ(Rows("SectionLog"), 0);
-  EXPECT_EQ(Rows("LineCrossingLog"), 0);
+  const QStringList tables = SessionDatabase.TableNames();
+  EXPECT_TRUE(tables.contains("SectionInfo") && tables.contains("SessionLog"));
+  for (const QString& table : tables) EXPECT_EQ(Rows(table), 0) << table.toStdString();
   EXPECT_TRUE(UpdateDatabase);  // the end of the log switches the database back on
 }
 

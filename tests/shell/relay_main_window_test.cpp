@@ -2,15 +2,21 @@
 // window: two copies of the program on one machine (the first a separate process of the program, the
 // second this test's window), hostile peers, and the restore's way out on failure.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMenuBar>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <atomic>
+#include <thread>
 
 #include "artifacts.h"
 #include "common/install_location.h"
@@ -42,6 +48,71 @@ quint16 FreePort() {
   return probe.serverPort();
 }
 
+// A peer that answers "$GETSESSION COMPRESSED" with `answer`, then does nothing more, closes, or keeps
+// talking (a byte every 100 ms).
+class ScriptedPeer {
+ public:
+  enum class Then { Wait, Close, Talk };
+  ScriptedPeer(const QByteArray& answer, Then then) {
+    EXPECT_TRUE(server_.listen(QHostAddress::LocalHost, 0));
+    QObject::connect(&server_, &QTcpServer::newConnection, [this, answer, then] {
+      QTcpSocket* socket = server_.nextPendingConnection();
+      QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, answer, then] {
+        if (!socket->readAll().contains("$GETSESSION COMPRESSED\r\n")) return;
+        socket->write(answer);
+        if (then == Then::Close) socket->disconnectFromHost();
+        if (then != Then::Talk) return;
+        auto* talk = new QTimer(socket);
+        QObject::connect(talk, &QTimer::timeout, socket, [socket] { socket->write("x"); });
+        talk->start(100);
+      });
+    });
+  }
+  quint16 Port() const { return server_.serverPort(); }
+
+ private:
+  QTcpServer server_;
+};
+
+// What a peer answers and the reason for which it is refused.
+struct PeerCase {
+  const char* name;
+  QByteArray answer;
+  ScriptedPeer::Then then;
+  const char* reason;
+};
+
+// A flag line: decoded, it empties the input buffer.
+const QByteArray kFlagLine =
+    "$F\xa6"
+    "9\xa6"
+    "00:00:00\xa6"
+    "00:00:00\xa6"
+    "00:00:00\xa6"
+    "Green \r\n";
+
+// One zlib stream of `mebibytes` MiB of zeros, made a MiB at a time: about a thousandth of that.
+QByteArray ZeroStream(int mebibytes) {
+  z_stream z{};
+  EXPECT_EQ(deflateInit(&z, Z_BEST_COMPRESSION), Z_OK);
+  QByteArray zeros(1 << 20, '\0');
+  QByteArray out(1 << 16, Qt::Uninitialized);
+  QByteArray stream;
+  for (int block = 0; block <= mebibytes; ++block) {
+    const bool last = block == mebibytes;
+    z.next_in = reinterpret_cast<Bytef*>(zeros.data());
+    z.avail_in = last ? 0 : uInt(zeros.size());
+    do {
+      z.next_out = reinterpret_cast<Bytef*>(out.data());
+      z.avail_out = uInt(out.size());
+      deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
+      stream.append(out.constData(), out.size() - z.avail_out);
+    } while (z.avail_out == 0);
+  }
+  deflateEnd(&z);
+  return stream;
+}
+
 QByteArray LiveSnapshot() {
   QByteArray stream;
   EXPECT_TRUE(SaveSessionSnapshot(stream));
@@ -59,20 +130,18 @@ SessionSnapshot WithoutLocalValues(SessionSnapshot snapshot) {
   return snapshot;
 }
 
-// A pulled session is the sent one: track, session and flags field by field, and every car's timing.
-// (Loading re-sorts the cars by number and recomputes what depends on their slots and on all laps:
-// gap texts, the car ahead, averages.)
-void ExpectPulledSession(const SessionSnapshot& loaded, const SessionSnapshot& sent) {
-  EXPECT_EQ(FirstDifference(loaded.Track, sent.Track), "");
-  EXPECT_EQ(FirstDifference(loaded.Session, sent.Session), "");
-  EXPECT_EQ(FirstDifference(loaded.FlagPeriods, sent.FlagPeriods), "");
-  ASSERT_EQ(loaded.Competitors.size(), sent.Competitors.size());
-  for (const TCompetitorInfo& car : sent.Competitors) {
+// Every car of both sessions (matched by number) holds the same timing: laps, position, best lap, pit
+// stops, stints, and lap by lap its number, position, times, status and the times of its sections and
+// crossings.
+void ExpectSameTiming(const SessionSnapshot& ours, const SessionSnapshot& theirs) {
+  ASSERT_EQ(ours.Competitors.size(), theirs.Competitors.size());
+  for (const TCompetitorInfo& car : theirs.Competitors) {
     SCOPED_TRACE("car " + car.Number.toStdString());
-    const auto same = std::find_if(loaded.Competitors.cbegin(), loaded.Competitors.cend(),
+    const auto same = std::find_if(ours.Competitors.cbegin(), ours.Competitors.cend(),
                                    [&](const TCompetitorInfo& c) { return c.Number == car.Number; });
-    ASSERT_NE(same, loaded.Competitors.cend());
+    ASSERT_NE(same, ours.Competitors.cend());
     EXPECT_EQ(same->Laps, car.Laps);
+    EXPECT_EQ(same->Rank, car.Rank);
     EXPECT_EQ(same->ElapsedTime, car.ElapsedTime);
     EXPECT_EQ(same->FastLap, car.FastLap);
     EXPECT_EQ(same->FastTime, car.FastTime);
@@ -81,11 +150,41 @@ void ExpectPulledSession(const SessionSnapshot& loaded, const SessionSnapshot& s
     EXPECT_EQ(FirstDifference(same->Stints, car.Stints), "");
     ASSERT_EQ(same->LapTimes.size(), car.LapTimes.size());
     for (qsizetype lap = 0; lap < car.LapTimes.size(); ++lap) {
-      EXPECT_EQ(same->LapTimes[lap].LapTime, car.LapTimes[lap].LapTime) << "lap " << lap;
-      EXPECT_EQ(same->LapTimes[lap].ElapsedTime, car.LapTimes[lap].ElapsedTime) << "lap " << lap;
-      EXPECT_EQ(FirstDifference(same->LapTimes[lap].Sections, car.LapTimes[lap].Sections), "")
-          << "lap " << lap;
+      SCOPED_TRACE("lap " + std::to_string(lap));
+      const TLapTimes &a = same->LapTimes[lap], &b = car.LapTimes[lap];
+      EXPECT_EQ(a.Lap, b.Lap);
+      EXPECT_EQ(a.Rank, b.Rank);
+      EXPECT_EQ(a.LapTime, b.LapTime);
+      EXPECT_EQ(a.ElapsedTime, b.ElapsedTime);
+      EXPECT_EQ(a.TOD, b.TOD);
+      EXPECT_EQ(a.LapStatus, b.LapStatus);
+      ASSERT_EQ(a.Sections.size(), b.Sections.size());
+      for (qsizetype k = 0; k < a.Sections.size(); ++k) {
+        EXPECT_EQ(a.Sections[k].SectionTime, b.Sections[k].SectionTime) << "section " << k;
+        EXPECT_EQ(a.Sections[k].ElapsedTime, b.Sections[k].ElapsedTime) << "section " << k;
+      }
+      ASSERT_EQ(a.Crossings.size(), b.Crossings.size());
+      for (qsizetype k = 0; k < a.Crossings.size(); ++k)
+        EXPECT_EQ(a.Crossings[k].ElapsedTime, b.Crossings[k].ElapsedTime) << "crossing " << k;
     }
+  }
+}
+
+// A pulled session is the sent one: track, session and flags field by field, every car's timing and
+// its sections. (Loading re-sorts the cars by number and recomputes what depends on their slots and
+// on all laps: gap texts, the car ahead, averages.)
+void ExpectPulledSession(const SessionSnapshot& loaded, const SessionSnapshot& sent) {
+  EXPECT_EQ(FirstDifference(loaded.Track, sent.Track), "");
+  EXPECT_EQ(FirstDifference(loaded.Session, sent.Session), "");
+  EXPECT_EQ(FirstDifference(loaded.FlagPeriods, sent.FlagPeriods), "");
+  ExpectSameTiming(loaded, sent);
+  for (const TCompetitorInfo& car : sent.Competitors) {
+    const auto same = std::find_if(loaded.Competitors.cbegin(), loaded.Competitors.cend(),
+                                   [&](const TCompetitorInfo& c) { return c.Number == car.Number; });
+    if (same == loaded.Competitors.cend() || same->LapTimes.size() != car.LapTimes.size()) continue;
+    for (qsizetype lap = 0; lap < car.LapTimes.size(); ++lap)
+      EXPECT_EQ(FirstDifference(same->LapTimes[lap].Sections, car.LapTimes[lap].Sections), "")
+          << "car " << car.Number.toStdString() << " lap " << lap;
   }
 }
 
@@ -114,6 +213,10 @@ class RelayMainWindowTest : public testing::Test {
     QDir().mkpath(dir_.filePath("data"));
   }
   void TearDown() override {
+    for (QProcess* process : {&simulator_, &first_}) {
+      process->kill();
+      process->waitForFinished();
+    }
     form_.reset();
     CloseSessionDatabase();
     InstallDialogs(nullptr);
@@ -123,11 +226,77 @@ class RelayMainWindowTest : public testing::Test {
   void Open() {
     form_ = std::make_unique<TfrmMain>(test::TestStartupEnvironment(dir_));
     ASSERT_TRUE(form_->StartupOK);
+    form_->resize(1400, 800);
     form_->show();
   }
+  // The first copy: the program itself, a process of its own fed by the simulator on feedPort, its
+  // relay on relayPort switched on in its settings. It is stopped when the test ends.
+  void StartFirstCopy(quint16 feedPort, quint16 relayPort) {
+    IniFile ini(first_dir_.filePath("tarvik.ini"));
+    ini.WriteString("Primary", "Addr", "127.0.0.1");
+    ini.WriteString("Primary", "Port", QString::number(feedPort));
+    ini.WriteString("RelayServer", "Address", "127.0.0.1");
+    ini.WriteString("RelayServer", "Port", QString::number(relayPort));
+    ini.WriteBool("frmMain", "mnuRelayServer", true);
+    ini.WriteBool("frmMain", "mnuConnecttoTimingScoring", true);
+    ini.UpdateFile();
+    first_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    // Its registry and per-user folders stay in its own temporary folder.
+    environment.insert("XDG_CONFIG_HOME", first_dir_.filePath("config"));
+    environment.insert("XDG_DATA_HOME", first_dir_.filePath("share"));
+    first_.setProcessEnvironment(environment);
+    first_.start(QCoreApplication::applicationDirPath() + "/../src/tarvik",
+                 {"--data-dir", first_dir_.path(), "--unattended"});
+  }
+  // The second copy: this window, whose timing server is the first copy's relay; once it is greeted.
+  TInputThread& FollowRelay(quint16 relayPort) {
+    IniFile ini(dir_.filePath("data/tarvik.ini"));
+    ini.WriteString("Primary", "Addr", "127.0.0.1");
+    ini.WriteString("Primary", "Port", QString::number(relayPort));
+    ini.UpdateFile();
+    Open();
+    form_->mnuConnecttoTimingScoring->setChecked(true);
+    form_->ConnectToTimingScoring(nullptr);
+    TInputThread& input = *form_->FeedConnection()->InputThread();
+    EXPECT_TRUE(WaitFor([&] { return input.LinesReceived() >= 1; }, 60000))
+        << "the first copy's relay never answered";
+    return input;
+  }
+  // The race starts only now: the first copy connects to the simulator on its next attempt.
+  void StartRace(const QStringList& race, const char* speed, quint16 feedPort) {
+    simulator_.start(test::FeedsimProgram(),
+                     race + QStringList{"--speed", speed, "--port", QString::number(feedPort)});
+  }
+  // The first copy's last processing ticks.
+  static void Settle() {
+    QElapsedTimer settle;
+    settle.start();
+    WaitFor([&] { return settle.elapsed() > 1500; });
+  }
+  // The session the last pull received, as it came.
+  SessionSnapshot Received() const {
+    QFile received(DataFolder + "instream.bin");
+    SessionSnapshot snapshot;
+    EXPECT_TRUE(received.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(ReadSessionSnapshot(DecompressBytes(received.readAll()), snapshot));
+    return snapshot;
+  }
+  // The newest line of the announcement list, which shows the newest first.
   QString LastAnnouncement() const {
     const QListWidget& list = *form_->lstAnnouncements;
-    return list.count() ? list.item(list.count() - 1)->text() : QString();
+    return list.count() ? list.item(0)->text() : QString();
+  }
+  // The banner shows its whole text, wrapped over as many lines as it needs.
+  void ExpectWholeBanner() const {
+    QCoreApplication::processEvents();  // the layout gives the banner the room its text asks for
+    const QLabel& banner = *form_->txtAnnouncements;
+    const QRect room = banner.contentsRect();
+    const QRect needed = banner.fontMetrics().boundingRect(QRect(room.topLeft(), QSize(room.width(), 100000)),
+                                                           Qt::TextWordWrap, banner.text());
+    EXPECT_LE(needed.height(), room.height()) << banner.text().toStdString();
+    EXPECT_LE(needed.width(), room.width()) << banner.text().toStdString();
   }
   // "Get Session" from the menu, answering the prompts with the server and `replace` to the question.
   void GetSession(quint16 port, bool replace = true) {
@@ -142,13 +311,7 @@ class RelayMainWindowTest : public testing::Test {
   void ExpectDecodingGoesOn() {
     EXPECT_FALSE(form_->Dispatcher()->Processing);
     ClearInput();
-    AppendInput(
-        "$F\xa6"
-        "9\xa6"
-        "00:00:00\xa6"
-        "00:00:00\xa6"
-        "00:00:00\xa6"
-        "Green \r\n");
+    AppendInput(kFlagLine);
     form_->ProcessInputTimer();
     EXPECT_EQ(InputLength(), 0);
     EXPECT_GT(form_->Dispatcher()->LastDrain().messages, 0);
@@ -163,6 +326,9 @@ class RelayMainWindowTest : public testing::Test {
 
   test::DecodedRace race_;
   QTemporaryDir dir_;
+  QTemporaryDir first_dir_;
+  QProcess first_;
+  QProcess simulator_;
   ScriptedDialogs dialogs_;
   std::unique_ptr<TfrmMain> form_;
 };
@@ -171,58 +337,9 @@ TEST_F(RelayMainWindowTest, TheSecondCopyFollowsTheFirstsRelayAndPullsItsSession
   const QStringList race{"--seed", "8", "--cars", "5", "--laps", "4", "--start", "1700000000"};
   const QList<QByteArray> sent = test::SimulatedLines(race);
   const quint16 feedPort = FreePort(), relayPort = FreePort();
-
-  // The first copy: the program itself, fed by the simulator, its relay switched on in its settings.
-  QTemporaryDir firstDir;
-  {
-    IniFile ini(firstDir.filePath("tarvik.ini"));
-    ini.WriteString("Primary", "Addr", "127.0.0.1");
-    ini.WriteString("Primary", "Port", QString::number(feedPort));
-    ini.WriteString("RelayServer", "Address", "127.0.0.1");
-    ini.WriteString("RelayServer", "Port", QString::number(relayPort));
-    ini.WriteBool("frmMain", "mnuRelayServer", true);
-    ini.WriteBool("frmMain", "mnuConnecttoTimingScoring", true);
-    ini.UpdateFile();
-  }
-  QProcess first;
-  first.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert("QT_QPA_PLATFORM", "offscreen");
-  // Its registry and per-user folders stay in its own temporary folder.
-  environment.insert("XDG_CONFIG_HOME", firstDir.filePath("config"));
-  environment.insert("XDG_DATA_HOME", firstDir.filePath("share"));
-  first.setProcessEnvironment(environment);
-  first.start(QCoreApplication::applicationDirPath() + "/../src/tarvik",
-              {"--data-dir", firstDir.path(), "--unattended"});
-  struct Stop {
-    QProcess& p;
-    ~Stop() {
-      p.kill();
-      p.waitForFinished();
-    }
-  } stopFirst{first};
-
-  // The second copy: this window, whose timing server is the first copy's relay.
-  {
-    IniFile ini(dir_.filePath("data/tarvik.ini"));
-    ini.WriteString("Primary", "Addr", "127.0.0.1");
-    ini.WriteString("Primary", "Port", QString::number(relayPort));
-    ini.UpdateFile();
-  }
-  Open();
-  form_->mnuConnecttoTimingScoring->setChecked(true);
-  form_->ConnectToTimingScoring(nullptr);
-  TInputThread& input = *form_->FeedConnection()->InputThread();
-  ASSERT_TRUE(WaitFor([&] { return input.LinesReceived() >= 1; }, 60000))
-      << "the first copy's relay never answered";
-
-  // Only now the race starts: the first copy connects to the simulator on its next attempt.
-  QProcess simulator;
-  simulator.start(test::FeedsimProgram(),
-                  race + QStringList{"--speed", "0", "--port", QString::number(feedPort)});
-  struct Stop stopSimulator {
-    simulator
-  };
+  StartFirstCopy(feedPort, relayPort);
+  TInputThread& input = FollowRelay(relayPort);
+  StartRace(race, "0", feedPort);
   ASSERT_TRUE(WaitFor([&] { return input.LinesReceived() >= sent.size() + 1; }, 60000))
       << input.LinesReceived() << " of " << sent.size() + 1;
   ASSERT_TRUE(WaitFor([&] { return InputLength() == 0; }));
@@ -235,67 +352,151 @@ TEST_F(RelayMainWindowTest, TheSecondCopyFollowsTheFirstsRelayAndPullsItsSession
   ASSERT_EQ(log.size(), sent.size());
   for (qsizetype i = 0; i < sent.size(); ++i)
     ASSERT_EQ(log[i].toStdString(), sent[i].toStdString()) << "line " << i;
-  QElapsedTimer settle;  // the first copy's last processing ticks
-  settle.start();
-  WaitFor([&] { return settle.elapsed() > 1500; });
+  Settle();
   SessionSnapshot decodedHere;
   ASSERT_TRUE(ReadSessionSnapshot(LiveSnapshot(), decodedHere));
 
   GetSession(relayPort);
   EXPECT_TRUE(LastAnnouncement().startsWith("Session Processed: ")) << LastAnnouncement().toStdString();
-  QFile received(DataFolder + "instream.bin");
-  ASSERT_TRUE(received.open(QIODevice::ReadOnly));
-  SessionSnapshot theirs, loaded;
-  ASSERT_TRUE(ReadSessionSnapshot(DecompressBytes(received.readAll()), theirs));
+  ExpectWholeBanner();
+  SessionSnapshot loaded;
   ASSERT_TRUE(ReadSessionSnapshot(LiveSnapshot(), loaded));
-  ExpectSameSession(decodedHere, theirs, "decoded from the relay");
-  ExpectPulledSession(loaded, theirs);
+  ExpectSameSession(decodedHere, Received(), "decoded from the relay");
+  ExpectPulledSession(loaded, Received());
   ExpectDecodingGoesOn();
   EXPECT_FALSE(test::SaveArtifact(form_->grab().toImage(), "main_window_get_session").isEmpty());
+}
+
+// Two pulls mid-race within the time the first copy serves one snapshot: the second gets the snapshot
+// the first got, older than what this copy decoded meanwhile. The feed that followed the snapshot's
+// last lines is decoded on top of it, so at the end this copy holds every lap as the first does.
+TEST_F(RelayMainWindowTest, APullWithinTheSnapshotsReuseTimeLosesNoLap) {
+  const QStringList race{"--seed", "8", "--cars", "5", "--laps", "4", "--start", "1700000000"};
+  const qsizetype lines = test::SimulatedLines(race).size();
+  const quint16 feedPort = FreePort(), relayPort = FreePort();
+  StartFirstCopy(feedPort, relayPort);
+  TInputThread& input = FollowRelay(relayPort);
+  StartRace(race, "25", feedPort);  // paced: the race still runs when it is pulled
+  ASSERT_TRUE(WaitFor([&] { return input.LinesReceived() >= lines / 4; }, 60000));
+  GetSession(relayPort);
+  QElapsedTimer sinceFirstPull;
+  sinceFirstPull.start();
+  WaitFor([&] { return sinceFirstPull.elapsed() > 2000; });
+  GetSession(relayPort);
+  ASSERT_LT(sinceFirstPull.elapsed(), kSnapshotReuseMs);
+  ASSERT_LT(input.LinesReceived(), lines) << "the race ended before the pulls";
+  EXPECT_TRUE(LastAnnouncement().startsWith("Session Processed: ")) << LastAnnouncement().toStdString();
+
+  ASSERT_TRUE(WaitFor([&] { return input.LinesReceived() >= lines + 1 && InputLength() == 0; }, 60000));
+  // A fresh snapshot for the last pull, which brings the first copy's session to compare with.
+  WaitFor([&] { return sinceFirstPull.elapsed() > kSnapshotReuseMs; }, 60000);
+  Settle();
+  SessionSnapshot decodedHere;
+  ASSERT_TRUE(ReadSessionSnapshot(LiveSnapshot(), decodedHere));
+  GetSession(relayPort);
+  ExpectSameTiming(decodedHere, Received());
+}
+
+// The first copy under a flood of the feed (the simulator as fast as it can, round and round) falls
+// behind it now and then; a follower of its relay that reads all the while is never dropped for it.
+TEST_F(RelayMainWindowTest, AFollowerThatReadsStaysThroughAFloodOfTheFeed) {
+  const quint16 feedPort = FreePort(), relayPort = FreePort();
+  StartFirstCopy(feedPort, relayPort);
+  std::atomic<qint64> received = 0;
+  std::atomic<bool> connected = false, dropped = false;
+  const std::jthread follower([&](const std::stop_token& stop) {
+    QTcpSocket socket;
+    while (!connected && !stop.stop_requested()) {
+      socket.connectToHost("127.0.0.1", relayPort);
+      connected = socket.waitForConnected(1000);
+      if (!connected) QThread::msleep(100);
+    }
+    while (!stop.stop_requested() && socket.state() == QAbstractSocket::ConnectedState)
+      if (socket.waitForReadyRead(50)) received += socket.readAll().size();
+    dropped = !stop.stop_requested();
+  });
+  ASSERT_TRUE(WaitFor([&] { return connected.load(); }, 60000)) << "the first copy's relay never listened";
+  StartRace({"--seed", "8", "--cars", "40", "--laps", "2000", "--loop"}, "0", feedPort);
+  // Three times what a client may leave unread, or as much as the time allows.
+  constexpr qint64 kEnough = qint64(48) * 1024 * 1024;
+  WaitFor([&] { return received >= kEnough || dropped; }, 60000);
+  EXPECT_FALSE(dropped) << "dropped after " << received << " bytes";
+  EXPECT_GT(received, qint64(1) << 20);
 }
 
 // A peer that sends something that cannot be trusted: each is refused with its reason, the live model
 // stays as it was and the live decoding goes on.
 TEST_F(RelayMainWindowTest, APeerThatCannotBeTrustedIsRefusedAndTheLiveModelStays) {
-  struct Case {
-    const char* name;
-    QByteArray answer;
-    bool close;
-    const char* reason;
-  };
+  using enum ScriptedPeer::Then;
   const QByteArray tooLarge = "SIZE:" + QByteArray::number(kMaxTransferBytes + 1) + "\r\n";
   QByteArray broken = CompressBytes(LiveSnapshot() + QByteArray(3000, 'x'));
   broken[broken.size() / 2] = char(~broken[broken.size() / 2]);
-  const Case cases[] = {
-      {"non-number size", "Tarvik Relay Server\r\nSIZE:12x4\r\n", false, "is not a number"},
-      {"size over the cap", tooLarge, false, "above the limit"},
-      {"broken zlib", "SIZE:" + QByteArray::number(broken.size()) + "\r\n" + broken, true,
+  const PeerCase cases[] = {
+      {"non-number size", "Tarvik Relay Server\r\nSIZE:12x4\r\n", Wait, "is not a number"},
+      {"size over the cap", tooLarge, Wait, "above the limit"},
+      {"broken zlib", "SIZE:" + QByteArray::number(broken.size()) + "\r\n" + broken, Close,
        "does not inflate"},
-      {"drop mid-transfer", "SIZE:5000\r\n" + QByteArray(1000, 'z'), true, "after 1000 of 5000 bytes"},
-      {"silent peer", "Tarvik Relay Server\r\n", false, "no answer within"},
+      {"drop mid-transfer", "SIZE:5000\r\n" + QByteArray(1000, 'z'), Close, "after 1000 of 5000 bytes"},
+      {"silent peer", "Tarvik Relay Server\r\n", Wait, "no answer within"},
   };
   Open();
   form_->tmrDisplay->stop();  // its status step writes the session's clock texts back
   DecodeRace(4, 3);
   form_->ClientSocket->TimeoutMs = 1000;
-  for (const Case& c : cases) {
+  for (const PeerCase& c : cases) {
     SCOPED_TRACE(c.name);
     const QByteArray before = LiveSnapshot();
-    QTcpServer peer;
-    ASSERT_TRUE(peer.listen(QHostAddress::LocalHost, 0));
-    QObject::connect(&peer, &QTcpServer::newConnection, [&] {
-      QTcpSocket* socket = peer.nextPendingConnection();
-      QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, c] {
-        if (!socket->readAll().contains("$GETSESSION COMPRESSED\r\n")) return;
-        socket->write(c.answer);
-        if (c.close) socket->disconnectFromHost();
-      });
-    });
-    GetSession(peer.serverPort());
+    const ScriptedPeer peer(c.answer, c.then);
+    GetSession(peer.Port());
     EXPECT_TRUE(form_->txtAnnouncements->text().startsWith("Get Session - Refused: "));
     EXPECT_TRUE(LastAnnouncement().contains(c.reason)) << LastAnnouncement().toStdString();
     EXPECT_TRUE(LiveSnapshot() == before);
     ExpectDecodingGoesOn();
+  }
+}
+
+// Peers that would hold this copy: one that keeps talking but never sends its size, one whose snapshot
+// inflates past 1 GiB. Each is refused, and all the while the display tick keeps running and the live
+// feed is decoded.
+TEST_F(RelayMainWindowTest, AHostilePeerNeitherStopsTheLiveTimingNorHoldsTheMainThread) {
+  const QByteArray bomb = ZeroStream(1100);
+  const PeerCase cases[] = {
+      {"talks but never sends its size", "Tarvik Relay Server\r\n", ScriptedPeer::Then::Talk,
+       "no answer within 1 s"},
+      {"inflates past 1 GiB", "SIZE:" + QByteArray::number(bomb.size()) + "\r\n" + bomb,
+       ScriptedPeer::Then::Wait, "data inflates beyond"},
+  };
+  Open();
+  form_->ClientSocket->TimeoutMs = 1000;
+  QElapsedTimer clock;
+  clock.start();
+  QList<qint64> ticks;
+  QObject::connect(form_->tmrDisplay, &QTimer::timeout, [&] { ticks.append(clock.elapsed()); });
+  for (const PeerCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ScriptedPeer peer(c.answer, c.then);
+    ticks = {clock.elapsed()};
+    dialogs_.QueueInput(QStringLiteral("127.0.0.1"));
+    dialogs_.QueueInput(QString::number(peer.Port()));
+    form_->Item("mnuGetSession")->trigger();
+    ASSERT_TRUE(form_->ClientSocket->Active());
+    if (c.then == ScriptedPeer::Then::Talk) {
+      AppendInput(kFlagLine);
+      EXPECT_TRUE(WaitFor([&] { return InputLength() == 0; }, 5000)) << "the feed waits for the transfer";
+      EXPECT_TRUE(form_->ClientSocket->Active());
+    }
+    if (!WaitFor([&] { return !form_->ClientSocket->Active(); }, 20000)) {
+      ADD_FAILURE() << "the transfer was never refused";
+      form_->ClientSocket->Abort();
+      continue;
+    }
+    ticks.append(clock.elapsed());
+    qint64 longest = 0;
+    for (qsizetype i = 1; i < ticks.size(); ++i) longest = std::max(longest, ticks[i] - ticks[i - 1]);
+    EXPECT_LT(longest, 1500) << "the display tick stood still";
+    EXPECT_TRUE(form_->txtAnnouncements->text().startsWith("Get Session - Refused: "));
+    EXPECT_TRUE(LastAnnouncement().contains(c.reason)) << LastAnnouncement().toStdString();
+    ExpectWholeBanner();
   }
 }
 
@@ -326,7 +527,7 @@ TEST_F(RelayMainWindowTest, TheUserIsAskedBeforeTheLiveSessionIsReplacedAndCanAb
   dialogs_.QueueInput(QStringLiteral("127.0.0.1"));
   dialogs_.QueueInput(QString::number(peer.serverPort()));
   form_->Item("mnuGetSession")->trigger();
-  ASSERT_TRUE(WaitFor([&] { return form_->Dispatcher()->Processing; }));
+  ASSERT_TRUE(WaitFor([&] { return LastAnnouncement().startsWith("Get Session Requested from server "); }));
   dialogs_.QueueAnswer(AbortButton);
   form_->Item("mnuGetSession")->trigger();
   EXPECT_FALSE(form_->ClientSocket->Active());
@@ -341,6 +542,28 @@ TEST_F(RelayMainWindowTest, TheUserIsAskedBeforeTheLiveSessionIsReplacedAndCanAb
   form_->Item("mnuGetSession")->trigger();
   EXPECT_FALSE(form_->ClientSocket->Active());
   EXPECT_EQ(form_->Settings.ClientSocket.addr, "10.9.8.7");
+}
+
+// Qt runs no command for a key that two of a window's commands share: Ctrl+G is "Get Session"'s alone.
+TEST_F(RelayMainWindowTest, EveryKeyOfTheMainWindowRunsOneCommand) {
+  Open();
+  QSet<QAction*> actions(form_->actions().cbegin(), form_->actions().cend());
+  QList<QMenu*> menus;
+  for (QAction* action : form_->menuBar()->actions())
+    if (action->menu()) menus.append(action->menu());
+  while (!menus.isEmpty()) {
+    for (QAction* action : menus.takeLast()->actions()) {
+      actions.insert(action);
+      if (action->menu()) menus.append(action->menu());
+    }
+  }
+  QMap<QString, QStringList> commands;
+  for (const QAction* action : actions)
+    for (const QKeySequence& key : action->shortcuts()) commands[key.toString()].append(action->objectName());
+  for (auto key = commands.cbegin(); key != commands.cend(); ++key)
+    EXPECT_EQ(key.value().size(), 1) << key.key().toStdString() << ": "
+                                     << key.value().join(", ").toStdString();
+  EXPECT_EQ(commands.value("Ctrl+G"), QStringList{"mnuGetSession"});
 }
 
 TEST_F(RelayMainWindowTest, TheRelaySwitchListensAsAskedAndRefusesItsOwnFeedPort) {

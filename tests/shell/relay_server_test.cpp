@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QTcpSocket>
+#include <atomic>
+#include <thread>
 
 #include "common/stream_compression.h"
 #include "shell/session_transfer.h"
@@ -23,6 +26,7 @@ class RelayServerTest : public testing::Test {
       ++snapshots_;
       return QByteArray("session snapshot ") + QByteArray::number(snapshots_);
     };
+    server_.Hooks.SnapshotEnd = [this] { return "$H\xa6" + QByteArray::number(snapshots_) + "\r\n"; };
   }
   void Listen(RelayServerSettings settings = {}) {
     settings.port = "0";
@@ -96,6 +100,9 @@ TEST_F(RelayServerTest, ARequestIsAnsweredWithTheCompressedSnapshotThenTheConnec
   const QByteArray answer = UntilClosed(*client);
   ASSERT_EQ(receiver.Feed(answer), SessionTransferReceiver::State::Complete) << answer.toStdString();
   EXPECT_EQ(DecompressBytes(receiver.Data()), "session snapshot 1");
+  EXPECT_EQ(receiver.SnapshotEnd(),
+            "$H\xa6"
+            "1\r\n");
   EXPECT_TRUE(answer.endsWith("TRANSFER COMPLETE.\r\n"));
   EXPECT_FALSE(answer.contains("after the request"));
   EXPECT_TRUE(WaitFor([&] { return server_.ClientCount() == 0; }));
@@ -158,6 +165,38 @@ TEST_F(RelayServerTest, AClientThatStopsReadingIsDroppedOnceItsBacklogIsFull) {
   for (int i = 0; i < 100000 && server_.ClientCount() == 1; ++i) server_.RelayLine(line);
   EXPECT_TRUE(WaitFor([&] { return server_.ClientCount() == 0; }));
   EXPECT_TRUE(announcements_.last().startsWith("Relay Server dropped 127.0.0.1 (not reading)"));
+}
+
+// The program falls behind (its main thread busy for a stretch while the feed floods in): what it has
+// not handed to the socket is its own backlog, and a follower that reads all the while stays.
+TEST_F(RelayServerTest, AFollowerThatReadsStaysWhenTheProgramFallsBehindTheFeed) {
+  Listen();
+  std::atomic<qint64> received = 0;
+  std::atomic<bool> stop = false;
+  std::thread follower([&, port = server_.ServerPort()] {
+    QTcpSocket socket;
+    socket.connectToHost("127.0.0.1", port);
+    if (!socket.waitForConnected(5000)) return;
+    while (!stop && socket.state() == QAbstractSocket::ConnectedState)
+      if (socket.waitForReadyRead(50)) received += socket.readAll().size();
+  });
+  ASSERT_TRUE(WaitFor([&] { return server_.ClientCount() == 1; }));
+  const QByteArray line = "$H\xa6" + QByteArray(120, '7') + "\r\n";
+  // Each stretch leaves more than the 16 MiB a client may leave unread.
+  const qint64 linesPerStretch = qint64(24) * 1024 * 1024 / line.size();
+  qint64 expected = QByteArray(kRelayBanner).size() + 2;  // the banner and its CR LF
+  for (int stretch = 0; stretch < 3; ++stretch) {
+    for (qint64 n = 0; n < linesPerStretch; ++n) server_.RelayLine(line);
+    expected += linesPerStretch * line.size();
+    QCoreApplication::processEvents();
+  }
+  EXPECT_TRUE(WaitFor([&] { return received == expected || server_.ClientCount() == 0; }, 30000))
+      << received << " of " << expected;
+  EXPECT_EQ(server_.ClientCount(), 1);
+  EXPECT_FALSE(announcements_.join(u'\n').contains("not reading"))
+      << announcements_.join(u'\n').toStdString();
+  stop = true;
+  follower.join();
 }
 
 TEST_F(RelayServerTest, ANameThatIsNoAddressOrPortIsRefused) {

@@ -42,13 +42,42 @@ TEST_F(ReplayArchiveTest, NamesThatLeaveTheFolderAreNeverTaken) {
       Archive({{"../escape.log", "x"}, {"/abs.log", "x"}, {"a\\..\\b.log", "x"}, {"c:d.log", "x"}});
   const ReplayArchiveEntry entry = ExtractReplayLog(archive, out_.path());
   EXPECT_TRUE(entry.fileName.isEmpty());
-  EXPECT_TRUE(entry.error.isEmpty());
+  EXPECT_TRUE(entry.error.contains(QStringLiteral("../escape.log (its name leads out of the folder)")))
+      << entry.error.toStdString();
   EXPECT_TRUE(Extracted().isEmpty());
   EXPECT_FALSE(QFileInfo::exists(dir_.filePath(QStringLiteral("escape.log"))));
   // The safe entry after the unsafe ones is found.
   const ReplayArchiveEntry safe =
       ExtractReplayLog(Archive({{"../escape.log", "x"}, {"race.log", "$H\r\n"}}), out_.path());
   EXPECT_EQ(QFileInfo(safe.fileName).fileName(), QStringLiteral("race.log"));
+}
+
+// Only the type bits of an entry's Unix mode make it a link: archivers that record the permissions
+// alone (as Python's zipfile does) write ordinary logs.
+TEST_F(ReplayArchiveTest, AnEntryIsALinkOnlyWhenItsTypeBitsSaySo) {
+  struct Case {
+    const char* name;
+    zip_uint32_t mode;
+    bool taken;
+  };
+  const Case cases[] = {{"permissions only", 0644, true},
+                        {"regular file", 0100644, true},
+                        {"symbolic link", 0120777, false},
+                        {"fifo", 0010644, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = Archive({{"race.log", "$H\r\n"}});
+    zip_t* archive = zip_open(QFile::encodeName(path).constData(), 0, nullptr);
+    ASSERT_NE(archive, nullptr);
+    ASSERT_EQ(zip_file_set_external_attributes(archive, 0, 0, ZIP_OPSYS_UNIX, c.mode << 16), 0);
+    ASSERT_EQ(zip_close(archive), 0);
+    QDir(out_.path()).removeRecursively();
+    QDir().mkpath(out_.path());
+    const ReplayArchiveEntry entry = ExtractReplayLog(path, out_.path());
+    EXPECT_EQ(!entry.fileName.isEmpty(), c.taken);
+    EXPECT_EQ(entry.error.contains(QStringLiteral("race.log (a link or special file)")), !c.taken)
+        << entry.error.toStdString();
+  }
 }
 
 TEST_F(ReplayArchiveTest, AnExistingFileIsNotOverwritten) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "common/stream_compression.h"
+#include "shell/relay_server.h"
 
 namespace tarvik {
 namespace {
@@ -13,11 +14,15 @@ using State = SessionTransferReceiver::State;
 
 TEST(SessionTransferReceiver, TheSnapshotIsExactlyTheAnnouncedBytesInAnyCutOfTheStream) {
   const QByteArray snapshot = QByteArray("\x78\xda payload \r\n with line ends\n", 32);
+  const QByteArray end =
+      "$C\xa6SIZE:\r\n$H\xa6"
+      "2\r\n";
   const QByteArray stream =
       "Tarvik Relay Server\r\n$H\xa6"
       "1\xa6"
-      "2\r\nSIZE:" +
-      QByteArray::number(snapshot.size()) + "\r\n" + snapshot + "TRANSFER COMPLETE.\r\n";
+      "2\r\n" +
+      QByteArray(kSnapshotEndsAfter) + end.toBase64() + "\r\nSIZE:" + QByteArray::number(snapshot.size()) +
+      "\r\n" + snapshot + "TRANSFER COMPLETE.\r\n";
   // Every cut in two, so the size line, the last snapshot byte and the closing line each arrive
   // alone or together with their neighbours.
   for (qsizetype cut = 0; cut <= stream.size(); ++cut) {
@@ -26,6 +31,7 @@ TEST(SessionTransferReceiver, TheSnapshotIsExactlyTheAnnouncedBytesInAnyCutOfThe
     EXPECT_EQ(receiver.Feed(QByteArrayView(stream).sliced(cut)), State::Complete) << "cut " << cut;
     EXPECT_EQ(receiver.Data(), snapshot) << "cut " << cut;
     EXPECT_EQ(receiver.Size(), snapshot.size());
+    EXPECT_EQ(receiver.SnapshotEnd(), end) << "cut " << cut;
   }
 }
 
@@ -60,14 +66,24 @@ TEST(SessionTransferReceiver, AnEndlessLineBeforeTheSizeIsRefused) {
 }
 
 TEST(SessionTransferReceiver, ASnapshotThatDoesNotInflateOrDecodeIsRefused) {
-  SessionSnapshot snapshot;
-  QString error;
   QByteArray broken = CompressBytes(QByteArray(5000, 'a'));
   broken[broken.size() / 2] = char(~broken[broken.size() / 2]);
-  EXPECT_FALSE(DecodeTransferredSnapshot(broken, snapshot, &error));
-  EXPECT_TRUE(error.contains("does not inflate")) << error.toStdString();
-  EXPECT_FALSE(DecodeTransferredSnapshot(CompressBytes("not a snapshot"), snapshot, &error));
-  EXPECT_TRUE(error.contains("damaged")) << error.toStdString();
+  // 16 MB of zeros pack into about 16 KB: far more than any snapshot inflates.
+  const QByteArray bomb = CompressBytes(QByteArray(16 * 1024 * 1024, '\0'));
+  const struct {
+    const char* name;
+    QByteArray compressed;
+    QString error;
+  } cases[] = {{"broken", broken, "does not inflate"},
+               {"over the inflation ratio", bomb,
+                "inflates beyond " + QString::number(bomb.size() * kMaxTransferInflation)},
+               {"no snapshot", CompressBytes("not a snapshot"), "damaged"}};
+  for (const auto& c : cases) {
+    SessionSnapshot snapshot;
+    QString error;
+    EXPECT_FALSE(DecodeTransferredSnapshot(c.compressed, snapshot, &error)) << c.name;
+    EXPECT_TRUE(error.contains(c.error)) << c.name << ": " << error.toStdString();
+  }
 }
 
 }  // namespace
