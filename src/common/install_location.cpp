@@ -194,21 +194,52 @@ bool CheckInstallLocation(const InstallContext& context) {
   return true;
 }
 
-bool CleanInstallRegistry(const InstallContext& context, bool deleteOldFiles) {
+namespace {
+
+// A file of this program inside the running program's own folder, other than the running program.
+bool IsOwnOldProgramFile(const QString& file, const QString& programPath) {
+  const QFileInfo info(file);
+  const QFileInfo program(programPath);
+  return info.isFile() && !SamePath(file, programPath) &&
+         SamePath(info.absolutePath(), program.absolutePath()) &&
+         info.fileName().startsWith(program.completeBaseName());
+}
+
+}  // namespace
+
+RegistryCleanPlan PlanCleanInstallRegistry(const InstallContext& context) {
   Registry& registry = *context.registry;
   const QString key = InstallRegistryKey(context.title);
+  RegistryCleanPlan plan;
   const QStringList versions = registry.SubKeyNames(key);
   for (qsizetype i = versions.size() - 1; i >= 0; --i) {
     if (versions[i].compare("Application", Qt::CaseInsensitive) == 0) continue;
-    const QString subKey = key + "\\" + versions[i];
-    const QString location = registry.ReadString(subKey, "FileLocation", {});
-    // Unlike a locked executable elsewhere, a running program file here could be deleted: skip it.
-    if (deleteOldFiles && !location.isEmpty() && QFileInfo(location).isFile() &&
-        !SamePath(location, context.programPath)) {
-      QFile::remove(location);
-    }
-    registry.DeleteKey(subKey);
+    plan.versions.append(versions[i]);
+    const QString location = registry.ReadString(key + "\\" + versions[i], "FileLocation", {});
+    if (location.isEmpty() || SamePath(location, context.programPath) || !QFileInfo(location).isFile())
+      continue;
+    (IsOwnOldProgramFile(location, context.programPath) ? plan.deletable : plan.kept).append(location);
   }
+  return plan;
+}
+
+QString CleanRegistryQuestion(const RegistryCleanPlan& plan) {
+  QString question = "Delete Old Versions?";
+  question += plan.deletable.isEmpty() ? QString("\n\nNo old program file lies in this program's folder.")
+                                       : "\n\nYes deletes these program files:\n" + plan.deletable.join('\n');
+  if (!plan.kept.isEmpty())
+    question += "\n\nThese files of other installations are not deleted:\n" + plan.kept.join('\n');
+  question += "\n\nEither answer forgets the old versions' records.";
+  return question;
+}
+
+bool CleanInstallRegistry(const InstallContext& context, bool deleteOldFiles) {
+  const RegistryCleanPlan plan = PlanCleanInstallRegistry(context);
+  if (deleteOldFiles) {
+    for (const QString& file : plan.deletable) QFile::remove(file);
+  }
+  const QString key = InstallRegistryKey(context.title);
+  for (const QString& version : plan.versions) context.registry->DeleteKey(key + "\\" + version);
   RecordThisVersion(context, context.programPath);
   return true;
 }

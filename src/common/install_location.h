@@ -16,6 +16,10 @@ namespace tarvik {
 
 // The data folder, ending in "/".
 extern QString DataFolder;
+// The data folder's sub-folders: the logs (raw feed logs and the program log) and the session files.
+// One spelling each, so a case-sensitive file system never holds two of them.
+inline constexpr char kLogFolderName[] = "Logfiles/";
+inline constexpr char kDatabaseFolderName[] = "Databases/";
 // The path whose extension is replaced to name the settings files: the program's own path, or the
 // data folder + the program's file name when the data folder is not the program's folder.
 extern QString AppFileName;
@@ -78,8 +82,21 @@ QString InstallRegistryKey(const QString& title);
 // or when the replacement failed, true otherwise.
 bool CheckInstallLocation(const InstallContext& context);
 
-// Forgets every recorded version (deleting their program files when asked, never the running one)
-// and records this one again. Always true.
+// What Clean Registry would do. The registry is shared by every copy of the program the user runs, so
+// a recorded file may belong to another installation: only a file of this program (its name begins
+// with the running program's name) inside the running program's own folder may be deleted; the
+// others are only forgotten.
+struct RegistryCleanPlan {
+  QStringList versions;   // the recorded versions that are forgotten
+  QStringList deletable;  // the program files that deleting old versions removes
+  QStringList kept;       // the recorded files that stay, being no file of this program's folder
+};
+RegistryCleanPlan PlanCleanInstallRegistry(const InstallContext& context);
+// "Delete Old Versions?" followed by what Yes deletes and what stays.
+QString CleanRegistryQuestion(const RegistryCleanPlan& plan);
+
+// Forgets every recorded version (deleting the plan's deletable files when asked, never the running
+// program) and records this one again. Always true.
 bool CleanInstallRegistry(const InstallContext& context, bool deleteOldFiles);
 
 }  // namespace tarvik

@@ -38,6 +38,11 @@ struct Rewind {
 
 }  // namespace
 
+qint64 InflationLimit(qint64 compressedSize, qint64 ratio, qint64 floor, qint64 cap) {
+  const qint64 inStep = compressedSize > cap / ratio ? cap : compressedSize * ratio;
+  return std::min(cap, std::max(floor, inStep));
+}
+
 QByteArray CompressBytes(QByteArrayView input, int level) {
   z_stream z{};
   if (deflateInit(&z, level) != Z_OK) throw CompressionError("CompressStream: deflateInit failed");
@@ -90,6 +95,11 @@ QByteArray DecompressBytes(QByteArrayView input, qint64 maxOutputSize) {
     inflateEnd(&z);
     throw DecompressionError("DecompressStream: " + why);
   };
+  const auto beyondLimit = [&z, maxOutputSize] {
+    inflateEnd(&z);
+    throw InflationLimitError("DecompressStream: data inflates beyond " + std::to_string(maxOutputSize) +
+                              " bytes");
+  };
   QByteArray output;
   // Grows geometrically from the input size, never past one byte over the limit.
   const qint64 ceiling = std::min<qint64>(maxOutputSize, std::numeric_limits<qsizetype>::max() / 2 - 1) + 1;
@@ -105,7 +115,7 @@ QByteArray DecompressBytes(QByteArrayView input, qint64 maxOutputSize) {
       inLeft -= z.avail_in;
     }
     if (produced == output.size()) {
-      if (output.size() >= ceiling) fail("data inflates beyond " + std::to_string(maxOutputSize) + " bytes");
+      if (output.size() >= ceiling) beyondLimit();
       output.resize(std::min<qint64>(output.size() * 2, ceiling));
       AdviseLargePages(output.data(), output.size());
     }
@@ -122,7 +132,7 @@ QByteArray DecompressBytes(QByteArrayView input, qint64 maxOutputSize) {
     if (rc != Z_STREAM_END && stalled && produced < output.size()) fail("compressed data is truncated");
   }
   if (z.avail_in > 0 || inLeft > 0) fail("data follows the end of the compressed stream");
-  if (produced > maxOutputSize) fail("data inflates beyond " + std::to_string(maxOutputSize) + " bytes");
+  if (produced > maxOutputSize) beyondLimit();
   inflateEnd(&z);
   output.truncate(produced);
   return output;

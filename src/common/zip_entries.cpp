@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <QFile>
 #include <QStringList>
 
 namespace tarvik {
@@ -19,6 +20,46 @@ bool IsLinkOrSpecialEntry(zip_t* archive, zip_uint64_t index) {
   // Archivers that record only the permission bits leave the type bits 0: a regular file.
   const mode_t type = (attributes >> 16) & S_IFMT;
   return type != 0 && type != S_IFREG;
+}
+
+bool IsExecutableEntry(zip_t* archive, zip_uint64_t index) {
+  zip_uint8_t system = 0;
+  zip_uint32_t attributes = 0;
+  if (zip_file_get_external_attributes(archive, index, 0, &system, &attributes) != 0) return false;
+  return system == ZIP_OPSYS_UNIX && ((attributes >> 16) & S_IXUSR) != 0;
+}
+
+bool ExtractZipEntry(zip_t* archive, zip_uint64_t index, const QString& path, QString& error) {
+  QFile out(path);
+  if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+    error = QStringLiteral("%1 cannot be written: %2").arg(path, out.errorString());
+    return false;
+  }
+  zip_file_t* entry = zip_fopen_index(archive, index, 0);
+  bool written = entry != nullptr;
+  zip_int64_t read = 0;
+  QByteArray chunk(1 << 16, Qt::Uninitialized);
+  while (written && (read = zip_fread(entry, chunk.data(), zip_uint64_t(chunk.size()))) > 0)
+    written = out.write(chunk.constData(), read) == read;
+  if (entry) zip_fclose(entry);
+  if (!written || read < 0) {
+    error = QStringLiteral("The entry %1 of the archive cannot be read.")
+                .arg(QString::fromUtf8(zip_get_name(archive, index, 0)));
+    out.remove();
+    return false;
+  }
+  return true;
+}
+
+bool AddFileToZip(zip_t* archive, const QString& file, const QString& entryName) {
+  zip_source_t* source = zip_source_file(archive, QFile::encodeName(file).constData(), 0, -1);
+  if (source == nullptr) return false;
+  const zip_int64_t index = zip_file_add(archive, entryName.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
+  if (index < 0) {
+    zip_source_free(source);
+    return false;
+  }
+  return zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, 9) == 0;
 }
 
 }  // namespace tarvik

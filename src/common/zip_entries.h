@@ -17,5 +17,14 @@ bool ZipEntryLeavesFolder(const QString& entry);
 // True for an entry whose Unix type bits mark it as a link, a device or anything else but a regular
 // file; an entry with no type bits (only its permissions) is a regular file.
 bool IsLinkOrSpecialEntry(zip_t* archive, zip_uint64_t index);
+// True for an entry a Unix archiver marked as executable by its owner.
+bool IsExecutableEntry(zip_t* archive, zip_uint64_t index);
+
+// Streams the entry into a new file at path; an existing file of that name is never opened. False
+// with the reason in error (the partial file removed).
+bool ExtractZipEntry(zip_t* archive, zip_uint64_t index, const QString& path, QString& error);
+
+// Adds the file under the entry name at maximum compression; false on failure.
+bool AddFileToZip(zip_t* archive, const QString& file, const QString& entryName);
 
 }  // namespace tarvik

@@ -75,7 +75,7 @@ const QString& SessionLogName() {
   return name;
 }
 
-// A car's Session row is found by its number and transponder (FindSessionRow), which its update
+// A car's Session row is found by its number and transponder (WriteSessionRow), which its update
 // keeps. The session code is written again: a row found under the live session code takes the
 // message's.
 const QStringList& SessionRowKey() {
@@ -101,15 +101,24 @@ void BindSessionRow(CapturedRow& row, const CompletedLapStep& step) {
   BindWeatherColumns(row, lap);
 }
 
-// The car's first Session row (in row order) of the session, number and transponder in `key`, or
-// nothing.
-std::optional<int64_t> FindSessionRow(const CapturedRow& key) {
-  static const ColumnsOf columns(SessionName(), {"SessionCode", "Number", "TransponderID"});
-  Statement find = columns.FirstRow(SessionDatabase);
-  ColumnBinder binder(columns, find);
+// The id of the first row (in row order) whose `keyColumns` hold the values of `key`, or nothing.
+std::optional<int64_t> FindRow(const ColumnsOf& keyColumns, const CapturedRow& key) {
+  Statement find = keyColumns.FirstRow(SessionDatabase);
+  ColumnBinder binder(keyColumns, find);
   key.BindTo(binder);
   if (!find.Step()) return std::nullopt;
   return find.ColumnInt64(0);
+}
+
+// Writes `row` over the row found by `key`, or inserts it when there is none.
+void WriteOverFoundRow(const ColumnsOf& columns, const ColumnsOf& keyColumns, const CapturedRow& key,
+                       const CapturedRow& row) {
+  const std::optional<int64_t> rowId = FindRow(keyColumns, key);
+  Statement write = rowId ? columns.Update(SessionDatabase) : columns.Insert(SessionDatabase);
+  ColumnBinder binder(columns, write);
+  row.BindTo(binder);
+  if (rowId) write.BindInt64(binder.Next(), *rowId);
+  write.Execute();
 }
 
 // A lap row that cannot be written counts as a decoding error; the model keeps the lap.
@@ -117,7 +126,9 @@ std::function<void()> CountLostRow(const CompletedLapStep& step) {
   return [&decoder = step.Decoder] { ++decoder.ErrorCount; };
 }
 
+// The car's Session row of the session is found by session code, number and transponder.
 void WriteSessionRow(const CompletedLapStep& step) {
+  static const ColumnsOf keyColumns(SessionName(), {"SessionCode", "Number", "TransponderID"});
   const ColumnsOf& columns = SessionColumns(step.HasLap());
   CapturedRow key;
   key.Text(LiveSessionInfo.SessionCode)
@@ -125,16 +136,9 @@ void WriteSessionRow(const CompletedLapStep& step) {
       .Int(step.Message.TransponderID);
   CapturedRow row;
   BindSessionRow(row, step);
-  SessionDatabase.Defer(
-      [&columns, key = std::move(key), row = std::move(row)] {
-        const std::optional<int64_t> rowId = FindSessionRow(key);
-        Statement write = rowId ? columns.Update(SessionDatabase) : columns.Insert(SessionDatabase);
-        ColumnBinder binder(columns, write);
-        row.BindTo(binder);
-        if (rowId) write.BindInt64(binder.Next(), *rowId);
-        write.Execute();
-      },
-      CountLostRow(step));
+  SessionDatabase.Defer([&columns, key = std::move(key),
+                         row = std::move(row)] { WriteOverFoundRow(columns, keyColumns, key, row); },
+                        CountLostRow(step));
 }
 
 // The SessionLog row's columns: the shared ones and the car's gap columns, then the lap's leader lap,
@@ -144,12 +148,21 @@ QStringList SessionLogCarColumnNames() {
          QStringList{"Driver", "GapOnTrack", "PriorCar", "MinimumGap", "MinGapOnStraights"};
 }
 
+// A car's lap has one SessionLog row: a lap the server sends again (after a restart of its feed, or of
+// this program) is written over the row of the same session code, car, transponder and lap.
+const QStringList& SessionLogRowKey() {
+  static const QStringList key{"SessionCode", "Number", "TransponderID", "Laps"};
+  return key;
+}
+
 const ColumnsOf& SessionLogColumns(bool withLap, bool withLapBefore) {
-  static const ColumnsOf common(SessionLogName(), SessionLogCarColumnNames());
+  static const ColumnsOf common(SessionLogName(), SessionLogCarColumnNames(), SessionLogRowKey());
   static const ColumnsOf lap(SessionLogName(),
-                             SessionLogCarColumnNames() + QStringList{"LeaderLap"} + WeatherColumnNames());
+                             SessionLogCarColumnNames() + QStringList{"LeaderLap"} + WeatherColumnNames(),
+                             SessionLogRowKey());
   static const ColumnsOf lapAfterLap(
-      SessionLogName(), SessionLogCarColumnNames() + QStringList{"LeaderLap", "DP2P"} + WeatherColumnNames());
+      SessionLogName(), SessionLogCarColumnNames() + QStringList{"LeaderLap", "DP2P"} + WeatherColumnNames(),
+      SessionLogRowKey());
   if (!withLap) return common;
   return withLapBefore ? lapAfterLap : lap;
 }
@@ -166,14 +179,13 @@ void WriteSessionLogRow(const CompletedLapStep& step) {
     if (step.L() > 0) row.Int(car.LapTimes.at(step.L() - 1).PushToPass - lap.PushToPass);
     BindWeatherColumns(row, lap);
   }
-  SessionDatabase.Defer(
-      [&columns, row = std::move(row)] {
-        Statement insert = columns.Insert(SessionDatabase);
-        ColumnBinder binder(columns, insert);
-        row.BindTo(binder);
-        insert.Execute();
-      },
-      CountLostRow(step));
+  static const ColumnsOf keyColumns(SessionLogName(), SessionLogRowKey());
+  CapturedRow key;
+  key.Text(step.SessionCode).Text(QString::fromLatin1(step.Message.Number)).Int(step.Message.TransponderID);
+  key.Int(car.Laps);
+  SessionDatabase.Defer([&columns, key = std::move(key),
+                         row = std::move(row)] { WriteOverFoundRow(columns, keyColumns, key, row); },
+                        CountLostRow(step));
 }
 
 }  // namespace

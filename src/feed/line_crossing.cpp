@@ -181,6 +181,10 @@ int32_t TKastrow::ProcessLineCrossing(const QByteArray& message) {
     step.Car().PriorCar = step.PriorCar;
   }
   EnsureCrossingSlot(step.Car(), step.F, step.D);
+  // A crossing no later than the newest of its line, or one the car's lap holds already, may have been
+  // written before: the server sent it again, or the session was restored.
+  step.MayBeWritten =
+      step.Elapsed <= lineLatest || step.Car().LapTimes[step.F].Crossings[step.D].ElapsedTime == step.Elapsed;
   if (IsTowLine(step.Line) &&
       (step.Car().MinGapOnStraights == 0 || step.Car().MinGapOnStraights > step.Gap)) {
     step.Car().MinGapOnStraights = static_cast<int32_t>(step.Gap);

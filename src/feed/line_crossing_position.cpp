@@ -222,8 +222,16 @@ bool WriteCrossingRow(const LineCrossingStep& step) {
   row.TimeToLine = car.TimeIntoLap;
   row.QTimeToLine = car.TimeIntoLap + car.QTime;
   row.TimeStamp = Now();
-  // A crossing whose log row fails is still kept in the model.
-  SessionDatabase.Defer([row = std::move(row)] { AppendLineCrossingLogRow(SessionDatabase, row); }, [] {});
+  // A crossing that may have been written takes the row it had; a new one, nearly every crossing, is
+  // appended without looking. A crossing whose log row fails is still kept in the model.
+  SessionDatabase.Defer(
+      [row = std::move(row), mayBeWritten = step.MayBeWritten] {
+        if (mayBeWritten)
+          UpsertLineCrossingLogRow(SessionDatabase, row);
+        else
+          AppendLineCrossingLogRow(SessionDatabase, row);
+      },
+      [] {});
   return true;
 }
 

@@ -29,6 +29,8 @@ struct LineCrossingStep {
   QByteArray CrossingStatus;
   QString SessionCode;  // of the log row
   TCrossingInfo Crossing;
+  // The crossing may have a LineCrossingLog row already (see ProcessLineCrossing).
+  bool MayBeWritten = false;
 
   TCompetitorInfo& Car() const;
 };

@@ -6,6 +6,8 @@
 
 #include "common/time_format.h"
 #include "graphs/graph_analysis.h"
+#include "graphs/refresh_context.h"
+#include "model/competitor_registry.h"
 #include "model/model_globals.h"
 #include "platform/date_time.h"
 
@@ -88,11 +90,103 @@ bool DrawsSpeed(const GraphAnalysis& graph) {
   return Checked(graph, "mnuGraphAsSpeed") && LiveSessionInfo.TrackLength > 0;
 }
 
-double LapValue(const GraphAnalysis& graph, int64_t lapTime) {
+double DistanceUnitFactor() { return LiveSessionInfo.Metric ? kKilometresPerMile : 1.0; }
+
+double DistanceValue(const GraphAnalysis& graph, double miles, double units) {
   const double factor = SessionTimeFactor();
-  if (!DrawsSpeed(graph)) return lapTime / 1000.0 / factor;
-  const double miles = LiveSessionInfo.TrackLength * (LiveSessionInfo.Metric ? kKilometresPerMile : 1.0);
-  return miles / lapTime * 3600000.0 * factor;
+  if (!DrawsSpeed(graph)) return units / 1000.0 / factor;
+  return miles * DistanceUnitFactor() / units * 3600000.0 * factor;
+}
+
+double LapValue(const GraphAnalysis& graph, int64_t lapTime) {
+  return DistanceValue(graph, LiveSessionInfo.TrackLength, static_cast<double>(lapTime));
+}
+
+const TCompetitorInfo* FindChartCar(RefreshContext& context, const QString& number) {
+  context.CarIndex = FindCompetitor(number);
+  if (context.CarIndex < 0 || context.CarIndex >= ViewCompetitors->size()) return nullptr;
+  return &ViewCompetitors->at(context.CarIndex);
+}
+
+qsizetype LastListedLap(const TCompetitorInfo& car) {
+  return std::min<qsizetype>(car.Laps, car.LapTimes.size() - 1);
+}
+
+QString ChosenSectionText(const GraphAnalysis& graph) {
+  QString text;
+  for (const ChartItem* item : graph.Options.Children(QStringLiteral("mnuSelectSection"))) {
+    if (!item->Checked) continue;
+    text = item->Caption;
+    const qsizetype ampersand = text.indexOf(u'&');
+    if (ampersand >= 0) text.remove(ampersand, 1);
+  }
+  return text;
+}
+
+void PlaceOnLapAxis(ChartPoint& point, HorizontalAxis kind, int32_t lap, int64_t timeOfDay, int64_t elapsed,
+                    bool fullClock) {
+  point.Row = lap;
+  if (kind == HorizontalAxis::Lap) {
+    point.X = lap;
+    point.Label = QString::number(lap);
+    return;
+  }
+  const int64_t units = kind == HorizontalAxis::TimeOfDay ? timeOfDay : elapsed;
+  point.X = TimeUnitsToDays(static_cast<double>(units));
+  point.Label = fullClock ? FormatSeconds(units / 1000.0 / SessionTimeFactor(), false, 3)
+                          : TimeUnitsLabel(static_cast<double>(units));
+}
+
+void AppendGapPoint(ChartSeries& series, const GraphAnalysis& graph, HorizontalAxis kind, int32_t lap,
+                    int64_t timeOfDay, int64_t elapsed, int64_t gapUnits, TColor colour) {
+  ChartPoint point;
+  PlaceOnLapAxis(point, kind, lap, timeOfDay, elapsed, false);
+  const double gap = static_cast<double>(gapUnits) / 1000 / SessionTimeFactor();
+  point.Y = Checked(graph, "mnuLeaderOnTop") ? -gap : gap;
+  point.Color = colour;
+  series.Points.append(point);
+}
+
+void SortPointsByValue(ChartSeries& series, bool descending) {
+  std::stable_sort(
+      series.Points.begin(), series.Points.end(),
+      [descending](const ChartPoint& a, const ChartPoint& b) { return descending ? a.Y > b.Y : a.Y < b.Y; });
+  for (qsizetype i = 0; i < series.Points.size(); ++i) {
+    ChartPoint& point = series.Points[i];
+    point.X = static_cast<double>(i);
+    point.Label = QString::number(i);
+    point.Row = static_cast<int>(i);
+  }
+  series.XDateTime = false;
+}
+
+void SetCountedBottomAxis(GraphAnalysis& graph) {
+  ChartAxis& axis = graph.Chart.BottomAxis;
+  if (Checked(graph, "mnuMaxLaps")) {
+    axis.SetMaximum(graph.MaxLapsToGraph);
+    axis.SetMinimum(0);
+  } else if (!Checked(graph, "mnuLockScale")) {
+    axis.SetAutomatic();
+  }
+}
+
+void FinishSortableSeries(GraphAnalysis& graph, ChartSeries& series, HorizontalAxis kind) {
+  if (Checked(graph, "mnuSortByLapTimes")) {
+    SortPointsByValue(series, Checked(graph, "mnuGraphAsSpeed"));
+    SetCountedBottomAxis(graph);
+  } else {
+    series.XDateTime = kind != HorizontalAxis::Lap;
+    if (!Checked(graph, "mnuLockScale")) graph.Chart.BottomAxis.SetAutomatic();
+  }
+}
+
+QString DayFractionClock(double days) {
+  const int64_t seconds = static_cast<int64_t>(std::floor(days * 86400 + 1e-6));
+  const int64_t inDay = ((seconds % 86400) + 86400) % 86400;
+  return QStringLiteral("%1:%2:%3")
+      .arg(inDay / 3600)
+      .arg(inDay / 60 % 60, 2, 10, QLatin1Char('0'))
+      .arg(inDay % 60, 2, 10, QLatin1Char('0'));
 }
 
 bool InLeftAxisRange(const GraphAnalysis& graph, double y) {

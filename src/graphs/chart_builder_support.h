@@ -12,6 +12,7 @@
 namespace tarvik {
 
 struct GraphAnalysis;
+struct RefreshContext;
 
 // The point colours of the lap markers.
 constexpr TColor kYellowLapColor = 0x00FFFF;
@@ -49,7 +50,44 @@ bool TimeRangeSet(const GraphAnalysis& graph);
 // The lap time in seconds, or with "Graph Speed" and a known track length the lap speed (km/h when
 // the session is metric, else mph).
 double LapValue(const GraphAnalysis& graph, int64_t lapTime);
+// The same rule for any distance in miles covered in `units` (a section, the laps of an average).
+double DistanceValue(const GraphAnalysis& graph, double miles, double units);
 bool DrawsSpeed(const GraphAnalysis& graph);
+// 1.609344 when the session is metric, else 1: miles to the shown distance unit.
+double DistanceUnitFactor();
+
+// The car of a car-list entry in the view copy, found without adding a car; the context's CarIndex
+// takes its slot. None when the number is unknown or the view copy does not hold the slot yet.
+const TCompetitorInfo* FindChartCar(RefreshContext& context, const QString& number);
+// The last lap the builders walk: the car's laps, or the highest index of its lap list when smaller.
+qsizetype LastListedLap(const TCompetitorInfo& car);
+
+// The caption of the last checked item of "Select Section" without its first "&"; empty when none.
+QString ChosenSectionText(const GraphAnalysis& graph);
+
+// The x value and label of a lap's point: the time of day or the elapsed time as a fraction of a day,
+// labelled in the full clock form with 3 decimals (`fullClock`) or in the compact form without, or the
+// lap number.
+void PlaceOnLapAxis(ChartPoint& point, HorizontalAxis kind, int32_t lap, int64_t timeOfDay, int64_t elapsed,
+                    bool fullClock);
+// A gap chart's point of a lap placed as above (compact clock), the gap of `gapUnits` in seconds (below
+// zero for a car behind with "Leader On Top").
+void AppendGapPoint(ChartSeries& series, const GraphAnalysis& graph, HorizontalAxis kind, int32_t lap,
+                    int64_t timeOfDay, int64_t elapsed, int64_t gapUnits, TColor colour);
+
+// "Sort By Times": the points ordered by value (the highest first for speeds, else the lowest) and
+// renumbered 0, 1, 2 ... on a plain axis.
+void SortPointsByValue(ChartSeries& series, bool descending);
+// The bottom axis of a sorted or averaged series: 0 to the "Max Laps" value with "Max Laps" checked,
+// else automatic unless "Lock Scale" is checked.
+void SetCountedBottomAxis(GraphAnalysis& graph);
+
+// The end of a series that "Sort By Times" sorts: sorted by value with the counted bottom axis, else on
+// the chosen axis, automatic unless "Lock Scale" is checked.
+void FinishSortableSeries(GraphAnalysis& graph, ChartSeries& series, HorizontalAxis kind);
+
+// A fraction of a day as the clock text "h:mm:ss".
+QString DayFractionClock(double days);
 
 // The left axis range test of the lap time charts: always true with "Include Out Of Range" or an
 // automatic bound.

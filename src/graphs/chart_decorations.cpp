@@ -16,11 +16,15 @@ namespace tarvik {
 
 namespace {
 
-bool Checked(const GraphAnalysis& graph, const char* item) { return graph.Options.Checked(QLatin1String(item)); }
+bool Checked(const GraphAnalysis& graph, const char* item) {
+  return graph.Options.Checked(QLatin1String(item));
+}
 
 bool RaceByRunType() { return LiveSessionInfo.RunType.toUpper() == QLatin1String("R"); }
 
-bool HoldsCars(qsizetype lap) { return lap >= 0 && lap < LapPositions.size() && LapPositions.at(lap).size() >= 2; }
+bool HoldsCars(qsizetype lap) {
+  return lap >= 0 && lap < LapPositions.size() && LapPositions.at(lap).size() >= 2;
+}
 
 bool HasTeamCar() { return !TeamCar.Number.isEmpty(); }
 
@@ -32,7 +36,8 @@ bool SameClassAsTeamCar(const TLapInfo& entry) {
 // A lap counts as yellow by the team car's own flag, else by the first car of its class on that lap
 // (the last car when none), else, without a team car, by the leader's flag.
 bool YellowLap(int lap) {
-  if (HasTeamCar() && lap >= 0 && lap < TeamCar.LapTimes.size() && !TeamCar.LapTimes.at(lap).TrackStatus.isEmpty()) {
+  if (HasTeamCar() && lap >= 0 && lap < TeamCar.LapTimes.size() &&
+      !TeamCar.LapTimes.at(lap).TrackStatus.isEmpty()) {
     return TeamCar.LapTimes.at(lap).TrackStatus.startsWith(u'Y');
   }
   if (!HoldsCars(lap)) return false;
@@ -45,7 +50,8 @@ bool YellowLap(int lap) {
 
 bool DrawsCautionBands(const GraphAnalysis& graph) {
   const ChartOptions& options = graph.Options;
-  if (!options.Visible(QStringLiteral("mnuLapStatus")) || !Checked(graph, "mnuLapStatus") || !RaceByRunType()) {
+  if (!options.Visible(QStringLiteral("mnuLapStatus")) || !Checked(graph, "mnuLapStatus") ||
+      !RaceByRunType()) {
     return false;
   }
   const bool lapsSincePit = options.Visible(QStringLiteral("mnuvsLSP")) && Checked(graph, "mnuvsLSP");
@@ -130,7 +136,8 @@ void AskBottomAxisRange(GraphAnalysis& graph) {
   const auto [minimum, maximum] = graph.Chart.ShownRange(ChartDimension::X);
   const bool laps = Checked(graph, "mnuVsLap");
   const QString noun = laps ? QStringLiteral("Lap") : QStringLiteral("Time");
-  const auto ask = [&](const QString& which, const QString& bound, double limit, double value) -> std::optional<double> {
+  const auto ask = [&](const QString& which, const QString& bound, double limit,
+                       double value) -> std::optional<double> {
     const QString caption = which + u' ' + noun + QStringLiteral(" to Display");
     const QString shown = laps ? FloatToStrLocale(value) : FormatSeconds(value * 86400, false, 3);
     const QString limitText = laps ? FloatToStrLocale(limit) : FormatSeconds(limit * 86400, false, 3);
@@ -163,12 +170,16 @@ bool SetMinMax(GraphAnalysis& graph) {
   const bool gap = Checked(graph, "mnuGapAnalysis");
   const bool inverted = gap && Checked(graph, "mnuLeaderOnTop");
   const bool speed = !gap && Checked(graph, "mnuLapTimeAnalysis") && Checked(graph, "mnuGraphAsSpeed");
-  const QString noun = gap ? QStringLiteral("Gap") : speed ? QStringLiteral("Speed") : QStringLiteral("LapTime");
+  const QString noun = gap     ? QStringLiteral("Gap")
+                       : speed ? QStringLiteral("Speed")
+                               : QStringLiteral("LapTime");
   const QString maxCaption = QStringLiteral("Maximum ") + noun + QStringLiteral(" to Display");
   const QString minCaption = QStringLiteral("Minimum ") + noun + QStringLiteral(" to Display");
   // The gap chart shows the gap's bounds beside the prompt; the others the opposite bound.
-  const QString maxPrompt = Prompt(maxCaption + (gap ? QStringLiteral(" (<") : QStringLiteral(" (>")), gap ? mx : mn);
-  const QString minPrompt = Prompt(minCaption + (gap ? QStringLiteral(" (>") : QStringLiteral(" (<")), gap ? mn : mx);
+  const QString maxPrompt =
+      Prompt(maxCaption + (gap ? QStringLiteral(" (<") : QStringLiteral(" (>")), gap ? mx : mn);
+  const QString minPrompt =
+      Prompt(minCaption + (gap ? QStringLiteral(" (>") : QStringLiteral(" (<")), gap ? mn : mx);
   const auto ask = [](const QString& caption, const QString& prompt, double value) {
     const QString shown = FloatToStrLocale(value);
     return TryStrToFloatLocale(AppDialogs().InputQuery(caption, prompt, shown).value_or(shown).trimmed());

@@ -48,10 +48,12 @@ void ChartModel::KeepSeries(qsizetype count) {
 
 std::pair<double, double> ChartModel::ShownRange(ChartDimension dimension) const {
   const bool x = dimension == ChartDimension::X;
-  const ChartAxis& axis = x ? BottomAxis : LeftAxis;
+  const bool right = dimension == ChartDimension::RightY;
+  const ChartAxis& axis = x ? BottomAxis : right ? RightAxis : LeftAxis;
   double low = std::numeric_limits<double>::max();
   double high = std::numeric_limits<double>::lowest();
   for (const ChartSeries& series : Series) {
+    if (!x && series.OnRightAxis != right) continue;
     for (const ChartPoint& point : series.Points) {
       const double value = x ? point.X : point.Y;
       low = std::min(low, value);
@@ -67,6 +69,11 @@ std::pair<double, double> ChartModel::ShownRange(ChartDimension dimension) const
     high += room;
   }
   return {axis.AutoMinimum ? low : axis.Minimum, axis.AutoMaximum ? high : axis.Maximum};
+}
+
+bool ChartModel::UsesRightAxis() const {
+  return std::any_of(Series.begin(), Series.end(),
+                     [](const ChartSeries& series) { return series.OnRightAxis; });
 }
 
 }  // namespace tarvik

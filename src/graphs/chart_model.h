@@ -61,8 +61,9 @@ struct ChartSeries {
   bool PointsVisible = false;
   int PointerStyle = static_cast<int>(TPointerStyle::Circle);  // kept as entered, also outside the enum
   int PointSize = 3;
-  QImage PointerImage;     // drawn in place of the pointer when not null (car-number pictures)
-  bool XDateTime = false;  // x values are fractions of a day, shown as clock times
+  QImage PointerImage;       // drawn in place of the pointer when not null (car-number pictures)
+  bool XDateTime = false;    // x values are fractions of a day, shown as clock times
+  bool OnRightAxis = false;  // y values on the right axis (the weather overlays), else the left one
   QList<ChartPoint> Points;
 
   // The largest and smallest y value; 0 for a series without points.
@@ -101,13 +102,14 @@ struct ChartLook {
   TColor TextColor = 0xA28A7E;
 };
 
-enum class ChartDimension { X, Y };
+enum class ChartDimension { X, Y, RightY };
 
 struct ChartModel {
   QString Title;  // lines joined by "\n"
   QString SubTitle;
   ChartAxis BottomAxis;
   ChartAxis LeftAxis;
+  ChartAxis RightAxis;  // shown while a series is on it
   ChartLook Look;
   QList<ChartSeries> Series;
 
@@ -116,9 +118,11 @@ struct ChartModel {
   void AddTitleLine(const QString& line);
   // Removes series from the end until `count` are left.
   void KeepSeries(qsizetype count);
-  // The bounds the axis of x (the bottom axis) or y (the left axis) shows: each fixed bound, and for an
-  // automatic one the points' extent (y with a twentieth of the span as room); 0 to 1 without points.
+  // The bounds the axis of x (the bottom axis) or y (the left or the right axis) shows: each fixed
+  // bound, and for an automatic one the extent of the points on that axis (y with a twentieth of the
+  // span as room); 0 to 1 without points.
   std::pair<double, double> ShownRange(ChartDimension dimension) const;
+  bool UsesRightAxis() const;
 };
 
 }  // namespace tarvik

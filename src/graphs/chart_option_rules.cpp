@@ -45,7 +45,8 @@ struct Type {
   const ChartOptions& o;
 };
 
-const char* const kAxisItems[] = {"mnuVsLap", "mnuvsTimeOfDay", "mnuvsElapsedTime", "mnuvsLSP", "mnuvsLapDistance"};
+const char* const kAxisItems[] = {"mnuVsLap", "mnuvsTimeOfDay", "mnuvsElapsedTime", "mnuvsLSP",
+                                  "mnuvsLapDistance"};
 
 int32_t TimeFactor() { return std::max(LiveSessionInfo.TimeFactor, 1); }
 
@@ -98,7 +99,8 @@ void ShowAxisItems(GraphAnalysis& graph, const QString& sender) {
     options.Hide({"mnuExtrapolateLaps"});
   }
   if (type.Telemetry()) {
-    const bool laps = options.Checked(QStringLiteral("mnuvsLapDistance")) || sender == QLatin1String("mnuvsLapDistance");
+    const bool laps =
+        options.Checked(QStringLiteral("mnuvsLapDistance")) || sender == QLatin1String("mnuvsLapDistance");
     SetVisible(options, laps, {"mnuSelectBaseLap", "mnuSelectLap"});
     if (options.Checked(QStringLiteral("mnuCompareBestLap"))) graph.TelemetryLaps = 1;
   }
@@ -111,14 +113,16 @@ void AskTelemetryRange(GraphAnalysis& graph, const QString& sender) {
   if (sender == QLatin1String("mnuvsLapDistance")) {
     options.Check(sender);
     graph.TelemetryLaps = std::max(graph.TelemetryLaps, 1);
-    const QString answer = Ask(QStringLiteral("Telemetry Laps to display"), QStringLiteral("Number of Laps to display"),
-                               QString::number(graph.TelemetryLaps));
+    const QString answer =
+        Ask(QStringLiteral("Telemetry Laps to display"), QStringLiteral("Number of Laps to display"),
+            QString::number(graph.TelemetryLaps));
     graph.TelemetryLaps = TryStrToInt(answer.trimmed()).value_or(1);
   } else if (sender == QLatin1String("mnuvsTimeOfDay")) {
     options.Check(sender);
     if (graph.TelemetryDuration < 1) graph.TelemetryDuration = 300000;
-    const QString answer = Ask(QStringLiteral("Telemetry Time to display"), QStringLiteral("Seconds to display"),
-                               FormatSeconds(graph.TelemetryDuration / 1000, true, 0));
+    const QString answer =
+        Ask(QStringLiteral("Telemetry Time to display"), QStringLiteral("Seconds to display"),
+            FormatSeconds(graph.TelemetryDuration / 1000, true, 0));
     const double seconds = TimeTextToSeconds(answer);
     graph.TelemetryDuration = seconds > 0 ? seconds * 1000 : 300000;
   }
@@ -138,17 +142,20 @@ void ApplyWeather(GraphAnalysis& graph) {
   graph.Chart.SubTitle.clear();
   graph.Chart.LeftAxis.Title.clear();
   graph.Chart.BottomAxis.Title.clear();
-  options.Hide({"mnuYellowLaps", "mnuPitStops", "mnuLapStatus", "mnuGapAtEachLine", "mnuAddVirtualCar",
-                "mnuLapBehindLeader", "mnuGraphAsSpeed", "mnuExcludeTow", "mnuSortByLapTimes", "mnuMaxLaps",
-                "mnuLeaderOnTop", "mnuChartDriverName", "mnuTireType", "mnuChartMake", "mnuvsElapsedTime",
-                "mnuClearAllCars", "mnuSelectAllCars", "mnuSynchronizeCarList", "mnuSelectBaseLap",
-                "mnuSelectLap"});
+  options.Hide({"mnuYellowLaps",    "mnuPitStops",      "mnuLapStatus",
+                "mnuGapAtEachLine", "mnuAddVirtualCar", "mnuLapBehindLeader",
+                "mnuGraphAsSpeed",  "mnuExcludeTow",    "mnuSortByLapTimes",
+                "mnuMaxLaps",       "mnuLeaderOnTop",   "mnuChartDriverName",
+                "mnuTireType",      "mnuChartMake",     "mnuvsElapsedTime",
+                "mnuClearAllCars",  "mnuSelectAllCars", "mnuSynchronizeCarList",
+                "mnuSelectBaseLap", "mnuSelectLap"});
 }
 
 // Step 8: the items each chart type reads.
 void ShowItemsOfType(ChartOptions& options) {
   const Type t(options);
-  SetVisible(options, t.Laptime() || t.Average() || t.Tow() || t.LapAccumulative() || t.Section() || t.LapSection(),
+  SetVisible(options,
+             t.Laptime() || t.Average() || t.Tow() || t.LapAccumulative() || t.Section() || t.LapSection(),
              {"mnuGraphAsSpeed"});
   SetVisible(options,
              t.Gap() || t.Section() || t.Laptime() || t.P2PRemaining() || t.P2PUsed() || t.PassesPerLap() ||
@@ -179,8 +186,8 @@ void ShowItemsOfType(ChartOptions& options) {
 bool AskAverageLapTime(GraphAnalysis& graph, QString* rejected) {
   const double seconds = graph.AverageLapTime / 1000.0 / TimeFactor();
   const QString current = FormatFixed(seconds, 15, LiveSessionInfo.TimeDigits);
-  const QString answer =
-      Ask(QStringLiteral("Set Average Laptime"), QStringLiteral("Average Laptime to use. Enter 0 to reset."), current);
+  const QString answer = Ask(QStringLiteral("Set Average Laptime"),
+                             QStringLiteral("Average Laptime to use. Enter 0 to reset."), current);
   const std::optional<double> value = TryStrToFloatLocale(answer.trimmed());
   if (value) graph.AverageLapTime = RoundToInt(*value * 1000 * TimeFactor());
   if (!value && rejected) *rejected = answer;
@@ -191,8 +198,9 @@ namespace {
 
 // Steps 10 and 11: the base lap and the compared lap.
 void AskBaseLap(GraphAnalysis& graph) {
-  graph.BaseLapCarNumber = Ask(QStringLiteral("Base Lap Car Number"),
-                               QStringLiteral("Base Lap Car Number: ") + graph.BaseLapCarNumber, graph.BaseLapCarNumber);
+  graph.BaseLapCarNumber =
+      Ask(QStringLiteral("Base Lap Car Number"),
+          QStringLiteral("Base Lap Car Number: ") + graph.BaseLapCarNumber, graph.BaseLapCarNumber);
   const QString lap = Ask(QStringLiteral("Base Lap Lap Number"),
                           QStringLiteral("Base Lap Lap Number: ") + QString::number(graph.BaseLapNumber),
                           QString::number(graph.BaseLapNumber));
@@ -201,8 +209,8 @@ void AskBaseLap(GraphAnalysis& graph) {
 
 void AskCompareLap(GraphAnalysis& graph) {
   const QString current = QString::number(graph.CompareLapNumber);
-  const QString lap = Ask(QStringLiteral("Compare Lap Lap Number"), QStringLiteral("Compare Lap Lap Number: ") + current,
-                          current);
+  const QString lap = Ask(QStringLiteral("Compare Lap Lap Number"),
+                          QStringLiteral("Compare Lap Lap Number: ") + current, current);
   graph.CompareLapNumber = TryStrToInt(lap.trimmed()).value_or(graph.CompareLapNumber);
 }
 
@@ -211,14 +219,14 @@ void ApplyTypeBlocks(GraphAnalysis& graph, const QString& sender) {
   ChartOptions& options = graph.Options;
   const Type t(options);
   const auto hideGapItems = [&options] {
-    options.Hide({"mnuvsLapLeader", "mnuvsCurrentLeader", "mnuvsSpecificCar", "mnuvsAverageLap", "mnuLeaderOnTop",
-                  "mnuAddVirtualCar", "mnuLapBehindLeader"});
+    options.Hide({"mnuvsLapLeader", "mnuvsCurrentLeader", "mnuvsSpecificCar", "mnuvsAverageLap",
+                  "mnuLeaderOnTop", "mnuAddVirtualCar", "mnuLapBehindLeader"});
   };
   if (t.Gap()) {
     graph.Caption = QStringLiteral("Gap Analysis");
-    options.Show({"mnuvsLapLeader", "mnuvsCurrentLeader", "mnuvsSpecificCar", "mnuvsAverageLap", "mnuYellowLaps",
-                  "mnuPitStops", "mnuLineWidth", "mnuLeaderOnTop", "mnuAddVirtualCar", "mnuLapBehindLeader",
-                  "mnuLapStatus"});
+    options.Show({"mnuvsLapLeader", "mnuvsCurrentLeader", "mnuvsSpecificCar", "mnuvsAverageLap",
+                  "mnuYellowLaps", "mnuPitStops", "mnuLineWidth", "mnuLeaderOnTop", "mnuAddVirtualCar",
+                  "mnuLapBehindLeader", "mnuLapStatus"});
     options.Hide({"mnuGraphAsSpeed", "mnuExcludeTow", "mnuSortByLapTimes", "mnuSelectBaseLap", "mnuSelectLap",
                   "mnuSelectSection"});
     if (sender == QLatin1String("mnuLapBehindLeader")) TrimSeries(graph);
@@ -299,9 +307,11 @@ bool ApplyMaxLaps(GraphAnalysis& graph) {
                              QString::number(graph.MaxLapsToGraph));
   const std::optional<int32_t> laps = TryStrToInt(answer.trimmed());
   if (laps) graph.MaxLapsToGraph = *laps;
-  options.SetCaption(QStringLiteral("mnuMaxLaps"), QStringLiteral("Max Laps [") + QString::number(graph.MaxLapsToGraph) + u']');
+  options.SetCaption(QStringLiteral("mnuMaxLaps"),
+                     QStringLiteral("Max Laps [") + QString::number(graph.MaxLapsToGraph) + u']');
   if (laps) return true;
-  AppDialogs().ShowMessage(MessageKind::Error, {}, u'\'' + answer + QStringLiteral("' is not a valid integer value"));
+  AppDialogs().ShowMessage(MessageKind::Error, {},
+                           u'\'' + answer + QStringLiteral("' is not a valid integer value"));
   return false;
 }
 
@@ -349,7 +359,8 @@ bool ToggleChartMenuItem(GraphAnalysis& graph, const QString& sender) {
   EnableWeatherChannels(options);
   if (sender == QLatin1String("mnuMaxLaps") && !ApplyMaxLaps(graph)) return false;
   if (sender == QLatin1String("mnuvsSpecificCar") && options.Checked(sender)) {
-    graph.CompareCarNumber = Ask(QStringLiteral("Compare Car"), QStringLiteral("Compare Car"), graph.CompareCarNumber).trimmed();
+    graph.CompareCarNumber =
+        Ask(QStringLiteral("Compare Car"), QStringLiteral("Compare Car"), graph.CompareCarNumber).trimmed();
     options.SetCaption(sender, QStringLiteral("vs Car #") + graph.CompareCarNumber);
   }
   if (sender == QLatin1String("mnuClearAllCars")) ClearAllCars(graph);
@@ -391,8 +402,9 @@ void AddSectionItems(GraphAnalysis& graph, int group) {
 
 void EditCarList(GraphAnalysis& graph, const QString& sender) {
   if (!sender.isEmpty()) graph.Options.Check(sender);
-  QString answer = Ask(QStringLiteral("Edit List of Cars to Graph"),
-                       QStringLiteral("Enter comma delimited list of cars to graph"), graph.CarList.join(u','));
+  QString answer =
+      Ask(QStringLiteral("Edit List of Cars to Graph"),
+          QStringLiteral("Enter comma delimited list of cars to graph"), graph.CarList.join(u','));
   answer.replace(u' ', u',');
   graph.CarList.clear();
   while (!answer.isEmpty()) {
@@ -412,18 +424,21 @@ void AskTimeRange(GraphAnalysis& graph, const QString& sender) {
 
 void SetExtrapolateLaps(GraphAnalysis& graph) {
   const QString current = QString::number(graph.ExtrapolateLaps);
-  const QString answer = Ask(QStringLiteral("Extrapolate laps"),
-                             QStringLiteral("Enter number of laps to extrapolate (zero to disable)"), current);
+  const QString answer =
+      Ask(QStringLiteral("Extrapolate laps"),
+          QStringLiteral("Enter number of laps to extrapolate (zero to disable)"), current);
   graph.ExtrapolateLaps = TryStrToInt(answer.trimmed()).value_or(graph.ExtrapolateLaps);
   graph.Options.SetChecked(QStringLiteral("mnuExtrapolateLaps"), graph.ExtrapolateLaps > 0);
 }
 
 bool SetBaseLapColor(GraphAnalysis& graph) {
-  const std::optional<QColor> chosen = AppDialogs().ChooseColor(QStringLiteral("Color"), ColorToQColor(graph.BaseLapColor));
+  const std::optional<QColor> chosen =
+      AppDialogs().ChooseColor(QStringLiteral("Color"), ColorToQColor(graph.BaseLapColor));
   if (!chosen) return false;
   graph.BaseLapColor = QColorToColor(*chosen);
   IniFile settings(SettingsFileToWrite());
-  settings.WriteInteger(QStringLiteral("BaseLap"), QStringLiteral("Color"), static_cast<int32_t>(graph.BaseLapColor));
+  settings.WriteInteger(QStringLiteral("BaseLap"), QStringLiteral("Color"),
+                        static_cast<int32_t>(graph.BaseLapColor));
   settings.UpdateFile();
   return true;
 }

@@ -40,7 +40,8 @@ QPolygonF Star(QPointF centre, double size) {
 void PaintPointer(QPainter& painter, QPointF centre, int style, double size, const QColor& colour,
                   const QImage& picture) {
   if (!picture.isNull()) {
-    const QImage scaled = picture.scaledToHeight(std::max(4, static_cast<int>(4 * size)), Qt::SmoothTransformation);
+    const QImage scaled =
+        picture.scaledToHeight(std::max(4, static_cast<int>(4 * size)), Qt::SmoothTransformation);
     painter.drawImage(centre - QPointF(scaled.width() / 2.0, scaled.height() / 2.0), scaled);
     return;
   }
@@ -96,9 +97,10 @@ void PaintPointer(QPainter& painter, QPointF centre, int style, double size, con
       break;
     }
     case TPointerStyle::Arrow:
-      painter.drawPolygon(QPolygonF{centre + QPointF(0, -size), centre + QPointF(size, 0), centre + QPointF(size / 3, 0),
-                                    centre + QPointF(size / 3, size), centre + QPointF(-size / 3, size),
-                                    centre + QPointF(-size / 3, 0), centre + QPointF(-size, 0)});
+      painter.drawPolygon(QPolygonF{centre + QPointF(0, -size), centre + QPointF(size, 0),
+                                    centre + QPointF(size / 3, 0), centre + QPointF(size / 3, size),
+                                    centre + QPointF(-size / 3, size), centre + QPointF(-size / 3, 0),
+                                    centre + QPointF(-size, 0)});
       break;
     case TPointerStyle::Rectangle:
     case TPointerStyle::Visual:

@@ -3,17 +3,26 @@
 #include <QLatin1String>
 #include <exception>
 
+#include "graphs/average_lap_chart.h"
 #include "graphs/gap_chart.h"
+#include "graphs/gap_on_track_chart.h"
 #include "graphs/graph_analysis.h"
+#include "graphs/lap_analysis_chart.h"
 #include "graphs/lap_time_chart.h"
+#include "graphs/push_to_pass_charts.h"
 #include "graphs/refresh_context.h"
+#include "graphs/section_chart.h"
+#include "graphs/tow_chart.h"
+#include "graphs/weather_series.h"
 #include "model/model_globals.h"
 
 namespace tarvik {
 
 namespace {
 
-bool Checked(const GraphAnalysis& graph, const char* item) { return graph.Options.Checked(QLatin1String(item)); }
+bool Checked(const GraphAnalysis& graph, const char* item) {
+  return graph.Options.Checked(QLatin1String(item));
+}
 
 // The chart title of each chart type while no car is listed.
 struct EmptyTitle {
@@ -41,10 +50,34 @@ QString EmptyChartTitle(const GraphAnalysis& graph) {
 
 // The builder of the checked chart type; none for a type without one.
 using Builder = void (*)(RefreshContext&);
+struct TypeBuilder {
+  const char* item;
+  Builder builder;
+};
+const TypeBuilder kBuilders[] = {
+    {"mnuGapOnTrackAnalysis", BuildGapOnTrackChart},
+    {"mnuGapToLeaderAnalysis", BuildGapToLeaderChart},
+    {"mnuGapToClassLeaderAnalysis", BuildGapToLeaderChart},
+    {"mnuTowAnalysis", BuildTowChart},
+    {"mnuLapDiffAnalysis", BuildLapDiffChart},
+    {"mnuLapAnalysis", BuildLapSectionChart},
+    {"mnuSectionAnalysis", BuildSectionChart},
+    {"mnuAverageLaptimes", BuildAverageLapChart},
+    {"mnuP2PRemaining", BuildP2PRemainingChart},
+    {"mnuP2PUsed", BuildP2PUsedChart},
+    {"mnuP2PUsedPerSection", BuildP2PPerSectionChart},
+    {"mnuPassesPerSection", BuildPassesPerSectionChart},
+    {"mnuPassesPerLap", BuildPassesPerLapChart},
+    {"mnuTelemetry", BuildTelemetryChart},
+};
+
 Builder ChartBuilder(const GraphAnalysis& graph) {
   if (Checked(graph, "mnuGapAnalysis") && ChartOptions::IsRace()) return BuildGapChart;
   if (Checked(graph, "mnuLapTimeAnalysis")) {
     return Checked(graph, "mnuvsLSP") ? BuildLapTimeVsLspChart : BuildLapTimeChart;
+  }
+  for (const TypeBuilder& entry : kBuilders) {
+    if (Checked(graph, entry.item)) return entry.builder;
   }
   return nullptr;
 }
@@ -75,7 +108,8 @@ void BuildCarList(GraphAnalysis& graph) {
       return slot < Competitors.size() && Competitors.at(slot).ClassNr == TeamCar.ClassNr;
     });
   } else if (Checked(graph, "mnuCarsOnTrack")) {
-    AddCars(graph, [](qsizetype, const TCompetitorInfo& car) { return car.Status == QLatin1String("Active"); });
+    AddCars(graph,
+            [](qsizetype, const TCompetitorInfo& car) { return car.Status == QLatin1String("Active"); });
   } else {
     graph.Options.Check(QStringLiteral("mnuSynchronizeCarList"));
     AddCars(graph, [](qsizetype, const TCompetitorInfo& car) { return car.Selected; });
@@ -92,14 +126,15 @@ ChartRefreshResult RefreshChart(GraphAnalysis& graph, const std::optional<QStrin
   context.Sender = sender.value_or(QString());
   ChartRefreshResult result{true, {}};
   BuildCarList(graph);
-  if (graph.CarList.isEmpty()) {
-    graph.Chart.Title = EmptyChartTitle(graph);
-  } else if (const Builder builder = ChartBuilder(graph)) {
-    try {
+  try {
+    if (graph.CarList.isEmpty()) {
+      graph.Chart.Title = EmptyChartTitle(graph);
+    } else if (const Builder builder = ChartBuilder(graph)) {
       builder(context);
-    } catch (const std::exception& error) {
-      result.Error = QString::fromUtf8(error.what());
     }
+    AddWeatherOverlays(context);
+  } catch (const std::exception& error) {
+    result.Error = QString::fromUtf8(error.what());
   }
   graph.Chart.KeepSeries(context.SeriesCount);
   return result;

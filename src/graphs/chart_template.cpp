@@ -32,9 +32,12 @@ QJsonObject AxisObject(const ChartAxis& axis) {
 }
 
 QJsonObject LookObject(const ChartLook& look) {
-  return {{"color", double(look.Color)},         {"backWallColor", double(look.BackWallColor)},
-          {"backWallVisible", look.BackWallVisible}, {"wallColor", double(look.WallColor)},
-          {"lineColor", double(look.LineColor)}, {"textColor", double(look.TextColor)}};
+  return {{"color", double(look.Color)},
+          {"backWallColor", double(look.BackWallColor)},
+          {"backWallVisible", look.BackWallVisible},
+          {"wallColor", double(look.WallColor)},
+          {"lineColor", double(look.LineColor)},
+          {"textColor", double(look.TextColor)}};
 }
 
 QJsonObject SeriesObject(const ChartSeries& series) {
@@ -54,6 +57,7 @@ QJsonObject SeriesObject(const ChartSeries& series) {
           {"pointerStyle", series.PointerStyle},
           {"pointSize", series.PointSize},
           {"xDateTime", series.XDateTime},
+          {"rightAxis", series.OnRightAxis},
           {"points", points}};
 }
 
@@ -134,7 +138,8 @@ ChartAxis ReadAxis(Reader& reader, const QJsonObject& object) {
 ChartLook ReadLook(Reader& reader, const QJsonObject& object) {
   ChartLook look;
   look.Color = reader.Color(object.value(QLatin1String("color")), QStringLiteral("color"));
-  look.BackWallColor = reader.Color(object.value(QLatin1String("backWallColor")), QStringLiteral("backWallColor"));
+  look.BackWallColor =
+      reader.Color(object.value(QLatin1String("backWallColor")), QStringLiteral("backWallColor"));
   look.BackWallVisible = reader.Bool(object, "backWallVisible");
   look.WallColor = reader.Color(object.value(QLatin1String("wallColor")), QStringLiteral("wallColor"));
   look.LineColor = reader.Color(object.value(QLatin1String("lineColor")), QStringLiteral("lineColor"));
@@ -154,7 +159,8 @@ ChartPoint ReadPoint(Reader& reader, const QJsonValue& value) {
   point.Y = reader.Number(fields.at(1), QStringLiteral("y"), -kCoordinateLimit, kCoordinateLimit);
   point.Label = fields.at(2).toString();
   point.Color = reader.Color(fields.at(3), QStringLiteral("point colour"));
-  if (!fields.at(4).isNull()) point.Row = static_cast<int>(reader.Number(fields.at(4), QStringLiteral("row"), -1e9, 1e9));
+  if (!fields.at(4).isNull())
+    point.Row = static_cast<int>(reader.Number(fields.at(4), QStringLiteral("row"), -1e9, 1e9));
   return point;
 }
 
@@ -168,7 +174,8 @@ ChartSeries ReadSeries(Reader& reader, const QJsonValue& value) {
   const auto* found = std::find_if(std::begin(kStyleNames), std::end(kStyleNames),
                                    [&style](const char* name) { return style == QLatin1String(name); });
   if (found == std::end(kStyleNames)) reader.Fail(QStringLiteral("unknown series style \"%1\"").arg(style));
-  series.Style = static_cast<ChartSeriesStyle>(found == std::end(kStyleNames) ? 0 : found - std::begin(kStyleNames));
+  series.Style =
+      static_cast<ChartSeriesStyle>(found == std::end(kStyleNames) ? 0 : found - std::begin(kStyleNames));
   const QJsonValue color = object.value(QLatin1String("color"));
   if (!color.isNull()) series.Color = reader.Color(color, QStringLiteral("color"));
   series.PenWidth = reader.Integer(object, "penWidth", -1000, 1000);
@@ -178,6 +185,7 @@ ChartSeries ReadSeries(Reader& reader, const QJsonValue& value) {
   series.PointerStyle = reader.Integer(object, "pointerStyle", -1000, 1000);
   series.PointSize = reader.Integer(object, "pointSize", -1000, 1000);
   series.XDateTime = reader.Bool(object, "xDateTime");
+  series.OnRightAxis = object.value(QLatin1String("rightAxis")).toBool(false);
   for (const QJsonValue& point : reader.Array(object, "points", kMaxTemplatePoints)) {
     series.Points.append(ReadPoint(reader, point));
     if (!reader.Ok()) break;
@@ -197,6 +205,7 @@ QByteArray ChartTemplateText(const ChartModel& chart) {
                          {"look", LookObject(chart.Look)},
                          {"bottomAxis", AxisObject(chart.BottomAxis)},
                          {"leftAxis", AxisObject(chart.LeftAxis)},
+                         {"rightAxis", AxisObject(chart.RightAxis)},
                          {"series", series}};
   return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
@@ -211,9 +220,11 @@ std::optional<ChartModel> ReadChartTemplate(const QByteArray& text, QString* err
   const QJsonDocument document = QJsonDocument::fromJson(text, &parse);
   if (!document.isObject()) return refuse(QStringLiteral("not a chart template: ") + parse.errorString());
   const QJsonObject root = document.object();
-  if (root.value(QLatin1String("format")).toString() != kFormat) return refuse(QStringLiteral("not a chart template"));
+  if (root.value(QLatin1String("format")).toString() != kFormat)
+    return refuse(QStringLiteral("not a chart template"));
   if (root.value(QLatin1String("version")).toInt() != kVersion) {
-    return refuse(QStringLiteral("chart template version %1 is not known").arg(root.value(QLatin1String("version")).toInt()));
+    return refuse(QStringLiteral("chart template version %1 is not known")
+                      .arg(root.value(QLatin1String("version")).toInt()));
   }
   Reader reader;
   ChartModel chart;
@@ -222,6 +233,9 @@ std::optional<ChartModel> ReadChartTemplate(const QByteArray& text, QString* err
   chart.Look = ReadLook(reader, reader.Object(root, "look"));
   chart.BottomAxis = ReadAxis(reader, reader.Object(root, "bottomAxis"));
   chart.LeftAxis = ReadAxis(reader, reader.Object(root, "leftAxis"));
+  // Templates written before the right axis have none.
+  if (root.contains(QLatin1String("rightAxis")))
+    chart.RightAxis = ReadAxis(reader, reader.Object(root, "rightAxis"));
   for (const QJsonValue& series : reader.Array(root, "series", kMaxTemplateSeries)) {
     chart.Series.append(ReadSeries(reader, series));
     if (!reader.Ok()) break;

@@ -65,9 +65,12 @@ ChartView::ChartView(QWidget* parent) : QChartView(new QChart, parent) {
   chart->legend()->setAlignment(Qt::AlignRight);
   chart->legend()->setBackgroundVisible(false);
   left_ = new QValueAxis(this);
+  right_ = new QValueAxis(this);
   bottom_values_ = new QValueAxis(this);
   bottom_times_ = new QDateTimeAxis(this);
   chart->addAxis(left_, Qt::AlignLeft);
+  chart->addAxis(right_, Qt::AlignRight);
+  right_->setVisible(false);
   chart->addAxis(bottom_values_, Qt::AlignBottom);
   bottom_ = bottom_values_;
 }
@@ -98,8 +101,9 @@ void ChartView::ShowTitlesAndColours() {
   const QColor lines_ = Colour(model_.Look.LineColor);
   chart->setTitleBrush(text);
   chart->legend()->setLabelColor(text);
-  for (QAbstractAxis* axis : {static_cast<QAbstractAxis*>(left_), static_cast<QAbstractAxis*>(bottom_values_),
-                              static_cast<QAbstractAxis*>(bottom_times_)}) {
+  for (QAbstractAxis* axis :
+       {static_cast<QAbstractAxis*>(left_), static_cast<QAbstractAxis*>(right_),
+        static_cast<QAbstractAxis*>(bottom_values_), static_cast<QAbstractAxis*>(bottom_times_)}) {
     axis->setLabelsColor(text);
     axis->setTitleBrush(text);
     axis->setLinePenColor(lines_);
@@ -136,6 +140,11 @@ void ChartView::ShowAxes() {
   left_->setTitleText(leftAxis.Title);
   left_->setReverse(leftAxis.Inverted);
   ScaleValueAxis(*left_, leftAxis, yLow, yHigh);
+  right_->setVisible(model_.UsesRightAxis());
+  if (!model_.UsesRightAxis()) return;
+  const auto [rightLow, rightHigh] = model_.ShownRange(ChartDimension::RightY);
+  right_->setTitleText(model_.RightAxis.Title);
+  ScaleValueAxis(*right_, model_.RightAxis, rightLow, rightHigh);
 }
 
 QXYSeries* ChartView::SeriesFor(int index) {
@@ -146,6 +155,7 @@ QXYSeries* ChartView::SeriesFor(int index) {
     automatic_colours_.append(series->color());
     series->attachAxis(left_);
     series->attachAxis(bottom_);
+    on_right_.append(false);
     const int position = static_cast<int>(series_.size());
     connect(series, &QXYSeries::clicked, this, [this, position](const QPointF& at) {
       ChartPoint point;
@@ -163,12 +173,18 @@ void ChartView::ShowSeries() {
   while (series_.size() > count) {
     QXYSeries* last = series_.takeLast();
     automatic_colours_.removeLast();
+    on_right_.removeLast();
     chart()->removeSeries(last);
     delete last;
   }
   for (int i = 0; i < count; ++i) {
     const ChartSeries& model = model_.Series.at(i);
     QXYSeries* series = SeriesFor(i);
+    if (on_right_.at(i) != model.OnRightAxis) {
+      series->detachAxis(on_right_.at(i) ? right_ : left_);
+      series->attachAxis(model.OnRightAxis ? right_ : left_);
+      on_right_[i] = model.OnRightAxis;
+    }
     QColor colour = SeriesColour(i);
     if (model.Transparent) colour.setAlpha(0);
     QPen pen(colour, std::max(model.PenWidth, 1));

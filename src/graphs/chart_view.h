@@ -1,5 +1,6 @@
 #pragma once
-// Shows a ChartModel with Qt Charts: titles, the two axes (laps and values, or clock times), one line
+// Shows a ChartModel with Qt Charts: titles, the axes (laps and values, or clock times, and a right value
+// axis while a series is on it), one line
 // series per model series with its legend entry, and over them the pointers in each point's own colour
 // and shape (Qt Charts draws one marker colour per series). Behind the series it paints the chart's
 // walls and any bands and marker it is given. A series without a colour of its own takes the chart's
@@ -88,6 +89,8 @@ class ChartView : public QChartView {
   QList<QXYSeries*> series_;
   QList<QColor> automatic_colours_;  // the colour the chart gave each series when it was added
   QValueAxis* left_ = nullptr;
+  QValueAxis* right_ = nullptr;
+  QList<bool> on_right_;  // the vertical axis each Qt series is attached to
   QValueAxis* bottom_values_ = nullptr;
   QDateTimeAxis* bottom_times_ = nullptr;
   QAbstractAxis* bottom_ = nullptr;

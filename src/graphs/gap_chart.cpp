@@ -7,6 +7,7 @@
 #include "common/fixed_format.h"
 #include "common/rounding.h"
 #include "graphs/chart_builder_support.h"
+#include "graphs/gap_reference_lines.h"
 #include "graphs/graph_analysis.h"
 #include "graphs/refresh_context.h"
 #include "graphs/series_styling.h"
@@ -37,9 +38,9 @@ class GapPass {
 
   bool Checked(const char* item) const { return graph_.Options.Checked(QLatin1String(item)); }
   bool ValidSlot(int32_t slot) const { return slot >= 0 && slot < view_.size(); }
-  static bool HasLap(const TCompetitorInfo& car, qsizetype lap) { return lap >= 0 && lap < car.LapTimes.size(); }
-  // The car that led a lap of the lap chart, when the lap has cars; -1 when that car is not known.
-  static std::optional<int32_t> LapLeaderSlot(qsizetype lap);
+  static bool HasLap(const TCompetitorInfo& car, qsizetype lap) {
+    return lap >= 0 && lap < car.LapTimes.size();
+  }
 
   void ChooseReference();
   void AverageLapReference();
@@ -60,13 +61,6 @@ class GapPass {
   int32_t max_lap_plotted_ = 0;
 };
 
-std::optional<int32_t> GapPass::LapLeaderSlot(qsizetype lap) {
-  if (lap < 0 || lap >= LapPositions.size() || LapPositions.at(lap).size() < 2) return std::nullopt;
-  const QString& number = LapPositions.at(lap).at(1).Number;
-  if (number.isEmpty()) return std::nullopt;
-  return FindCompetitor(number);
-}
-
 void GapPass::Run() {
   ChartModel& chart = graph_.Chart;
   if (!ChartOptions::IsRace()) {
@@ -78,7 +72,9 @@ void GapPass::Run() {
   c_.SeriesCount = 0;
   KeepSeriesOfStyle(chart, ChartSeriesStyle::Line);
   SetHorizontalAxis(chart.BottomAxis, axis_, 1.0 / 1440);
+  c_.MaxLapsDown = 0;
   for (const QString& number : graph_.CarList) DrawCar(FindCompetitor(number));
+  DrawReferenceLines(c_);
   SetBottomAxisRange();
 }
 
@@ -111,10 +107,11 @@ QString GapPass::Seconds(double units, int precision) const {
 void GapPass::AverageLapReference() {
   const int32_t greenAverage = GreenLapAverage();
   c_.ReferenceLaps.clear();
-  if (LapPositions.size() > 1) c_.ReferenceLaps.fill(0, LapPositions.size() + std::max(graph_.ExtrapolateLaps, 0));
+  if (LapPositions.size() > 1)
+    c_.ReferenceLaps.fill(0, LapPositions.size() + std::max(graph_.ExtrapolateLaps, 0));
   CautionOffsets(greenAverage);
-  const bool carAverage = graph_.AverageLapTime <= 0 && c_.GreenLapCount >= 1 && ValidSlot(c_.ReferenceSlot) &&
-                          view_.at(c_.ReferenceSlot).Laps >= 1;
+  const bool carAverage = graph_.AverageLapTime <= 0 && c_.GreenLapCount >= 1 &&
+                          ValidSlot(c_.ReferenceSlot) && view_.at(c_.ReferenceSlot).Laps >= 1;
   if (!carAverage) {
     c_.AverageLap = graph_.AverageLapTime;
     graph_.Chart.AddTitleLine(QStringLiteral("(User:") + Seconds(c_.AverageLap, 6) + QStringLiteral(" s)"));
@@ -139,14 +136,16 @@ int32_t GapPass::GreenLapAverage() {
     if (!slot || !ValidSlot(*slot) || !HasLap(view_.at(*slot), lap)) continue;
     const TCompetitorInfo& leader = view_.at(*slot);
     const TLapTimes& times = leader.LapTimes.at(lap);
-    if (times.LapTime > 0 && times.TrackStatus != QLatin1String("Y") && times.LapStatus == QLatin1String("T") &&
+    if (times.LapTime > 0 && times.TrackStatus != QLatin1String("Y") &&
+        times.LapStatus == QLatin1String("T") &&
         leader.LapTimes.at(lap - 1).TrackStatus != QLatin1String("Y")) {
       ++c_.GreenLapCount;
       c_.GreenLapSum += times.LapTime;
     }
   }
-  return c_.GreenLapCount > 0 ? static_cast<int32_t>(Round(static_cast<double>(c_.GreenLapSum) / c_.GreenLapCount))
-                              : 0;
+  return c_.GreenLapCount > 0
+             ? static_cast<int32_t>(Round(static_cast<double>(c_.GreenLapSum) / c_.GreenLapCount))
+             : 0;
 }
 
 void GapPass::CautionOffsets(int32_t greenAverage) {
@@ -183,10 +182,12 @@ void GapPass::DrawCar(int32_t slot) {
   series.XDateTime = axis_ != HorizontalAxis::Lap;
   const qsizetype last = std::min<qsizetype>(car.Laps, car.LapTimes.size() - 1);
   qsizetype first = 1;
-  if (Checked("mnuMaxLaps") && graph_.MaxLapsToGraph > 0) first = std::max<qsizetype>(last - graph_.MaxLapsToGraph, 1);
+  if (Checked("mnuMaxLaps") && graph_.MaxLapsToGraph > 0)
+    first = std::max<qsizetype>(last - graph_.MaxLapsToGraph, 1);
   for (qsizetype lap = first; lap <= last; ++lap) {
     const TLapTimes& times = car.LapTimes.at(lap);
     if (times.LapTime <= 0) continue;
+    c_.MaxLapsDown = std::max<int32_t>(c_.MaxLapsDown, times.LeaderLap - static_cast<int32_t>(lap) + 1);
     c_.PointColor = LapMarkerColor(graph_, times.TrackStatus, times.LapStatus);
     if (Checked("mnuTireType")) c_.PointColor = TireColor(times.TireType);
     if (Checked("mnuvsLapLeader")) {
@@ -196,7 +197,8 @@ void GapPass::DrawCar(int32_t slot) {
     max_lap_plotted_ = std::max<int32_t>(max_lap_plotted_, static_cast<int32_t>(lap));
   }
   const int32_t laps = car.Laps;
-  if (graph_.ExtrapolateLaps > 0 && car.LapTime > 0 && car.Status == QLatin1String("Active") && HasLap(car, laps)) {
+  if (graph_.ExtrapolateLaps > 0 && car.LapTime > 0 && car.Status == QLatin1String("Active") &&
+      HasLap(car, laps)) {
     c_.PointColor = BrightenColor(series.Color.value_or(kBlack), 50);
     const TLapTimes& last = car.LapTimes.at(laps);
     for (int32_t lap = laps + 1; lap <= laps + graph_.ExtrapolateLaps; ++lap) {
@@ -236,26 +238,8 @@ std::optional<int64_t> GapPass::ReferenceTime(const TCompetitorInfo& car, const 
 void GapPass::AddPoint(ChartSeries& series, const TCompetitorInfo& car, const CarTime& time) {
   const std::optional<int64_t> reference = ReferenceTime(car, time);
   if (!reference) return;
-  const double gap = static_cast<double>(time.Elapsed - *reference) / 1000 / SessionTimeFactor();
-  ChartPoint point;
-  point.Y = Checked("mnuLeaderOnTop") ? -gap : gap;
-  point.Color = c_.PointColor;
-  point.Row = time.Lap;
-  switch (axis_) {
-    case HorizontalAxis::TimeOfDay:
-      point.X = TimeUnitsToDays(time.TimeOfDay);
-      point.Label = TimeUnitsLabel(time.TimeOfDay);
-      break;
-    case HorizontalAxis::ElapsedTime:
-      point.X = TimeUnitsToDays(time.Elapsed);
-      point.Label = TimeUnitsLabel(time.Elapsed);
-      break;
-    case HorizontalAxis::Lap:
-      point.X = time.Lap;
-      point.Label = QString::number(time.Lap);
-      break;
-  }
-  series.Points.append(point);
+  AppendGapPoint(series, graph_, axis_, time.Lap, time.TimeOfDay, time.Elapsed, time.Elapsed - *reference,
+                 c_.PointColor);
 }
 
 void GapPass::SetBottomAxisRange() {

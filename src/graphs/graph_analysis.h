@@ -9,6 +9,7 @@
 #include "common/colours.h"
 #include "graphs/chart_model.h"
 #include "graphs/chart_options.h"
+#include "graphs/weather_series.h"
 
 namespace tarvik {
 
@@ -39,6 +40,7 @@ struct GraphAnalysis {
   double TelemetryDuration = 0;  // milliseconds
   int32_t TelemetryLaps = 0;
   TColor BaseLapColor = 0;
+  WeatherReadings Weather;  // the weather log's rows read so far, for the overlays
 };
 
 }  // namespace tarvik

@@ -13,6 +13,7 @@
 #include "common/brelvin_timer.h"
 #include "common/csv_file.h"
 #include "common/install_location.h"
+#include "common/program_log.h"
 #include "graphs/chart_decorations.h"
 #include "graphs/chart_option_rules.h"
 #include "graphs/chart_refresh.h"
@@ -168,6 +169,9 @@ void TfrmGraphAnalysis::RefreshChart(const std::optional<QString>& sender) {
   const ChartRefreshResult result = tarvik::RefreshChart(Graph, sender);
   if (result.Drawn) {
     refresh_error_ = result.Error;
+    if (!refresh_error_.isEmpty())
+      ReportProblem(objectName(),
+                    Graph.Caption + QStringLiteral(" - Error in RefreshChart: ") + refresh_error_);
     ShowChart();
   }
   ShowOptions();

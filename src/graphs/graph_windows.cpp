@@ -18,7 +18,8 @@ TfrmGraphAnalysis* AddGraphWindow(QWidget* owner) {
   if (slot == GraphWindows.size()) GraphWindows.append(nullptr);
   if (!GraphWindows.at(slot)) GraphWindows[slot] = CreateGraphWindow(owner, static_cast<int>(slot));
   TfrmGraphAnalysis* window = GraphWindows.at(slot);
-  const IniFile settings(DataFolder + QStringLiteral("Graph_") + QString::number(slot) + QStringLiteral(".ini"));
+  const IniFile settings(DataFolder + QStringLiteral("Graph_") + QString::number(slot) +
+                         QStringLiteral(".ini"));
   window->LoadSettings(&settings, {});
   window->show();
   return window;

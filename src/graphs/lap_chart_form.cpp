@@ -323,8 +323,8 @@ bool TfrmLapChart::eventFilter(QObject* watched, QEvent* event) {
 
 void TfrmLapChart::hideEvent(QHideEvent* event) {
   TDockableForm::hideEvent(event);
-  // Every hide stores the window's settings.
-  if (!AppFileName.isEmpty()) SaveSettings(nullptr, {});
+  // Every hide of its own stores the window's settings.
+  if (!AppFileName.isEmpty() && !LoadingSettings()) SaveSettings(nullptr, {});
 }
 
 void TfrmLapChart::LoadOwnSettings(const IniFile& ini, const QString& section) {

@@ -43,8 +43,6 @@ class LapTimePass {
 
  private:
   bool Checked(const char* item) const { return graph_.Options.Checked(QLatin1String(item)); }
-  // The car of a car-list entry in the view, or none.
-  const TCompetitorInfo* Car(const QString& number);
   void SetTitles();
   void SetBottomAxis();
   // The lap's point unless it is a tow lap or lies outside the left axis; false when left out.
@@ -53,7 +51,6 @@ class LapTimePass {
   void CarLaps(const TCompetitorInfo& car);
   void DriverLaps(const TCompetitorInfo& car, Statement& query);
   void FinishSeries(ChartSeries& series);
-  void SortPoints(ChartSeries& series) const;
 
   RefreshContext& c_;
   GraphAnalysis& graph_;
@@ -61,19 +58,15 @@ class LapTimePass {
 };
 
 LapRow RowOfLap(const TLapTimes& times, int32_t lap) {
-  return {lap, times.LapTime, times.TOD, times.ElapsedTime, times.GapOnTrack, times.TrackStatus, times.LapStatus};
-}
-
-const TCompetitorInfo* LapTimePass::Car(const QString& number) {
-  c_.CarIndex = FindCompetitor(number);
-  if (c_.CarIndex < 0 || c_.CarIndex >= ViewCompetitors->size()) return nullptr;
-  return &ViewCompetitors->at(c_.CarIndex);
+  return {
+      lap, times.LapTime, times.TOD, times.ElapsedTime, times.GapOnTrack, times.TrackStatus, times.LapStatus};
 }
 
 void LapTimePass::SetTitles() {
   ChartModel& chart = graph_.Chart;
   if (Checked("mnuGraphAsSpeed")) {
-    chart.Title = LiveSessionInfo.Metric ? QStringLiteral("Lap Speed (Kph)") : QStringLiteral("Lap Speed (mph)");
+    chart.Title =
+        LiveSessionInfo.Metric ? QStringLiteral("Lap Speed (Kph)") : QStringLiteral("Lap Speed (mph)");
     chart.LeftAxis.Title = chart.Title;
   } else {
     chart.Title = QStringLiteral("Lap Times (s)");
@@ -118,7 +111,7 @@ void LapTimePass::LapTimes() {
   Statement query;
   if (byDriver) query = SessionDatabase.Prepare(QString::fromLatin1(kDriverLapsQuery));
   for (const QString& number : graph_.CarList) {
-    const TCompetitorInfo* car = Car(number);
+    const TCompetitorInfo* car = FindChartCar(c_, number);
     if (!car) continue;
     if (byDriver) {
       DriverLaps(*car, query);
@@ -176,8 +169,8 @@ void LapTimePass::DriverLaps(const TCompetitorInfo& car, Statement& query) {
     lap.TrackStatus = query.ColumnText(5);
     lap.LapStatus = query.ColumnText(6);
     lap.GapOnTrack = static_cast<int32_t>(query.ColumnInt64(7));
-    c_.PointColor = LapMarkerColor(graph_, lap.TrackStatus == QLatin1String("Y") ? lap.TrackStatus : QString(),
-                                   lap.LapStatus);
+    c_.PointColor = LapMarkerColor(
+        graph_, lap.TrackStatus == QLatin1String("Y") ? lap.TrackStatus : QString(), lap.LapStatus);
     AddLapOnAxis(*series, lap);
     ++count;
   }
@@ -185,33 +178,13 @@ void LapTimePass::DriverLaps(const TCompetitorInfo& car, Statement& query) {
   if (series) FinishSeries(*series);
 }
 
-void LapTimePass::SortPoints(ChartSeries& series) const {
-  const bool speed = Checked("mnuGraphAsSpeed");
-  std::stable_sort(series.Points.begin(), series.Points.end(), [speed](const ChartPoint& a, const ChartPoint& b) {
-    return speed ? a.Y > b.Y : a.Y < b.Y;
-  });
-  for (qsizetype i = 0; i < series.Points.size(); ++i) {
-    ChartPoint& point = series.Points[i];
-    point.X = static_cast<double>(i);
-    point.Label = QString::number(i);
-    point.Row = static_cast<int>(i);
-  }
-}
-
 void LapTimePass::FinishSeries(ChartSeries& series) {
   ChartAxis& axis = graph_.Chart.BottomAxis;
-  const bool locked = Checked("mnuLockScale");
   if (Checked("mnuSortByLapTimes")) {
-    series.XDateTime = false;
-    SortPoints(series);
-    if (Checked("mnuMaxLaps")) {
-      axis.SetMaximum(graph_.MaxLapsToGraph);
-      axis.SetMinimum(0);
-    } else if (!locked) {
-      axis.SetAutomatic();
-    }
+    SortPointsByValue(series, Checked("mnuGraphAsSpeed"));
+    SetCountedBottomAxis(graph_);
   } else {
-    if (!locked && !TimeRangeSet(graph_)) axis.SetAutomatic();
+    if (!Checked("mnuLockScale") && !TimeRangeSet(graph_)) axis.SetAutomatic();
     series.XDateTime = axis_ != HorizontalAxis::Lap;
     if (series.XDateTime && TimeRangeSet(graph_)) ApplyTimeRange(graph_, axis, axis_, true);
   }
@@ -228,7 +201,7 @@ void LapTimePass::VersusLapsSincePit() {
   c_.SeriesCount = 0;
   KeepSeriesOfStyle(chart, ChartSeriesStyle::Points);
   for (const QString& number : graph_.CarList) {
-    const TCompetitorInfo* car = Car(number);
+    const TCompetitorInfo* car = FindChartCar(c_, number);
     if (!car) continue;
     ChartSeries& series = StartCarSeries(c_, *car, ChartSeriesStyle::Points, CarSeriesTitle(graph_, *car));
     int32_t pitLap = 0;

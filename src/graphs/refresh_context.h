@@ -28,6 +28,7 @@ struct RefreshContext {
   int32_t GreenLapCount = 0;
   double GapMax = 0;
   double GapMin = 0;
+  int32_t MaxLapsDown = 0;  // the most laps a drawn car was behind the leader, plus one
 };
 
 }  // namespace tarvik

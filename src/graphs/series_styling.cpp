@@ -45,7 +45,9 @@ ChartSeries& Created(GraphAnalysis& graph, ChartSeriesStyle style) {
 }
 
 // The car a series title names: its text up to the first "-", trimmed; -1 when no such car.
-int32_t SlotOfSeriesTitle(const QString& title) { return FindCompetitor(title.section(u'-', 0, 0).trimmed()); }
+int32_t SlotOfSeriesTitle(const QString& title) {
+  return FindCompetitor(title.section(u'-', 0, 0).trimmed());
+}
 
 int32_t CarLineWidth(const GraphAnalysis& graph, int32_t slot) {
   if (slot >= 0 && IsSet(Competitors.at(slot).GraphWidth)) return Competitors.at(slot).GraphWidth;
@@ -84,9 +86,9 @@ std::optional<int32_t> AskCarInteger(const QString& number, const QString& what,
 
 int PointerStyleForIndex(int n) {
   static constexpr TPointerStyle kStyles[] = {
-      TPointerStyle::Circle,        TPointerStyle::Triangle, TPointerStyle::DownTriangle,
-      TPointerStyle::LeftTriangle,  TPointerStyle::RightTriangle, TPointerStyle::Diamond,
-      TPointerStyle::Rectangle,     TPointerStyle::Hexagon,  TPointerStyle::Donut,
+      TPointerStyle::Circle,       TPointerStyle::Triangle,      TPointerStyle::DownTriangle,
+      TPointerStyle::LeftTriangle, TPointerStyle::RightTriangle, TPointerStyle::Diamond,
+      TPointerStyle::Rectangle,    TPointerStyle::Hexagon,       TPointerStyle::Donut,
   };
   return static_cast<int>(kStyles[((n % 9) + 9) % 9]);
 }
@@ -167,8 +169,9 @@ bool SetLineWidth(GraphAnalysis& graph, bool ask) {
   }
   const std::optional<int32_t> width = TryStrToInt(text.trimmed());
   if (!width) {
-    AppDialogs().ShowMessage(MessageKind::Error, {},
-                             QStringLiteral("Invalid integer:") + text + QStringLiteral(". Please try again."));
+    AppDialogs().ShowMessage(
+        MessageKind::Error, {},
+        QStringLiteral("Invalid integer:") + text + QStringLiteral(". Please try again."));
     return false;
   }
   graph.LineWidth = *width;
@@ -207,7 +210,8 @@ void HighlightSeries(GraphAnalysis& graph, int index, bool shift, const std::opt
   const bool highlighted = series.PenWidth == 4 * graph.LineWidth;
   if (shift && highlighted) {
     series.PenWidth = graph.LineWidth;
-    if (series.Style == ChartSeriesStyle::Line) series.PointSize = CarPointSize(graph, SlotOfSeriesTitle(series.Title));
+    if (series.Style == ChartSeriesStyle::Line)
+      series.PointSize = CarPointSize(graph, SlotOfSeriesTitle(series.Title));
     graph.HighlightedSeries.clear();
     graph.Hint.clear();
     graph.ShowHint = false;
@@ -218,7 +222,8 @@ void HighlightSeries(GraphAnalysis& graph, int index, bool shift, const std::opt
   graph.HighlightedSeries = series.Title;
   graph.Hint = u'#' + series.Title;
   if (clicked) {
-    graph.Hint += QStringLiteral(" (") + FloatToStrLocale(clicked->X) + u',' + FloatToStrLocale(clicked->Y) + u')';
+    graph.Hint +=
+        QStringLiteral(" (") + FloatToStrLocale(clicked->X) + u',' + FloatToStrLocale(clicked->Y) + u')';
   }
   graph.ShowHint = true;
 }
@@ -229,8 +234,8 @@ bool EditCarGraphStyle(GraphAnalysis& graph, CarGraphStyle what) {
   if (slot < 0) return false;
   TCompetitorInfo& car = Competitors[slot];
   if (what == CarGraphStyle::Color) {
-    const std::optional<QColor> chosen =
-        AppDialogs().ChooseColor(QStringLiteral("Color"), ColorToQColor(IsSet(car.GraphColor) ? car.GraphColor : 0));
+    const std::optional<QColor> chosen = AppDialogs().ChooseColor(
+        QStringLiteral("Color"), ColorToQColor(IsSet(car.GraphColor) ? car.GraphColor : 0));
     if (!chosen) return false;
     car.GraphColor = QColorToColor(*chosen);
   } else {
@@ -245,8 +250,9 @@ bool EditCarGraphStyle(GraphAnalysis& graph, CarGraphStyle what) {
         {"Point Size.", "Enter Point Size. Enter -1 to use default.", &TCompetitorInfo::GraphSize},
     };
     const Question& question = kQuestions[static_cast<int>(what) - 1];
-    const std::optional<int32_t> value = AskCarInteger(number, QString::fromLatin1(question.what),
-                                                       QString::fromLatin1(question.prompt), car.*question.field);
+    const std::optional<int32_t> value =
+        AskCarInteger(number, QString::fromLatin1(question.what), QString::fromLatin1(question.prompt),
+                      car.*question.field);
     if (!value) return false;
     car.*question.field = *value;
   }
@@ -261,15 +267,16 @@ void AddVirtualCar(GraphAnalysis& graph) {
     if (IsWideTitle(graph.HighlightedSeries)) car = car.section(u'-', 0, 0);
   } else {
     car = AppDialogs()
-              .InputQuery(QStringLiteral("Virtual Car Offset, Select Car"), QStringLiteral("Enter # of Car to Offset."),
-                          {})
+              .InputQuery(QStringLiteral("Virtual Car Offset, Select Car"),
+                          QStringLiteral("Enter # of Car to Offset."), {})
               .value_or(QString());
   }
   if (car.isEmpty() || car.contains(u'-')) return;
   const QString answer =
       AppDialogs()
           .InputQuery(QStringLiteral("Virtual Car Offset to #") + car,
-                      QStringLiteral("Offset in seconds (0 or blank to clear), L=lap down:"), QStringLiteral("0"))
+                      QStringLiteral("Offset in seconds (0 or blank to clear), L=lap down:"),
+                      QStringLiteral("0"))
           .value_or(QStringLiteral("0"));
   QString entry;
   if (answer == QLatin1String("L")) {

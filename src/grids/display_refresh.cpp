@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "common/program_log.h"
 #include "common/rounding.h"
 #include "grids/results_formats.h"
 #include "model/competitor_registry.h"
@@ -19,7 +20,9 @@ void RunGuarded(const std::function<void()>& step, const char* name, const Displ
   try {
     step();
   } catch (const std::exception&) {
-    steps.SetCaption(QStringLiteral("Error in ") + QLatin1StringView(name));
+    const QString caption = QStringLiteral("Error in ") + QLatin1StringView(name);
+    steps.SetCaption(caption);
+    ReportProblem(QLatin1StringView(name), caption + QStringLiteral(": ") + CurrentErrorText());
   }
 }
 
@@ -71,7 +74,7 @@ QString BuildMainCaption(const MainCaptionInputs& in) {
     const double seconds = in.TowThreshold / 1000.0 / std::max(in.TimeFactor, 1);
     caption += QStringLiteral(" Tow Filter Enabled (") + FormatFixed(seconds, 6, 2) + QStringLiteral("s )");
   }
-  return caption;
+  return caption + in.StorageNote;
 }
 
 QString ReplayMenuCaption(bool fileOpen, int64_t position, int64_t size, bool paused) {

@@ -64,6 +64,7 @@ struct MainCaptionInputs {
   bool TowFilter = false;
   int32_t TowThreshold = 0;  // time units
   int32_t TimeFactor = 1;
+  QString StorageNote;  // what the disk does not take while it refuses writes, at the end
 };
 QString BuildMainCaption(const MainCaptionInputs& in);
 

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "common/program_log.h"
 #include "model/model_globals.h"
 
 namespace tarvik {
@@ -90,10 +91,13 @@ void UpdateResultLine(GridCells& grid, const TCompetitorInfo& car, int row, cons
         SetGridCell(col, row, QString(), grid);
         continue;
       }
-      setCaption(QStringLiteral("Error UpdateResultLine for each column - %1:%2 - %3 column")
-                     .arg(col)
-                     .arg(row)
-                     .arg(grid.Cell(col, 0)));
+      const QString caption = QStringLiteral("Error UpdateResultLine for each column - %1:%2 - %3 column")
+                                  .arg(col)
+                                  .arg(row)
+                                  .arg(grid.Cell(col, 0));
+      setCaption(caption);
+      ReportProblem(QStringLiteral("UpdateResultLine ") + grid.Cell(col, 0),
+                    caption + QStringLiteral(": ") + CurrentErrorText());
       return;
     }
   }

@@ -185,12 +185,20 @@ QString InPitBannerText(int activeCars) {
   return QStringLiteral("IN PIT: %1 [%2 cars on track]").arg(numbers.join(u','), QString::number(activeCars));
 }
 
-std::optional<QString> FeedAlarmText(const FeedState& feed) {
+std::optional<QString> FeedAlarmTitle(const FeedState& feed) {
   const bool alarm = !feed.ReplayLoaded && !feed.ReplayRemoteVisible && feed.HaveSocket &&
                      (!feed.Connected || feed.IdleSeconds > 2);
   if (!alarm) return std::nullopt;
-  if (!feed.Connected) return QStringLiteral("NOT CONNECTED");
-  return QStringLiteral("NO DATA FEED (%1:%2)").arg(feed.Address).arg(feed.Port);
+  return feed.Connected ? QStringLiteral("NO DATA FEED") : QStringLiteral("NOT CONNECTED");
+}
+
+std::optional<QString> FeedAlarmText(const FeedState& feed) {
+  std::optional<QString> text = FeedAlarmTitle(feed);
+  if (!text) return text;
+  const QString server = QStringLiteral(" (%1:%2)").arg(feed.Address).arg(feed.Port);
+  if (feed.Connected) return *text + server;
+  if (!feed.Reason.isEmpty()) *text += QStringLiteral(": ") + feed.Reason + server;
+  return text;
 }
 
 bool IsFeedAlarmText(const QString& text) {

@@ -52,9 +52,14 @@ struct FeedState {
   int IdleSeconds = 0;
   QString Address;
   int Port = 0;
+  QString Reason;  // why the connection failed or ended, when it did
 };
 
-// The alarm text both banners show ("NOT CONNECTED", "NO DATA FEED (address:port)"), or nothing.
+// The alarm in short, for the flag banner: "NOT CONNECTED" or "NO DATA FEED"; nothing while the feed
+// is live or not looked for (a replay, no input thread).
+std::optional<QString> FeedAlarmTitle(const FeedState& feed);
+// The alarm text both banners show: "NOT CONNECTED", with the reason and the server when known
+// ("NOT CONNECTED: connection refused (address:port)"), or "NO DATA FEED (address:port)"; or nothing.
 std::optional<QString> FeedAlarmText(const FeedState& feed);
 // True when a banner's text is an alarm left from an earlier refresh.
 bool IsFeedAlarmText(const QString& text);

@@ -22,6 +22,18 @@ void SetBannerColor(QLabel& banner, TColor color) {
   banner.setPalette(palette);
 }
 
+// A banner is at least as wide as the longest word of what it shows, so that no word of an alarm (the
+// server's address and port, say) is cut off; 0 gives the banner back its own minimum.
+void FitBannerToWords(QLabel& banner, const QString& text) {
+  int widest = 0;
+  const QFontMetrics metrics(banner.font());
+  for (const QString& word : text.split(u' ', Qt::SkipEmptyParts))
+    widest = std::max(widest, metrics.horizontalAdvance(word));
+  const QMargins margins = banner.contentsMargins();
+  banner.setMinimumWidth(widest == 0 ? 0
+                                     : widest + margins.left() + margins.right() + 2 * banner.margin() + 4);
+}
+
 // The sample text whose width a column of that header takes.
 QString SampleText(const QString& header) {
   static const QHash<QString, QString> samples = {
@@ -72,8 +84,7 @@ void SessionResultsGrid::UpdateScoreboard() {
   }
   if (txtCarsInPit) {
     const QString text = txtCarsInPit->text();
-    if (text != QStringLiteral("NO DATA FEED") && text != QStringLiteral("NO $Q IN DATA FEED") &&
-        text != QStringLiteral("NOT CONNECTED")) {
+    if (!IsFeedAlarmText(text) && text != QStringLiteral("NO $Q IN DATA FEED")) {
       txtCarsInPit->setText(InPitBannerText(fill.ActiveCars));
     }
   }
@@ -89,7 +100,9 @@ void SessionResultsGrid::UpdateFeedAlarm() {
     const bool oddSecond = QTime::currentTime().second() % 2 == 1;
     if (txtCarsInPit) SetBannerColor(*txtCarsInPit, oddSecond ? kYellowColor : kRedColor);
     for (QLabel* banner : banners) {
-      if (banner) banner->setText(*alarm);
+      if (!banner) continue;
+      banner->setText(*alarm);
+      FitBannerToWords(*banner, *alarm);
     }
     return;
   }
@@ -97,6 +110,7 @@ void SessionResultsGrid::UpdateFeedAlarm() {
     if (!banner || !IsFeedAlarmText(banner->text())) continue;
     SetBannerColor(*banner, ColorToRGB(kButtonFaceColor));
     banner->clear();
+    FitBannerToWords(*banner, {});
   }
 }
 

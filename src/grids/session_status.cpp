@@ -224,6 +224,7 @@ SessionStatusEffects UpdateSessionStatus(SessionStatusDisplay& display, const Se
     effects.RaceLengthChanged = lastTotalLaps != s.TotalLaps;
   }
   if (!s.TrackStatus.isEmpty()) ShowFlag(s, display, options);
+  if (!options.FeedAlarm.isEmpty()) display.Banner = {options.FeedAlarm, kRedColor};
   if (TrackData.Oval && s.RunType == u"Q") v[3] = v[4] = v[5] = QStringLiteral("--.---");
   lastTotalLaps = s.TotalLaps;
   source = s;

@@ -22,6 +22,9 @@ struct SessionStatusOptions {
   bool ReplayFileOpen = false;  // a replay file is open ("Close File" enabled)
   bool FeedLive = false;        // the input thread is connected and delivering
   bool SessionTime = false;     // "Session Time": column 1 shows the session time
+  // The feed's alarm ("NOT CONNECTED", "NO DATA FEED"): the banner shows it in place of the track state,
+  // which is not known while the feed is down.
+  QString FeedAlarm;
   RaceType Race = RaceType::TimeDistance;
   TDateTime Now = 0;
 };

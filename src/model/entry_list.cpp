@@ -116,16 +116,26 @@ void LoadEntryList(TCompetitorInfo& car) {
   if (car.Class.isEmpty() && car.ClassNr >= 0 && car.ClassNr < ClassLeaders.size())
     car.Class = ClassLeaders.at(car.ClassNr).ClassName;
   if (car.Class.isEmpty()) return;
-  const QString base = SideFilePath(ValidFileName(ClassPart(car.Class)));
-  if (base.isEmpty()) return;
-  const QString iniName = base + QStringLiteral(".ini");
-  if (QFileInfo::exists(iniName)) {
-    const IniFile ini(iniName);
-    if (ini.SectionExists(car.CarNo)) ReadIniEntry(ini, car.Number, car);
-    return;
+  // The class's own file name, then the name the entry list writer gives it ("Pro Am" is "Pro-Am").
+  const QString own = ValidFileName(ClassPart(car.Class));
+  const std::pair<QString, QString> candidates[] = {
+      {own + QStringLiteral(".ini"), own + QStringLiteral(".txt")},
+      {FileNameFromText(car.Class + QStringLiteral(".ini")),
+       FileNameFromText(car.Class + QStringLiteral(".txt"))}};
+  for (const auto& [iniFile, textFile] : candidates) {
+    const QString iniName = SideFilePath(iniFile);
+    if (iniName.isEmpty()) return;
+    if (QFileInfo::exists(iniName)) {
+      const IniFile ini(iniName);
+      if (ini.SectionExists(car.CarNo)) ReadIniEntry(ini, car.Number, car);
+      return;
+    }
+    const QString textName = SideFilePath(textFile);
+    if (QFileInfo::exists(textName)) {
+      ReadTextEntry(textName, car);
+      return;
+    }
   }
-  const QString textName = base + QStringLiteral(".txt");
-  if (QFileInfo::exists(textName)) ReadTextEntry(textName, car);
 }
 
 }  // namespace tarvik

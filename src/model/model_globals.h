@@ -52,7 +52,9 @@ namespace tarvik {
   X(ArrayOfHeatMap, HeatMap, )                                                       \
   X(QList<int32_t>, PositionGains, )                                                 \
   X(QList<TColor>, CarPalette, )                                                     \
-  X(QList<int32_t>, PointsTable, )
+  X(QList<int32_t>, PointsTable, )                                                   \
+  X(int32_t, PointsLapLed, 0)                                                        \
+  X(int32_t, PointsMostLed, 0)
 
 // Settings values and flags with their start-up values. Times are in time units.
 #define TARVIK_MODEL_SETTINGS(X)                                                      \

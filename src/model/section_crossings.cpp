@@ -102,10 +102,9 @@ void WriteSectionRow(const TCompetitorInfo& car, SectionLogRow row) {
   row.OT_Status = car.OT_Status;
   // A lost log row must not stop the crossing; the decoder's status names the car.
   const auto nameTheCar = [number = car.Number] { DecoderResultText = number; };
+  // The row is copied for the write, which may have to run again after the storage refused it.
   SessionDatabase.Defer(
-      [row = std::move(row), nameTheCar]() mutable {
-        AppendSectionLogRowKeptBack(SessionDatabase, std::move(row), nameTheCar);
-      },
+      [row = std::move(row), nameTheCar] { UpsertSectionLogRowKeptBack(SessionDatabase, row, nameTheCar); },
       nameTheCar);
 }
 

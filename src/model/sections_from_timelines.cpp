@@ -37,9 +37,28 @@ bool IsControlLine(const QString& line) {
 bool IsShorterThanLap(const TSectionData& section) { return section.Length < TrackData.TrackLength; }
 
 // Adds one lap to a negative distance and takes whole laps off one beyond a lap.
+// Takes whole laps off a distance beyond the lap (judged to the metre when `rounded`), leaving the
+// first value at or within it that counting down lap by lap reaches. Worked out with fmod rather than a
+// lap at a time, so that a distance of any size (a damaged track definition or snapshot) costs the
+// same; a distance that is no number becomes unknown.
+void DropWholeLaps(double& distance, bool rounded) {
+  if (!TrackHasLength()) return;
+  const double lap = OneLap();
+  const auto beyond = [&](double d) { return rounded ? Round(d) > Round(lap) : d > lap; };
+  if (!beyond(distance)) return;
+  if (!std::isfinite(distance)) {
+    distance = -1;
+    return;
+  }
+  double within = std::fmod(distance, lap);
+  if (within <= 0) within += lap;
+  if (!beyond(within + lap)) within += lap;
+  distance = within;
+}
+
 void WrapIntoLap(double& distance) {
   if (distance < 0) distance += OneLap();
-  while (TrackHasLength() && distance > OneLap()) distance -= OneLap();
+  DropWholeLaps(distance, false);
 }
 
 void OfferDistance(int32_t line, double distance, bool resetDistances) {
@@ -214,9 +233,9 @@ void CompleteFromBothEnds() {
     if (start.Distance > -1 && section.EndDistance < 0 && IsShorterThanLap(section)) {
       section.EndDistance = start.Distance + length;
     }
-    while (TrackHasLength() && Round(section.EndDistance) > Round(OneLap())) section.EndDistance -= OneLap();
+    DropWholeLaps(section.EndDistance, true);
     if (start.Distance > -1 && section.StartDistance < 0) section.StartDistance = start.Distance;
-    while (TrackHasLength() && section.StartDistance > OneLap()) section.StartDistance -= OneLap();
+    DropWholeLaps(section.StartDistance, false);
   }
 }
 

@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 
+#include "common/install_location.h"
+#include "common/program_log.h"
 #include "model/model_globals.h"
 #include "model/model_hooks.h"
 #include "model/session_schema.h"
@@ -101,7 +103,7 @@ bool CanOpen(const QString& fileName) {
 }
 
 QString FallbackFile(const QString& fileName) {
-  return WithSeparator(TheSessionDatabaseFolders.DataFolder) + QStringLiteral("databases/") +
+  return WithSeparator(TheSessionDatabaseFolders.DataFolder) + QLatin1String(kDatabaseFolderName) +
          QFileInfo(fileName).fileName();
 }
 
@@ -125,10 +127,17 @@ QString SettleFile(QString fileName, bool movePath, const std::function<bool(con
     else
       fileName = fallback;
   }
-  if (QFileInfo::exists(fileName) && !canOpen(fileName))
+  if (QFileInfo::exists(fileName) && !canOpen(fileName)) {
+    const QString unusable = fileName;
     fileName = processIdFile.isEmpty()
                    ? ReplaceExtension(fileName, ProcessIdSuffix() + QStringLiteral(".abs"))
                    : processIdFile;
+    ReportProblem(QStringLiteral("Session database"),
+                  unusable +
+                      QStringLiteral(" cannot be opened (it is damaged, or another copy of the program "
+                                     "uses it): it is left as it is, and the rows go to ") +
+                      fileName);
+  }
   if (!QFileInfo::exists(fileName) && !CreateDatabaseFile(fileName)) {
     const QString fallback = CreateFallback(fileName, movePath);
     if (fallback.isEmpty()) {

@@ -81,6 +81,49 @@ void BindSectionLogRow(Statement& s, const SectionLogRow& row) {
   Int(s, 16, row.OT_Status ? 1 : 0);
 }
 
+// A crossing the server sends again keeps the columns it is found by.
+const QStringList& LineCrossingLogKey() {
+  static const QStringList key{"SessionCode", "Number", "TimeLine", "ElapsedTime"};
+  return key;
+}
+
+const ColumnsOf& LineCrossingLogColumns() {
+  static const ColumnsOf columns(
+      QStringLiteral("LineCrossingLog"),
+      {"SessionCode", "Number", "TransponderID", "Driver", "TimeLine", "Source", "ElapsedTime", "TOD",
+       "TrackStatus", "CrossingStatus", "Lap", "LeaderLap", "OT_Event", "OT_Remain", "GapOnTrack", "PriorCar",
+       "TimeToLine", "QTimeToLine", "TimeStamp"},
+      LineCrossingLogKey());
+  return columns;
+}
+
+void BindLineCrossingLogRow(Statement& s, const LineCrossingLogRow& row) {
+  const ColumnsOf& columns = LineCrossingLogColumns();
+  int i = 0;
+  columns.Text(s, ++i, row.SessionCode);
+  columns.Text(s, ++i, row.Number);
+  Int(s, ++i, row.TransponderID);
+  columns.Text(s, ++i, row.Driver);
+  columns.Text(s, ++i, row.TimeLine);
+  if (row.Source.isNull())
+    s.BindNull(++i);
+  else
+    columns.Text(s, ++i, row.Source);
+  Int(s, ++i, row.ElapsedTime);
+  Int(s, ++i, row.TOD);
+  columns.Text(s, ++i, row.TrackStatus);
+  columns.Text(s, ++i, row.CrossingStatus);
+  Int(s, ++i, row.Lap);
+  Int(s, ++i, row.LeaderLap);
+  Int(s, ++i, row.OT_Event);
+  Int(s, ++i, row.OT_Remain);
+  Int(s, ++i, row.GapOnTrack);
+  columns.Text(s, ++i, row.PriorCar);
+  Int(s, ++i, row.TimeToLine);
+  Int(s, ++i, row.QTimeToLine);
+  Real(s, ++i, row.TimeStamp);
+}
+
 // The first SectionLog row of the car's section time: its row id and the ElapsedTime it holds.
 struct FoundSectionLogRow {
   int64_t rowId = 0;
@@ -123,6 +166,7 @@ struct KeptSectionLogRow {
   const Database* db = nullptr;
   SectionLogRow row;
   bool kept = false;
+  bool absent = false;  // the file is known to hold no row of its section time
 };
 
 KeptSectionLogRow& KeptRow() {
@@ -167,23 +211,31 @@ void AppendSectionLogRow(Database& db, const SectionLogRow& row) {
   s.Execute();
 }
 
-void AppendSectionLogRowKeptBack(Database& db, SectionLogRow row, std::function<void()> onFailure) {
-  if (!db.CanKeepBack()) return AppendSectionLogRow(db, row);
+void UpsertSectionLogRowKeptBack(Database& db, SectionLogRow row, std::function<void()> onFailure) {
+  if (!db.CanKeepBack()) {
+    UpsertSectionLogRow(db, row);
+    return;
+  }
   db.KeepBack(
       [&db] {
         KeptSectionLogRow& kept = KeptRow();
         if (!std::exchange(kept.kept, false)) return;
-        AppendSectionLogRow(db, kept.row);
+        if (kept.absent)
+          AppendSectionLogRow(db, kept.row);
+        else
+          UpsertSectionLogRow(db, kept.row);
       },
       std::move(onFailure));
-  KeptRow() = {&db, std::move(row), true};
+  KeptRow() = {&db, std::move(row), true, false};
 }
 
 bool UpsertSectionLogRow(Database& db, const SectionLogRow& row) {
   KeptSectionLogRow& kept = KeptRow();
-  if (kept.kept && kept.db == &db && SameSectionLogKey(kept.row, row) && !FindSectionLogRow(db, row)) {
+  if (kept.kept && kept.db == &db && db.KeepsBack() && SameSectionLogKey(kept.row, row) &&
+      !FindSectionLogRow(db, row)) {
     // The row kept back is the first of its section time: it is written once, rewritten.
     Rewrite(kept.row, row);
+    kept.absent = true;
     return false;
   }
   db.WriteKeptBack();
@@ -201,36 +253,28 @@ bool UpsertSectionLogRow(Database& db, const SectionLogRow& row) {
 }
 
 void AppendLineCrossingLogRow(Database& db, const LineCrossingLogRow& row) {
-  static const ColumnsOf insert(
-      QStringLiteral("LineCrossingLog"),
-      {"SessionCode", "Number", "TransponderID", "Driver", "TimeLine", "Source", "ElapsedTime", "TOD",
-       "TrackStatus", "CrossingStatus", "Lap", "LeaderLap", "OT_Event", "OT_Remain", "GapOnTrack", "PriorCar",
-       "TimeToLine", "QTimeToLine", "TimeStamp"});
-  Statement s = insert.Insert(db);
-  int i = 0;
-  insert.Text(s, ++i, row.SessionCode);
-  insert.Text(s, ++i, row.Number);
-  Int(s, ++i, row.TransponderID);
-  insert.Text(s, ++i, row.Driver);
-  insert.Text(s, ++i, row.TimeLine);
-  if (row.Source.isNull())
-    s.BindNull(++i);
-  else
-    insert.Text(s, ++i, row.Source);
-  Int(s, ++i, row.ElapsedTime);
-  Int(s, ++i, row.TOD);
-  insert.Text(s, ++i, row.TrackStatus);
-  insert.Text(s, ++i, row.CrossingStatus);
-  Int(s, ++i, row.Lap);
-  Int(s, ++i, row.LeaderLap);
-  Int(s, ++i, row.OT_Event);
-  Int(s, ++i, row.OT_Remain);
-  Int(s, ++i, row.GapOnTrack);
-  insert.Text(s, ++i, row.PriorCar);
-  Int(s, ++i, row.TimeToLine);
-  Int(s, ++i, row.QTimeToLine);
-  Real(s, ++i, row.TimeStamp);
+  Statement s = LineCrossingLogColumns().Insert(db);
+  BindLineCrossingLogRow(s, row);
   s.Execute();
+}
+
+bool UpsertLineCrossingLogRow(Database& db, const LineCrossingLogRow& row) {
+  static const ColumnsOf key(QStringLiteral("LineCrossingLog"), LineCrossingLogKey());
+  Statement find = key.FirstRow(db);
+  key.Text(find, 1, row.SessionCode);
+  key.Text(find, 2, row.Number);
+  key.Text(find, 3, row.TimeLine);
+  Int(find, 4, row.ElapsedTime);
+  if (!find.Step()) {
+    AppendLineCrossingLogRow(db, row);
+    return true;
+  }
+  const int64_t rowId = find.ColumnInt64(0);
+  Statement s = LineCrossingLogColumns().Update(db);
+  BindLineCrossingLogRow(s, row);
+  Int(s, LineCrossingLogColumns().Count() + 1, rowId);
+  s.Execute();
+  return false;
 }
 
 void AppendSessionLogRow(Database& db, const SessionLogRow& row) {

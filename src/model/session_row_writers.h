@@ -122,14 +122,19 @@ struct RowValues {
 };
 
 void AppendSectionLogRow(Database& db, const SectionLogRow& row);
-// Appends the row; on the database's writing thread the row is kept back (Database::KeepBack) until the
-// next SectionLog write or the transaction's end, so that the rewrite of its section time by
-// UpsertSectionLogRow goes into it before it is written. `onFailure` follows a failed write there.
-void AppendSectionLogRowKeptBack(Database& db, SectionLogRow row, std::function<void()> onFailure);
+// Writes the row as UpsertSectionLogRow does; on the database's writing thread the row is kept back
+// (Database::KeepBack) until the next SectionLog write or the transaction's end, so that the rewrite of
+// its section time by UpsertSectionLogRow goes into it before it is written. `onFailure` follows a
+// failed write there.
+void UpsertSectionLogRowKeptBack(Database& db, SectionLogRow row, std::function<void()> onFailure);
 // Writes the row over the first one (in row order) of the same car, section, lap and section time, or
 // appends it when there is none. Returns true when a row was appended.
 bool UpsertSectionLogRow(Database& db, const SectionLogRow& row);
 void AppendLineCrossingLogRow(Database& db, const LineCrossingLogRow& row);
+// Writes the row over the first one (in row order) of the same session code, car, timing line and
+// elapsed time (a crossing the server sent again), or appends it when there is none. Returns true
+// when a row was appended.
+bool UpsertLineCrossingLogRow(Database& db, const LineCrossingLogRow& row);
 void AppendSessionLogRow(Database& db, const SessionLogRow& row);
 
 // The id of the first row (in row order) whose key columns equal the key values (exact, case-sensitive;

@@ -110,11 +110,23 @@ bool LoadSessionSnapshot(QByteArrayView stream, QString* error) {
   return ReadSessionSnapshot(stream, snapshot, error) && ApplySessionSnapshot(std::move(snapshot), error);
 }
 
+qint64 SnapshotInflationLimit(qint64 compressedSize) {
+  return InflationLimit(compressedSize, kMaxSnapshotInflationRatio, kSnapshotInflationFloor,
+                        kMaxSnapshotSize);
+}
+
 bool ReadCompressedSessionSnapshot(QByteArrayView compressed, SessionSnapshot& snapshot, QString* error,
-                                   qint64 maxSize) {
+                                   std::optional<qint64> maxSize) {
   QByteArray stream;
+  const qint64 limit = maxSize.value_or(SnapshotInflationLimit(compressed.size()));
   try {
-    stream = DecompressBytes(compressed, maxSize);
+    stream = DecompressBytes(compressed, limit);
+  } catch (const InflationLimitError&) {
+    SetError(error, QStringLiteral("The session snapshot cannot be unpacked: its %1 bytes inflate to more "
+                                   "than %2 bytes, more than a session snapshot of that size holds.")
+                        .arg(compressed.size())
+                        .arg(limit));
+    return false;
   } catch (const std::exception& e) {
     SetError(error,
              QStringLiteral("The session snapshot cannot be unpacked: ") + QString::fromStdString(e.what()));
@@ -123,7 +135,7 @@ bool ReadCompressedSessionSnapshot(QByteArrayView compressed, SessionSnapshot& s
   return ReadSessionSnapshot(stream, snapshot, error);
 }
 
-bool LoadCompressedSessionSnapshot(QByteArrayView compressed, QString* error, qint64 maxSize) {
+bool LoadCompressedSessionSnapshot(QByteArrayView compressed, QString* error, std::optional<qint64> maxSize) {
   SessionSnapshot snapshot;
   return ReadCompressedSessionSnapshot(compressed, snapshot, error, maxSize) &&
          ApplySessionSnapshot(std::move(snapshot), error);

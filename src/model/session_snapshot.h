@@ -20,6 +20,7 @@
 #include <QIODevice>
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 #include "model/competitor_records.h"
 #include "model/session_records.h"
@@ -37,6 +38,14 @@ struct SessionSnapshot {
 // A snapshot larger than this once inflated is refused (it can come from another machine). A 24-hour
 // race of 60 cars and 800 laps is about half of it.
 inline constexpr qint64 kMaxSnapshotSize = qint64(1) << 30;
+// A snapshot that holds laps inflates to about 7 times its compressed size; one of an early session
+// (records still mostly zeros) to more, but it is small. Beyond the floor, a stream that inflates to
+// more than the ratio allows is no snapshot of this program, and is refused as soon as it passes it.
+inline constexpr qint64 kMaxSnapshotInflationRatio = 64;
+inline constexpr qint64 kSnapshotInflationFloor = qint64(16) << 20;
+// How large a snapshot that arrived as `compressedSize` bytes (a ".bin" file, a transfer) may inflate
+// to: the ratio's share of its size, at least the floor, never above kMaxSnapshotSize.
+qint64 SnapshotInflationLimit(qint64 compressedSize);
 
 // Appends the four blocks of the live session to `stream`. On failure the stream holds the blocks
 // written before it. LiveSessionInfo.ValuePairs is written empty (its values have no encoding).
@@ -69,15 +78,16 @@ bool ReadSessionSnapshot(QByteArrayView stream, SessionSnapshot& snapshot, QStri
 bool ApplySessionSnapshot(SessionSnapshot&& snapshot, QString* error = nullptr,
                           const QString& databaseFile = {});
 
-// Inflates (refusing more than maxSize bytes), then ReadSessionSnapshot.
+// Inflates (refusing more than maxSize bytes, by default SnapshotInflationLimit of the compressed
+// size), then ReadSessionSnapshot.
 bool ReadCompressedSessionSnapshot(QByteArrayView compressed, SessionSnapshot& snapshot,
-                                   QString* error = nullptr, qint64 maxSize = kMaxSnapshotSize);
+                                   QString* error = nullptr, std::optional<qint64> maxSize = std::nullopt);
 
 // ReadSessionSnapshot, then ApplySessionSnapshot.
 bool LoadSessionSnapshot(QByteArrayView stream, QString* error = nullptr);
-// Inflates (refusing more than maxSize bytes), then LoadSessionSnapshot.
+// ReadCompressedSessionSnapshot, then ApplySessionSnapshot.
 bool LoadCompressedSessionSnapshot(QByteArrayView compressed, QString* error = nullptr,
-                                   qint64 maxSize = kMaxSnapshotSize);
+                                   std::optional<qint64> maxSize = std::nullopt);
 
 // Reads the telemetry log file from its current position: one block of ArrayOfTelemetryData per
 // competitor slot, into TelemetryLog (sized to the competitor table). The first block that cannot be

@@ -15,13 +15,16 @@
 //   stream that holds entries there is refused.
 //
 // The reader trusts nothing: a stream can come from another machine. Every read is checked against
-// the bytes left, and every count against the smallest encoding its elements can have, so a count can
-// never make the reader allocate more than a small multiple of the stream's size.
+// the bytes left, and every count, before anything is allocated for it, against the smallest encoding
+// its elements can have in the bytes left once the elements still to come of every list around it
+// have their smallest encodings set aside. So the counts of all lists together can never make the
+// reader allocate more than a small multiple of the stream's size.
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QImage>
 #include <QList>
 #include <QString>
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -235,7 +238,7 @@ class SnapshotDecoder {
     } else if constexpr (TextField<T>) {
       int32_t count = 0;
       Take(&count, sizeof count);
-      if (count < 0 || count > Left() / 2) Refuse(QStringLiteral("a text of %1 characters").arg(count));
+      if (count < 0 || count > Free() / 2) Refuse(QStringLiteral("a text of %1 characters").arg(count));
       field = QString(reinterpret_cast<const QChar*>(at_), count);
       at_ += 2 * qsizetype(count);
     } else if constexpr (std::same_as<T, QImage>) {
@@ -246,21 +249,32 @@ class SnapshotDecoder {
       field.clear();
     } else {
       using Element = typename T::value_type;
-      const qsizetype count = Count(MinimumEncodedSize<Element>());
+      const qsizetype elementSize = MinimumEncodedSize<Element>();
+      const qsizetype count = Count(elementSize);
       field.resize(count);
-      if constexpr (RawField<Element>)
+      if constexpr (RawField<Element>) {
         Take(field.data(), size_t(count) * sizeof(Element));
-      else
-        for (Element& element : field) (*this)(element);
+      } else {
+        // While an element is read, the ones after it keep their smallest encodings set aside.
+        const qsizetype setAsideBefore = setAside_;
+        setAside_ += count * elementSize;
+        for (Element& element : field) {
+          setAside_ -= elementSize;
+          (*this)(element);
+        }
+        setAside_ = setAsideBefore;
+      }
     }
   }
 
  private:
-  // An array count whose elements, each at least `elementSize` bytes, fit in what is left.
+  // The bytes left that no element still to come of an enclosing list needs.
+  qsizetype Free() const { return std::max<qsizetype>(0, Left() - setAside_); }
+  // An array count whose elements, each at least `elementSize` bytes, fit in the free bytes.
   qsizetype Count(qsizetype elementSize) {
     int64_t count = 0;
     Take(&count, sizeof count);
-    if (count < 0 || count > Left() / elementSize) Refuse(QStringLiteral("a list of %1 entries").arg(count));
+    if (count < 0 || count > Free() / elementSize) Refuse(QStringLiteral("a list of %1 entries").arg(count));
     return qsizetype(count);
   }
   void Take(void* data, size_t size) {
@@ -290,6 +304,8 @@ class SnapshotDecoder {
   const char* begin_;
   const char* at_;
   const char* end_;
+  // The smallest encodings of the elements still to come of the lists being read.
+  qsizetype setAside_ = 0;
 };
 
 }  // namespace tarvik

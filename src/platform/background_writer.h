@@ -8,8 +8,18 @@
 // A write that fails throws its DatabaseError on the writing thread: the first such error is kept
 // for the owner to hand on (TakeError), and a write's own follow-up for a failure (a status text
 // naming what was lost) waits for the owner's thread (TakeFailureFollowUps).
+//
+// A write the storage refuses (IsStorageFailure: a full disk, a read-only file, an input/output error)
+// is not lost. The writer keeps every write it ran since the database last held no open transaction;
+// when the storage refuses one, the owner takes the database back to that state (Owner::undo), and
+// those writes, the refused one and every write handed over after it wait on the writing thread, in
+// their order. They run again from the first with the next write handed over (or Poke) once a second
+// has passed, and at Stop, until they go through; kMaxWaitingWrites of them may wait, the writes after
+// that are given up. Each change goes to the owner's StorageHealth once. The writer never runs a write
+// unasked, so that Settle keeps every other user of the database off the connection.
 #include <QString>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -21,26 +31,48 @@
 
 namespace tarvik {
 
+class StorageHealth;
+
 class BackgroundWriter {
  public:
+  struct Owner {
+    // Runs on the writing thread whenever it has run every write handed over, before it says so to
+    // Settle.
+    std::function<void()> onIdle;
+    // True while no transaction is open: every write run so far is stored for good.
+    std::function<bool()> stored;
+    // After the storage refused a write: takes the database back to where it was last stored.
+    std::function<void()> undo;
+    // Where refused writes are reported, naming this file.
+    StorageHealth* health = nullptr;
+    QString fileName;
+  };
+  // About 1 GB of rows at the size of a lap or section row with what its write captures.
+  static constexpr size_t kMaxWaitingWrites = 2'000'000;
+  static constexpr std::chrono::milliseconds kRetryInterval{1000};
+
   // `queueLimit`: writes that may wait at most; Post blocks while that many wait, so that a writer
   // that falls behind a replay holds back the decoding instead of the memory growing without end.
-  // `onIdle` runs on the writing thread whenever it has run every write handed over, before it says
-  // so to Settle.
-  explicit BackgroundWriter(size_t queueLimit, std::function<void()> onIdle = {});
+  BackgroundWriter(size_t queueLimit, Owner owner);
   ~BackgroundWriter() { Stop(); }
   BackgroundWriter(const BackgroundWriter&) = delete;
   BackgroundWriter& operator=(const BackgroundWriter&) = delete;
 
-  // Runs every write still waiting, then stops the thread. Nothing may be handed over after it.
+  // Runs every write still waiting (trying once more those the storage refused; what it still refuses
+  // is reported lost), then stops the thread. Nothing may be handed over after it.
   void Stop();
   // Hands a write over; `onFailure`, when given, runs on the owner's thread after the write failed. The
   // writing thread is woken once kWakeAfter writes wait, or by Wake: a caller that reads the database
   // soon after a write (Settle) then mostly runs it itself instead of waiting for the thread to wake.
   void Post(std::function<void()> write, std::function<void()> onFailure = {});
+  // Hands over a step of a transaction (begin, commit, rollback): a write that writes no row, which
+  // reports of lost writes do not count.
+  void PostStep(std::function<void()> step);
   static constexpr size_t kWakeAfter = 64;
   // Wakes the writing thread for the writes waiting.
   void Wake();
+  // While writes wait for the storage: wakes the writing thread to try them again when it is time.
+  void Poke();
   // Returns once every write handed over so far has run (at once on the writing thread itself). Writes
   // the writing thread has not taken yet run on the caller's thread.
   void Settle() {
@@ -52,8 +84,11 @@ class BackgroundWriter {
   // True while writes handed over wait behind the one running: the writer is behind.
   bool Backlogged() const { return unrun_.load(std::memory_order_relaxed) > 0; }
 
-  // Runs a write on the thread that runs writes now, its failure handled as a handed-over write's.
+  // Runs a write inside the write that runs now, its failure handled as a handed-over write's; a
+  // refusal of the storage fails the write around it.
   void RunHandlingFailure(const std::function<void()>& write, std::function<void()> onFailure);
+  // True while writes wait for the storage to take them.
+  bool Stalled() const { return stalled_.load(std::memory_order_acquire); }
 
   // The first failure since the last call, once.
   std::optional<QString> TakeError();
@@ -68,13 +103,37 @@ class BackgroundWriter {
   struct Write {
     std::function<void()> write;
     std::function<void()> onFailure;
+    bool step = false;
   };
+  void Push(Write&& write);
+  // The waiting writes that write rows.
+  int64_t WaitingRowWrites() const;
   void Run();
-  void RunOne(Write& write);
+  // Runs a write handed over, keeps it until the database is stored again, or makes it wait while the
+  // storage refuses writes.
+  void RunKept(Write& write);
+  void RunIdle();
+  // Hands a write's failure (not a refusal of the storage) to the owner.
+  void Failed(const QString& failure, std::function<void()> onFailure);
+  // After a refusal of the storage: the writes kept since the database was last stored, then `refused`,
+  // wait.
+  void Stall(const QString& reason, std::optional<Write> refused);
+  void Wait(Write&& write);
+  // A write past the bound: counted, and its follow-up handed to the owner.
+  void GiveUp(Write&& write);
+  // Runs the waiting writes again, in order.
+  void Retry();
+  // Under the lock: writes wait for the storage, and the interval since the last try has passed.
+  bool RetryDue() const;
+  // At Stop: the writes still refused are reported lost.
+  void GiveUpWaiting();
+  // The writes kept since the database was last stored are stored: they go to be freed.
+  void ReleaseKept();
   void WaitUntilIdle();
   // Under the lock: the writes waiting, to run by the caller.
   std::deque<Write> TakeBatch();
-  void RunBatch(std::deque<Write>& batch);
+  // Runs the batch, after the waiting writes when `retry` is set.
+  void RunBatch(std::deque<Write>& batch, bool retry = false);
   // Under the lock: the batch has run.
   void EndBatch(std::deque<Write>&& batch);
 
@@ -82,7 +141,7 @@ class BackgroundWriter {
   static thread_local const BackgroundWriter* runningWrites;
 
   const size_t queueLimit_;
-  const std::function<void()> onIdle_;
+  const Owner owner_;
   std::mutex mutex_;
   std::condition_variable wake_;        // the writing thread: writes to run, or stop
   std::condition_variable roomOrIdle_;  // Post and Settle: room in the queue, or every write run
@@ -98,6 +157,12 @@ class BackgroundWriter {
   std::atomic<int64_t> unrun_{0};        // handed over and not yet started
   std::atomic<double> processorSeconds_{0};
   std::atomic<int64_t> writesRun_{0};
+  // Whoever runs writes (the writing thread, or a caller in Settle) owns these.
+  std::deque<Write> kept_;     // run since the database was last stored
+  std::deque<Write> waiting_;  // refused by the storage, or handed over since
+  int64_t givenUp_ = 0;        // writes past the bound in this outage
+  std::atomic<bool> stalled_{false};
+  std::chrono::steady_clock::time_point nextRetry_;
   std::thread thread_;  // last: starts once everything above exists
 };
 

@@ -14,6 +14,7 @@
 #include "platform/commit_page_cache.h"
 #include "platform/date_time.h"
 #include "platform/gathered_log_writes.h"
+#include "platform/storage_health.h"
 #include "platform/wal_checkpointer.h"
 
 namespace tarvik {
@@ -68,6 +69,13 @@ struct DatabaseConnection {
 
 namespace {
 
+// The system's error number behind a failure of the connection: SQLite's, else that of the log write
+// that failed.
+int SystemErrorOf(sqlite3* db) {
+  const int error = db != nullptr ? sqlite3_system_errno(db) : 0;
+  return error != 0 ? error : LastLogWriteError();
+}
+
 QString ErrorText(sqlite3* db, int rc) {
   if (db != nullptr && sqlite3_errcode(db) == rc) return QString::fromUtf8(sqlite3_errmsg(db));
   return QString::fromUtf8(sqlite3_errstr(rc));
@@ -103,12 +111,33 @@ bool CopyShortAscii(QStringView text, char* bytes) {
 
 }  // namespace
 
-DatabaseError::DatabaseError(const QString& message, const QString& sql, int code)
+DatabaseError::DatabaseError(const QString& message, const QString& sql, int code, int systemError)
     : std::runtime_error(
           (sql.isEmpty() ? message : message + QStringLiteral(" [SQL: ") + sql + u']').toStdString()),
       message_(message),
       sql_(sql),
-      code_(code) {}
+      code_(code),
+      system_error_(systemError) {}
+
+bool IsStorageFailure(const DatabaseError& error) {
+  switch (error.Code() & 0xFF) {
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+    case SQLITE_BUSY:
+      return true;
+    default:
+      return false;
+  }
+}
+
+QString StorageFailureText(const DatabaseError& error) {
+  if ((error.Code() & 0xFF) == SQLITE_FULL) return QStringLiteral("disk full");
+  if ((error.Code() & 0xFF) == SQLITE_READONLY) return QStringLiteral("read-only");
+  if (error.SystemError() != 0) return StorageFailureReason(error.SystemError());
+  return error.Message();
+}
 
 // ---------------------------------------------------------------------------------------------
 // Statement
@@ -176,7 +205,8 @@ char* Statement::KeptTextRoom(qsizetype size) {
 
 void Statement::Check(int rc) const {
   if (rc == SQLITE_OK || rc == SQLITE_ROW || rc == SQLITE_DONE) return;
-  throw DatabaseError(ErrorText(sqlite3_db_handle(stmt_), rc), sql_, rc);
+  sqlite3* db = sqlite3_db_handle(stmt_);
+  throw DatabaseError(ErrorText(db, rc), sql_, rc, SystemErrorOf(db));
 }
 
 void Statement::CheckBind(int rc, int index) const {
@@ -506,7 +536,12 @@ void Database::Close() noexcept {
     // thread writes what it kept back and commits once it has run every write).
     if (BackgroundWriter* writer = connection_->Writer()) {
       writer->Stop();
-      WriteKeptBack();  // never left for the next file this object opens
+      try {
+        WriteKeptBack();  // never left for the next file this object opens
+      } catch (const DatabaseError&) {
+        health_.Lost(1);
+      }
+      health_.Closed();
     }
     if (joined_) {
       sqlite3_exec(connection_->db, "ROLLBACK TO joined; RELEASE joined; COMMIT", nullptr, nullptr, nullptr);
@@ -532,11 +567,12 @@ void Database::Close() noexcept {
 
 void Database::ExecuteText(const char* sql) {
   char* error = nullptr;
-  const int rc = sqlite3_exec(CheckedHandle(), sql, nullptr, nullptr, &error);
+  sqlite3* db = CheckedHandle();
+  const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &error);
   if (rc != SQLITE_OK) {
-    const QString message = error != nullptr ? QString::fromUtf8(error) : ErrorText(Handle(), rc);
+    const QString message = error != nullptr ? QString::fromUtf8(error) : ErrorText(db, rc);
     sqlite3_free(error);
-    throw DatabaseError(message, QString::fromUtf8(sql), rc);
+    throw DatabaseError(message, QString::fromUtf8(sql), rc, SystemErrorOf(db));
   }
 }
 
@@ -634,10 +670,16 @@ void Database::WriteInBackground() {
   CheckedHandle();
   if (connection_->Writer() != nullptr) return;
   if (depth_ > 0) throw DatabaseError(QStringLiteral("cannot write in the background inside a transaction"));
-  connection_->ownedWriter = std::make_unique<BackgroundWriter>(kBackgroundQueueLimit, [this] {
+  BackgroundWriter::Owner owner;
+  owner.onIdle = [this] {
     WriteKeptBack();
     CommitHeld();
-  });
+  };
+  owner.stored = [db = connection_->db] { return sqlite3_get_autocommit(db) != 0; };
+  owner.undo = [this] { UndoUnstoredWrites(); };
+  owner.health = &health_;
+  owner.fileName = fileName_;
+  connection_->ownedWriter = std::make_unique<BackgroundWriter>(kBackgroundQueueLimit, std::move(owner));
   connection_->writer.store(connection_->ownedWriter.get(), std::memory_order_release);
 }
 
@@ -657,6 +699,10 @@ double Database::BackgroundWriteSeconds() const {
   return writer != nullptr ? writer->ProcessorSeconds() : 0;
 }
 
+void Database::RetryStalledWrites() {
+  if (BackgroundWriter* writer = Writer()) writer->Poke();
+}
+
 void Database::HandOnBackgroundFailures(bool raise) {
   for (const std::function<void()>& followUp : connection_->Writer()->TakeFailureFollowUps()) followUp();
   if (!raise) return;
@@ -670,6 +716,17 @@ void Database::WakeWriterOutsideTransactions() {
 bool Database::CanKeepBack() const {
   const BackgroundWriter* writer = Writer();
   return writer != nullptr && writer->OnWritingThread();
+}
+
+void Database::UndoUnstoredWrites() {
+  keptWrite_ = {};
+  keptOnFailure_ = {};
+  if (!sqlite3_get_autocommit(connection_->db))
+    sqlite3_exec(connection_->db, "ROLLBACK", nullptr, nullptr, nullptr);
+  depth_ = 0;
+  rolledBack_ = false;
+  held_ = false;
+  joined_ = false;
 }
 
 void Database::KeepBack(std::function<void()> write, std::function<void()> onFailure) {
@@ -691,8 +748,9 @@ void Database::Defer(std::function<void()> write, std::function<void()> onFailur
   }
   try {
     write();
-  } catch (const DatabaseError&) {
-    if (!onFailure) throw;
+  } catch (const DatabaseError& e) {
+    // On the writing thread a refusal of the storage fails the write that runs now: it waits with it.
+    if (!onFailure || (IsStorageFailure(e) && CanKeepBack())) throw;
     onFailure();
   }
 }
@@ -704,7 +762,7 @@ void Database::Begin() {
     handedOverEnd_ = std::make_shared<std::atomic<bool>>(false);
     rollbackHandedOver_ = false;
   }
-  connection_->Writer()->Post([this, endsInCommit = handedOverEnd_] { BeginHere(endsInCommit.get()); });
+  connection_->Writer()->PostStep([this, endsInCommit = handedOverEnd_] { BeginHere(endsInCommit.get()); });
   ++handedOverDepth_;
 }
 
@@ -714,7 +772,7 @@ void Database::HandOverEnd(std::function<void()> end, bool commit) {
   // has not run yet may join it to a held transaction without a savepoint.
   if (handedOverDepth_ == 1 && !rollbackHandedOver_ && handedOverEnd_)
     handedOverEnd_->store(true, std::memory_order_release);
-  connection_->Writer()->Post(std::move(end));
+  connection_->Writer()->PostStep(std::move(end));
   handedOverDepth_ = std::max(0, handedOverDepth_ - 1);
   WakeWriterOutsideTransactions();
 }

@@ -23,6 +23,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/storage_health.h"
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -31,17 +33,25 @@ namespace tarvik {
 class DatabaseError : public std::runtime_error {
  public:
   // message: SQLite's (or our own) error text; sql: the statement that failed, empty when none.
-  DatabaseError(const QString& message, const QString& sql = {}, int code = 0);
+  DatabaseError(const QString& message, const QString& sql = {}, int code = 0, int systemError = 0);
 
   const QString& Message() const { return message_; }
   const QString& Sql() const { return sql_; }
-  int Code() const { return code_; }  // SQLite's result code, 0 for errors of this layer
+  int Code() const { return code_; }  // SQLite's (extended) result code, 0 for errors of this layer
+  int SystemError() const { return system_error_; }  // the system's error number behind it, or 0
 
  private:
   QString message_;
   QString sql_;
   int code_;
+  int system_error_;
 };
+
+// True when the storage refused the write (a full disk, a read-only file or folder, an input/output
+// error, the file locked by another program): the same write can go through later.
+bool IsStorageFailure(const DatabaseError& error);
+// Why the storage refused it: "disk full", "read-only", or the error's own text.
+QString StorageFailureText(const DatabaseError& error);
 
 class BackgroundWriter;
 // The state shared by a database and the statements it handed out, so that a statement that outlives
@@ -212,8 +222,16 @@ class Database {
   // read sees it), or at WriteKeptBack. Its failure is handled as a handed-over write's.
   void KeepBack(std::function<void()> write, std::function<void()> onFailure);
   void WriteKeptBack();
+  // True while a write is kept back.
+  bool KeepsBack() const { return bool(keptWrite_); }
   // The processor time the writing thread has taken so far; 0 without one.
   double BackgroundWriteSeconds() const;
+  // What the writing thread reports about writes the storage refused (see BackgroundWriter): they wait
+  // and are written once the storage takes them again, or reported lost when the file closes first.
+  StorageHealth& Health() { return health_; }
+  // While handed-over writes wait for the storage: tries them again when a second has passed since the
+  // last try. The owner's thread calls it now and then (the processing tick).
+  void RetryStalledWrites();
 
   int64_t LastInsertRowId() const;
   int64_t Changes() const;
@@ -258,6 +276,9 @@ class Database {
   void CommitNow();
   // On the writing thread once it has caught up: commits the transactions held open.
   void CommitHeld();
+  // On the writing thread after the storage refused a write: rolls back what is not committed and
+  // forgets the transactions and the write kept back, so that the writes can run again from there.
+  void UndoUnstoredWrites();
 
   std::shared_ptr<DatabaseConnection> connection_;
   QString fileName_;
@@ -276,6 +297,7 @@ class Database {
   bool held_ = false;
   int64_t writesAtCommit_ = 0;  // the writing thread's writes run at the last commit
   bool joined_ = false;
+  StorageHealth health_;
 };
 
 // Rolls back on destruction unless committed.

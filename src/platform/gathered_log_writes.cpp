@@ -2,10 +2,13 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <new>
 #include <vector>
+
+#include "platform/write_faults.h"
 
 namespace tarvik {
 namespace {
@@ -30,10 +33,23 @@ sqlite3_vfs* DefaultVfs() {
 
 LogFile& Log(sqlite3_file* file) { return *reinterpret_cast<LogFile*>(file); }
 
+// A fault the tests inject fails the write as the default layer would (it reads errno for the reason).
+int InjectedFault() {
+  const int fault = InjectedWriteFault();
+  if (fault == 0) return SQLITE_OK;
+  errno = fault;
+  return fault == ENOSPC ? SQLITE_FULL : SQLITE_IOERR_WRITE;
+}
+
+thread_local int lastRefusal = 0;
+
 int Flush(LogFile& log) {
   if (log.gathered->empty()) return SQLITE_OK;
-  const int rc =
-      log.real->pMethods->xWrite(log.real, log.gathered->data(), int(log.gathered->size()), log.gatheredAt);
+  int rc = InjectedFault();
+  if (rc == SQLITE_OK)
+    rc =
+        log.real->pMethods->xWrite(log.real, log.gathered->data(), int(log.gathered->size()), log.gatheredAt);
+  lastRefusal = rc == SQLITE_OK ? 0 : errno;
   log.gathered->clear();
   return rc;
 }
@@ -148,6 +164,8 @@ int Open(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* out
 }
 
 }  // namespace
+
+int LastLogWriteError() { return lastRefusal; }
 
 const char* GatheredLogWritesVfs() {
   static const char* const name = [] {

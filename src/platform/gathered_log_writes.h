@@ -11,4 +11,8 @@ namespace tarvik {
 // The name of the layer for sqlite3_open_v2, registered at the first call over SQLite's default one.
 const char* GatheredLogWritesVfs();
 
+// The system's error number of this thread's latest write of a log that failed; 0 once one succeeds.
+// SQLite does not keep it for a failed commit.
+int LastLogWriteError();
+
 }  // namespace tarvik

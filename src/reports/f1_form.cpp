@@ -3,6 +3,7 @@
 #include <QActionGroup>
 #include <QPainter>
 
+#include "common/program_log.h"
 #include "common/rounding.h"
 #include "common/widgets/grid_clipboard.h"
 #include "common/widgets/grid_csv.h"
@@ -169,6 +170,7 @@ void TF1::FormShow(bool rebuild) {
     }
   } catch (const std::exception& error) {
     setWindowTitle(QStringLiteral("Error creating results table: ") + QString::fromUtf8(error.what()));
+    ReportProblem(objectName(), windowTitle());
   }
   if (newFields) {
     sgdResults->SetDefaultRowHeight(QFontMetrics(WindowFont()).height() + 2);

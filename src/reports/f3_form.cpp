@@ -370,7 +370,7 @@ void TF3::mnuSaveCSVClick() {
 void TF3::hideEvent(QHideEvent* event) {
   TDockableForm::hideEvent(event);
   // Hiding the window keeps its settings in the settings file (a program without one writes none).
-  if (!event->spontaneous() && !AppFileName.isEmpty()) SaveSettings(nullptr, {});
+  if (!event->spontaneous() && !AppFileName.isEmpty() && !LoadingSettings()) SaveSettings(nullptr, {});
 }
 
 void TF3::LoadOwnSettings(const IniFile& ini, const QString& section) {

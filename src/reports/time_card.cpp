@@ -94,10 +94,14 @@ void TimeCard::ClearFilter() {
 
 int64_t CompareLapElapsed(const TCompetitorInfo& car, int64_t target) {
   const TLapTimesArray& laps = car.LapTimes;
-  if (laps.isEmpty()) return 0;
+  // The lap in progress has an entry (its crossings and sections) but no elapsed time yet: the lap
+  // list ends, for the comparison, at the last lap that has one.
+  qsizetype end = laps.size();
+  while (end > 0 && laps[end - 1].ElapsedTime <= 0) --end;
+  if (end == 0) return 0;
   qsizetype k = 0;
-  while (k < laps.size() && laps[k].ElapsedTime < target) ++k;
-  return k >= 1 && k < laps.size() - 1 ? laps[k].ElapsedTime : laps.last().ElapsedTime;
+  while (k < end && laps[k].ElapsedTime < target) ++k;
+  return k >= 1 && k < end - 1 ? laps[k].ElapsedTime : laps[end - 1].ElapsedTime;
 }
 
 }  // namespace tarvik

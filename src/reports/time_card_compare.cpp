@@ -40,14 +40,20 @@ bool TimeCard::CompareTwoLaps(const TimeCardOptions& options) {
     offered += car + u',';
     if (offered.count(u',') == 2) break;
   }
-  const auto [car1, rest] =
-      SplitFirst(InputBox(kCompareTitle, QStringLiteral("Car 1[,Car 2[,ElapsedTime]]:"), offered));
+  // Cancel ends the command: before the cars are known nothing is touched.
+  const std::optional<QString> cars =
+      AppDialogs().InputQuery(kCompareTitle, QStringLiteral("Car 1[,Car 2[,ElapsedTime]]:"), offered);
+  if (!cars) return false;
+  const auto [car1, rest] = SplitFirst(*cars);
   const int32_t slot1 = ComparableCar(car1);
   if (slot1 < 0) return false;
   QString car2 = rest.trimmed();
-  QString elapsedText;
+  std::optional<QString> elapsedText;
   if (rest.isEmpty()) {
-    car2 = InputBox(kCompareTitle, QStringLiteral("Car 2:"), QString()).trimmed();
+    const std::optional<QString> second =
+        AppDialogs().InputQuery(kCompareTitle, QStringLiteral("Car 2:"), QString());
+    if (!second) return false;
+    car2 = second->trimmed();
   } else if (rest.contains(u',')) {
     std::tie(car2, elapsedText) = SplitFirst(rest);
   }
@@ -57,9 +63,12 @@ bool TimeCard::CompareTwoLaps(const TimeCardOptions& options) {
   if (table_) table_->Empty();
   CarList.clear();
   Refresh(car1 + u',' + car2, options);
-  if (elapsedText.isEmpty()) elapsedText = InputBox(kCompareTitle, QStringLiteral("ElapsedTime"), QString());
+  // Cancelled here, the card shows both cars' laps, unfiltered.
+  if (!elapsedText)
+    elapsedText = AppDialogs().InputQuery(kCompareTitle, QStringLiteral("ElapsedTime"), QString());
+  if (!elapsedText) return true;
   const TimeCardUnits units(LiveSessionInfo);
-  const int64_t target = units.TimeUnits(TimeTextToSeconds(elapsedText.trimmed()));
+  const int64_t target = units.TimeUnits(TimeTextToSeconds(elapsedText->trimmed()));
   const int64_t t1 = CompareLapElapsed(Competitors[slot1], target);
   const int64_t t2 = CompareLapElapsed(Competitors[slot2], target);
   FilterElapsed(units.Seconds(std::min(t1, t2)), units.Seconds(std::max(t1, t2)));

@@ -11,6 +11,7 @@
 
 #include "common/dataset_csv.h"
 #include "common/form_layout_values.h"
+#include "common/program_log.h"
 #include "common/time_format.h"
 #include "common/widgets/form_layout.h"
 #include "common/widgets/grid_clipboard.h"
@@ -299,8 +300,10 @@ void TfrmTimeCard::RefreshTimeCard(const QString& cars) {
     }
     setWindowTitle(caption);
   }
-  if (!card_.Errors().isEmpty())
+  if (!card_.Errors().isEmpty()) {
     setWindowTitle(QStringLiteral("Error in RefreshTimeCard: ") + card_.Errors().first());
+    ReportProblem(objectName(), QStringLiteral("Error in RefreshTimeCard: ") + card_.Errors().first());
+  }
   if (!ShowsFilterResult()) model_->Refresh();
   RestoreRecordRow(position);
   dbgResults->setEnabled(true);

@@ -269,7 +269,7 @@ void TF7::resizeEvent(QResizeEvent* event) {
 
 void TF7::hideEvent(QHideEvent* event) {
   TDockableForm::hideEvent(event);
-  if (!Docked() && !DataFolder.isEmpty()) SaveSettings(nullptr, {});
+  if (!Docked() && !DataFolder.isEmpty() && !LoadingSettings()) SaveSettings(nullptr, {});
 }
 
 // --- columns --------------------------------------------------------------------------------------

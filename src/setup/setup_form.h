@@ -12,6 +12,10 @@ class TfrmSetup : public QWidget {
     setObjectName("frmSetup");
     setWindowTitle("Setup");
   }
+
+  // Brings the dialog's boxes in line with the main window's option items after one changed; the
+  // dialog has no boxes yet.
+  void RefreshSettings() {}
 };
 
 }  // namespace tarvik

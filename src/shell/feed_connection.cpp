@@ -9,8 +9,34 @@
 namespace tarvik {
 
 namespace {
+
 const QString kServerCaption = QStringLiteral("Timing and Scoring Server");
+
+// Asks until the answer passes the check (`problem` gives why it does not, or nothing); a cancelled
+// prompt keeps the value shown first.
+QString AskServerValue(const QString& prompt, const QString& value,
+                       const std::function<QString(const QString&)>& problem) {
+  QString shown = value;
+  for (;;) {
+    const std::optional<QString> answer = AppDialogs().InputQuery(kServerCaption, prompt, shown);
+    if (!answer) return value;
+    const QString why = problem(*answer);
+    if (why.isEmpty()) return answer->trimmed();
+    ShowError(why);
+    shown = *answer;
+  }
 }
+
+QString AddressProblem(const QString& address) {
+  return ValidServerAddress(address) ? QString() : "\"" + address + "\" is not an IP address or a host name.";
+}
+
+QString PortProblem(const QString& port) {
+  return ServerPort(port) ? QString()
+                          : "\"" + port + "\" is not a port number. Please enter a number from 1 to 65535.";
+}
+
+}  // namespace
 
 TFeedConnection::TFeedConnection(QString readFrom, QString writeTo, InputThreadSettings base)
     : read_from_(std::move(readFrom)), write_to_(std::move(writeTo)), base_(std::move(base)) {}
@@ -39,13 +65,11 @@ void TFeedConnection::ConnectToTimingScoring(bool connect, bool fromMenu) {
   }
   if (thread_->SocketConnected()) return;
   if (fromMenu || thread_->SocketAddr().isEmpty() || thread_->SocketPort().isEmpty()) {
-    const QString addr =
-        InputBox(kServerCaption, QStringLiteral("Please enter the Timing and Scoring IP Address."),
-                 thread_->SocketAddr());
+    const QString addr = AskServerValue(QStringLiteral("Please enter the Timing and Scoring IP Address."),
+                                        thread_->SocketAddr(), AddressProblem);
     thread_->SetSocketServer(addr, thread_->SocketPort());
-    const QString port =
-        InputBox(kServerCaption, QStringLiteral("Please enter the Timing and Scoring Port Number"),
-                 thread_->SocketPort());
+    const QString port = AskServerValue(QStringLiteral("Please enter the Timing and Scoring Port Number"),
+                                        thread_->SocketPort(), PortProblem);
     thread_->SetSocketServer(addr, port);
   }
   IniFile ini(write_to_);

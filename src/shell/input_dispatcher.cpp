@@ -4,6 +4,7 @@
 #include <QTime>
 #include <optional>
 
+#include "common/program_log.h"
 #include "model/model_globals.h"
 #include "model/pit_status.h"
 #include "model/session_database.h"
@@ -23,6 +24,14 @@ bool TurnedCold(const QString& before, const QString& now) {
   if (before.isEmpty()) return false;
   return (before != QLatin1String("COLD") && now == QLatin1String("COLD")) ||
          (before != QLatin1String("C") && now == QLatin1String("C"));
+}
+
+// A step of the drain failed: the caption names it, and the problem with its reason is announced and
+// logged once (call it inside the catch block).
+void ReportDrainError(const InputDispatcherHooks& hooks, const QString& step) {
+  const QString caption = QStringLiteral("Error in ") + step;
+  hooks.SetCaption(caption);
+  ReportProblem(step, caption + QStringLiteral(": ") + CurrentErrorText());
 }
 
 int32_t SectionCount() { return TrackData.LSections + TrackData.SSections + TrackData.TSections; }
@@ -70,7 +79,7 @@ class DrainTransaction {
       SessionDatabase.Begin();
       active_ = true;
     } catch (const DatabaseError&) {
-      hooks_.SetCaption(QStringLiteral("Error in ProcessInput"));
+      ReportDrainError(hooks_, QStringLiteral("ProcessInput"));
     }
   }
 
@@ -80,7 +89,7 @@ class DrainTransaction {
     try {
       SessionDatabase.Commit();
     } catch (const DatabaseError&) {
-      hooks_.SetCaption(QStringLiteral("Error in ProcessInput"));
+      ReportDrainError(hooks_, QStringLiteral("ProcessInput"));
     }
   }
 
@@ -171,7 +180,7 @@ class TInputDispatcher::Drain {
     try {
       return d_.DecodeMessage(InputBuffer);
     } catch (...) {
-      hooks_.SetCaption(QStringLiteral("Error in ProcessInput"));
+      ReportDrainError(hooks_, QStringLiteral("ProcessInput"));
       return pmNoMessage;
     }
   }
@@ -276,7 +285,7 @@ class TInputDispatcher::Drain {
       hooks_.MapChanged();
     } catch (...) {
       applied = false;
-      hooks_.SetCaption(QStringLiteral("Error in UpdateTrackDefintion"));
+      ReportDrainError(hooks_, QStringLiteral("UpdateTrackDefintion"));
     }
     hooks_.TrackDefinitionSeen();
     return applied;
@@ -425,6 +434,7 @@ void TInputDispatcher::ProcessInputTimer() {
     ProcessInput();
   } catch (...) {
     // A failed reaction ends only this tick; the buffer keeps what is left for the next one.
+    ReportDrainError(Hooks, QStringLiteral("ProcessInput"));
   }
 }
 

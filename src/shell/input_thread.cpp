@@ -2,14 +2,60 @@
 
 #include <QDeadlineTimer>
 #include <QHostAddress>
+#include <QRegularExpression>
 #include <QTcpSocket>
 #include <QTimer>
 
+#include "common/program_log.h"
 #include "model/model_globals.h"
 #include "shell/input_buffer.h"
 #include "shell/program_settings.h"
 
 namespace tarvik {
+
+namespace {
+
+// The source of the connection's problems in the announcements and the program log.
+const QString kFeedConnectionSource = QStringLiteral("Feed connection");
+
+QString SocketErrorReason(const QTcpSocket& socket, int error) {
+  switch (error) {
+    case QAbstractSocket::ConnectionRefusedError:
+      return QStringLiteral("connection refused");
+    case QAbstractSocket::RemoteHostClosedError:
+      return QStringLiteral("closed by the server");
+    case QAbstractSocket::HostNotFoundError:
+      return QStringLiteral("host not found");
+    case QAbstractSocket::SocketTimeoutError:
+      return QStringLiteral("timed out");
+    default:
+      // "Network unreachable", "Host unreachable", "Connection timed out"...
+      return socket.errorString().toLower();
+  }
+}
+
+QString Seconds(int32_t cycles, int32_t cycleMs) {
+  return QString::number(double(cycles) * cycleMs / 1000.0, 'g', 3);
+}
+
+}  // namespace
+
+std::optional<quint16> ServerPort(const QString& text) {
+  bool ok = false;
+  const uint port = text.trimmed().toUInt(&ok);
+  if (!ok || port < 1 || port > 65535) return std::nullopt;
+  return quint16(port);
+}
+
+bool ValidServerAddress(const QString& text) {
+  const QString address = text.trimmed();
+  if (address.isEmpty()) return false;
+  if (!QHostAddress(address).isNull()) return true;
+  static const QRegularExpression hostName(
+      QStringLiteral("^[A-Za-z0-9]([A-Za-z0-9-]*[A-Za-z0-9])?"
+                     "(\\.[A-Za-z0-9]([A-Za-z0-9-]*[A-Za-z0-9])?)*$"));
+  return address.size() <= 253 && hostName.match(address).hasMatch();
+}
 
 InputThreadSettings ReadInputThreadSettings(const IniFile& ini) {
   InputThreadSettings settings;
@@ -158,13 +204,17 @@ void TInputThread::run() {
   exec();
   cycle.stop();
   DropSocket();
+  SetLink(FeedLinkState::Idle, {});
 }
 
 void TInputThread::Cycle() {
   if (isInterruptionRequested() || paused_) return;
   ++idle_count_;
   if (socket_ != nullptr && socket_->state() == QAbstractSocket::ConnectedState) {
-    if (idle_count_ > idle_timeout_) socket_->abort();
+    if (idle_count_ > idle_timeout_) {
+      ConnectionEnded(QStringLiteral("no data for %1 s").arg(Seconds(idle_count_, cycle_ms_)));
+      socket_->abort();
+    }
     return;
   }
   if (socket_ == nullptr || socket_->state() == QAbstractSocket::UnconnectedState) {
@@ -176,9 +226,12 @@ void TInputThread::Cycle() {
   }
   if (socket_ != nullptr && socket_->state() != QAbstractSocket::UnconnectedState &&
       idle_count_ > 2 * idle_timeout_) {
+    const bool quiet = retrying_quietly_;
+    ConnectionEnded(QStringLiteral("timed out after %1 s").arg(Seconds(idle_count_, cycle_ms_)));
     socket_->abort();
-    log_.WriteMeta("Reset Input Connection (idle) (" + ServerText() + ") : " + title_ + " " + version_ + " " +
-                   RawLogStamp());
+    if (!quiet)
+      log_.WriteMeta("Reset Input Connection (idle) (" + ServerText() + ") : " + title_ + " " + version_ +
+                     " " + RawLogStamp());
   }
 }
 
@@ -208,30 +261,75 @@ void TInputThread::Reconnect() {
     local = local_addr_;
   }
   DropSocket();
+  socket_was_connected_ = false;
+  attempt_waiting_ = true;
+  if (LinkStatus().state == FeedLinkState::Idle) SetLink(FeedLinkState::Connecting, {});
+  const std::optional<quint16> portNumber = ServerPort(port);
+  if (!portNumber || !ValidServerAddress(addr)) {
+    ConnectionEnded(!portNumber ? "the port \"" + port + "\" is not a number from 1 to 65535"
+                                : "the address \"" + addr + "\" is not valid");
+    return;
+  }
+  ++connect_attempts_;
   socket_ = new QTcpSocket;
   QTcpSocket* socket = socket_;
   connect(socket, &QTcpSocket::readyRead, events_.get(), [this] { DataAvailable(); });
   connect(socket, &QAbstractSocket::stateChanged, events_.get(),
           [this, socket](QAbstractSocket::SocketState state) { SocketChangeState(socket, state); });
+  connect(socket, &QAbstractSocket::errorOccurred, events_.get(),
+          [this, socket](QAbstractSocket::SocketError error) { SocketError(socket, error); });
   if (!local.isEmpty() && local != QLatin1String("0.0.0.0")) socket->bind(QHostAddress(local), 0);
-  attempt_waiting_ = true;
   // The attempt is logged before it starts: a loopback server can accept before connectToHost returns.
-  log_.WriteMeta("Start Log (" + addr + ":" + port + ") : " + title_ + " " + version_ + " " + RawLogStamp());
-  socket->connectToHost(addr, port.toUShort());
+  if (!retrying_quietly_)
+    log_.WriteMeta("Start Log (" + addr + ":" + port + ") : " + title_ + " " + version_ + " " +
+                   RawLogStamp());
+  socket->connectToHost(addr.trimmed(), *portNumber);
 }
 
 void TInputThread::SocketChangeState(QTcpSocket* socket, int state) {
   if (socket == socket_) socket_state_ = state;
   if (state == QAbstractSocket::ConnectedState) {
     connected_ = true;
-    if (socket == socket_) attempt_waiting_ = false;
-    if (socket == socket_)
-      log_.WriteMeta("Connected (" + ServerText() + ") : " + title_ + " " + version_ + " " + RawLogStamp());
+    if (socket != socket_) return;
+    attempt_waiting_ = false;
+    socket_was_connected_ = true;
+    retrying_quietly_ = false;
+    SetLink(FeedLinkState::Connected, {});
+    log_.WriteMeta("Connected (" + ServerText() + ") : " + title_ + " " + version_ + " " + RawLogStamp());
   } else if (state == QAbstractSocket::UnconnectedState) {
     if (socket == socket_) DataAvailable();
     connected_ = false;
-    log_.WriteMeta("Closed (" + ServerText() + ") : " + title_ + " " + version_ + " " + RawLogStamp());
+    // An attempt that never connected is no connection closing: the raw log keeps to feed lines.
+    if (socket == socket_ && socket_was_connected_)
+      log_.WriteMeta("Closed (" + ServerText() + ") : " + title_ + " " + version_ + " " + RawLogStamp());
   }
+}
+
+void TInputThread::SocketError(QTcpSocket* socket, int error) {
+  if (socket == socket_) ConnectionEnded(SocketErrorReason(*socket, error));
+}
+
+void TInputThread::ConnectionEnded(const QString& reason) {
+  problem_reported_ = true;
+  if (socket_was_connected_) {
+    SetLink(FeedLinkState::Lost, reason);
+    ReportProblem(kFeedConnectionSource,
+                  "Connection to the timing server " + ServerText() + " lost: " + reason);
+    return;
+  }
+  SetLink(FeedLinkState::Failed, reason);
+  ReportProblem(kFeedConnectionSource, "Cannot connect to the timing server " + ServerText() + ": " + reason);
+  retrying_quietly_ = true;
+}
+
+void TInputThread::SetLink(FeedLinkState state, const QString& reason) {
+  std::lock_guard lock(link_mutex_);
+  link_ = {state, reason};
+}
+
+FeedLinkStatus TInputThread::LinkStatus() const {
+  std::lock_guard lock(link_mutex_);
+  return link_;
 }
 
 void TInputThread::DataAvailable() {
@@ -255,6 +353,12 @@ void TInputThread::DataAvailable() {
 void TInputThread::TakeLine(const QByteArray& line) {
   idle_count_ = 0;
   connected_ = true;
+  // Only lines mean the feed is back: a server that accepts and closes again is no recovery.
+  if (problem_reported_) {
+    problem_reported_ = false;
+    ReportRecovery(kFeedConnectionSource,
+                   "Receiving the feed from the timing server " + ServerText() + " again");
+  }
   log_.Write(line);
   AppendInput(line);
   ++lines_received_;

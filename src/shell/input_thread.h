@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "platform/ini_file.h"
 #include "shell/raw_feed_log.h"
@@ -36,6 +37,26 @@ struct InputThreadSettings {
 // [Primary] Addr, Port (default: the local feed simulator's 127.0.0.1:50005) and LocalAddr, and
 // [Application] Idletimeout.
 InputThreadSettings ReadInputThreadSettings(const IniFile& ini);
+
+// What the feed connection is doing, for the displays.
+enum class FeedLinkState {
+  Idle,        // the thread has not started, or has ended
+  Connecting,  // the first attempt is under way
+  Connected,
+  Failed,  // the last attempt failed; the next one follows
+  Lost,    // a connection ended; the next attempt follows
+};
+struct FeedLinkStatus {
+  FeedLinkState state = FeedLinkState::Idle;
+  // Why the last attempt failed or the connection ended ("connection refused", "closed by the
+  // server", "no data for 11 s"...); empty otherwise.
+  QString reason;
+};
+
+// The port of a timing server: a number from 1 to 65535 (blanks around it allowed).
+std::optional<quint16> ServerPort(const QString& text);
+// An address the socket can try: an IP address or a host name (letters, digits, "-" and ".").
+bool ValidServerAddress(const QString& text);
 
 // A line without line end longer than this is taken as it is, so a feed without line ends cannot
 // grow the socket's buffer without bound.
@@ -95,6 +116,9 @@ class TInputThread final : public QThread {
   int32_t IdleCount() const { return idle_count_; }
   // Lines taken from the socket since the thread was created.
   int64_t LinesReceived() const { return lines_received_; }
+  FeedLinkStatus LinkStatus() const;
+  // Connection attempts made since the thread was created.
+  int64_t ConnectAttempts() const { return connect_attempts_; }
 
  signals:
   // Every received line with its CR LF, emitted from the input thread: connect receivers in the main
@@ -111,6 +135,11 @@ class TInputThread final : public QThread {
   void DataAvailable();
   void TakeLine(const QByteArray& line);
   void SocketChangeState(QTcpSocket* socket, int state);
+  void SocketError(QTcpSocket* socket, int error);
+  // The connection failed (never made) or was lost (it had been made), for `reason`: the status says so,
+  // and the problem is announced and logged once.
+  void ConnectionEnded(const QString& reason);
+  void SetLink(FeedLinkState state, const QString& reason);
   void DropSocket();
   QString ServerText() const;
   RawLogWriter Writer() const;
@@ -130,6 +159,9 @@ class TInputThread final : public QThread {
   std::atomic<int> socket_state_{0};
   std::atomic<int32_t> idle_count_{0};
   std::atomic<int64_t> lines_received_{0};
+  std::atomic<int64_t> connect_attempts_{0};
+  mutable std::mutex link_mutex_;
+  FeedLinkStatus link_;
   // Held by the input thread while it logs and buffers one line, so a pause can wait for that line.
   std::mutex line_mutex_;
 
@@ -139,6 +171,13 @@ class TInputThread final : public QThread {
   // Set by a connection attempt until the socket connects: an attempt that failed gets the next cycle
   // as its wait, so a dead server is tried every other cycle (about every two seconds).
   bool attempt_waiting_ = false;
+  // The socket in use has been connected: its end is a lost connection, not a failed attempt.
+  bool socket_was_connected_ = false;
+  // Set once an attempt has failed, until a connection is made: further attempts of the series are not
+  // written to the raw log, which keeps feed lines, not retries every two seconds.
+  bool retrying_quietly_ = false;
+  // A connection problem was reported and the feed has not come back since.
+  bool problem_reported_ = false;
 };
 
 }  // namespace tarvik

@@ -24,6 +24,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QUrl>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -59,6 +60,9 @@ class TDockableForm;
 class LiveSectionsGrid;
 class FastestSplitsGrid;
 class SessionLogUploader;
+class WorkerThread;
+struct UploadConfiguration;
+enum class UploadResult;
 
 // What the program block hands to the main window: where the data folder comes from and where the
 // install record is kept.
@@ -69,6 +73,9 @@ struct StartupEnvironment {
   QString registryFile;            // the per-user registry file
   bool startProgramCopies = true;  // false in tests: a replaced copy is not started
 };
+
+// The track map panel is never narrower than this.
+inline constexpr int kMapPanelMinimumWidth = 100;
 
 // "Filter Session (" + the filter + ")", or "Filter Session (disabled)" without one.
 QString SessionFilterCaption(const QString& filter);
@@ -86,8 +93,9 @@ class TfrmMain : public QMainWindow {
   void FormShow(QObject* sender);
   void InitForm(QObject* sender);
   void FormActivate(QObject* sender);
-  // Applies "Windows10" or "Windows10 Dark" and the colours that go with the theme.
-  void ApplyTheme();
+  // Applies "Windows10" or "Windows10 Dark" and the colours that go with the theme, the dark theme
+  // shading rows in darkShade.
+  void ApplyTheme(TColor darkShade);
 
   // Settings (main_form_settings.cpp).
   void LoadSettings(QObject* sender);
@@ -109,8 +117,13 @@ class TfrmMain : public QMainWindow {
   // True when there is no input thread or feed socket, or the socket is closed (not connecting).
   bool FeedSocketClosed() const;
   void ConnectToTimingScoring(QObject* sender);
-  // The processing timer's tick: drains the input buffer through the decoder.
+  // The processing timer's tick: drains the input buffer through the decoder, then keeps the storage
+  // writing (KeepStorageWriting).
   void ProcessInputTimer();
+  // Tries again the session rows and raw log lines the disk refused, and announces what changed.
+  void KeepStorageWriting();
+  // A problem the operator must know of: in the announcements.
+  void AnnounceProblem(const QString& text);
   // Tells the input thread to end and closes the feed socket.
   void StopFeedInput();
   // Moves the start-up session database aside ("lastdatabase.abs") and opens it with empty tables.
@@ -158,6 +171,13 @@ class TfrmMain : public QMainWindow {
   void ShowAsSpeed(QObject* sender);
   void SetLiveSectionsFont(QObject* sender);
   void pnlSplitsResize(QObject* sender);
+  // The one click handler of every option item (main_form_options.cpp): copies the check marks into
+  // the option globals, applies the layout switches, saves the class choice and refreshes the grids
+  // and pop-ups. With no sender it applies every option at once.
+  void toggleMenuItem(QObject* sender);
+  // "Font" of the results grid: the font of the results panel and both its grids.
+  void setFont(QObject* sender);
+  void ApplyResultsFont(const QFont& font);
   // Applies a new track definition: the live sections' columns follow the track and the session
   // database moves to the session's own file (main_form_session.cpp). empty: a new session's clear
   // happened in the same drain.
@@ -214,8 +234,54 @@ class TfrmMain : public QMainWindow {
   // theme, sort modes) and the other control values (main_form_settings.cpp).
   void RestoreMainLayout(const IniFile& ini);
   void StoreMainLayout(IniFile& ini);
-  // Seams of the layout templates and the pop-up windows (main_form_settings.cpp).
+  // The top panel's height and the track map panel's width (0: as they are).
+  void SetPanelSizes(int topHeight, int mapWidth);
+
+  // Layout templates (main_form_templates.cpp). LoadTemplate applies a template: with the main window
+  // as sender the settings file's layout with its fonts, colours and thresholds; with one of the six
+  // template items its file; with "Load" (or any other sender) a file the user picks. SaveTemplate
+  // with no sender (closing with "Save Settings") saves the program settings and then the layout into
+  // the checked template's file, or the settings file when none is checked; with "Save" it asks for
+  // the file and saves the layout only.
   void LoadTemplate(QObject* sender);
+  void SaveTemplate(QObject* sender);
+
+  // Program commands (main_form_program_commands.cpp): the theme, the best rolling lap map, colour and
+  // font choosers the settings dialog calls, clipboard copies of the grids, window commands, the
+  // settings archive, About and the Help menu's web links.
+  void toggleDarkTheme(QObject* sender);
+  void ShowBestRollingLapMap(QObject* sender);
+  void SetPersonalBestColor(QObject* sender);
+  void SetLappedCarColor(QObject* sender);
+  void SetSessionBestColor(QObject* sender);
+  void SetBackgroundColor(QObject* sender);
+  void setHighlightColor(QObject* sender);
+  void setShadeColor(QObject* sender);
+  void SetTeamCarColor(QObject* sender);
+  void SetFlashColor(QObject* sender);
+  void SetAnnouncementHightlightColor(QObject* sender);
+  void SetAnnouncementFont(QObject* sender);
+  void CopyStringGridToClipboard(QObject* sender);
+  void mnuCopytoClipboardCSVClick(QObject* sender);
+  void CopyGraphicToClipboard(QObject* sender);
+  void AutoSizeResultsColumns1(QObject* sender);
+  void mnuClearAnnouncementsClick(QObject* sender);
+  void mnuCreateTimeCardtableClick(QObject* sender);
+  void mnuMainClick(QObject* sender);
+  void mnuMinimizeClick(QObject* sender);
+  void mnuExportSettingsClick(QObject* sender);
+  void mnuImportSettingsClick(QObject* sender);
+  void DisplayAbout(QObject* sender);
+  void ResetFonts(QObject* sender);
+  // The Help menu's web links: https addresses under the host of [Application] WebSite; hidden
+  // without one.
+  void OpenWebLink(QObject* sender);
+  // Entry lists (main_form_entry_lists.cpp) and the uploads on request (main_form_support_package.cpp);
+  // their transfers run on the network worker, and NetworkTaskDone tells when one has finished.
+  void SaveEntryList(QObject* sender);
+  void GetEntryList(QObject* sender);
+  void PackageAndSendFiles(QObject* sender);
+  void mnuUploadLogfileClick(QObject* sender);
 
   // The pop-up windows (main_form_popups.cpp): the PopUps menu, closing them all, the four refreshes
   // the input dispatcher runs after a drain, floating every docked one, and their settings: every
@@ -239,6 +305,7 @@ class TfrmMain : public QMainWindow {
     int32_t TimingWindows = 0;
     int32_t Maps = 0;
     int32_t Graphs = 0;
+    int32_t Clocks = 0;
   };
   SavedWindowCounts SaveWindowSettings(IniFile& ini);
   // The pop-up commands with handlers of their own (main_form_popup_commands.cpp).
@@ -302,6 +369,8 @@ class TfrmMain : public QMainWindow {
   bool SaveSessionStream(QObject* sender);
   SnapshotFileWriter& SnapshotWriter() { return snapshot_writer_; }
   void LoadSessionStream(QObject* sender);
+  // Reads a snapshot file (or, for another file, the open session database) into the live model.
+  bool LoadSessionFile(const QString& fileName);
   void mnuCopyDatabaseClick(QObject* sender);
   // The session database between sessions: the program's name with ".abs".
   QString DefaultDatabaseName() const;
@@ -311,6 +380,13 @@ class TfrmMain : public QMainWindow {
   // The report import (main_form_import.cpp): the importer shown modally with the display and
   // processing timers stopped, so that no feed is decoded while it rebuilds the session.
   void Import(QObject* sender);
+
+  // A stop signal (SIGTERM, Ctrl+C): the program closes as by its user, every question answered by its
+  // default (main_form_close.cpp).
+  void CloseOnSignal(const QString& signalName);
+
+  // Opens a web address in the user's browser (the Help links); tests replace it.
+  std::function<bool(const QUrl&)> OpenUrl;
 
   // The start-up flag: false when the program must end at once.
   bool StartupOK = false;
@@ -347,6 +423,13 @@ class TfrmMain : public QMainWindow {
   void mnuGetSessionClick(QObject* sender);
   // "Restore Session" and "Recalculate Passes" (main_form_restore.cpp).
   void mnuRestoreSessionClick(QObject* sender);
+  // Reads a session database file back into the live model; false (announced) when it failed.
+  bool RestoreSession(const QString& fileName);
+  // At start: when the last session was not finished and its file or snapshot is there, asks whether to
+  // restore it (Yes by default); otherwise, or on No, the announcements say how to show it again.
+  void OfferLastSession();
+  // The live session as the last-session record names it.
+  QString LastSessionName() const;
   void RecalculatePasses(QObject* sender);
 
   // Components.
@@ -411,7 +494,8 @@ class TfrmMain : public QMainWindow {
   // main_form_menus.cpp
   void BuildMenus();
   void BuildOperatorCommands(QMenu* file, QMenu* options);
-  QAction* AddItem(QMenu* menu, const QString& name, const QString& caption, bool checkable = false);
+  // An item of a menu or of the menu bar.
+  QAction* AddItem(QWidget* menu, const QString& name, const QString& caption, bool checkable = false);
   void SetItem(const QString& name, bool visible, bool enabled, std::optional<bool> checked = std::nullopt);
   void HideUnfinishedItems();
   // The menu bar's menu of that title (made when missing).
@@ -458,6 +542,39 @@ class TfrmMain : public QMainWindow {
   bool map_timer_rested_ = false;
   // main_form_popups.cpp
   void BuildPopUpMenus();
+  // main_form_templates.cpp
+  void BuildLayoutMenu(QMenu* layout);
+  // The file a template command reads: empty when the user cancelled the dialog.
+  QString TemplateToLoad(QObject* sender);
+  // The results and live sections fonts, colours and thresholds (the settings file's own layout only).
+  void ApplyTemplateLooks(const IniFile& ini);
+  void ReadTemplateColumns(const IniFile& ini);
+  // The pop-ups that exist once, opened or closed as the template says.
+  void OpenTemplatePopUps(const IniFile& ini);
+  void OpenTemplatePopUp(const IniFile& ini, TDockableForm* window, bool undockFirst,
+                         const std::function<void()>& toggle, bool loadAlways);
+  // The extra scoreboards, clocks, maps and graphs the template lists, and the single windows among them.
+  void OpenTemplateWindows(const IniFile& ini);
+  void OpenTemplateMaps(const IniFile& ini);
+  void WriteTemplateKeys(IniFile& ini, bool withFonts);
+  // main_form_program_commands.cpp
+  void BuildSettingsCommands(QMenu* layout);
+  void BuildProgramCommands();
+  void ShowWebLinks(const IniFile& settings);
+  // main_form_entry_lists.cpp, main_form_support_package.cpp
+  void BuildEntryListCommands(QMenu* file, QMenu* save);
+  void LoadEntryLists();
+  void BuildUploadCommands(QMenu* help);
+  void SupportPackageSent(const QString& archive, const QString& error, const UploadConfiguration& config,
+                          UploadResult first, UploadResult second);
+  // main_form_options.cpp
+  void InstallOptionItems();
+  // "Delta vs Car BestSplits" and "Delta vs Car Best Lap" ask which car to compare with.
+  void AskCompareCar(QAction* item);
+  // The track map panel right of the results (or left, as built).
+  void FlipTrackMap(bool right);
+  // The results field codes of the column editor, sorted while "Sort Column Titles" is checked.
+  void FillFieldList();
   // main_form_docking.cpp
   void InstallDocking();
   // The window framework forgets this window's places and lock.
@@ -467,11 +584,13 @@ class TfrmMain : public QMainWindow {
   void pgMasterUnDock(TDockableForm& window);
   // main_form_window_menus.cpp
   void InstallClassMenus();
-  void SaveClassMenuStates();
+  // Writes the results grid's class items to "ClassMenus.ini" (when there is a class choice to keep)
+  // and checks them all when none is checked; false when the file could not be written.
+  bool SaveClassMenuStates();
   // main_form_session.cpp
   void BuildSessionMenus(QMenu* file);
   void FinishSessionLog();
-  void UploadSessionLog(const QString& sessionLog);
+  void UploadSessionLog(const QString& sessionLog, bool withLiveCsv);
   bool FeedConnected() const;
   bool ReplayOn() const;
   // main_form_live_sections.cpp
@@ -480,8 +599,6 @@ class TfrmMain : public QMainWindow {
   void BuildLiveSectionsTab();
   void BuildLiveSectionsMenus();
   void BuildFastestSplitsMenu();
-  // The click of a live sections option: the columns, the sizes and the grids follow at once.
-  void toggleLiveSectionsOption(QAction* item);
   GridColumnSet LiveSectionsColumnSet() const;
   void ApplyLiveSectionsColumns(const GridColumnSet& columns);
   TextWidth LiveSectionsTextWidth() const;
@@ -489,9 +606,13 @@ class TfrmMain : public QMainWindow {
   int live_sections_pointed_col_ = -1;
   // main_form_startup.cpp
   void LoadTrackMapAtStart();
+  // The registry's map folder, defaulting to the program's folder + "Maps/".
+  QString RegistryMapFolder() const;
   void RunUpdateCheck();
   void LoadAutomaticTemplate();
   void ShowStartupBanner();
+  // Problems are announced and logged to the program log (main_form_startup.cpp).
+  void InstallProblemReports();
   // main_form_close.cpp
   // False when the program stays open (the user said No, or closed only a docked tab).
   bool FormCloseQuery();
@@ -501,6 +622,8 @@ class TfrmMain : public QMainWindow {
  signals:
   // The window has closed: the program ends.
   void closed();
+  // A transfer on the network worker has finished and its outcome is announced.
+  void NetworkTaskDone();
 
  private:
   StartupEnvironment environment_;
@@ -520,6 +643,8 @@ class TfrmMain : public QMainWindow {
   // Sends closed sessions' logs off the main thread; created at the first upload.
   std::unique_ptr<SessionLogUploader> uploader_;
   SnapshotFileWriter snapshot_writer_;
+  // Entry list downloads and the support package; created at the first use.
+  std::unique_ptr<WorkerThread> network_worker_;
   // The data were cleared for a new session whose track definition has not been applied yet.
   bool cleared_since_definition_ = false;
   QString startup_error_;
@@ -527,6 +652,8 @@ class TfrmMain : public QMainWindow {
   bool shown_ = false;
   bool starting_ = false;
   bool closed_ = false;
+  // Closing on a stop signal: no question is asked.
+  bool closing_unattended_ = false;
 };
 
 }  // namespace tarvik

@@ -3,11 +3,16 @@
 // the closing has begun; then the input thread is told to end and waited for (it closes and frees its feed
 // socket itself, in its own thread); the settings are saved when the user says so; a last session snapshot is
 // written when the session was green or yellow since the last one; and only then do the session and weather
-// databases close (releasing the weather file's lock). Each step is reported in the caption with the seconds
-// since the closing began. Closing during the start sequence asks nothing.
+// databases close (releasing the weather file's lock). The "Save Settings" question is asked before the
+// timers stop, so the feed is not left unread while it waits for an answer. Each step is reported in the
+// caption with the seconds since the closing began. Closing during the start sequence asks nothing; closing
+// on a stop signal asks nothing either and takes every default answer.
+#include <QApplication>
 #include <QCloseEvent>
 #include <QElapsedTimer>
+#include <QTimer>
 
+#include "common/program_log.h"
 #include "common/widgets/dockable_form.h"
 #include "model/model_globals.h"
 #include "model/session_database.h"
@@ -20,13 +25,27 @@ namespace tarvik {
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
   if (!closed_) {
-    if (!starting_ && StartupOK && !FormCloseQuery()) {
+    if (!starting_ && StartupOK && !closing_unattended_ && !FormCloseQuery()) {
       event->ignore();
       return;
     }
     FormClose();
   }
   event->accept();
+}
+
+void TfrmMain::CloseOnSignal(const QString& signalName) {
+  LogEvent(QStringLiteral("Program"),
+           "Closing on " + signalName + "; every question takes its default answer");
+  static NonInteractiveDialogs defaults;
+  InstallDialogs(&defaults);
+  closing_unattended_ = true;
+  // A question box that is open (the closing's own included) returns first, with the answer its closing
+  // gives; the window closes once the code that asked has gone on.
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (window->isModal() && window->isVisible()) window->close();
+  }
+  if (!closed_) QTimer::singleShot(0, this, [this] { close(); });
 }
 
 bool TfrmMain::FormCloseQuery() {
@@ -71,6 +90,11 @@ void TfrmMain::CloseDockedTab(QWidget* page) {
 
 void TfrmMain::FormClose() {
   closed_ = true;
+  // The question comes before anything stops: while it is open the feed is still received, logged and
+  // decoded, so the snapshot below holds everything that came.
+  const bool saveSettings = !starting_ && StartupOK &&
+                            AppDialogs().Ask(MessageKind::Confirmation, {}, "Save Settings",
+                                             YesButton | NoAnswerButton, NoAnswerButton) == YesButton;
   QElapsedTimer clock;
   clock.start();
   const auto caption = [this, &clock](const QString& text) {
@@ -90,12 +114,10 @@ void TfrmMain::FormClose() {
   // The class items come from the feed: they are not saved with the menus.
   ClearClassesSubMenu(ppmSessionResults);
   ClearClassesSubMenu(ppmLiveSections);
-  if (!starting_ && StartupOK &&
-      AppDialogs().Ask(MessageKind::Confirmation, {}, "Save Settings", YesButton | NoAnswerButton,
-                       NoAnswerButton) == YesButton) {
+  if (saveSettings) {
     clock.restart();
     caption("Tarvik closing... Saving settings... Saving Program Settings - ");
-    saveProgramSettings(nullptr);
+    SaveTemplate(nullptr);
   }
   if (!Competitors.isEmpty() && dispatcher_ && dispatcher_->SnapshotPending) {
     caption("Tarvik closing... Saving settings... Saving Session - ");
@@ -109,6 +131,7 @@ void TfrmMain::FormClose() {
   snapshot_writer_.Finish();
   CloseSessionDatabase();
   caption("Tarvik closing... Settings Saved. - ");
+  LogEvent(QStringLiteral("Program"), QStringLiteral("Closed"));
   emit closed();
 }
 

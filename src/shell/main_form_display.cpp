@@ -3,9 +3,11 @@
 // checks, the manual refresh command, and the replay menu and session transfer texts around each tick.
 #include <QApplication>
 #include <QFontMetrics>
+#include <algorithm>
 #include <exception>
 
 #include "common/fixed_format.h"
+#include "common/program_log.h"
 #include "common/widgets/alert_form.h"
 #include "feed/kastrow.h"
 #include "grids/display_refresh_cycle.h"
@@ -20,8 +22,10 @@
 #include "scoreboard/f7_form.h"
 #include "shell/main_form.h"
 #include "shell/program_forms.h"
+#include "shell/raw_feed_log.h"
 #include "shell/replay_pacing.h"
 #include "shell/replay_remote_form.h"
+#include "shell/storage_reports.h"
 
 namespace tarvik {
 
@@ -75,6 +79,10 @@ bool TfrmMain::UpdateDisplays() { return tarvik::UpdateDisplays(DisplayCycle->St
 void TfrmMain::UpdateScoreboard() {
   ApplyResultsOptions();
   sgdSessionResults->UpdateScoreboard();
+  // The map panel widens to the banners' longest words (an alarm's server address), never below its own
+  // minimum.
+  pnlTrackMap->setMinimumWidth(
+      std::max({kMapPanelMinimumWidth, txtCarsInPit->minimumWidth(), txtAnnouncements->minimumWidth()}));
   // The extra scoreboards, in order; one that fails does not stop the others.
   for (const QPointer<TF7>& scoreboard : TimingWindows) {
     if (!scoreboard || !scoreboard->Visible()) continue;
@@ -82,6 +90,8 @@ void TfrmMain::UpdateScoreboard() {
       scoreboard->FormShow();
     } catch (const std::exception&) {
       setWindowTitle("Error: Update TimingWindow");
+      ReportProblem(scoreboard->objectName(),
+                    "Error: Update TimingWindow " + scoreboard->objectName() + ": " + CurrentErrorText());
     }
   }
 }
@@ -196,6 +206,7 @@ MainCaptionInputs TfrmMain::CaptionInputs() const {
   // The decoder's marks: a heartbeat and a series heartbeat have been decoded.
   in.FlagHBT = FeedDecoder && FeedDecoder->HeartbeatSeen;
   in.FlagSorvik = FeedDecoder && FeedDecoder->SeriesHeartbeatSeen;
+  in.StorageNote = StorageCaptionNote({SessionDatabase.Health().Outage(), TheRawFeedLog.Health().Outage()});
   return in;
 }
 
@@ -217,6 +228,7 @@ FeedState TfrmMain::CurrentFeedState() const {
   feed.IdleSeconds = thread->IdleCount();
   feed.Address = thread->SocketAddr();
   feed.Port = thread->SocketPort().toInt();
+  if (thread->isRunning()) feed.Reason = thread->LinkStatus().reason;
   return feed;
 }
 

@@ -35,7 +35,6 @@ void TfrmMain::InstallDocking() {
 
   QAction* lock = Item("mnuDisableDocking");
   lock->setShortcut(QKeySequence("Ctrl+D"));
-  connect(lock, &QAction::toggled, this, [this] { ApplyDockingLock(); });
   lock->setChecked(true);
   ApplyDockingLock();
 }

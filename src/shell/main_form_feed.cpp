@@ -12,8 +12,10 @@
 #include "shell/input_buffer.h"
 #include "shell/main_form.h"
 #include "shell/program_forms.h"
+#include "shell/raw_feed_log.h"
 #include "shell/replay_pacing.h"
 #include "shell/session_files.h"
+#include "shell/storage_reports.h"
 #include "strategy/running_order_form.h"
 
 namespace tarvik {
@@ -133,7 +135,18 @@ void TfrmMain::ProcessInputTimer() {
   o.SortByQRank = checked("mnuSortbyQRank");
   o.CalculateQRollingLapAverage = checked("mnuCalculateQRollingLapAverage");
   dispatcher_->ProcessInputTimer();
+  KeepStorageWriting();
 }
+
+void TfrmMain::KeepStorageWriting() {
+  SessionDatabase.RetryStalledWrites();
+  TheRawFeedLog.RetryWaiting();
+  for (const QString& text : TakeStorageAnnouncements(SessionDatabase.Health(), "rows"))
+    AnnounceProblem(text);
+  for (const QString& text : TakeStorageAnnouncements(TheRawFeedLog.Health(), "lines")) AnnounceProblem(text);
+}
+
+void TfrmMain::AnnounceProblem(const QString& text) { AddAnnouncement(lstAnnouncements, text); }
 
 void TfrmMain::StopFeedInput() {
   if (feed_connection_) feed_connection_->StopInput();

@@ -211,14 +211,11 @@ void TfrmMain::EditColumn(QObject*) {
   SessionResultsGrid& grid = *sgdSessionResults;
   if (PopUpCol < 0 || PopUpCol >= grid.ColCount()) return;
   grid.horizontalHeader()->setOffsetToSectionPosition(grid.horizontalHeader()->visualIndex(PopUpCol));
-  QStringList codes = AvailableResultsFields();
-  if (IsChecked(Item("mnuSortColumnTitles"))) codes.sort();
-  cbxFieldList->clear();
-  cbxFieldList->addItems(codes);
+  FillFieldList();
   int width = 50;
   const QFontMetrics metrics(cbxFieldList->font());
-  for (const QString& code : codes)
-    width = std::max(width, metrics.horizontalAdvance(code) + kScrollArrowWidth);
+  for (int i = 0; i < cbxFieldList->count(); ++i)
+    width = std::max(width, metrics.horizontalAdvance(cbxFieldList->itemText(i)) + kScrollArrowWidth);
   cbxFieldList->setCurrentText(grid.Cell(PopUpCol, 0));
   if (grid.Cell(PopUpCol, 0) == u"Nr") NrColumn = PopUpCol;
   const QHeaderView& header = *grid.horizontalHeader();

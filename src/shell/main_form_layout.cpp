@@ -17,6 +17,8 @@ QLabel* NewBanner(QWidget* parent, const char* name, const QString& text) {
   banner->setObjectName(name);
   banner->setAutoFillBackground(true);
   banner->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  // An alarm or announcement is shown whole, on as many lines as the panel needs.
+  banner->setWordWrap(true);
   return banner;
 }
 
@@ -44,7 +46,7 @@ void TfrmMain::BuildLayout() {
   // announcement banner (bottom).
   pnlTrackMap = new QWidget(splSessionResults);
   pnlTrackMap->setObjectName("pnlTrackMap");
-  pnlTrackMap->setMinimumWidth(100);
+  pnlTrackMap->setMinimumWidth(kMapPanelMinimumWidth);
   txtCarsInPit = NewBanner(pnlTrackMap, "txtCarsInPit", "CARS IN PIT:");
   imgTrackmap = new QLabel(pnlTrackMap);
   imgTrackmap->setObjectName("imgTrackmap");
@@ -93,14 +95,9 @@ void TfrmMain::BuildLayout() {
 void TfrmMain::BuildResultsMenu() {
   ppmSessionResults = new QMenu(this);
   ppmSessionResults->setObjectName("ppmSessionResults");
-  // An option item checks itself when clicked; the grid shows the change at once.
+  // An option item checks itself when clicked; toggleMenuItem applies it (InstallOptionItems).
   const auto option = [this](QMenu* menu, const char* name, const char* caption, bool checked) {
-    QAction* item = AddItem(menu, name, caption, true);
-    item->setChecked(checked);
-    connect(item, &QAction::triggered, this, [this] {
-      ApplyResultsOptions();
-      UpdateDisplays();
-    });
+    AddItem(menu, name, caption, true)->setChecked(checked);
   };
   QAction* refresh = AddItem(ppmSessionResults, "mnuRefresh", "Refresh");
   refresh->setShortcut(QKeySequence(Qt::Key_F5));
@@ -123,6 +120,8 @@ void TfrmMain::BuildResultsMenu() {
   option(ppmSessionResults, "mnuResultsShowAsSpeed", "Show As Speed", false);
   option(ppmSessionResults, "mnuLiveGapOnTrack", "LiveGapOnTrack", false);
   option(ppmSessionResults, "mnuIncludeTowCar", "Include Tow Car", false);
+  option(ppmSessionResults, "mnuFlipwithTrackMap", "Flip with Track Map", false);
+  AddItem(ppmSessionResults, "mnuResultsFont", "Font");
   // The lap-time-remaining modes check themselves as one radio group; the grid reads them at its
   // next refresh.
   QMenu* remaining = ppmSessionResults->addMenu("Lap Time Remaining");

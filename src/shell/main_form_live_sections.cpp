@@ -95,10 +95,10 @@ void TfrmMain::BuildLiveSectionsTab() {
 void TfrmMain::BuildLiveSectionsMenus() {
   ppmLiveSections = new QMenu(this);
   ppmLiveSections->setObjectName("ppmLiveSections");
+  // The option items run toggleMenuItem (InstallOptionItems).
   const auto option = [this](const char* name, const char* caption, bool checked) {
     QAction* item = AddItem(ppmLiveSections, name, caption, true);
     item->setChecked(checked);
-    connect(item, &QAction::triggered, this, [this, item] { toggleLiveSectionsOption(item); });
     return item;
   };
   const auto command = [this](const char* name, const char* caption, void (TfrmMain::*handler)(QObject*)) {
@@ -136,15 +136,7 @@ void TfrmMain::BuildLiveSectionsMenus() {
   references->addAction(option("mnuVsBS", "Delta vs BestSplits", false));
   references->addAction(option("mnuVsBL", "Delta vs Best Lap", true));
   references->addAction(option("mnuVsP1", "Delta vs P1 Lap", false));
-  for (const char* name : {"mnuVsCarBestSplits", "mnuvsCarBestLap"}) {
-    QAction* item = Item(name);
-    references->addAction(item);
-    connect(item, &QAction::triggered, this, [this, item] { toggleLiveSectionsOption(item); });
-  }
-  for (const char* name : {"mnuDeltaPercentage", "mnuCarColorRows"}) {
-    QAction* item = Item(name);
-    connect(item, &QAction::triggered, this, [this, item] { toggleLiveSectionsOption(item); });
-  }
+  for (const char* name : {"mnuVsCarBestSplits", "mnuvsCarBestLap"}) references->addAction(Item(name));
   sgdLiveSections->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(sgdLiveSections, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { ppmLiveSections->popup(sgdLiveSections->viewport()->mapToGlobal(at)); });
@@ -185,24 +177,6 @@ void TfrmMain::BuildFastestSplitsMenu() {
   connect(sgdFastestSplits, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
     ppmFastestSplits->popup(sgdFastestSplits->viewport()->mapToGlobal(at));
   });
-}
-
-void TfrmMain::toggleLiveSectionsOption(QAction* item) {
-  if (item == Item("mnuHideDeltas") && item->isChecked()) Item("mnuOnlyDeltas")->setChecked(false);
-  if (IsChecked(Item("mnuOnlyDeltas"))) Item("mnuHideDeltas")->setChecked(false);
-  DeltaPercentage = IsChecked(Item("mnuDeltaPercentage"));
-  if (item == Item("mnuVsCarBestSplits") || item == Item("mnuvsCarBestLap")) {
-    if (CompareCarNumber.isEmpty()) CompareCarNumber = TeamCar.Number;
-    CompareCarNumber =
-        InputBox("Compare vs Specific Car", "Enter Car to compare with", CompareCarNumber).trimmed();
-    item->setChecked(true);
-  }
-  BuildLiveSectionsColumns(item);
-  static const QStringList resizing = {
-      "mnuHideDeltas",    "mnuOnlyDeltas",     "mnuSnTn",           "mnuLn", "mnuIn", "mnuPn",
-      "mnuSpeedSections", "mnuCustomSections", "mnuBasicFieldsOnly"};
-  if (resizing.contains(item->objectName())) LiveSectionsColumnSizes(item);
-  UpdateDisplays();
 }
 
 LiveSectionsOptions TfrmMain::CurrentLiveSectionsOptions() const {

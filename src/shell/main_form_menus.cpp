@@ -9,8 +9,9 @@
 
 namespace tarvik {
 
-QAction* TfrmMain::AddItem(QMenu* menu, const QString& name, const QString& caption, bool checkable) {
-  QAction* item = menu->addAction(caption);
+QAction* TfrmMain::AddItem(QWidget* menu, const QString& name, const QString& caption, bool checkable) {
+  auto* item = new QAction(caption, menu);
+  menu->addAction(item);
   item->setObjectName(name);
   item->setCheckable(checkable);
   items_.insert(name, item);
@@ -64,7 +65,7 @@ void TfrmMain::BuildMenus() {
   connect(restoreSession, &QAction::triggered, this,
           [this, restoreSession] { mnuRestoreSessionClick(restoreSession); });
   file->addSeparator();
-  connect(file->addAction("Exit"), &QAction::triggered, this, &QWidget::close);
+  connect(AddItem(file, "mnuExit", "Exit"), &QAction::triggered, this, &QWidget::close);
 
   QMenu* options = menuBar()->addMenu("Options");
   for (const auto& [name, caption] : std::initializer_list<std::pair<const char*, const char*>>{
@@ -94,12 +95,14 @@ void TfrmMain::BuildMenus() {
            {"mnuDeltaPercentage", "Delta %"},
            {"mnuCarColorRows", "Car Color Rows"},
            {"mnuHideFastestSplits", "Hide Fastest Splits"},
+           {"mnuUseAlternateSectionNames", "Use Alternate Section Names"},
+           {"mnuSectionRankByPercent", "Section Rank By %"},
+           {"mnuUseIndividualMaxLaps", "Use Individual MaxLaps"},
+           {"mnuUpdateLineChart", "Update LineChart"},
+           {"mnuIgnoreXElapsedTIme", "Ignore $X ElapsedTime"},
        }) {
     AddItem(options, name, caption, true);
   }
-  mnuDarkTheme = AddItem(options, "mnuDarkTheme", "Dark Theme", true);
-  mnuDarkTheme->setChecked(true);
-  connect(mnuDarkTheme, &QAction::triggered, this, [this] { ApplyTheme(); });
   AddItem(options, "mnuLiveSectionClasses", "Classes");
   AddItem(options, "mnuSetTeamCar", "Set Team Car []");
   QAction* relayServer = AddItem(options, "mnuRelayServer", "Relay Server", true);
@@ -127,21 +130,7 @@ void TfrmMain::BuildMenus() {
     AddItem(telemetry, name, caption);
   }
 
-  QMenu* layout = menuBar()->addMenu("Layout");
-  AddItem(layout, "mnuLoadTemplate", "Load", true);
-  AddItem(layout, "mnuOpenAllPopups", "Open all popups");
-  auto* templates = new QActionGroup(this);
-  for (const auto& [name, caption] : std::initializer_list<std::pair<const char*, const char*>>{
-           {"mnuRaceOval", "Race Oval"},
-           {"mnuPracticeOval", "Practice Oval"},
-           {"mnuQualifyingOval", "Qualifying Oval"},
-           {"mnuRaceRoad", "Race Road"},
-           {"mnuPracticeRoad", "Practice Road"},
-           {"mnuQualifyingRoad", "Qualifying Road"},
-       }) {
-    templates->addAction(AddItem(layout, name, caption, true));
-  }
-  templates->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+  BuildLayoutMenu(menuBar()->addMenu("Layout"));
 
   QMenu* replay = menuBar()->addMenu("Replay");
   replay->menuAction()->setObjectName("mnuReplay");
@@ -158,8 +147,8 @@ void TfrmMain::BuildMenus() {
 
 void TfrmMain::CleanRegistry() {
   Registry registry(environment_.registryFile);
-  CleanInstallRegistry({environment_.programPath, ProgramVersion(), kApplicationTitle, &registry, {}},
-                       ConfirmYesNo("Delete Old Versions?"));
+  const InstallContext context{environment_.programPath, ProgramVersion(), kApplicationTitle, &registry, {}};
+  CleanInstallRegistry(context, ConfirmYesNo(CleanRegistryQuestion(PlanCleanInstallRegistry(context))));
 }
 
 void TfrmMain::HideUnfinishedItems() {

@@ -45,6 +45,8 @@ struct ComparisonMapSetup {
   QAction* TfrmCarTracker::*displayType;
   std::initializer_list<const char*> hiddenOnCreation;
   std::initializer_list<const char*> hiddenOnShow;
+  // The map draws the comparison alone, without the cars.
+  bool hideAllCars = false;
 };
 
 const ComparisonMapSetup kBestSplitsMap{
@@ -65,6 +67,16 @@ const ComparisonMapSetup kBestLapMap{
      "mnuShowOverTake"},
     {"txtAnnouncements", "txtCarsInPit", "txtLappedCars", "mnuDisplayType"}};
 
+const ComparisonMapSetup kBestRollingLapMap{
+    "BestRollingLap",
+    "Best Rolling Lap Map - Car #",
+    &TfrmCarTracker::mnuDisplayTypeVsBestRollingLap,
+    {"mnuDockMap", "mnuSetCars", "mnuHidePitCars", "mnuHideCar", "mnuHideInactive", "mnuUnstickCars",
+     "mnuHighlightCar", "mnuTrackStatus", "mnuRefreshInterval", "mnuShowOverTake", "txtCarsInPit",
+     "txtLappedCars", "mnuDisplayType", "mnuCautionSpeed", "mnuHideAllCars", "mnuSpacing"},
+    {"txtAnnouncements", "txtCarsInPit", "txtLappedCars"},
+    true};
+
 // Creates the comparison map on first use (it takes the settings kept under its name), then shows
 // it: a docked map is brought forward; a floating one toggles on a command, or takes its saved
 // "Visible" when a template opens it (no sender).
@@ -78,6 +90,9 @@ void ShowComparisonMap(QPointer<TfrmCarTracker>& map, QWidget* owner, const Comp
     for (QAction* item : {map->mnuDisplayTypeDefault, map->mnuDisplayTypeVsBestLap,
                           map->mnuDisplayTypeVsBestSplits, map->mnuDisplayTypeVsBestRollingLap}) {
       item->setChecked(item == map.data()->*setup.displayType);
+    }
+    if (setup.hideAllCars) {
+      map->mnuHideAllCars->setChecked(true);
     }
     HideNamed(*map, setup.hiddenOnCreation);
   }
@@ -147,6 +162,10 @@ void TfrmMain::ShowFastestSplitsMap(QObject* sender) {
 }
 
 void TfrmMain::ShowBestLapMap(QObject* sender) { ShowComparisonMap(BestLapMap, this, kBestLapMap, sender); }
+
+void TfrmMain::ShowBestRollingLapMap(QObject* sender) {
+  ShowComparisonMap(BestRollingLapMap, this, kBestRollingLapMap, sender);
+}
 
 void TfrmMain::DisplayTimeCard(QObject* sender) {
   const auto askForCars = [this] {

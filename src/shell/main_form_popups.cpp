@@ -13,6 +13,7 @@
 #include "graphs/graph_analysis_form.h"
 #include "graphs/lap_chart_form.h"
 #include "graphs/lap_chart_graph_form.h"
+#include "graphs/line_chart_form.h"
 #include "grids/session_results_grid.h"
 #include "model/competitor_registry.h"
 #include "model/lap_chart.h"
@@ -53,14 +54,17 @@ struct PopUpItem {
 
 QWidget* NoWindow() { return nullptr; }
 
-// The pit stop analysis is created on first use.
-QWidget* PitStopAnalysis() {
-  if (!Forms.frmPitStopAnalysis) {
-    Forms.frmPitStopAnalysis = new TfrmPitStopAnalysis(Docking().MainForm);
-    Forms.All.append(Forms.frmPitStopAnalysis);
+// The pit stop analysis and the line chart are created on first use.
+template <typename Form, typename Holder>
+QWidget* OnFirstUse(Holder& form) {
+  if (!form) {
+    form = new Form(Docking().MainForm);
+    Forms.All.append(static_cast<QWidget*>(form));
   }
-  return Forms.frmPitStopAnalysis;
+  return form;
 }
+QWidget* PitStopAnalysis() { return OnFirstUse<TfrmPitStopAnalysis>(Forms.frmPitStopAnalysis); }
+QWidget* LineChartWindow() { return OnFirstUse<TfrmLineChart>(Forms.frmLineChart); }
 
 const PopUpItem kPopUpItems[] = {
     {"mnuPitWindows", "Pit Windows", "Ctrl+Shift+F2", false, NoWindow},
@@ -71,7 +75,7 @@ const PopUpItem kPopUpItems[] = {
     {"mnuFastestLaps", "Best Laps", "F4", false, []() -> QWidget* { return Forms.F4; }},
     {"mnuLapChart", "Lap Chart", "F8", false, []() -> QWidget* { return Forms.frmLapChart; }},
     {"mnuRunningOrder", "Running Order", "F9", false, []() -> QWidget* { return Forms.frmRunningOrder; }},
-    {"mnuLineChart", "Line Chart β", "Shift+F9", false, NoWindow},
+    {"mnuLineChart", "Line Chart β", "Shift+F9", false, LineChartWindow},
     {"mnuLineAudit", "Line Audit", "Ctrl+F9", true, NoWindow},
     {"mnuStartAudit", "Start Audit", "Ctrl+Shift+F9", true, NoWindow},
     {"mnuDriveTimes", "Drive Times", "Ctrl+F2", true, NoWindow},
@@ -264,11 +268,18 @@ TfrmMain::SavedWindowCounts TfrmMain::SaveWindowSettings(IniFile& ini) {
   SavedWindowCounts counts;
   for (TDockableForm* form : DockableForms()) {
     auto* scoreboard = qobject_cast<TF7*>(form);
-    if (!scoreboard || !TimingWindows.contains(scoreboard)) form->SaveSettings(&ini, {});
+    auto* clock = qobject_cast<TfrmCustomWindow*>(form);
+    if ((!scoreboard || !TimingWindows.contains(scoreboard)) && (!clock || !CustomWindows.contains(clock)))
+      form->SaveSettings(&ini, {});
   }
-  // The open extra scoreboards are numbered again in order, so that a restart opens them all; the
-  // extra graph windows count by their slots, so that each comes back under its own "Graph_" section;
-  // the open extra maps are counted.
+  // The open extra scoreboards and clocks are numbered again in order, so that a restart opens them
+  // all and no hidden one is kept; the extra graph windows count by their slots, so that each comes
+  // back under its own "Graph_" section; the open extra maps are counted.
+  for (const QPointer<TfrmCustomWindow>& clock : CustomWindows) {
+    if (!clock || !clock->Visible()) continue;
+    clock->SetTag(counts.Clocks++);
+    clock->SaveSettings(&ini, {});
+  }
   counts.Graphs = static_cast<int32_t>(GraphWindows.size());
   for (const QPointer<TF7>& scoreboard : TimingWindows) {
     if (!scoreboard || !scoreboard->Visible()) continue;

@@ -1,9 +1,11 @@
-// "Restore Session" (a session database file back into the live model, with the loading banner) and
-// "Recalculate Passes" (every pass count counted again from the recorded crossings).
+// "Restore Session" (a session database file back into the live model, with the loading banner, its
+// progress and its result), the offer at start to restore the last session when it was not finished,
+// and "Recalculate Passes" (every pass count counted again from the recorded crossings).
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
 
+#include "common/program_log.h"
 #include "common/time_format.h"
 #include "common/widgets/alert_form.h"
 #include "model/model_globals.h"
@@ -13,9 +15,11 @@
 #include "model/session_restore.h"
 #include "model/view_refresh.h"
 #include "platform/dialogs.h"
+#include "shell/last_session.h"
 #include "shell/main_form.h"
 #include "shell/processing_timer.h"
 #include "shell/program_forms.h"
+#include "shell/session_files.h"
 #include "trackmap/car_tracker_form.h"
 
 namespace tarvik {
@@ -75,35 +79,42 @@ void ShowLoadingBanner(TfrmAlert& alert, const QString& fileName) {
 }  // namespace
 
 void TfrmMain::mnuRestoreSessionClick(QObject*) {
-  AbortRestore = false;
-  TfrmAlert* alert = Forms.frmAlert;
-  RestoreScope scope(feed_connection_ ? feed_connection_->InputThread() : nullptr, *tmrProcessInput);
-  if (alert && alert->isVisible()) alert->hide();
   // A loaded replay log is closed first: its lines must not run into the restored session.
   QAction* play = Item("mnuPlay");
   QAction* closeFile = Item("mnuCloseFile");
   if (play && play->isEnabled() && closeFile) closeFile->trigger();
-
   const QString fileName = AppDialogs().OpenFileName(
       {"Open Session to load", "Database|*.abs|All Files|*.*", DatabaseLoadPath, {}, {}});
-  if (fileName.isEmpty()) return;
+  if (!fileName.isEmpty()) RestoreSession(fileName);
+}
+
+bool TfrmMain::RestoreSession(const QString& fileName) {
+  AbortRestore = false;
+  TfrmAlert* alert = Forms.frmAlert;
+  RestoreScope scope(feed_connection_ ? feed_connection_->InputThread() : nullptr, *tmrProcessInput);
+  if (alert && alert->isVisible()) alert->hide();
   scope.Wait();
   if (alert) ShowLoadingBanner(*alert, fileName);
   setWindowTitle("Restoring Session " + fileName);
+  QElapsedTimer clock;
+  clock.start();
   RestoreResult result;
   try {
     OpenSessionDatabase(fileName, false);
     if (alert) alert->OnTextClick = [alert] { alert->HideAlert(); };
     RestoreProgress progress;
-    if (alert) {
-      progress.Show = [alert](const QString& text) { alert->txtAlert->setText(text); };
-      progress.HideAfterLaps = [alert] { alert->hide(); };
-    }
+    // Each phase's progress is painted at once: the restore holds the main thread until it ends.
+    progress.Show = [this, alert, &fileName](const QString& text) {
+      setWindowTitle("Restoring Session " + fileName + " - " + ProgressTextForStatusBar(text));
+      if (!alert) return;
+      alert->txtAlert->setText(text);
+      alert->txtAlert->repaint();
+    };
+    if (alert) progress.HideAfterLaps = [alert] { alert->hide(); };
     result = RestoreSessionFromDatabase(progress, 0);
   } catch (const std::exception& e) {
     result.Error = QString::fromUtf8(e.what());
   }
-  if (!result.Error.isEmpty()) lstAnnouncements->addItem("Restore Session: " + result.Error);
   UpdateTrackDefinition(false);
   if (LiveRunningOrder.size() > 1) {
     const int32_t leader = LiveRunningOrder[1].Slot;
@@ -111,6 +122,44 @@ void TfrmMain::mnuRestoreSessionClick(QObject*) {
   }
   if (frmCarTracker) frmCarTracker->FormResize(qApp);
   setWindowTitle(RestoredCaption());
+  if (!result.Error.isEmpty() || !result.Completed) {
+    ReportProblem(QStringLiteral("Restore Session"),
+                  "Session NOT restored from " + fileName + ": " +
+                      (result.Error.isEmpty() ? QStringLiteral("the restore did not finish") : result.Error));
+    return false;
+  }
+  const QString done = result.Aborted ? QStringLiteral("Session partly restored (stopped) from ")
+                                      : QStringLiteral("Session restored from ");
+  AddAnnouncement(lstAnnouncements, done + fileName + ": " + QString::number(Competitors.size()) + " cars, " +
+                                        QString::number(StoredLaps(fileName)) + " laps (" +
+                                        FormatSeconds(clock.elapsed() / 1000.0, true, 3) + " s)");
+  RecordSessionDatabase(DataFolder, LastSessionName(), fileName);
+  return true;
+}
+
+QString TfrmMain::LastSessionName() const {
+  const TSessionInfo& s = LiveSessionInfo;
+  return (s.EventName + " " + s.RunName).trimmed() + " (" + s.SessionCode + ")";
+}
+
+void TfrmMain::OfferLastSession() {
+  const LastSession last = ReadLastSession(DataFolder);
+  const RestorableSession restorable = FindRestorable(last);
+  if (restorable.File.isEmpty()) return;
+  const bool snapshot = IsSessionSnapshotFile(restorable.File);
+  const QString how =
+      snapshot ? QStringLiteral("File > Load Session") : QStringLiteral("File > Restore Session");
+  const QString stored = snapshot
+                             ? "its snapshot is " + restorable.File
+                             : QString::number(restorable.Laps) + " laps are stored in " + restorable.File;
+  if (!last.Finished && AppDialogs().Ask(MessageKind::Confirmation, QStringLiteral("Restore Session"),
+                                         "The last session, " + last.Name + ", was not finished: " + stored +
+                                             ".\nRestore it now?",
+                                         YesButton | NoAnswerButton, YesButton) == YesButton) {
+    if (snapshot ? LoadSessionFile(restorable.File) : RestoreSession(restorable.File)) return;
+  }
+  AddAnnouncement(lstAnnouncements,
+                  "The last session, " + last.Name + ", can be shown again with " + how + ": " + stored);
 }
 
 void TfrmMain::RecalculatePasses(QObject*) {

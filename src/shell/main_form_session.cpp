@@ -24,6 +24,7 @@
 #include "platform/dialogs.h"
 #include "reports/f2_form.h"
 #include "reports/f4_form.h"
+#include "shell/last_session.h"
 #include "shell/main_form.h"
 #include "shell/processing_timer.h"
 #include "shell/program_forms.h"
@@ -120,6 +121,7 @@ void TfrmMain::CloseSession(bool stampRunName) {
   }
   const QAction* autoSaveCsv = Item("mnuAutoSaveCSV");
   if (autoSaveCsv != nullptr && autoSaveCsv->isChecked()) SaveCSV(nullptr);
+  if (!ReplayOn()) RecordSessionFinished(DataFolder);
   // During a replay or while disconnected the session ends here, with no log open.
   if (!FeedConnected()) return;
   FinishSessionLog();
@@ -144,16 +146,17 @@ void TfrmMain::FinishSessionLog() {
                          ") @" +
                          QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
                          " Thread:" + QString::number(quintptr(QThread::currentThreadId())) + " ***");
-  UploadSessionLog(sessionLog);
+  UploadSessionLog(sessionLog, true);
 }
 
-void TfrmMain::UploadSessionLog(const QString& sessionLog) {
+void TfrmMain::UploadSessionLog(const QString& sessionLog, bool withLiveCsv) {
   const QString configFile = UploadConfigurationFile();
   if (sessionLog.isEmpty() || configFile.isEmpty()) return;
   const QAction* autoSaveCsv = Item("mnuAutoSaveCSV");
-  const QString archive = ZipSessionLog(sessionLog, autoSaveCsv != nullptr && autoSaveCsv->isChecked()
-                                                        ? QFileInfo(SaveDialog.fileName).fileName()
-                                                        : QString());
+  const QString archive =
+      ZipSessionLog(sessionLog, withLiveCsv && autoSaveCsv != nullptr && autoSaveCsv->isChecked()
+                                    ? QFileInfo(SaveDialog.fileName).fileName()
+                                    : QString());
   QString problem;
   const UploadConfiguration config = ReadUploadConfiguration(configFile, &problem);
   if (config.HostName.isEmpty()) return;
@@ -173,6 +176,8 @@ void TfrmMain::UploadSessionLog(const QString& sessionLog) {
 void TfrmMain::ClearData(QObject* sender) {
   DisplayBusyScope displayBusy;
   ProcessingScope processing(dispatcher_.get());
+  // The session before is over: a restart no longer offers it back.
+  if (!ReplayOn()) RecordSessionFinished(DataFolder);
   // The default file may still hold an earlier session's rows (one that never got a track
   // definition): they move to a stamped file rather than being emptied.
   const QString defaultFile = DefaultDatabaseName();
@@ -211,8 +216,13 @@ void TfrmMain::UpdateTrackDefinition(bool empty) {
   UpdateLiveSectionsForTrack();
   // The session began with a clear (in this drain or an earlier one) until its definition is applied.
   const QString defaultFile = DefaultDatabaseName();
-  if (MoveSessionDatabase(defaultFile, ReplayOn(), empty || cleared_since_definition_) != defaultFile)
+  const QString sessionFile =
+      MoveSessionDatabase(defaultFile, ReplayOn(), empty || cleared_since_definition_);
+  if (sessionFile != defaultFile) {
     cleared_since_definition_ = false;
+    // A replay's copy is no session to come back to after a restart.
+    if (!ReplayOn()) RecordSessionDatabase(DataFolder, LastSessionName(), sessionFile);
+  }
   if (!TrackData.Complete) {
     try {
       SaveTrackConfiguration();
@@ -291,15 +301,21 @@ bool TfrmMain::SaveSessionStream(QObject* sender) {
   }
   // The snapshot holds the session as it stands: a green period after this one needs another.
   if (dispatcher_) dispatcher_->SnapshotPending = false;
+  // Recorded now, so that a new session's record that follows drops it; a restart finds the file
+  // only once it is whole (it is saved under its name at the end of the write).
+  if (!ReplayOn()) RecordSessionSnapshot(DataFolder, fileName);
   return true;
 }
 
 void TfrmMain::LoadSessionStream(QObject* sender) {
   if (sender == nullptr || sender != Item("mnuLoadStream")) return;
-  const QString databaseFile = SessionDatabaseFileName();
   const QString fileName = AppDialogs().OpenFileName(
-      {"Load Session", kSessionFilter, {}, ChangeFileExt(databaseFile, ".bin"), {}});
-  if (fileName.isEmpty()) return;
+      {"Load Session", kSessionFilter, {}, ChangeFileExt(SessionDatabaseFileName(), ".bin"), {}});
+  if (!fileName.isEmpty()) LoadSessionFile(fileName);
+}
+
+bool TfrmMain::LoadSessionFile(const QString& fileName) {
+  const QString databaseFile = SessionDatabaseFileName();
   setWindowTitle("Load Session");
   QElapsedTimer clock;
   clock.start();
@@ -321,13 +337,14 @@ void TfrmMain::LoadSessionStream(QObject* sender) {
   if (!ok) {
     AddAnnouncement(lstAnnouncements, "Session NOT Loaded " + loaded + ": " + error + " @ " + NowStamp());
     ShowError("Session NOT Loaded " + fileName + "\n" + error);
-    return;
+    return false;
   }
   AddAnnouncement(lstAnnouncements,
                   "Session Loaded " + loaded + " (" + SecondsSince(clock) + "s) @ " + NowStamp());
   // The team car is looked up in the loaded table and the open windows show the loaded session: no
   // drain with laps comes to refresh them while the feed is off.
   setTeamCar(Item("mnuLoadStream"));
+  return true;
 }
 
 void TfrmMain::mnuCopyDatabaseClick(QObject*) {

@@ -16,42 +16,21 @@
 #include "platform/dialogs.h"
 #include "platform/number_conversion.h"
 #include "shell/main_form.h"
+#include "shell/widget_font.h"
 
 namespace tarvik {
 
 namespace {
 
-enum FontStyleBits { kFontBold = 1, kFontItalic = 2, kFontUnderline = 4, kFontStrikeOut = 8 };
-
-FontSettings FontOf(const QWidget& widget, QPalette::ColorRole textRole) {
-  const QFont& font = widget.font();
-  const int style = (font.bold() ? kFontBold : 0) | (font.italic() ? kFontItalic : 0) |
-                    (font.underline() ? kFontUnderline : 0) | (font.strikeOut() ? kFontStrikeOut : 0);
-  return {font.family(), font.pointSize(), style, QColorToColor(widget.palette().color(textRole))};
-}
-
-void ApplyFont(QWidget& widget, const FontSettings& settings, QPalette::ColorRole textRole) {
-  QFont font = widget.font();
-  if (!settings.name.isEmpty()) font.setFamily(settings.name);
-  if (settings.size > 0) font.setPointSize(settings.size);
-  font.setBold(settings.style & kFontBold);
-  font.setItalic(settings.style & kFontItalic);
-  font.setUnderline(settings.style & kFontUnderline);
-  font.setStrikeOut(settings.style & kFontStrikeOut);
-  widget.setFont(font);
-  QPalette palette = widget.palette();
-  palette.setColor(textRole, ColorToQColor(settings.color));
-  widget.setPalette(palette);
-}
-
-// Gives the first pane of a two-pane splitter `extent` pixels, at least `minimum`. A setting equal to
-// the current extent (the default of a missing key) changes nothing.
-void SetFirstPane(QSplitter& splitter, int extent, int minimum) {
+// Gives the pane of a two-pane splitter `extent` pixels, at least `minimum`. A setting equal to the
+// current extent (the default of a missing key) changes nothing.
+void SetPane(QSplitter& splitter, QWidget* pane, int extent, int minimum) {
   QList<int> sizes = splitter.sizes();
-  if (extent <= 0 || sizes.size() < 2 || sizes[0] == extent) return;
+  const int index = splitter.indexOf(pane);
+  if (extent <= 0 || sizes.size() != 2 || index < 0 || sizes[index] == extent) return;
   const int total = std::max(sizes[0] + sizes[1], extent);
-  sizes[0] = std::max(extent, minimum);
-  sizes[1] = std::max(total - sizes[0], 0);
+  sizes[index] = std::max(extent, minimum);
+  sizes[1 - index] = std::max(total - sizes[index], 0);
   splitter.setSizes(sizes);
 }
 
@@ -63,11 +42,11 @@ ProgramSettings TfrmMain::CurrentSettings() const {
   ProgramSettings s = Settings;
   s.Version = Version;
   s.WindowState = isMaximized() ? 2 : isMinimized() ? 1 : 0;
-  s.ResultsFont = FontOf(*pnlSessionResults, QPalette::WindowText);
+  s.ResultsFont = WidgetFont(*pnlSessionResults, QPalette::WindowText);
   s.TopHeight = pnlTop->height();
   s.ResultsWidth = pnlSessionResults->width();
   s.MapWidth = pnlTrackMap->width();
-  s.AnnouncementsFont = FontOf(*lstAnnouncements, QPalette::Text);
+  s.AnnouncementsFont = WidgetFont(*lstAnnouncements, QPalette::Text);
   s.AnnouncementsHeight = lstAnnouncements->height();
   s.MainPageTabIndex = pgMain->currentIndex() < 0 ? 0 : pgMain->currentIndex();
   s.RowsToShade = RowsToShade;
@@ -137,8 +116,8 @@ ProgramSettings TfrmMain::CurrentSettings() const {
 void TfrmMain::ApplySettings(const ProgramSettings& s) {
   Settings = s;
   PlaybackPath = ExistingFolderOr(s.PlaybackPath, DataFolder);
-  LogPath = PrepareFolder(s.LogPath, "Logfiles/", DataFolder);
-  DatabasePath = PrepareFolder(s.DatabasePath, "databases/", DataFolder);
+  LogPath = PrepareFolder(s.LogPath, kLogFolderName, DataFolder);
+  DatabasePath = PrepareFolder(s.DatabasePath, kDatabaseFolderName, DataFolder);
   DatabaseLoadPath = ExistingFolderOr(s.DatabaseLoadPath, DataFolder);
   ReplaySpeed = s.ReplaySpeed;
   Item("mnuPlaybackSpeed")->setText("Speed [" + FloatToStrLocale(ReplaySpeed) + "x]");
@@ -175,9 +154,8 @@ void TfrmMain::ApplySettings(const ProgramSettings& s) {
   FastLapMargin = s.FastLapMargin;
   TeamCars = s.TeamCars;
   Item("mnuSetTeamCar")->setText("Set Team Car [" + TeamCars + "]");
-  SetFirstPane(*splLiveSplits, s.TopHeight, 0);
-  SetFirstPane(*splSessionResults, s.MapWidth, pnlTrackMap->minimumWidth());
-  ApplyFont(*lstAnnouncements, s.AnnouncementsFont, QPalette::Text);
+  SetPanelSizes(s.TopHeight, s.MapWidth);
+  SetWidgetFont(*lstAnnouncements, s.AnnouncementsFont, QPalette::Text);
   if (s.AnnouncementsHeight > 0 && s.AnnouncementsHeight != lstAnnouncements->height()) {
     lstAnnouncements->setFixedHeight(s.AnnouncementsHeight);
   }
@@ -215,6 +193,7 @@ void TfrmMain::saveProgramSettings(QObject*) {
   settings.Maps = windows.Maps;
   settings.Graphs = windows.Graphs;
   WriteProgramSettings(ini, settings);
+  ini.WriteInteger("Clock", "Number", windows.Clocks);
   setWindowTitle("Saved Application Configuration Settings: " + seconds());
   if (!ini.UpdateFile()) {
     ShowError("Settings not saved to " + ini.FileName() + ": " + ini.ErrorString());
@@ -254,12 +233,14 @@ void TfrmMain::ApplyResultsColumns(const QList<GridColumnSetting>& columns) {
   sgdSessionResults->SetDefaultDrawing(true);
 }
 
+void TfrmMain::SetPanelSizes(int topHeight, int mapWidth) {
+  SetPane(*splLiveSplits, pnlTop, topHeight, 0);
+  SetPane(*splSessionResults, pnlTrackMap, mapWidth, pnlTrackMap->minimumWidth());
+}
+
 void TfrmMain::RestoreMainLayout(const IniFile& ini) { LoadFormLayout(*this, ini); }
 
 // The section goes into the object being saved, which is written out with the rest of the settings.
 void TfrmMain::StoreMainLayout(IniFile& ini) { SaveFormLayout(*this, ini, true); }
-
-// The layout templates fill this.
-void TfrmMain::LoadTemplate(QObject*) {}
 
 }  // namespace tarvik

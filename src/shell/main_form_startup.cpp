@@ -1,18 +1,22 @@
 // The main window's start: its creation (data folder, single-instance lock, install record, theme),
 // the one-time show sequence and the form initialisation.
 #include <QApplication>
+#include <QDesktopServices>
 #include <QEvent>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScreen>
 #include <QThread>
 
 #include "common/colours.h"
 #include "common/install_location.h"
+#include "common/program_log.h"
 #include "common/single_instance.h"
 #include "common/widgets/alert_form.h"
 #include "grids/live_sections_grid.h"
 #include "model/car_palette.h"
 #include "model/model_globals.h"
+#include "model/model_hooks.h"
 #include "model/session_reset.h"
 #include "platform/dialogs.h"
 #include "platform/ini_file.h"
@@ -20,30 +24,17 @@
 #include "shell/command_line.h"
 #include "shell/drivers_ini.h"
 #include "shell/heat_map.h"
+#include "shell/layout_template.h"
 #include "shell/main_form.h"
 #include "shell/program_forms.h"
 #include "shell/quenby_updater.h"
 #include "shell/session_log_upload.h"
+#include "shell/settings_checks.h"
 #include "shell/update_check.h"
 #include "shell/visual_style.h"
+#include "shell/web_transfer.h"
 
 namespace tarvik {
-
-namespace {
-
-// The folder of track map files: [TrackMap] Path when that folder exists, else the registry's
-// Application MapPath, defaulting to the program's folder + "Maps/". Always ends in "/".
-QString MapFolderAtStart(const IniFile& settings, const QString& programPath) {
-  QString folder = settings.ReadString("TrackMap", "Path", {});
-  if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
-    const QString fallback = QFileInfo(programPath).absolutePath() + "/Maps/";
-    folder =
-        Registry().ReadString(InstallRegistryKey(kApplicationTitle) + "\\Application", "MapPath", fallback);
-  }
-  return IncludeTrailingSlash(folder);
-}
-
-}  // namespace
 
 TfrmMain::TfrmMain(const StartupEnvironment& environment, QWidget* parent)
     : QMainWindow(parent), environment_(environment) {
@@ -55,19 +46,37 @@ TfrmMain::TfrmMain(const StartupEnvironment& environment, QWidget* parent)
   tmrProcessInput->SetInterval(250);
   tmrProcessInput->SetThreadPriority(QThread::HighPriority);
   tmrProcessInput->SetOnTimer([this](QObject*) { ProcessInputTimer(); });
+  OpenUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
   BuildMenus();
   BuildLayout();
   InstallDocking();
   InstallClassMenus();
   InstallDisplaySteps();
+  InstallOptionItems();
+  BuildProgramCommands();
   CreateRelayComponents();
   registerVersion(parent);
 }
 
 TfrmMain::~TfrmMain() {
   ReleaseDocking();
+  // Only the copy that runs owns the drivers file, the program log and the problem reports.
+  if (!guard_ || !guard_->Held()) return;
   if (!SaveDriversIni()) qWarning().noquote() << "Drivers file not written:" << DriversIni.ErrorString();
   ResetDriversIni();
+  CloseProgramLog();
+  TheProgramLogHooks = {};
+  TheModelHooks.ShowMessage = [](const QString&) {};
+}
+
+void TfrmMain::InstallProblemReports() {
+  TheProgramLogHooks.Announce = [this](const QString& text) { AddAnnouncement(lstAnnouncements, text); };
+  // The session files' problems (a file that cannot be created or opened) are shown, announced and
+  // logged.
+  TheModelHooks.ShowMessage = [](const QString& text) {
+    ReportProblem(QStringLiteral("Session database"), text);
+    ShowMessage(text);
+  };
 }
 
 const SingleInstanceGuard* TfrmMain::InstanceGuard() const { return guard_.get(); }
@@ -92,9 +101,11 @@ void TfrmMain::registerVersion(QObject*) {
 
   guard_ = std::make_unique<SingleInstanceGuard>(DataFolder);
   if (!CheckSingleInstance(*guard_)) {
-    ShowError(OtherCopyRunningMessage(kApplicationTitle));
+    startup_error_ = OtherCopyRunningMessage(kApplicationTitle);
+    ShowError(startup_error_);
     return;
   }
+  InstallProblemReports();
 
   Registry registry(environment_.registryFile);
   InstallContext install{environment_.programPath, ProgramVersion(), kApplicationTitle, &registry, {}};
@@ -103,33 +114,37 @@ void TfrmMain::registerVersion(QObject*) {
   }
   StartupOK = CheckInstallLocation(install);
 
-  LogPath = DataFolder + "Logfiles/";
-  DatabasePath = DataFolder + "Databases/";
+  LogPath = DataFolder + kLogFolderName;
+  DatabasePath = DataFolder + kDatabaseFolderName;
+  OpenProgramLog(LogPath);
+  LogEvent(QStringLiteral("Program"),
+           QString(kApplicationTitle) + " " + ProgramVersion() + " started in " + DataFolder);
   OpenDriversIni(DataFolder + "Drivers.txt");
 
+  // A settings file that is no settings text is set aside before anything reads or rewrites it.
+  if (const QString damage = SetAsideDamagedSettings(SettingsFile()); !damage.isEmpty())
+    ReportProblem(QStringLiteral("Settings"), damage);
   IniFile ini(SettingsFile());
   ini.WriteString("Application", "Version", ProgramVersion());
   if (!ini.UpdateFile()) qWarning().noquote() << "Settings file not written:" << ini.ErrorString();
   RestoreMainLayout(ini);
   QRankLap = ini.ReadInteger("QRank", "Lap", -1);
 
-  ApplyTheme();
+  // The start's own shade; the car palette is made (and lightened for the dark theme) by InitForm.
+  ApplyTheme(0x696969);
   ResetSessionInfo();
   setWindowTitle("ThreadID:" + QString::number(reinterpret_cast<quintptr>(QThread::currentThreadId())));
 }
 
-void TfrmMain::ApplyTheme() {
+void TfrmMain::ApplyTheme(TColor darkShade) {
   const bool dark = mnuDarkTheme->isChecked();
   if (!SetVisualStyle(dark ? kDarkStyle : kLightStyle)) ShowError("Style not found.");
   Settings.ApplicationColor = dark ? kBlack : kWhite;
   QPalette palette = this->palette();
   palette.setColor(QPalette::Window, ColorToQColor(Settings.ApplicationColor));
   setPalette(palette);
-  ShadedColor = dark ? 0x696969 : 0xC0C0C0;
+  ShadedColor = dark ? darkShade : 0xC0C0C0;
   TitleColor = dark ? 0x000000 : 0x808080;
-  if (dark) {
-    for (TColor& color : CarPalette) color = LightenColor(color, 50);
-  }
 }
 
 void TfrmMain::showEvent(QShowEvent* event) {
@@ -153,6 +168,7 @@ void TfrmMain::FormShow(QObject* sender) {
   InitForm(sender);
   LoadSettings(sender);
   pgMaster->setCurrentIndex(0);
+  toggleMenuItem(nullptr);
   starting_ = true;  // closing asks nothing until the start is done
   ShowStartupBanner();
   tmrProcessInput->SetInterval(125);
@@ -161,6 +177,7 @@ void TfrmMain::FormShow(QObject* sender) {
   LoadTrackMapAtStart();
   RunUpdateCheck();
   LoadAutomaticTemplate();
+  OfferLastSession();
   if (mnuConnecttoTimingScoring->isChecked() && FeedSocketClosed()) ConnectToTimingScoring(nullptr);
 }
 
@@ -183,7 +200,7 @@ void TfrmMain::LoadTrackMapAtStart() {
     return;
   }
   const IniFile settings(SettingsFile());
-  if (MapPath.isEmpty()) MapPath = MapFolderAtStart(settings, environment_.programPath);
+  if (MapPath.isEmpty()) MapPath = TemplateMapPath(settings, RegistryMapFolder());
   const QString mapFile = MapPath + settings.ReadString("TrackMap", "filename", "map.csv");
   if (QFileInfo::exists(mapFile)) {
     if (LoadMapFile(mapFile)) return;
@@ -200,6 +217,12 @@ void TfrmMain::LoadTrackMapAtStart() {
   if (!chosen.isEmpty() && !LoadMapFile(chosen)) {
     ShowError("Error loading trackmap. Please try to reload the trackmap.");
   }
+}
+
+QString TfrmMain::RegistryMapFolder() const {
+  const QString fallback = QFileInfo(environment_.programPath).absolutePath() + "/Maps/";
+  return Registry(environment_.registryFile)
+      .ReadString(InstallRegistryKey(kApplicationTitle) + "\\Application", "MapPath", fallback);
 }
 
 void TfrmMain::RunUpdateCheck() {
@@ -245,6 +268,7 @@ void TfrmMain::InitForm(QObject* sender) {
   const IniFile ini(SettingsFile());
   RestoreMainLayout(ini);
   QRankLap = ini.ReadInteger("QRank", "Lap", -1);
+  ShowWebLinks(ini);
   EnableTrackMap();
 
   bool templateChecked = false;
@@ -261,12 +285,14 @@ void TfrmMain::InitForm(QObject* sender) {
   // The default columns and widths first: the settings' own columns, when there are any, replace them.
   SetDefaultResultsColumns(qApp);
   SessionResultsColumnSizes(nullptr);
-  ApplySettings(ReadProgramSettings(ini, CurrentSettings(), LiveSessionInfo.TimeFactor));
-  TowFilter = Item("mnuTowFilter")->isChecked();
+  ProgramSettings settings = ReadProgramSettings(ini, CurrentSettings(), LiveSessionInfo.TimeFactor);
+  for (const QString& change : FitLayoutToScreen(settings, ini, screen()->availableSize()))
+    ReportProblem(QStringLiteral("Settings"), change);
+  ApplySettings(settings);
+  // The program log lives in the log folder that the settings name.
+  OpenProgramLog(LogPath);
   // A restored "AutoSave CSV" check mark writes the live CSV from the first lap on, as a click would.
   mnuAutoSaveCSVClick(Item("mnuAutoSaveCSV"));
-  LiveSessionInfo.Metric = Item("mnuMetric")->isChecked();
-  HideInactive = Item("mnuHideInactive")->isChecked();
   for (const char* name : {"mnuExcludeOtherClasses", "mnuLiveSectionsExcludeOtherClasses"}) {
     SetItem(name, false, true, false);
   }
@@ -289,11 +315,11 @@ void TfrmMain::InitForm(QObject* sender) {
   TrackData.OutLap = "L3";
   SetItem("mnuCordaneWebSocket", false, false);
   LiveSessionInfo.TODText = "0:00:00";
-  ShowMinutes = Item("mnuShowMinutes")->isChecked();
   HeatMap = BuildHeatMap();
 
   const bool connect = tarvik::ConnectAtStart(environment_.programPath, CommandLineParams());
   CreateInputThread();
+  toggleMenuItem(nullptr);
   mnuConnecttoTimingScoring->setChecked(connect);
 
   MakeCarPalette(99, 0, 0, 1.0f);

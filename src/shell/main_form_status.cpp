@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QScrollBar>
 
+#include "grids/results_scoreboard.h"
 #include "grids/session_status_grid.h"
 #include "model/model_globals.h"
 #include "shell/main_form.h"
@@ -55,6 +56,9 @@ void TfrmMain::UpdateSessionInfo() {
   options.ReplayFileOpen = Item("mnuCloseFile") && Item("mnuCloseFile")->isEnabled();
   const TInputThread* thread = feed_connection_ ? feed_connection_->InputThread() : nullptr;
   options.FeedLive = thread && thread->SocketConnected() && thread->IdleCount() <= 2;
+  // Only a feed that is wanted can be lost: offline, the banner keeps the session's state.
+  if (mnuConnecttoTimingScoring->isChecked())
+    options.FeedAlarm = FeedAlarmTitle(CurrentFeedState()).value_or(QString());
   options.SessionTime = IsChecked(Item("mnuSessionTime"));
   options.Race = IsChecked(Item("mnuTimedRace"))      ? RaceType::Timed
                  : IsChecked(Item("mnuDistanceRace")) ? RaceType::Distance

@@ -90,11 +90,7 @@ void TfrmMain::FillClassesSubMenu(QMenu* popup) {
     item->setProperty(kClassItem, true);
     item->setCheckable(true);
     item->setChecked(SavedClassCheck(ini, objectName(), leader.ClassName));
-    connect(item, &QAction::triggered, this, [this] {
-      SaveClassMenuStates();
-      ApplyResultsOptions();
-      UpdateDisplays();
-    });
+    connect(item, &QAction::triggered, this, [this, item] { toggleMenuItem(item); });
   }
 }
 
@@ -105,17 +101,18 @@ void TfrmMain::ClearClassesSubMenu(QMenu* popup) {
   for (auto it = items.rbegin(); it != items.rend(); ++it) delete *it;
 }
 
-void TfrmMain::SaveClassMenuStates() {
+bool TfrmMain::SaveClassMenuStates() {
   const QList<QAction*> items = ClassItems(*mnuClasses);
-  if (!mnuClasses->menuAction()->isVisible() || ClassLeaders.size() < 2 || items.isEmpty()) return;
+  if (!mnuClasses->menuAction()->isVisible() || ClassLeaders.size() < 2 || items.isEmpty()) return true;
   IniFile ini(ClassMenusFile());
   bool anyChecked = false;
   for (const QAction* item : items) {
     ini.WriteBool(objectName(), ClassMenuKey(Caption(*item)), item->isChecked());
     anyChecked |= item->isChecked();
   }
-  ini.UpdateFile();
+  const bool saved = ini.UpdateFile();
   if (!anyChecked) SelectAllClasses(Item("mnuAllClasses"));
+  return saved;
 }
 
 void TfrmMain::SelectAllClasses(QAction* sender) {
@@ -123,18 +120,14 @@ void TfrmMain::SelectAllClasses(QAction* sender) {
   auto* classes = qobject_cast<QMenu*>(sender->parent());
   if (!classes) return;
   for (QAction* item : ClassItems(*classes)) item->setChecked(true);
-  SaveClassMenuStates();
-  ApplyResultsOptions();
-  UpdateDisplays();
+  toggleMenuItem(nullptr);
 }
 
 void TfrmMain::SelectMyClass(QAction* sender) {
   auto* classes = sender ? qobject_cast<QMenu*>(sender->parent()) : nullptr;
   if (!classes) return;
   for (QAction* item : ClassItems(*classes)) item->setChecked(Caption(*item) == TeamCar.Class);
-  SaveClassMenuStates();
-  ApplyResultsOptions();
-  UpdateDisplays();
+  toggleMenuItem(nullptr);
 }
 
 void TfrmMain::updateWindowsList(QObject*) {

@@ -8,8 +8,8 @@
 
 namespace tarvik {
 
-// The exit code: 0 after a normal run or when another copy holds the data folder, 1 when no data
-// folder can be used.
+// The exit code: 0 after a normal run, 1 when the program may not start (no data folder can be used, or
+// another copy holds it), with the reason on stderr.
 int RunProgram(QApplication& app, const StartupOptions& options);
 
 }  // namespace tarvik

@@ -31,6 +31,7 @@ class TfrmPostPitCar;
 class TfrmDriverPerformance;
 class TfrmSetup;
 class TfrmPitStopAnalysis;
+class TfrmLineChart;
 
 struct ProgramForms {
   TQuenbyUpdater* QuenbyUpdater = nullptr;
@@ -59,6 +60,7 @@ struct ProgramForms {
   TfrmSetup* frmSetup = nullptr;
   // Created on first use by the PopUps menu.
   TfrmPitStopAnalysis* frmPitStopAnalysis = nullptr;
+  QPointer<TfrmLineChart> frmLineChart;  // null again once the main window deleted it
 
   // Every form created, in creation order; an entry turns null when its form is deleted with the main
   // window.

@@ -82,6 +82,14 @@ bool CreateFolder(const QString& folder) { return !folder.isEmpty() && QDir().mk
 
 }  // namespace
 
+FontSettings ReadFontSettings(const IniFile& ini, const QString& section, const FontSettings& fallback) {
+  return Section(ini, section).Font(fallback);
+}
+
+void WriteFontSettings(IniFile& ini, const QString& section, const FontSettings& font) {
+  SectionWriter(ini, section).Font(font);
+}
+
 QString TidyTeamCars(const QString& text) {
   QString tidy = QString(text).replace(',', ' ').trimmed();
   tidy.replace(' ', ',');

@@ -154,6 +154,10 @@ void WriteProgramSettings(IniFile& ini, const ProgramSettings& settings);
 // The feed input's servers: [Primary] Addr and Port, [Secondary] Addr and Port.
 void SaveConnectionSettings(IniFile& ini, const ServerAddress& primary, const ServerAddress& secondary);
 
+// [section] FontName, FontSize, FontStyle and FontColor, each defaulting to the fallback's.
+FontSettings ReadFontSettings(const IniFile& ini, const QString& section, const FontSettings& fallback);
+void WriteFontSettings(IniFile& ini, const QString& section, const FontSettings& font);
+
 // "1, 2" becomes "1,2": commas become blanks, the text is trimmed, blanks become commas, then each ",,"
 // becomes "," in one pass from the left.
 QString TidyTeamCars(const QString& text);

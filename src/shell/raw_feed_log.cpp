@@ -1,14 +1,20 @@
 #include "shell/raw_feed_log.h"
 
+#include <unistd.h>
+
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+#include <algorithm>
+#include <cerrno>
+#include <utility>
 
 #include "common/file_names.h"
 #include "common/install_location.h"
 #include "model/model_globals.h"
 #include "platform/dialogs.h"
+#include "platform/write_faults.h"
 
 namespace tarvik {
 
@@ -18,6 +24,24 @@ QString RawLogFileName;
 namespace {
 
 QByteArray Latin1Line(const QString& text) { return (text + QStringLiteral("\r\n")).toLatin1(); }
+
+// Writes as much of `text` as the file takes; errno says why it stopped short.
+qsizetype WriteSome(int fd, QByteArrayView text) {
+  qsizetype done = 0;
+  while (done < text.size()) {
+    if (const int fault = InjectedWriteFault()) {
+      errno = fault;
+      break;
+    }
+    const ssize_t n = ::write(fd, text.data() + done, size_t(text.size() - done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += n;
+  }
+  return done;
+}
+
+int64_t LineCount(QByteArrayView bytes) { return std::max<int64_t>(1, bytes.count('\n')); }
 
 // The fields shared by the session comment lines: E (C) (A:P) : T V @D.
 QString SessionLineTail(const TSessionInfo& session, const RawLogWriter& writer) {
@@ -61,7 +85,7 @@ QString RawLogStamp() {
 }
 
 QString RawLogFolder() {
-  return LogPath.isEmpty() ? DataFolder + "logfiles/" : IncludeTrailingSlash(LogPath);
+  return LogPath.isEmpty() ? DataFolder + kLogFolderName : IncludeTrailingSlash(LogPath);
 }
 
 bool RawFeedLog::IsOpen() const {
@@ -81,7 +105,56 @@ QString RawFeedLog::SessionCode() const {
 
 bool RawFeedLog::WriteLocked(QByteArrayView text) {
   if (!file_.isOpen()) return false;
-  return file_.write(text.data(), text.size()) == text.size() && file_.flush();
+  if (!waiting_.isEmpty()) {
+    Queue(text);
+    return WriteWaitingLocked();
+  }
+  const qsizetype written = WriteSome(file_.handle(), text);
+  if (written == text.size()) return true;
+  health_.Failed(file_.fileName(), StorageFailureReason(errno));
+  Queue(text.sliced(written));
+  return false;
+}
+
+void RawFeedLog::Queue(QByteArrayView text) {
+  if (waiting_.size() + text.size() > kMaxWaitingBytes) {
+    if (given_up_++ == 0) health_.QueueFull();
+    return;
+  }
+  waiting_.append(text);
+  has_waiting_.store(true, std::memory_order_release);
+}
+
+bool RawFeedLog::WriteWaitingLocked() {
+  const qsizetype written = WriteSome(file_.handle(), waiting_);
+  const int refusal = errno;
+  waiting_.remove(0, written);
+  if (!waiting_.isEmpty()) {
+    health_.Failed(file_.fileName(), StorageFailureReason(refusal));
+    return false;
+  }
+  waiting_.squeeze();
+  has_waiting_.store(false, std::memory_order_release);
+  health_.Lost(std::exchange(given_up_, 0));
+  health_.Resumed();
+  return true;
+}
+
+void RawFeedLog::RetryWaiting() {
+  if (!has_waiting_.load(std::memory_order_acquire)) return;
+  std::lock_guard lock(mutex_);
+  if (file_.isOpen() && !waiting_.isEmpty()) WriteWaitingLocked();
+}
+
+void RawFeedLog::CloseLocked() {
+  if (file_.isOpen() && !waiting_.isEmpty() && !WriteWaitingLocked()) {
+    health_.Lost(LineCount(waiting_) + std::exchange(given_up_, 0));
+    health_.Closed();
+  }
+  waiting_.clear();
+  has_waiting_.store(false, std::memory_order_release);
+  given_up_ = 0;
+  file_.close();
 }
 
 bool RawFeedLog::Write(QByteArrayView text) {
@@ -98,14 +171,19 @@ bool RawFeedLog::WriteMeta(const QString& text) {
 
 void RawFeedLog::Close() {
   std::lock_guard lock(mutex_);
-  file_.close();
+  CloseLocked();
 }
 
 bool RawFeedLog::OpenLocked(const QString& fileName, QIODevice::OpenMode mode) {
-  file_.close();
+  CloseLocked();
+  return OpenFileLocked(fileName, mode);
+}
+
+bool RawFeedLog::OpenFileLocked(const QString& fileName, QIODevice::OpenMode mode) {
   file_.setFileName(fileName);
   QDir().mkpath(QFileInfo(fileName).absolutePath());
-  return file_.open(mode);
+  // Written through its descriptor: nothing is buffered in the file object.
+  return file_.open(mode | QIODevice::Unbuffered);
 }
 
 void RawFeedLog::NewSession(const TSessionInfo& session, const RawLogWriter& writer) {
@@ -125,7 +203,7 @@ void RawFeedLog::FollowSession(const TSessionInfo& session, const RawLogWriter& 
   file_.close();
   const bool moved = QFileInfo::exists(name) ? AppendFileTo(current, name) : QFile::rename(current, name);
   RawLogFileName = moved ? name : current;
-  OpenLocked(RawLogFileName, QIODevice::Append);
+  if (OpenFileLocked(RawLogFileName, QIODevice::Append) && !waiting_.isEmpty()) WriteWaitingLocked();
 }
 
 bool RawFeedLog::Open(const QString& fileName, const QString& sessionCode, const QString& firstLine) {
@@ -141,7 +219,7 @@ bool RawFeedLog::Open(const QString& fileName, const QString& sessionCode, const
 
 bool RawFeedLog::OpenSessionLocked(const TSessionInfo& session, const RawLogWriter& writer) {
   std::lock_guard lock(mutex_);
-  file_.close();
+  CloseLocked();
   session_log_ = true;
   session_code_ = session.SessionCode;
   // Feed text names the file: ValidFileName keeps it one name inside the log folder.
@@ -160,13 +238,13 @@ bool RawFeedLog::OpenSessionLocked(const TSessionInfo& session, const RawLogWrit
       WriteLocked(Latin1Line("*** New Session - " + tail)))
     return true;
   WriteLocked(Latin1Line("*** CloseFile in NewSession (2nd attempt)- " + tail));
-  file_.close();
-  LogPath = DataFolder + "logfiles/";
+  CloseLocked();
+  LogPath = DataFolder + kLogFolderName;
   RawLogFileName = LogPath + name;
   if (OpenLocked(RawLogFileName, QIODevice::WriteOnly | QIODevice::Append) &&
       WriteLocked(Latin1Line("*** New Session (2nd attempt) - " + tail)))
     return true;
-  file_.close();
+  CloseLocked();
   return false;
 }
 

@@ -34,33 +34,6 @@ std::optional<zip_uint64_t> FindEntry(zip_t* archive, QLatin1StringView suffix, 
   return std::nullopt;
 }
 
-// Streams the entry into a new file; an existing file of that name is never opened.
-bool CopyEntry(zip_t* archive, zip_uint64_t index, const QString& path, QString& error) {
-  QFile out(path);
-  if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-    error = QStringLiteral("%1 cannot be written: %2").arg(path, out.errorString());
-    return false;
-  }
-  zip_file_t* entry = zip_fopen_index(archive, index, 0);
-  if (!entry) {
-    error = QStringLiteral("The archive's log cannot be read.");
-    out.remove();
-    return false;
-  }
-  QByteArray chunk(1 << 16, Qt::Uninitialized);
-  zip_int64_t read = 0;
-  bool written = true;
-  while (written && (read = zip_fread(entry, chunk.data(), zip_uint64_t(chunk.size()))) > 0)
-    written = out.write(chunk.constData(), read) == read;
-  zip_fclose(entry);
-  if (read < 0 || !written) {
-    error = QStringLiteral("The archive's log cannot be read.");
-    out.remove();
-    return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 ReplayArchiveEntry ExtractReplayLog(const QString& archivePath, const QString& folder) {
@@ -82,7 +55,7 @@ ReplayArchiveEntry ExtractReplayLog(const QString& archivePath, const QString& f
   }
   const QString name = QString::fromUtf8(zip_get_name(archive.get(), *index, 0)).section(u'/', -1);
   const QString path = QDir(folder).filePath(name);
-  if (CopyEntry(archive.get(), *index, path, result.error)) result.fileName = path;
+  if (ExtractZipEntry(archive.get(), *index, path, result.error)) result.fileName = path;
   return result;
 }
 

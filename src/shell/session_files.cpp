@@ -109,6 +109,12 @@ bool LoadSessionSnapshotFile(const QString& fileName, QString* error) {
     if (error != nullptr) *error = file.errorString();
     return false;
   }
+  if (file.size() > kMaxSnapshotSize) {
+    if (error != nullptr)
+      *error = QStringLiteral("The session snapshot file is larger than a snapshot can be (%1 bytes).")
+                   .arg(kMaxSnapshotSize);
+    return false;
+  }
   SessionSnapshot snapshot;
   if (!ReadCompressedSessionSnapshot(file.readAll(), snapshot, error)) return false;
   const QString database = SnapshotDatabaseName(fileName, snapshot.Track, snapshot.Session);

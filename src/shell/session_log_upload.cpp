@@ -10,7 +10,9 @@
 #include <memory>
 
 #include "common/install_location.h"
+#include "common/zip_entries.h"
 #include "platform/ini_file.h"
+#include "shell/web_transfer.h"
 
 namespace tarvik {
 
@@ -21,14 +23,16 @@ QString UploadConfigurationFile() {
   return QFileInfo::exists(inData) ? inData : QString();
 }
 
-UploadConfiguration ReadUploadConfiguration(const QString& fileName, QString* problem) {
+UploadConfiguration ReadUploadConfiguration(const QString& fileName, QString* problem,
+                                            const QString& section) {
   const IniFile ini(fileName);
   UploadConfiguration config;
-  config.HostName = ini.ReadString("FTP", "HostName", {}).trimmed();
-  config.UserName = ini.ReadString("FTP", "UserName", {});
-  config.Passive = ini.ReadBool("FTP", "Passive", true);
-  config.HostDirName = ini.ReadString("FTP", "HostDirName", {});
-  const QString password = ini.ReadString("FTP", "Password", {});
+  config.HostName = ini.ReadString(section, "HostName", {}).trimmed();
+  config.UserName = ini.ReadString(section, "UserName", {});
+  config.Passive = ini.ReadBool(section, "Passive", true);
+  config.HostDirName = ini.ReadString(section, "HostDirName", {});
+  config.CaFile = WebCertificateFile();
+  const QString password = ini.ReadString(section, "Password", {});
   const QFileDevice::Permissions others =
       QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
   if (password.isEmpty() || !(QFile::permissions(fileName) & others)) {
@@ -40,10 +44,6 @@ UploadConfiguration ReadUploadConfiguration(const QString& fileName, QString* pr
 }
 
 namespace {
-
-struct ZipDiscard {
-  void operator()(zip_t* archive) const { zip_discard(archive); }
-};
 
 struct CurlCleanup {
   void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
@@ -60,32 +60,16 @@ size_t ReadFromFile(char* buffer, size_t size, size_t count, void* file) {
 
 }  // namespace
 
-namespace {
-
-// Adds `file` by its bare name at maximum compression; false on failure.
-bool AddToArchive(zip_t* archive, const QString& file) {
-  zip_source_t* source = zip_source_file(archive, QFile::encodeName(file).constData(), 0, -1);
-  if (source == nullptr) return false;
-  const zip_int64_t index =
-      zip_file_add(archive, QFileInfo(file).fileName().toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
-  if (index < 0) {
-    zip_source_free(source);
-    return false;
-  }
-  return zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, 9) == 0;
-}
-
-}  // namespace
-
 QString ZipSessionLog(const QString& logFile, const QString& csvFileName) {
   const QString archiveName = ChangeFileExt(logFile, ".zip");
   QFile::remove(archiveName);
   int error = 0;
-  std::unique_ptr<zip_t, ZipDiscard> archive(
+  std::unique_ptr<zip_t, ZipArchiveCloser> archive(
       zip_open(QFile::encodeName(archiveName).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error));
-  if (!archive || !AddToArchive(archive.get(), logFile)) return {};
+  if (!archive || !AddFileToZip(archive.get(), logFile, QFileInfo(logFile).fileName())) return {};
   const QString csv = QFileInfo(logFile).absolutePath() + "/" + csvFileName;
-  if (!csvFileName.isEmpty() && QFileInfo(csv).isFile() && !AddToArchive(archive.get(), csv)) return {};
+  if (!csvFileName.isEmpty() && QFileInfo(csv).isFile() && !AddFileToZip(archive.get(), csv, csvFileName))
+    return {};
   if (zip_close(archive.get()) != 0) return {};
   (void)archive.release();
   return archiveName;
@@ -114,6 +98,7 @@ UploadResult SendUploadFile(const UploadConfiguration& config, const QString& lo
   const QByteArray user = config.UserName.toUtf8();
   const QByteArray password = config.Password.toUtf8();
   const QByteArray knownHosts = QFile::encodeName(QDir::homePath() + "/.ssh/known_hosts");
+  const QByteArray caFile = QFile::encodeName(config.CaFile);
   CURL* c = curl.get();
   curl_easy_setopt(c, CURLOPT_URL, url.constData());
   curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
@@ -125,6 +110,7 @@ UploadResult SendUploadFile(const UploadConfiguration& config, const QString& lo
   curl_easy_setopt(c, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
   curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!caFile.isEmpty()) curl_easy_setopt(c, CURLOPT_CAINFO, caFile.constData());
   curl_easy_setopt(c, CURLOPT_SSH_KNOWNHOSTS, knownHosts.constData());
   curl_easy_setopt(c, CURLOPT_FTP_USE_EPSV, config.Passive ? 1L : 0L);
   if (!config.Passive) curl_easy_setopt(c, CURLOPT_FTPPORT, "-");

@@ -18,15 +18,19 @@ struct UploadConfiguration {
   QString Password;
   bool Passive = true;
   QString HostDirName;
+  // Authorities the server is checked against instead of the system's ([Application] CAFile).
+  QString CaFile;
 };
 
 // The upload configuration file: AppFileName's "_logging.config", else "logging.config" in the data
 // folder; empty when neither exists.
 QString UploadConfigurationFile();
 
-// Reads [FTP]. A configuration whose file others can read or write gives no password and says why in
+// Reads [FTP] (the session logs' server), or another section of the same form ([Support], the support
+// server). A configuration whose file others can read or write gives no password and says why in
 // `problem`.
-UploadConfiguration ReadUploadConfiguration(const QString& fileName, QString* problem);
+UploadConfiguration ReadUploadConfiguration(const QString& fileName, QString* problem,
+                                            const QString& section = QStringLiteral("FTP"));
 
 // Zips `logFile` (maximum compression, by its bare name) into the log's name with ".zip" in the same
 // folder, made afresh, with the file of the bare name `csvFileName` from that folder when one is

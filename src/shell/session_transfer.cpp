@@ -98,8 +98,7 @@ void SessionTransferReceiver::Fail(const QString& error) {
 bool DecodeTransferredSnapshot(QByteArrayView compressed, SessionSnapshot& snapshot, QString* error) {
   QByteArray stream;
   try {
-    stream =
-        DecompressBytes(compressed, std::min(kMaxSnapshotSize, compressed.size() * kMaxTransferInflation));
+    stream = DecompressBytes(compressed, SnapshotInflationLimit(compressed.size()));
   } catch (const DecompressionError& e) {
     // The reason without the routine's name, which says nothing to the operator.
     const QString reason = QString::fromUtf8(e.what()).remove(QStringLiteral("DecompressStream: "));
@@ -215,8 +214,10 @@ void TSessionTransferClient::Interrupted(const QString& why) {
   if (!active_ || receiver_.state() == SessionTransferReceiver::State::Complete) return;
   // The last bytes and the close can come in one read: take what is left before judging.
   if (socket_->bytesAvailable() > 0) DataAvailable();
-  if (active_ && receiver_.state() != SessionTransferReceiver::State::Complete)
-    Fail(QStringLiteral("%1 after %2 of %3 bytes").arg(why).arg(receiver_.Received()).arg(receiver_.Size()));
+  if (!active_ || receiver_.state() == SessionTransferReceiver::State::Complete) return;
+  // Before the size line nothing of the session has come: there is no count to give.
+  if (receiver_.Size() < 0) return Fail(why + QStringLiteral("; no session data came"));
+  Fail(QStringLiteral("%1 after %2 of %3 bytes").arg(why).arg(receiver_.Received()).arg(receiver_.Size()));
 }
 
 void TSessionTransferClient::CloseSocket() {

@@ -36,9 +36,6 @@ inline constexpr qint64 kMaxTransferBytes = qint64(256) * 1024 * 1024;
 // A line before the size line longer than this ends the transfer (a relayed feed line is far shorter).
 inline constexpr qint64 kMaxTransferLineBytes = qint64(1) << 20;
 inline constexpr int kTransferTimeoutMs = 30000;
-// A received snapshot inflating to more than this many times its size is refused: the snapshot of a
-// race inflates to about ten times its size, a crafted stream of zeros a thousand times.
-inline constexpr qint64 kMaxTransferInflation = 64;
 
 // The byte stream of one transfer as the client receives it: lines until "SIZE:", then exactly the
 // announced number of bytes.
@@ -75,8 +72,8 @@ class SessionTransferReceiver {
   QByteArray end_;
 };
 
-// Inflates a received snapshot (at most kMaxSnapshotSize bytes and kMaxTransferInflation times its
-// size) and decodes it; false with the reason.
+// Inflates a received snapshot (at most SnapshotInflationLimit of its size) and decodes it; false with
+// the reason.
 bool DecodeTransferredSnapshot(QByteArrayView compressed, SessionSnapshot& snapshot, QString* error);
 
 struct SessionTransferHooks {

@@ -10,13 +10,14 @@
 namespace tarvik {
 namespace {
 
+// The first four dotted parts as numbers, a missing or empty part as 0; none when a part is no number.
 std::optional<QList<int>> VersionParts(const QString& version) {
-  const QStringList texts = version.trimmed().split('.');
-  if (texts.size() != 4) return std::nullopt;
+  const QStringList texts = version.split('.');
   QList<int> parts;
-  for (const QString& text : texts) {
-    bool ok = false;
-    const int part = text.toInt(&ok);
+  for (int i = 0; i < 4; ++i) {
+    const QString text = i < texts.size() ? texts[i].trimmed() : QString();
+    bool ok = text.isEmpty();
+    const int part = ok ? 0 : text.toInt(&ok);
     if (!ok || part < 0) return std::nullopt;
     parts.append(part);
   }

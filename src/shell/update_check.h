@@ -13,13 +13,14 @@ namespace tarvik {
 struct UpdateOffer {
   QString version;  // four numbers joined by dots
   QString date;     // as the server gives it
+  QString url;      // the new program or package
 };
 
 // Asks the server what it offers; runs on the worker thread; nothing when it cannot tell.
 using UpdateQuery = std::function<std::optional<UpdateOffer>(const QString& server, const QString& version)>;
 
-// True when offered is higher than current, both four dotted numbers compared part by part from the
-// first; false when equal, lower or not readable.
+// True when offered is higher than current, both read as four dotted numbers (a missing part counts 0)
+// compared part by part from the first; false when equal, lower or when a part is not a number.
 bool IsNewerVersion(const QString& offered, const QString& current);
 
 // "New Version Available. Updated " D " V" N " vs Current Version V" C "."

@@ -586,7 +586,7 @@ void TfrmRunningOrder::SetFont() {
 
 void TfrmRunningOrder::hideEvent(QHideEvent* event) {
   TDockableForm::hideEvent(event);
-  if (!AppFileName.isEmpty()) SaveSettings(nullptr, {});
+  if (!AppFileName.isEmpty() && !LoadingSettings()) SaveSettings(nullptr, {});
 }
 
 void TfrmRunningOrder::LoadOwnSettings(const IniFile& ini, const QString& section) {

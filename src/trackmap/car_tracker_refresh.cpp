@@ -6,6 +6,7 @@
 #include <exception>
 #include <utility>
 
+#include "common/program_log.h"
 #include "model/model_globals.h"
 #include "platform/date_time.h"
 #include "platform/dialogs.h"
@@ -52,6 +53,7 @@ void TfrmCarTracker::DisplayTimerTimer(QObject*) {
     refreshmap();
   } catch (const std::exception&) {
     setWindowTitle("Error on RefreshMap");
+    ReportProblem(objectName(), "Error on RefreshMap (" + objectName() + "): " + CurrentErrorText());
   }
   RefreshBusy = false;
   const double replay = Display.ReplaySpeed;

@@ -209,23 +209,41 @@ TEST_F(GridPrintingTest, DataGridPrintsTimesSpeedsAndEmptyZeros) {
   EXPECT_TRUE(text.contains("181.250")) << text.toStdString();
 }
 
-TEST(PrintMarginsTest, AnAnswerThatIsNotANumberEndsTheQuestionsAndKeepsTheRest) {
+// Cancel ends the questions, and so does an answer that is not a number, which is reported; the margins
+// answered before keep their new values, the rest their old ones.
+TEST(PrintMarginsTest, CancelOrAnAnswerThatIsNotANumberEndsTheQuestions) {
   SetDecimalSeparator(u'.');
   ScriptedDialogs dialogs;
   InstallDialogs(&dialogs);
-  ResetPrintMargins();
-  BottomMargin = RightMargin = 0.25;
-  dialogs.QueueInput("0.5");
-  dialogs.QueueInput(std::nullopt);  // cancelled: the value shown stays
-  dialogs.QueueInput("wide");
-  SetPrintMargins();
-  EXPECT_EQ(TopMargin, 0.5);
-  EXPECT_EQ(LeftMargin, 0);
-  EXPECT_EQ(BottomMargin, 0.25);
-  EXPECT_EQ(RightMargin, 0.25);
-  ASSERT_EQ(dialogs.Calls().size(), 3);
-  EXPECT_EQ(dialogs.Calls()[0].title, "Set Print Margins");
-  EXPECT_EQ(dialogs.Calls()[2].text, "Bottom Margin (inches)");
+  struct Case {
+    const char* name;
+    std::optional<QString> secondAnswer;
+    QStringList messages;
+  };
+  const Case cases[] = {
+      {"cancelled", std::nullopt, {}},
+      {"not a number",
+       "wide",
+       {"\"wide\" is not a number of inches: the Left Margin and the margins after it keep their values."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dialogs.Clear();
+    ResetPrintMargins();
+    LeftMargin = BottomMargin = RightMargin = 0.25;
+    dialogs.QueueInput("0.5");
+    dialogs.QueueInput(c.secondAnswer);
+    dialogs.QueueInput("0.75");  // never asked
+    SetPrintMargins();
+    EXPECT_EQ(TopMargin, 0.5);
+    EXPECT_EQ(LeftMargin, 0.25);
+    EXPECT_EQ(BottomMargin, 0.25);
+    EXPECT_EQ(RightMargin, 0.25);
+    EXPECT_EQ(dialogs.Texts(), c.messages);
+    ASSERT_EQ(dialogs.Calls().size(), 2 + c.messages.size());
+    EXPECT_EQ(dialogs.Calls()[0].title, "Set Print Margins");
+    EXPECT_EQ(dialogs.Calls()[1].text, "Left Margin (inches)");
+  }
   InstallDialogs(nullptr);
   ResetPrintMargins();
   ResetDecimalSeparator();

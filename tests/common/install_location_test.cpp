@@ -174,22 +174,35 @@ TEST_F(InstallRegistryTest, AFailedBackupReportsAndChangesNothing) {
   EXPECT_TRUE(started_.isEmpty());
 }
 
-TEST_F(InstallRegistryTest, CleaningForgetsOldVersionsButNeverDeletesTheRunningProgram) {
-  WriteFile(old_, "old program");
-  RecordOld("1.0.0.0", old_);
-  RecordOld("2.0.0.0", program_);
-  registry_.WriteString(key_ + "\\Application", "MapPath", "/maps");
-  EXPECT_TRUE(CleanInstallRegistry(Context(), true));
-  EXPECT_FALSE(QFile::exists(old_));
-  EXPECT_TRUE(QFile::exists(program_));
-  EXPECT_EQ(registry_.SubKeyNames(key_), QStringList({"2.0.0.0", "Application"}));
-  EXPECT_EQ(Location("2.0.0.0"), program_);
+// The registry is shared by every installation of the user: cleaning deletes only this program's own old
+// files beside it, lists them and the files it keeps, and forgets every old version whatever the answer.
+TEST_F(InstallRegistryTest, CleaningDeletesOnlyThisProgramsOldFilesBesideItAndForgetsEveryOldVersion) {
+  const QString backup = root_ + "new/tarvik_V1.0.0.0";
+  const QString notes = root_ + "new/notes.txt";
+  for (const bool yes : {false, true}) {
+    SCOPED_TRACE(yes ? "Yes" : "No");
+    for (const QString& file : {old_, backup, notes}) WriteFile(file, "a file");
+    RecordOld("1.0.0.0", backup);
+    RecordOld("1.5.0.0", old_);  // another installation's program
+    RecordOld("1.6.0.0", notes);
+    RecordOld("2.0.0.0", program_);
+    registry_.WriteString(key_ + "\\Application", "MapPath", "/maps");
 
-  WriteFile(old_, "old program");
-  RecordOld("1.0.0.0", old_);
-  EXPECT_TRUE(CleanInstallRegistry(Context(), false));
-  EXPECT_TRUE(QFile::exists(old_));
-  EXPECT_TRUE(Location("1.0.0.0").isEmpty());
+    const RegistryCleanPlan plan = PlanCleanInstallRegistry(Context());
+    EXPECT_EQ(plan.deletable, QStringList{backup});
+    EXPECT_EQ(plan.kept, QStringList({notes, old_}));
+    const QString question = CleanRegistryQuestion(plan);
+    EXPECT_TRUE(question.startsWith("Delete Old Versions?\n\nYes deletes these program files:\n" + backup));
+    EXPECT_TRUE(question.contains("not deleted:\n" + notes + "\n" + old_));
+
+    EXPECT_TRUE(CleanInstallRegistry(Context(), yes));
+    EXPECT_EQ(QFile::exists(backup), !yes);
+    EXPECT_TRUE(QFile::exists(old_));
+    EXPECT_TRUE(QFile::exists(notes));
+    EXPECT_TRUE(QFile::exists(program_));
+    EXPECT_EQ(registry_.SubKeyNames(key_), QStringList({"2.0.0.0", "Application"}));
+    EXPECT_EQ(Location("2.0.0.0"), program_);
+  }
 }
 
 }  // namespace

@@ -66,6 +66,7 @@ TEST_F(WindowManagerTest, FloatingWindowsGetThumbnailsAtTheirScaledPlaces) {
   manager_.RefreshDisplay();
   EXPECT_EQ(manager_.forms.size(), thumbnails);
   EXPECT_EQ(ThumbnailOf(windows_.back().get()), nullptr);
+  ASSERT_FALSE(manager_.forms.isEmpty());
   EXPECT_EQ(manager_.forms.last()->size(), QSize(1, 1));
 }
 

@@ -35,6 +35,7 @@ TEST_F(CsvImporterForm, ShowsTheHelpThenWhatWasReadAndRefused) {
   form.btnProcess->click();
   EXPECT_EQ(form.windowTitle(),
             QStringLiteral("Session-Detail Report processed. Process Sections-RawData next."));
+  ASSERT_FALSE(dialogs_.Calls().isEmpty());
   EXPECT_EQ(dialogs_.Calls().first().file.filter, QStringLiteral("CSV File|*.csv|All Files|*.*"));
   EXPECT_EQ(form.labSessionCode->text(), QStringLiteral("R"));
   EXPECT_TRUE(form.cbxRaceRank->isChecked());

@@ -1,6 +1,7 @@
 // The import analysis: best sections and optimal laps, fast laps, crossing times, gaps on track at
 // lines and in sections with pit stops, the lap pass with positions, and the race rank.
 #include "model/class_registry.h"
+#include "model/lap_validation.h"
 #include "model/session_row_writers.h"
 #include "report_import_fixture.h"
 
@@ -82,6 +83,7 @@ TEST_F(ImportAnalysis, BestSectionsOptimalLapsAndFastLaps) {
   EXPECT_EQ(SessionBestLap.Sections[1].SectionTime, 24000);
   EXPECT_EQ(SessionBestLap.Sections[2].SectionTime, 8000);
   EXPECT_EQ(SessionBestLap.LapTime, 0);
+  ASSERT_FALSE(importer_.Memo().isEmpty());
   EXPECT_EQ(importer_.Memo().first(), QStringLiteral("Calculate BestSplits."));
 }
 
@@ -125,6 +127,36 @@ TEST_F(ImportAnalysis, GapsOnTrackAtTimingLinesHaveNoneForTheFirstCrossing) {
   EXPECT_EQ(Car("8").LapTimes[1].MinimumGap, 0);
   EXPECT_EQ(Car("8").LapTimes.size(), 3);  // grown to the row's lap
   EXPECT_EQ(LogWith("GapOnTrack for TimeLine: S'1 complete, 4 crossings.").size(), 1);
+}
+
+// The gaps the import finds at the timing lines mark the laps driven in another car's tow: car 8 runs
+// 0.3 s behind car 5 through its fastest lap, which then is not its fastest lap out of the tow.
+TEST_F(ImportAnalysis, GapsOnTrackAtTheLinesKeepATowedLapFromTheNonTowBest) {
+  OpenDatabase();
+  for (const char* name : {"SF", "T1"}) {
+    TTimeLine line;
+    line.Name = QString::fromLatin1(name);
+    TrackData.TimeLines.append(line);
+  }
+  TowTimeLines.clear();  // every line counts
+  TowThreshold = 1000;
+  AddCar("5", {0, 80000, 79000, 80000});
+  TCompetitorInfo& towed = AddCar("8", {0, 82000, 79500, 81000});
+  towed.FastTime = 79500;
+  towed.LapTime = 81000;
+  const QStringList columns{"Number", "TimeLine", "Lap", "TOD"};
+  for (const auto& [lap, gap] : {std::pair(1, 5000), std::pair(2, 300), std::pair(3, 5000)}) {
+    const int tod = 36000000 + lap * 80000;
+    InsertRow("LineCrossingLog", columns, {"5", "T1", lap, tod});
+    InsertRow("LineCrossingLog", columns, {"8", "T1", lap, tod + gap});
+  }
+  importer_.Options.Crossings = true;
+  importer_.CalculateImport();
+  ValidateLaps();
+  const TCompetitorInfo& car = Car("8");
+  EXPECT_EQ(car.LapTimes[2].MinGapOnStraights, 300);
+  EXPECT_EQ(car.NTFLap, 3);
+  EXPECT_EQ(car.NTFTime, 81000);
 }
 
 TEST_F(ImportAnalysis, SectionGapsAndThePitStopsOfThePitLane) {

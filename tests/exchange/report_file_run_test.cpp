@@ -169,6 +169,7 @@ TEST_F(ReportFileRun, IgnoreAsksAgainAndAbortLeavesEverythingAsItWas) {
   EXPECT_EQ(LiveSessionInfo.SessionCode, sessionBefore.SessionCode);
   EXPECT_EQ(SessionDatabase.QueryValue("SELECT COUNT(*) FROM SectionLog").toInt(), rows);
   EXPECT_TRUE(importer_.Caption().contains(QStringLiteral("read in part")));
+  ASSERT_FALSE(importer_.Memo().isEmpty());
   EXPECT_TRUE(importer_.Memo().first().contains(QStringLiteral("nothing of it was kept")));
   EXPECT_TRUE(importer_.ProcessEnabled());
 }

@@ -110,8 +110,12 @@ TEST_F(CompletedLapTest, RepeatedMessageIsOneLapOneSessionLogRow) {
   EXPECT_EQ(Car().Rank, 2);
   EXPECT_EQ(Car().Status, "Retired");
   EXPECT_EQ(Value("SELECT Rank FROM Session").toInt(), 2);
-  // A changed lap key alone makes a new lap.
-  Process(CLapN(2, 61 * kSecond, {{3, "K2b"}}));
+  // A changed lap key alone makes a new lap of the model; the file keeps one row per lap of the car,
+  // which the lap written again takes.
+  Process(CLapN(2, 61 * kSecond, {{3, "K2b"}, {5, "3"}}));
+  EXPECT_EQ(Rows("SessionLog"), 1);
+  EXPECT_EQ(Value("SELECT Rank FROM SessionLog").toInt(), 3);
+  Process(CLapN(3, 62 * kSecond));
   EXPECT_EQ(Rows("SessionLog"), 2);
 }
 

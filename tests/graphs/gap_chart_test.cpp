@@ -36,11 +36,6 @@ class GapChartTest : public GraphRaceTest {
     }
     return gaps;
   }
-  static QList<QPointF> PointsOf(const ChartSeries& series) {
-    QList<QPointF> points;
-    for (const ChartPoint& point : series.Points) points.append(QPointF(point.X, point.Y));
-    return points;
-  }
   static void ExpectPoints(const ChartSeries& series, const QList<QPointF>& expected) {
     SCOPED_TRACE(series.Title.toStdString());
     const QList<QPointF> points = PointsOf(series);

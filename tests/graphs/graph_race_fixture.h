@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QPointF>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -43,15 +44,20 @@ class GraphRaceTest : public testing::Test {
     DataFolder = data_folder_;
   }
 
-  // Decodes the first `share` of a simulated race's lines (1: the whole race), as the feed arrives
-  // during the race, into the live model and a fresh session database.
-  void DecodeRace(int cars, int laps, double share = 1.0) {
+  // A fresh session database and weather database in the test's folder.
+  void OpenDatabases() {
     TheSessionDatabaseFolders.DataFolder = DataFolder;
     TheSessionDatabaseFolders.AppFileName = dir_.filePath(QStringLiteral("tarvik"));
     TheSessionDatabaseFolders.ProgramFileName = dir_.filePath(QStringLiteral("tarvik"));
     DatabasePath = DataFolder;
     OpenSessionDatabase(QStringLiteral("session.abs"), true);
     ASSERT_TRUE(SessionDatabase.IsOpen());
+  }
+
+  // Decodes the first `share` of a simulated race's lines (1: the whole race), as the feed arrives
+  // during the race, into the live model and a fresh session database.
+  void DecodeRace(int cars, int laps, double share = 1.0) {
+    OpenDatabases();
     FeedSimOptions options;
     options.seed = 22;
     options.cars = cars;
@@ -82,6 +88,20 @@ class GraphRaceTest : public testing::Test {
     graph.Options.Check(QStringLiteral("mnuCustomCarList"));
     graph.CarList = cars;
     return graph;
+  }
+
+  // A refresh with no sender that must draw without an error; the chart's series.
+  static QList<ChartSeries> Refreshed(GraphAnalysis& graph) {
+    const ChartRefreshResult result = RefreshChart(graph, QString());
+    EXPECT_TRUE(result.Drawn);
+    EXPECT_TRUE(result.Error.isEmpty()) << result.Error.toStdString();
+    return graph.Chart.Series;
+  }
+
+  static QList<QPointF> PointsOf(const ChartSeries& series) {
+    QList<QPointF> points;
+    for (const ChartPoint& point : series.Points) points.append(QPointF(point.X, point.Y));
+    return points;
   }
 
   // The numbers of the first `count` cars of the competitor table.

@@ -111,7 +111,7 @@ TEST_F(ResultsTest, BannersAndPositionGains) {
   PitLaneOrder.clear();
   EXPECT_EQ(InPitBannerText(3), QStringLiteral("IN PIT:  [3 cars on track]"));
 
-  auto feed = [](bool replay, bool remote, bool socket, bool connected, int idle) {
+  auto feed = [](bool replay, bool remote, bool socket, bool connected, int idle, const char* reason = "") {
     FeedState state;
     state.ReplayLoaded = replay;
     state.ReplayRemoteVisible = remote;
@@ -120,6 +120,7 @@ TEST_F(ResultsTest, BannersAndPositionGains) {
     state.IdleSeconds = idle;
     state.Address = QStringLiteral("10.1.1.1");
     state.Port = 50000;
+    state.Reason = QString::fromLatin1(reason);
     return state;
   };
   struct AlarmCase {
@@ -130,6 +131,8 @@ TEST_F(ResultsTest, BannersAndPositionGains) {
       {"idle feed", feed(false, false, true, true, 3), QStringLiteral("NO DATA FEED (10.1.1.1:50000)")},
       {"fresh feed", feed(false, false, true, true, 2), std::nullopt},
       {"disconnected", feed(false, false, true, false, 0), QStringLiteral("NOT CONNECTED")},
+      {"refused", feed(false, false, true, false, 0, "connection refused"),
+       QStringLiteral("NOT CONNECTED: connection refused (10.1.1.1:50000)")},
       {"replaying", feed(true, false, true, false, 9), std::nullopt},
       {"replay remote open", feed(false, true, true, false, 9), std::nullopt},
       {"no input thread", feed(false, false, false, false, 9), std::nullopt},

@@ -159,6 +159,7 @@ TEST_F(SessionStatusTest, ClicksSwitchTheHeadersAndPromptsCorrectTheSession) {
   EditSessionStatus(1, LiveSessionInfo);
   EXPECT_EQ(LiveSessionInfo.StartTime, 36000000);
   EXPECT_EQ(LiveSessionInfo.StartDateTime, 45000.4);
+  ASSERT_FALSE(dialogs.Calls().isEmpty());
   EXPECT_EQ(dialogs.Calls().last().title, "[1] Session Start Time");
 
   dialogs.QueueInput("2:00:00");

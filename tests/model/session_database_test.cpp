@@ -7,6 +7,7 @@
 #include <future>
 #include <optional>
 
+#include "common/program_log.h"
 #include "model/model_hooks.h"
 #include "model/session_row_writers.h"
 #include "model/session_schema.h"
@@ -257,22 +258,32 @@ TEST_F(SessionDatabaseTest, ClosingInsideADrainKeepsEveryEarlierDrain) {
 
 TEST_F(SessionDatabaseTest, FilesThatCannotBeUsedGiveWayToOthers) {
   const QString pid = QString::number(QCoreApplication::applicationPid());
-  // A damaged session file: the process-id file beside it.
+  // A damaged session file: the process-id file beside it, and the user is told which and why.
   QFile damaged(Folder() + "db/damaged.abs");
   ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
   damaged.write(QByteArray(4096, 'x'));
   damaged.close();
+  QStringList announced;
+  TheProgramLogHooks.Announce = [&](const QString& text) { announced.append(text); };
   OpenSessionDatabase("damaged.abs", true);
+  TheProgramLogHooks = {};
   EXPECT_EQ(SessionDatabaseFileName(), Folder() + "db/damaged_" + pid + ".abs");
   EXPECT_TRUE(SessionDatabase.HasTable("Stints"));
+  ASSERT_EQ(announced.size(), 1);
+  EXPECT_TRUE(announced[0].startsWith(Folder() +
+                                      "db/damaged.abs cannot be opened (it is damaged, or another "
+                                      "copy of the program uses it): it is left as it is, and the "
+                                      "rows go to " +
+                                      Folder() + "db/damaged_" + pid + ".abs"))
+      << announced[0].toStdString();
 
   // A session folder that cannot be made: the fallback in the data folder, which DatabasePath follows.
   QFile blocker(Folder() + "blocked");
   ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
   blocker.close();
   OpenSessionDatabase(Folder() + "blocked/run.abs", true);
-  EXPECT_EQ(SessionDatabaseFileName(), Folder() + "databases/run.abs");
-  EXPECT_EQ(DatabasePath, Folder() + "databases/");
+  EXPECT_EQ(SessionDatabaseFileName(), Folder() + "Databases/run.abs");
+  EXPECT_EQ(DatabasePath, Folder() + "Databases/");
 }
 
 TEST_F(SessionDatabaseTest, WeatherFileInUseByAnotherInstanceGivesAProcessIdFile) {
@@ -393,8 +404,8 @@ class KeptBackSectionLogTest : public SessionDbTest {
   static void LapWrites(Append append, Upsert upsert) {
     append(Row("12", "Active", 880));
     upsert(Row("12", "Pit", 900));  // the crossing's row, rewritten
-    append(Row("12", "Second"));    // the same section time once more
-    upsert(Row("12", "Out", 900));  // rewrites the first of the two
+    append(Row("12", "Second"));    // the same section time sent again: it takes the row it had
+    upsert(Row("12", "Out", 900));  // rewrites it once more
     append(Row("7", "Active"));
     upsert(Row("9", "Alone"));  // no row of its section time: appended after car 7's
     upsert(Row("7", "Late", 950));
@@ -415,7 +426,7 @@ TEST_F(KeptBackSectionLogTest, RowsKeptBackEndAsIfEachWriteHadRunAtOnce) {
   plain.Open(Folder() + "plain.abs");
   for (const QString& statement : CreateTableStatements(*FindTableDef("SectionLog")))
     plain.Execute(statement);
-  LapWrites([&plain](const SectionLogRow& row) { AppendSectionLogRowKeptBack(plain, row, {}); },
+  LapWrites([&plain](const SectionLogRow& row) { UpsertSectionLogRowKeptBack(plain, row, {}); },
             [&plain](const SectionLogRow& row) { UpsertSectionLogRow(plain, row); });
 
   // The same writes queued up behind the session database's writing thread, run there in one go.
@@ -424,7 +435,7 @@ TEST_F(KeptBackSectionLogTest, RowsKeptBackEndAsIfEachWriteHadRunAtOnce) {
   LapWrites(
       [](SectionLogRow row) {
         SessionDatabase.Defer([row = std::move(row)]() mutable {
-          AppendSectionLogRowKeptBack(SessionDatabase, std::move(row), {});
+          UpsertSectionLogRowKeptBack(SessionDatabase, std::move(row), {});
         });
       },
       [](const SectionLogRow& row) {
@@ -432,7 +443,7 @@ TEST_F(KeptBackSectionLogTest, RowsKeptBackEndAsIfEachWriteHadRunAtOnce) {
       });
   released.set_value();
 
-  const QStringList expected{"12 Out 900", "12 Second ", "7 Late 950", "9 Alone ", "5 Pit 120"};
+  const QStringList expected{"12 Out 900", "7 Late 950", "9 Alone ", "5 Pit 120"};
   EXPECT_EQ(Rows(plain), expected);
   EXPECT_EQ(Rows(SessionDatabase), expected);
 }
@@ -440,7 +451,7 @@ TEST_F(KeptBackSectionLogTest, RowsKeptBackEndAsIfEachWriteHadRunAtOnce) {
 TEST_F(KeptBackSectionLogTest, AKeptRowThatCannotBeWrittenRunsItsFollowUp) {
   bool followedUp = false;
   SessionDatabase.Defer([&followedUp] {
-    AppendSectionLogRowKeptBack(SessionDatabase, Row("12", "Active"), [&followedUp] { followedUp = true; });
+    UpsertSectionLogRowKeptBack(SessionDatabase, Row("12", "Active"), [&followedUp] { followedUp = true; });
   });
   SessionDatabase.Defer([] { SessionDatabase.Execute("DROP TABLE SectionLog"); });
   SessionDatabase.Settle();  // the writer writes what it kept back once it has run every write

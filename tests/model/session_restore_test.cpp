@@ -335,6 +335,32 @@ TEST_F(RestoreRowsTest, TheStandingGivesGapsQualifyingStatusAndTheSessionClock) 
   EXPECT_EQ(LiveSessionInfo.TrackStatus, "Y");
 }
 
+// The best and the worst position run from the start position over the ranks of the laps.
+TEST_F(RestoreRowsTest, BestAndWorstPositionsSpanTheStartAndTheRanksOfTheLaps) {
+  const struct {
+    const char* number;
+    int start;
+    int best, worst;
+  } cases[] = {{"4", 3, 2, 5}, {"6", 6, 2, 6}, {"8", 1, 1, 5}};
+  for (const auto& c : cases) {
+    Insert("Competitors", {"SessionCode", "Number", "TransponderID", "StartPosition"},
+           {kCode, c.number, 1, c.start});
+    Insert("Session", {"SessionCode", "Number", "TransponderID", "Rank", "Laps"},
+           {kCode, c.number, 1, QString(c.number).toInt(), 3});
+    for (const auto& [lap, rank] : {std::pair(1, 2), std::pair(2, 5), std::pair(3, 4)}) {
+      AddLap(c.number, 1, lap, 70000);
+      SessionDatabase.Execute("UPDATE SessionLog SET Rank = ?1 WHERE Number = ?2 AND Laps = ?3",
+                              {rank, c.number, lap});
+    }
+  }
+  Restore();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.number);
+    EXPECT_EQ(Car(c.number).BestPosition, c.best);
+    EXPECT_EQ(Car(c.number).WorstPosition, c.worst);
+  }
+}
+
 TEST_F(RestoreRowsTest, ACarWithoutRankKeepsItsStandingButGetsItsStintsOfThisSessionOnly) {
   TCompetitorInfo& car = Competitors.emplace_back();
   car.Number = car.CarNo = "9";
@@ -404,6 +430,7 @@ TEST_F(RestoreRowsTest, TheFirstTeamCarComesFirstAndAnAbortStillEndsConsistently
   EXPECT_EQ(TeamCar.Number, "12");
   EXPECT_EQ(Car("12").LapTimes.size(), 3);  // restored whole before the abort
   EXPECT_EQ(Car("7").LapTimes.size(), 0);   // the abort came before its laps
+  ASSERT_FALSE(texts.isEmpty());
   EXPECT_TRUE(texts.last().startsWith("Loaded Session ")) << texts.last().toStdString();
 }
 

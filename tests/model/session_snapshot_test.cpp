@@ -295,6 +295,66 @@ TEST_F(SnapshotTest, ADamagedCompressedSnapshotIsRefusedAndTheLiveModelStaysAsIt
   }
 }
 
+// A count inside a list is read against the bytes left once the list's later entries have their
+// smallest encodings set aside: a first entry cannot claim what the others need (and the memory for it).
+TEST(SnapshotDecoding, AListInsideAListCannotClaimTheBytesItsLaterEntriesNeed) {
+  QByteArray bytes;
+  const auto count = [&bytes](int64_t n) { bytes += QByteArray(reinterpret_cast<const char*>(&n), 8); };
+  count(1000);  // 1000 lists of texts, at least 8 bytes each
+  count(1999);  // the first list's texts: all the bytes but those of the other 999 lists
+  bytes += QByteArray(8000, '\0');
+  QList<QList<QString>> lists;
+  SnapshotDecoder decoder(bytes);
+  try {
+    decoder(lists);
+    ADD_FAILURE() << "the stream was read";
+  } catch (const SnapshotFormatError& e) {
+    EXPECT_TRUE(QString::fromStdString(e.what()).startsWith("a list of 1999 entries before offset 16"))
+        << e.what();
+  }
+}
+
+// Peak resident memory of this process in KB; the peak starts again from now when `reset` is set.
+int64_t PeakResidentKb(bool reset = false) {
+  if (reset) {
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly)) clear.write("5");
+  }
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+  return 0;
+}
+
+// About 39 KB of zlib that inflate to 40 MB of cars with every field empty: a stream far larger than
+// a snapshot of that size can be is refused as soon as it passes its limit, before it is decoded.
+TEST_F(SnapshotTest, ACraftedSnapshotThatInflatesFarBeyondItsSizeIsRefusedWithLittleMemory) {
+  const QByteArray empty = LiveSnapshot();
+  const qsizetype competitorsCount = BlockStarts()[2] + kSnapshotHeaderSize;
+  const int64_t cars = (int64_t(40) << 20) / MinimumEncodedSize<TCompetitorInfo>();
+  QByteArray stream = empty.left(competitorsCount) + QByteArray(reinterpret_cast<const char*>(&cars), 8);
+  stream += QByteArray(qsizetype(cars * MinimumEncodedSize<TCompetitorInfo>()), '\0');
+  stream += empty.right(kSnapshotHeaderSize + 8);  // the flag periods: none
+  const QByteArray compressed = CompressBytes(stream);
+  stream.clear();
+  stream.squeeze();
+  ASSERT_LT(compressed.size(), 64 * 1024);
+
+  const int64_t before = PeakResidentKb(true);
+  QString error;
+  EXPECT_FALSE(LoadCompressedSessionSnapshot(compressed, &error));
+  const int64_t grown = PeakResidentKb() - before;
+  std::printf("a %lld-byte crafted snapshot refused; peak resident memory grew by %lld KB\n",
+              static_cast<long long>(compressed.size()), static_cast<long long>(grown));
+  EXPECT_EQ(error, QStringLiteral("The session snapshot cannot be unpacked: its %1 bytes inflate to more "
+                                  "than %2 bytes, more than a session snapshot of that size holds.")
+                       .arg(compressed.size())
+                       .arg(kSnapshotInflationFloor));
+  EXPECT_LT(grown, 64 * 1024);
+  EXPECT_EQ(LiveSnapshot(), empty);
+}
+
 TEST_F(SnapshotTest, ALoadOpensTheSessionsOwnDatabaseInTheDatabaseFolderAndCanSaveItsCrossings) {
   DecodeRace(3, 4);
   LiveSessionInfo.EventName = QStringLiteral("../../Grand Prix: Day/2");
@@ -333,6 +393,7 @@ TEST(LapSummary, SortedLapsGiveTheAverageAndTheSecondBestLap) {
   car.FastTime = 80000;
   car.FastLap = 2;
   UpdateLapSummary(car);
+  ASSERT_FALSE(car.SortedLaps.isEmpty());
   EXPECT_EQ(car.SortedLaps.first().LapTime, 80000);
   EXPECT_EQ(car.AverageLapTime, 85000);
   EXPECT_EQ(car.SecondFastLap, 1);

@@ -4,10 +4,13 @@
 
 #include <QTemporaryDir>
 #include <atomic>
+#include <cerrno>
 #include <future>
 #include <thread>
 
 #include "platform/database.h"
+#include "platform/write_faults.h"
+#include "wait_for.h"
 
 namespace tarvik {
 namespace {
@@ -51,11 +54,37 @@ class BackgroundWritesTest : public testing::Test {
     db_.Commit();
   }
 
+  // Behind a held writer: a drain of lap 1, a transaction rolled back (lap 2) and a drain of lap 3.
+  void HoldDrainsWithARollbackAmongThem() {
+    HoldTheWriter();
+    Drain({1});
+    db_.Begin();
+    Insert(2);
+    db_.Rollback();
+    Drain({3});
+  }
+
   QList<int> Laps() {
     QList<int> laps;
     Statement rows = db_.Prepare(QStringLiteral("SELECT Lap FROM Laps ORDER BY rowid"));
     while (rows.Step()) laps.append(int(rows.ColumnInt64(0)));
     return laps;
+  }
+
+  void TearDown() override { SetInjectedWriteFault(0); }
+
+  // The disk takes writes again: waits until the writes that waited are written (the writer tries
+  // them again a second after the refusal).
+  bool WaitUntilWritten(qsizetype laps) {
+    return test::WaitFor([&] {
+      db_.RetryStalledWrites();
+      return Laps().size() == laps;
+    });
+  }
+  std::vector<StorageEvent::Kind> Events() {
+    std::vector<StorageEvent::Kind> kinds;
+    for (const StorageEvent& event : db_.Health().TakeEvents()) kinds.push_back(event.kind);
+    return kinds;
   }
 
   QTemporaryDir dir_;
@@ -116,12 +145,7 @@ TEST_F(BackgroundWritesTest, HeldDrainsAreCommittedOnceAReplayDrainsWorthOfWrite
 }
 
 TEST_F(BackgroundWritesTest, ARollbackInsideHeldDrainsUndoesOnlyItsOwnTransaction) {
-  HoldTheWriter();
-  Drain({1});
-  db_.Begin();
-  Insert(2);
-  db_.Rollback();
-  Drain({3});
+  HoldDrainsWithARollbackAmongThem();
   // A nested rollback discards its whole transaction; the drains held before it stay.
   db_.Begin();
   db_.Begin();
@@ -155,6 +179,69 @@ TEST_F(BackgroundWritesTest, AFailedWritesFollowUpRunsOnTheCallersThreadAtTheNex
   db_.Settle();
   EXPECT_THROW(db_.Commit(), DatabaseError);
   EXPECT_EQ(Laps(), QList<int>{8});
+}
+
+// A full disk refuses a drain's commit: that drain and every one after it wait, and once the disk takes
+// writes again they are written in their order; each change is reported once.
+TEST_F(BackgroundWritesTest, DrainsTheDiskRefusesWaitAndAreWrittenInOrderOnceItTakesThemAgain) {
+  Drain({1, 2});
+  db_.Settle();
+  SetInjectedWriteFault(ENOSPC);
+  Drain({3, 4});
+  Drain({5});
+  EXPECT_EQ(Laps(), (QList<int>{1, 2}));
+  const std::vector<StorageEvent> refused = db_.Health().TakeEvents();
+  ASSERT_EQ(refused.size(), 1);
+  EXPECT_EQ(refused[0].kind, StorageEvent::Kind::Failed);
+  EXPECT_EQ(refused[0].reason, "disk full");
+  EXPECT_EQ(refused[0].fileName, file_);
+  ASSERT_TRUE(db_.Health().Outage());
+  Drain({6});
+  EXPECT_TRUE(Events().empty()) << "an outage is reported once";
+
+  SetInjectedWriteFault(0);
+  Drain({7});
+  ASSERT_TRUE(WaitUntilWritten(7));
+  EXPECT_EQ(Laps(), (QList<int>{1, 2, 3, 4, 5, 6, 7}));
+  EXPECT_EQ(Events(), std::vector{StorageEvent::Kind::Resumed});
+  EXPECT_FALSE(db_.Health().Outage());
+  EXPECT_EQ(db_.TransactionDepth(), 0);
+  Drain({8});
+  EXPECT_EQ(Laps().size(), 8);
+}
+
+// Drains held open behind a backlog and a rollback among them wait as they were handed over: what is
+// written in the end is what the disk would have taken at once. A file closed while the disk still
+// refuses reports the rows it could not write.
+TEST_F(BackgroundWritesTest, HeldDrainsWaitWithTheirRollbacksAndAClosedFileCountsWhatItLost) {
+  HoldDrainsWithARollbackAmongThem();
+  SetInjectedWriteFault(EROFS);
+  Release();
+  Drain({4});
+  EXPECT_TRUE(Laps().isEmpty());
+  std::vector<StorageEvent> events = db_.Health().TakeEvents();
+  ASSERT_EQ(events.size(), 1);
+  EXPECT_EQ(events[0].reason, "read-only");
+
+  SetInjectedWriteFault(0);
+  ASSERT_TRUE(WaitUntilWritten(3));
+  EXPECT_EQ(Laps(), (QList<int>{1, 3, 4}));
+  EXPECT_EQ(Events(), std::vector{StorageEvent::Kind::Resumed});
+
+  SetInjectedWriteFault(ENOSPC);
+  Drain({5, 6});
+  db_.Settle();
+  db_.Close();
+  events = db_.Health().TakeEvents();
+  ASSERT_EQ(events.size(), 2);
+  EXPECT_EQ(events[0].kind, StorageEvent::Kind::Failed);
+  EXPECT_EQ(events[1].kind, StorageEvent::Kind::Lost);
+  EXPECT_EQ(events[1].count, 2);
+  EXPECT_FALSE(db_.Health().Outage());
+  SetInjectedWriteFault(0);
+  Database reopened;
+  reopened.Open(file_, Database::OpenMode::kOpenExisting);
+  EXPECT_EQ(reopened.QueryValue(QStringLiteral("SELECT group_concat(Lap) FROM Laps")).toString(), u"1,3,4");
 }
 
 TEST_F(BackgroundWritesTest, ClosingWritesEverythingHandedOverAndKeepsHeldDrains) {

@@ -119,6 +119,7 @@ TEST_F(TimeCardFormTest, AnOptionRebuildsTheTableAndTheFiltersReportBadAnswers) 
 
   dialogs_.QueueInput("abc");
   card->mnuTopLapsFilter->trigger();
+  ASSERT_FALSE(dialogs_.Texts().isEmpty());
   EXPECT_EQ(dialogs_.Texts().last(), "Invalid Number of Laps abc. Please try again.");
   EXPECT_FALSE(card->ShowsFilterResult());
   dialogs_.QueueInput("3");
@@ -130,6 +131,7 @@ TEST_F(TimeCardFormTest, AnOptionRebuildsTheTableAndTheFiltersReportBadAnswers) 
 
   dialogs_.QueueInput("DELETE FROM SessionLog");
   card->mnuCustomQuery->trigger();
+  ASSERT_FALSE(dialogs_.Texts().isEmpty());
   EXPECT_TRUE(dialogs_.Texts().last().startsWith("Custom Query failed: "));
   EXPECT_EQ(card->ShownTable()->RecordCount(), 3);  // the grid keeps its filter result
 }

@@ -239,6 +239,11 @@ TEST_F(CompareTwoLapsTest, OneCarAsksForTheSecondAndTheTimeAndEdgeTargetsTakeThe
   EXPECT_EQ(dialogs_.Calls()[2].text, QStringLiteral("ElapsedTime"));
   EXPECT_EQ(Column(card_, "ElapsedTime"), (QVariantList{360.0, 364.0}));
   EXPECT_EQ(CompareLapElapsed(Competitors[0], 999999999), 360000);
+  // The lap in progress (its crossings are there, its time is not) is no last lap.
+  TCompetitorInfo running = Competitors[0];
+  running.LapTimes.append(TLapTimes{});
+  EXPECT_EQ(CompareLapElapsed(running, 0), 360000);
+  EXPECT_EQ(CompareLapElapsed(running, 999999999), 360000);
 }
 
 TEST_F(CompareTwoLapsTest, AnUnknownCarOrOneWithoutLapsStopsBeforeTheCardIsTouched) {
@@ -252,6 +257,26 @@ TEST_F(CompareTwoLapsTest, AnUnknownCarOrOneWithoutLapsStopsBeforeTheCardIsTouch
   }
   EXPECT_EQ(dialogs_.Texts(), (QStringList{"Could not find Car 77"}));
   EXPECT_EQ(FindCompetitor(QStringLiteral("77")), -1);  // a typed number adds no car
+}
+
+// Cancel ends the command: before the second car nothing is touched; at the time, the card shows both
+// cars' laps, unfiltered.
+TEST_F(CompareTwoLapsTest, CancelEndsTheComparison) {
+  card_.Refresh(QStringLiteral("12"), {});
+  for (const QList<std::optional<QString>>& answers :
+       {QList<std::optional<QString>>{std::nullopt}, QList<std::optional<QString>>{"12", std::nullopt}}) {
+    dialogs_.Clear();
+    for (const std::optional<QString>& answer : answers) dialogs_.QueueInput(answer);
+    EXPECT_FALSE(card_.CompareTwoLaps({}));
+    EXPECT_EQ(card_.CarList, (QStringList{"12"}));
+  }
+  dialogs_.Clear();
+  dialogs_.QueueInput(QStringLiteral("12,5"));
+  dialogs_.QueueInput(std::nullopt);
+  ASSERT_TRUE(card_.CompareTwoLaps({}));
+  EXPECT_EQ(dialogs_.Calls().size(), 2);
+  EXPECT_TRUE(card_.FilterText().isEmpty());
+  EXPECT_EQ(Column(card_, "Lap").size(), 8);
 }
 
 }  // namespace

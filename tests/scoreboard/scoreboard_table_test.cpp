@@ -232,6 +232,27 @@ TEST_F(ScoreboardTest, FieldValuesFollowTheirRules) {
   }
 }
 
+// The average lap the car on its qualifying attempt needs over its remaining laps to equal a car's total:
+// this car 4 laps in 160.000 s, the car on its attempt 2 laps in 81.000 s, so 79.000 s over 2 laps.
+TEST_F(ScoreboardTest, TheQualifyingTargetSharesTheTimeLeftOverTheLapsLeft) {
+  AddCar("7", 1);
+  AddCar("9", 2);
+  TCompetitorInfo& car = Competitors[FindCompetitor("7")];
+  TCompetitorInfo& attempt = Competitors[FindCompetitor("9")];
+  car.QLaps = 4;
+  car.QTime = 160000;
+  attempt.QTime = 81000;
+  QualifyingCarSlot = FindCompetitor("9");
+  TSessionInfo session;
+  session.TimeFactor = 1;
+  for (const auto& [attemptLaps, target] : {std::pair(2, 39500), std::pair(3, 79000), std::pair(4, 0)}) {
+    attempt.QLaps = attemptLaps;
+    EXPECT_EQ(ScoreboardValuesOf(car, session, {})[sfQTarget], target) << attemptLaps << " laps done";
+  }
+  QualifyingCarSlot = -1;
+  EXPECT_EQ(ScoreboardValuesOf(car, session, {})[sfQTarget], 0) << "no car on its attempt";
+}
+
 TEST_F(ScoreboardTest, OvalQualifyingWithoutLapsLeavesTheComparisonsEmpty) {
   TrackData.Oval = true;
   TCompetitorInfo& leader = AddCar("1", 1);

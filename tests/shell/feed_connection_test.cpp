@@ -97,6 +97,52 @@ TEST_F(FeedConnectionTest, TheSettingsFileKeepsTheTwoMostRecentServers) {
   }
 }
 
+// The server typed in the prompts is checked when entered: a bad address or port is refused with a
+// message and asked again; a cancelled prompt keeps the value it showed.
+TEST_F(FeedConnectionTest, AServerIsCheckedWhenEntered) {
+  struct Case {
+    const char* name;
+    QList<std::optional<QString>> answers;
+    QStringList primary;
+    QStringList errors;
+  };
+  const Case cases[] = {
+      {"bad ports until a good one",
+       {"10.0.0.1", "abc", "0", "70000", " 50010 "},
+       {"10.0.0.1", "50010"},
+       {"\"abc\" is not a port number. Please enter a number from 1 to 65535.",
+        "\"0\" is not a port number. Please enter a number from 1 to 65535.",
+        "\"70000\" is not a port number. Please enter a number from 1 to 65535."}},
+      {"a bad address, then a host name",
+       {"timing server", "timing-1.local", "50005"},
+       {"timing-1.local", "50005"},
+       {"\"timing server\" is not an IP address or a host name."}},
+      {"a bad port, then cancelled",
+       {"127.0.0.1", "5x", std::nullopt},
+       {"127.0.0.1", "1"},
+       {"\"5x\" is not a port number. Please enter a number from 1 to 65535."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dialogs_.Clear();
+    for (const std::optional<QString>& answer : c.answers) dialogs_.QueueInput(answer);
+    TFeedConnection connection(settings_, settings_, {});
+    connection.ConnectToTimingScoring(true, true);
+    QStringList errors;
+    for (const ScriptedDialogs::Call& call : dialogs_.Calls())
+      if (call.type == ScriptedDialogs::CallType::Message) errors.append(call.text);
+    EXPECT_EQ(errors, c.errors);
+    const IniFile ini(settings_);
+    EXPECT_EQ((QStringList{ini.ReadString("Primary", "Addr", "?"), ini.ReadString("Primary", "Port", "?")}),
+              c.primary);
+    connection.ConnectToTimingScoring(false, true);
+    IniFile reset(settings_);
+    reset.WriteString("Primary", "Addr", "127.0.0.1");
+    reset.WriteString("Primary", "Port", "1");
+    reset.UpdateFile();
+  }
+}
+
 TEST_F(FeedConnectionTest, DisconnectingAnUnconnectedFeedKeepsTheBuffer) {
   TFeedConnection connection(settings_, settings_, {});
   connection.ConnectToTimingScoring(true, false);

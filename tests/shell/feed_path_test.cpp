@@ -6,6 +6,7 @@
 #include <chrono>
 #include <thread>
 
+#include "common/program_log.h"
 #include "feed_path_fixture.h"
 
 namespace tarvik::test {
@@ -109,6 +110,36 @@ TEST_F(FeedPathTest, AReconnectLosesNoLineAndRepeatsNone) {
   EXPECT_TRUE(between.contains("Connected ("));
 }
 
+// A timing server that restarts sends the race again from its start: every lap, crossing and section
+// time it sends a second time takes the row it had, so the file holds one row of each.
+TEST_F(FeedPathTest, TheSameRaceSentAgainOverAReconnectKeepsOneRowPerCarAndLap) {
+  const QList<QByteArray> sent = SimulatedLines(kShortRace);
+  ScriptedServer server;
+  int connections = 0;
+  server.OnClient = [&](QTcpSocket* client) {
+    client->write(Joined(sent));
+    client->flush();
+    if (++connections == 1) client->disconnectFromHost();
+  };
+  ASSERT_TRUE(server.Listen());
+  StartThread(server.Port());
+  ASSERT_TRUE(WaitForDrained(2 * sent.size()));
+  ASSERT_EQ(connections, 2);
+
+  const auto distinct = [](const char* columns, const char* table) {
+    return SessionDatabase
+        .QueryValue(QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT %1 FROM %2)")
+                        .arg(QLatin1String(columns), QLatin1String(table)))
+        .toLongLong();
+  };
+  EXPECT_EQ(Rows("SessionLog"), Count(sent, "$C"));
+  EXPECT_EQ(distinct("Number, Laps", "SessionLog"), Rows("SessionLog"));
+  EXPECT_GT(Rows("LineCrossingLog"), 0);
+  EXPECT_EQ(distinct("Number, TimeLine, ElapsedTime", "LineCrossingLog"), Rows("LineCrossingLog"));
+  EXPECT_GT(Rows("SectionLog"), 0);
+  EXPECT_EQ(distinct("Number, Section, Lap, SectionTime", "SectionLog"), Rows("SectionLog"));
+}
+
 // A busy main thread does not stop the input thread: lines are still logged and buffered, and the
 // relay receivers get them queued, in order, once the main thread is free again.
 TEST_F(FeedPathTest, ABusyMainThreadDoesNotStopReceiving) {
@@ -180,18 +211,74 @@ TEST_F(FeedPathTest, AnIdleConnectionIsClosedAndMadeAgain) {
 }
 
 // A server that refuses connections is tried every other cycle (about every two seconds live), not at
-// every cycle: each attempt leaves a "Start Log (" line in the raw log.
-TEST_F(FeedPathTest, ADeadServerIsRetriedEveryOtherCycle) {
+// every cycle. The raw log keeps to feed lines: the first attempt is in it, the retries are not.
+TEST_F(FeedPathTest, ADeadServerIsRetriedEveryOtherCycleWithoutFillingTheRawLog) {
   QTcpServer probe;
   ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
   const quint16 port = probe.serverPort();
   probe.close();  // nothing listens there now
   StartThread(port);
   WaitFor([] { return false; }, 2000);  // about 40 cycles of 50 ms
+  const FeedLinkStatus link = thread_->LinkStatus();
   thread_->Stop();
-  const qsizetype attempts = Joined(LogLines(TheRawFeedLog.FileName())).count("Start Log (");
-  EXPECT_GE(attempts, 2);
-  EXPECT_LE(attempts, 26) << "an attempt every cycle would make about 40";
+  EXPECT_GE(thread_->ConnectAttempts(), 2);
+  EXPECT_LE(thread_->ConnectAttempts(), 26) << "an attempt every cycle would make about 40";
+  EXPECT_EQ(link.state, FeedLinkState::Failed);
+  EXPECT_EQ(link.reason, "connection refused");
+  const QByteArray log = Joined(LogLines(TheRawFeedLog.FileName()));
+  EXPECT_EQ(log.count("Start Log ("), 1);
+  EXPECT_EQ(log.count("Closed ("), 0);
+}
+
+// What the connection is doing, and why it is down, for a server that refuses, one that closes the
+// connection and one that stays silent; each problem is announced once, however often it recurs.
+TEST_F(FeedPathTest, TheLinkSaysWhyTheFeedIsDownAndEachProblemIsAnnouncedOnce) {
+  QStringList announced;
+  TheProgramLogHooks.Announce = [&](const QString& text) { announced.append(text); };
+  struct Case {
+    const char* name;
+    std::function<void(QTcpSocket*)> onClient;  // none: the port refuses
+    FeedLinkState state;
+    QString reason;
+    QString announcement;
+  };
+  const Case cases[] = {
+      {"refuses", nullptr, FeedLinkState::Failed, "connection refused",
+       "Cannot connect to the timing server"},
+      {"closes", [](QTcpSocket* client) { client->disconnectFromHost(); }, FeedLinkState::Lost,
+       "closed by the server", "Connection to the timing server"},
+      {"stalls", [](QTcpSocket*) {}, FeedLinkState::Lost, "no data for 0.15 s",
+       "Connection to the timing server"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetProgramLog();
+    announced.clear();
+    ScriptedServer server;
+    ASSERT_TRUE(server.Listen());
+    const quint16 port = server.Port();
+    if (c.onClient)
+      server.OnClient = c.onClient;
+    else
+      server.Close();
+    StartThread(port, 2);
+    ASSERT_TRUE(WaitFor([&] { return thread_->LinkStatus().reason == c.reason; }, 10000))
+        << thread_->LinkStatus().reason.toStdString();
+    EXPECT_EQ(thread_->LinkStatus().state, c.state);
+    // The problem comes again and again; it is announced once.
+    const int64_t attempts = thread_->ConnectAttempts();
+    ASSERT_TRUE(WaitFor([&] { return thread_->ConnectAttempts() >= attempts + 2; }, 10000));
+    thread_->Stop();
+    thread_.reset();
+    QCoreApplication::processEvents();
+    const QStringList problems = announced.filter(c.announcement);
+    ASSERT_EQ(problems.size(), 1) << announced.join(" | ").toStdString();
+    EXPECT_TRUE(problems[0].contains("127.0.0.1:" + QString::number(port)));
+    EXPECT_TRUE(problems[0].contains(c.reason));
+    TheRawFeedLog.Close();
+  }
+  TheProgramLogHooks = {};
+  ResetProgramLog();
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "model/session_database.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"
+#include "platform/registry.h"
 #include "reports/f1_form.h"
 #include "shell/input_buffer.h"
 #include "shell/program_block.h"
@@ -101,7 +102,8 @@ TEST_F(MainFormTest, StartsOffscreenCreatesTheFormsInOrderShowsAndCloses) {
   EXPECT_EQ(Forms.F1->parent(), &form);
 
   form.show();
-  EXPECT_EQ(form.windowTitle(), "Morvel Tarvik T&S Analysis Module - Tarvik " + ProgramVersion());
+  // The options applied at start refresh the displays, the caption with them.
+  EXPECT_EQ(form.windowTitle(), form.BuildCaption());
   EXPECT_FALSE(form.mnuConnecttoTimingScoring->isChecked());
   EXPECT_TRUE(form.tmrProcessInput->Enabled());
   EXPECT_EQ(form.tmrProcessInput->Interval(), 125u);
@@ -129,6 +131,7 @@ TEST_F(MainFormTest, StartsOffscreenCreatesTheFormsInOrderShowsAndCloses) {
   EXPECT_TRUE(form.close());
   EXPECT_TRUE(closed);
   EXPECT_FALSE(form.tmrProcessInput->Enabled());
+  ASSERT_FALSE(dialogs_.Texts().isEmpty());
   EXPECT_EQ(dialogs_.Texts().last(), "Save Settings");
   const IniFile saved(dir_.filePath("data/tarvik.ini"));
   EXPECT_EQ(saved.ReadString("Team", "TeamCars", ""), "5,26");
@@ -300,16 +303,59 @@ TEST_F(MainFormTest, AnnouncementsReachTheBannerAndTheCaptionShowsTheDecoderMark
     return pmMessageText;
   };
   AppendInput("$A\xA6N\xA6text\r\n");
+  const int before = form.lstAnnouncements->count();
   form.ProcessInputTimer();
   EXPECT_TRUE(form.txtAnnouncements->isVisible());
   EXPECT_EQ(form.txtAnnouncements->text(), "> Pits are open");
-  EXPECT_EQ(form.lstAnnouncements->count(), 1);
+  EXPECT_EQ(form.lstAnnouncements->count(), before + 1);
 
   FeedDecoder->HeartbeatSeen = true;
   FeedDecoder->SeriesHeartbeatSeen = true;
   EXPECT_TRUE(form.BuildCaption().contains("(HBT+Sorvik)")) << form.BuildCaption().toStdString();
   form.close();
   ClearInput();
+}
+
+// The per-user registry records other installations too. A first start of this version asks before it
+// renames another version's program; Clean Registry lists what it would delete and what it keeps, and
+// deletes only this program's own old file beside it, and only on Yes.
+TEST_F(MainFormTest, NoOtherInstallationsFileIsTouchedWithoutTheListAndAYes) {
+  const QString own = dir_.filePath("bin/tarvik_V0.0.9.0");
+  const QString other = dir_.filePath("checkout/build/src/tarvik");
+  for (const QString& file : {own, other, dir_.filePath("bin/tarvik")}) {
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    QFile program(file);
+    ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+    program.write("a program");
+  }
+  Registry(dir_.filePath("registry.ini"))
+      .WriteString(InstallRegistryKey(kApplicationTitle) + "\\0.0.8.0", "FileLocation", other);
+  SetCommandLineParams({"-offline"});
+  TfrmMain form(Environment());
+  ASSERT_TRUE(form.StartupOK);
+  ASSERT_EQ(dialogs_.Texts().filter("Would you like to replace version 0.0.8.0 found at: " + other).size(),
+            1);
+  EXPECT_TRUE(QFile::exists(other)) << "no answer is no Yes: nothing is renamed";
+
+  for (const DialogButton answer : {NoAnswerButton, YesButton}) {
+    dialogs_.Clear();
+    // Clean Registry forgets the versions; they are recorded again for its second run.
+    Registry registry(dir_.filePath("registry.ini"));
+    registry.WriteString(InstallRegistryKey(kApplicationTitle) + "\\0.0.9.0", "FileLocation", own);
+    registry.WriteString(InstallRegistryKey(kApplicationTitle) + "\\0.0.8.0", "FileLocation", other);
+    dialogs_.QueueAnswer(answer);
+    form.Item("mnuCleanRegistry")->trigger();
+    ASSERT_EQ(dialogs_.Texts().size(), 1);
+    const QString question = dialogs_.Texts()[0];
+    EXPECT_TRUE(
+        question.startsWith("Delete Old Versions?\n\nYes deletes these program files:\n" + own + "\n\n"))
+        << question.toStdString();
+    EXPECT_TRUE(question.contains("These files of other installations are not deleted:\n" + other));
+    EXPECT_EQ(QFile::exists(own), answer != YesButton);
+    EXPECT_TRUE(QFile::exists(other));
+    EXPECT_TRUE(QFile::exists(dir_.filePath("bin/tarvik")));
+  }
+  CloseSessionDatabase();
 }
 
 }  // namespace

@@ -189,9 +189,10 @@ TEST_F(MainWindowDisplayTest, RaceControlReachesTheAnnouncementsAndTheClockWarni
       line({"$A", "N", "1", "R2", "1", "", "", "6553F100", "PITS ARE CLOSED"}) +
       line({"$A", "N", "2", "R2", "2", "", "", "6553F100", "TEMP:72.5,95.1,14:05:30,45,29.92,5 NNW,50,74"}) +
       aheadOfTheClock + aheadOfTheClock + aheadOfTheClock);
+  const int before = form_->lstAnnouncements->count();
   form_->ProcessInputTimer();
   EXPECT_EQ(InputLength(), 0);
-  ASSERT_EQ(form_->lstAnnouncements->count(), 1);
+  ASSERT_EQ(form_->lstAnnouncements->count(), before + 1);
   EXPECT_TRUE(form_->lstAnnouncements->item(0)->text().endsWith("-> PITS ARE CLOSED"));
   EXPECT_EQ(LiveSessionInfo.TrackState, u'C');
   EXPECT_DOUBLE_EQ(LiveSessionInfo.AmbientTemp, 72.5);

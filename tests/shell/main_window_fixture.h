@@ -46,6 +46,9 @@ class MainWindowTest : public testing::Test {
     options.seed = seed;
     options.cars = cars;
     options.laps = laps;
+    return DecodeRace(options, share);
+  }
+  FeedSimSession DecodeRace(const FeedSimOptions& options, double share = 1.0) {
     const FeedSimSession session = FeedSimulator(options).Generate();
     OpenSessionDatabase("session.abs", true);
     EXPECT_TRUE(SessionDatabase.IsOpen());

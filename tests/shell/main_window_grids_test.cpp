@@ -291,12 +291,14 @@ TEST_F(MainWindowGridsTest, StatusCommandsFindTheTypedCarAndNeverAddOne) {
   dialogs_.QueueInput("999");
   form_->HideCompetitor(nullptr);
   EXPECT_EQ(Competitors.size(), cars);
+  ASSERT_FALSE(dialogs_.Texts().isEmpty());
   EXPECT_TRUE(dialogs_.Texts().last().contains("999"));
   Competitors[slot].Status = "Off-Track";
   dialogs_.QueueInput(number);
   dialogs_.QueueInput("Towed");
   form_->HideCompetitor(nullptr);
   EXPECT_EQ(Competitors[slot].Status, "Towed");
+  ASSERT_FALSE(dialogs_.Calls().isEmpty());
   EXPECT_EQ(dialogs_.Calls().last().title, "Change Car Status");
 
   form_->mnuHideAllCarsClick(form_->Item("mnuHideAllCars"));
@@ -313,6 +315,7 @@ TEST_F(MainWindowGridsTest, TimingOptionPrompts) {
   sort->trigger();
   EXPECT_EQ(form_->QRankLap, 3);
   EXPECT_TRUE(sort->isChecked());
+  ASSERT_FALSE(dialogs_.Texts().isEmpty());
   EXPECT_EQ(dialogs_.Texts().last(), "Invalid Lap Number abc. Lap not changed.");
   dialogs_.QueueInput(std::nullopt);  // cancelled: nothing changes
   sort->trigger();
@@ -351,6 +354,7 @@ TEST_F(MainWindowGridsTest, TimingOptionPrompts) {
 }
 
 TEST_F(MainWindowGridsTest, AnnouncementsColourGesturesAndSavedPictures) {
+  form_->Item("mnuClearAnnouncements")->trigger();
   form_->AddAnnouncement(form_->lstAnnouncements, "first");
   form_->AddAnnouncement(form_->lstAnnouncements, "second");
   EXPECT_EQ(form_->lstAnnouncements->item(0)->text(), "second");
@@ -407,6 +411,7 @@ TEST_F(MainWindowGridsTest, ASectionMinimumTimeFromTheBestSplitsGrid) {
   dialogs_.QueueInput("12.5");
   form_->setMinimumSectionTime(&bestSplits);
   EXPECT_EQ(MinimumSectionTimes[0].SectionTime, 125000);
+  ASSERT_FALSE(dialogs_.Calls().isEmpty());
   EXPECT_TRUE(dialogs_.Calls().last().title.startsWith("Set Section Minimum Time for:"));
   form_->setPopUpSource(&bestSplits, 3, 2, Qt::LeftButton, Qt::NoModifier);
   const qsizetype calls = dialogs_.Calls().size();

@@ -103,6 +103,7 @@ TEST_F(MainWindowReplayTest, PlayingToTheEndDecodesEveryLapAndReportsTheTime) {
   PlayToEnd();
   EXPECT_TRUE(FiveEnabled(false));
   EXPECT_EQ(Item("mnuPlay")->text(), "Play");
+  ASSERT_FALSE(dialogs_.Texts().isEmpty());
   EXPECT_TRUE(dialogs_.Texts().last().startsWith("Replay took: "));
   EXPECT_GE(LiveSessionInfo.LeaderLap, 6);
   EXPECT_GT(Rows("SessionLog"), 0);
@@ -167,6 +168,7 @@ TEST_F(MainWindowReplayTest, PlayUntilAndSpeedThroughTheirPrompts) {
   ASSERT_TRUE(test::WaitFor([&] { return !form_->Replay.Playing(); }, 60000));
   EXPECT_TRUE(form_->Replay.IsOpen());
   EXPECT_EQ(LiveSessionInfo.LeaderLap, 3);
+  ASSERT_FALSE(dialogs_.Texts().isEmpty());
   EXPECT_TRUE(dialogs_.Texts().last().startsWith("Replay paused on Lap 3. "));
 }
 

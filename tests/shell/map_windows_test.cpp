@@ -126,9 +126,12 @@ TEST_F(MapWindowsTest, TheAnalysisMapsOfARaceTheLegendAndThePrint) {
   EXPECT_FALSE(Shot(rolling, "track_map_summary").isEmpty());
   EXPECT_EQ(rolling.windowTitle(), "Summary vs Best Lap");
 
-  // The map's "Legend" shows the legend, drawn from the primary map within a second.
-  frmCarTracker->mnuShowLegend->trigger();
+  // PopUps "Map Legend" and the map's "Legend" show the legend, drawn from the primary map each second.
   ASSERT_TRUE(frmLegend);
+  form_->Item("mnuMapLegend")->trigger();
+  EXPECT_TRUE(frmLegend->isVisible());
+  frmLegend->hide();
+  frmCarTracker->mnuShowLegend->trigger();
   EXPECT_TRUE(frmLegend->isVisible());
   frmLegend->UpdateDisplay();
   EXPECT_FALSE(frmLegend->Picture.isNull());

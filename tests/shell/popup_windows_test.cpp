@@ -23,6 +23,7 @@
 #include "model/session_database.h"
 #include "model/session_snapshot.h"
 #include "platform/dialogs.h"
+#include "program_window_fixture.h"
 #include "reports/f1_form.h"
 #include "reports/f2_form.h"
 #include "reports/f3_form.h"
@@ -68,35 +69,20 @@ class TCountingPopUp : public TDockableForm {
   QList<DataChange> follows_;
 };
 
-class PopUpWindowsTest : public testing::Test {
+class PopUpWindowsTest : public test::ProgramWindowTest {
  protected:
   void SetUp() override {
-    ResetModelGlobals();
-    ClearInput();
-    InstallDialogs(&dialogs_);
-    SetCommandLineParams({"-offline"});
+    size_ = {1000, 620};
+    ProgramWindowTest::SetUp();
     Start();
   }
   void TearDown() override {
     Stop();
-    CloseSessionDatabase();
-    ClearInput();
-    InstallDialogs(nullptr);
-    SetCommandLineParams({});
-    ResetModelGlobals();
+    ProgramWindowTest::TearDown();
   }
 
-  void Start() {
-    form_ = std::make_unique<TfrmMain>(test::TestStartupEnvironment(dir_));
-    ASSERT_TRUE(form_->StartupOK);
-    CreateProgramForms(form_.get());
-    form_->setGeometry(0, 0, 1000, 620);
-    form_->show();
-    if (Forms.frmAlert) Forms.frmAlert->hide();
-  }
   void Stop() {
-    DestroyProgramForms();
-    form_.reset();
+    ProgramWindowTest::Stop();
     TimeCardWindows.clear();
     GraphWindows.clear();
   }
@@ -112,7 +98,9 @@ class PopUpWindowsTest : public testing::Test {
     window.move(rect.topLeft());
     window.resize(rect.size());
   }
-  void UnlockDocking() { form_->Item("mnuDisableDocking")->setChecked(false); }
+  void UnlockDocking() {
+    if (form_->Item("mnuDisableDocking")->isChecked()) form_->Item("mnuDisableDocking")->trigger();
+  }
   QStringList WindowsMenu() {
     form_->updateWindowsList(nullptr);
     QStringList captions;
@@ -146,10 +134,6 @@ class PopUpWindowsTest : public testing::Test {
         if (!chart.CellAt(col, row).Number.isEmpty()) numbers.insert(chart.CellAt(col, row).Number);
     return numbers;
   }
-
-  QTemporaryDir dir_;
-  ScriptedDialogs dialogs_;
-  std::unique_ptr<TfrmMain> form_;
 };
 
 // The lap chart stands for every pop-up here: the best splits and trap speeds windows size themselves
@@ -534,6 +518,7 @@ TEST_F(PopUpWindowsTest, TheWindowsMenuListsFloatingWindowsAndBringsThemForward)
   Forms.frmGraphAnalysis->DockInto(*form_->pgMain);
   Forms.F2->show();
   QStringList captions = WindowsMenu();
+  ASSERT_FALSE(captions.isEmpty());
   EXPECT_EQ(captions.first(), "Reset");
   EXPECT_TRUE(captions.contains("TimeCard_1"));
   EXPECT_TRUE(captions.contains("F2"));
@@ -545,6 +530,7 @@ TEST_F(PopUpWindowsTest, TheWindowsMenuListsFloatingWindowsAndBringsThemForward)
   for (QAction* item : form_->mnuWindows->actions()) {
     if (item->text() == "TimeCard_1") form_->SelectWindow(item);
   }
+  ASSERT_FALSE(TimeCardWindows.isEmpty());
   EXPECT_FALSE(TimeCardWindows.first()->isMinimized());
 }
 
@@ -560,6 +546,7 @@ TEST_F(PopUpWindowsTest, ClosingOnADockedTabClosesTheTabOrTheWholeProgram) {
 
   dialogs_.QueueAnswer(CancelButton);
   EXPECT_FALSE(form_->close());
+  ASSERT_FALSE(dialogs_.Texts().isEmpty());
   EXPECT_EQ(dialogs_.Texts().last(), "Close Tab " + tab + " (Yes)? or Close Application (All)?");
   EXPECT_TRUE(Forms.frmRunningOrder->Docked());
 

@@ -24,6 +24,7 @@
 #include "model/model_globals.h"
 #include "model/session_database.h"
 #include "pdf_text.h"
+#include "program_window_fixture.h"
 #include "platform/dialogs.h"
 #include "shell/input_buffer.h"
 #include "shell/input_dispatcher.h"
@@ -36,18 +37,14 @@
 namespace tarvik {
 namespace {
 
-class RaceWindowsTest : public testing::Test {
+class RaceWindowsTest : public test::ProgramWindowTest {
  protected:
   void SetUp() override {
-    ResetModelGlobals();
-    ClearInput();
-    InstallDialogs(&dialogs_);
-    SetCommandLineParams({"-offline"});
-    form_ = std::make_unique<TfrmMain>(test::TestStartupEnvironment(dir_));
-    ASSERT_TRUE(form_->StartupOK);
-    CreateProgramForms(form_.get());
-    form_->setGeometry(0, 0, 1000, 620);
-    form_->show();
+    size_ = {1000, 620};
+    ProgramWindowTest::SetUp();
+    Start();
+    // Unchecked, the new session's layout template leaves the windows a test opens as they are.
+    form_->Item("mnuAutoTemplate")->trigger();
     OpenSessionDatabase(dir_.filePath("data/race.abs"), true);
     FeedSimOptions options;
     options.seed = 23;
@@ -56,15 +53,6 @@ class RaceWindowsTest : public testing::Test {
     options.pitEvery = 5;
     options.yellowFlags = 1;
     race_ = FeedSimulator(options).Generate();
-  }
-  void TearDown() override {
-    DestroyProgramForms();
-    form_.reset();
-    CloseSessionDatabase();
-    ClearInput();
-    InstallDialogs(nullptr);
-    SetCommandLineParams({});
-    ResetModelGlobals();
   }
   // Feeds the race's lines up to (not including) event `end`, in drains of 50 lines.
   void FeedUpTo(qsizetype end) {
@@ -115,9 +103,6 @@ class RaceWindowsTest : public testing::Test {
     EXPECT_EQ(grid.font().pointSize(), size) << "a cancelled font dialog changes nothing";
   }
 
-  QTemporaryDir dir_;
-  ScriptedDialogs dialogs_;
-  std::unique_ptr<TfrmMain> form_;
   FeedSimSession race_;
   qsizetype fed_ = 0;
 };
@@ -222,6 +207,7 @@ TEST_F(RaceWindowsTest, ThePitStopAnalysisListsEveryStopOfTheCarsShown) {
   // A filter that cannot be read is refused; one that can is applied to the table's columns.
   dialogs_.QueueInput("Flag='Y' OR (Lap>");
   stops.mnuCustomFilter->trigger();
+  ASSERT_FALSE(dialogs_.Texts().isEmpty());
   EXPECT_TRUE(dialogs_.Texts().last().contains("cannot be used")) << dialogs_.Texts().join('|').toStdString();
   EXPECT_EQ(stops.CustomFilter, "");
   EXPECT_GE(stops.PitStopTable()->RecordCount(), expected);
@@ -302,6 +288,7 @@ TEST_F(RaceWindowsTest, ThePitStopAnalysisPrintsSavesAndCopiesItsTable) {
   stops.mnuCopyToClipboard->trigger();
   const QStringList copied = QApplication::clipboard()->text().split("\r\n");
   EXPECT_EQ(copied.size(), table.RecordCount() + 1);
+  ASSERT_FALSE(copied.isEmpty());
   EXPECT_TRUE(copied.first().contains("Lap")) << copied.first().toStdString();
 
   EXPECT_EQ(Saved(stops.mnuSaveCSV), DataSetCsvLines(table));

@@ -7,9 +7,11 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cerrno>
 
 #include "common/install_location.h"
 #include "model/model_globals.h"
+#include "platform/write_faults.h"
 
 namespace tarvik {
 namespace {
@@ -41,6 +43,7 @@ class RawFeedLogTest : public testing::Test {
     LogPath = DataFolder + "logs/";
   }
   void TearDown() override {
+    SetInjectedWriteFault(0);
     log_.Close();
     ResetModelGlobals();
   }
@@ -109,9 +112,65 @@ TEST_F(RawFeedLogTest, AnUnwritableLogFolderFallsBackToTheDataFolder) {
   LogPath = DataFolder + "blocked/";
   log_.NewSession(Session("Eastvale 300", "R1"), kWriter);
   ASSERT_TRUE(log_.IsOpen());
-  EXPECT_EQ(LogPath, DataFolder + "logfiles/");
+  EXPECT_EQ(LogPath, DataFolder + "Logfiles/");
   EXPECT_TRUE(log_.FileName().startsWith(LogPath));
   EXPECT_TRUE(FileText(log_.FileName()).startsWith("*** New Session (2nd attempt) - Eastvale 300 (R1)"));
+}
+
+// Lines the disk refuses wait, in order, behind the lines written before them, and go out once it takes
+// writes again; a log closed while the disk still refuses them reports how many were lost.
+TEST_F(RawFeedLogTest, LinesTheDiskRefusesWaitInOrderUntilItTakesThemAgain) {
+  log_.NewSession(Session("Eastvale 300", "R1"), kWriter);
+  const QString name = log_.FileName();
+  const QByteArray before = FileText(name);
+  EXPECT_TRUE(
+      log_.Write("$C\xA6"
+                 "1\r\n"));
+  SetInjectedWriteFault(ENOSPC);
+  EXPECT_FALSE(
+      log_.Write("$C\xA6"
+                 "2\r\n"));
+  EXPECT_FALSE(log_.WriteMeta("Closed (127.0.0.1:50005)"));
+  log_.RetryWaiting();
+  EXPECT_EQ(FileText(name), before +
+                                "$C\xA6"
+                                "1\r\n");
+  std::vector<StorageEvent> events = log_.Health().TakeEvents();
+  ASSERT_EQ(events.size(), 1);
+  EXPECT_EQ(events[0].kind, StorageEvent::Kind::Failed);
+  EXPECT_EQ(events[0].reason, "disk full");
+  EXPECT_EQ(events[0].fileName, name);
+
+  SetInjectedWriteFault(0);
+  log_.RetryWaiting();
+  EXPECT_TRUE(
+      log_.Write("$C\xA6"
+                 "3\r\n"));
+  EXPECT_EQ(FileText(name), before +
+                                "$C\xA6"
+                                "1\r\n$C\xA6"
+                                "2\r\n" +
+                                RawLogMetaLine("R1", "Closed (127.0.0.1:50005)") +
+                                "$C\xA6"
+                                "3\r\n");
+  events = log_.Health().TakeEvents();
+  ASSERT_EQ(events.size(), 1);
+  EXPECT_EQ(events[0].kind, StorageEvent::Kind::Resumed);
+
+  SetInjectedWriteFault(EPERM);
+  log_.Write(
+      "$C\xA6"
+      "4\r\n");
+  log_.Write(
+      "$C\xA6"
+      "5\r\n");
+  log_.Close();
+  events = log_.Health().TakeEvents();
+  ASSERT_EQ(events.size(), 2);
+  EXPECT_EQ(events[0].reason, "read-only");
+  EXPECT_EQ(events[1].kind, StorageEvent::Kind::Lost);
+  EXPECT_EQ(events[1].count, 2);
+  EXPECT_FALSE(log_.Health().Outage());
 }
 
 }  // namespace

@@ -517,6 +517,7 @@ TEST_F(RelayMainWindowTest, TheUserIsAskedBeforeTheLiveSessionIsReplacedAndCanAb
     });
   });
   GetSession(peer.serverPort(), false);
+  ASSERT_FALSE(dialogs_.Texts().isEmpty());
   EXPECT_TRUE(dialogs_.Texts().last().startsWith("Replace the live session with the session of 127.0.0.1:"))
       << dialogs_.Texts().last().toStdString();
   EXPECT_EQ(LiveSnapshot(), before);
@@ -633,6 +634,7 @@ TEST_F(RelayMainWindowTest, RestoreSessionBringsTheSessionBackAndAlwaysResumesTh
   EXPECT_TRUE(form_->windowTitle().startsWith(QString(kApplicationTitle) + " - Tarvik [VANTORCAR] "))
       << form_->windowTitle().toStdString();
   EXPECT_TRUE(form_->windowTitle().endsWith(" (" + LiveSessionInfo.SessionCode + ")"));
+  ASSERT_FALSE(dialogs_.Calls().isEmpty());
   EXPECT_EQ(dialogs_.Calls().last().title.toStdString(), "Open Session to load");
 
   // A file that is no database: the restore fails, and still the input resumes and the banner goes.

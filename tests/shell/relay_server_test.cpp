@@ -106,6 +106,7 @@ TEST_F(RelayServerTest, ARequestIsAnsweredWithTheCompressedSnapshotThenTheConnec
   EXPECT_TRUE(answer.endsWith("TRANSFER COMPLETE.\r\n"));
   EXPECT_FALSE(answer.contains("after the request"));
   EXPECT_TRUE(WaitFor([&] { return server_.ClientCount() == 0; }));
+  ASSERT_GE(announcements_.size(), 2) << announcements_.join('|').toStdString();
   EXPECT_TRUE(announcements_.first().startsWith("Session requested by: 127.0.0.1 Creating Snapshot "));
   EXPECT_TRUE(announcements_.last().startsWith("Session Sent to: 127.0.0.1 ("));
 }
@@ -140,6 +141,7 @@ TEST_F(RelayServerTest, OnlyAllowedPeersAndNoMoreThanTheLimitAreServed) {
   auto third = Client();
   EXPECT_TRUE(WaitFor([&] { return third->state() == QAbstractSocket::UnconnectedState; }));
   EXPECT_EQ(server_.ClientCount(), 2);
+  ASSERT_FALSE(announcements_.isEmpty());
   EXPECT_TRUE(announcements_.last().startsWith("Relay Server refused 127.0.0.1"));
 
   settings.maxClients = 8;
@@ -164,6 +166,7 @@ TEST_F(RelayServerTest, AClientThatStopsReadingIsDroppedOnceItsBacklogIsFull) {
   const QByteArray line = QByteArray(1000, 'x') + "\r\n";
   for (int i = 0; i < 100000 && server_.ClientCount() == 1; ++i) server_.RelayLine(line);
   EXPECT_TRUE(WaitFor([&] { return server_.ClientCount() == 0; }));
+  ASSERT_FALSE(announcements_.isEmpty());
   EXPECT_TRUE(announcements_.last().startsWith("Relay Server dropped 127.0.0.1 (not reading)"));
 }
 

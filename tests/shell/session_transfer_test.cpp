@@ -4,8 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+
 #include "common/stream_compression.h"
 #include "shell/relay_server.h"
+#include "wait_for.h"
 
 namespace tarvik {
 namespace {
@@ -68,21 +73,54 @@ TEST(SessionTransferReceiver, AnEndlessLineBeforeTheSizeIsRefused) {
 TEST(SessionTransferReceiver, ASnapshotThatDoesNotInflateOrDecodeIsRefused) {
   QByteArray broken = CompressBytes(QByteArray(5000, 'a'));
   broken[broken.size() / 2] = char(~broken[broken.size() / 2]);
-  // 16 MB of zeros pack into about 16 KB: far more than any snapshot inflates.
-  const QByteArray bomb = CompressBytes(QByteArray(16 * 1024 * 1024, '\0'));
+  // 32 MB of zeros pack into about 32 KB: far more than any snapshot inflates.
+  const QByteArray bomb = CompressBytes(QByteArray(32 * 1024 * 1024, '\0'));
   const struct {
     const char* name;
     QByteArray compressed;
     QString error;
   } cases[] = {{"broken", broken, "does not inflate"},
                {"over the inflation ratio", bomb,
-                "inflates beyond " + QString::number(bomb.size() * kMaxTransferInflation)},
+                "inflates beyond " + QString::number(SnapshotInflationLimit(bomb.size()))},
                {"no snapshot", CompressBytes("not a snapshot"), "damaged"}};
   for (const auto& c : cases) {
     SessionSnapshot snapshot;
     QString error;
     EXPECT_FALSE(DecodeTransferredSnapshot(c.compressed, snapshot, &error)) << c.name;
     EXPECT_TRUE(error.contains(c.error)) << c.name << ": " << error.toStdString();
+  }
+}
+
+// A transfer the server ends early says how far it came, and nothing made up when the size never came.
+TEST(SessionTransferClient, AnEndedTransferSaysHowFarItCame) {
+  struct Case {
+    const char* name;
+    QByteArray sent;      // what the server sends before it closes
+    const char* refusal;  // how far it came, before the server in brackets
+  };
+  const Case cases[] = {
+      {"closed at once", "", "; no session data came ("},
+      {"closed in the data", "Tarvik Relay Server\r\nSIZE:100\r\n0123456789", " after 10 of 100 bytes ("},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    QObject::connect(&server, &QTcpServer::newConnection, &server, [&] {
+      QTcpSocket* client = server.nextPendingConnection();
+      client->write(c.sent);
+      client->flush();
+      client->disconnectFromHost();
+    });
+    TSessionTransferClient transfer;
+    QStringList announced;
+    transfer.Hooks.Announce = [&](const QString& text) { announced.append(text); };
+    ASSERT_TRUE(transfer.Request("127.0.0.1", server.serverPort()));
+    ASSERT_TRUE(test::WaitFor([&] { return !transfer.Active(); }));
+    const QStringList refused = announced.filter("Get Session - Refused: ");
+    ASSERT_EQ(refused.size(), 1) << announced.join(" | ").toStdString();
+    EXPECT_TRUE(refused[0].contains(c.refusal)) << refused[0].toStdString();
+    EXPECT_FALSE(refused[0].contains("of -1"));
   }
 }
 

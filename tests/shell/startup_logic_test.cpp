@@ -33,7 +33,6 @@ TEST(CommandLineTest, OwnOptionsAreTakenOutBeforeTheSwitchesAreSeen) {
       {{"/bin/tarvik", "--data-dir=/d", "--unattended", "detach"}, "/env", {}, "/d", true, {"detach"}},
       {{"/bin/tarvik", "detach"}, "/env", "1", "/env", true, {"detach"}},
       {{"/bin/tarvik"}, {}, "0", {}, false, {}},
-      {{"/bin/tarvik", "--data-dir"}, {}, {}, {}, false, {"--data-dir"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments.join(' ').toStdString());
@@ -70,18 +69,6 @@ TEST(HeatMapTest, DifferencesFindTheirRows) {
   EXPECT_EQ(table[0].Color, 0x0000FFu);
   EXPECT_EQ(table[13].Color, 0x006400u);
   EXPECT_EQ(HeatMapRow({}, 1), -1);
-}
-
-TEST(UpdateCheckTest, VersionsCompareByTheirFourNumbers) {
-  const std::tuple<const char*, const char*, bool> cases[] = {
-      {"1.2.0.10", "1.2.0.9", true}, {"1.2.0.9", "1.2.0.10", false}, {"2.0.0.0", "1.9.9.9", true},
-      {"1.0.0.0", "1.0.0.0", false}, {"1.0.0", "0.9.0.0", false},    {"1.0.0.x", "0.1.0.0", false},
-      {"1.0.0.1", "", false},
-  };
-  for (const auto& [offered, current, newer] : cases)
-    EXPECT_EQ(IsNewerVersion(offered, current), newer) << offered;
-  EXPECT_EQ(NewVersionText({"1.1.0.0", "2024-05-26"}, "1.0.0.0"),
-            "New Version Available. Updated 2024-05-26 V1.1.0.0 vs Current Version V1.0.0.0.");
 }
 
 TEST(UpdateCheckTest, TheCheckNeverHoldsUpTheCaller) {

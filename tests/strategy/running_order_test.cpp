@@ -201,6 +201,43 @@ TEST_F(RunningOrderTest, TheLineOrderFollowsPitInAndBlendLineCrossings) {
   EXPECT_EQ(LineOrder(), QStringList({"1", "4", "3", "5", "2", "7"}));
 }
 
+// Under caution the cars of one lap queue round the circuit: the first car's pit-in turns the line order
+// to the car furthest round on the leading lap (the higher timing line), and on the same line to the
+// one that crossed it first.
+TEST_F(RunningOrderTest, OnTheLeadingLapTheRoadLeaderIsFurthestRoundThenFirstAcross) {
+  struct Case {
+    const char* name;
+    int lineOf3, lineOf4;
+    int64_t agoOf3, agoOf4;
+    QStringList order;
+  };
+  const Case cases[] = {
+      {"car 3 a line further round", 2, 1, 1000, 5000, {"3", "4", "1"}},
+      {"car 4 a line further round", 1, 2, 5000, 1000, {"4", "1", "3"}},
+      {"same line, car 3 across first", 2, 2, 5000, 1000, {"3", "4", "1"}},
+      {"same line, car 4 across first", 2, 2, 1000, 5000, {"4", "1", "3"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetModelGlobals();
+    TrackPositionOrder.resize(1);
+    AddCar("1").Laps = 9;  // a lap down: never the leader
+    for (const char* number : {"3", "4"}) {
+      TCompetitorInfo& car = AddCar(number);
+      const bool three = number[0] == '3';
+      car.Telemetry.TimeLineIndex = three ? c.lineOf3 : c.lineOf4;
+      car.Telemetry.LastLineTOD = static_cast<int32_t>(1000000 - (three ? c.agoOf3 : c.agoOf4));
+    }
+    OnTrackOrder = TrackPositionOrder;
+    order_.RunningOrderRows = {TRunningOrderDetail{}, {.Number = "1"}};
+    StartLineOrder({"1", "3", "4"});
+    Car("1").Telemetry.LastLine = "PI";
+    Car("1").Telemetry.LastLineStatus = "Y";
+    order_.UpdateLineOrder(Car("1"));
+    EXPECT_EQ(LineOrder(), c.order);
+  }
+}
+
 TEST_F(RunningOrderTest, AListedCarLeavesTheLineOrderAloneWhileNoRowsAreShown) {
   AddCar("1");
   StartLineOrder({"1", "2"});

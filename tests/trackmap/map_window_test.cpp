@@ -162,6 +162,8 @@ TEST_F(MapWindowTest, CustomLabelsAreAddedDraggedWrittenAndReadBack) {
   map.EditCustomLabel(nullptr);
   EXPECT_EQ(map.Display.CustomLabels[1].Caption, "Tower 2");
   EXPECT_EQ(map.CustomLabelControls[1]->text(), "Tower 2");
+  map.mnuCustomLabel->actions().at(3)->trigger();  // "GPS Location" without GPS scales
+  EXPECT_EQ(dialogs_.Texts().last(), "The GPS scales of the map are not set: no GPS location can be placed.");
   map.DeleteCustomLabel(nullptr);
   EXPECT_EQ(map.Display.CustomLabels.size(), 4);
   EXPECT_EQ(map.CustomLabelControls[1]->text(), "Pit In");

@@ -3,86 +3,50 @@
 // the same state: a new decoder with the default settings and a fresh model, so a finding replays.
 // Anything but a clean return (a crash, a sanitizer report, a hang) is a finding.
 #include <QByteArray>
-#include <QCoreApplication>
-#include <QTemporaryDir>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 
 #include "feed/kastrow.h"
+#include "fuzz_folder.h"
+#include "fuzz_track.h"
 #include "model/competitor_registry.h"
-#include "model/model_globals.h"
-#include "model/session_database.h"
-#include "platform/ini_file.h"
 
 namespace {
 
 using namespace tarvik;
 
-const QByteArray kSetup =
-    "$T\xA6"
-    "1\xA6"
-    "0\xA6R2\xA6Speedway\xA6O\xA6"
-    "2.5\xA6"
-    "4\xA6S1\xA6"
-    "39600\xA6SF\xA6T1\xA6S2\xA6"
-    "39600\xA6"
-    "T1\xA6T2\xA6S3\xA6"
-    "79200\xA6T2\xA6SF\xA6L2\xA6"
-    "15000\xA6PI\xA6PO\r\n";
-
-struct FuzzSession {
-  FuzzSession() {
-    static int argc = 1;
-    static char name[] = "decoder_fuzz";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-    TheSessionDatabaseFolders.DataFolder = dir.path() + u'/';
-    TheSessionDatabaseFolders.AppFileName = dir.filePath(QStringLiteral("fuzz"));
-    TheSessionDatabaseFolders.ProgramFileName = dir.filePath(QStringLiteral("fuzz"));
-    DatabasePath = dir.path() + u'/';
-    IniFile settings(dir.filePath(QStringLiteral("fuzz.ini")));
-    settings.WriteBool(QStringLiteral("Database"), QStringLiteral("InMemory"), true);
-    settings.UpdateFile();
+// A decoder on a track, two cars and a running session.
+std::unique_ptr<TKastrow> StartSession(const FuzzFolder& folder) {
+  folder.ResetModel();
+  OpenSessionDatabase(QStringLiteral("fuzz.abs"), true);
+  auto decoder = std::make_unique<TKastrow>();
+  decoder->LoadSettings(folder.SettingsFile());
+  decoder->FeedVersion = "1.3";
+  QByteArray setup = kFuzzTrackDefinition;
+  decoder->ProcessMessage(setup);
+  for (const char* number : {"7", "12"}) {
+    const int32_t slot = FindOrAddCompetitor(QString::fromLatin1(number), -1, true);
+    Competitors[slot].Status = QStringLiteral("Active");
   }
-
-  // The databases close (releasing the weather file's lock) before the folder goes.
-  ~FuzzSession() { CloseSessionDatabase(); }
-
-  // Every input starts from the same decoder and model: a track, two cars and a running session.
-  void Reset() {
-    ResetModelGlobals();
-    DatabasePath = dir.path() + u'/';
-    OpenSessionDatabase(QStringLiteral("fuzz.abs"), true);
-    decoder = std::make_unique<TKastrow>();
-    decoder->LoadSettings(dir.filePath(QStringLiteral("fuzz.ini")));
-    decoder->FeedVersion = "1.3";
-    QByteArray setup = kSetup;
-    decoder->ProcessMessage(setup);
-    for (const char* number : {"7", "12"}) {
-      const int32_t slot = FindOrAddCompetitor(QString::fromLatin1(number), -1, true);
-      Competitors[slot].Status = QStringLiteral("Active");
-    }
-    LiveSessionInfo.StartTime = 1000;
-    LiveSessionInfo.TrackStatus = QStringLiteral("G");
-    LiveSessionInfo.RunType = QStringLiteral("R");
-  }
-
-  QTemporaryDir dir;
-  std::unique_ptr<TKastrow> decoder;
-};
+  LiveSessionInfo.StartTime = 1000;
+  LiveSessionInfo.TrackStatus = QStringLiteral("G");
+  LiveSessionInfo.RunType = QStringLiteral("R");
+  return decoder;
+}
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static FuzzSession session;
-  session.Reset();
+  static const FuzzFolder folder("decoder_fuzz");
+  const std::unique_ptr<TKastrow> decoder = StartSession(folder);
   QByteArray buffer(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
   // The dispatcher's drain: every call takes at least the text it looked at, so this ends.
   for (int calls = 0; buffer.size() > 4 && calls < 100000; ++calls) {
     const qsizetype before = buffer.size();
-    const int32_t result = session.decoder->ProcessMessage(buffer);
+    const int32_t result = decoder->ProcessMessage(buffer);
     if (result == pmNoMessage && buffer.size() == before) break;
   }
+  folder.EndInput();
   return 0;
 }

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QFrame>
 #include <QMoveEvent>
+#include <QScopedValueRollback>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
@@ -11,6 +12,7 @@
 #include <optional>
 
 #include "common/install_location.h"
+#include "common/program_log.h"
 #include "common/widgets/dock_drag.h"
 #include "common/widgets/dock_host_form.h"
 #include "common/widgets/dock_site.h"
@@ -178,6 +180,7 @@ void TDockableForm::LoadSettings(const IniFile* given, const QString& fileName) 
   if (!given) own.emplace(fileName.isEmpty() ? SettingsFileToRead() : fileName);
   const IniFile& ini = given ? *given : *own;
   const QString section = SettingsSection();
+  const QScopedValueRollback loading(loading_settings_, true);
   const QRect saved(ini.ReadInteger(section, QStringLiteral("Left"), WindowPosition.x()),
                     ini.ReadInteger(section, QStringLiteral("Top"), WindowPosition.y()),
                     ini.ReadInteger(section, QStringLiteral("Width"), WindowPosition.width()),
@@ -267,6 +270,8 @@ void RefreshDockableForms(DataChange change, const std::function<void(const QStr
       form->RefreshAfterChange(change);
     } catch (const std::exception&) {
       showCaption(failure);
+      ReportProblem(form->objectName(), failure + QStringLiteral(" (") + form->windowTitle() +
+                                            QStringLiteral("): ") + CurrentErrorText());
     }
   }
 }

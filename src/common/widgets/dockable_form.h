@@ -147,6 +147,10 @@ class TDockableForm : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
   void changeEvent(QEvent* event) override;
+  // True while the window reads its settings. Windows that store their settings when hidden store none
+  // then: a style change hides them for a moment, and a store would overwrite the docking still to be
+  // read.
+  bool LoadingSettings() const { return loading_settings_; }
   // Whom the window belongs to while it floats: the owner, or nobody under the "detach" switch.
   QWidget* FloatingOwner() const;
   // An option item of the window: a named check item whose state the frame saves and restores.
@@ -162,6 +166,7 @@ class TDockableForm : public QWidget {
   DockableTraits traits_;
   bool dock_site_ = false;
   bool drag_kind_dock_ = false;
+  bool loading_settings_ = false;
 };
 
 // Takes a pop-up out of its tab, when docked, and deletes it. Nothing for none.

@@ -328,11 +328,18 @@ void SetPrintMargins() {
                                                      {"Left Margin (inches)", &LeftMargin},
                                                      {"Bottom Margin (inches)", &BottomMargin},
                                                      {"Right Margin (inches)", &RightMargin}};
+  // Cancel ends the command; the margins answered before it keep their new values.
   for (const auto& [prompt, margin] : margins) {
-    const QString answer =
-        InputBox(QStringLiteral("Set Print Margins"), QString::fromLatin1(prompt), FloatToStrLocale(*margin));
-    const std::optional<double> value = TryStrToFloatLocale(answer.trimmed());
-    if (!value) return;
+    const std::optional<QString> answer = AppDialogs().InputQuery(
+        QStringLiteral("Set Print Margins"), QString::fromLatin1(prompt), FloatToStrLocale(*margin));
+    if (!answer) return;
+    const std::optional<double> value = TryStrToFloatLocale(answer->trimmed());
+    if (!value) {
+      const QString name = QString::fromLatin1(prompt).section(QStringLiteral(" ("), 0, 0);
+      ShowError(QStringLiteral("\"") + *answer + QStringLiteral("\" is not a number of inches: the ") + name +
+                QStringLiteral(" and the margins after it keep their values."));
+      return;
+    }
     *margin = *value;
   }
 }

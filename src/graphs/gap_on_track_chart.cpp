@@ -1,0 +1,224 @@
+#include "graphs/gap_on_track_chart.h"
+
+#include <QLatin1String>
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
+#include "graphs/chart_builder_support.h"
+#include "graphs/graph_analysis.h"
+#include "graphs/refresh_context.h"
+#include "graphs/series_styling.h"
+#include "model/competitor_registry.h"
+#include "model/model_globals.h"
+
+namespace tarvik {
+
+namespace {
+
+// The first car of the team car's class through each lap's end: its slot and its elapsed time there,
+// by lap number; slot -1 for a lap without one.
+struct ClassLeadLap {
+  int32_t Slot = -1;
+  int64_t Elapsed = 0;
+};
+
+class OnTrackPass {
+ public:
+  explicit OnTrackPass(RefreshContext& context)
+      : c_(context), graph_(*context.Window), axis_(ChosenHorizontalAxis(graph_)) {}
+
+  void GapOnTrack();
+  void GapToLeader();
+
+ private:
+  bool Checked(const char* item) const { return graph_.Options.Checked(QLatin1String(item)); }
+  // The common start; false outside races, after titling the chart so.
+  bool Start(const QString& title, const QString& leftTitle);
+  template <typename DrawLap>
+  void DrawCars(DrawLap drawLap);
+  void SetPointColor(const TLapTimes& times);
+  void AddPoint(ChartSeries& series, double x, double y, const QString& label) const;
+  void OnTrackLap(ChartSeries& series, const TLapTimes& times);
+  void ToLeaderLap(ChartSeries& series, const TLapTimes& times);
+  int32_t ReferenceSlot(int32_t leaderLap) const;
+  // The class's leader lap at the end of a car's lap: the most laps a car of the class had then.
+  int32_t ClassLeaderLap(int64_t elapsed) const;
+  void FillClassLeads();
+  void SetMaxLapsRange(int32_t maximum);
+
+  RefreshContext& c_;
+  GraphAnalysis& graph_;
+  const HorizontalAxis axis_;
+  int32_t max_lap_plotted_ = 0;
+  bool class_leader_ = false;
+  QList<ClassLeadLap> class_leads_;
+  // The class leads' lap ends in time order with the most laps reached by each.
+  QList<std::pair<int64_t, int32_t>> class_lead_ends_;
+};
+
+bool OnTrackPass::Start(const QString& title, const QString& leftTitle) {
+  ChartModel& chart = graph_.Chart;
+  if (!ChartOptions::IsRace()) {
+    chart.Title = title + QStringLiteral(" - Not available for non-Race sessions");
+    return false;
+  }
+  chart.Title = title;
+  chart.LeftAxis.Title = leftTitle;
+  SetHorizontalAxis(chart.BottomAxis, axis_, 1.0 / 1440);
+  if (axis_ == HorizontalAxis::Lap && Checked("mnuGapAtEachLine")) {
+    chart.BottomAxis.LabelAngle = 45;
+    chart.BottomAxis.Increment = 0;
+  }
+  c_.SeriesCount = 0;
+  KeepSeriesOfStyle(chart, ChartSeriesStyle::Line);
+  return true;
+}
+
+template <typename DrawLap>
+void OnTrackPass::DrawCars(DrawLap drawLap) {
+  for (const QString& number : graph_.CarList) {
+    const TCompetitorInfo* car = FindChartCar(c_, number);
+    if (!car) continue;
+    ChartSeries& series = StartCarSeries(c_, *car, ChartSeriesStyle::Line, CarSeriesTitle(graph_, *car));
+    series.XDateTime = axis_ != HorizontalAxis::Lap;
+    const qsizetype last = LastListedLap(*car);
+    for (qsizetype lap = 1; lap <= last; ++lap) {
+      drawLap(series, car->LapTimes.at(lap));
+      max_lap_plotted_ = std::max(max_lap_plotted_, static_cast<int32_t>(lap));
+    }
+    ++c_.SeriesCount;
+  }
+}
+
+void OnTrackPass::SetPointColor(const TLapTimes& times) {
+  c_.PointColor = LapMarkerColor(graph_, times.TrackStatus, times.LapStatus);
+  if (Checked("mnuTireType")) c_.PointColor = TireColor(times.TireType);
+}
+
+void OnTrackPass::AddPoint(ChartSeries& series, double x, double y, const QString& label) const {
+  series.Points.append({x, y, label, c_.PointColor, std::nullopt});
+}
+
+void OnTrackPass::SetMaxLapsRange(int32_t maximum) {
+  if (!Checked("mnuMaxLaps")) return;
+  ChartAxis& axis = graph_.Chart.BottomAxis;
+  axis.SetMaximum(maximum);
+  axis.SetMinimum(std::max(maximum - graph_.MaxLapsToGraph, 0));
+}
+
+void OnTrackPass::GapOnTrack() {
+  if (!Start(QStringLiteral("Gap On Track Analysis"), QStringLiteral("Gap On Track (s)"))) return;
+  DrawCars([this](ChartSeries& series, const TLapTimes& times) { OnTrackLap(series, times); });
+  SetMaxLapsRange(max_lap_plotted_);
+}
+
+void OnTrackPass::OnTrackLap(ChartSeries& series, const TLapTimes& times) {
+  SetPointColor(times);
+  const double factor = SessionTimeFactor();
+  const QList<TTimeLine>& lines = TrackData.TimeLines;
+  if (lines.size() > 3 && Checked("mnuGapAtEachLine")) {
+    const qsizetype count = std::min(lines.size(), times.Crossings.size());
+    for (qsizetype k = 0; k < count; ++k) {
+      const TCrossingInfo& crossing = times.Crossings.at(k);
+      if (crossing.GapOnTrack <= 0) continue;
+      const double y = crossing.GapOnTrack / 1000.0 / factor;
+      if (axis_ == HorizontalAxis::Lap) {
+        AddPoint(series, times.LeaderLap + static_cast<double>(k) / (lines.size() - 1), y,
+                 QString::number(times.LeaderLap) + u'-' + lines.at(k).Name);
+      } else {
+        const double x =
+            TimeUnitsToDays(axis_ == HorizontalAxis::TimeOfDay ? crossing.TOD : crossing.ElapsedTime);
+        AddPoint(series, x, y, DayFractionClock(x));
+      }
+    }
+    return;
+  }
+  if (times.LapTime <= 0) return;
+  const double y = times.GapOnTrack / 1000.0 / factor;
+  if (axis_ == HorizontalAxis::Lap) {
+    AddPoint(series, times.LeaderLap, y, QString::number(times.LeaderLap));
+  } else {
+    const double x = TimeUnitsToDays(axis_ == HorizontalAxis::TimeOfDay ? times.TOD : times.ElapsedTime);
+    AddPoint(series, x, y, DayFractionClock(x));
+  }
+}
+
+void OnTrackPass::GapToLeader() {
+  class_leader_ = Checked("mnuGapToClassLeaderAnalysis");
+  const QString title = class_leader_ ? QStringLiteral("Gap To Class Leader Analysis")
+                                      : QStringLiteral("Gap To Leader Analysis");
+  if (!Start(title, QStringLiteral("Gap To Leader (s)"))) return;
+  if (class_leader_) FillClassLeads();
+  DrawCars([this](ChartSeries& series, const TLapTimes& times) { ToLeaderLap(series, times); });
+  SetMaxLapsRange(ViewSessionInfo.LeaderLap);
+}
+
+// The class leader's lap is not recorded with a lap: the first class car through each lap's end is
+// taken from the lap chart once per pass, and a lap's class leader lap is the latest of those ends
+// reached by the time the lap ended.
+void OnTrackPass::FillClassLeads() {
+  class_leads_.fill(ClassLeadLap{}, LapPositions.size());
+  const int32_t classNr = TeamCar.ClassNr;
+  if (TeamCar.Number.isEmpty()) return;
+  for (qsizetype lap = 1; lap < LapPositions.size(); ++lap) {
+    const QList<TLapInfo>& places = LapPositions.at(lap);
+    for (qsizetype p = 1; p < places.size() && !places.at(p).Number.isEmpty(); ++p) {
+      const int32_t slot = FindCompetitor(places.at(p).Number);
+      if (slot < 0 || slot >= Competitors.size() || Competitors.at(slot).ClassNr != classNr) continue;
+      if (slot < ViewCompetitors->size() && lap < ViewCompetitors->at(slot).LapTimes.size()) {
+        class_leads_[lap] = {slot, ViewCompetitors->at(slot).LapTimes.at(lap).ElapsedTime};
+      }
+      break;
+    }
+  }
+  for (qsizetype lap = 1; lap < class_leads_.size(); ++lap) {
+    const ClassLeadLap& lead = class_leads_.at(lap);
+    if (lead.Slot >= 0 && lead.Elapsed > 0)
+      class_lead_ends_.append({lead.Elapsed, static_cast<int32_t>(lap)});
+  }
+  std::sort(class_lead_ends_.begin(), class_lead_ends_.end());
+  for (qsizetype i = 1; i < class_lead_ends_.size(); ++i) {
+    class_lead_ends_[i].second = std::max(class_lead_ends_.at(i).second, class_lead_ends_.at(i - 1).second);
+  }
+}
+
+int32_t OnTrackPass::ClassLeaderLap(int64_t elapsed) const {
+  const auto after =
+      std::upper_bound(class_lead_ends_.begin(), class_lead_ends_.end(), elapsed,
+                       [](int64_t time, const std::pair<int64_t, int32_t>& end) { return time < end.first; });
+  return after == class_lead_ends_.begin() ? 0 : std::prev(after)->second;
+}
+
+int32_t OnTrackPass::ReferenceSlot(int32_t leaderLap) const {
+  if (leaderLap < 0 || leaderLap >= LapPositions.size()) return -1;
+  if (class_leader_) return class_leads_.at(leaderLap).Slot;
+  const QList<TLapInfo>& places = LapPositions.at(leaderLap);
+  if (places.size() < 2 || places.at(1).Number.isEmpty()) return -1;
+  return FindCompetitor(places.at(1).Number);
+}
+
+void OnTrackPass::ToLeaderLap(ChartSeries& series, const TLapTimes& times) {
+  const int32_t leaderLap = class_leader_ ? ClassLeaderLap(times.ElapsedTime) : times.LeaderLap;
+  const int32_t slot = ReferenceSlot(leaderLap);
+  if (slot < 0 || slot >= ViewCompetitors->size()) return;
+  SetPointColor(times);
+  const TCompetitorInfo& reference = ViewCompetitors->at(slot);
+  if (times.LapTime <= 0 || leaderLap >= reference.LapTimes.size()) return;
+  const double y =
+      (times.ElapsedTime - reference.LapTimes.at(leaderLap).ElapsedTime) / 1000.0 / SessionTimeFactor();
+  if (axis_ == HorizontalAxis::Lap) {
+    AddPoint(series, leaderLap, y, QString::number(leaderLap));
+  } else {
+    const double x = TimeUnitsToDays(axis_ == HorizontalAxis::TimeOfDay ? times.TOD : times.ElapsedTime);
+    AddPoint(series, x, y, DayFractionClock(x));
+  }
+}
+
+}  // namespace
+
+void BuildGapOnTrackChart(RefreshContext& context) { OnTrackPass(context).GapOnTrack(); }
+
+void BuildGapToLeaderChart(RefreshContext& context) { OnTrackPass(context).GapToLeader(); }
+
+}  // namespace tarvik

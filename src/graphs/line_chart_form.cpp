@@ -1,0 +1,207 @@
+#include "graphs/line_chart_form.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include "common/colours.h"
+#include "common/widgets/docking.h"
+#include "model/model_globals.h"
+
+namespace tarvik {
+namespace {
+
+QLabel* AddLabel(QWidget* parent, const char* name, const QString& text) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName(name);
+  return label;
+}
+
+void PaintText(QPainter& painter, const QRect& rect, TColor background, const QString& text) {
+  painter.fillRect(rect, ColorToQColor(background));
+  painter.setPen(ColorToQColor(ReadableFontColor(background, kBlack)));
+  painter.drawText(rect.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
+}
+
+// A scroll bar that shows its end keeps showing it after the grid grew.
+bool AtEnd(const QScrollBar& scroll) { return scroll.value() >= scroll.maximum(); }
+
+}  // namespace
+
+TfrmLineChart::TfrmLineChart(QWidget* owner) : TDockableForm(owner, "frmLineChart", "Line Chart") {
+  resize(889, 293);
+  BuildDetailsPanel();
+  sgdResults->setObjectName("sgdResults");
+  sgdResults->SetFixedRows(2);
+  sgdResults->SetFixedCols(1);
+  sgdResults->SetColCount(2);
+  sgdResults->SetRowCount(5);
+  sgdResults->SetOnDrawCell(
+      [this](int col, int row, const QRect& rect, GridDrawState state, QPainter& painter) {
+        sgdResultsDrawCell(col, row, rect, state, painter);
+      });
+  sgdIndex->setObjectName("sgdIndex");
+  sgdIndex->SetFixedRows(1);
+  sgdIndex->SetFixedCols(1);
+  sgdIndex->SetColCount(2);
+  sgdIndex->SetRowCount(2);
+  sgdIndex->SetOnDrawCell([this](int col, int row, const QRect& rect, GridDrawState state,
+                                 QPainter& painter) { sgdIndexDrawCell(col, row, rect, state, painter); });
+  sgdDetails->setObjectName("sgdDetails");
+  sgdDetails->SetFixedCols(0);
+  for (StringGrid* grid : {sgdResults, sgdIndex}) {
+    grid->SetDefaultRowHeight(grid->fontMetrics().height() + 2);
+  }
+  sgdResults->SetDefaultColWidth(sgdResults->fontMetrics().horizontalAdvance(QStringLiteral("XXXXX")) + 2);
+  sgdIndex->SetColWidth(0, sgdIndex->fontMetrics().horizontalAdvance(QStringLiteral("XXX")) + 10);
+  sgdIndex->SetColWidth(1, sgdIndex->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00")) + 10);
+  auto* pnlIndex = new QWidget(this);
+  pnlIndex->setObjectName("pnlIndex");
+  pnlIndex->setFixedWidth(101);
+  (new QVBoxLayout(pnlIndex))->addWidget(sgdIndex);
+  auto* pnlDetails = new QWidget(this);
+  pnlDetails->setObjectName("pnlDetails");
+  pnlDetails->setFixedWidth(101);
+  (new QVBoxLayout(pnlDetails))->addWidget(sgdDetails);
+  for (QWidget* panel : {pnlIndex, pnlDetails}) panel->layout()->setContentsMargins(0, 0, 0, 0);
+  auto* body = new QHBoxLayout;
+  body->setSpacing(0);
+  body->addWidget(pnlIndex);
+  body->addWidget(sgdResults, 1);
+  body->addWidget(pnlDetails);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(pnlCrossingDetails);
+  layout->addLayout(body, 1);
+  BuildMenu();
+}
+
+void TfrmLineChart::BuildDetailsPanel() {
+  pnlCrossingDetails = new QWidget(this);
+  pnlCrossingDetails->setObjectName("pnlCrossingDetails");
+  pnlCrossingDetails->setFixedHeight(35);
+  auto* row = new QHBoxLayout(pnlCrossingDetails);
+  row->setContentsMargins(5, 2, 5, 2);
+  labNr = AddLabel(pnlCrossingDetails, "labNr", "XX");
+  labLap = AddLabel(pnlCrossingDetails, "labLap", "000-XXXX");
+  labDriver = AddLabel(pnlCrossingDetails, "labDriver", "");
+  labElapsedTime = AddLabel(pnlCrossingDetails, "labElapsedTime", "00:00:00.000");
+  labTOD = AddLabel(pnlCrossingDetails, "labTOD", "00:00:00.000");
+  labCarInFront = AddLabel(pnlCrossingDetails, "labCarInFront", "000");
+  labCarBehind = AddLabel(pnlCrossingDetails, "labCarBehind", "000");
+  labGapBehind = AddLabel(pnlCrossingDetails, "labGapBehind", "0:00.000");
+  labGapLead = AddLabel(pnlCrossingDetails, "labGapLead", "0:00.000");
+  const auto button = [this](const char* name, const char* caption) {
+    auto* made = new QPushButton(QString::fromUtf8(caption), pnlCrossingDetails);
+    made->setObjectName(name);
+    return made;
+  };
+  btnPageLeft = button("btnPageLeft", "<<<");
+  btnPause = button("btnPause", "Pause");
+  btnPageRight = button("btnPageRight", ">>>");
+  row->addWidget(AddLabel(pnlCrossingDetails, "Label1", "Car#"));
+  row->addWidget(labNr);
+  row->addWidget(AddLabel(pnlCrossingDetails, "Label2", "Lap"));
+  row->addWidget(labLap);
+  row->addWidget(labDriver);
+  row->addWidget(AddLabel(pnlCrossingDetails, "Label3", "Gap"));
+  row->addWidget(labCarInFront);
+  row->addWidget(labGapLead);
+  row->addWidget(labCarBehind);
+  row->addWidget(labGapBehind);
+  row->addWidget(AddLabel(pnlCrossingDetails, "Label4", "TOD"));
+  row->addWidget(labTOD);
+  row->addWidget(labElapsedTime);
+  row->addStretch(1);
+  row->addWidget(btnPageLeft);
+  row->addWidget(btnPause);
+  row->addWidget(btnPageRight);
+}
+
+void TfrmLineChart::BuildMenu() {
+  ppmMenu = new QMenu(this);
+  ppmMenu->setObjectName("ppmMenu");
+  const auto check = [this](const char* name, const QString& caption) {
+    QAction* item = AddCheckItem(name, caption);
+    ppmMenu->addAction(item);
+    return item;
+  };
+  const auto command = [this](const char* name, const QString& caption, const QString& shortcut) {
+    return AddMenuItem(*ppmMenu, name, caption, shortcut);
+  };
+  mnuUseClassColors = check("mnuUseClassColors", "Use Class Colors");
+  mnuHighlightMouseOverCar = check("mnuHighlightMouseOverCar", "Highlight MouseOver Car");
+  mnuHighlightCar = command("mnuHighlightCar", "Highlight Car", "Ctrl+F");
+  mnuLockTop = check("mnuLockTop", "Lock Top");
+  mnuLockTop->setChecked(true);
+  ppmMenu->addSeparator();
+  mnuAddToLapTimeChart = command("mnuAddToLapTimeChart", "Add To LapTime Chart", "");
+  mnuPrint = command("mnuPrint", "Print", "Ctrl+P");
+  mnuSaveCSV = command("mnuSaveCSV", "Save CSV", "Ctrl+S");
+  mnuClose = command("mnuClose", "Close", "F3");
+  mnuRefresh = command("mnuRefresh", "Refresh", "F5");
+  connect(mnuRefresh, &QAction::triggered, this, [this] { FormShow(mnuRefresh); });
+  sgdResults->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(sgdResults, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { ppmMenu->popup(sgdResults->viewport()->mapToGlobal(at)); });
+}
+
+// The main window's crossing refresh: while "Update LineChart" is checked and the track has sections
+// and timing lines.
+bool TfrmLineChart::Follows(DataChange change) const {
+  if (change != DataChange::Crossings) return false;
+  const QWidget* main = Docking().MainForm;
+  const QAction* update = main ? main->findChild<QAction*>(QStringLiteral("mnuUpdateLineChart")) : nullptr;
+  return update && update->isChecked() && TrackData.SectionList.size() > 1 && !TrackData.TimeLines.isEmpty();
+}
+
+void TfrmLineChart::FormShow(QAction* sender) {
+  refresh_sender_ = sender;
+  TDockableForm::FormShow();
+  refresh_sender_ = nullptr;
+}
+
+void TfrmLineChart::RefreshContents(DataChange) {
+  const bool restart = refresh_sender_ == mnuRefresh;
+  refresh_sender_ = nullptr;
+  const bool followRows = AtEnd(*sgdResults->verticalScrollBar());
+  const bool followColumns =
+      btnPause->text() == QLatin1String("Pause") && AtEnd(*sgdResults->horizontalScrollBar());
+  chart_.Refresh(restart, isVisible());
+  if (!chart_.Message().isEmpty()) setWindowTitle(chart_.Message());
+  ShowChart(followRows, followColumns);
+}
+
+void TfrmLineChart::ShowChart(bool followRows, bool followColumns) {
+  sgdResults->SetColCount(chart_.ColumnCount());
+  sgdResults->SetRowCount(chart_.RowCount());
+  sgdIndex->SetRowCount(std::max(static_cast<int>(LapDetails.size()) + 1, 2));
+  if (followRows) sgdResults->verticalScrollBar()->setValue(sgdResults->verticalScrollBar()->maximum());
+  if (followColumns)
+    sgdResults->horizontalScrollBar()->setValue(sgdResults->horizontalScrollBar()->maximum());
+  sgdResults->viewport()->update();
+  sgdIndex->viewport()->update();
+}
+
+void TfrmLineChart::sgdResultsDrawCell(int col, int row, const QRect& rect, GridDrawState,
+                                       QPainter& painter) {
+  const bool fixed = col == 0 || row < 2;
+  PaintText(painter, rect, fixed ? TitleColor : QColorToColor(palette().color(QPalette::Base)),
+            chart_.CellText(col, row));
+}
+
+void TfrmLineChart::sgdIndexDrawCell(int col, int row, const QRect& rect, GridDrawState, QPainter& painter) {
+  QString text;
+  if (row == 0) {
+    text = col == 0 ? QStringLiteral("LAP") : QStringLiteral("TOD");
+  } else {
+    text = col == 0 ? chart_.BlockLap(row - 1) : chart_.BlockTime(row - 1);
+  }
+  PaintText(painter, rect, row == 0 || col == 0 ? TitleColor : QColorToColor(palette().color(QPalette::Base)),
+            text);
+}
+
+}  // namespace tarvik

@@ -1,0 +1,54 @@
+#pragma once
+// The line chart window: for every lap block and every timing line, the cars in the order they crossed
+// that line, one column per line of each block, with the blocks' laps and times of day in the index
+// grid beside it. The contents are LineChart's; the grids draw them, following the newest block and
+// rows while the view shows them. The main window refreshes it after line crossings while its Options
+// item "Update LineChart" is checked.
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+
+#include "common/widgets/dockable_form.h"
+#include "common/widgets/string_grid.h"
+#include "graphs/line_chart.h"
+
+namespace tarvik {
+
+class TfrmLineChart : public TDockableForm {
+  Q_OBJECT
+
+ public:
+  explicit TfrmLineChart(QWidget* owner = nullptr);
+
+  bool Follows(DataChange change) const override;
+  void RefreshContents(DataChange change) override;
+
+  // The refresh with the item that asked for it: "Refresh" reads the crossing log from its start.
+  void FormShow(QAction* sender);
+
+  const LineChart& Chart() const { return chart_; }
+
+  QWidget* pnlCrossingDetails = nullptr;
+  QLabel *labNr, *labLap, *labDriver, *labElapsedTime, *labTOD, *labCarInFront, *labCarBehind, *labGapBehind,
+      *labGapLead;
+  QPushButton *btnPageLeft, *btnPause, *btnPageRight;
+  StringGrid* sgdIndex = new StringGrid(this);
+  StringGrid* sgdResults = new StringGrid(this);
+  StringGrid* sgdDetails = new StringGrid(this);
+  QMenu* ppmMenu = nullptr;
+  QAction *mnuUseClassColors, *mnuHighlightMouseOverCar, *mnuHighlightCar, *mnuLockTop, *mnuAddToLapTimeChart,
+      *mnuPrint, *mnuSaveCSV, *mnuClose, *mnuRefresh;
+
+ private:
+  void BuildDetailsPanel();
+  void BuildMenu();
+  void ShowChart(bool followRows, bool followColumns);
+  void sgdResultsDrawCell(int col, int row, const QRect& rect, GridDrawState state, QPainter& painter);
+  void sgdIndexDrawCell(int col, int row, const QRect& rect, GridDrawState state, QPainter& painter);
+
+  LineChart chart_;
+  QAction* refresh_sender_ = nullptr;
+};
+
+}  // namespace tarvik

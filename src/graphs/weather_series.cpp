@@ -1,0 +1,122 @@
+#include "graphs/weather_series.h"
+
+#include <QLatin1String>
+#include <algorithm>
+
+#include "graphs/chart_builder_support.h"
+#include "graphs/graph_analysis.h"
+#include "graphs/refresh_context.h"
+#include "graphs/series_styling.h"
+#include "model/model_globals.h"
+#include "model/session_database.h"
+
+namespace tarvik {
+
+namespace {
+
+struct ChannelInfo {
+  const char* Item;
+  const char* Title;
+  bool Right;
+  const char* Mark;
+};
+
+// In drawing order; the columns of the read query follow the same order.
+const ChannelInfo kChannels[kWeatherChannels] = {
+    {"mnuAmbientTemp", "Ambient Temp", false, "(Ambient Temperature)"},
+    {"mnuTrackTemp", "Track Temp", false, "(Track Temperature)"},
+    {"mnuPressure", "Barometric Pressure", true, "(Atmospheric Pressure)"},
+    {"mnuWindSpeed", "Wind Speed", true, "(Wind Speed)"},
+    {"mnuHumidity", "Humidity", true, "(Humidity %)"},
+};
+
+const char kNewRowsQuery[] =
+    "SELECT IDX, TOD, AmbientTemp, TrackTemp, Pressure, WindSpeed, Humidity FROM Weather WHERE IDX>?1 "
+    "ORDER BY IDX";
+
+void AddAxisMark(QString& title, const char* mark) {
+  if (!title.contains(QLatin1String(mark))) title = (title + u' ' + QLatin1String(mark)).trimmed();
+}
+
+// The series of an overlay at `index`: a new line series when the chart has none there, or has one of
+// another kind (a bar chart's series), which the line takes the place of.
+ChartSeries& OverlaySeries(GraphAnalysis& graph, int index) {
+  QList<ChartSeries>& all = graph.Chart.Series;
+  if (index < all.size() && all.at(index).Style == ChartSeriesStyle::Line) return all[index];
+  ChartSeries series;
+  series.PointerStyle = PointerStyleForIndex(index);
+  series.PointSize = graph.PointSize;
+  series.PointsVisible = false;
+  series.PenWidth = graph.LineWidth;
+  series.Transparent = graph.LineWidth <= 0;
+  if (index < all.size()) {
+    all[index] = series;
+  } else {
+    all.append(series);
+  }
+  return all[index];
+}
+
+}  // namespace
+
+void ReadNewWeatherRows(WeatherReadings& readings) {
+  if (!WeatherTable.IsOpen()) return;
+  // A log emptied or cut short since the last read is read afresh.
+  Statement size = WeatherDatabase.Prepare(QStringLiteral("SELECT MAX(IDX), COUNT(*) FROM Weather"));
+  if (!size.Step() || size.ColumnInt64(0) < readings.LastIdx || size.ColumnInt64(1) < readings.Rows.size()) {
+    readings = {};
+  }
+  Statement rows = WeatherDatabase.Prepare(QString::fromLatin1(kNewRowsQuery));
+  rows.BindInt64(1, readings.LastIdx);
+  while (rows.Step()) {
+    WeatherReading reading;
+    reading.Tod = rows.ColumnDouble(1);
+    reading.Label = DayFractionClock(reading.Tod);
+    for (int channel = 0; channel < kWeatherChannels; ++channel)
+      reading.Values[channel] = rows.ColumnDouble(2 + channel);
+    // Rows normally arrive in time order; one that does not is put in its place.
+    const auto place = std::upper_bound(readings.Rows.begin(), readings.Rows.end(), reading.Tod,
+                                        [](double tod, const WeatherReading& row) { return tod < row.Tod; });
+    readings.Rows.insert(place, reading);
+    readings.LastIdx = std::max(readings.LastIdx, rows.ColumnInt64(0));
+  }
+}
+
+void AddWeatherSeries(RefreshContext& context, WeatherChannel channel) {
+  GraphAnalysis& graph = *context.Window;
+  ChartModel& chart = graph.Chart;
+  const ChannelInfo& info = kChannels[static_cast<int>(channel)];
+  AddAxisMark(info.Right ? chart.RightAxis.Title : chart.LeftAxis.Title, info.Mark);
+  if (channel == WeatherChannel::TrackTemp) chart.RightAxis.Title = QStringLiteral("Weather");
+  ChartSeries& series = OverlaySeries(graph, context.SeriesCount);
+  if (!CarPalette.isEmpty()) {
+    const qsizetype count = CarPalette.size();
+    series.Color = CarPalette.at(((context.CarIndex % count) + count) % count);
+  }
+  series.Points.clear();
+  series.Name = series.Title = QLatin1String(info.Title);
+  series.LineVisible = true;
+  series.OnRightAxis = info.Right;
+  if (!WeatherTable.IsOpen()) return;
+  const int column = static_cast<int>(channel);
+  series.Points.reserve(graph.Weather.Rows.size());
+  for (const WeatherReading& reading : graph.Weather.Rows) {
+    series.Points.append({reading.Tod, reading.Values.at(column), reading.Label, kSeriesColor, std::nullopt});
+  }
+  series.XDateTime = true;
+  ++context.SeriesCount;
+}
+
+void AddWeatherOverlays(RefreshContext& context) {
+  GraphAnalysis& graph = *context.Window;
+  if (!graph.Options.Checked(QStringLiteral("mnuvsTimeOfDay"))) return;
+  bool read = false;
+  for (int channel = 0; channel < kWeatherChannels; ++channel) {
+    if (!graph.Options.Checked(QLatin1String(kChannels[channel].Item))) continue;
+    if (!read) ReadNewWeatherRows(graph.Weather);
+    read = true;
+    AddWeatherSeries(context, static_cast<WeatherChannel>(channel));
+  }
+}
+
+}  // namespace tarvik

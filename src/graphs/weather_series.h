@@ -1,0 +1,41 @@
+#pragma once
+// The weather overlays of a graph window: with "vs Time Of Day" checked, one line series per checked
+// channel of "Weather Channels" over the readings of the weather log, after the chart type's builder
+// (and also with no car). Temperatures go on the left axis, pressure, wind speed and humidity on the
+// right one. The window keeps the readings it has read and reads only the rows added since.
+#include <QList>
+#include <QString>
+#include <array>
+#include <cstdint>
+
+namespace tarvik {
+
+struct RefreshContext;
+
+enum class WeatherChannel { AmbientTemp, TrackTemp, Pressure, WindSpeed, Humidity };
+constexpr int kWeatherChannels = 5;
+
+// One row of the weather log: its time stamp (a date-time, or a time of day alone), its clock text and
+// its readings by channel.
+struct WeatherReading {
+  double Tod = 0;
+  QString Label;
+  std::array<double, kWeatherChannels> Values{};
+};
+
+// The readings a window has read, in time stamp order, and the last log row read.
+struct WeatherReadings {
+  QList<WeatherReading> Rows;
+  int64_t LastIdx = 0;
+};
+
+// Brings the readings up to date with the weather log: the rows added since the last read (all of them
+// again when the log was emptied). Nothing when the log is not open.
+void ReadNewWeatherRows(WeatherReadings& readings);
+
+// Fills the channel's series at the context's series count from the readings.
+void AddWeatherSeries(RefreshContext& context, WeatherChannel channel);
+// The overlays of one refresh: every checked channel in order, while "vs Time Of Day" is checked.
+void AddWeatherOverlays(RefreshContext& context);
+
+}  // namespace tarvik

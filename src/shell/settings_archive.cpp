@@ -1,0 +1,129 @@
+#include "shell/settings_archive.h"
+
+#include <zip.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "common/zip_entries.h"
+#include "platform/ini_file.h"
+
+namespace tarvik {
+
+namespace {
+
+using Archive = std::unique_ptr<zip_t, ZipArchiveCloser>;
+
+const char* const kExportedKinds[] = {"*.ini", "*.tee", "*.dbg", "*.fields"};
+const char* const kImportedKinds[] = {".ini", ".tee", ".dbg", ".config", ".fields"};
+
+bool IsImportedKind(const QString& name) {
+  for (const char* kind : kImportedKinds) {
+    if (name.endsWith(QLatin1String(kind), Qt::CaseInsensitive)) return true;
+  }
+  return false;
+}
+
+bool IsUploadConfiguration(const QString& name) {
+  return name.endsWith(QLatin1String(".config"), Qt::CaseInsensitive);
+}
+
+// The files moved into the data folder so far; each replaced file waits in `replaced` under its
+// name until the import has succeeded.
+struct Moves {
+  QString dataFolder;
+  QString replaced;
+  QStringList moved;
+  QStringList kept;  // the moved names whose former file is in `replaced`
+
+  // Puts every former file back and removes the new ones, last first.
+  void Undo() const {
+    for (auto it = moved.rbegin(); it != moved.rend(); ++it) {
+      const QString target = QDir(dataFolder).filePath(*it);
+      QFile::remove(target);
+      if (kept.contains(*it)) QFile::rename(QDir(replaced).filePath(*it), target);
+    }
+  }
+};
+
+}  // namespace
+
+QString ExportSettingsArchive(const QString& archive, const QString& dataFolder) {
+  QFile::remove(archive);
+  int code = 0;
+  Archive zip(zip_open(QFile::encodeName(archive).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code));
+  if (!zip) return QStringLiteral("The archive %1 cannot be created.").arg(archive);
+  const QDir folder(dataFolder);
+  for (const char* kind : kExportedKinds) {
+    for (const QString& name : folder.entryList({QLatin1String(kind)}, QDir::Files, QDir::Name)) {
+      if (IsUploadConfiguration(name)) continue;
+      if (!AddFileToZip(zip.get(), folder.filePath(name), name))
+        return QStringLiteral("%1 cannot be added to the archive.").arg(name);
+    }
+  }
+  if (zip_close(zip.get()) != 0) return QStringLiteral("The archive %1 cannot be written.").arg(archive);
+  (void)zip.release();
+  return {};
+}
+
+SettingsImport ImportSettingsArchive(const QString& archive, const QString& dataFolder,
+                                     const AcceptUploadConfiguration& acceptConfiguration) {
+  SettingsImport result;
+  int code = 0;
+  Archive zip(zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &code));
+  if (!zip) {
+    result.error = QStringLiteral("The archive %1 cannot be read.").arg(archive);
+    return result;
+  }
+  // Extracted beside the data files, so that each moves into place by a rename.
+  QTemporaryDir staging(QDir(dataFolder).filePath(QStringLiteral(".import-XXXXXX")));
+  if (!staging.isValid()) {
+    result.error = QStringLiteral("No folder for the import in %1.").arg(dataFolder);
+    return result;
+  }
+  QStringList names;
+  const zip_int64_t count = zip_get_num_entries(zip.get(), 0);
+  for (zip_int64_t i = 0; i < count; ++i) {
+    const auto index = static_cast<zip_uint64_t>(i);
+    const QString name = QString::fromUtf8(zip_get_name(zip.get(), index, 0));
+    if (name.isEmpty() || name.contains(u'/') || ZipEntryLeavesFolder(name) || !IsImportedKind(name) ||
+        IsLinkOrSpecialEntry(zip.get(), index) || names.contains(name, Qt::CaseInsensitive)) {
+      continue;
+    }
+    if (!ExtractZipEntry(zip.get(), index, staging.filePath(name), result.error)) return result;
+    if (IsUploadConfiguration(name)) {
+      const QString host = IniFile(staging.filePath(name)).ReadString(QStringLiteral("FTP"), "HostName", {});
+      if (!acceptConfiguration || !acceptConfiguration(name, host)) continue;
+      QFile::setPermissions(staging.filePath(name), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    names.append(name);
+  }
+  Moves moves{dataFolder, staging.filePath(QStringLiteral("replaced")), {}, {}};
+  QDir().mkpath(moves.replaced);
+  for (const QString& name : names) {
+    const QString target = QDir(dataFolder).filePath(name);
+    const bool replacing = QFileInfo::exists(target);
+    if ((replacing && !QFile::rename(target, QDir(moves.replaced).filePath(name))) ||
+        !QFile::rename(staging.filePath(name), target)) {
+      if (replacing) QFile::rename(QDir(moves.replaced).filePath(name), target);
+      moves.Undo();
+      result.error = QStringLiteral("%1 cannot be replaced.").arg(target);
+      return result;
+    }
+    moves.moved.append(name);
+    if (replacing) moves.kept.append(name);
+  }
+  // Done: each replaced file is kept with ".bak" added.
+  for (const QString& name : moves.kept) {
+    const QString backup = QDir(dataFolder).filePath(name) + QStringLiteral(".bak");
+    QFile::remove(backup);
+    QFile::rename(QDir(moves.replaced).filePath(name), backup);
+  }
+  result.imported = names;
+  return result;
+}
+
+}  // namespace tarvik

@@ -1,0 +1,68 @@
+#pragma once
+// The main window with every form the program creates, over a temporary data folder, answering every
+// question from a script: the start of the tests that drive the main window's commands.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <functional>
+#include <memory>
+
+#include "common/widgets/alert_form.h"
+#include "model/model_globals.h"
+#include "model/session_database.h"
+#include "platform/dialogs.h"
+#include "platform/ini_file.h"
+#include "shell/input_buffer.h"
+#include "shell/main_form.h"
+#include "shell/program_forms.h"
+#include "test_startup_environment.h"
+
+namespace tarvik::test {
+
+class ProgramWindowTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ResetModelGlobals();
+    ClearInput();
+    InstallDialogs(&dialogs_);
+    SetCommandLineParams({"-offline"});
+  }
+  void TearDown() override {
+    DestroyProgramForms();
+    form_.reset();
+    CloseSessionDatabase();
+    ClearInput();
+    InstallDialogs(nullptr);
+    SetCommandLineParams({});
+    ResetModelGlobals();
+  }
+  // Starts the window on a settings file that `settings` has written to first.
+  void Start(const std::function<void(IniFile&)>& settings = {}) {
+    if (settings) {
+      QDir().mkpath(dir_.filePath("data"));
+      IniFile ini(dir_.filePath("data/tarvik.ini"));
+      settings(ini);
+      ASSERT_TRUE(ini.UpdateFile());
+    }
+    form_ = std::make_unique<TfrmMain>(TestStartupEnvironment(dir_));
+    ASSERT_TRUE(form_->StartupOK);
+    CreateProgramForms(form_.get());
+    form_->setGeometry(QRect(QPoint(0, 0), size_));
+    form_->show();
+    if (Forms.frmAlert) Forms.frmAlert->hide();
+  }
+  void Stop() {
+    DestroyProgramForms();
+    form_.reset();
+  }
+  QAction* Item(const char* name) const { return form_->Item(name); }
+
+  QTemporaryDir dir_;
+  ScriptedDialogs dialogs_;
+  std::unique_ptr<TfrmMain> form_;
+  // The main window's size at every start.
+  QSize size_{1280, 800};
+};
+
+}  // namespace tarvik::test

@@ -1,0 +1,130 @@
+// A start after a crash or a restart in the middle of a session finds the session and offers it back,
+// and a stop signal closes the program with the closing's work done.
+#include <QFileInfo>
+#include <csignal>
+
+#include "main_window_fixture.h"
+#include "shell/input_buffer.h"
+#include "shell/last_session.h"
+#include "shell/termination_signals.h"
+#include "wait_for.h"
+
+namespace tarvik::test {
+namespace {
+
+class SessionRestartTest : public MainWindowTest {
+ protected:
+  // The first `share` of a race through the main window's own processing tick, as the live feed
+  // arrives: the session gets its own database file.
+  void FeedRace(double share) {
+    FeedSimOptions options;
+    options.seed = 5;
+    options.cars = 6;
+    options.laps = 8;
+    const FeedSimSession session = FeedSimulator(options).Generate();
+    ClearInput();
+    const qsizetype lines = qsizetype(session.events.size() * share);
+    for (qsizetype i = 0; i < lines; ++i) AppendInput(session.events[i].line);
+    for (int tick = 0; tick < 2000 && InputLength() > 5; ++tick) form_->ProcessInputTimer();
+  }
+
+  // The program ends without its closing (a crash, a kill), and starts again on the same folder.
+  void CrashAndStartAgain() {
+    form_.reset();
+    CloseSessionDatabase();
+    ResetModelGlobals();
+    form_ = std::make_unique<TfrmMain>(TestStartupEnvironment(dir_));
+    ASSERT_TRUE(form_->StartupOK);
+    form_->resize(1400, 700);
+    form_->show();
+  }
+
+  QStringList Announcements() const {
+    QStringList texts;
+    for (int row = 0; row < form_->lstAnnouncements->count(); ++row)
+      texts.append(form_->lstAnnouncements->item(row)->text());
+    return texts;
+  }
+
+  // Laps per car, as the model holds them.
+  QMap<QString, qsizetype> LapsPerCar() const {
+    QMap<QString, qsizetype> laps;
+    for (const TCompetitorInfo& car : std::as_const(Competitors)) laps[car.Number] = car.Laps;
+    return laps;
+  }
+};
+
+TEST_F(SessionRestartTest, ARestartInTheMiddleOfTheSessionOffersItBackAndRestoresIt) {
+  FeedRace(0.6);
+  const QMap<QString, qsizetype> before = LapsPerCar();
+  ASSERT_EQ(before.size(), 6);
+  const LastSession recorded = ReadLastSession(DataFolder);
+  ASSERT_FALSE(recorded.Finished);
+
+  dialogs_.Clear();
+  CrashAndStartAgain();
+  ASSERT_GT(StoredLaps(recorded.Database), 0);
+  const QStringList asked = dialogs_.Texts().filter("was not finished");
+  ASSERT_EQ(asked.size(), 1) << dialogs_.Texts().join(" | ").toStdString();
+  EXPECT_TRUE(asked[0].startsWith("The last session, " + recorded.Name + ", was not finished: "));
+  EXPECT_TRUE(asked[0].contains(QString::number(StoredLaps(recorded.Database)) + " laps are stored in " +
+                                recorded.Database));
+  // No answer given: the default, Yes.
+  EXPECT_EQ(LapsPerCar(), before);
+  EXPECT_EQ(SessionDatabaseFileName(), recorded.Database);
+  const QStringList restored = Announcements().filter("Session restored from " + recorded.Database);
+  ASSERT_EQ(restored.size(), 1) << Announcements().join(" | ").toStdString();
+  EXPECT_TRUE(restored[0].contains(": 6 cars, "));
+  ASSERT_TRUE(form_->UpdateDisplays());
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(SaveArtifact(form_->grab().toImage(), "restore_offer").isEmpty());
+}
+
+TEST_F(SessionRestartTest, WithoutARestoreTheAnnouncementsSayHowToShowTheSessionAgain) {
+  struct Case {
+    const char* name;
+    bool finished;  // the session was closed before the restart
+    bool askedAndRefused;
+  };
+  for (const Case c : {Case{"refused", false, true}, Case{"finished", true, false}}) {
+    SCOPED_TRACE(c.name);
+    FeedRace(0.4);
+    const LastSession recorded = ReadLastSession(DataFolder);
+    if (c.finished) RecordSessionFinished(DataFolder);
+    dialogs_.Clear();
+    if (c.askedAndRefused) dialogs_.QueueAnswer(NoAnswerButton);
+    CrashAndStartAgain();
+    EXPECT_EQ(dialogs_.Texts().filter("was not finished").size(), c.askedAndRefused ? 1 : 0);
+    EXPECT_TRUE(Competitors.isEmpty());
+    EXPECT_EQ(Announcements()
+                  .filter("The last session, " + recorded.Name +
+                          ", can be shown again with File > Restore Session: ")
+                  .size(),
+              1)
+        << Announcements().join(" | ").toStdString();
+  }
+}
+
+// SIGTERM closes the program as its user would, with the default answers: no question waits, the
+// session's snapshot is written and its files are closed.
+TEST_F(SessionRestartTest, AStopSignalClosesWithTheClosingsWork) {
+  FeedRace(0.6);
+  ASSERT_TRUE(form_->Dispatcher()->SnapshotPending);
+  dialogs_.Clear();
+  bool closed = false;
+  QObject::connect(form_.get(), &TfrmMain::closed, [&] { closed = true; });
+  {
+    TerminationSignals stopSignals;
+    QObject::connect(&stopSignals, &TerminationSignals::Received, form_.get(),
+                     [this](int signal) { form_->CloseOnSignal(TerminationSignals::SignalName(signal)); });
+    std::raise(SIGTERM);
+    ASSERT_TRUE(WaitFor([&] { return closed; }));
+  }
+  EXPECT_TRUE(dialogs_.Calls().isEmpty()) << "a question was put to nobody";
+  const LastSession last = ReadLastSession(DataFolder);
+  EXPECT_TRUE(QFileInfo(last.Snapshot).isFile()) << last.Snapshot.toStdString();
+  EXPECT_FALSE(SessionDatabase.IsOpen());
+}
+
+}  // namespace
+}  // namespace tarvik::test
