@@ -122,8 +122,6 @@ class TfrmMain : public QMainWindow {
   void ProcessInputTimer();
   // Tries again the session rows and raw log lines the disk refused, and announces what changed.
   void KeepStorageWriting();
-  // A problem the operator must know of: in the announcements.
-  void AnnounceProblem(const QString& text);
   // Tells the input thread to end and closes the feed socket.
   void StopFeedInput();
   // Moves the start-up session database aside ("lastdatabase.abs") and opens it with empty tables.

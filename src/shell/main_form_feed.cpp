@@ -141,12 +141,9 @@ void TfrmMain::ProcessInputTimer() {
 void TfrmMain::KeepStorageWriting() {
   SessionDatabase.RetryStalledWrites();
   TheRawFeedLog.RetryWaiting();
-  for (const QString& text : TakeStorageAnnouncements(SessionDatabase.Health(), "rows"))
-    AnnounceProblem(text);
-  for (const QString& text : TakeStorageAnnouncements(TheRawFeedLog.Health(), "lines")) AnnounceProblem(text);
+  ReportStorageEvents(SessionDatabase.Health(), "rows");
+  ReportStorageEvents(TheRawFeedLog.Health(), "lines");
 }
-
-void TfrmMain::AnnounceProblem(const QString& text) { AddAnnouncement(lstAnnouncements, text); }
 
 void TfrmMain::StopFeedInput() {
   if (feed_connection_) feed_connection_->StopInput();

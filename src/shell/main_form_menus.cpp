@@ -171,7 +171,7 @@ void TfrmMain::HideUnfinishedItems() {
   SetItem("mnuUploadLogfile", false, false);
   SetItem("mnuMonitorDataFeed", false, false, false);
   SetItem("mnuMergePitLane", false, false, false);
-  SetItem("mnuLineAudit", false, false);
+  SetItem("mnuLineAudit", true, true);
   SetItem("mnuLineChart", true, true);
   SetItem("mnuStintReport", false, false);
   SetItem("mnuTrackStatus", false, false);

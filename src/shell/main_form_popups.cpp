@@ -28,6 +28,7 @@
 #include "scoreboard/f7_form.h"
 #include "scoreboard/flag_times_form.h"
 #include "scoreboard/linear_map_form.h"
+#include "scoreboard/time_line_audit_form.h"
 #include "setup/setup_form.h"
 #include "shell/main_form.h"
 #include "shell/program_forms.h"
@@ -66,6 +67,10 @@ QWidget* OnFirstUse(Holder& form) {
 QWidget* PitStopAnalysis() { return OnFirstUse<TfrmPitStopAnalysis>(Forms.frmPitStopAnalysis); }
 QWidget* LineChartWindow() { return OnFirstUse<TfrmLineChart>(Forms.frmLineChart); }
 
+// The time line audit is created on first use.
+QPointer<TfrmTimeLineAudit> TimeLineAudit;
+QWidget* TimeLineAuditWindow() { return OnFirstUse<TfrmTimeLineAudit>(TimeLineAudit); }
+
 const PopUpItem kPopUpItems[] = {
     {"mnuPitWindows", "Pit Windows", "Ctrl+Shift+F2", false, NoWindow},
     {"mnuFastestSplits", "Best Splits", "F1", false, []() -> QWidget* { return Forms.F1; }},
@@ -76,7 +81,7 @@ const PopUpItem kPopUpItems[] = {
     {"mnuLapChart", "Lap Chart", "F8", false, []() -> QWidget* { return Forms.frmLapChart; }},
     {"mnuRunningOrder", "Running Order", "F9", false, []() -> QWidget* { return Forms.frmRunningOrder; }},
     {"mnuLineChart", "Line Chart β", "Shift+F9", false, LineChartWindow},
-    {"mnuLineAudit", "Line Audit", "Ctrl+F9", true, NoWindow},
+    {"mnuLineAudit", "Line Audit", "Ctrl+F9", false, TimeLineAuditWindow},
     {"mnuStartAudit", "Start Audit", "Ctrl+Shift+F9", true, NoWindow},
     {"mnuDriveTimes", "Drive Times", "Ctrl+F2", true, NoWindow},
     {"mnuStintReport", "Stint Report", "Alt+F2", true, NoWindow},

@@ -6,6 +6,7 @@
 
 #include "feed/kastrow.h"
 #include "model/model_globals.h"
+#include "scoreboard/custom_window_form.h"
 #include "shell/main_form.h"
 #include "shell/program_forms.h"
 #include "strategy/post_pit_car_form.h"
@@ -43,6 +44,12 @@ void TfrmMain::EnableTrackMap() {
   };
   MapWindowHooks.MainHideInactive = [this](bool hide) { Item("mnuHideInactive")->setChecked(hide); };
   MapWindowHooks.PostPitSettingsWindow = []() -> QWidget* { return Forms.frmPostPitCar; };
+  // A map kept on top must not cover the clocks.
+  MapWindowHooks.BringCustomWindowsToFront = [this] {
+    for (const QPointer<TfrmCustomWindow>& clock : CustomWindows)
+      if (clock && clock->isVisible()) clock->raise();
+  };
+  CustomWindowHooks.OverrideAverageLaptime = [this] { Item("mnuOverRideAverageLaptime")->trigger(); };
   RefitMapWindows = [] {
     for (TfrmCarTracker* map : AllMaps()) map->FormResize(map);
   };

@@ -1,6 +1,9 @@
 #include "shell/storage_reports.h"
 
 #include <QFileInfo>
+#include <QStringList>
+
+#include "common/program_log.h"
 
 namespace tarvik {
 
@@ -29,11 +32,15 @@ QString StorageCaptionNote(const QList<std::optional<StorageEvent>>& outages) {
   return files.isEmpty() ? QString() : " [NOT SAVED: " + files.join(", ") + "]";
 }
 
-QStringList TakeStorageAnnouncements(StorageHealth& health, const QString& items) {
-  QStringList texts;
-  if (!health.HasEvents()) return texts;
-  for (const StorageEvent& event : health.TakeEvents()) texts.append(StorageEventText(event, items));
-  return texts;
+void ReportStorageEvents(StorageHealth& health, const QString& items) {
+  if (!health.HasEvents()) return;
+  for (const StorageEvent& event : health.TakeEvents()) {
+    const QString source = "Writing " + event.fileName;
+    if (event.kind == StorageEvent::Kind::Resumed)
+      ReportRecovery(source, StorageEventText(event, items));
+    else
+      ReportProblem(source, StorageEventText(event, items));
+  }
 }
 
 }  // namespace tarvik

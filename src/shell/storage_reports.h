@@ -3,7 +3,6 @@
 // the operator reads: one announcement per change (refused, written again, limit reached, lost) and,
 // while writes wait, a note in the main window's caption naming the file and the reason.
 #include <QString>
-#include <QStringList>
 #include <optional>
 
 #include "platform/storage_health.h"
@@ -16,7 +15,9 @@ QString StorageEventText(const StorageEvent& event, const QString& items);
 // " [NOT SAVED: file (reason), ...]" for the outages under way, empty when there is none.
 QString StorageCaptionNote(const QList<std::optional<StorageEvent>>& outages);
 
-// The announcements of every change that `health` reported since the last call.
-QStringList TakeStorageAnnouncements(StorageHealth& health, const QString& items);
+// Reports every change that `health` noted since the last call through the program log: a refusal, a
+// full queue or lost items as a problem of "Writing <file>", written rows again as its recovery. Each is
+// thus logged and announced once.
+void ReportStorageEvents(StorageHealth& health, const QString& items);
 
 }  // namespace tarvik

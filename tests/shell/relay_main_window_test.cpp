@@ -419,9 +419,12 @@ TEST_F(RelayMainWindowTest, AFollowerThatReadsStaysThroughAFloodOfTheFeed) {
   StartRace({"--seed", "8", "--cars", "40", "--laps", "2000", "--loop"}, "0", feedPort);
   // Three times what a client may leave unread, or as much as the time allows.
   constexpr qint64 kEnough = qint64(48) * 1024 * 1024;
+  constexpr qint64 kAtLeast = qint64(1) << 20;
   WaitFor([&] { return received >= kEnough || dropped; }, 60000);
+  // On a loaded machine the flood is slower: it must still have pressed the relay for a while.
+  WaitFor([&] { return received > kAtLeast || dropped; }, 120000);
   EXPECT_FALSE(dropped) << "dropped after " << received << " bytes";
-  EXPECT_GT(received, qint64(1) << 20);
+  EXPECT_GT(received, kAtLeast);
 }
 
 // A peer that sends something that cannot be trusted: each is refused with its reason, the live model

@@ -1,13 +1,16 @@
 // The disk fills in the middle of a race, seen through the main window: the laps decoded while the
 // session file and the raw log cannot be written wait, the operator reads which file and why in the
-// announcements and the caption, and once the disk takes writes again every lap is in the file and
-// every line in the log, in the order they came.
+// announcements, the program log and the caption, and once the disk takes writes again every lap is in
+// the file and every line in the log, in the order they came.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <cerrno>
 
 #include "artifacts.h"
+#include "common/program_log.h"
 #include "feed_simulator.h"
 #include "model/model_globals.h"
 #include "model/session_database.h"
@@ -43,7 +46,12 @@ class StorageOutageTest : public test::ConnectedMainWindowTest {
     return texts;
   }
 
-  bool Announced(const QString& text) const { return Announcements().contains(text); }
+  // An announcement ends with the time it was made: " (h:mm:ss)".
+  bool Announced(const QString& text) const {
+    return !Announcements()
+                .filter(QRegularExpression("^" + QRegularExpression::escape(text) + R"( \(\d+:\d\d:\d\d\)$)"))
+                .isEmpty();
+  }
 
   int64_t sent_ = 0;
 };
@@ -85,6 +93,13 @@ TEST_F(StorageOutageTest, LapsDecodedWhileTheDiskIsFullAreAllWrittenOnceItTakesW
   SendAndDrain(race.events.mid(2 * third));
   ASSERT_TRUE(WaitFor([&] { return !form_->windowTitle().contains("NOT SAVED"); }));
   EXPECT_EQ(Announcements().filter("Writing ").size(), 4) << "each change is announced once";
+  // The program log keeps them too, beside the time they happened.
+  QFile programLog(ProgramLogFileName());
+  ASSERT_TRUE(programLog.open(QIODevice::ReadOnly)) << "no program log open";
+  const QString logged = QString::fromUtf8(programLog.readAll());
+  for (const QString& text : {databaseRefused, logRefused,
+                              "Writing " + database + " again: every one of its rows that waited is written"})
+    EXPECT_TRUE(logged.contains(text)) << text.toStdString();
 
   // Every lap in the file, each car's in the order it drove them.
   int64_t laps = 0;

@@ -1,0 +1,51 @@
+#pragma once
+// The team live export cycle: on each tick of the window's one-second timer it writes the summary
+// cells, the team car's laps not yet written (with the title row first in a new session) and the
+// listed cars' new lap times, as one job into the live workbook. A job stops at its first failure;
+// what was written before counts, and the next cycle starts again at the lap that failed.
+#include <QList>
+#include <functional>
+
+#include "exchange/spreadsheet/lap_time_row.h"
+#include "exchange/spreadsheet/live_columns.h"
+
+namespace tarvik {
+
+class LiveExportCycle {
+ public:
+  // `clockMs`: a monotonic clock in milliseconds, for the "Update took" caption.
+  explicit LiveExportCycle(std::function<int64_t()> clockMs);
+
+  SpreadsheetBackend* backend = nullptr;  // the live workbook; null while none is linked
+  LiveExportSettings settings;
+  QList<TLapTimeSettings> lapTimeRows;  // LapTimeExportSettings
+  bool liveUpdate = false;              // ckLiveUpdate
+  bool updateNewLaps = false;
+  int32_t LastLapUpdated = 0;
+  int32_t LastLapP1Updated = 0;
+
+  // The window's status: its caption, whether it shows the failure colour, and the live switch's caption.
+  QString caption;
+  bool failed = false;
+  QString switchCaption = QStringLiteral("Enabled");
+
+  // Links the live workbook (the "Load" button); called when the workbook is missing or has no sheet.
+  std::function<void()> loadWorkbook = [] {};
+
+  // The timer's tick (LiveUpdateCheck).
+  void LiveUpdateCheck();
+  // "Update All Laps" (newOnly false) and "Update New" (true).
+  void UpdateAllLaps(bool newOnly);
+  // A new session: the next cycle writes the title row and the laps from lap 1 again.
+  void ClearData();
+
+ private:
+  class Batch;
+  bool WorkbookReady();
+  void AppendSummary(Batch& batch, const LiveSummaryCell& cell, const SheetValue& value);
+  void AppendLapTimePass(Batch& batch, bool fromFirstLap);
+  QString TookCaption(int64_t startMs) const;
+  std::function<int64_t()> clock_;
+};
+
+}  // namespace tarvik

@@ -1,0 +1,97 @@
+#include "exchange/spreadsheet/report_export.h"
+
+#include "exchange/spreadsheet/ranking_reports.h"
+#include "exchange/spreadsheet/sector_reports.h"
+#include "exchange/spreadsheet/stint_report.h"
+#include "model/lap_deltas.h"
+
+namespace tarvik {
+namespace {
+
+const QString kInteractiveMode = QStringLiteral("Please make sure Excel is not in Interactive Mode.");
+
+QString Caption(const QString& text) { return "Excel Interface - " + text; }
+
+}  // namespace
+
+QString ReportName(ReportKind kind) {
+  switch (kind) {
+    case ReportKind::FastLap:
+      return QStringLiteral("Fast Lap Report");
+    case ReportKind::Theoretical:
+      return QStringLiteral("Theoretical Lap Report");
+    case ReportKind::Tow:
+      return QStringLiteral("Tow Report");
+    case ReportKind::BestSectors:
+      return QStringLiteral("Best Sectors Report");
+    case ReportKind::BestLapSectors:
+      return QStringLiteral("Best Lap Sectors Report");
+    case ReportKind::Stint:
+      return QStringLiteral("Stint LapTimes Report");
+  }
+  return {};
+}
+
+SheetJob BuildReport(ReportKind kind, int32_t sheet, const ReportPlace& place, const ReportOptions& options) {
+  SheetJob job;
+  SheetWriter writer(job);
+  writer.UseSheet(sheet);
+  const ReportStart start = ReportStart::Of(place.startCell);
+  switch (kind) {
+    case ReportKind::FastLap:
+      AppendFastLapRanking(writer, start, options);
+      break;
+    case ReportKind::Theoretical:
+      AppendTheoreticalRanking(writer, start, options);
+      break;
+    case ReportKind::Tow:
+      AppendTowRanking(writer, start, options);
+      break;
+    case ReportKind::BestSectors:
+      AppendBestSectors(writer, start, options);
+      break;
+    case ReportKind::BestLapSectors:
+      AppendBestLapSectors(writer, start, options);
+      break;
+    case ReportKind::Stint:
+      AppendStintReport(writer, start);
+      break;
+  }
+  return job;
+}
+
+ReportOutcome ExportReport(SpreadsheetBackend* backend, ReportKind kind, const ReportPlace& place,
+                           const ReportOptions& options) {
+  const QString name = ReportName(kind);
+  int32_t sheet = 0;
+  try {
+    if (backend) sheet = WorksheetNumber(backend->WorksheetNames(), place.sheet);
+  } catch (const SpreadsheetError&) {
+    sheet = 0;
+  }
+  if (sheet == 0)
+    return {ReportOutcome::Status::NoSheet,
+            Caption(name + " not exported: no worksheet \"" + place.sheet + "\" in the workbook."),
+            {}};
+  const SheetJobResult result = RunSheetJob(*backend, BuildReport(kind, sheet, place, options));
+  if (!result.Ok())
+    return {ReportOutcome::Status::Failed, Caption(name + " not exported completely."), kInteractiveMode};
+  return {ReportOutcome::Status::Written, Caption(name + " Complete."), {}};
+}
+
+ReportOutcome ExportAllReports(SpreadsheetBackend* backend, const QMap<ReportKind, ReportPlace>& places,
+                               const ReportOptions& options) {
+  UpdateBestSections();
+  QStringList failed;
+  for (ReportKind kind :
+       {ReportKind::FastLap, ReportKind::Theoretical, ReportKind::BestLapSectors, ReportKind::BestSectors}) {
+    if (ExportReport(backend, kind, places.value(kind), options).status != ReportOutcome::Status::Written)
+      failed.append(ReportName(kind));
+  }
+  if (failed.isEmpty())
+    return {ReportOutcome::Status::Written, Caption("Export All Complete."), "Export Complete. Continue."};
+  return {ReportOutcome::Status::Failed, Caption("Export All: some reports not exported."),
+          "Export finished. Not exported: " + failed.join(", ") + "."};
+}
+
+}  // namespace tarvik

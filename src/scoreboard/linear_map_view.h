@@ -1,0 +1,80 @@
+#pragma once
+// The linear gap map's picture: RefreshDisplay works out the reference car, the gaps on track, the
+// range and scale, then paints frame, ticks, bands, car marks and post-pit projections into an
+// off-screen image and keeps each mark's rectangle for the mouse. The window (TfrmLinearMap) owns one
+// and shows its image; nothing here needs a window.
+#include <QFont>
+#include <QImage>
+#include <QList>
+#include <QString>
+#include <optional>
+
+#include "platform/date_time.h"
+#include "scoreboard/linear_map_gaps.h"
+#include "scoreboard/linear_map_geometry.h"
+
+class QPainter;
+
+namespace tarvik {
+
+// The check items of the map's menu that change how cars are drawn.
+struct LinearMapCarOptions {
+  bool tireType = true;
+  bool showOverTake = false;
+  bool highlightTeamCars = false;
+  bool highlightSlowCars = false;
+  bool flashLeaderUnderCaution = false;
+  bool passAround = false;
+  bool postPitForMyClass = false;
+  bool postPitForSelected = false;
+};
+
+class TLinearMapView {
+ public:
+  LinearMapOptions Options;
+  LinearMapCarOptions CarOptions;
+  TColor bgcolor = 0;
+  TColor fgcolor = 0xFFFFFF;
+  int EdgeWidth = 2;
+  int CarAlpha = 200;
+  double SlowThreshold = 1.5;
+  TColor clLeader = 0x00FFFF;
+  TColor clSlowCar = 0x0080FF;
+  int flashrate = 300;
+  QList<TTimeRange> CustomTimeRanges;
+  QList<THitZone> HitZones;
+  QImage bmpBuffer;
+  // The caption the last refresh asks the window for; empty when it left the caption alone.
+  QString Caption;
+
+  // The whole refresh into bmpBuffer for a client area; `now` drives the flashing. Does nothing while
+  // the live competitor table is empty or the live session has no time units. Returns false then.
+  bool RefreshDisplay(QSize client, const QFont& font, TDateTime now);
+  // The axis of the last refresh.
+  const LinearMapAxis& Axis() const { return axis_; }
+
+ private:
+  struct Pen {
+    uint32_t fill = 0;
+    uint32_t outline = 0;
+  };
+  std::optional<int> ReferenceSlot() const;
+  void DrawFrame(QPainter& painter, const QFont& font);
+  void DrawBands(QPainter& painter);
+  void DrawCars(QPainter& painter, const TCompetitorInfo& reference, TDateTime now);
+  void DrawPostPit(QPainter& painter, const TCompetitorInfo& car, double gap, uint32_t color,
+                   const QString& text, bool teamCar);
+  QRect DrawCar(QPainter& painter, const TCompetitorInfo& car, int x, int y, TDateTime now);
+  void DrawShape(QPainter& painter, const QPolygonF& shape, Pen pen, bool ring);
+  QPoint Point(int along, int across) const;
+
+  LinearMapAxis axis_;
+  int pitRow_ = 0;
+  Pen pen_;
+};
+
+// The post-pit gap of a car: its gap plus the pit stop time and the time to refuel what it used on
+// its last completed lap (when that lap exists and the fuel flow is known), time units.
+double PostPitGap(const TCompetitorInfo& car, double gap, double tu);
+
+}  // namespace tarvik
