@@ -1,17 +1,126 @@
 #pragma once
-// The spreadsheet export: a bare window with its name and caption until the window is built.
+// The spreadsheet export window "Excel Interface": the team live export, the lap-time columns of listed
+// cars and the report exports, written into workbooks open in the office. The window holds the
+// controls and the links; what is written is built by the window-free code of exchange/spreadsheet.
 #include <QWidget>
+#include <functional>
+#include <memory>
+
+#include "exchange/spreadsheet/live_export_cycle.h"
+#include "exchange/spreadsheet/report_export.h"
+#include "platform/office/office_link.h"
+
+class QCheckBox;
+class QRect;
+class QComboBox;
+class QGridLayout;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTabWidget;
+class QTimer;
 
 namespace tarvik {
+
+class IniFile;
 
 class TfrmExcelInterface : public QWidget {
   Q_OBJECT
 
  public:
-  explicit TfrmExcelInterface(QWidget* parent = nullptr) : QWidget(parent, Qt::Window) {
-    setObjectName("frmExcelInterface");
-    setWindowTitle("Excel Interface");
-  }
+  explicit TfrmExcelInterface(QWidget* parent = nullptr);
+  ~TfrmExcelInterface() override;
+
+  // Opens the workbook of a file for a slot. By default the office link opens or attaches to it;
+  // tests may put a fake workbook here.
+  using WorkbookOpener = std::function<std::unique_ptr<SpreadsheetBackend>(const QString& path)>;
+  WorkbookOpener OpenWorkbook;
+  OfficeLinkOptions OfficeOptions;
+
+  // Settings: read at creation and whenever the main window loads a settings file.
+  void FormCreate();
+  void SaveSettings(QObject* sender);
+  void mnuLoadSettingsClick();
+
+  // Linking the live or the report workbook (the slot follows the sender).
+  void LoadWorkbook(QObject* sender);
+  void SelectWorkBook(QLineEdit* pathBox);
+
+  // The live export.
+  void LiveUpdateCheck();
+  void UpdateAllLaps(QObject* sender);
+  void ToggleLiveUpdate();
+  void SetUpdateNewLaps() { cycle_.updateNewLaps = true; }
+  bool GapAheadChecked() const;
+  // A new session: the title row and the laps from lap 1 are written again.
+  void ClearData() { cycle_.ClearData(); }
+  const LiveExportCycle& Cycle() const { return cycle_; }
+
+  // The columns and the car list.
+  void AutoPopulateCells();
+  void ApplySheettoAllTeams();
+  void AddCarToList(const QString& number);
+  void DeleteActiveCar();
+  void ClearCarList();
+
+  // The reports.
+  void ExportReport(ReportKind kind);
+  void btnExportAllClick();
+
+  QTabWidget* pgMain = nullptr;
+  QWidget *tabLiveExport = nullptr, *tabLapTimes = nullptr, *tabReports = nullptr;
+  QLineEdit *edtLiveWorkbook = nullptr, *edtReportWorkbook = nullptr;
+  QPushButton *btnLoadLiveWorkbook = nullptr, *btnLoadReportWorkbook = nullptr;
+  QCheckBox* ckLiveUpdate = nullptr;
+  QPushButton *btnUpdateNew = nullptr, *btnUpdateAllLaps = nullptr, *btnExportAll = nullptr;
+  QTimer* liveupdatetimer = nullptr;
+  QMenu *ppmTeamExport = nullptr, *ppmLapTimes = nullptr;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+
+ private:
+  struct ReportControls {
+    ReportKind kind;
+    QComboBox* sheet;
+    QLineEdit* cell;
+    QPushButton* button;
+  };
+  void AddWorkbookRow(QGridLayout* grid, QWidget* tab, const QString& slot, QLineEdit*& pathBox,
+                      QPushButton*& load);
+  void BuildLiveTab();
+  void BuildLapTimesTab();
+  void BuildReportsTab();
+  QCheckBox* AddCheckBox(QWidget* tab, const QString& name, const QString& caption, bool checked);
+  QLineEdit* AddEdit(QWidget* tab, const QString& name, const QString& text);
+  QComboBox* AddSheetBox(QWidget* tab, const QString& name);
+  QCheckBox* Check(const QString& name) const;
+  QLineEdit* Edit(const QString& name) const;
+  QComboBox* Combo(const QString& name) const;
+
+  LiveExportSettings LiveSettings() const;
+  ReportOptions ReportSettings() const;
+  void ShowLiveSettings(const LiveExportSettings& settings);
+  void PopulateWorkSheets(bool live, const QStringList& names);
+  void PlaceOnDesktop(QRect place);
+  // Every named check box, combo box and edit from the "Excel" section; a missing check box key gives
+  // its current state, or unchecked when `checkBoxDefault` is false.
+  void ReadControls(const IniFile& ini, bool checkBoxDefault);
+  void LoadCarList(const IniFile& ini);
+  void RelinkLiveWorkbook();
+  void ShowCycleState();
+  void RebuildLapTimeRows();
+  void ShowReportOutcome(const ReportOutcome& outcome);
+  OfficeLink& Office();
+
+  LiveExportCycle cycle_;
+  std::unique_ptr<OfficeLink> office_;
+  std::unique_ptr<SpreadsheetBackend> liveWorkbook_, reportWorkbook_;
+  QStringList liveSheets_, reportSheets_;
+  QGridLayout* lapTimeRows_ = nullptr;
+  int activeRow_ = -1;  // the row whose check box was last right-clicked
+  QList<ReportControls> reports_;
 };
 
 }  // namespace tarvik

@@ -97,6 +97,8 @@ class SpreadsheetBackend {
   virtual void Apply(const QList<SheetOp>& ops, qsizetype& done) = 0;
   // A cell's shown text ("" for an empty cell).
   virtual QString CellText(int32_t sheet, int32_t row, int32_t column) = 0;
+  // Whether the workbook went away in the office (closed, or the office ended): it takes no more calls.
+  virtual bool Lost() const { return false; }
 };
 
 // Runs a job on a backend: what took effect up to the first failure, and the failure's text.

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "common/install_location.h"
+#include "exchange/excel_interface_form.h"
 #include "grids/live_sections_grid.h"
 #include "model/model_globals.h"
 #include "model/session_database.h"
@@ -94,6 +95,11 @@ void TfrmMain::InstallDispatcherHooks() {
   h.PauseReplay = [this] { Replay.Pause(); };
   h.ResumeReplay = [this] { Replay.Play(); };
   h.RefreshRollingLapAverages = [this] { RefreshRollingLapAverages(); };
+  h.ExcelWindowExists = [] { return Forms.frmExcelInterface != nullptr; };
+  h.ExcelWantsEveryCar = [] { return Forms.frmExcelInterface && Forms.frmExcelInterface->GapAheadChecked(); };
+  h.SetExcelLivePending = [] {
+    if (Forms.frmExcelInterface) Forms.frmExcelInterface->SetUpdateNewLaps();
+  };
 }
 
 void TfrmMain::CreateInputThread() {

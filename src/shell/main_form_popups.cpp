@@ -326,6 +326,7 @@ void TfrmMain::ConnectQuickPrint() {
 void TfrmMain::ReloadWindowSettings(const IniFile& ini) {
   ConnectQuickPrint();
   if (Forms.frmQuickPrint) Forms.frmQuickPrint->FormCreate(&ini);
+  if (Forms.frmExcelInterface) Forms.frmExcelInterface->FormCreate();
   RestoreMapWindows();
   RecreateGraphWindows(ini.ReadInteger("Application", "Graphs", 0));
   FreeAll(TimingWindows);

@@ -10,6 +10,7 @@
 
 #include "common/install_location.h"
 #include "common/table_utilities.h"
+#include "exchange/excel_interface_form.h"
 #include "graphs/graph_analysis_form.h"
 #include "grids/display_refresh.h"
 #include "grids/live_sections_grid.h"
@@ -201,6 +202,7 @@ void TfrmMain::ClearData(QObject* sender) {
     sgdLiveSections->SetColCount(12);
   sgdLiveSections->viewport()->update();
   lstAnnouncements->clear();
+  if (Forms.frmExcelInterface) Forms.frmExcelInterface->ClearData();
   if (dispatcher_) dispatcher_->Hooks.MapChanged();
   cleared_since_definition_ = true;
 }

@@ -1,6 +1,7 @@
 #include "exchange/spreadsheet/report_export.h"
 
 #include "exchange/spreadsheet/ranking_reports.h"
+#include "exchange/spreadsheet/sector_averages_report.h"
 #include "exchange/spreadsheet/sector_reports.h"
 #include "exchange/spreadsheet/stint_report.h"
 #include "model/lap_deltas.h"
@@ -28,6 +29,8 @@ QString ReportName(ReportKind kind) {
       return QStringLiteral("Best Lap Sectors Report");
     case ReportKind::Stint:
       return QStringLiteral("Stint LapTimes Report");
+    case ReportKind::SectorAverages:
+      return QStringLiteral("Average Sector Times Report");
   }
   return {};
 }
@@ -56,6 +59,9 @@ SheetJob BuildReport(ReportKind kind, int32_t sheet, const ReportPlace& place, c
     case ReportKind::Stint:
       AppendStintReport(writer, start);
       break;
+    case ReportKind::SectorAverages:
+      AppendSectorAverages(writer, start, options);
+      break;
   }
   return job;
 }
@@ -73,7 +79,13 @@ ReportOutcome ExportReport(SpreadsheetBackend* backend, ReportKind kind, const R
     return {ReportOutcome::Status::NoSheet,
             Caption(name + " not exported: no worksheet \"" + place.sheet + "\" in the workbook."),
             {}};
-  const SheetJobResult result = RunSheetJob(*backend, BuildReport(kind, sheet, place, options));
+  SheetJob job;
+  try {
+    job = BuildReport(kind, sheet, place, options);
+  } catch (const std::exception& e) {  // the session database could not be read
+    return {ReportOutcome::Status::Failed, Caption(name + " not exported."), QString::fromUtf8(e.what())};
+  }
+  const SheetJobResult result = RunSheetJob(*backend, job);
   if (!result.Ok())
     return {ReportOutcome::Status::Failed, Caption(name + " not exported completely."), kInteractiveMode};
   return {ReportOutcome::Status::Written, Caption(name + " Complete."), {}};

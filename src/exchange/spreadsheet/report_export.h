@@ -8,7 +8,7 @@
 
 namespace tarvik {
 
-enum class ReportKind { FastLap, Theoretical, Tow, BestSectors, BestLapSectors, Stint };
+enum class ReportKind { FastLap, Theoretical, Tow, BestSectors, BestLapSectors, Stint, SectorAverages };
 
 // Where a report goes: its sheet box's text and its start cell.
 struct ReportPlace {

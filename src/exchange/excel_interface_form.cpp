@@ -1,0 +1,665 @@
+#include "exchange/excel_interface_form.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "common/install_location.h"
+#include "exchange/spreadsheet/export_window_place.h"
+#include "exchange/spreadsheet/lap_time_car_list.h"
+#include "model/model_globals.h"
+#include "platform/dialogs.h"
+#include "platform/ini_file.h"
+
+namespace tarvik {
+namespace {
+
+const QString kSelect = QStringLiteral("Select");
+const QString kNoWorkbook = QStringLiteral("Double Click to Select Workbook");
+const QString kInteractiveMode = QStringLiteral("Please make sure Excel is not in Interactive Mode.");
+const QString kFileFilter = QStringLiteral("Configuration Files|*.ini|All Files|*.*");
+
+struct ReportRow {
+  ReportKind kind;
+  const char* label;
+  const char* sheet;
+  const char* cell;
+  const char* button;
+};
+const ReportRow kReportRows[] = {
+    {ReportKind::FastLap, "Fast Lap Ranking", "cbxFastLapSheet", "edtFastLapCell", "btnExportFastLap"},
+    {ReportKind::Theoretical, "Theoretical Ranking", "cbxtheoreticalSheet", "edtTheoreticalCell",
+     "btnExporttheoretical"},
+    {ReportKind::Tow, "Tow Reports", "cbxTowReportsSheet", "edtTowReportsCell", "btnExportTowReports"},
+    {ReportKind::BestSectors, "Best Sectors", "cbxBestSectorsSheet", "edtBestSectorsCell",
+     "btnExportBestSectors"},
+    {ReportKind::BestLapSectors, "Best Lap Sectors", "cbxBestLapSectorsSheet", "edtBestLapSectorsCell",
+     "btnExportBestLapSectors"},
+    {ReportKind::Stint, "Stint Lap Times Report", "cbxStintReportSheet", "edtStintReportCell",
+     "btnStintReport"},
+    {ReportKind::SectorAverages, "Sector Average", "cbxSectorAverageSheet", "edtSectorAverageCell",
+     "btnExportSectorAverages"},
+};
+
+// The cell edits of a lap-time row in the order the tab shows them, section cells last.
+QList<QString*> CellFields(TLapTimeSettings& row) {
+  QList<QString*> fields{&row.CarNrCell, &row.LapCell,    &row.LapTimeCell,     &row.CrossingCell,
+                         &row.FlagCell,  &row.DriverCell, &row.ElapsedTimeCell, &row.RankCell,
+                         &row.DiffCell,  &row.GapCell};
+  for (QString& section : row.SectionTimes) fields.append(&section);
+  return fields;
+}
+
+// A check box that tells the window about a right click (the lap-time rows).
+class RowCheckBox : public QCheckBox {
+ public:
+  RowCheckBox(const QString& caption, std::function<void()> rightClicked)
+      : QCheckBox(caption), rightClicked_(std::move(rightClicked)) {}
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override {
+    if (event->button() == Qt::RightButton) rightClicked_();
+    QCheckBox::mousePressEvent(event);
+  }
+
+ private:
+  std::function<void()> rightClicked_;
+};
+
+}  // namespace
+
+TfrmExcelInterface::TfrmExcelInterface(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint), cycle_([] {
+        static QElapsedTimer clock;
+        if (!clock.isValid()) clock.start();
+        return clock.elapsed();
+      }) {
+  setObjectName("frmExcelInterface");
+  setWindowTitle("Excel Interface");
+  OpenWorkbook = [this](const QString& path) -> std::unique_ptr<SpreadsheetBackend> {
+    return Office().LinkWorkbook(path);
+  };
+  cycle_.loadWorkbook = [this] { RelinkLiveWorkbook(); };
+  pgMain = new QTabWidget(this);
+  pgMain->setObjectName("pgMain");
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(pgMain);
+  liveupdatetimer = new QTimer(this);
+  liveupdatetimer->setObjectName("liveupdatetimer");
+  liveupdatetimer->setInterval(1000);
+  connect(liveupdatetimer, &QTimer::timeout, this, &TfrmExcelInterface::LiveUpdateCheck);
+  BuildLiveTab();
+  BuildLapTimesTab();
+  BuildReportsTab();
+  FormCreate();
+}
+
+TfrmExcelInterface::~TfrmExcelInterface() = default;
+
+OfficeLink& TfrmExcelInterface::Office() {
+  if (!office_) office_ = std::make_unique<OfficeLink>(OfficeOptions);
+  return *office_;
+}
+
+QCheckBox* TfrmExcelInterface::AddCheckBox(QWidget* tab, const QString& name, const QString& caption,
+                                           bool checked) {
+  auto* box = new QCheckBox(caption, tab);
+  box->setObjectName(name);
+  box->setChecked(checked);
+  return box;
+}
+
+QLineEdit* TfrmExcelInterface::AddEdit(QWidget* tab, const QString& name, const QString& text) {
+  auto* edit = new QLineEdit(text, tab);
+  edit->setObjectName(name);
+  return edit;
+}
+
+QComboBox* TfrmExcelInterface::AddSheetBox(QWidget* tab, const QString& name) {
+  auto* box = new QComboBox(tab);
+  box->setObjectName(name);
+  box->setEditable(true);
+  box->setEditText(kSelect);
+  return box;
+}
+
+QCheckBox* TfrmExcelInterface::Check(const QString& name) const { return findChild<QCheckBox*>(name); }
+QLineEdit* TfrmExcelInterface::Edit(const QString& name) const { return findChild<QLineEdit*>(name); }
+QComboBox* TfrmExcelInterface::Combo(const QString& name) const { return findChild<QComboBox*>(name); }
+
+void TfrmExcelInterface::AddWorkbookRow(QGridLayout* grid, QWidget* tab, const QString& slot,
+                                        QLineEdit*& pathBox, QPushButton*& load) {
+  pathBox = AddEdit(tab, "edt" + slot + "Workbook", kNoWorkbook);
+  load = new QPushButton("Load", tab);
+  load->setObjectName("btnLoad" + slot + "Workbook");
+  grid->addWidget(new QLabel("Workbook"), 0, 0);
+  grid->addWidget(pathBox, 0, 1, 1, 2);
+  grid->addWidget(load, 0, 3);
+}
+
+void TfrmExcelInterface::BuildLiveTab() {
+  tabLiveExport = new QWidget;
+  tabLiveExport->setObjectName("tabLiveExport");
+  pgMain->addTab(tabLiveExport, "Team Live Export");
+  auto* grid = new QGridLayout(tabLiveExport);
+  AddWorkbookRow(grid, tabLiveExport, "Live", edtLiveWorkbook, btnLoadLiveWorkbook);
+  grid->addWidget(new QLabel("CELL"), 1, 1);
+  grid->addWidget(new QLabel("Worksheet"), 1, 2);
+  const LiveExportSettings defaults;
+  for (int i = 0; i < kLiveColumnCount; ++i) {
+    const LiveColumnInfo& info = LiveColumnDescription(LiveColumn(i));
+    grid->addWidget(AddCheckBox(tabLiveExport, info.checkBox, info.caption, info.onByDefault), 2 + i, 0);
+    grid->addWidget(AddEdit(tabLiveExport, info.cellEdit, defaults.columns[i].cell), 2 + i, 1);
+    grid->addWidget(AddSheetBox(tabLiveExport, info.sheetBox), 2 + i, 2);
+  }
+  int row = 2;
+  for (auto [name, caption, checked] : {std::tuple{"ckTitle", "Title", true},
+                                        {"ckDriverInitials", "Initials", false},
+                                        {"ckLapTimeMinutes", "m:ss.nnn", true},
+                                        {"ckColorCells", "Color Code Cells", true},
+                                        {"ckElapsedTimeMinutes", "m:ss.nnn", true},
+                                        {"ckClass", "By Class", true}})
+    grid->addWidget(AddCheckBox(tabLiveExport, name, caption, checked), row++, 4);
+  for (auto [suffix, caption] : {std::pair{"P1Average", "P1 Average"},
+                                 {"P1Laps", "P1 Laps"},
+                                 {"TeamAverage", "Team Average"},
+                                 {"TeamLaps", "Team Laps"}}) {
+    grid->addWidget(AddCheckBox(tabLiveExport, QString("ck") + suffix, caption, false), row, 4);
+    grid->addWidget(AddEdit(tabLiveExport, QString("edt") + suffix, "A1"), row, 5);
+    grid->addWidget(AddSheetBox(tabLiveExport, QString("cbx") + suffix), row++, 6);
+  }
+  ckLiveUpdate = AddCheckBox(tabLiveExport, "ckLiveUpdate", "Enabled", false);
+  btnUpdateNew = new QPushButton("Update New", tabLiveExport);
+  btnUpdateNew->setObjectName("btnUpdateNew");
+  btnUpdateAllLaps = new QPushButton("Update All Laps", tabLiveExport);
+  btnUpdateAllLaps->setObjectName("btnUpdateAllLaps");
+  grid->addWidget(ckLiveUpdate, row, 4);
+  grid->addWidget(btnUpdateNew, row, 5);
+  grid->addWidget(btnUpdateAllLaps, row++, 6);
+  grid->addWidget(AddEdit(tabLiveExport, "edtUpdateInterval", "1"), row, 4);
+  grid->addWidget(new QLabel("Laps"), row++, 5);
+  grid->addWidget(AddEdit(tabLiveExport, "edtP1UpdateInterval", "1"), row, 4);
+  grid->addWidget(new QLabel("Laps between updates"), row, 5);
+
+  connect(btnLoadLiveWorkbook, &QPushButton::clicked, this, [this] { LoadWorkbook(btnLoadLiveWorkbook); });
+  connect(ckLiveUpdate, &QCheckBox::clicked, this, &TfrmExcelInterface::ToggleLiveUpdate);
+  connect(btnUpdateNew, &QPushButton::clicked, this, [this] { UpdateAllLaps(btnUpdateNew); });
+  connect(btnUpdateAllLaps, &QPushButton::clicked, this, [this] { UpdateAllLaps(btnUpdateAllLaps); });
+  ppmTeamExport = new QMenu(tabLiveExport);
+  ppmTeamExport->setObjectName("ppmTeamExport");
+  QAction* applySheet = ppmTeamExport->addAction("Apply Sheet to All");
+  applySheet->setObjectName("mnuApplySheettoAllTeams");
+  QAction* populate = ppmTeamExport->addAction("Populate CELLS");
+  populate->setObjectName("mnuPopulateTeamCELLS");
+  connect(applySheet, &QAction::triggered, this, &TfrmExcelInterface::ApplySheettoAllTeams);
+  connect(populate, &QAction::triggered, this, &TfrmExcelInterface::AutoPopulateCells);
+  tabLiveExport->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(tabLiveExport, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { ppmTeamExport->popup(tabLiveExport->mapToGlobal(at)); });
+}
+
+void TfrmExcelInterface::BuildLapTimesTab() {
+  tabLapTimes = new QWidget;
+  tabLapTimes->setObjectName("tabLapTimes");
+  pgMain->addTab(tabLapTimes, "Lap Times ");
+  auto* scroll = new QScrollArea(tabLapTimes);
+  scroll->setWidgetResizable(true);
+  auto* rows = new QWidget;
+  lapTimeRows_ = new QGridLayout(rows);
+  scroll->setWidget(rows);
+  (new QVBoxLayout(tabLapTimes))->addWidget(scroll);
+  ppmLapTimes = new QMenu(tabLapTimes);
+  ppmLapTimes->setObjectName("ppmLapTimes");
+  auto item = [this](const char* name, const char* caption, std::function<void()> action) {
+    QAction* entry = ppmLapTimes->addAction(caption);
+    entry->setObjectName(name);
+    connect(entry, &QAction::triggered, this, std::move(action));
+    return entry;
+  };
+  item("mnuAddCar", "Add Car", [this] {
+    if (const std::optional<QString> number =
+            AppDialogs().InputQuery("Add Car to Lap Times Export List",
+                                    "Enter Car Number to add to Lap Times Export List", QString()))
+      AddCarToList(*number);
+  });
+  item("mnuAddAllCars", "Add All Cars", [this] {
+    for (const TCompetitorInfo& car : Competitors) tarvik::AddCarToList(cycle_.lapTimeRows, car.Number);
+    RebuildLapTimeRows();
+  });
+  ppmLapTimes->addSeparator();
+  QAction* edit = item("mnuEditCarNumber", "Edit Car Number", [this] {
+    if (activeRow_ < 0 || activeRow_ >= cycle_.lapTimeRows.size()) return;
+    TLapTimeSettings& row = cycle_.lapTimeRows[activeRow_];
+    if (const std::optional<QString> number =
+            AppDialogs().InputQuery("Edit Car Number", "Enter New Car Number", row.CarNumber))
+      EditCarNumber(row, *number);
+    RebuildLapTimeRows();
+  });
+  QAction* remove = item("mnuDeleteCar", "Delete Car", [this] { DeleteActiveCar(); });
+  item("mnuClearCarList", "Clear List", [this] { ClearCarList(); });
+  ppmLapTimes->addSeparator();
+  item("mnuLoadSettings", "Load Settings", [this] { mnuLoadSettingsClick(); });
+  item("mnuSaveSettings", "Save Settings", [this] { SaveSettings(ppmLapTimes); });
+  ppmLapTimes->addSeparator();
+  item("mnuApplySheettoall", "Apply Sheet to all", [this] {
+    for (TLapTimeSettings& row : cycle_.lapTimeRows) row.Sheet = cycle_.lapTimeRows.first().Sheet;
+    RebuildLapTimeRows();
+  });
+  item("mnuAutoPopulateCells", "Auto Populate Cells", [this] { AutoPopulateCells(); });
+  item("mnuRefreshLapTimes", "Refresh", [this] { UpdateAllLaps(btnUpdateAllLaps); });
+  connect(ppmLapTimes, &QMenu::aboutToShow, this, [this, edit, remove] {
+    const bool onRow = activeRow_ >= 0 && activeRow_ < cycle_.lapTimeRows.size();
+    edit->setVisible(onRow);
+    remove->setVisible(onRow);
+  });
+  tabLapTimes->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(tabLapTimes, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { ppmLapTimes->popup(tabLapTimes->mapToGlobal(at)); });
+  RebuildLapTimeRows();
+}
+
+void TfrmExcelInterface::RebuildLapTimeRows() {
+  while (QLayoutItem* item = lapTimeRows_->takeAt(0)) {
+    delete item->widget();
+    delete item;
+  }
+  const QStringList headers{"Car #",   "Sheet", "Car",  "Lap", "Laptime", "SF",  "Flag", "Driver",
+                            "Elapsed", "P",     "Diff", "Gap", "S01",     "S02", "S03"};
+  for (qsizetype k = 0; k < headers.size(); ++k) lapTimeRows_->addWidget(new QLabel(headers[k]), 0, int(k));
+  for (qsizetype i = 0; i < cycle_.lapTimeRows.size(); ++i) {
+    TLapTimeSettings& row = cycle_.lapTimeRows[i];
+    const int r = int(i) + 1;
+    auto* enabled = new RowCheckBox(row.CarNumber, [this, i] { activeRow_ = int(i); });
+    enabled->setChecked(row.Enabled);
+    enabled->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(enabled, &QWidget::customContextMenuRequested, this,
+            [this, enabled](const QPoint& at) { ppmLapTimes->popup(enabled->mapToGlobal(at)); });
+    connect(enabled, &QCheckBox::toggled, this, [this, i](bool on) { cycle_.lapTimeRows[i].Enabled = on; });
+    lapTimeRows_->addWidget(enabled, r, 0);
+    auto* sheet = new QComboBox;
+    sheet->setEditable(true);
+    sheet->addItems(liveSheets_);
+    sheet->setEditText(row.Sheet);
+    connect(sheet, &QComboBox::currentTextChanged, this,
+            [this, i](const QString& text) { cycle_.lapTimeRows[i].Sheet = text; });
+    lapTimeRows_->addWidget(sheet, r, 1);
+    const QList<QString*> cells = CellFields(row);
+    for (qsizetype k = 0; k < cells.size(); ++k) {
+      auto* edit = new QLineEdit(*cells[k]);
+      const qsizetype field = k;
+      connect(edit, &QLineEdit::textChanged, this,
+              [this, i, field](const QString& text) { *CellFields(cycle_.lapTimeRows[i])[field] = text; });
+      lapTimeRows_->addWidget(edit, r, int(k) + 2);
+    }
+  }
+  activeRow_ = std::min(activeRow_, int(cycle_.lapTimeRows.size()) - 1);
+}
+
+void TfrmExcelInterface::BuildReportsTab() {
+  tabReports = new QWidget;
+  tabReports->setObjectName("tabReports");
+  pgMain->addTab(tabReports, "Reports");
+  auto* grid = new QGridLayout(tabReports);
+  AddWorkbookRow(grid, tabReports, "Report", edtReportWorkbook, btnLoadReportWorkbook);
+  connect(btnLoadReportWorkbook, &QPushButton::clicked, this,
+          [this] { LoadWorkbook(btnLoadReportWorkbook); });
+  int row = 1;
+  for (const ReportRow& report : kReportRows) {
+    ReportControls controls{report.kind, AddSheetBox(tabReports, report.sheet),
+                            AddEdit(tabReports, report.cell, "A1"), new QPushButton("Export", tabReports)};
+    controls.button->setObjectName(report.button);
+    grid->addWidget(new QLabel(report.label), row, 0);
+    grid->addWidget(controls.sheet, row, 1);
+    grid->addWidget(controls.cell, row, 2);
+    grid->addWidget(controls.button, row++, 3);
+    connect(controls.button, &QPushButton::clicked, this, [this, kind = report.kind] { ExportReport(kind); });
+    reports_.append(controls);
+  }
+  int column = 0;
+  for (auto [name, caption] : {std::pair{"mnuClearCells", "Clear Cells"},
+                               {"cbxCarColors", "Use Car Colors"},
+                               {"ckSpeed", "Include Speed"},
+                               {"ckEngine", "Include Engine"},
+                               {"ckIncludeTOD", "Include TOD"},
+                               {"cbxSn", "Physical"},
+                               {"cbxTn", "Track"},
+                               {"cbxLn", "Logical"},
+                               {"cbxPn", "Pit"},
+                               {"cbxIn", "Intermediates"}})
+    grid->addWidget(AddCheckBox(tabReports, name, caption, false), row + column / 5, column % 5), ++column;
+  grid->addWidget(AddCheckBox(tabReports, "ckByDriver", "By Driver", false), row + 2, 1);
+  grid->addWidget(AddEdit(tabReports, "edtLapsToAverage", "10"), row + 2, 2);
+  btnExportAll = new QPushButton("Export All", tabReports);
+  btnExportAll->setObjectName("btnExportAll");
+  grid->addWidget(btnExportAll, row + 2, 0);
+  connect(btnExportAll, &QPushButton::clicked, this, &TfrmExcelInterface::btnExportAllClick);
+}
+
+LiveExportSettings TfrmExcelInterface::LiveSettings() const {
+  LiveExportSettings settings;
+  for (int i = 0; i < kLiveColumnCount; ++i) {
+    const LiveColumnInfo& info = LiveColumnDescription(LiveColumn(i));
+    settings.columns[i] = {Check(info.checkBox)->isChecked(), Edit(info.cellEdit)->text(),
+                           Combo(info.sheetBox)->currentText()};
+  }
+  settings.title = Check("ckTitle")->isChecked();
+  settings.driverInitials = Check("ckDriverInitials")->isChecked();
+  settings.lapTimeMinutes = Check("ckLapTimeMinutes")->isChecked();
+  settings.colorCells = Check("ckColorCells")->isChecked();
+  settings.elapsedTimeMinutes = Check("ckElapsedTimeMinutes")->isChecked();
+  settings.byClass = Check("ckClass")->isChecked();
+  auto summary = [this](const QString& suffix) {
+    return LiveSummaryCell{Check("ck" + suffix)->isChecked(), Edit("edt" + suffix)->text(),
+                           Combo("cbx" + suffix)->currentText()};
+  };
+  settings.p1Average = summary("P1Average");
+  settings.p1Laps = summary("P1Laps");
+  settings.teamAverage = summary("TeamAverage");
+  settings.teamLaps = summary("TeamLaps");
+  settings.updateInterval = Edit("edtUpdateInterval")->text();
+  settings.p1UpdateInterval = Edit("edtP1UpdateInterval")->text();
+  settings.sheetNames = liveSheets_;
+  return settings;
+}
+
+void TfrmExcelInterface::ShowLiveSettings(const LiveExportSettings& settings) {
+  for (int i = 0; i < kLiveColumnCount; ++i) {
+    const LiveColumnInfo& info = LiveColumnDescription(LiveColumn(i));
+    Edit(info.cellEdit)->setText(settings.columns[i].cell);
+    Combo(info.sheetBox)->setEditText(settings.columns[i].sheet);
+  }
+  for (auto [suffix, cell] : {std::pair{"P1Average", &settings.p1Average},
+                              {"P1Laps", &settings.p1Laps},
+                              {"TeamAverage", &settings.teamAverage},
+                              {"TeamLaps", &settings.teamLaps}})
+    Combo(QString("cbx") + suffix)->setEditText(cell->sheet);
+}
+
+ReportOptions TfrmExcelInterface::ReportSettings() const {
+  ReportOptions options;
+  options.clearCells = Check("mnuClearCells")->isChecked();
+  options.carColors = Check("cbxCarColors")->isChecked();
+  options.speed = Check("ckSpeed")->isChecked();
+  options.engine = Check("ckEngine")->isChecked();
+  options.includeTOD = Check("ckIncludeTOD")->isChecked();
+  options.physical = Check("cbxSn")->isChecked();
+  options.track = Check("cbxTn")->isChecked();
+  options.logical = Check("cbxLn")->isChecked();
+  options.pit = Check("cbxPn")->isChecked();
+  options.intermediates = Check("cbxIn")->isChecked();
+  options.byDriver = Check("ckByDriver")->isChecked();
+  options.lapsToAverage = Edit("edtLapsToAverage")->text();
+  return options;
+}
+
+bool TfrmExcelInterface::GapAheadChecked() const { return Check("ckGapAhead")->isChecked(); }
+
+void TfrmExcelInterface::AutoPopulateCells() {
+  LiveExportSettings settings = LiveSettings();
+  tarvik::AutoPopulateCells(settings);
+  ShowLiveSettings(settings);
+}
+
+void TfrmExcelInterface::ApplySheettoAllTeams() {
+  LiveExportSettings settings = LiveSettings();
+  ApplySheetToAllTeams(settings);
+  ShowLiveSettings(settings);
+}
+
+void TfrmExcelInterface::AddCarToList(const QString& number) {
+  if (tarvik::AddCarToList(cycle_.lapTimeRows, number)) RebuildLapTimeRows();
+}
+
+void TfrmExcelInterface::DeleteActiveCar() {
+  if (activeRow_ < 0 || activeRow_ >= cycle_.lapTimeRows.size()) return;
+  cycle_.lapTimeRows.removeAt(activeRow_);
+  activeRow_ = -1;
+  RebuildLapTimeRows();
+}
+
+void TfrmExcelInterface::ClearCarList() {
+  cycle_.lapTimeRows.clear();
+  activeRow_ = -1;
+  RebuildLapTimeRows();
+}
+
+// ---- Linking -------------------------------------------------------------------------------------
+
+void TfrmExcelInterface::LoadWorkbook(QObject* sender) {
+  const bool live = sender == btnLoadLiveWorkbook || sender == edtLiveWorkbook || sender == ckLiveUpdate;
+  QLineEdit* pathBox = live ? edtLiveWorkbook : edtReportWorkbook;
+  const QString path = pathBox->text();
+  const QString name = QFileInfo(path).fileName();
+  setWindowTitle("Try connecting to Excel Application.");
+  if (!QFileInfo(path).isFile()) {
+    const bool wasLive = ckLiveUpdate->isChecked();
+    ckLiveUpdate->setChecked(false);
+    SelectWorkBook(pathBox);
+    ckLiveUpdate->setChecked(wasLive);
+    return;
+  }
+  std::unique_ptr<SpreadsheetBackend> workbook;
+  QStringList names;
+  try {
+    workbook = OpenWorkbook(path);
+    names = workbook->WorksheetNames();
+  } catch (const SpreadsheetError& e) {
+    setWindowTitle("Failed connection to Excel Application.");
+    ShowMessage(QString::fromUtf8(e.what()));
+    return;
+  }
+  (live ? liveWorkbook_ : reportWorkbook_) = std::move(workbook);
+  setWindowTitle("Connected to Excel Application, " + name + ".");
+  PopulateWorkSheets(live, names);
+  liveupdatetimer->start();
+}
+
+void TfrmExcelInterface::RelinkLiveWorkbook() {
+  // A tick never opens a dialog: it relinks a workbook whose file is there, or leaves the slot empty.
+  if (!QFileInfo(edtLiveWorkbook->text()).isFile()) return;
+  try {
+    liveWorkbook_ = OpenWorkbook(edtLiveWorkbook->text());
+    liveSheets_ = liveWorkbook_->WorksheetNames();
+  } catch (const SpreadsheetError&) {
+    liveWorkbook_.reset();
+  }
+}
+
+void TfrmExcelInterface::SelectWorkBook(QLineEdit* pathBox) {
+  const QString chosen =
+      AppDialogs().OpenFileName({"", "Excel Files|*.xl*|All Files|*.*",
+                                 QFileInfo(pathBox->text()).absolutePath(), pathBox->text(), ""});
+  if (chosen.isEmpty()) return;
+  pathBox->setText(chosen);
+  LoadWorkbook(pathBox);
+}
+
+void TfrmExcelInterface::PopulateWorkSheets(bool live, const QStringList& names) {
+  (live ? liveSheets_ : reportSheets_) = names;
+  QList<QWidget*> tabs{live ? tabLiveExport : tabReports};
+  for (QWidget* tab : tabs) {
+    for (QComboBox* box : tab->findChildren<QComboBox*>(Qt::FindDirectChildrenOnly)) {
+      const QString text = box->currentText();
+      box->clear();
+      box->addItems(names);
+      box->setEditText(text);
+    }
+  }
+  if (live) RebuildLapTimeRows();
+}
+
+// ---- The live export -----------------------------------------------------------------------------
+
+void TfrmExcelInterface::ToggleLiveUpdate() {
+  if (!isVisible()) return;
+  liveupdatetimer->stop();
+  liveupdatetimer->setInterval(1000);
+  if (ckLiveUpdate->isChecked()) {
+    LoadWorkbook(ckLiveUpdate);
+    cycle_.updateNewLaps = true;
+    liveupdatetimer->start();
+    return;
+  }
+  if (!cycle_.lapTimeRows.isEmpty()) {
+    LoadWorkbook(btnLoadLiveWorkbook);
+    if (std::any_of(cycle_.lapTimeRows.begin(), cycle_.lapTimeRows.end(),
+                    [](const TLapTimeSettings& row) { return row.Enabled; }))
+      liveupdatetimer->start();
+  }
+}
+
+void TfrmExcelInterface::ShowCycleState() {
+  if (!cycle_.caption.isEmpty()) setWindowTitle(cycle_.caption);
+  ckLiveUpdate->setText(cycle_.switchCaption);
+  QPalette colours = palette();
+  colours.setColor(QPalette::Window,
+                   cycle_.failed ? QColor(Qt::red) : QApplication::palette().color(QPalette::Window));
+  setPalette(colours);
+  if (liveWorkbook_ && liveWorkbook_->Lost()) {
+    liveWorkbook_.reset();
+    setWindowTitle("Workbook lost: " + QFileInfo(edtLiveWorkbook->text()).fileName() +
+                   " is no longer open in the office. Load links it again.");
+  }
+}
+
+void TfrmExcelInterface::LiveUpdateCheck() {
+  cycle_.settings = LiveSettings();
+  cycle_.liveUpdate = ckLiveUpdate->isChecked();
+  cycle_.backend = liveWorkbook_.get();
+  cycle_.LiveUpdateCheck();
+  ShowCycleState();
+}
+
+void TfrmExcelInterface::UpdateAllLaps(QObject* sender) {
+  cycle_.settings = LiveSettings();
+  cycle_.backend = liveWorkbook_.get();
+  cycle_.UpdateAllLaps(sender == btnUpdateNew);
+  ShowCycleState();
+}
+
+// ---- Reports -------------------------------------------------------------------------------------
+
+void TfrmExcelInterface::ShowReportOutcome(const ReportOutcome& outcome) {
+  setWindowTitle(outcome.caption);
+  if (reportWorkbook_ && reportWorkbook_->Lost()) reportWorkbook_.reset();
+  if (!outcome.message.isEmpty()) ShowMessage(outcome.message);
+}
+
+void TfrmExcelInterface::ExportReport(ReportKind kind) {
+  for (const ReportControls& report : reports_) {
+    if (report.kind != kind) continue;
+    setWindowTitle("Excel Interface - Exporting " + ReportName(kind) + ".");
+    ShowReportOutcome(tarvik::ExportReport(
+        reportWorkbook_.get(), kind, {report.sheet->currentText(), report.cell->text()}, ReportSettings()));
+  }
+}
+
+void TfrmExcelInterface::btnExportAllClick() {
+  QMap<ReportKind, ReportPlace> places;
+  for (const ReportControls& report : reports_)
+    places[report.kind] = {report.sheet->currentText(), report.cell->text()};
+  ShowReportOutcome(ExportAllReports(reportWorkbook_.get(), places, ReportSettings()));
+}
+
+// ---- Settings ------------------------------------------------------------------------------------
+
+void TfrmExcelInterface::PlaceOnDesktop(QRect place) {
+  if (const QScreen* screen = QApplication::primaryScreen())
+    place = KeepExportWindowOnDesktop(place, screen->availableGeometry());
+  setGeometry(place);
+}
+
+void TfrmExcelInterface::ReadControls(const IniFile& ini, bool checkBoxDefault) {
+  for (QCheckBox* box : findChildren<QCheckBox*>())
+    if (!box->objectName().isEmpty())
+      box->setChecked(ini.ReadBool("Excel", box->objectName(), checkBoxDefault && box->isChecked()));
+  for (QComboBox* box : findChildren<QComboBox*>())
+    if (!box->objectName().isEmpty())
+      box->setEditText(ini.ReadString("Excel", box->objectName(), box->currentText()));
+  for (QLineEdit* edit : findChildren<QLineEdit*>())
+    if (!edit->objectName().isEmpty())
+      edit->setText(ini.ReadString("Excel", edit->objectName(), edit->text()));
+}
+
+void TfrmExcelInterface::LoadCarList(const IniFile& ini) {
+  cycle_.lapTimeRows = LoadLapTimeCars(ini);
+  activeRow_ = -1;
+  RebuildLapTimeRows();
+}
+
+void TfrmExcelInterface::FormCreate() {
+  cycle_.LastLapUpdated = 0;
+  cycle_.updateNewLaps = false;
+  const IniFile ini(SettingsFileToRead());
+  const QRect place = geometry();
+  PlaceOnDesktop(
+      {ini.ReadInteger("Excel", "Left", place.left()), ini.ReadInteger("Excel", "Top", place.top()),
+       ini.ReadInteger("Excel", "Width", place.width()), ini.ReadInteger("Excel", "Height", place.height())});
+  ReadControls(ini, true);
+  ckLiveUpdate->setChecked(false);
+  pgMain->setCurrentIndex(0);
+  Check("ckClass")->setChecked(false);
+  Check("ckClass")->hide();
+  LoadCarList(ini);
+}
+
+void TfrmExcelInterface::SaveSettings(QObject* sender) {
+  QString fileName = SettingsFileToWrite();
+  if (sender == ppmLapTimes) {
+    fileName = AppDialogs().SaveFileName({"Save Excel Export Module Settings", kFileFilter,
+                                          QFileInfo(fileName).absolutePath(), QString(), ".ini"});
+    if (fileName.isEmpty()) return;
+  }
+  IniFile ini(fileName);
+  ini.WriteInteger("Excel", "Top", geometry().top());
+  ini.WriteInteger("Excel", "Left", geometry().left());
+  ini.WriteInteger("Excel", "Width", geometry().width());
+  ini.WriteInteger("Excel", "Height", geometry().height());
+  for (QCheckBox* box : findChildren<QCheckBox*>())
+    if (!box->objectName().isEmpty()) ini.WriteBool("Excel", box->objectName(), box->isChecked());
+  for (QComboBox* box : findChildren<QComboBox*>())
+    if (!box->objectName().isEmpty()) ini.WriteString("Excel", box->objectName(), box->currentText());
+  for (QLineEdit* edit : findChildren<QLineEdit*>())
+    if (!edit->objectName().isEmpty()) ini.WriteString("Excel", edit->objectName(), edit->text());
+  SaveLapTimeCars(ini, cycle_.lapTimeRows);
+  ini.UpdateFile();
+}
+
+void TfrmExcelInterface::mnuLoadSettingsClick() {
+  const QString fileName =
+      AppDialogs().OpenFileName({"Load Excel Export Module Settings", kFileFilter,
+                                 QFileInfo(SettingsFileToRead()).absolutePath(), QString(), ""});
+  if (fileName.isEmpty()) return;
+  const IniFile ini(fileName);
+  PlaceOnDesktop({geometry().topLeft(), QSize(ini.ReadInteger("Excel", "Width", width()),
+                                              ini.ReadInteger("Excel", "Height", height()))});
+  ReadControls(ini, false);
+  ToggleLiveUpdate();
+  LoadCarList(ini);
+}
+
+void TfrmExcelInterface::closeEvent(QCloseEvent* event) {
+  SaveSettings(this);
+  QWidget::closeEvent(event);
+}
+
+void TfrmExcelInterface::hideEvent(QHideEvent* event) {
+  if (QWidget* main = parentWidget()) main->setFocus();
+  QWidget::hideEvent(event);
+}
+
+}  // namespace tarvik

@@ -1,0 +1,161 @@
+// The export window as its user drives it: shown from the main window's menu during a simulated race
+// with a team car, linked to a workbook (an in-memory one here; the office itself is tested beside),
+// writing the team car's laps on its ticks, starting over after a data clear, and keeping its settings.
+#include "exchange/excel_interface_form.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+
+#include "artifacts.h"
+#include "common/install_location.h"
+#include "exchange/spreadsheet/export_window_place.h"
+#include "exchange/spreadsheet/lap_time_car_list.h"
+#include "fake_spreadsheet.h"
+#include "feed_simulator.h"
+#include "model/model_globals.h"
+#include "shell/input_buffer.h"
+#include "shell/program_window_fixture.h"
+
+namespace tarvik {
+namespace {
+
+// A fake workbook shared between the test and the window, which owns a handle to it.
+class SharedFake : public SpreadsheetBackend {
+ public:
+  explicit SharedFake(FakeSpreadsheet& fake) : fake_(fake) {}
+  QStringList WorksheetNames() override { return fake_.WorksheetNames(); }
+  void SetManualCalculation(bool manual) override { fake_.SetManualCalculation(manual); }
+  void Apply(const QList<SheetOp>& ops, qsizetype& done) override { fake_.Apply(ops, done); }
+  QString CellText(int32_t sheet, int32_t row, int32_t column) override {
+    return fake_.CellText(sheet, row, column);
+  }
+
+ private:
+  FakeSpreadsheet& fake_;
+};
+
+class ExcelInterfaceFormTest : public test::ProgramWindowTest {
+ protected:
+  TfrmExcelInterface& Window() { return *Forms.frmExcelInterface; }
+  // Links the window's live slot to the in-memory workbook under a file name that exists.
+  void LinkFake() {
+    const QString path = dir_.filePath("live.xlsx");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    Window().OpenWorkbook = [this](const QString&) { return std::make_unique<SharedFake>(fake_); };
+    Window().edtLiveWorkbook->setText(path);
+  }
+  FakeSpreadsheet fake_;
+};
+
+TEST_F(ExcelInterfaceFormTest, TicksWriteTheTeamCarsLapsAndStartOverAfterAClear) {
+  Start();
+  form_->Item("mnuAutoTemplate")->trigger();
+  FeedSimOptions options;
+  options.seed = 5;
+  options.cars = 6;
+  options.laps = 8;
+  const FeedSimSession race = FeedSimulator(options).Generate();
+  qsizetype fed = 0;
+  auto feed = [&](qsizetype end) {
+    for (; fed < end && fed < race.events.size(); ++fed) AppendInput(race.events[fed].line);
+    form_->ProcessInputTimer();
+  };
+  feed(race.events.size() / 3);
+  TeamCars = QString::fromLatin1(race.standings[1].number);
+  form_->setTeamCar(nullptr);
+
+  form_->Item("mnuExcelExport")->trigger();
+  ASSERT_TRUE(Window().isVisible());
+  LinkFake();
+  Window().findChild<QComboBox*>("cbxLapSheet")->setEditText("Laps");
+  Window().ApplySheettoAllTeams();
+  Window().ckLiveUpdate->click();
+  ASSERT_TRUE(Window().liveupdatetimer->isActive());
+  EXPECT_TRUE(Window().windowTitle().startsWith("Connected to Excel Application, live.xlsx"));
+  feed(race.events.size());
+  Window().LiveUpdateCheck();
+
+  ASSERT_GT(TeamCar.Laps, 3);
+  EXPECT_EQ(Window().Cycle().LastLapUpdated, TeamCar.Laps);
+  EXPECT_TRUE(Window().windowTitle().endsWith(" Lap " + QString::number(TeamCar.Laps)));
+  EXPECT_EQ(fake_.At(1, 1), SheetValue::Literal("LAP"));
+  for (int32_t lap = 1; lap <= TeamCar.Laps; ++lap) {
+    EXPECT_EQ(fake_.At(1 + lap, 1), SheetValue::Value(lap));
+    const double seconds = TeamCar.LapTimes.List()[lap].LapTime / 1000.0 / LiveSessionInfo.TimeFactor;
+    EXPECT_NEAR(fake_.At(1 + lap, 3).number * 86400, seconds, 5e-4) << lap;
+  }
+  test::SaveArtifact(Window().grab().toImage(), "frmExcelInterface");
+
+  fake_.cells.clear();
+  form_->ClearData(nullptr);
+  EXPECT_EQ(Window().Cycle().LastLapUpdated, 0);
+  fed = 0;  // the session again, from its start
+  feed(race.events.size() / 2);
+  TeamCars = QString::fromLatin1(race.standings[1].number);
+  form_->setTeamCar(nullptr);
+  Window().SetUpdateNewLaps();
+  Window().LiveUpdateCheck();
+  EXPECT_EQ(fake_.At(1, 1), SheetValue::Literal("LAP"));
+  EXPECT_EQ(fake_.At(2, 1), SheetValue::Value(1));
+}
+
+TEST_F(ExcelInterfaceFormTest, SettingsComeBackAfterSaveAndALoadReadsThemAgain) {
+  Start();
+  Window().findChild<QLineEdit*>("edtLapCell")->setText("C5");
+  Window().AutoPopulateCells();
+  EXPECT_EQ(Window().findChild<QLineEdit*>("edtPitOutTimeCELL")->text(), "U5");
+  for (const char* car : {"7", "12", "3", "7", ""}) Window().AddCarToList(car);
+  Window().findChild<QCheckBox*>("ckTitle")->setChecked(false);
+  Window().close();  // saves
+
+  Window().findChild<QLineEdit*>("edtLapCell")->setText("A1");
+  Window().findChild<QCheckBox*>("ckTitle")->setChecked(true);
+  Window().ClearCarList();
+  form_->LoadSettings(form_.get());  // the program's own file: the window reads it again
+  EXPECT_EQ(Window().findChild<QLineEdit*>("edtLapCell")->text(), "C5");
+  EXPECT_FALSE(Window().findChild<QCheckBox*>("ckTitle")->isChecked());
+  EXPECT_FALSE(Window().ckLiveUpdate->isChecked());
+  EXPECT_TRUE(Window().findChild<QCheckBox*>("ckClass")->isHidden());
+  QStringList cars;
+  for (const TLapTimeSettings& row : Window().Cycle().lapTimeRows) cars << row.CarNumber;
+  EXPECT_EQ(cars, (QStringList{"7", "12", "3"}));
+}
+
+TEST(ExportSettingsTest, CarSectionsFollowTheListAndTheWindowStaysOnTheDesktop) {
+  QTemporaryDir dir;
+  IniFile ini(dir.filePath("x.ini"));
+  QList<TLapTimeSettings> rows;
+  for (const char* car : {"1", "2", "3", "4", "5"}) AddCarToList(rows, car);
+  SaveLapTimeCars(ini, rows);
+  rows.resize(3);
+  rows[1].Enabled = true;
+  rows[1].LapCell = "K1";
+  rows[1].DriverCell = "K2";  // not kept
+  SaveLapTimeCars(ini, rows);
+  EXPECT_TRUE(ini.SectionExists("Car_2"));
+  EXPECT_FALSE(ini.SectionExists("Car_3"));
+  EXPECT_TRUE(ini.SectionExists("Car_4"));
+  const QList<TLapTimeSettings> loaded = LoadLapTimeCars(ini);
+  ASSERT_EQ(loaded.size(), 3);
+  EXPECT_TRUE(loaded[1].Enabled);
+  EXPECT_EQ(loaded[1].LapCell, "K1");
+  EXPECT_EQ(loaded[1].DriverCell, "F1");
+  ini.WriteString("Car_1", "RegNr", "1");  // a repeated car adds no row; the next section still reads
+  EXPECT_EQ(LoadLapTimeCars(ini).size(), 2);
+
+  TLapTimeSettings row;
+  row.LastLapUpdated = 9;
+  EditCarNumber(row, "77");
+  EXPECT_EQ(row.LastLapUpdated, 0);
+
+  const QRect desktop(0, 0, 1920, 1080);
+  EXPECT_EQ(KeepExportWindowOnDesktop({-500, 10, 400, 300}, desktop).left(), 0);
+  EXPECT_EQ(KeepExportWindowOnDesktop({3000, 10, 1000, 300}, desktop).left(), 920);
+  EXPECT_EQ(KeepExportWindowOnDesktop({100, 2000, 400, 300}, desktop).top(), 780);
+}
+
+}  // namespace
+}  // namespace tarvik

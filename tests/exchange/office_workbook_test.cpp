@@ -1,0 +1,162 @@
+// The spreadsheet jobs written into a real headless office that the test starts (its own profile and
+// pipe), stored as .xlsx, opened again and read back; and what a lost office leaves.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include "exchange/spreadsheet/live_export_cycle.h"
+#include "exchange/spreadsheet/report_export.h"
+#include "model/competitor_registry.h"
+#include "model/model_globals.h"
+#include "model/team_car_copy.h"
+#include "platform/number_conversion.h"
+#include "platform/office/office_link.h"
+
+namespace tarvik {
+namespace {
+
+class OfficeWorkbookTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    folder_ = new QTemporaryDir;
+    link_ = new OfficeLink(Options());
+  }
+  static void TearDownTestSuite() {
+    link_->Terminate();
+    delete link_;
+    delete folder_;
+  }
+  static OfficeLinkOptions Options() {
+    OfficeLinkOptions options;
+    options.pipeName = QStringLiteral("tarvik_test_%1").arg(QCoreApplication::applicationPid());
+    options.profileFolder = folder_->filePath(QStringLiteral("profile"));
+    options.hidden = true;
+    options.timeoutMs = 120000;
+    return options;
+  }
+
+  void SetUp() override {
+    ResetModelGlobals();
+    SetDecimalSeparator(u'.');
+    LiveSessionInfo.TimeFactor = 1;
+    LiveSessionInfo.TimeDigits = 3;
+    TitleColor = 0xC0C0C0;
+    TeamCarColor = 0x00A5FF;  // orange
+  }
+  void TearDown() override {
+    ResetDecimalSeparator();
+    ResetModelGlobals();
+  }
+
+  QString Path(const QString& name) const { return folder_->filePath(name); }
+  // Stores the workbook as .xlsx, closes it and opens the stored file.
+  std::unique_ptr<OfficeWorkbook> Reloaded(OfficeWorkbook& workbook, const QString& name) {
+    workbook.StoreAsXlsx(Path(name));
+    workbook.Close();
+    return link_->LinkWorkbook(Path(name));
+  }
+
+  void AddTeamCar(int32_t laps) {
+    TCompetitorInfo& car = Competitors[FindOrAddCompetitor("12", -1, true)];
+    car.Laps = laps;
+    car.LastName = QStringLiteral("=1+1");
+    car.FastLapData.Rank = 1;
+    car.FastLapData.LapTime = 60500;
+    TLapTimesArray list(laps + 1);
+    for (int32_t n = 1; n <= laps; ++n) {
+      list[n].LapTime = 60500;
+      list[n].ElapsedTime = 60500LL * n;
+      list[n].Driver = QStringLiteral("=1+1");
+      list[n].TrackStatus = QStringLiteral("G");
+      list[n].Rank = 1;
+      list[n].LeaderLap = n;
+    }
+    car.LapTimes = list;
+    TeamCars = QStringLiteral("12");
+    TeamCarSlot = 0;
+    CopyTeamCar(car);
+  }
+
+  static QTemporaryDir* folder_;
+  static OfficeLink* link_;
+};
+
+QTemporaryDir* OfficeWorkbookTest::folder_ = nullptr;
+OfficeLink* OfficeWorkbookTest::link_ = nullptr;
+
+TEST_F(OfficeWorkbookTest, LiveRowsAndAReportSurviveStoringAsXlsx) {
+  std::unique_ptr<OfficeWorkbook> workbook = link_->CreateWorkbook(Path("live.xlsx"), {"Laps", "Report"});
+  ASSERT_EQ(workbook->WorksheetNames(), (QStringList{"Laps", "Report"}));
+  AddTeamCar(2);
+  int64_t now = 0;
+  LiveExportCycle cycle([&now] { return now += 10; });
+  cycle.backend = workbook.get();
+  cycle.settings.sheetNames = workbook->WorksheetNames();
+  for (LiveColumnSetting& column : cycle.settings.columns) column.sheet = QStringLiteral("Laps");
+  cycle.liveUpdate = cycle.updateNewLaps = true;
+  cycle.LiveUpdateCheck();
+  ASSERT_EQ(cycle.LastLapUpdated, 2) << cycle.caption.toStdString();
+  ReportOptions options;
+  ASSERT_EQ(ExportReport(workbook.get(), ReportKind::FastLap, {"Report", "B5"}, options).status,
+            ReportOutcome::Status::Written);
+
+  std::unique_ptr<OfficeWorkbook> back = Reloaded(*workbook, "stored.xlsx");
+  EXPECT_EQ(back->ReadCell(1, 1, 1), SheetValue::Literal("LAP"));
+  EXPECT_EQ(back->ReadCell(1, 3, 1).number, 2);
+  EXPECT_EQ(back->ReadCell(1, 3, 2), SheetValue::Literal("=1+1"));  // a driver's text stays text
+  EXPECT_NEAR(back->ReadCell(1, 3, 3).number * 86400, 60.5, 1e-6);  // the lap time, a duration
+  EXPECT_EQ(back->ReadFill(1, 2, 4), 65280u);                       // green flag
+  EXPECT_EQ(back->ReadCell(2, 6, 3), SheetValue::Literal("12"));    // car number as text, no "'"
+  EXPECT_EQ(back->ReadCell(2, 6, 4), SheetValue::Literal("=1+1"));
+  EXPECT_EQ(back->ReadCell(2, 6, 7).kind, SheetValue::Kind::Formula);
+  EXPECT_EQ(back->ReadCell(2, 6, 7).text, "=F6-F$6");
+  EXPECT_EQ(back->ReadFill(2, 6, 2), TeamCarColor);  // orange
+  back->Close();
+}
+
+TEST_F(OfficeWorkbookTest, FailedWriteReportsWhatWasWritten) {
+  std::unique_ptr<OfficeWorkbook> workbook = link_->CreateWorkbook(Path("fail.xlsx"), {"Report"});
+  SheetJob job;
+  job.manualCalculation = true;
+  job.ops = {SheetOp{SheetOpKind::SetCell, 1, SheetRange::Cell(1, 1), SheetValue::Value(1)},
+             SheetOp{SheetOpKind::SetCell, 1, SheetRange::Cell(0, 3), SheetValue::Value(2)},
+             SheetOp{SheetOpKind::SetCell, 1, SheetRange::Cell(2, 1), SheetValue::Value(3)}};
+  const SheetJobResult result = RunSheetJob(*workbook, job);
+  EXPECT_FALSE(result.Ok());
+  EXPECT_EQ(result.done, 1);
+  EXPECT_EQ(workbook->ReadCell(1, 1, 1).number, 1);
+  EXPECT_EQ(workbook->ReadCell(1, 2, 1), SheetValue::Blank());
+  workbook->Close();
+}
+
+TEST_F(OfficeWorkbookTest, AnOfficeThatEndsMidCycleIsReportedAndALoadRelinks) {
+  std::unique_ptr<OfficeWorkbook> workbook = link_->CreateWorkbook(Path("lost.xlsx"), {"Laps"});
+  // A second link with the same profile and pipe attaches to the running office and its open workbook.
+  OfficeLink second(Options());
+  std::unique_ptr<OfficeWorkbook> attached = second.LinkWorkbook(Path("lost.xlsx"), false);
+  EXPECT_EQ(attached->WorksheetNames(), QStringList{"Laps"});
+
+  AddTeamCar(3);
+  LiveExportCycle cycle([] { return 0; });
+  cycle.backend = workbook.get();
+  cycle.settings.sheetNames = {"Laps"};
+  for (LiveColumnSetting& column : cycle.settings.columns) column.sheet = QStringLiteral("Laps");
+  cycle.liveUpdate = cycle.updateNewLaps = true;
+  link_->Terminate();
+  cycle.LiveUpdateCheck();
+  EXPECT_TRUE(cycle.failed);
+  EXPECT_TRUE(cycle.caption.startsWith("Could not update spreadsheet")) << cycle.caption.toStdString();
+  EXPECT_EQ(cycle.LastLapUpdated, 0);
+
+  std::unique_ptr<OfficeWorkbook> relinked = link_->LinkWorkbook(Path("lost.xlsx"));
+  cycle.backend = relinked.get();
+  cycle.updateNewLaps = true;
+  cycle.LiveUpdateCheck();
+  EXPECT_EQ(cycle.LastLapUpdated, 3);
+  EXPECT_EQ(relinked->ReadCell(1, 4, 1).number, 3);
+  relinked->Close();
+}
+
+}  // namespace
+}  // namespace tarvik
