@@ -1,7 +1,8 @@
 // The session snapshot and the restore for a synthetic race of 33 cars and 200 laps, decoded once with
-// the session database on: building the stream, building and compressing it as ".bin" files and
-// session transfers hold it, loading it back (inflate, decode, rebuild) and restoring the session
-// from its database.
+// the session database on: building the stream (on the main thread when a session closes: goal at most
+// one display period, 500 ms), compressing it (on a worker thread), building and compressing it as
+// ".bin" files and session transfers hold it (goal at most 1 s), loading it back (inflate, decode,
+// rebuild) and restoring the session from its database.
 #include <benchmark/benchmark.h>
 
 #include <QTemporaryDir>
@@ -55,6 +56,13 @@ void BM_SnapshotBuild(benchmark::State& state) {
   ReportSizes(state);
 }
 BENCHMARK(BM_SnapshotBuild)->Unit(benchmark::kMillisecond);
+
+void BM_SnapshotCompress(benchmark::State& state) {
+  const Race& race = DecodedRace();
+  for (auto _ : state) benchmark::DoNotOptimize(CompressSnapshotStream(race.stream).data());
+  ReportSizes(state);
+}
+BENCHMARK(BM_SnapshotCompress)->Unit(benchmark::kMillisecond);
 
 void BM_SnapshotBuildAndCompress(benchmark::State& state) {
   DecodedRace();

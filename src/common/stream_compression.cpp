@@ -43,10 +43,9 @@ qint64 InflationLimit(qint64 compressedSize, qint64 ratio, qint64 floor, qint64 
   return std::min(cap, std::max(floor, inStep));
 }
 
-QByteArray CompressBytes(QByteArrayView input) {
+QByteArray CompressBytes(QByteArrayView input, int level) {
   z_stream z{};
-  if (deflateInit(&z, Z_BEST_COMPRESSION) != Z_OK)
-    throw CompressionError("CompressStream: deflateInit failed");
+  if (deflateInit(&z, level) != Z_OK) throw CompressionError("CompressStream: deflateInit failed");
   QByteArray output;
   output.resize(static_cast<qsizetype>(deflateBound(&z, static_cast<uLong>(input.size()))));
   // zlib reads through a pointer to non-const bytes but never writes them.

@@ -7,26 +7,44 @@
 namespace tarvik {
 namespace {
 
-// One body for wide and single-byte text: both string types offer the same calls.
-template <typename Text>
-Text TakeToken(Text delimiter, Text& text) {
+// One body for wide and single-byte text, on views: the field is a view into text and text moves
+// past it, so nothing is copied. Owned is the string type that holds a quoted field's delimiter.
+template <typename Owned, typename View>
+View TakeTokenInPlace(View delimiter, View& text) {
+  Owned quotedDelimiter;
   if (!text.isEmpty() && text.front() == '"') {
-    delimiter.prepend('"');
-    text.remove(0, 1);
+    quotedDelimiter = Owned(1, '"');
+    quotedDelimiter.append(delimiter);
+    delimiter = quotedDelimiter;
+    text = text.sliced(1);
   }
   const qsizetype at = delimiter.isEmpty() ? -1 : text.indexOf(delimiter);
-  Text token;
   if (at >= 0) {
-    token = text.left(at);
-    text.remove(0, at + delimiter.size());
+    const View token = text.first(at);
+    text = text.sliced(at + delimiter.size());
     return token;
   }
+  View token = text;
+  text = View();
   // An unterminated last field: drop its closing quote.
-  if (delimiter.size() > 1 && delimiter.front() == '"' && !text.isEmpty() && text.back() == '"')
-    token = text.chopped(1);
+  if (delimiter.size() > 1 && delimiter.front() == '"' && !token.isEmpty() && token.back() == '"')
+    token.chop(1);
+  return token;
+}
+
+QString Owning(QStringView text) { return text.toString(); }
+QByteArray Owning(QByteArrayView text) { return text.toByteArray(); }
+
+// The owning form: text keeps what follows the field, and becomes null once a last field (one without
+// a delimiter after it) used it up, so that a field past the end reads as a null text.
+template <typename Owned, typename View>
+Owned TakeToken(const Owned& delimiter, Owned& text) {
+  View rest(text);
+  const Owned token = Owning(TakeTokenInPlace<Owned, View>(View(delimiter), rest));
+  if (rest.isNull())
+    text.clear();
   else
-    token = text;
-  text.clear();
+    text.remove(0, text.size() - rest.size());
   return token;
 }
 
@@ -37,9 +55,17 @@ qsizetype RepetitionsFor(qsizetype count, qsizetype fill_size, qsizetype limit) 
 
 }  // namespace
 
-QString NextToken(const QString& delimiter, QString& text) { return TakeToken(delimiter, text); }
+QString NextToken(const QString& delimiter, QString& text) {
+  return TakeToken<QString, QStringView>(delimiter, text);
+}
 
-QByteArray NextTokenAnsi(const QByteArray& delimiter, QByteArray& text) { return TakeToken(delimiter, text); }
+QByteArray NextTokenAnsi(const QByteArray& delimiter, QByteArray& text) {
+  return TakeToken<QByteArray, QByteArrayView>(delimiter, text);
+}
+
+QByteArrayView NextTokenInPlace(QByteArrayView delimiter, QByteArrayView& text) {
+  return TakeTokenInPlace<QByteArray>(delimiter, text);
+}
 
 QString PadLeft(const QString& text, int width, const QString& fill) {
   if (width <= 0) return {};

@@ -1,6 +1,7 @@
 #pragma once
 // Cutting delimited lines into fields, padding texts, and reading the plain numbers inside them.
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 #include <cstdint>
@@ -15,6 +16,9 @@ namespace tarvik {
 QString NextToken(const QString& delimiter, QString& text);
 // The same on single-byte feed text (the feed separates its fields with byte 0xA6).
 QByteArray NextTokenAnsi(const QByteArray& delimiter, QByteArray& text);
+// The same without copying: the field is a view into text, and text moves past it, so taking every
+// field of a long text costs its length once.
+QByteArrayView NextTokenInPlace(QByteArrayView delimiter, QByteArrayView& text);
 
 // Pads text with fill repeated in front (PadLeft) or behind (PadRight) up to width characters, then
 // cuts the result to its first width characters, so a longer text is cut too.

@@ -8,13 +8,12 @@
 #include "feed/shared_feed_text.h"
 #include "model/best_sections.h"
 #include "model/model_globals.h"
+#include "model/section_rules.h"
 #include "model/standings.h"
 #include "model/track_registry.h"
 
 namespace tarvik {
 namespace {
-
-constexpr double kMillisecondsPerDay = 86400000.0;
 
 bool IsRace() { return LiveSessionInfo.RunType == QLatin1String("R"); }
 
@@ -42,28 +41,15 @@ void EnsureLapRecord(TCompetitorInfo& car, int32_t lap) {
   record.Crossings.resize(TrackData.TimeLines.size());
 }
 
-void FillWholeLapSection(TCompetitorInfo& car, TLapTimes& lap) {
-  const int32_t s = FindSection(QStringLiteral("LAP"));
+// The lap as the whole-lap section, which counts among the car's best sections like any other.
+void UpdateWholeLapSection(TCompetitorInfo& car, TLapTimes& lap) {
+  const int32_t s = FindSection(WholeLapSectionName());
   if (s < 0) return;
   TrackData.SectionList[s].Active = true;
-  if (lap.Sections.size() < s + 1) lap.Sections.resize(s + 1);
-  TSectionTimes& section = lap.Sections[s];
-  const double day = kMillisecondsPerDay * FeedTimeFactor();
-  section.SectionIndex = lap.Lap;
-  section.Name = QStringLiteral("LAP");
-  section.SectionTime = static_cast<int32_t>(lap.LapTime);
-  section.ElapsedTime = static_cast<int32_t>(lap.ElapsedTime);
-  section.TOD = lap.TOD;
-  section.StartElapsed = static_cast<int32_t>(lap.ElapsedTime - lap.LapTime);
-  section.EndElapsed = static_cast<int32_t>(lap.ElapsedTime);
-  section.StartDateTime = LiveSessionInfo.StartDateTime + (lap.ElapsedTime - lap.LapTime) / day;
-  section.EndDateTime = LiveSessionInfo.StartDateTime + lap.ElapsedTime / day;
-  section.Status = car.Status == QLatin1String("Active")   ? QStringLiteral("T")
-                   : car.Status == QLatin1String("In Pit") ? QStringLiteral("P")
-                                                           : QStringLiteral("U");
-  section.TrackStatus = lap.TrackStatus;
-  section.Rank = lap.Rank;
+  GrowSections(lap.Sections, s + 1);
+  FillWholeLapSection(lap.Sections[s], lap, car.Status);
   UpdateSectionAverage(car, s);
+  UpdateCarBestSections(car, s);
 }
 
 void CopyWeather(TLapTimes& lap) {
@@ -185,7 +171,7 @@ void StoreLapRecord(const CompletedLapStep& step) {
   lap.LapStatus = SharedFeedText(step.LapStatus);
   if (lap.TrackStatus.isEmpty()) lap.TrackStatus = car.TrackStatus;
   lap.LeaderLap = LiveSessionInfo.LeaderLap - 1;
-  FillWholeLapSection(car, car.LapTimes[l]);
+  UpdateWholeLapSection(car, car.LapTimes[l]);
 
   TLapTimes& record = car.LapTimes[l];
   if (record.TireType.isEmpty() && !car.TireType.isEmpty()) record.TireType = car.TireType;

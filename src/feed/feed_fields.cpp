@@ -59,12 +59,17 @@ QList<QByteArray> NumberedFields(const QByteArray& message, int count) {
   return numbered;
 }
 
-QByteArray TrimFeedText(const QByteArray& text) {
+QByteArrayView TrimFeedView(QByteArrayView text) {
   qsizetype begin = 0;
   qsizetype end = text.size();
   while (begin < end && static_cast<uint8_t>(text[begin]) <= ' ') ++begin;
   while (end > begin && static_cast<uint8_t>(text[end - 1]) <= ' ') --end;
-  return text.mid(begin, end - begin);
+  return text.sliced(begin, end - begin);
+}
+
+QByteArray TrimFeedText(const QByteArray& text) {
+  const QByteArrayView trimmed = TrimFeedView(text);
+  return trimmed.size() == text.size() ? text : trimmed.toByteArray();
 }
 
 QByteArray AsciiUpper(QByteArray text) {

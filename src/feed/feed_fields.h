@@ -43,6 +43,7 @@ QList<QByteArray> NumberedFields(const QByteArray& message, int count);
 
 // Removes blanks and control characters (bytes up to 0x20) from both ends.
 QByteArray TrimFeedText(const QByteArray& text);
+QByteArrayView TrimFeedView(QByteArrayView text);
 // Upper-cases the letters a to z only.
 QByteArray AsciiUpper(QByteArray text);
 

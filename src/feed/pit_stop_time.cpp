@@ -4,6 +4,7 @@
 #include "feed/feed_fields.h"
 #include "feed/feed_limits.h"
 #include "feed/kastrow.h"
+#include "model/best_sections.h"
 #include "model/model_globals.h"
 #include "model/section_rules.h"
 #include "model/sections_from_timelines.h"
@@ -70,6 +71,8 @@ void TKastrow::ProcessPitStopTime(const QByteArray& message) {
     stop.SectionIndex = *lap;
     stop.Name = StopTimeSectionName();
     stop.SectionTime = *stopTime < kScaledStopTimeLimit ? *stopTime * 100 : *stopTime;
+    // The car's shortest stop is its best time of the section, kept as a load of the session finds it.
+    UpdateCarBestSections(car, section);
   }
 }
 

@@ -38,10 +38,12 @@ TDateTime DateTimeOfDay(int64_t timeOfDay) {
 }
 
 // The elapsed time of a time of day; nothing while the session start time is unknown, since a time of
-// day is no elapsed time.
+// day is no elapsed time. After midnight the time of day starts again from 0: one day is added, as
+// the crossings do, so that a night race's sections count on.
 std::optional<int64_t> ElapsedOfDay(int64_t timeOfDay) {
   if (!SessionStartTimeKnown()) return std::nullopt;
-  return timeOfDay - LiveSessionInfo.StartTime - LiveSessionInfo.ElapsedOffset;
+  const int64_t elapsed = timeOfDay - LiveSessionInfo.StartTime - LiveSessionInfo.ElapsedOffset;
+  return elapsed < 0 ? elapsed + int64_t{86400000} * LiveSessionInfo.TimeFactor : elapsed;
 }
 
 QString SectionStatus(const QString& carStatus) {

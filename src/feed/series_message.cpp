@@ -1,6 +1,7 @@
 // The series message "$M": a short text from the series. A note with its time, a text for the
 // announcement list stamped with the session's time of day (which may open or close the pit lane),
 // or the manufacturer points table, kept as name and value pairs of the session.
+#include <QHash>
 #include <QLatin1String>
 
 #include "common/locale_time_text.h"
@@ -22,18 +23,20 @@ bool IsOneOf(const QByteArray& text, QByteArrayView letters) {
 }
 
 // "Manufacturer Points: Alpha 120, Beta 95": each name (up to a blank) with its value (up to a
-// comma) is stored, or updated where the name is known, as texts in the session's value pairs.
-void StoreManufacturerPoints(TKastrow& decoder, QByteArray table) {
+// comma) is stored, or updated where the name is known, as texts in the session's value pairs. The
+// table is read in place and names are found through an index, so a line of any length costs its
+// length once.
+void StoreManufacturerPoints(TKastrow& decoder, QByteArrayView table) {
   QList<TValuePair>& pairs = LiveSessionInfo.ValuePairs;
-  while (!table.isEmpty()) {
-    table = TrimFeedText(table);
-    const QString name = QString::fromLatin1(TrimFeedText(NextTokenAnsi(" ", table)));
-    const QString value = QString::fromLatin1(TrimFeedText(NextTokenAnsi(",", table)));
-    const auto known =
-        std::find_if(pairs.begin(), pairs.end(), [&](const TValuePair& p) { return p.Name == name; });
-    if (known != pairs.end()) {
-      known->Value = value;
+  QHash<QString, qsizetype> known;
+  for (qsizetype i = 0; i < pairs.size(); ++i) known.emplace(pairs.at(i).Name, i);
+  for (table = TrimFeedView(table); !table.isEmpty(); table = TrimFeedView(table)) {
+    const QString name = QString::fromLatin1(TrimFeedView(NextTokenInPlace(" ", table)));
+    const QString value = QString::fromLatin1(TrimFeedView(NextTokenInPlace(",", table)));
+    if (const auto at = known.constFind(name); at != known.cend()) {
+      pairs[*at].Value = value;
     } else if (pairs.size() < kMaxValuePairs) {
+      known.emplace(name, pairs.size());
       pairs.append(TValuePair{name, value});
     } else {
       ++decoder.ErrorCount;  // a table this long is no real one
@@ -52,7 +55,7 @@ int32_t TKastrow::ProcessSeriesMessage(const QByteArray& message) {
 
   const QByteArray pointsTable = "Manufacturer Points:";
   if (text.startsWith(pointsTable)) {
-    StoreManufacturerPoints(*this, text.mid(text.indexOf(':') + 1));
+    StoreManufacturerPoints(*this, QByteArrayView(text).sliced(text.indexOf(':') + 1));
     return pmHandled;
   }
   const std::optional<int32_t> seconds = TrySeriesNumber(*this, f[5]);

@@ -7,6 +7,7 @@
 #include "model/model_globals.h"
 #include "model/order_building.h"
 #include "model/restore_rows.h"
+#include "model/section_rules.h"
 #include "model/session_database.h"
 #include "model/session_restore_steps.h"
 #include "model/track_registry.h"
@@ -104,10 +105,11 @@ constexpr SelectedColumn kCrossingColumns[] = {{"Lap"},         {"ElapsedTime"},
                                                {"OT_Event"},    {"OT_Remain"},      {"TimeLine"}};
 static_assert(std::size(kCrossingColumns) == kxTimeLine + 1);
 
-bool IsWithdrawnLapRow(const Statement& row) {
-  if (row.IsNull(klStatus)) return false;
-  const QString status = row.ColumnText(klStatus);
-  return status == QLatin1String("Invalidated") || status == QLatin1String("DELETED");
+// A lap that race control deleted: the delete-lap message marks its row "DELETED" and, with its
+// other action, the live lap "Invalidated". An invalid-lap message marks only the row
+// ("Invalidated"), and the live lap keeps its status: so does the restored one.
+bool IsDeletedLapRow(const Statement& row) {
+  return !row.IsNull(klStatus) && row.ColumnText(klStatus) == QLatin1String("DELETED");
 }
 
 void ReadLap(const Statement& row, TCompetitorInfo& car, TLapTimes& lap) {
@@ -137,9 +139,7 @@ void ReadLap(const Statement& row, TCompetitorInfo& car, TLapTimes& lap) {
   ReadColumn(row, klWindChill, lap.WindChill);
   ReadColumn(row, klRainToday, lap.RainToday);
   ReadColumn(row, klRainYesterday, lap.RainYesterday);
-  // A lap that race control invalidated or deleted is marked in its row's Status (the LapStatus column
-  // holds one letter): it comes back invalidated, as the live lap is, and never counts as a best lap.
-  if (IsWithdrawnLapRow(row)) lap.LapStatus = QStringLiteral("Invalidated");
+  if (IsDeletedLapRow(row)) lap.LapStatus = QStringLiteral("Invalidated");
 }
 
 // Lap `lap` as the car's fastest lap without tow: driven on track, clear of the car ahead on the
@@ -223,6 +223,17 @@ void OfferBestSection(TCompetitorInfo& car, const TLapTimes& lap, qsizetype k, c
     session.Name = car.Number;
     session.ElapsedTime = s.ElapsedTime;
   }
+}
+
+// The whole-lap section is not logged: it is the lap itself, filled from the lap's row as the
+// completed lap fills it, and offered to the best sections as the live path offers it.
+void RestoreWholeLapSection(TCompetitorInfo& car, TLapTimes& lap) {
+  const int32_t k = FindSection(WholeLapSectionName());
+  if (k < 0 || lap.Lap < 1) return;
+  Lengthen(lap.Sections, k + 1);
+  TSectionTimes& s = lap.Sections[k];
+  FillWholeLapSection(s, lap, car.Status);
+  if (s.SectionTime > 0) OfferBestSection(car, lap, k, s);
 }
 
 void ReadSection(const Statement& row, TSectionTimes& s) {
@@ -326,6 +337,7 @@ void RestoreCarLaps(RestoreState& state, int32_t slot) {
     Lengthen(car.LapTimes, n + 1);
     car.LapTimes[n].Lap = static_cast<int32_t>(n);
     ReadLap(row, car, car.LapTimes[n]);
+    RestoreWholeLapSection(car, car.LapTimes[n]);
     ++state.LapCounter;
     OfferNonTowLap(slot, static_cast<int32_t>(n));
   }

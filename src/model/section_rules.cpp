@@ -1,5 +1,7 @@
 #include "model/section_rules.h"
 
+#include <algorithm>
+
 #include "model/model_globals.h"
 
 namespace tarvik {
@@ -25,6 +27,24 @@ int64_t SumOfLapTimeSections(const QList<TSectionTimes>& sections, int64_t upper
 
 void GrowSections(QList<TSectionTimes>& sections, qsizetype count) {
   if (sections.size() < count) sections.resize(count);
+}
+
+void FillWholeLapSection(TSectionTimes& section, const TLapTimes& lap, const QString& carStatus) {
+  const double day = 86400000.0 * std::max(1, LiveSessionInfo.TimeFactor);
+  section.SectionIndex = lap.Lap;
+  section.Name = WholeLapSectionName();
+  section.SectionTime = static_cast<int32_t>(lap.LapTime);
+  section.ElapsedTime = static_cast<int32_t>(lap.ElapsedTime);
+  section.TOD = lap.TOD;
+  section.StartElapsed = static_cast<int32_t>(lap.ElapsedTime - lap.LapTime);
+  section.EndElapsed = static_cast<int32_t>(lap.ElapsedTime);
+  section.StartDateTime = LiveSessionInfo.StartDateTime + (lap.ElapsedTime - lap.LapTime) / day;
+  section.EndDateTime = LiveSessionInfo.StartDateTime + lap.ElapsedTime / day;
+  section.Status = carStatus == QLatin1String("Active")   ? QStringLiteral("T")
+                   : carStatus == QLatin1String("In Pit") ? QStringLiteral("P")
+                                                          : QStringLiteral("U");
+  section.TrackStatus = lap.TrackStatus;
+  section.Rank = lap.Rank;
 }
 
 bool IsStopTimeSection(const TSectionData& section) {

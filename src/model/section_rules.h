@@ -30,6 +30,17 @@ inline const QString& StopTimeSectionName() {
 }
 bool IsStopTimeSection(const TSectionData& section);
 
+// The whole-lap section: on a track with a section named "LAP", each lap's entry of it holds the lap
+// itself. The completed lap fills it, and a restore fills it again from the lap's row, so that the lap
+// counts among the car's best sections both ways.
+inline const QString& WholeLapSectionName() {
+  static const QString name = QStringLiteral("LAP");
+  return name;
+}
+// Fills `section` from the lap: its time, elapsed time and time of day, its start and end, its flag
+// and position, and the status letter of the car's status ("T" on track, "P" in the pit, else "U").
+void FillWholeLapSection(TSectionTimes& section, const TLapTimes& lap, const QString& carStatus);
+
 // Grows `sections` to `count` entries when shorter (never shrinks).
 void GrowSections(QList<TSectionTimes>& sections, qsizetype count);
 

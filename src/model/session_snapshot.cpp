@@ -69,11 +69,15 @@ bool SaveSessionSnapshot(QByteArray& stream, QString* error) {
   return false;
 }
 
+QByteArray CompressSnapshotStream(QByteArrayView stream) {
+  return CompressBytes(stream, kSnapshotCompressionLevel);
+}
+
 QByteArray CompressedSessionSnapshot(QString* error) {
   QByteArray stream;
   if (!SaveSessionSnapshot(stream, error)) return {};
   try {
-    return CompressBytes(stream);
+    return CompressSnapshotStream(stream);
   } catch (const std::exception& e) {
     SetError(error, QStringLiteral("The session snapshot could not be compressed: ") +
                         QString::fromStdString(e.what()));
@@ -111,7 +115,8 @@ qint64 SnapshotInflationLimit(qint64 compressedSize) {
                         kMaxSnapshotSize);
 }
 
-bool LoadCompressedSessionSnapshot(QByteArrayView compressed, QString* error, std::optional<qint64> maxSize) {
+bool ReadCompressedSessionSnapshot(QByteArrayView compressed, SessionSnapshot& snapshot, QString* error,
+                                   std::optional<qint64> maxSize) {
   QByteArray stream;
   const qint64 limit = maxSize.value_or(SnapshotInflationLimit(compressed.size()));
   try {
@@ -127,7 +132,13 @@ bool LoadCompressedSessionSnapshot(QByteArrayView compressed, QString* error, st
              QStringLiteral("The session snapshot cannot be unpacked: ") + QString::fromStdString(e.what()));
     return false;
   }
-  return LoadSessionSnapshot(stream, error);
+  return ReadSessionSnapshot(stream, snapshot, error);
+}
+
+bool LoadCompressedSessionSnapshot(QByteArrayView compressed, QString* error, std::optional<qint64> maxSize) {
+  SessionSnapshot snapshot;
+  return ReadCompressedSessionSnapshot(compressed, snapshot, error, maxSize) &&
+         ApplySessionSnapshot(std::move(snapshot), error);
 }
 
 int32_t LoadTelemetryLog(QIODevice& file) {

@@ -6,7 +6,8 @@
 //
 // How to use it:
 // - Save: SaveSessionSnapshot appends the uncompressed stream to a byte array;
-//   CompressedSessionSnapshot gives the ".bin" / transfer form (one zlib stream).
+//   CompressedSessionSnapshot gives the ".bin" / transfer form (one zlib stream). The compression may
+//   run on another thread: build on the main thread, then CompressSnapshotStream anywhere.
 // - Load: LoadCompressedSessionSnapshot (".bin" / transfer form) or LoadSessionSnapshot (uncompressed).
 //   Both decode the whole stream into a SessionSnapshot first and touch the live model only when all
 //   four blocks were read: a refused stream leaves the model exactly as it was. The two steps can be
@@ -50,8 +51,17 @@ qint64 SnapshotInflationLimit(qint64 compressedSize);
 // written before it. LiveSessionInfo.ValuePairs is written empty (its values have no encoding).
 bool SaveSessionSnapshot(QByteArray& stream, QString* error = nullptr);
 
-// The snapshot of the live session, compressed (zlib, level 9) as ".bin" files and transfers hold it;
-// empty on failure.
+// The zlib level of ".bin" files and transfers. Every level inflates the same; this one compresses a
+// long race's snapshot in a fraction of a second, where the best level took seconds for a few
+// percent less.
+inline constexpr int kSnapshotCompressionLevel = 1;
+
+// A built snapshot stream compressed as ".bin" files and transfers hold it. Raises on failure; it
+// reads nothing of the live model, so it may run on any thread.
+QByteArray CompressSnapshotStream(QByteArrayView stream);
+
+// The snapshot of the live session, compressed as ".bin" files and transfers hold it; empty on
+// failure.
 QByteArray CompressedSessionSnapshot(QString* error = nullptr);
 
 // Decodes the four blocks. The stream must hold exactly them: a block of a foreign header, a
@@ -63,13 +73,19 @@ bool ReadSessionSnapshot(QByteArrayView stream, SessionSnapshot& snapshot, QStri
 // orders, the lap chart, lap validation, sorted laps, averages, second-best laps, best sections and
 // the stints' rows. Asks (TheModelHooks.Confirm) whether to save the crossings to the crossing log.
 // Steps whose failure does not matter are skipped over; false names the first step that failed
-// otherwise (the snapshot is then live, rebuilt up to that step).
-bool ApplySessionSnapshot(SessionSnapshot&& snapshot, QString* error = nullptr);
+// otherwise (the snapshot is then live, rebuilt up to that step). The session database opened is
+// `databaseFile`, or, when it is empty, the event name and session code with ".abs" in DatabasePath.
+bool ApplySessionSnapshot(SessionSnapshot&& snapshot, QString* error = nullptr,
+                          const QString& databaseFile = {});
+
+// Inflates (refusing more than maxSize bytes, by default SnapshotInflationLimit of the compressed
+// size), then ReadSessionSnapshot.
+bool ReadCompressedSessionSnapshot(QByteArrayView compressed, SessionSnapshot& snapshot,
+                                   QString* error = nullptr, std::optional<qint64> maxSize = std::nullopt);
 
 // ReadSessionSnapshot, then ApplySessionSnapshot.
 bool LoadSessionSnapshot(QByteArrayView stream, QString* error = nullptr);
-// Inflates (refusing more than maxSize bytes, by default SnapshotInflationLimit of the compressed
-// size), then LoadSessionSnapshot.
+// ReadCompressedSessionSnapshot, then ApplySessionSnapshot.
 bool LoadCompressedSessionSnapshot(QByteArrayView compressed, QString* error = nullptr,
                                    std::optional<qint64> maxSize = std::nullopt);
 

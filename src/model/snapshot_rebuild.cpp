@@ -51,12 +51,14 @@ class RebuildSteps {
   QString* error_;
 };
 
-// The session database of the loaded session: its name comes from the stream (feed text), so it is
-// made a valid single file name that stays in DatabasePath.
-void OpenLoadedSessionDatabase() {
-  OpenSessionDatabase(
-      ValidFileName(LiveSessionInfo.EventName + u'_' + LiveSessionInfo.SessionCode + QStringLiteral(".abs")),
-      false);
+// The session database of the loaded session, unless the caller names it: its name comes from the
+// stream (feed text), so it is made a valid single file name that stays in DatabasePath.
+void OpenLoadedSessionDatabase(const QString& databaseFile) {
+  OpenSessionDatabase(databaseFile.isEmpty()
+                          ? ValidFileName(LiveSessionInfo.EventName + u'_' + LiveSessionInfo.SessionCode +
+                                          QStringLiteral(".abs"))
+                          : databaseFile,
+                      false);
 }
 
 // The standings of the loaded session are built on the view: it shows the loaded tables and session.
@@ -83,7 +85,7 @@ void UpdateCarValues() {
 
 }  // namespace
 
-bool ApplySessionSnapshot(SessionSnapshot&& snapshot, QString* error) {
+bool ApplySessionSnapshot(SessionSnapshot&& snapshot, QString* error, const QString& databaseFile) {
   TrackData = std::move(snapshot.Track);
   LiveSessionInfo = std::move(snapshot.Session);
   Competitors = std::move(snapshot.Competitors);
@@ -91,7 +93,8 @@ bool ApplySessionSnapshot(SessionSnapshot&& snapshot, QString* error) {
 
   RebuildSteps steps(error);
   if (!steps.Run("BuildSections", [] { BuildSections(true); })) return false;
-  if (!steps.Run("OpenSessionDatabase", OpenLoadedSessionDatabase)) return false;
+  if (!steps.Run("OpenSessionDatabase", [&databaseFile] { OpenLoadedSessionDatabase(databaseFile); }))
+    return false;
   steps.RunIgnoringFailure(UpdateClassRank);
   PointViewAtLoadedSession();
   steps.RunIgnoringFailure(UpdateRunningOrder);

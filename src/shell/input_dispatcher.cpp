@@ -122,6 +122,9 @@ class TInputDispatcher::Drain {
         oval_at_start_(TrackData.Oval),
         definition_(TrackData.TrackDefinitionText),
         status_(LiveSessionInfo.TrackStatus),
+        event_(LiveSessionInfo.EventName),
+        track_(LiveSessionInfo.TrackName),
+        run_name_(LiveSessionInfo.RunName),
         sections_(SectionCount()),
         fast_(d.Hooks.FastReplay()) {}
 
@@ -131,6 +134,7 @@ class TInputDispatcher::Drain {
       result = Decode();
       ++summary_.messages;
       if (!SessionChange()) break;
+      FollowSessionNames();
       TrackTypeAndTemplate();
       code_ = LiveSessionInfo.SessionCode;
       if (run_type_.isEmpty() && !LiveSessionInfo.RunType.isEmpty()) hooks_.RunTypeKnown();
@@ -210,6 +214,7 @@ class TInputDispatcher::Drain {
         ClearData();
         hooks_.ResumeReplay();
       });
+      TakeStatusOfNewSession();
       hooks_.AfterQuestion(true);
       return true;
     }
@@ -220,14 +225,30 @@ class TInputDispatcher::Drain {
       hooks_.AddAnnouncement(NewSessionAnnouncement());
       ClearData();
     });
+    TakeStatusOfNewSession();
     return true;
   }
+
+  // The new session's turn to cold is measured from its own status, as the clear left it (or as the
+  // replay resumed inside the clear left it): it closes the session also within this drain.
+  void TakeStatusOfNewSession() { status_ = LiveSessionInfo.TrackStatus; }
 
   // Clearing the data ends the re-entry guard, so a replay resumed inside this call drains the buffer
   // through nested calls.
   void ClearData() {
     hooks_.ClearData();
     d_.Processing = false;
+  }
+
+  // A session begun before its run information came has its raw log named with the run before it:
+  // the log follows the names once they change (not during a replay, whose log is not the session's).
+  void FollowSessionNames() {
+    const TSessionInfo& s = LiveSessionInfo;
+    if (s.EventName == event_ && s.TrackName == track_ && s.RunName == run_name_) return;
+    event_ = s.EventName;
+    track_ = s.TrackName;
+    run_name_ = s.RunName;
+    if (!hooks_.ReplayOpen()) hooks_.FollowRawLog();
   }
 
   void CloseColdSession() {
@@ -363,6 +384,10 @@ class TInputDispatcher::Drain {
   const bool oval_at_start_;
   QString definition_;
   QString status_;
+  // The names that name the session's raw log, as the last message left them.
+  QString event_;
+  QString track_;
+  QString run_name_;
   int32_t sections_;
   const bool fast_;
   // A car or crossing code came (best splits are looked at after the drain), a crossing or standings

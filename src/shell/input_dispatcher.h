@@ -54,6 +54,7 @@ struct InputDispatcherHooks {
   Action<bool> CloseSession = [](bool) {};
   Action<> ClearData = [] {};
   Action<> NewRawLog = [] {};                        // the input thread's NewSession, when it exists
+  Action<> FollowRawLog = [] {};                     // the input thread's FollowSession, when it exists
   Action<bool> UpdateTrackDefinition = [](bool) {};  // argument: a new session started in this drain
   Action<> TrackDefinitionSeen = [] {};              // scoreboard columns changed, track editor refresh
   Action<> RunTypeKnown = [] {};                     // the session's run type, empty until now, is given

@@ -105,6 +105,8 @@ bool TInputThread::Stop(int timeoutMs) {
 
 void TInputThread::NewSession() { log_.NewSession(LiveSessionInfo, Writer()); }
 
+void TInputThread::FollowSession() { log_.FollowSession(LiveSessionInfo, Writer()); }
+
 void TInputThread::SetPaused(bool paused) {
   paused_ = paused;
   if (paused) {

@@ -83,6 +83,8 @@ class TInputThread final : public QThread {
 
   // Closes the open log and opens the current session's one (main thread only).
   void NewSession();
+  // The current session's log takes the name its session's names give now (main thread only).
+  void FollowSession();
 
   // The pause flag. Pausing waits until a line being taken is fully logged and buffered, so no line
   // of the feed lands after it returns. Never call it while holding InputLock.

@@ -43,6 +43,7 @@
 #include "shell/relay_server.h"
 #include "shell/replay_player.h"
 #include "shell/session_transfer.h"
+#include "shell/snapshot_file_writer.h"
 
 namespace tarvik {
 
@@ -372,8 +373,10 @@ class TfrmMain : public QMainWindow {
   void mnuNewLogfileClick(QObject* sender);
   void mnuNewTrackClick(QObject* sender);
   void mnuNewWeatherClick(QObject* sender);
-  // False when no snapshot was written.
+  // False when no snapshot could be taken. The file is written off the main thread (SnapshotWriter),
+  // and its announcement comes once it is.
   bool SaveSessionStream(QObject* sender);
+  SnapshotFileWriter& SnapshotWriter() { return snapshot_writer_; }
   void LoadSessionStream(QObject* sender);
   // Reads a snapshot file (or, for another file, the open session database) into the live model.
   bool LoadSessionFile(const QString& fileName);
@@ -654,6 +657,7 @@ class TfrmMain : public QMainWindow {
   std::unique_ptr<TFeedConnection> feed_connection_;
   // Sends closed sessions' logs off the main thread; created at the first upload.
   std::unique_ptr<SessionLogUploader> uploader_;
+  SnapshotFileWriter snapshot_writer_;
   // Entry list downloads and the support package; created at the first use.
   std::unique_ptr<WorkerThread> network_worker_;
   // The data were cleared for a new session whose track definition has not been applied yet.

@@ -128,6 +128,8 @@ void TfrmMain::FormClose() {
       // A failed snapshot does not keep the program from ending.
     }
   }
+  // The snapshots still being written (this one, or a closed session's) are finished first.
+  snapshot_writer_.Finish();
   CloseSessionDatabase();
   caption("Tarvik closing... Settings Saved. - ");
   Docking().ProgramEnding = true;

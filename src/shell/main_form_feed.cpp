@@ -59,6 +59,9 @@ void TfrmMain::InstallDispatcherHooks() {
   h.NewRawLog = [this] {
     if (feed_connection_ && feed_connection_->InputThread()) feed_connection_->InputThread()->NewSession();
   };
+  h.FollowRawLog = [this] {
+    if (feed_connection_ && feed_connection_->InputThread()) feed_connection_->InputThread()->FollowSession();
+  };
   h.TemplateChecked = [this](LayoutTemplate layout) {
     QAction* item = Item(TemplateItemName(layout));
     return item != nullptr && item->isChecked();

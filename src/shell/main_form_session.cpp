@@ -12,6 +12,7 @@
 #include "common/install_location.h"
 #include "common/table_utilities.h"
 #include "exchange/excel_interface_form.h"
+#include "graphs/graph_analysis_form.h"
 #include "grids/display_refresh.h"
 #include "grids/live_sections_grid.h"
 #include "grids/session_results_grid.h"
@@ -185,6 +186,9 @@ void TfrmMain::ClearData(QObject* sender) {
   // definition): they move to a stamped file rather than being emptied.
   const QString defaultFile = DefaultDatabaseName();
   if (SessionDatabaseFileName() == defaultFile) NewDatabase(nullptr);
+  // The extra graphs drop their cars while the cars are still in the table, so each car's mark goes too.
+  for (const QPointer<TfrmGraphAnalysis>& graph : GraphWindows)
+    if (graph) graph->ClickItem(QStringLiteral("mnuClearAllCars"));
   ClearSessionData();
   // The trap speed and best lap tables are made again for the new session's track.
   if (Forms.F2) Forms.F2->DeleteResultsTable();
@@ -295,19 +299,25 @@ bool TfrmMain::SaveSessionStream(QObject* sender) {
   if (fileName.isEmpty()) return false;
   QElapsedTimer clock;
   clock.start();
-  QString error;
-  const SnapshotFileWrite written = WriteSessionSnapshotFile(fileName, &error);
-  const QString tail = " " + fileName + " (" + SecondsSince(clock) + "s) @ " + NowStamp();
-  if (written == SnapshotFileWrite::SnapshotFailed) {
-    AddAnnouncement(lstAnnouncements, "ERROR: Session NOT Saved" + tail);
+  const auto announce = [this](const QString& what, const QString& file, double seconds) {
+    AddAnnouncement(lstAnnouncements,
+                    what + " " + file + " (" + QString::number(seconds, 'f', 3) + "s) @ " + NowStamp());
+  };
+  const bool taken =
+      snapshot_writer_.Start(fileName, [this, announce](const SnapshotFileWriter::Outcome& outcome) {
+        if (outcome.written) return announce("Session Saved", outcome.fileName, outcome.seconds);
+        announce("COMPRESS ERROR: Session NOT Saved", outcome.fileName, outcome.seconds);
+        // The close handler tries again.
+        if (dispatcher_) dispatcher_->SnapshotPending = true;
+      });
+  if (!taken) {
+    announce("ERROR: Session NOT Saved", fileName, double(clock.elapsed()) / 1000.0);
     return false;
   }
-  if (written == SnapshotFileWrite::FileFailed) {
-    AddAnnouncement(lstAnnouncements, "COMPRESS ERROR: Session NOT Saved" + tail);
-    return false;
-  }
-  AddAnnouncement(lstAnnouncements, "Session Saved" + tail);
+  // The snapshot holds the session as it stands: a green period after this one needs another.
   if (dispatcher_) dispatcher_->SnapshotPending = false;
+  // Recorded now, so that a new session's record that follows drops it; a restart finds the file
+  // only once it is whole (it is saved under its name at the end of the write).
   if (!ReplayOn()) RecordSessionSnapshot(DataFolder, fileName);
   return true;
 }
@@ -346,6 +356,9 @@ bool TfrmMain::LoadSessionFile(const QString& fileName) {
   }
   AddAnnouncement(lstAnnouncements,
                   "Session Loaded " + loaded + " (" + SecondsSince(clock) + "s) @ " + NowStamp());
+  // The team car is looked up in the loaded table and the open windows show the loaded session: no
+  // drain with laps comes to refresh them while the feed is off.
+  setTeamCar(Item("mnuLoadStream"));
   return true;
 }
 

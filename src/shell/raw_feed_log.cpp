@@ -49,6 +49,18 @@ QString SessionLineTail(const TSessionInfo& session, const RawLogWriter& writer)
          ") : " + writer.title + " " + writer.version + " @" + RawLogStamp();
 }
 
+// Appends the whole of `from` to `to` and removes `from`; false when `from` cannot be read or `to`
+// cannot take it (`from` is then kept).
+bool AppendFileTo(const QString& from, const QString& to) {
+  QFile source(from);
+  QFile target(to);
+  if (!source.open(QIODevice::ReadOnly) || !target.open(QIODevice::Append)) return false;
+  const QByteArray bytes = source.readAll();
+  if (target.write(bytes) != bytes.size()) return false;
+  source.close();
+  return source.remove();
+}
+
 }  // namespace
 
 QString RawLogName(const TSessionInfo& session, const QString& appTitle, QDate date) {
@@ -164,6 +176,10 @@ void RawFeedLog::Close() {
 
 bool RawFeedLog::OpenLocked(const QString& fileName, QIODevice::OpenMode mode) {
   CloseLocked();
+  return OpenFileLocked(fileName, mode);
+}
+
+bool RawFeedLog::OpenFileLocked(const QString& fileName, QIODevice::OpenMode mode) {
   file_.setFileName(fileName);
   QDir().mkpath(QFileInfo(fileName).absolutePath());
   // Written through its descriptor: nothing is buffered in the file object.
@@ -176,8 +192,23 @@ void RawFeedLog::NewSession(const TSessionInfo& session, const RawLogWriter& wri
     ShowMessage("Could not open logifle. Please check write permissions for file " + RawLogFileName);
 }
 
+void RawFeedLog::FollowSession(const TSessionInfo& session, const RawLogWriter& writer) {
+  std::lock_guard lock(mutex_);
+  if (!session_log_ || !file_.isOpen() || session.EventName.isEmpty() || session.SessionCode != session_code_)
+    return;
+  const QString current = file_.fileName();
+  const QString name = QFileInfo(current).absolutePath() + '/' +
+                       ValidFileName(RawLogName(session, writer.title, QDate::currentDate()));
+  if (name == current) return;
+  file_.close();
+  const bool moved = QFileInfo::exists(name) ? AppendFileTo(current, name) : QFile::rename(current, name);
+  RawLogFileName = moved ? name : current;
+  if (OpenFileLocked(RawLogFileName, QIODevice::Append) && !waiting_.isEmpty()) WriteWaitingLocked();
+}
+
 bool RawFeedLog::Open(const QString& fileName, const QString& sessionCode, const QString& firstLine) {
   std::lock_guard lock(mutex_);
+  session_log_ = false;
   session_code_ = sessionCode;
   RawLogFileName = fileName;
   const QIODevice::OpenMode mode = QFileInfo::exists(fileName) ? QIODevice::Append : QIODevice::WriteOnly;
@@ -189,6 +220,7 @@ bool RawFeedLog::Open(const QString& fileName, const QString& sessionCode, const
 bool RawFeedLog::OpenSessionLocked(const TSessionInfo& session, const RawLogWriter& writer) {
   std::lock_guard lock(mutex_);
   CloseLocked();
+  session_log_ = true;
   session_code_ = session.SessionCode;
   // Feed text names the file: ValidFileName keeps it one name inside the log folder.
   const QString name = ValidFileName(RawLogName(session, writer.title, QDate::currentDate()));

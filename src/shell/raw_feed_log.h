@@ -66,6 +66,13 @@ class RawFeedLog {
   // folder's "Logfiles" folder, which becomes LogPath. Does nothing while the session code is "new".
   // Sets RawLogFileName. Main thread only (it reads the live session and LogPath).
   void NewSession(const TSessionInfo& session, const RawLogWriter& writer);
+  // The session's log follows its session's names: a session begun before its run information came
+  // (a heartbeat brought the new code first) has its log named with the run before it; once the names
+  // are known the log takes the name they give, going on in a log of that name when one exists (an
+  // earlier run of the session today). Only the log opened for this session code by NewSession moves;
+  // bytes waiting for the disk go on into the log under its new name. Sets RawLogFileName. Main thread
+  // only.
+  void FollowSession(const TSessionInfo& session, const RawLogWriter& writer);
   // Closes the open log and opens `fileName` (appended to when it exists, else created), then writes
   // `firstLine` with CR LF; meta lines carry `sessionCode`. Sets RawLogFileName. False when the file
   // could not be opened.
@@ -76,6 +83,8 @@ class RawFeedLog {
   // thread never waits on a question to the user.
   bool OpenSessionLocked(const TSessionInfo& session, const RawLogWriter& writer);
   bool OpenLocked(const QString& fileName, QIODevice::OpenMode mode);
+  // Opens `fileName` without closing first: bytes still waiting go on into it.
+  bool OpenFileLocked(const QString& fileName, QIODevice::OpenMode mode);
   bool WriteLocked(QByteArrayView text);
   // Writes the waiting bytes; true once none wait.
   bool WriteWaitingLocked();
@@ -86,6 +95,7 @@ class RawFeedLog {
   mutable std::mutex mutex_;
   QFile file_;
   QString session_code_;
+  bool session_log_ = false;  // the open log was opened by NewSession for session_code_
   QByteArray waiting_;
   std::atomic<bool> has_waiting_{false};
   int64_t given_up_ = 0;  // lines past the bound while the disk refused them

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "common/stream_compression.h"
+#include "model/session_snapshot.h"
 
 namespace tarvik {
 
@@ -205,7 +205,7 @@ void TRelayServer::StartTransfer(Client& client) {
   compression_ = std::thread([this, raw = std::move(raw), end = std::move(end)] {
     QByteArray compressed;
     try {
-      compressed = CompressBytes(raw);
+      compressed = CompressSnapshotStream(raw);
     } catch (const std::exception&) {
       compressed.clear();
     }

@@ -3,7 +3,6 @@
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "common/file_names.h"
 #include "model/model_globals.h"
@@ -56,13 +55,42 @@ QString MoveSessionDatabase(const QString& defaultFile, bool replay, bool sessio
   return SessionDatabaseFileName();
 }
 
-QString SessionSnapshotFileName(const TTrackData& track, const TSessionInfo& session,
-                                const QString& databaseFile) {
+namespace {
+
+// The snapshot's name without run suffix, folder or extension; empty for a session with no names.
+QString SnapshotBaseName(const TTrackData& track, const TSessionInfo& session) {
   QStringList parts;
   for (const QString& part : {session.EventName, track.Venue, session.RunName, session.SessionCode})
     if (!part.isEmpty()) parts.append(part);
-  if (parts.isEmpty()) return {};
-  return QFileInfo(databaseFile).absolutePath() + "/" + ValidFileName(parts.join('_') + ".bin");
+  return parts.isEmpty() ? QString() : ValidFileName(parts.join('_'));
+}
+
+// What a further run or a replay of a session adds to the session's names: "_n" (n from 2) or
+// "_replay" when `name` is `base` followed by it, else empty.
+QString RunSuffix(const QString& name, const QString& base) {
+  if (!name.startsWith(base + '_')) return {};
+  const QString suffix = name.mid(base.size());
+  if (suffix == QLatin1String("_replay")) return suffix;
+  bool number = false;
+  const int run = suffix.mid(1).toInt(&number);
+  return number && run >= 2 && suffix == "_" + QString::number(run) ? suffix : QString();
+}
+
+}  // namespace
+
+QString SessionSnapshotFileName(const TTrackData& track, const TSessionInfo& session,
+                                const QString& databaseFile) {
+  const QString base = SnapshotBaseName(track, session);
+  if (base.isEmpty()) return {};
+  const QString run = RunSuffix(QFileInfo(databaseFile).completeBaseName(),
+                                QFileInfo(SessionDatabaseName(session)).completeBaseName());
+  return QFileInfo(databaseFile).absolutePath() + "/" + base + run + ".bin";
+}
+
+QString SnapshotDatabaseName(const QString& snapshotFile, const TTrackData& track,
+                             const TSessionInfo& session) {
+  const QString run = RunSuffix(QFileInfo(snapshotFile).completeBaseName(), SnapshotBaseName(track, session));
+  return SessionDatabaseName(session, run);
 }
 
 QString SessionLogFinalName(const TSessionInfo& session, const QString& appTitle) {
@@ -70,17 +98,6 @@ QString SessionLogFinalName(const TSessionInfo& session, const QString& appTitle
 }
 
 QString IntersessionLogName(const QString& appTitle) { return SessionLogFinalName(TSessionInfo{}, appTitle); }
-
-SnapshotFileWrite WriteSessionSnapshotFile(const QString& fileName, QString* error) {
-  const QByteArray compressed = CompressedSessionSnapshot(error);
-  if (compressed.isEmpty()) return SnapshotFileWrite::SnapshotFailed;
-  QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly) || file.write(compressed) != compressed.size() || !file.commit()) {
-    if (error != nullptr) *error = file.errorString();
-    return SnapshotFileWrite::FileFailed;
-  }
-  return SnapshotFileWrite::Written;
-}
 
 bool IsSessionSnapshotFile(const QString& fileName) {
   return QFileInfo(fileName).suffix().compare(QLatin1String("bin"), Qt::CaseInsensitive) == 0;
@@ -98,7 +115,10 @@ bool LoadSessionSnapshotFile(const QString& fileName, QString* error) {
                    .arg(kMaxSnapshotSize);
     return false;
   }
-  return LoadCompressedSessionSnapshot(file.readAll(), error);
+  SessionSnapshot snapshot;
+  if (!ReadCompressedSessionSnapshot(file.readAll(), snapshot, error)) return false;
+  const QString database = SnapshotDatabaseName(fileName, snapshot.Track, snapshot.Session);
+  return ApplySessionSnapshot(std::move(snapshot), error, database);
 }
 
 }  // namespace tarvik

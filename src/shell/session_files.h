@@ -1,6 +1,7 @@
 #pragma once
 // The files a session leaves behind, named from the live session: its own session database, its
-// snapshot (".bin") and its raw log's final name; and the writing and reading of snapshot files.
+// snapshot (".bin") and its raw log's final name; and the reading of snapshot files
+// (SnapshotFileWriter writes them).
 // Window-free: the main window's session commands call these and announce what they did.
 #include <QString>
 
@@ -27,23 +28,26 @@ QString MoveSessionDatabase(const QString& defaultFile, bool replay, bool sessio
 
 // The automatic snapshot name: event name, venue, run name and session code, each when not empty,
 // joined by "_", with ".bin", in the folder of `databaseFile`. The session code keeps two sessions of
-// one event with the same run name apart.
+// one event with the same run name apart; a further run of a session, whose database is the
+// session's name with "_2", "_3"..., puts the same number before ".bin", and a replay's "_replay",
+// so each run keeps its own.
 QString SessionSnapshotFileName(const TTrackData& track, const TSessionInfo& session,
                                 const QString& databaseFile);
+// The session database of a snapshot file: the session's own file, or that of its further run when
+// the file's name carries the run's number (or "_replay") as SessionSnapshotFileName gives it.
+QString SnapshotDatabaseName(const QString& snapshotFile, const TTrackData& track,
+                             const TSessionInfo& session);
 
 // The raw log's final name for the session as it stands (today's date), in the raw log folder.
 QString SessionLogFinalName(const TSessionInfo& session, const QString& appTitle);
 // The intersession log: the application title and today's date, in the raw log folder.
 QString IntersessionLogName(const QString& appTitle);
 
-// Writes the live session's compressed snapshot to `fileName`, replacing an existing file only once
-// the whole new one is written. On failure the reason is in `error`.
-enum class SnapshotFileWrite { Written, SnapshotFailed, FileFailed };
-SnapshotFileWrite WriteSessionSnapshotFile(const QString& fileName, QString* error);
 // True when the file is a snapshot file by its extension (".bin" in any letter case).
 bool IsSessionSnapshotFile(const QString& fileName);
-// Reads a snapshot file into the live session. The whole file is decoded first: a damaged file
-// leaves the live session exactly as it was. False with the reason in `error`.
+// Reads a snapshot file into the live session, with the session database of its run
+// (SnapshotDatabaseName). The whole file is decoded first: a damaged file leaves the live session
+// exactly as it was. False with the reason in `error`.
 bool LoadSessionSnapshotFile(const QString& fileName, QString* error);
 
 }  // namespace tarvik

@@ -6,6 +6,7 @@
 // reports (like the feed's section messages) give it in the lap in which it ended. A lap that race
 // control withdrew is marked so in the feed only; the reports know no withdrawn laps.
 #include <QFile>
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include "feed/kastrow.h"
 #include "feed_simulator.h"
+#include "model/session_reset.h"
 #include "model/track_registry.h"
 #include "report_import_fixture.h"
 #include "tavrel_reports.h"
@@ -137,17 +139,27 @@ class FeedsimImport : public ReportImportTest {
     ASSERT_EQ(decoder.ErrorCount, 0);
   }
 
-  // Session-Detail, Sections (which extracts the track), Passings, Sections again, Results, Apply.
-  void Import(const FeedSimSession& race) {
+  // Session-Detail, Sections (which extracts the track), Passings, Sections again unless `sectionsOnce`,
+  // Results, Apply.
+  void Import(const FeedSimSession& race, bool sectionsOnce = false) {
     QString error;
     ASSERT_TRUE(WriteTavrelReportFiles(race, dir_.path(), &error)) << error.toStdString();
     const QString session = dir_.filePath("Session-Detail.csv");
     const QString sections = dir_.filePath("Sections-Detail.csv");
     const QString passings = dir_.filePath("Passings-Detail.csv");
     const QString results = dir_.filePath("Results-Detail.csv");
-    for (const QString& file : {session, sections, passings, sections, results})
-      ASSERT_TRUE(importer_.ProcessReportFile(file)) << file.toStdString();
+    QStringList files{session, sections, passings, sections, results};
+    if (sectionsOnce) files.removeAt(3);
+    for (const QString& file : files) ASSERT_TRUE(importer_.ProcessReportFile(file)) << file.toStdString();
     ASSERT_TRUE(importer_.ApplyImport());
+  }
+
+  // Every car's pit stops as the model holds them: car number and pit lap.
+  static std::set<std::pair<std::string, int>> PitStops() {
+    std::set<std::pair<std::string, int>> stops;
+    for (const TCompetitorInfo& car : Competitors)
+      for (const TSectionTimes& stop : car.PitStopTimes) stops.insert({Text(car.Number), stop.SectionIndex});
+    return stops;
   }
 };
 
@@ -186,6 +198,55 @@ TEST_F(FeedsimImport, GivesTheDecodedLapsSectionsCrossingsAndBestLaps) {
     EXPECT_GE(lines.size(), 8);
     CloseSessionDatabase();
     QFile::remove(DatabasePath + QStringLiteral("tarvik.abs"));
+  }
+}
+
+// A race imported from its four reports ends with every car where the results put it, with its gaps.
+TEST_F(FeedsimImport, TheImportedRaceShowsTheFinishingOrderAndTheGaps) {
+  const FeedSimSession race = Race(TrackKind::Road, 7);
+  ResetSessionInfo();  // as the program starts: waiting to begin, under an unflagged track
+  LiveSessionInfo.TimeFactor = race.timeFactor;
+  OpenDatabase();
+  Import(race);
+  for (const FeedSimStanding& standing : race.standings) {
+    SCOPED_TRACE(standing.number.toStdString());
+    const int32_t slot = FindOrAddCompetitor(QString::fromLatin1(standing.number), -1, false);
+    ASSERT_GE(slot, 0);
+    const TCompetitorInfo& car = Competitors.at(slot);
+    EXPECT_EQ(car.Rank, standing.position);
+    EXPECT_EQ(LiveRunningOrder.value(standing.position).Slot, slot);
+    EXPECT_EQ(car.Status, QStringLiteral("Active")) << "the results' \"Running\" is a car that is running";
+    EXPECT_FALSE(car.TimeBPrec.isEmpty());
+    EXPECT_EQ(car.TimeBPrec == QStringLiteral("---"), standing.position == 1) << car.TimeBPrec.toStdString();
+  }
+  EXPECT_EQ(SessionDatabase.QueryValue(QStringLiteral("SELECT COUNT(*) FROM Session WHERE Rank = 1")), 1);
+}
+
+// A first import reads the Sections report once, learning its sections (the pit lane among them) as it
+// goes: the pit stops of its pit-lane times are kept all the same, as those of an import that knew the
+// pit lane before, less the line that first named the pit lane (which only defines it).
+TEST_F(FeedsimImport, AFirstImportKeepsThePitStopsOfItsSectionsReport) {
+  const FeedSimSession race = Race(TrackKind::Road, 7);
+  LiveSessionInfo.TimeFactor = race.timeFactor;
+  OpenDatabase();
+  Import(race);
+  const std::set<std::pair<std::string, int>> known = PitStops();
+  ASSERT_GT(known.size(), 3);
+  CloseSessionDatabase();
+  QFile::remove(DatabasePath + QStringLiteral("tarvik.abs"));
+
+  ResetModelGlobals();
+  importer_ = TReportImporter();
+  LiveSessionInfo.TimeFactor = race.timeFactor;
+  OpenDatabase();
+  Import(race, true);
+  const std::set<std::pair<std::string, int>> first = PitStops();
+  EXPECT_EQ(first.size(), known.size() - 1);
+  EXPECT_TRUE(std::includes(known.begin(), known.end(), first.begin(), first.end()));
+  for (const auto& [number, lap] : first) {
+    const TCompetitorInfo& car =
+        Competitors.at(FindOrAddCompetitor(QString::fromStdString(number), -1, false));
+    EXPECT_EQ(car.LapTimes.at(lap).LapStatus, QStringLiteral("P")) << number << " lap " << lap;
   }
 }
 

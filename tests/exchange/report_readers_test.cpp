@@ -52,7 +52,7 @@ TEST_F(ReportReaders, SessionDetailLineFillsTheSessionAndTheCar) {
   EXPECT_EQ(car.TimeBPrec, QStringLiteral("+0.4"));
   EXPECT_EQ(car.ElapsedTime, 1800500);
   EXPECT_EQ(car.PitStops, 3);
-  EXPECT_EQ(car.Status, QStringLiteral("Running"));
+  EXPECT_EQ(car.Status, QStringLiteral("Active"));  // the reports' "Running"
   EXPECT_EQ(car.EntrantPTS, 10);
   EXPECT_EQ(car.UnshownPTS, 20);
   EXPECT_EQ(car.ChassisPTS, 30);
@@ -69,8 +69,8 @@ TEST_F(ReportReaders, SessionDetailStopsItsResultsAtTheFirstBadValue) {
   EXPECT_EQ(car.LastName, QStringLiteral("Adler"));  // the second line wins
   EXPECT_EQ(car.StartPosition, 4);
   EXPECT_EQ(car.Rank, 2);
-  EXPECT_EQ(car.Laps, 30);  // kept from the first line, and so is all that follows
-  EXPECT_EQ(car.Status, QStringLiteral("Running"));
+  EXPECT_EQ(car.Laps, 30);                          // kept from the first line, and so is all that follows
+  EXPECT_EQ(car.Status, QStringLiteral("Active"));  // the reports' "Running"
   ASSERT_EQ(importer_.Memo().size(), 1);
   EXPECT_TRUE(importer_.Memo().first().contains(QStringLiteral("column 13 \"x\"")));
   // A lap count no race reaches is refused the same way.
@@ -276,7 +276,7 @@ TEST_F(ReportReaders, ResultsSetTheClassificationAndTheSessionRow) {
   EXPECT_EQ(car.TimeBLeader, QStringLiteral("+1 Lap"));
   EXPECT_EQ(car.PitStops, 2);
   EXPECT_EQ(car.LastPitLap, 3);
-  EXPECT_EQ(car.Status, QStringLiteral("Running"));
+  EXPECT_EQ(car.Status, QStringLiteral("Active"));  // the reports' "Running"
 
   // A best lap one past the lap list leaves the fast lap record.
   Competitors[slot].LapTimes[0].Lap = 0;

@@ -1,6 +1,5 @@
-#include "model/section_rules.h"
-
 #include "feed_test_fixture.h"
+#include "model/section_rules.h"
 #include "model/track_registry.h"
 
 namespace tarvik {
@@ -12,6 +11,7 @@ class PitStopTimeMessage : public FeedTest {
     FeedTest::SetUp();
     FeedOne(FeedFixture("oval_track.feed"));
     TCompetitorInfo& car = AddCar("7");
+    car.Laps = car.CurrentLap = 3;
     car.LapTimes.resize(4);
     for (TLapTimes& lap : car.LapTimes) lap.Sections.resize(TrackData.SectionList.size() + 1);
   }
@@ -24,6 +24,11 @@ class PitStopTimeMessage : public FeedTest {
   }
   static const TSectionTimes& Stop(int lap) {
     return Competitors.at(0).LapTimes.at(lap).Sections.at(FindSection(StopTimeSectionName()));
+  }
+  // The car's best time of the stop-time section: its lap and time.
+  static std::pair<int32_t, int32_t> BestStop() {
+    const TSectionTimes& best = Competitors.at(0).OptimalLap.Sections.at(FindSection(StopTimeSectionName()));
+    return {best.SectionIndex, best.SectionTime};
   }
 };
 
@@ -47,10 +52,13 @@ TEST_F(PitStopTimeMessage, StopsGoIntoTheStopTimeSection) {
   EXPECT_EQ(Stop(1).Name, QStringLiteral("STOPTIME"));
   EXPECT_EQ(Stop(2).SectionTime, 20000) << "from 20000 on the time is taken as given";
   EXPECT_EQ(Stop(3).SectionTime, 0);
+  // The shortest stop is the car's best of the section, as a load of the session finds it.
+  EXPECT_EQ(BestStop(), std::pair(2, 20000));
 
   FeedOne(Stops({"1", "A"}));
   EXPECT_EQ(TrackData.SectionList.size(), sections + 1) << "the next message finds the section";
   EXPECT_EQ(Stop(1).SectionTime, 1000);
+  EXPECT_EQ(BestStop(), std::pair(1, 1000));
 }
 
 TEST_F(PitStopTimeMessage, EntriesThatCannotBeStoredAreSkipped) {

@@ -208,6 +208,27 @@ TEST_F(SectionMessage, RedPeriodCorrectsTheElapsedOffset) {
   EXPECT_EQ(LiveSessionInfo.ElapsedOffset, 7777);
 }
 
+// A night race: the session started at 22:00 and the feed's time of day starts again from 0 at
+// midnight. Sections after it count on from the start, as the laps and crossings do, in the car's
+// lap, its pit stop and the log row (a restore takes no elapsed time of 0).
+TEST_F(SectionMessage, SectionsAfterMidnightCountOnFromTheStart) {
+  constexpr int32_t kTenPm = 22 * 3600 * 10000;
+  constexpr int32_t kHalfPastMidnight = 1800 * 10000;
+  constexpr int32_t kElapsed = kHalfPastMidnight + 2 * 3600 * 10000;
+  LiveSessionInfo.StartTime = kTenPm;
+  OpenDatabase();
+  AddCar("7");
+  FeedOne(Section("7", "S2", kHalfPastMidnight, 0x3000, "40"));
+  AddCar("8", "In Pit");
+  FeedOne(Section("8", "L2", kHalfPastMidnight, 0x20000, "40"));
+
+  EXPECT_EQ(Competitors.at(0).LapTimes.at(0x41).Sections.at(FindSection(QStringLiteral("S2"))).ElapsedTime,
+            kElapsed);
+  EXPECT_EQ(Competitors.at(1).PitStopTimes.at(0).ElapsedTime, kElapsed);
+  EXPECT_EQ(SessionDatabase.QueryValue(QStringLiteral("SELECT MIN(ElapsedTime) FROM SectionLog")), kElapsed);
+  EXPECT_EQ(SessionDatabase.QueryValue(QStringLiteral("SELECT MAX(ElapsedTime) FROM SectionLog")), kElapsed);
+}
+
 TEST_F(SectionMessage, CautionAverageIsTheLeadersOnceSet) {
   LiveSessionInfo.TrackStatus = QStringLiteral("Y");
   const int32_t s = FindSection(QStringLiteral("S2"));

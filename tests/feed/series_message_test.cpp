@@ -1,3 +1,5 @@
+#include <QElapsedTimer>
+
 #include "common/locale_time_text.h"
 #include "common/time_format.h"
 #include "feed_test_fixture.h"
@@ -74,6 +76,22 @@ TEST_F(SeriesMessage, ManufacturerPointsAreKeptAsNamedValues) {
   EXPECT_EQ(pairs.size(), 256);
   EXPECT_EQ(pairs[0].Value.toString(), QStringLiteral("5"));
   EXPECT_GT(decoder_.ErrorCount, 0);
+}
+
+// Lines up to a megabyte are accepted: a table that long is read in one pass, where copying the rest
+// of it for every pair took seconds and held up every message behind it.
+TEST_F(SeriesMessage, AMegabyteOfManufacturerPointsDoesNotStallTheFeed) {
+  QByteArray table = "Manufacturer Points:";
+  for (int i = 0; table.size() < 1000000; ++i)
+    table += " M" + QByteArray::number(i % 300) + " " + QByteArray::number(i) + ",";
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_EQ(FeedOne(Message("N", "0", "", table)), pmHandled);
+  EXPECT_LT(clock.elapsed(), 1500);
+  const QList<TValuePair>& pairs = LiveSessionInfo.ValuePairs;
+  ASSERT_EQ(pairs.size(), 256);
+  EXPECT_EQ(pairs[0].Name, QStringLiteral("M0"));
+  EXPECT_EQ(pairs[0].Value.toString().toInt() % 300, 0);
 }
 
 }  // namespace

@@ -48,8 +48,7 @@ QString LapLine(const TLapTimes& l) {
 
 // What the session database keeps of a car, as sorted lines of text (the database orders nothing
 // the way the model does), leaving out what the decoder keeps in the model and does not log:
-// - the pseudo sections "LAP" (the lap time, logged with the lap) and "STOPTIME" (the pit stop time
-//   message's stationary times, not logged);
+// - the pseudo section "STOPTIME" (the pit stop time message's stationary times, not logged);
 // - a section's Status: its log row holds the car status text ("Active"), the model its letter ("T");
 // - a section's time of day and car ahead: the model keeps those of the crossing that opened it, the
 //   log row those of the message that closed it;
@@ -62,7 +61,7 @@ QStringList TimingLines(const TCompetitorInfo& car) {
   for (const TLapTimes& lap : car.LapTimes) {
     if (lap.Lap > 0) laps.append(LapLine(lap));
     for (const TSectionTimes& s : lap.Sections)
-      if (s.SectionTime > 0 && s.Name != "LAP" && s.Name != "STOPTIME")
+      if (s.SectionTime > 0 && s.Name != "STOPTIME")
         sections.append(FieldLine(s.SectionIndex, s.Name, s.SectionTime,
                                   s.SectionIndex > 1 ? s.ElapsedTime : 0, s.TrackStatus, s.GapOnTrack));
     for (const TCrossingInfo& c : lap.Crossings)
@@ -99,13 +98,14 @@ void ExpectSameLines(const QStringList& actual, const QStringList& expected) {
 }
 
 // The best section times of a reference lap as lines, named by the current track, as TimingLines
-// takes sections; entries of no lap are the one-hour placeholders of sections without a time.
+// takes sections (the whole-lap section "LAP" among them); entries of no lap are the one-hour
+// placeholders of sections without a time.
 QStringList SectionTimeLines(const TLapTimes& lap) {
   QStringList lines;
   for (qsizetype k = 0; k < lap.Sections.size() && k < TrackData.SectionList.size(); ++k) {
     const TSectionTimes& s = lap.Sections[k];
     const QString& name = TrackData.SectionList[k].Name;
-    if (s.SectionTime > 0 && s.SectionIndex > 0 && name != "LAP" && name != "STOPTIME")
+    if (s.SectionTime > 0 && s.SectionIndex > 0 && name != "STOPTIME")
       lines.append(FieldLine(name, s.SectionIndex, s.SectionTime, s.SectionIndex > 1 ? s.ElapsedTime : 0));
   }
   return lines;
@@ -383,7 +383,9 @@ TEST_F(RestoreRowsTest, ACarWithoutRankKeepsItsStandingButGetsItsStintsOfThisSes
   EXPECT_EQ(Car("9").Stints[1].Duration, 0);
 }
 
-TEST_F(RestoreRowsTest, TheBestLapsPitStopIsRecordedOnceAndLapsKeepPushToPassAndInvalidation) {
+// A lap race control deleted comes back invalidated, as the live lap is; a row only an invalid-lap
+// message marked keeps its lap's status, as the live lap does.
+TEST_F(RestoreRowsTest, TheBestLapsPitStopIsRecordedOnceAndLapsKeepPushToPassAndDeletion) {
   AddCar("5", 55, -1, 0);
   Insert("Session", {"SessionCode", "Number", "TransponderID", "Rank", "Laps", "FastLap", "FastTime"},
          {kCode, "5", 55, 1, 3, 2, 60000});
@@ -403,7 +405,7 @@ TEST_F(RestoreRowsTest, TheBestLapsPitStopIsRecordedOnceAndLapsKeepPushToPassAnd
   EXPECT_EQ(car.LastPitLap, 2);
   ASSERT_EQ(car.LapTimes.size(), 4);
   EXPECT_EQ(car.LapTimes[3].PushToPass, 30);
-  EXPECT_EQ(car.LapTimes[3].LapStatus, "Invalidated");
+  EXPECT_EQ(car.LapTimes[3].LapStatus, "T");
   EXPECT_EQ(car.LapTimes[2].LapStatus, "T");
   EXPECT_EQ(car.LapTimes[1].LapStatus, "Invalidated");
   EXPECT_EQ(car.FastLapData.Lap, 2);

@@ -11,6 +11,7 @@
 #include "model/lap_summary.h"
 #include "model/model_hooks.h"
 #include "model/snapshot_codec.h"
+#include "model/track_registry.h"
 #include "record_compare.h"
 #include "session_db_fixture.h"
 
@@ -105,17 +106,12 @@ TLapTimesArray WithoutRecomputedGaps(TLapTimesArray laps) {
   return laps;
 }
 
-// The best section times of a reference lap: the lap each was set in and the time. A load rebuilds
-// the records around them with the best-section routine, which copies more of each section record
-// than the live path does, and which also finds the best of the pseudo sections "LAP" and
-// "STOPTIME", which the live path does not keep up to date: those two are left out.
+// The best section times of a reference lap, the pseudo sections "LAP" and "STOPTIME" among them:
+// the lap each was set in and the time. A load rebuilds the records around them with the
+// best-section routine, which copies more of each section record than the live path does.
 QList<std::pair<int32_t, int32_t>> BestSectionTimes(const TLapTimes& lap) {
   QList<std::pair<int32_t, int32_t>> times;
-  for (qsizetype k = 0; k < lap.Sections.size(); ++k) {
-    const QString name = k < TrackData.SectionList.size() ? TrackData.SectionList[k].Name : QString();
-    if (name != "LAP" && name != "STOPTIME")
-      times.append({lap.Sections[k].SectionIndex, lap.Sections[k].SectionTime});
-  }
+  for (const TSectionTimes& section : lap.Sections) times.append({section.SectionIndex, section.SectionTime});
   return times;
 }
 
@@ -181,10 +177,16 @@ TEST_F(SnapshotTest, ARaceGoesThroughASnapshotAndBackFieldByField) {
   const auto fastLapOrder = FastLapOrderOf(FastLapOrder, cars);
   ASSERT_EQ(cars.size(), 33);
   ASSERT_GE(cars.first().LapTimes.size(), 150);
+  // The live best of the whole-lap section is the best lap, as a load finds it.
+  const int32_t wholeLap = FindSection("LAP");
+  ASSERT_GE(wholeLap, 0);
+  for (const TCompetitorInfo& car : cars)
+    EXPECT_EQ(car.OptimalLap.Sections.value(wholeLap).SectionTime, car.FastTime)
+        << "car " << car.Number.toStdString();
 
   const QByteArray compressed = CompressedSessionSnapshot();
   ASSERT_FALSE(compressed.isEmpty());
-  EXPECT_TRUE(compressed.startsWith("\x78\xda"));
+  EXPECT_TRUE(compressed.startsWith("\x78\x01")) << "one zlib stream at the snapshot's level";
 
   // The stream itself holds every packed field of the four values.
   SessionSnapshot read;

@@ -17,12 +17,14 @@
 #include "feed/kastrow.h"
 #include "feed_simulator.h"
 #include "graphs/graph_analysis_form.h"
+#include "graphs/lap_chart_fill.h"
 #include "graphs/lap_chart_form.h"
 #include "graphs/line_chart_form.h"
 #include "graphs/lap_chart_graph_form.h"
 #include "model/class_registry.h"
 #include "model/model_globals.h"
 #include "model/session_database.h"
+#include "model/session_snapshot.h"
 #include "platform/dialogs.h"
 #include "program_window_fixture.h"
 #include "reports/f1_form.h"
@@ -60,12 +62,15 @@ class TCountingTimeCard : public TfrmTimeCard {
 // A pop-up that counts the after-drain refreshes it follows.
 class TCountingPopUp : public TDockableForm {
  public:
-  explicit TCountingPopUp(QWidget* owner) : TDockableForm(owner, "frmCounting", "Counting") {}
-  bool Follows(DataChange change) const override {
-    return change == DataChange::Laps || change == DataChange::Crossings;
-  }
+  explicit TCountingPopUp(QWidget* owner,
+                          QList<DataChange> follows = {DataChange::Laps, DataChange::Crossings})
+      : TDockableForm(owner, "frmCounting", "Counting"), follows_(follows) {}
+  bool Follows(DataChange change) const override { return follows_.contains(change); }
   void RefreshContents(DataChange change) override { ++Rebuilds[int(change)]; }
   int Rebuilds[5] = {};
+
+ private:
+  QList<DataChange> follows_;
 };
 
 class PopUpWindowsTest : public test::ProgramWindowTest {
@@ -121,6 +126,33 @@ class PopUpWindowsTest : public test::ProgramWindowTest {
             Forms.frmFlagTimes,
             Forms.frmLinearMap,
             form_->TimingWindows.isEmpty() ? nullptr : form_->TimingWindows.first().data()};
+  }
+
+  // A race of the simulator, and its lines decoded in one drain.
+  static QList<FeedSimEvent> RaceEvents(uint64_t seed, int cars, int laps) {
+    FeedSimOptions options;
+    options.seed = seed;
+    options.cars = cars;
+    options.laps = laps;
+    return FeedSimulator(options).Generate().events;
+  }
+  void Decode(const QList<FeedSimEvent>& events) {
+    for (const FeedSimEvent& event : events) AppendInput(event.line);
+    form_->Dispatcher()->ProcessInput();
+  }
+  static QSet<QString> CarNumbers() {
+    QSet<QString> numbers;
+    for (const TCompetitorInfo& car : Competitors) numbers.insert(car.Number);
+    return numbers;
+  }
+  // The cars the lap chart places.
+  static QSet<QString> LapChartNumbers() {
+    const LapChartGrid& chart = Forms.frmLapChart->Chart();
+    QSet<QString> numbers;
+    for (int col = 1; col < Forms.frmLapChart->sgdResults->ColCount(); ++col)
+      for (int row = 1; row < Forms.frmLapChart->sgdResults->RowCount(); ++row)
+        if (!chart.CellAt(col, row).Number.isEmpty()) numbers.insert(chart.CellAt(col, row).Number);
+    return numbers;
   }
 };
 
@@ -386,6 +418,47 @@ TEST_F(PopUpWindowsTest, ExtraGraphWindowsKeepTheirSettingsThroughARestart) {
   form_->Item("mnuAddGraph")->trigger();
   EXPECT_EQ(GraphWindows.size(), 2);
   EXPECT_TRUE(GraphWindows.at(0)->isVisible());
+}
+
+// File > New > Session: the extra graph windows drop the cars of the session that ended.
+TEST_F(PopUpWindowsTest, ANewSessionEmptiesTheExtraGraphsCarLists) {
+  OpenSessionDatabase(dir_.filePath("data/race.abs"), true);
+  Decode(RaceEvents(5, 4, 2));
+  form_->Item("mnuAddGraph")->trigger();
+  TfrmGraphAnalysis& graph = *GraphWindows.at(0);
+  graph.ClickItem("mnuSelectAllCars");
+  ASSERT_EQ(graph.Graph.CarList.size(), 4);
+  form_->Item("mnuNew")->trigger();
+  EXPECT_TRUE(graph.Graph.CarList.isEmpty());
+  EXPECT_FALSE(graph.Graph.Options.Checked("mnuSelectAllCars"));
+}
+
+// Load Session with the feed off: the open windows show the loaded session at once rather than the
+// one before it, since no drain with laps comes to refresh them.
+TEST_F(PopUpWindowsTest, LoadSessionShowsTheLoadedSessionInTheOpenWindows) {
+  OpenSessionDatabase(dir_.filePath("data/race.abs"), true);
+  Decode(RaceEvents(5, 4, 4));
+  const QSet<QString> saved = CarNumbers();
+  const QString bin = dir_.filePath("saved.bin");
+  QFile file(bin);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(CompressedSessionSnapshot());
+  file.close();
+  form_->Item("mnuNew")->trigger();
+  Decode(RaceEvents(9, 7, 3));
+  ASSERT_FALSE(CarNumbers().subtract(saved).isEmpty()) << "the two races need cars of their own";
+  form_->Item("mnuLapChart")->trigger();
+  auto* counting = new TCountingPopUp(form_.get(), {DataChange::BestLap, DataChange::BestSplit});
+  counting->show();
+  form_->RefreshLapPopups();
+  ASSERT_EQ(LapChartNumbers(), CarNumbers());
+
+  dialogs_.QueueFileName(bin);
+  form_->Item("mnuLoadStream")->trigger();
+  ASSERT_EQ(CarNumbers(), saved);
+  EXPECT_EQ(LapChartNumbers(), saved);
+  EXPECT_EQ(counting->Rebuilds[int(DataChange::BestLap)], 1);
+  EXPECT_EQ(counting->Rebuilds[int(DataChange::BestSplit)], 1);
 }
 
 TEST_F(PopUpWindowsTest, ScoreboardsReuseTheirNumbersAndClocksAreAlwaysAdded) {

@@ -106,6 +106,19 @@ TEST_F(SessionFilesTest, TheSnapshotNameJoinsWhatTheSessionHasAndKeepsTheSession
   onlyCode.SessionCode = "R.I";
   EXPECT_EQ(SessionSnapshotFileName(TTrackData{}, onlyCode, database), DataFolder + "db/R.I.bin");
   EXPECT_TRUE(SessionSnapshotFileName(TTrackData{}, TSessionInfo{}, database).isEmpty());
+
+  // A further run of the session, or its replay, has a database of its own and a snapshot to match,
+  // and its snapshot names that database again.
+  const QString stem = DataFolder + "Harlow 200_R_Practice 1_Q.I";
+  for (const char* run : {"", "_2", "_12", "_replay"}) {
+    const QString runDatabase = DataFolder + "Harlow 200_Q.I" + run + ".abs";
+    EXPECT_EQ(SessionSnapshotFileName(track, LiveSessionInfo, runDatabase), stem + run + ".bin") << run;
+    EXPECT_EQ(SnapshotDatabaseName(stem + run + ".bin", track, LiveSessionInfo), runDatabase) << run;
+  }
+  for (const char* other : {"_1", "_02", "_x", "_2_3"})
+    EXPECT_EQ(SnapshotDatabaseName(stem + other + ".bin", track, LiveSessionInfo),
+              SessionDatabaseName(LiveSessionInfo))
+        << other;
 }
 
 TEST_F(SessionFilesTest, ASnapshotFileIsKnownByItsExtensionInAnyCase) {

@@ -1,22 +1,28 @@
 // A race weekend through the main window: the timing server sends a practice, a qualifying and a race
 // (three session codes) over one connection. Each session is closed when its track goes cold, the
 // model is cleared for the next, each session's rows land in its own "<event>_<code>.abs", each gets
-// a ".bin" snapshot, and each raw log ends up named after its session. Loading a ".bin" back gives
-// the session exactly as it was saved.
+// a ".bin" snapshot, and each raw log ends up named after its session, whatever the order of the
+// messages that open a session. Loading a ".bin" back gives the session exactly as it was saved.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTimer>
+#include <atomic>
+#include <future>
+#include <thread>
 
 #include "common/application_title.h"
 #include "common/install_location.h"
 #include "common/stream_compression.h"
+#include "feed/kastrow.h"
 #include "feed_simulator.h"
 #include "model/model_globals.h"
 #include "model/record_compare.h"
 #include "model/session_database.h"
 #include "model/session_snapshot.h"
 #include "shell/connected_main_window.h"
+#include "shell/input_buffer.h"
 #include "shell/session_files.h"
 
 namespace tarvik {
@@ -55,50 +61,98 @@ QByteArray Joined(const QList<FeedSimEvent>& events) {
   return all;
 }
 
-qsizetype FirstHeartbeat(const FeedSimSession& session) {
-  for (qsizetype i = 0; i < session.events.size(); ++i)
-    if (session.events[i].line.startsWith("$H")) return i;
-  return 0;
-}
-
 QByteArray FileBytes(const QString& fileName) {
   QFile file(fileName);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// How a timing server opens a new session: as the simulator does (its version line and a heartbeat
+// with the new code, then the run information, the track and the rest), with a heartbeat that brings
+// the new code followed by "$R $T $R", or with the new run information twice and then "$T $R".
+enum class SessionOpening { Simulator, HeartbeatFirst, RunInformationFirst };
+
+// The session's lines: those that tell the program a new session has begun, and the rest.
+struct SessionLines {
+  QByteArray opening;
+  QByteArray rest;
+};
+
+SessionLines Split(const FeedSimSession& session, SessionOpening order) {
+  QList<QByteArray> lines;
+  for (const FeedSimEvent& event : session.events) lines.append(event.line);
+  const auto firstOf = [&lines](const char* tag) {
+    return std::find_if(lines.begin(), lines.end(),
+                        [tag](const QByteArray& line) { return line.startsWith(tag); }) -
+           lines.begin();
+  };
+  if (order == SessionOpening::Simulator) {
+    const qsizetype heartbeat = firstOf("$H");
+    return {lines.mid(0, heartbeat + 1).join(), lines.mid(heartbeat + 1).join()};
+  }
+  const QByteArray first = lines.takeAt(firstOf(order == SessionOpening::HeartbeatFirst ? "$H" : "$R"));
+  const QByteArray run = order == SessionOpening::HeartbeatFirst ? lines.takeAt(firstOf("$R")) : first;
+  const QByteArray track = lines.takeAt(firstOf("$T"));
+  return {first + run + track + run, lines.join()};
+}
+
 class SessionLifecycleTest : public test::ConnectedMainWindowTest {
  protected:
-  // Sends a session as a timing server does between sessions: its first heartbeat tells the new
-  // session; the rest follows once the program has started the session's log.
-  void Serve(const FeedSimSession& session, bool first) {
-    if (!first) {
-      Send(Joined(session.events.mid(0, FirstHeartbeat(session) + 1)));
+  // Sends lines and waits until the program has taken every one of them and decoded them all.
+  void SendDecoded(const QByteArray& lines) {
+    const TInputThread& input = *form_->FeedConnection()->InputThread();
+    const int64_t taken = input.LinesReceived() + lines.count('\n');
+    Send(lines);
+    ASSERT_TRUE(WaitFor([&] {
+      return input.LinesReceived() >= taken && InputLength() < 5 && !form_->Dispatcher()->Processing;
+    }));
+  }
+
+  // Sends a session as a timing server does between sessions: the lines that open it first; the rest
+  // once the program has started the session's log, its cold end once that log carries the session's
+  // run name (the first session of a connection goes on in the connection's log until it ends).
+  void Serve(const FeedSimSession& session, const QString& runName, bool first,
+             SessionOpening order = SessionOpening::Simulator) {
+    const SessionLines lines = Split(session, order);
+    const qsizetype cold = lines.rest.lastIndexOf("$H");
+    if (first) {
+      SendDecoded(lines.opening + lines.rest.left(cold));
+    } else {
+      Send(lines.opening);
       ASSERT_TRUE(WaitFor([&] { return TheRawFeedLog.SessionCode() == session.sessionCode; }));
+      SendDecoded(lines.rest.left(cold));
+      const QString logName = "-" + runName + "_(" + QString::fromLatin1(session.sessionCode) + ")_";
+      EXPECT_TRUE(RawLogFileName.contains(logName))
+          << RawLogFileName.toStdString() << " is not named after its session";
     }
-    Send(Joined(first ? session.events : session.events.mid(FirstHeartbeat(session) + 1)));
+    Send(lines.rest.mid(cold));
     // The track turning cold closes the session: its log takes its final name.
     ASSERT_TRUE(WaitFor([&] { return form_->SessionLogName.contains("_(" + session.sessionCode + ")_"); }))
         << "session " << session.sessionCode.constData() << " was not closed";
   }
 };
 
+class RaceWeekendTest : public SessionLifecycleTest, public testing::WithParamInterface<SessionOpening> {};
+
 int64_t CompletedLaps(const FeedSimSession& session) {
   return std::count_if(session.events.begin(), session.events.end(),
                        [](const FeedSimEvent& event) { return event.line.startsWith("$C"); });
 }
 
+// Counted from a connection of its own, once the open session database's writing thread has written
+// every row handed to it.
 int64_t Count(const QString& databaseFile, const QString& sql) {
+  SessionDatabase.Settle();
   Database db;
   db.Open(databaseFile);
   return db.QueryValue(sql).toLongLong();
 }
 
-TEST_F(SessionLifecycleTest, EachSessionOfAWeekendIsClosedClearedAndKeptInItsOwnFiles) {
+TEST_P(RaceWeekendTest, EachSessionIsClosedClearedAndKeptInItsOwnFiles) {
   QList<FeedSimSession> sessions;
   for (int i = 0; i < kWeekend.size(); ++i) sessions.append(Generate(kWeekend[i], i + 1));
   Connect();
   for (int i = 0; i < sessions.size(); ++i) {
-    Serve(sessions[i], i == 0);
+    Serve(sessions[i], kWeekend[i].runName, i == 0, GetParam());
     // Closing keeps the session on screen: exactly this session's cars, with every lap they drove.
     ASSERT_EQ(Competitors.size(), kWeekend[i].cars) << kWeekend[i].runName.toStdString();
     for (const FeedSimStanding& standing : sessions[i].standings) {
@@ -126,15 +180,15 @@ TEST_F(SessionLifecycleTest, EachSessionOfAWeekendIsClosedClearedAndKeptInItsOwn
     const QString snapshot = SessionDatabaseFolder() + event + "_" +
                              QString::fromLatin1(session.record.track.venue) + "_" + kWeekend[i].runName +
                              "_" + code + ".bin";
-    EXPECT_TRUE(QFileInfo::exists(snapshot)) << snapshot.toStdString();
+    EXPECT_TRUE(WaitFor([&] { return QFileInfo::exists(snapshot); })) << snapshot.toStdString();
 
-    // The raw log is named after the session and holds every line of it after the first heartbeat
-    // (which told the program a new session had begun and went to the log between sessions).
+    // The raw log is named after the session; it holds every line of the session after those that
+    // told the program a new session had begun (which went to the log between sessions).
     const QStringList logs =
         QDir(RawLogFolder()).entryList({"*-" + kWeekend[i].runName + "_(" + code + ")_*.log"});
-    ASSERT_EQ(logs.size(), 1);
+    ASSERT_EQ(logs.size(), 1) << QDir(RawLogFolder()).entryList().join(", ").toStdString();
     const QByteArray log = FileBytes(RawLogFolder() + logs.first());
-    EXPECT_TRUE(log.contains(Joined(session.events.mid(FirstHeartbeat(session) + 1))));
+    EXPECT_TRUE(log.contains(Split(session, GetParam()).rest));
     EXPECT_TRUE(log.contains("*** Close Session - " + event.toLatin1() + " (" + session.sessionCode + ")"));
   }
 
@@ -183,6 +237,118 @@ TEST_F(SessionLifecycleTest, EachSessionOfAWeekendIsClosedClearedAndKeptInItsOwn
           .size(),
       1);
 }
+
+// A fast server's lines can bring a whole session into one drain: the session still ends when its
+// track goes cold, and keeps its rows apart from the session before it.
+TEST_F(SessionLifecycleTest, ASessionThatBeginsAndEndsInOneDrainIsClosed) {
+  const FeedSimSession practice = Generate(kWeekend[0], 1);
+  const FeedSimSession qualifying = Generate(kWeekend[1], 2);
+  Connect();
+  Serve(practice, kWeekend[0].runName, true);
+  AppendInput(Joined(qualifying.events));
+  form_->Dispatcher()->ProcessInput();
+  EXPECT_TRUE(form_->SessionLogName.contains("-Qualifying_(Q.I)_")) << form_->SessionLogName.toStdString();
+  const QString database = SessionDatabaseFolder() + "Harlow Park Grand Prix_Q.I.abs";
+  EXPECT_EQ(Count(database, "SELECT COUNT(*) FROM SessionLog"), CompletedLaps(qualifying));
+  EXPECT_EQ(
+      Count(SessionDatabaseFolder() + "Harlow Park Grand Prix_P.I.abs", "SELECT COUNT(*) FROM SessionLog"),
+      CompletedLaps(practice));
+}
+
+// The practice is run twice under one session code: each run keeps its own database and its own
+// ".bin", and loading a run's ".bin" opens that run's database.
+TEST_F(SessionLifecycleTest, EachRunOfASessionKeepsItsOwnSnapshotAndLoadsWithItsOwnDatabase) {
+  const QList<FeedSimSession> runs = {Generate(kWeekend[0], 1),
+                                      Generate({SessionKind::Practice, 3, 2, "P.I", "Practice"}, 2)};
+  const QString event = QString::fromLatin1("Harlow Park Grand Prix");
+  const QString stem = SessionDatabaseFolder() + event + "_";
+  const QString binStem = stem + QString::fromLatin1(runs[0].record.track.venue) + "_Practice_P.I";
+  const QStringList snapshots = {binStem + ".bin", binStem + "_2.bin"};
+  const QStringList databases = {stem + "P.I.abs", stem + "P.I_2.abs"};
+  Connect();
+  for (int run = 0; run < runs.size(); ++run) {
+    Send(Joined(runs[run].events));
+    ASSERT_TRUE(WaitFor([&] { return QFileInfo::exists(snapshots[run]); })) << snapshots[run].toStdString();
+  }
+  ASSERT_TRUE(WaitFor([&] {
+    return form_->lstAnnouncements->findItems("Session Saved " + snapshots[1], Qt::MatchStartsWith).size() ==
+           1;
+  }));
+  for (int run = 0; run < runs.size(); ++run) {
+    SCOPED_TRACE(run + 1);
+    EXPECT_EQ(Count(databases[run], "SELECT COUNT(*) FROM SessionLog"), CompletedLaps(runs[run]));
+    dialogs_.QueueFileName(snapshots[run]);
+    form_->LoadSessionStream(form_->Item("mnuLoadStream"));
+    EXPECT_EQ(SessionDatabaseFileName(), databases[run]);
+    EXPECT_EQ(Competitors.size(), runs[run].standings.size());
+  }
+}
+
+// Closing a session builds its snapshot on the main thread and compresses and writes it on another:
+// while the compression runs the display keeps ticking and the feed keeps being decoded; the file and
+// its announcement come once it ends, and closing the program waits for a write under way.
+TEST_F(SessionLifecycleTest, TheDisplayKeepsTickingWhileAClosedSessionIsCompressed) {
+  // Each compression waits for its own gate.
+  std::promise<void> gates[2];
+  const std::shared_future<void> opened[2] = {gates[0].get_future().share(), gates[1].get_future().share()};
+  std::atomic<int> compressions = 0;
+  form_->SnapshotWriter().Compress = [&opened, &compressions](QByteArrayView stream) {
+    opened[std::min(compressions++, 1)].wait();
+    return CompressSnapshotStream(stream);
+  };
+  int ticks = 0;
+  QObject::connect(form_->tmrDisplay, &QTimer::timeout, [&ticks] { ++ticks; });
+  const FeedSimSession practice = Generate(kWeekend[0], 1);
+  const QByteArray all = Joined(practice.events);
+  Connect();
+  Send(all);
+  ASSERT_TRUE(WaitFor([&] { return compressions == 1; }));
+  const int ticksAtClose = ticks;
+  ASSERT_TRUE(WaitFor([&] { return ticks >= ticksAtClose + 2; })) << "the display stopped while compressing";
+  const int32_t decoded = FeedDecoder->MessageCount;
+  Send(all.mid(all.lastIndexOf("$H")).repeated(3));
+  EXPECT_TRUE(WaitFor([&] { return FeedDecoder->MessageCount >= decoded + 3; }))
+      << "the feed stopped while compressing";
+  const QString snapshot = SessionDatabaseFolder() + "Harlow Park Grand Prix_" +
+                           QString::fromLatin1(practice.record.track.venue) + "_Practice_P.I.bin";
+  EXPECT_FALSE(QFileInfo::exists(snapshot));
+  gates[0].set_value();
+  ASSERT_TRUE(WaitFor([&] {
+    return form_->lstAnnouncements->findItems("Session Saved " + snapshot, Qt::MatchStartsWith).size() == 1;
+  }));
+  SessionSnapshot saved;
+  QString error;
+  ASSERT_TRUE(ReadSessionSnapshot(DecompressBytes(FileBytes(snapshot)), saved, &error))
+      << error.toStdString();
+  EXPECT_EQ(saved.Competitors.size(), kWeekend[0].cars);
+
+  // The program ends while a snapshot is being compressed: it waits, and the file is whole.
+  ASSERT_TRUE(QFile::remove(snapshot));
+  ASSERT_TRUE(form_->SaveSessionStream(nullptr));
+  std::thread opener([&gates] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    gates[1].set_value();
+  });
+  EXPECT_TRUE(form_->close());
+  opener.join();
+  ASSERT_TRUE(ReadSessionSnapshot(DecompressBytes(FileBytes(snapshot)), saved, &error))
+      << error.toStdString();
+  EXPECT_EQ(saved.Competitors.size(), kWeekend[0].cars);
+}
+
+INSTANTIATE_TEST_SUITE_P(MessageOrders, RaceWeekendTest,
+                         testing::Values(SessionOpening::Simulator, SessionOpening::HeartbeatFirst,
+                                         SessionOpening::RunInformationFirst),
+                         [](const testing::TestParamInfo<SessionOpening>& info) {
+                           switch (info.param) {
+                             case SessionOpening::Simulator:
+                               return "AsTheSimulatorSends";
+                             case SessionOpening::HeartbeatFirst:
+                               return "HeartbeatFirst";
+                             default:
+                               return "RunInformationFirst";
+                           }
+                         });
 
 // File > New > Session by hand: the model empties and the default database starts empty, but rows an
 // earlier session left in the default file move to a stamped file instead of being deleted. Copy

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
 #include "common/file_names.h"
 #include "exchange/reportimport/import_transaction.h"
@@ -44,6 +45,21 @@ void WriteSessionInfoRow() {
             {LiveSessionInfo.SessionCode}, columns, values);
 }
 
+// Reports are made of a session that has run. A session that still waits to begin under an unflagged
+// track (as the program starts, or after a clear) is given the state it ended in: finished, under the
+// flag of the last lap driven. Otherwise the orders would keep the start grid, with no gaps.
+void TakeTheStateTheSessionEndedIn() {
+  const auto last = std::max_element(
+      Competitors.cbegin(), Competitors.cend(), [](const TCompetitorInfo& a, const TCompetitorInfo& b) {
+        return (a.Laps > 0 ? a.ElapsedTime : -1) < (b.Laps > 0 ? b.ElapsedTime : -1);
+      });
+  if (last == Competitors.cend() || last->Laps <= 0) return;
+  TSessionInfo& session = LiveSessionInfo;
+  if (session.SessionStatus.startsWith(u'W')) session.SessionStatus = QStringLiteral("FINISHED");
+  if ((session.TrackStatus.isEmpty() || session.TrackStatus.startsWith(u'U')) && !last->TrackStatus.isEmpty())
+    session.TrackStatus = last->TrackStatus;
+}
+
 // The names a session database has before it is named after its session.
 bool HasPlaceholderName(const QString& fileName) {
   const QString name = QFileInfo(fileName).fileName();
@@ -65,6 +81,7 @@ bool TReportImporter::ApplyImport() {
   SetCaption(QStringLiteral("Finalizing Import."));
   try {
     ImportTransaction transaction;
+    TakeTheStateTheSessionEndedIn();
     ViewCompetitors = &Competitors;
     ViewSessionInfo = LiveSessionInfo;
     UpdateClassRank();

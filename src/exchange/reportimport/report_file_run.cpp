@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <utility>
 
 #include "common/file_names.h"
 #include "common/fixed_format.h"
@@ -129,6 +130,7 @@ void TReportImporter::ReadReport(TavrelReport report, FileRun& run) {
     case TavrelReport::Sections:
       EmptyTable(SessionLogTable);
       EmptyTable(SectionLogTable);
+      pitStopsAwaitingBuild_.clear();
       ReadLines(report, run);
       break;
     case TavrelReport::Passings: {
@@ -260,6 +262,7 @@ void TReportImporter::CloseSections() {
   SaveTrackConfiguration();
   TrackDefinitionExtracted = true;
   sectionsAddedSinceBuild_ = false;
+  for (const std::function<void()>& record : std::exchange(pitStopsAwaitingBuild_, {})) record();
   SetCaption(QStringLiteral("Track definition extracted. Process Passings-Detail next."));
   OpenDialog.title = QStringLiteral("Load Passings-Detail file");
   ReplaceFirst(OpenDialog.fileName, QStringLiteral("Sections-Detail"), QStringLiteral("Passings-Detail"));

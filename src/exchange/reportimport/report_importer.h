@@ -133,8 +133,10 @@ class TReportImporter {
   int line_ = 0;          // the line being read, for the log
   int lineProblems_ = 0;  // lines of the report run that were refused or read in part
   // A Sections report added sections that are not built yet: the pit lap of a pit-lane time depends on
-  // the built track (whether the pit lane ends past the control line), so it waits for the build.
+  // the built track (whether the pit lane ends past the control line), so its pit stop waits for the
+  // build at the report's end.
   bool sectionsAddedSinceBuild_ = false;
+  QList<std::function<void()>> pitStopsAwaitingBuild_;
   int64_t analysisStartMs_ = 0;  // start of the import analysis, for its log's elapsed times
 };
 

@@ -78,6 +78,10 @@ QString ReportFlag(const QString& text) {
   return text;
 }
 
+QString ReportCarStatus(const QString& text) {
+  return text == QLatin1String("Running") ? QStringLiteral("Active") : text;
+}
+
 bool IsImportableLap(int64_t lap) { return lap >= 0 && lap <= kMaxLapNumber; }
 
 }  // namespace tarvik

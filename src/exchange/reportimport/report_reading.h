@@ -80,6 +80,10 @@ int64_t ElapsedOfTimeOfDay(int64_t timeOfDay);
 // "PostSession" becomes "C" and "Checker" "K"; every other flag text is kept.
 QString ReportFlag(const QString& text);
 
+// A car's status as the reports write it, in this program's words: a car the reports call "Running"
+// is "Active", as the feed calls a car on track; every other status ("DNF", "Contact"...) is kept.
+QString ReportCarStatus(const QString& text);
+
 // A lap number from a report, only when it is one a car's lap list may be grown to: a file's lap
 // number sizes the lists it is filed in.
 bool IsImportableLap(int64_t lap);

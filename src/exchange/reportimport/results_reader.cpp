@@ -109,7 +109,7 @@ void TReportImporter::ReadResultsLine(const QString& line) {
   TakeLastLap(car);
   car.TimeBLeader = column.at(7);
   car.TimeBPrec = column.at(8);
-  car.Status = column.at(16);
+  car.Status = ReportCarStatus(column.at(16));
   if (SessionTable.IsOpen()) WriteSessionRow(car, number);
 }
 

@@ -303,7 +303,16 @@ void TReportImporter::ReadSectionsLine(const QString& line, bool splitMode) {
   section.GapOnTrack = -1;
   const bool pitLane = l.shortName == PitLane && t.lap > 0;
   const bool underWay = !l.flag.isEmpty() && QStringLiteral("GRY").contains(l.flag.front());
-  if (pitLane && underWay && !sectionsAddedSinceBuild_) RecordPitStop(l, t, car);
+  if (pitLane && underWay) {
+    if (!sectionsAddedSinceBuild_) {
+      RecordPitStop(l, t, car);
+    } else {
+      pitStopsAwaitingBuild_.append([l, t] {
+        const int32_t slot = FindOrAddCompetitor(l.number, -1, false);
+        if (slot >= 0) RecordPitStop(l, t, Competitors[slot]);
+      });
+    }
+  }
   GrowSections(car.OptimalLap.Sections, s + 1);
   GrowSections(SessionBestLap.Sections, s + 1);
   OfferBestSection(section, l.number, s, car);

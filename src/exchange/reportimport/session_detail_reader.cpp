@@ -30,6 +30,7 @@ int ReadResultValues(ReportValues values, TCompetitorInfo& car) {
   values.Time(23, car.ElapsedTime);
   values.Whole(24, car.PitStops);
   values.Text(25, car.Status);
+  car.Status = ReportCarStatus(car.Status);
   values.Whole(26, car.EntrantPTS);
   values.Whole(27, car.UnshownPTS);
   values.Whole(28, car.ChassisPTS);
