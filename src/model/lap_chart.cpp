@@ -3,6 +3,7 @@
 #include <QLatin1String>
 #include <QStringList>
 #include <algorithm>
+#include <set>
 
 #include "model/model_globals.h"
 #include "model/order_building.h"
@@ -139,16 +140,18 @@ StoredPositionsFill& LastStoredPositionsFill() {
 }
 
 void FillChangedRows(const StoredPositionsFill& fill) {
+  std::set<int32_t> laps;
   for (int32_t lap = 1; lap < LapPositions.size(); ++lap) {
-    if (lap >= fill.Table.size() || !LapPositions.at(lap).isSharedWith(fill.Table.at(lap)))
-      FillRowFromStoredPositions(lap);
+    if (lap >= fill.Table.size() || !LapPositions.at(lap).isSharedWith(fill.Table.at(lap))) laps.insert(lap);
   }
+  // A car's latest laps may have been amended to another place: their rows are filled again whole, so
+  // that no place keeps the car where it stood before.
   for (qsizetype slot = 0; slot < Competitors.size(); ++slot) {
-    const TCompetitorInfo& car = Competitors.at(slot);
-    const qsizetype last = std::min(car.LapTimes.size(), LapPositions.size());
+    const qsizetype last = std::min(Competitors.at(slot).LapTimes.size(), LapPositions.size());
     for (qsizetype lap = std::max<qsizetype>(fill.Laps.at(slot) - 1, 1); lap < last; ++lap)
-      PlaceStoredLap(car, static_cast<int32_t>(lap));
+      laps.insert(static_cast<int32_t>(lap));
   }
+  for (const int32_t lap : laps) FillRowFromStoredPositions(lap);
 }
 
 }  // namespace
