@@ -98,8 +98,11 @@ void TKastrow::LoadSettings(const QString& settingsFile, const QString& programS
 
 void TKastrow::ApplyTimeFactor() {
   LiveSessionInfo.TimeFactor = IsOn(swTenthMillisecond) ? 10 : 1;
-  LiveSessionInfo.TimeDigits =
-      static_cast<int32_t>(QString::number(LiveSessionInfo.TimeFactor * 1000).size()) - 1;
+  // The digits after the point of a time in units: those of TimeFactor * 1000, less one. Counted
+  // without a text, as every message calls this.
+  int32_t digits = 0;
+  for (int64_t units = int64_t{LiveSessionInfo.TimeFactor} * 1000; units >= 10; units /= 10) ++digits;
+  LiveSessionInfo.TimeDigits = digits;
 }
 
 void TKastrow::SaveSettings() const {

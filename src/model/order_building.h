@@ -40,16 +40,16 @@ inline void GrowOrder(TArrayOfScoreboard& order, qsizetype length) {
 }
 
 // Appends the car at `slot` and moves it up while belongsAbove(car, carAbove) holds; returns its place.
-// The cars it passes shift down one place each, so a long move costs one write per place.
-template <typename Rule>
-qsizetype InsertIntoOrder(TArrayOfScoreboard& order, const ArrayOfCompetitors& cars, int32_t slot,
-                          Rule belongsAbove) {
+// The cars it passes shift down one place each, so a long move costs one write per place. `cars` are
+// the competitor records, or what the rule compares of each car gathered by slot.
+template <typename Records, typename Rule>
+qsizetype InsertIntoOrder(TArrayOfScoreboard& order, const Records& cars, int32_t slot, Rule belongsAbove) {
   order.append(TScoreboard{slot, 0});
   TScoreboard* entries = order.data();
   qsizetype place = order.size() - 1;
   const TScoreboard moving = entries[place];
-  const TCompetitorInfo& car = cars.at(slot);
-  for (; place > 1 && belongsAbove(car, cars.at(entries[place - 1].Slot)); --place)
+  const auto& car = cars[slot];
+  for (; place > 1 && belongsAbove(car, cars[entries[place - 1].Slot]); --place)
     entries[place] = entries[place - 1];
   entries[place] = moving;
   return place;

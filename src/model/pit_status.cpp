@@ -25,12 +25,19 @@ bool IsOnCircuit(const TCompetitorInfo& car) {
          line.startsWith(QLatin1String("PT")) || line.startsWith(QLatin1String("PSS"));
 }
 
+// What the track order compares of a car. The order is built again at every line crossing, so the
+// fields are gathered once per build instead of being read from the cars' large records at each
+// comparison of the insertion.
+struct TrackOrderKey {
+  int32_t TrackTimeLineIndex = 0;
+  int32_t LastLineTOD = 0;
+  int32_t Rank = 0;
+};
+
 // Further along the lap first; at the same line the earlier crossing; cars that crossed none by position.
-bool TrackOrderBelongsAbove(const TCompetitorInfo& a, const TCompetitorInfo& b) {
-  const TTelemetryData& ta = a.Telemetry;
-  const TTelemetryData& tb = b.Telemetry;
-  if (ta.TrackTimeLineIndex != tb.TrackTimeLineIndex) return ta.TrackTimeLineIndex > tb.TrackTimeLineIndex;
-  return ta.LastLineTOD < tb.LastLineTOD || (ta.LastLineTOD < 1 && tb.LastLineTOD < 1 && a.Rank < b.Rank);
+bool TrackOrderBelongsAbove(const TrackOrderKey& a, const TrackOrderKey& b) {
+  if (a.TrackTimeLineIndex != b.TrackTimeLineIndex) return a.TrackTimeLineIndex > b.TrackTimeLineIndex;
+  return a.LastLineTOD < b.LastLineTOD || (a.LastLineTOD < 1 && b.LastLineTOD < 1 && a.Rank < b.Rank);
 }
 
 // Cars past the pit-in line before those short of it; then further along, then the earlier report.
@@ -66,13 +73,16 @@ void InsertByPitEntry(TArrayOfScoreboard& order, const ArrayOfCompetitors& cars,
 int32_t BuildCircuitAndPitLaneOrders(const ArrayOfCompetitors& cars, bool pitEntryOrder) {
   StartOrder(OnTrackOrder, cars.size());
   StartOrder(PitLaneOrder, cars.size());
+  thread_local QList<TrackOrderKey> keys;
+  keys.resize(cars.size());
   int32_t leadLap = 0;
   for (int32_t slot = 0; slot < cars.size(); ++slot) {
     const TCompetitorInfo& car = cars.at(slot);
     if (!HasCarNumber(car)) continue;
     if (IsOnCircuit(car)) {
       leadLap = std::max(leadLap, car.CurrentLap);
-      InsertIntoOrder(OnTrackOrder, cars, slot, TrackOrderBelongsAbove);
+      keys[slot] = {car.Telemetry.TrackTimeLineIndex, car.Telemetry.LastLineTOD, car.Rank};
+      InsertIntoOrder(OnTrackOrder, keys, slot, TrackOrderBelongsAbove);
     } else if (car.Number != QLatin1String("PPS") && IsInPit(car)) {
       if (pitEntryOrder) {
         InsertByPitEntry(PitLaneOrder, cars, slot);
