@@ -2,7 +2,9 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QKeyEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QTime>
 #include <cmath>
@@ -66,6 +68,26 @@ const QStringList kRaceColumns = {"CK",  "P",    "Nr",     "Name", "Laps", "LapT
 const QStringList kOtherSessionColumns = {"CK",   "P",  "Nr",  "Name",   "FastTime", "LapTime",
                                           "Laps", "FL", "Gap", "Gap2Us", "Proj.",    "Status"};
 
+// The shown sections of a header between two viewport coordinates, in their visual order, and the
+// viewport coordinate just beyond the last section.
+struct VisibleSections {
+  QList<int> Logical;
+  int End = 0;
+};
+
+VisibleSections Visible(const QHeaderView& header, int from, int to) {
+  VisibleSections shown;
+  shown.End = header.length() - header.offset();
+  if (header.count() == 0 || from >= shown.End) return shown;
+  const int first = std::max(header.visualIndexAt(from), 0);
+  const int last = header.visualIndexAt(to);
+  for (int visual = first; visual <= (last < 0 ? header.count() - 1 : last); ++visual) {
+    const int logical = header.logicalIndex(visual);
+    if (!header.isSectionHidden(logical) && header.sectionSize(logical) > 0) shown.Logical.append(logical);
+  }
+  return shown;
+}
+
 }  // namespace
 
 SessionResultsGrid::SessionResultsGrid(QWidget* parent) : StringGrid(parent) {
@@ -74,8 +96,10 @@ SessionResultsGrid::SessionResultsGrid(QWidget* parent) : StringGrid(parent) {
   SetFixedCols(0);
   SetRowCount(19);
   SetOnDrawCell([this](int col, int row, const QRect& rect, GridDrawState, QPainter& painter) {
-    DrawResultsCell(col, row, rect, painter);
+    DrawResultsCell(col, row, rect, painter, Colouring());
   });
+  // The paint covers the whole viewport itself (cells, lines and the room beyond them).
+  viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void SessionResultsGrid::UpdateScoreboard() {
@@ -247,19 +271,61 @@ void SessionResultsGrid::PaintCellStyle(const CellStyle& style, int col, int row
   CellTextCache::Draw(painter, rect, x, laidOut);
 }
 
-void SessionResultsGrid::DrawResultsCell(int col, int row, const QRect& rect, QPainter& painter) {
+void SessionResultsGrid::DrawResultsCell(int col, int row, const QRect& rect, QPainter& painter,
+                                         const ColouringOptions& colouring) {
   if (rect.left() < 0 || rect.top() < 0 || rect.right() < 0 || rect.bottom() < 0) return;
   if (!fontsValid_ || fontsGrownBy_ != GrowFont) RefreshCellFonts();
   try {
     if (row == 0) {
       PaintHeader(col, rect, painter);
     } else {
-      PaintCellStyle(StyleResultsCell(Cells(), col, row, RowBaseOf(row), Colouring()), col, row, rect,
-                     painter);
+      PaintCellStyle(StyleResultsCell(Cells(), col, row, RowBaseOf(row), colouring), col, row, rect, painter);
     }
   } catch (const std::exception&) {
     SetCaption(DrawCellErrorCaption(objectName(), col, row, rect));
   }
+}
+
+// The body cells in one pass on one painter: the item view's own paint sets up a style panel, an
+// option and a saved painter state for every cell, which costs more than the cell on a full repaint.
+// The cells paint everything they show (the results grid marks no selection and no focus).
+void SessionResultsGrid::paintEvent(QPaintEvent* event) {
+  QPainter painter(viewport());
+  const QRect dirty = event->rect();
+  const QHeaderView& columns = *horizontalHeader();
+  const QHeaderView& rows = *verticalHeader();
+  const int line = GridLineWidth();
+  const int frozen = FixedRows() > 0 ? 1 : 0;
+  const VisibleSections across = Visible(columns, dirty.left(), dirty.right());
+  const VisibleSections down = Visible(rows, dirty.top(), dirty.bottom());
+  const ColouringOptions colouring = Colouring();
+  for (int row : down.Logical) {
+    const int y = rows.sectionViewportPosition(row);
+    const int height = rows.sectionSize(row);
+    for (int col : across.Logical) {
+      const QRect cell(columns.sectionViewportPosition(col), y, columns.sectionSize(col) - line,
+                       height - line);
+      DrawResultsCell(col, row + frozen, cell, painter, colouring);
+    }
+  }
+  const QRect content(QPoint(0, 0), QPoint(across.End - 1, down.End - 1));
+  if (line > 0) {
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const auto grid = static_cast<QRgb>(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this));
+    painter.setPen(QPen(QColor::fromRgba(grid), 1, gridStyle()));
+    const QRect lines = dirty & content;
+    for (int row : down.Logical) {
+      const int y = rows.sectionViewportPosition(row) + rows.sectionSize(row) - 1;
+      painter.drawLine(lines.left(), y, lines.right(), y);
+    }
+    for (int col : across.Logical) {
+      const int x = columns.sectionViewportPosition(col) + columns.sectionSize(col) - 1;
+      painter.drawLine(x, lines.top(), x, lines.bottom());
+    }
+  }
+  const QRegion beyond = QRegion(dirty).subtracted(content);
+  for (const QRect& rect : beyond) painter.fillRect(rect, palette().color(QPalette::Base));
 }
 
 }  // namespace tarvik

@@ -58,11 +58,13 @@ class SessionResultsGrid : public StringGrid {
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   ColouringOptions Colouring() const;
   // Paints a cell by the colouring rules; a failure names the cell in the caption.
-  void DrawResultsCell(int col, int row, const QRect& rect, QPainter& painter);
+  void DrawResultsCell(int col, int row, const QRect& rect, QPainter& painter,
+                       const ColouringOptions& colouring);
   void PaintCellStyle(const CellStyle& style, int col, int row, const QRect& rect, QPainter& painter);
   void PaintHeader(int col, const QRect& rect, QPainter& painter);
   // Columns narrower than a picture they show take the picture's width.
