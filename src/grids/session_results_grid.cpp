@@ -271,9 +271,9 @@ void SessionResultsGrid::PaintCellStyle(const CellStyle& style, int col, int row
   CellTextCache::Draw(painter, rect, x, laidOut);
 }
 
-void SessionResultsGrid::DrawResultsCell(int col, int row, const QRect& rect, QPainter& painter,
+bool SessionResultsGrid::DrawResultsCell(int col, int row, const QRect& rect, QPainter& painter,
                                          const ColouringOptions& colouring) {
-  if (rect.left() < 0 || rect.top() < 0 || rect.right() < 0 || rect.bottom() < 0) return;
+  if (rect.left() < 0 || rect.top() < 0 || rect.right() < 0 || rect.bottom() < 0) return false;
   if (!fontsValid_ || fontsGrownBy_ != GrowFont) RefreshCellFonts();
   try {
     if (row == 0) {
@@ -284,48 +284,70 @@ void SessionResultsGrid::DrawResultsCell(int col, int row, const QRect& rect, QP
   } catch (const std::exception&) {
     SetCaption(DrawCellErrorCaption(objectName(), col, row, rect));
   }
+  return true;
 }
 
 // The body cells in one pass on one painter: the item view's own paint sets up a style panel, an
 // option and a saved painter state for every cell, which costs more than the cell on a full repaint.
-// The cells paint everything they show (the results grid marks no selection and no focus).
+// The cells paint everything they show (the results grid marks no selection and no focus), so the
+// viewport is not filled first; the room beyond the cells and a cell partly scrolled out of view (which
+// the cell rules leave unpainted) take the grid's background.
 void SessionResultsGrid::paintEvent(QPaintEvent* event) {
+  if (DefaultDrawing()) {
+    PaintPlainly(event);
+    return;
+  }
   QPainter painter(viewport());
-  const QRect dirty = event->rect();
+  const QRegion& dirty = event->region();
+  const QRect bounds = event->rect();
   const QHeaderView& columns = *horizontalHeader();
   const QHeaderView& rows = *verticalHeader();
   const int line = GridLineWidth();
   const int frozen = FixedRows() > 0 ? 1 : 0;
-  const VisibleSections across = Visible(columns, dirty.left(), dirty.right());
-  const VisibleSections down = Visible(rows, dirty.top(), dirty.bottom());
+  const VisibleSections across = Visible(columns, bounds.left(), bounds.right());
+  const VisibleSections down = Visible(rows, bounds.top(), bounds.bottom());
   const ColouringOptions colouring = Colouring();
+  const QColor base = palette().color(QPalette::Base);
   for (int row : down.Logical) {
     const int y = rows.sectionViewportPosition(row);
     const int height = rows.sectionSize(row);
     for (int col : across.Logical) {
       const QRect cell(columns.sectionViewportPosition(col), y, columns.sectionSize(col) - line,
                        height - line);
-      DrawResultsCell(col, row + frozen, cell, painter, colouring);
+      if (!dirty.intersects(cell)) continue;
+      if (!DrawResultsCell(col, row + frozen, cell, painter, colouring)) painter.fillRect(cell, base);
     }
   }
   const QRect content(QPoint(0, 0), QPoint(across.End - 1, down.End - 1));
-  if (line > 0) {
-    QStyleOptionViewItem option;
-    initViewItemOption(&option);
-    const auto grid = static_cast<QRgb>(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this));
-    painter.setPen(QPen(QColor::fromRgba(grid), 1, gridStyle()));
-    const QRect lines = dirty & content;
-    for (int row : down.Logical) {
-      const int y = rows.sectionViewportPosition(row) + rows.sectionSize(row) - 1;
-      painter.drawLine(lines.left(), y, lines.right(), y);
-    }
-    for (int col : across.Logical) {
-      const int x = columns.sectionViewportPosition(col) + columns.sectionSize(col) - 1;
-      painter.drawLine(x, lines.top(), x, lines.bottom());
-    }
+  if (line > 0) PaintGridLines(painter, bounds & content, across.Logical, down.Logical);
+  for (const QRect& rect : dirty.subtracted(content)) painter.fillRect(rect, base);
+}
+
+// The item view's own paint, over the background it would have filled itself.
+void SessionResultsGrid::PaintPlainly(QPaintEvent* event) {
+  {
+    QPainter painter(viewport());
+    for (const QRect& rect : event->region()) painter.fillRect(rect, palette().color(QPalette::Base));
   }
-  const QRegion beyond = QRegion(dirty).subtracted(content);
-  for (const QRect& rect : beyond) painter.fillRect(rect, palette().color(QPalette::Base));
+  StringGrid::paintEvent(event);
+}
+
+void SessionResultsGrid::PaintGridLines(QPainter& painter, const QRect& area, const QList<int>& cols,
+                                        const QList<int>& rows) {
+  const QHeaderView& across = *horizontalHeader();
+  const QHeaderView& down = *verticalHeader();
+  QStyleOptionViewItem option;
+  initViewItemOption(&option);
+  const auto grid = static_cast<QRgb>(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this));
+  painter.setPen(QPen(QColor::fromRgba(grid), 1, gridStyle()));
+  for (int row : rows) {
+    const int y = down.sectionViewportPosition(row) + down.sectionSize(row) - 1;
+    painter.drawLine(area.left(), y, area.right(), y);
+  }
+  for (int col : cols) {
+    const int x = across.sectionViewportPosition(col) + across.sectionSize(col) - 1;
+    painter.drawLine(x, area.top(), x, area.bottom());
+  }
 }
 
 }  // namespace tarvik

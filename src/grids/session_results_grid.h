@@ -62,11 +62,16 @@ class SessionResultsGrid : public StringGrid {
 
  private:
   ColouringOptions Colouring() const;
-  // Paints a cell by the colouring rules; a failure names the cell in the caption.
-  void DrawResultsCell(int col, int row, const QRect& rect, QPainter& painter,
+  // Paints a cell by the colouring rules; a failure names the cell in the caption. A cell that starts
+  // out of view is not painted (false).
+  bool DrawResultsCell(int col, int row, const QRect& rect, QPainter& painter,
                        const ColouringOptions& colouring);
   void PaintCellStyle(const CellStyle& style, int col, int row, const QRect& rect, QPainter& painter);
   void PaintHeader(int col, const QRect& rect, QPainter& painter);
+  // The item view's plain paint, while default drawing is on.
+  void PaintPlainly(QPaintEvent* event);
+  // The line below each row and right of each column, within the area.
+  void PaintGridLines(QPainter& painter, const QRect& area, const QList<int>& cols, const QList<int>& rows);
   // Columns narrower than a picture they show take the picture's width.
   void FitPictureColumns();
   void UpdateFeedAlarm();
