@@ -96,6 +96,7 @@ SessionResultsGrid::SessionResultsGrid(QWidget* parent) : StringGrid(parent) {
   SetFixedCols(0);
   SetRowCount(19);
   SetOnDrawCell([this](int col, int row, const QRect& rect, GridDrawState, QPainter& painter) {
+    painterFont_ = nullptr;
     DrawResultsCell(col, row, rect, painter, Colouring());
   });
   // The paint covers the whole viewport itself (cells, lines and the room beyond them).
@@ -230,9 +231,15 @@ ColouringOptions SessionResultsGrid::Colouring() const {
   return options;
 }
 
+void SessionResultsGrid::UseFont(const CellTextCache& texts, QPainter& painter) {
+  if (painterFont_ == &texts) return;
+  painter.setFont(texts.Font());
+  painterFont_ = &texts;
+}
+
 void SessionResultsGrid::PaintHeader(int col, const QRect& rect, QPainter& painter) {
   CellTextCache& texts = texts_[0];
-  painter.setFont(texts.Font());
+  UseFont(texts, painter);
   painter.fillRect(rect, ColorToQColor(TitleColor));
   painter.setPen(
       ColorToQColor(ReadableFontColor(TitleColor, QColorToColor(palette().color(QPalette::Text)))));
@@ -243,7 +250,7 @@ void SessionResultsGrid::PaintHeader(int col, const QRect& rect, QPainter& paint
 void SessionResultsGrid::PaintCellStyle(const CellStyle& style, int col, int row, const QRect& rect,
                                         QPainter& painter) {
   CellTextCache& texts = TextsFor(style);
-  painter.setFont(texts.Font());
+  UseFont(texts, painter);
   painter.fillRect(rect, ColorToQColor(style.Background));
   if (const QImage& picture = Cells().Picture(col, row); !picture.isNull()) {
     painter.drawImage(rect.left() + (rect.width() - picture.width()) / 2,
@@ -298,6 +305,7 @@ void SessionResultsGrid::paintEvent(QPaintEvent* event) {
     return;
   }
   QPainter painter(viewport());
+  painterFont_ = nullptr;
   const QRegion& dirty = event->region();
   const QRect bounds = event->rect();
   const QHeaderView& columns = *horizontalHeader();
@@ -339,14 +347,16 @@ void SessionResultsGrid::PaintGridLines(QPainter& painter, const QRect& area, co
   QStyleOptionViewItem option;
   initViewItemOption(&option);
   const auto grid = static_cast<QRgb>(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this));
-  painter.setPen(QPen(QColor::fromRgba(grid), 1, gridStyle()));
+  // Solid lines (the grid never sets another style) as one-pixel rectangles: a fill of a rectangle
+  // is one span per row, where a vertical line drawn with a pen blends pixel by pixel.
+  const QColor colour = QColor::fromRgba(grid);
   for (int row : rows) {
     const int y = down.sectionViewportPosition(row) + down.sectionSize(row) - 1;
-    painter.drawLine(area.left(), y, area.right(), y);
+    painter.fillRect(area.left(), y, area.width(), 1, colour);
   }
   for (int col : cols) {
     const int x = across.sectionViewportPosition(col) + across.sectionSize(col) - 1;
-    painter.drawLine(x, area.top(), x, area.bottom());
+    painter.fillRect(x, area.top(), 1, area.height(), colour);
   }
 }
 

@@ -68,6 +68,7 @@ class SessionResultsGrid : public StringGrid {
                        const ColouringOptions& colouring);
   void PaintCellStyle(const CellStyle& style, int col, int row, const QRect& rect, QPainter& painter);
   void PaintHeader(int col, const QRect& rect, QPainter& painter);
+  void UseFont(const CellTextCache& texts, QPainter& painter);
   // The item view's plain paint, while default drawing is on.
   void PaintPlainly(QPaintEvent* event);
   // The line below each row and right of each column, within the area.
@@ -82,6 +83,9 @@ class SessionResultsGrid : public StringGrid {
 
   // The grid's font regular, italic, grown and grown italic, each with its laid-out texts.
   std::array<CellTextCache, 4> texts_;
+  // The cache whose font the painter of the paint under way holds (setting a font costs a look-up of
+  // the screen); none at the start of a paint.
+  const CellTextCache* painterFont_ = nullptr;
   bool fontsValid_ = false;
   int fontsGrownBy_ = 0;
   // The base look of the row painted last: a row's cells are painted one after the other.
