@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QWidget>
 #include <algorithm>
+#include <chrono>
 #include <vector>
 
 #include "bench_decoder.h"
@@ -53,6 +54,13 @@ int32_t LeaderLaps() {
 
 // Milliseconds of this thread's processor time that `work` takes.
 template <typename Work>
+double WallSeconds(Work&& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+template <typename Work>
 double TimedMs(Work&& work) {
   const double start = ThreadSeconds();
   work();
@@ -80,6 +88,7 @@ class ScaleRun {
   void Run() {
     const FeedSimSession session = FeedSimulator(ScaleRaceOptions()).Generate();
     race_.Messages = session.events.size();
+    const int64_t heapBefore = HeapBytesInUse();
     QByteArray drain;
     int messages = 0;
     for (const FeedSimEvent& event : session.events) {
@@ -90,8 +99,10 @@ class ScaleRun {
     }
     RunDrain(drain);
     open_.clear();
-    decoder_.Settle();
+    race_.ReplaySeconds += WallSeconds([&] { decoder_.Settle(); });
     race_.WriterSeconds = decoder_.WriterSeconds();
+    race_.HeapGrowthBytes = HeapBytesInUse() - heapBefore;
+    race_.Memory = ModelMemoryByRecord();
     for (const TCompetitorInfo& car : std::as_const(Competitors)) race_.CarLaps += car.Laps;
     race_.PeakRssMegabytes = PeakRssMegabytes();
   }
@@ -101,7 +112,8 @@ class ScaleRun {
 
  private:
   void RunDrain(const QByteArray& drain) {
-    race_.DecodeSeconds += TimedMs([&] { decoder_.Drain(drain); }) / 1000;
+    race_.ReplaySeconds +=
+        WallSeconds([&] { race_.DecodeSeconds += TimedMs([&] { decoder_.Drain(drain); }) / 1000; });
     if (!LapCompleted) return;
     LapCompleted = false;
     if (!open_.empty()) {

@@ -14,6 +14,8 @@
 #include <functional>
 #include <memory>
 
+#include "model_memory.h"
+
 class QWidget;
 
 namespace tarvik::bench {
@@ -49,9 +51,13 @@ struct ProbeFigures {
 struct RaceFigures {
   double DecodeSeconds = 0;  // the decoding thread's processor time
   double WriterSeconds = 0;  // the database writing thread's
+  // Wall-clock seconds from the first message to the last row written, the probes' work left out.
+  double ReplaySeconds = 0;
   int64_t Messages = 0;
   int64_t CarLaps = 0;
   double PeakRssMegabytes = 0;
+  int64_t HeapGrowthBytes = 0;  // the heap in use after the decode less before it
+  QList<MemoryShare> Memory;    // what the model holds at the end, by record
 };
 
 using ProbeFactory = std::function<std::unique_ptr<ScaleProbe>()>;

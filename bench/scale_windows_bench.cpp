@@ -2,8 +2,7 @@
 // shared 24-hour race (60 cars, 800 laps): each refresh after a drain with a completed lap and each paint
 // into a picture, timed. Goals: the lap chart table and grid 5 ms per lap and flat; the gap chart and
 // the lap time chart of every car 20 ms per lap, build and paint; the lap chart graph opened late
-// 100 ms; the best splits and scoreboard paint 16 ms each (a frame). The whole decode is printed beside
-// its goal of 10 s, with the peak resident memory.
+// 100 ms; the best splits and scoreboard paint 16 ms each (a frame).
 #include <benchmark/benchmark.h>
 
 #include "graphs/chart_view.h"
@@ -104,17 +103,6 @@ const bool kRegistered = [] {
   return true;
 }();
 
-void BM_ScaleRace(benchmark::State& state) {
-  const RaceFigures& race = ScaleRaceFigures();
-  for (auto _ : state) state.SetIterationTime(race.DecodeSeconds);
-  state.counters["decode_s"] = race.DecodeSeconds;
-  state.counters["writer_s"] = race.WriterSeconds;
-  state.counters["goal_s"] = 10;
-  state.counters["messages"] = double(race.Messages);
-  state.counters["car_laps"] = double(race.CarLaps);
-  state.counters["peak_rss_mb"] = race.PeakRssMegabytes;
-}
-
 void BM_ScaleWindow(benchmark::State& state, const char* name, double goalMs) {
   ReportScaleProbe(state, QString::fromLatin1(name), goalMs);
 }
@@ -122,7 +110,6 @@ void BM_ScaleWindow(benchmark::State& state, const char* name, double goalMs) {
 #define TARVIK_SCALE_BENCHMARK(...) \
   BENCHMARK_CAPTURE(__VA_ARGS__)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond)
 
-BENCHMARK(BM_ScaleRace)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 TARVIK_SCALE_BENCHMARK(BM_ScaleWindow, LapChartData, "LapChartData", 5);
 TARVIK_SCALE_BENCHMARK(BM_ScaleWindow, LapChart, "LapChart", 5);
 TARVIK_SCALE_BENCHMARK(BM_ScaleWindow, LapChartGraph, "LapChartGraph", 20);

@@ -1,6 +1,11 @@
 // The spreadsheet export written into a headless office (started once, on its own profile and pipe):
-// one live cycle (the team row and 40 listed cars of 30 columns) against its one-second period, and a
-// car's 600-lap lap-time sheet. The counters give the office calls and cell operations per run.
+// one live cycle (the team row and 40 listed cars of 30 columns) against its one-second period and its
+// goal of 100 ms, and a car's 600-lap lap-time sheet against its goal of 1,000 ms. The counters give
+// the office calls per run beside the goal.
+//
+// The listed cars' columns lie side by side on one sheet (the layout that holds a whole race on one
+// sheet), so a cycle's new laps meet in one block; the second run of the cycle puts each car 40 rows
+// below the one before, so that every car's lap is a block of its own (the worst case of one sheet).
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -62,18 +67,17 @@ void MakeRace(int cars, int laps) {
   }
 }
 
-TLapTimeSettings ListedCar(int car, int firstRow) {
+TLapTimeSettings ListedCar(int car, int firstRow, int firstColumn) {
   TLapTimeSettings row;
   row.Enabled = true;
   row.CarNumber = QString::number(car);
   row.Sheet = QStringLiteral("Cars");
-  const QStringList letters{"A", "B", "C", "D", "E", "F", "G", "H", "I", "J"};
   QList<QString*> cells{&row.CarNrCell, &row.LapCell,    &row.LapTimeCell,     &row.CrossingCell,
                         &row.FlagCell,  &row.DriverCell, &row.ElapsedTimeCell, &row.RankCell,
                         &row.DiffCell,  &row.GapCell};
-  for (int k = 0; k < 10; ++k) *cells[k] = letters[k] + QString::number(firstRow);
+  for (int k = 0; k < 10; ++k) *cells[k] = ExcelColumnLetters(firstColumn + k) + QString::number(firstRow);
   for (int s = 0; s < 20; ++s)
-    row.SectionTimes.append(ExcelColumnLetters(11 + s) + QString::number(firstRow));
+    row.SectionTimes.append(ExcelColumnLetters(firstColumn + 10 + s) + QString::number(firstRow));
   return row;
 }
 
@@ -90,7 +94,11 @@ void BM_LiveCycleInOffice(benchmark::State& state) {
   cycle.settings.sheetNames = {"Team", "Cars"};
   for (LiveColumnSetting& column : cycle.settings.columns) column.sheet = QStringLiteral("Team");
   cycle.liveUpdate = true;
-  for (int car = 1; car <= 40; ++car) cycle.lapTimeRows.append(ListedCar(car, 1 + (car - 1) * 40));
+  const bool sideBySide = state.range(0) == 0;
+  state.SetLabel(sideBySide ? "cars side by side" : "cars on rows of their own");
+  for (int car = 1; car <= 40; ++car)
+    cycle.lapTimeRows.append(sideBySide ? ListedCar(car, 1, 1 + (car - 1) * 30)
+                                        : ListedCar(car, 1 + (car - 1) * 40, 1));
   cycle.updateNewLaps = true;
   cycle.LiveUpdateCheck();  // the laps so far, once
   int64_t cycles = 0;
@@ -104,10 +112,10 @@ void BM_LiveCycleInOffice(benchmark::State& state) {
     ++cycles;
   }
   state.counters["office_calls_per_cycle"] = double(workbook->Calls() - callsBefore) / double(cycles);
-  state.counters["period_ms"] = 1000;
+  state.counters["goal_ms"] = 100;
   workbook->Close();
 }
-BENCHMARK(BM_LiveCycleInOffice)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_LiveCycleInOffice)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_LapTimeSheetInOffice(benchmark::State& state) {
   OfficeBench office;  // ended at the benchmark's end, while the bridge is still there
@@ -117,7 +125,7 @@ void BM_LapTimeSheetInOffice(benchmark::State& state) {
   LiveExportCycle cycle([] { return int64_t(0); });
   cycle.backend = workbook.get();
   cycle.settings.sheetNames = {"Team", "Cars"};
-  cycle.lapTimeRows = {ListedCar(1, 1)};
+  cycle.lapTimeRows = {ListedCar(1, 1, 1)};
   qsizetype calls = 0;
   for (auto _ : state) {
     const qsizetype before = workbook->Calls();
@@ -126,6 +134,7 @@ void BM_LapTimeSheetInOffice(benchmark::State& state) {
   }
   state.counters["office_calls"] = double(calls);
   state.counters["laps"] = 600;
+  state.counters["goal_ms"] = 1000;
   workbook->Close();
 }
 BENCHMARK(BM_LapTimeSheetInOffice)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -21,16 +21,23 @@ set(uno_types
     com.sun.star.frame.XModel
     com.sun.star.frame.XStorable
     com.sun.star.lang.DisposedException
+    com.sun.star.lang.XMultiServiceFactory
     com.sun.star.lang.Locale
     com.sun.star.sheet.CellFlags
     com.sun.star.sheet.XCellRangeData
+    com.sun.star.sheet.XCellRangeFormula
     com.sun.star.sheet.XCalculatable
+    com.sun.star.sheet.XSheetCellCursor
+    com.sun.star.sheet.XSheetCellRangeContainer
     com.sun.star.sheet.XSheetOperation
     com.sun.star.sheet.XSpreadsheet
     com.sun.star.sheet.XSpreadsheetDocument
+    com.sun.star.sheet.XSpreadsheetView
     com.sun.star.sheet.XSpreadsheets
+    com.sun.star.table.CellRangeAddress
     com.sun.star.table.CellContentType
     com.sun.star.table.XCell
+    com.sun.star.table.XCellCursor
     com.sun.star.table.XColumnRowRange
     com.sun.star.text.XTextRange
     com.sun.star.uno.DeploymentException

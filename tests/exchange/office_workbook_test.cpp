@@ -130,6 +130,71 @@ TEST_F(OfficeWorkbookTest, FailedWriteReportsWhatWasWritten) {
   workbook->Close();
 }
 
+// Jobs go to the office in blocks, groups and one moving cursor: cells the job leaves alone keep
+// their contents, blanks empty a cell, a vacant-only write reads the cell, and the cursor reaches the
+// worksheet's last row and comes back.
+TEST_F(OfficeWorkbookTest, GatheredWritesLeaveOtherCellsAlone) {
+  std::unique_ptr<OfficeWorkbook> workbook = link_->CreateWorkbook(Path("gathered.xlsx"), {"Laps"});
+  auto set = [](int32_t row, int32_t column, const SheetValue& value) {
+    return SheetOp{SheetOpKind::SetCell, 1, SheetRange::Cell(row, column), value};
+  };
+  auto vacant = [](int32_t row, int32_t column, const SheetValue& value) {
+    return SheetOp{SheetOpKind::SetCellIfVacant, 1, SheetRange::Cell(row, column), value};
+  };
+  auto fill = [](const SheetRange& range) {
+    SheetOp op{SheetOpKind::Fill, 1, range, {}};
+    op.color = 255;
+    return op;
+  };
+  SheetJob before;
+  before.ops = {set(1, 1, SheetValue::Value(1)), set(1, 2, SheetValue::Literal("keep")),
+                set(1, 3, SheetValue::Value(3)), set(2, 1, SheetValue::Literal("-")),
+                set(2, 2, SheetValue::Value(5)), set(3, 1, SheetValue::Calculated("=A1+1"))};
+  ASSERT_TRUE(RunSheetJob(*workbook, before).Ok());
+  SheetJob job;
+  job.ops = {set(1, 1, SheetValue::Blank()),
+             set(1, 3, SheetValue::Decimal(7.25, 3)),
+             vacant(2, 1, SheetValue::Value(9)),
+             vacant(2, 2, SheetValue::Value(9)),
+             set(1048575, 1, SheetValue::Literal("low")),
+             set(1048576, 1, SheetValue::Literal("last")),
+             set(1048576, 2, SheetValue::Value(2)),
+             fill({4, 1, 4, 2}),
+             fill({6, 1, 6, 1}),
+             set(4, 1, SheetValue::Literal("=1+1")),
+             set(5, 4, SheetValue::Value(4))};
+  const SheetJobResult result = RunSheetJob(*workbook, job);
+  ASSERT_TRUE(result.Ok()) << result.error.toStdString();
+  EXPECT_EQ(result.done, job.ops.size());
+  EXPECT_EQ(workbook->ReadCell(1, 1, 1), SheetValue::Blank());
+  EXPECT_EQ(workbook->ReadCell(1, 1, 2), SheetValue::Literal("keep"));
+  EXPECT_EQ(workbook->ReadCell(1, 1, 3), SheetValue::Decimal(7.25, 3));
+  EXPECT_EQ(workbook->ReadCell(1, 2, 1).number, 9);
+  EXPECT_EQ(workbook->ReadCell(1, 2, 2).number, 5);
+  EXPECT_EQ(workbook->ReadCell(1, 3, 1), SheetValue::Calculated("=A1+1"));
+  EXPECT_EQ(workbook->ReadCell(1, 1048575, 1), SheetValue::Literal("low"));
+  EXPECT_EQ(workbook->ReadCell(1, 1048576, 2).number, 2);
+  EXPECT_EQ(workbook->ReadCell(1, 4, 1), SheetValue::Literal("=1+1"));
+  EXPECT_EQ(workbook->ReadCell(1, 5, 4).number, 4);
+  EXPECT_EQ(workbook->ReadFill(1, 4, 2), 255u);
+  EXPECT_EQ(workbook->ReadFill(1, 6, 1), 255u);
+  EXPECT_EQ(workbook->ReadFill(1, 5, 1), 0xFFFFFFFFu);
+  workbook->Close();
+}
+
+// The sector times log adds a worksheet per section after the last one; a name taken is refused.
+// The track map's sheet is brought to the front (a workbook without a window has none to show).
+TEST_F(OfficeWorkbookTest, WorksheetsAddedAfterTheLastAndShown) {
+  std::unique_ptr<OfficeWorkbook> workbook = link_->CreateWorkbook(Path("sections.xlsx"), {"Report", "Laps"});
+  workbook->AddWorksheet("S1");
+  EXPECT_THROW(workbook->AddWorksheet("s1"), SpreadsheetError);
+  workbook->ShowWorksheet(3);
+  EXPECT_THROW(workbook->ShowWorksheet(4), SpreadsheetError);
+  std::unique_ptr<OfficeWorkbook> back = Reloaded(*workbook, "sections_stored.xlsx");
+  EXPECT_EQ(back->WorksheetNames(), (QStringList{"Report", "Laps", "S1"}));
+  back->Close();
+}
+
 TEST_F(OfficeWorkbookTest, AnOfficeThatEndsMidCycleIsReportedAndALoadRelinks) {
   std::unique_ptr<OfficeWorkbook> workbook = link_->CreateWorkbook(Path("lost.xlsx"), {"Laps"});
   // A second link with the same profile and pipe attaches to the running office and its open workbook.

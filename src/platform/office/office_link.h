@@ -58,9 +58,12 @@ class OfficeWorkbook : public SpreadsheetBackend {
   void SetManualCalculation(bool manual) override;
   void Apply(const QList<SheetOp>& ops, qsizetype& done) override;
   QString CellText(int32_t sheet, int32_t row, int32_t column) override;
+  void AddWorksheet(const QString& name) override;
+  void ShowWorksheet(int32_t sheet) override;
 
   bool Lost() const override { return lost_; }
-  // Writes handed to the office so far: one per array of cells side by side, one per other operation.
+  // Writes handed to the office so far: one per block of cells, per number format or colour set on
+  // a group of ranges, and per other operation.
   qsizetype Calls() const { return calls_; }
   // What a cell holds and its fill, as the office reports them (tests and read-back).
   SheetValue ReadCell(int32_t sheet, int32_t row, int32_t column);
