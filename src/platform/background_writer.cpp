@@ -137,6 +137,7 @@ void BackgroundWriter::RunIdle() {
 }
 
 void BackgroundWriter::ReleaseKept() {
+  ReportResumedOnceStored();
   if (kept_.empty()) return;
   std::lock_guard lock(mutex_);
   finished_.emplace_back().swap(kept_);
@@ -146,6 +147,7 @@ void BackgroundWriter::Stall(const QString& reason, std::optional<Write> refused
   if (owner_.undo) owner_.undo();
   std::deque<Write> again = std::exchange(kept_, {});
   if (refused) again.push_back(std::move(*refused));
+  resumePending_ = false;
   stalled_.store(true, std::memory_order_release);
   nextRetry_ = std::chrono::steady_clock::now() + kRetryInterval;
   if (owner_.health) owner_.health->Failed(owner_.fileName, reason);
@@ -175,12 +177,21 @@ void BackgroundWriter::Retry() {
   for (Write& write : again) RunKept(write);
   // The retry ends in a commit unless more writes follow at once.
   if (!Backlogged()) RunIdle();
-  if (!Stalled() && owner_.health) {
-    owner_.health->Lost(std::exchange(givenUp_, 0));
-    owner_.health->Resumed();
-  }
+  // The writes that waited ran inside a transaction; the storage has taken them only once it is
+  // committed, so the outage ends there and not before (a disk that refuses the commit again would
+  // otherwise report itself back every retry).
+  resumePending_ = !Stalled();
+  ReportResumedOnceStored();
   std::lock_guard lock(mutex_);
   finished_.push_back(std::move(again));
+}
+
+void BackgroundWriter::ReportResumedOnceStored() {
+  if (!resumePending_ || Stalled() || (owner_.stored && !owner_.stored())) return;
+  resumePending_ = false;
+  if (!owner_.health) return;
+  owner_.health->Lost(std::exchange(givenUp_, 0));
+  owner_.health->Resumed();
 }
 
 int64_t BackgroundWriter::WaitingRowWrites() const {

@@ -129,6 +129,8 @@ class BackgroundWriter {
   void GiveUpWaiting();
   // The writes kept since the database was last stored are stored: they go to be freed.
   void ReleaseKept();
+  // After a retry: reports the outage over once what waited is committed.
+  void ReportResumedOnceStored();
   void WaitUntilIdle();
   // Under the lock: the writes waiting, to run by the caller.
   std::deque<Write> TakeBatch();
@@ -158,9 +160,10 @@ class BackgroundWriter {
   std::atomic<double> processorSeconds_{0};
   std::atomic<int64_t> writesRun_{0};
   // Whoever runs writes (the writing thread, or a caller in Settle) owns these.
-  std::deque<Write> kept_;     // run since the database was last stored
-  std::deque<Write> waiting_;  // refused by the storage, or handed over since
-  int64_t givenUp_ = 0;        // writes past the bound in this outage
+  std::deque<Write> kept_;      // run since the database was last stored
+  std::deque<Write> waiting_;   // refused by the storage, or handed over since
+  int64_t givenUp_ = 0;         // writes past the bound in this outage
+  bool resumePending_ = false;  // the writes that waited ran again, their commit is still to come
   std::atomic<bool> stalled_{false};
   std::chrono::steady_clock::time_point nextRetry_;
   std::thread thread_;  // last: starts once everything above exists

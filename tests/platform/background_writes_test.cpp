@@ -8,6 +8,7 @@
 #include <future>
 #include <thread>
 
+#include "platform/background_writer.h"
 #include "platform/database.h"
 #include "platform/write_faults.h"
 #include "wait_for.h"
@@ -208,6 +209,30 @@ TEST_F(BackgroundWritesTest, DrainsTheDiskRefusesWaitAndAreWrittenInOrderOnceItT
   EXPECT_EQ(db_.TransactionDepth(), 0);
   Drain({8});
   EXPECT_EQ(Laps().size(), 8);
+}
+
+// While the disk goes on refusing, each retry runs what waited again and is refused at its commit: the
+// outage stays one outage, not a "resumed" and a "failed" at every retry.
+TEST_F(BackgroundWritesTest, ADiskThatGoesOnRefusingIsNotReportedBackAtEachRetry) {
+  Drain({1});
+  db_.Settle();
+  SetInjectedWriteFault(ENOSPC);
+  Drain({2});
+  Drain({3});
+  db_.Settle();
+  EXPECT_EQ(Events(), std::vector{StorageEvent::Kind::Failed});
+  for (int retry = 0; retry < 2; ++retry) {
+    std::this_thread::sleep_for(BackgroundWriter::kRetryInterval + std::chrono::milliseconds(50));
+    db_.RetryStalledWrites();
+    Drain({4 + retry});
+    db_.Settle();
+    EXPECT_TRUE(Events().empty()) << "retry " << retry;
+    EXPECT_TRUE(db_.Health().Outage());
+  }
+  SetInjectedWriteFault(0);
+  ASSERT_TRUE(WaitUntilWritten(5));
+  EXPECT_EQ(Laps(), (QList<int>{1, 2, 3, 4, 5}));
+  EXPECT_EQ(Events(), std::vector{StorageEvent::Kind::Resumed});
 }
 
 // Drains held open behind a backlog and a rollback among them wait as they were handed over: what is
