@@ -96,9 +96,12 @@ MergeResult MergeSessionFile(Database& target, const QString& sourceFile) {
         result.missingTables << table;
         continue;
       }
+      // The target's columns are read once per table: a lookup per column would query its schema each time.
+      const QStringList targetColumns = target.ColumnNames(table);
       QStringList columns;
       for (const QString& column : source.ColumnNames(table)) {
-        if (column.compare(QLatin1String("IDX"), Qt::CaseInsensitive) != 0 && target.HasColumn(table, column))
+        if (column.compare(QLatin1String("IDX"), Qt::CaseInsensitive) != 0 &&
+            targetColumns.contains(column, Qt::CaseInsensitive))
           columns << Database::QuoteIdentifier(column);
       }
       if (columns.isEmpty()) continue;
