@@ -1,6 +1,7 @@
 // Merging another session file into the session database (the settings dialog's "Merge Sessions"):
-// 10,000 flag-period rows appended in one transaction through one prepared insert, against the same
-// rows appended one at a time, each in a transaction of its own as a row-at-a-time table post does.
+// 10,000 flag-period rows copied in one transaction by the engine (INSERT ... SELECT from the attached
+// file), against the same rows appended one at a time, each in a transaction of its own as a
+// row-at-a-time table post does.
 // The goal: the merge at least 10 times faster.
 #include <benchmark/benchmark.h>
 

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <QScopeGuard>
+
 #include "model/session_schema.h"
 
 namespace tarvik {
@@ -87,34 +89,46 @@ CustomSqlResult RunCustomSql(const QString& fileName, const QString& sql,
 MergeResult MergeSessionFile(Database& target, const QString& sourceFile) {
   MergeResult result;
   try {
-    Database source;
-    source.Open(sourceFile, Database::OpenMode::kReadOnly);
+    // The tables and columns to copy, read through a read-only connection to the source.
+    QList<QPair<QString, QString>> copies;  // table, quoted column list
+    {
+      Database source;
+      source.Open(sourceFile, Database::OpenMode::kReadOnly);
+      for (const QString& table : source.TableNames()) {
+        if (!FindTableDef(table) || table.compare(QLatin1String("Weather"), Qt::CaseInsensitive) == 0 ||
+            !target.HasTable(table)) {
+          result.missingTables << table;
+          continue;
+        }
+        const QStringList targetColumns = target.ColumnNames(table);
+        QStringList columns;
+        for (const QString& column : source.ColumnNames(table)) {
+          if (column.compare(QLatin1String("IDX"), Qt::CaseInsensitive) != 0 &&
+              targetColumns.contains(column, Qt::CaseInsensitive))
+            columns << Database::QuoteIdentifier(column);
+        }
+        if (!columns.isEmpty()) copies << qMakePair(table, columns.join(u','));
+      }
+    }
+    // The rows are copied by the database engine itself, from the source attached under a name of its
+    // own (its file name bound, never spliced into the text), in one transaction.
+    Statement attach = target.Prepare(QStringLiteral("ATTACH DATABASE ?1 AS merge_source"));
+    attach.BindText(1, sourceFile);
+    attach.Execute();
+    const auto detach = qScopeGuard([&target] {
+      try {
+        target.Prepare(QStringLiteral("DETACH DATABASE merge_source")).Execute();
+      } catch (const DatabaseError&) {
+      }
+    });
     Transaction transaction(target);
-    for (const QString& table : source.TableNames()) {
-      if (!FindTableDef(table) || table.compare(QLatin1String("Weather"), Qt::CaseInsensitive) == 0 ||
-          !target.HasTable(table)) {
-        result.missingTables << table;
-        continue;
-      }
-      QStringList columns;
-      for (const QString& column : source.ColumnNames(table)) {
-        if (column.compare(QLatin1String("IDX"), Qt::CaseInsensitive) != 0 && target.HasColumn(table, column))
-          columns << Database::QuoteIdentifier(column);
-      }
-      if (columns.isEmpty()) continue;
-      const QString list = columns.join(u',');
-      Statement read = source.Prepare("SELECT " + list + " FROM " + Database::QuoteIdentifier(table));
-      QStringList marks;
-      for (int i = 1; i <= columns.size(); ++i) marks << QStringLiteral("?%1").arg(i);
-      Statement insert = target.Prepare("INSERT INTO " + Database::QuoteIdentifier(table) + " (" + list +
-                                        ") VALUES (" + marks.join(u',') + ")");
-      int64_t rows = 0;
-      while (read.Step()) {
-        for (int c = 0; c < columns.size(); ++c) insert.Bind(c + 1, read.Column(c));
-        insert.Execute();
-        ++rows;
-      }
-      result.appended << qMakePair(table, rows);
+    for (const auto& [table, list] : copies) {
+      const QString name = Database::QuoteIdentifier(table);
+      target
+          .Prepare("INSERT INTO main." + name + " (" + list + ") SELECT " + list + " FROM merge_source." +
+                   name)
+          .Execute();
+      result.appended << qMakePair(table, target.Changes());
     }
     transaction.Commit();
   } catch (const DatabaseError& error) {

@@ -35,8 +35,10 @@ struct MergeResult {
 };
 
 // Appends every row of the source file's session tables to the same tables of `target`: only the
-// session tables both files have, the columns both have but the key "IDX", names quoted, values bound,
-// all in one transaction (nothing is merged when a row fails). The source is opened read-only.
+// session tables both files have, the columns both have but the key "IDX", names quoted, all in one
+// transaction (nothing is merged when a row fails). The source's tables are listed through a read-only
+// connection; the rows are copied by the engine (INSERT ... SELECT) from the source attached under a
+// name of its own, its file name bound, so no value passes through SQL text.
 MergeResult MergeSessionFile(Database& target, const QString& sourceFile);
 
 }  // namespace tarvik

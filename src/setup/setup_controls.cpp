@@ -1,5 +1,7 @@
 #include "setup/setup_controls.h"
 
+#include <cmath>
+
 namespace tarvik {
 
 QLineEdit* AddEdit(QGridLayout* grid, int row, int col, const QString& caption, const char* name) {
@@ -22,6 +24,16 @@ QPushButton* AddButton(QGridLayout* grid, int row, int col, const QString& capti
   button->setObjectName(name);
   grid->addWidget(button, row, col);
   return button;
+}
+
+void ShowColourLabel(QLabel& label, TColor colour) {
+  QPalette palette = label.palette();
+  palette.setColor(QPalette::Window, ColorToQColor(colour));
+  const double brightness = ColorBrightness(colour);
+  if (std::abs(brightness - ColorBrightness(QColorToColor(palette.color(QPalette::WindowText)))) < 51)
+    palette.setColor(QPalette::WindowText, brightness < 50 ? Qt::white : Qt::black);
+  label.setAutoFillBackground(true);
+  label.setPalette(palette);
 }
 
 }  // namespace tarvik

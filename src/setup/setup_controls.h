@@ -8,11 +8,17 @@
 #include <QPushButton>
 #include <functional>
 
+#include "common/colours.h"
+
 namespace tarvik {
 
 QLineEdit* AddEdit(QGridLayout* grid, int row, int col, const QString& caption, const char* name);
 QLabel* AddLabel(QGridLayout* grid, int row, int col, const QString& text, const char* name);
 QPushButton* AddButton(QGridLayout* grid, int row, int col, const QString& caption, const char* name);
+
+// A label that takes a colour as its background; its text turns white or black when its colour is too
+// close in brightness to stay legible.
+void ShowColourLabel(QLabel& label, TColor colour);
 
 // A combo box that gathers its items just before it drops down.
 class SectionComboBox : public QComboBox {

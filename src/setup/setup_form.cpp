@@ -51,6 +51,9 @@ TfrmSetup::~TfrmSetup() { SettingsTabs = SettingsTabHooks(); }
 
 void TfrmSetup::FormCreate(QObject*) {
   btnSelectMyClass->hide();
+  ckIgnoreT->hide();
+  ckIgnoreT->setChecked(false);
+  ckIgnoreT->setEnabled(false);
   pgMain->setTabVisible(pgMain->indexOf(tabGPSMap), false);
   SetServerItems(LoadServerList(DataFolder + "ServerAddress.txt"));
   QSignalBlocker quiet(pgMain);
@@ -87,6 +90,11 @@ bool TfrmSetup::eventFilter(QObject* watched, QEvent* event) {
     const auto action = doubleClicks_.constFind(watched);
     if (action != doubleClicks_.cend()) (*action)();
   }
+  if (event->type() == QEvent::MouseButtonRelease) {
+    const auto action = clicks_.constFind(watched);
+    if (action != clicks_.cend()) (*action)();
+  }
+  if (TrackEditorEvent(watched, event)) return true;
   const bool gpsEdit = watched == edtSFLongitude || watched == edtSFLatitude ||
                        watched == edtLongitudeScale || watched == edtLatitudeScale ||
                        watched == edtGPSRotationAdjustment;
@@ -105,6 +113,11 @@ QLineEdit* TfrmSetup::CommitEdit(QLineEdit* edit, std::function<void()> commit) 
 
 void TfrmSetup::OnDoubleClick(QWidget* widget, std::function<void()> action) {
   doubleClicks_.insert(widget, std::move(action));
+  widget->installEventFilter(this);
+}
+
+void TfrmSetup::OnClick(QWidget* widget, std::function<void()> action) {
+  clicks_.insert(widget, std::move(action));
   widget->installEventFilter(this);
 }
 
@@ -138,6 +151,7 @@ QAction* TfrmSetup::MainItem(const char* name) const { return main_ ? main_->Ite
 
 void TfrmSetup::RefreshSettings() {
   RefreshGeneral();
+  RefreshGeneralDisplay();
   RefreshResults();
   RefreshLiveSections();
   RefreshTrackMap();

@@ -133,12 +133,16 @@ class TfrmSetup : public QWidget {
   void ApplyTimelinetoSections(QObject* sender);
   void RegenerateSectionTImes(QObject* sender);
   void setMaxTrackTime(QObject* sender);
+  void addTimeLine(QObject* sender);
+  void setCustomT(QObject* sender);
+  void mnuResetTrackClick(QObject* sender);
 
   // Database page (setup_form_database.cpp).
   void tabDatabaseShow(QObject* sender);
   void cbxTablesChange(const QString& table);
   void UpdateCustomQuery(QObject* sender);
   void MergeSessions(QObject* sender);
+  void SelectSession(QObject* sender);
 
   // Pages.
   QTabWidget* pgMain = nullptr;
@@ -185,6 +189,10 @@ class TfrmSetup : public QWidget {
   QCheckBox* ckSectionRankByPercent = nullptr;
   QCheckBox* ckDeltaPercentage = nullptr;
   QCheckBox* ckLockDocking = nullptr;
+  QLineEdit* edtHighlightCar = nullptr;
+  QLineEdit* edtSessionFilter = nullptr;
+  QComboBox* cbxLocalAddr = nullptr;
+  QCheckBox* ck01ms = nullptr;
 
   // Session Results.
   QListWidget* lbxFields = nullptr;
@@ -316,6 +324,9 @@ class TfrmSetup : public QWidget {
   QPushButton* btnTrackSave = nullptr;
   QPushButton* btnAddSection = nullptr;
   QPushButton* btnRegenerateSectionTImes = nullptr;
+  QPushButton* btnTrackLoad = nullptr;
+  QCheckBox* ckCustomT = nullptr;
+  QCheckBox* ckIgnoreT = nullptr;
   QMenu* ppmTrackEditor = nullptr;
 
   // Database.
@@ -325,6 +336,8 @@ class TfrmSetup : public QWidget {
   QTableWidget* dbgCustomQuery = nullptr;
   QPushButton* btnMergeSessions = nullptr;
   QTabWidget* pgDatabaseTables = nullptr;
+  QMenu* ppmDatabase = nullptr;
+  QAction* mnuSelectSession = nullptr;
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -348,6 +361,14 @@ class TfrmSetup : public QWidget {
   };
 
   void CreateGeneralPage();
+  void CreateGeneralDisplayControls(QGridLayout* grid, int row);
+  void RefreshGeneralDisplay();
+  void CreateTrackEditorExtras(QGridLayout* edits, int row);
+  void RefreshTrackEditorSwitches();
+  void RefreshTimelines();
+  void ShowIgnoreT();
+  // The timelines table's Delete key and the right press that offers "Ignore $T"; true when taken.
+  bool TrackEditorEvent(QObject* watched, QEvent* event);
   void CreateGraphingPage();
   void CreateTrackMapPage();
   void CreateGpsMapPage();
@@ -381,8 +402,9 @@ class TfrmSetup : public QWidget {
   void MirrorReportPage(QWidget* page);
   void ShowReportPage(QWidget* page);
   void RefreshF3Sections();
-  // Runs `action` on a double click on `widget` (the colour and font labels).
+  // Runs `action` on a double click on `widget` (the colour and font labels), or on a click.
   void OnDoubleClick(QWidget* widget, std::function<void()> action);
+  void OnClick(QWidget* widget, std::function<void()> action);
   void CreatePitStopsPage();
   void CreateTrackEditorPage();
   void CreateDatabasePage();
@@ -414,12 +436,17 @@ class TfrmSetup : public QWidget {
   // After a change of the sections: files and session configuration follow, the table refills.
   void StoreTrack();
   QString ActiveSectionName() const;
+  // The StartDateTime column of the Tables grid while it shows SessionInfo; -1 otherwise.
+  int StartDateTimeColumn() const;
   void DeleteMatchingFiles(const QString& prefix, const QStringList& extensions);
   QStringList ServerItems() const;
   void SetServerItems(const QStringList& servers);
 
   QHash<QObject*, std::function<void()>> commits_;
   QHash<QObject*, std::function<void()>> doubleClicks_;
+  QHash<QObject*, std::function<void()>> clicks_;
+  QHash<QString, QLabel*> generalColourLabels_;
+  bool fillingTimelines_ = false;
   QList<MirroredItem> resultsMirrors_;
   QList<MirroredItem> liveSectionMirrors_;
   QList<SelectedField> selectedFields_;

@@ -4,11 +4,13 @@
 #include <QGridLayout>
 #include <QHeaderView>
 
+#include "model/competitor_registry.h"
 #include "model/model_globals.h"
 #include "model/session_database.h"
 #include "platform/dialogs.h"
 #include "setup/database_tools.h"
 #include "setup/setup_form.h"
+#include "shell/main_form.h"
 
 namespace tarvik {
 
@@ -63,6 +65,17 @@ void TfrmSetup::CreateDatabasePage() {
   dbgSelectedTable = ResultGrid("dbgSelectedTable");
   tablesLayout->addWidget(dbgSelectedTable, 1);
   connect(cbxTables, &QComboBox::textActivated, this, &TfrmSetup::cbxTablesChange);
+  // "Select Session" on a SessionInfo row restores that session from the open database.
+  ppmDatabase = new QMenu(this);
+  ppmDatabase->setObjectName("ppmDatabase");
+  mnuSelectSession = ppmDatabase->addAction("Select Session");
+  mnuSelectSession->setObjectName("mnuSelectSession");
+  connect(mnuSelectSession, &QAction::triggered, this, [this] { SelectSession(mnuSelectSession); });
+  dbgSelectedTable->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(dbgSelectedTable, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    mnuSelectSession->setVisible(StartDateTimeColumn() >= 0);
+    ppmDatabase->popup(dbgSelectedTable->viewport()->mapToGlobal(at));
+  });
   pgDatabaseTables->addTab(tables, "Tables");
 
   auto* custom = new QWidget;
@@ -118,6 +131,29 @@ void TfrmSetup::UpdateCustomQuery(QObject*) {
       edtCustomQuery->setFocus();
       break;
   }
+}
+
+int TfrmSetup::StartDateTimeColumn() const {
+  if (cbxTables->currentText().compare(u"SessionInfo", Qt::CaseInsensitive) != 0) return -1;
+  for (int c = 0; c < dbgSelectedTable->columnCount(); ++c) {
+    const QTableWidgetItem* header = dbgSelectedTable->horizontalHeaderItem(c);
+    if (header && header->text().compare(u"StartDateTime", Qt::CaseInsensitive) == 0) return c;
+  }
+  return -1;
+}
+
+// The live model is rebuilt from the session of the current SessionInfo row (the last session when the
+// row gives none); the session database stays the open one.
+void TfrmSetup::SelectSession(QObject*) {
+  if (!main_ || !SessionDatabase.IsOpen()) return;
+  const int column = StartDateTimeColumn();
+  const QTableWidgetItem* cell = column >= 0 && dbgSelectedTable->currentRow() >= 0
+                                     ? dbgSelectedTable->item(dbgSelectedTable->currentRow(), column)
+                                     : nullptr;
+  const TDateTime startDateTime = cell ? cell->text().toDouble() : 0;
+  SessionDatabase.Settle();
+  ClearCompetitors();
+  main_->RestoreSession(SessionDatabaseFileName(), startDateTime, false);
 }
 
 void TfrmSetup::MergeSessions(QObject*) {

@@ -135,7 +135,8 @@ void TfrmSetup::CreateGeneralPage() {
                                                            {ckDeltaPercentage, "ckDeltaPercentage"},
                                                            {ckLockDocking, "ckLockDocking"}};
   for (const auto& [box, name] : names) box->setObjectName(name);
-  grid->setRowStretch(10, 1);
+  CreateGeneralDisplayControls(grid, 10);
+  grid->setRowStretch(12, 1);
 }
 
 void TfrmSetup::RefreshGeneral() {

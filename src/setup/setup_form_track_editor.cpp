@@ -91,7 +91,7 @@ void TfrmSetup::CreateTrackEditorPage() {
   edits->addWidget(btnTrackSave, 17, 0);
   edits->addWidget(btnAddSection, 17, 1);
   edits->addWidget(btnRegenerateSectionTImes, 18, 0, 1, 2);
-  edits->setRowStretch(19, 1);
+  edits->setRowStretch(21, 1);
   connect(btnTrackSave, &QPushButton::clicked, this, [this] { SaveTrackConfiguration(btnTrackSave); });
   connect(btnAddSection, &QPushButton::clicked, this, [this] { AddSection(btnAddSection); });
   connect(btnRegenerateSectionTImes, &QPushButton::clicked, this,
@@ -128,6 +128,7 @@ void TfrmSetup::CreateTrackEditorPage() {
     ppmTrackEditor->popup(sgdSections->viewport()->mapToGlobal(at));
   });
   connect(sgdSections, &QTableWidget::cellPressed, this, [this](int row, int) { ActiveRow = row; });
+  CreateTrackEditorExtras(edits, 19);
 }
 
 DistanceUnit TfrmSetup::ChosenUnit() const {
@@ -167,9 +168,9 @@ void TfrmSetup::tabTrackEditorShow(QObject* sender) {
     edtOutLap->setText(TrackData.OutLap);
     edtTowTimeLines->setText(TowTimeLines);
     edtMaxTrackTime->setText(SecondsText(MaxTrackTime, LiveSessionInfo.TimeDigits));
-    FillTimelinesGrid();
+    RefreshTrackEditorSwitches();
   }
-  FillSectionsGrid();
+  RefreshTimelines();
 }
 
 QList<QStringList> TfrmSetup::SectionGridRows() const {

@@ -20,18 +20,6 @@ namespace tarvik {
 
 namespace {
 
-// A label that takes a colour as its background; its text turns white or black when its colour is too
-// close in brightness to stay legible.
-void ShowColour(QLabel& label, TColor colour) {
-  QPalette palette = label.palette();
-  palette.setColor(QPalette::Window, ColorToQColor(colour));
-  const double brightness = ColorBrightness(colour);
-  if (std::abs(brightness - ColorBrightness(QColorToColor(palette.color(QPalette::WindowText)))) < 51)
-    palette.setColor(QPalette::WindowText, brightness < 50 ? Qt::white : Qt::black);
-  label.setAutoFillBackground(true);
-  label.setPalette(palette);
-}
-
 void ShowFont(QLabel& label, const TMapFont& font) {
   label.setFont(font.ToQFont());
   QPalette palette = label.palette();
@@ -212,7 +200,7 @@ void TfrmSetup::RefreshTrackMap() {
       {"labLabelColor", s.LabelColor},     {"labDeltaGColor", DeltaGColor},
       {"labDeltaRColor", DeltaRColor},     {"labDeltaR1Color", DeltaR1Color},
       {"labDeltaR2Color", DeltaR2Color},   {"labDeltaR3Color", DeltaR3Color}};
-  for (const auto& [name, colour] : colours) ShowColour(*mapLabels_.value(name), colour);
+  for (const auto& [name, colour] : colours) ShowColourLabel(*mapLabels_.value(name), colour);
   const std::pair<const char*, const TMapFont*> fonts[] = {{"labCarFont", &s.CarFont},
                                                            {"labMapFont", &s.MapFont},
                                                            {"labCustomFont", &s.CustomFont},

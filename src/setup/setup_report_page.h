@@ -30,6 +30,17 @@ std::function<QWidget*()> WindowOf(Window* ProgramForms::*form) {
 }
 
 struct ReportCommands {
+  ReportCommands() = default;
+  ReportCommands(std::function<QWidget*()> window, const char* command, std::function<QAction*()> save,
+                 std::function<QAction*()> copy, std::function<QAction*()> print,
+                 std::function<QAction*()> font)
+      : window(std::move(window)),
+        command(command),
+        save(std::move(save)),
+        copy(std::move(copy)),
+        print(std::move(print)),
+        font(std::move(font)) {}
+
   std::function<QWidget*()> window;
   const char* command = nullptr;  // the main window's item that shows and hides the window
   std::function<QAction*()> save, copy, print, font;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "feed/feed_fields.h"
+#include "feed/feed_limits.h"
+#include "feed/feed_units.h"
 #include "model/model_globals.h"
 #include "model/sections_from_timelines.h"
 #include "model/track_registry.h"
@@ -11,8 +14,6 @@ namespace tarvik {
 
 namespace {
 
-constexpr double kMetresPerMile = 1609.344;
-constexpr double kInchesPerMile = 63360;
 const QString kStopTime = QStringLiteral("STOPTIME");
 
 QString Fixed(double value, int decimals) {
@@ -305,6 +306,50 @@ bool ApplyTimelinesToSections() {
   TrackData.Sections = int32_t(sections.size());
   RebuildSections(before);
   return true;
+}
+
+bool SetTimelineDistance(const QString& name, const QString& distance, DistanceUnit unit) {
+  const int32_t index = FindOrAddTimeLine(name, false);
+  const std::optional<double> metres = DistanceFromText(distance, unit);
+  if (index < 0 || !metres) return false;
+  TrackData.TimeLines[index].Distance = *metres;
+  return true;
+}
+
+bool RemoveTimeline(const QString& name) {
+  const int32_t index = FindOrAddTimeLine(name, false);
+  if (index < 0) return false;
+  TrackData.TimeLines.removeAt(index);
+  return true;
+}
+
+void PlaceTimeline(const QString& name, double distance, const QString& trackTimeline) {
+  TTimeLine& line = TrackData.TimeLines[FindOrAddTimeLine(name, true)];
+  line.Name = name;
+  line.TrackTimeLine = trackTimeline;
+  line.Distance = distance;
+  line.HasTrackTimeLine = name != trackTimeline;
+}
+
+void ResetTrackModel() {
+  for (QList<TSectionData>* list :
+       {&TrackData.SectionList, &TrackData.TimedSections, &TrackData.SpareSections1,
+        &TrackData.SpareSections2, &TrackData.ImportSections})
+    list->clear();
+  TrackData.TimeLines.clear();
+  TrackData.TrackDefinitionText.clear();
+  TrackData.TrackTimeLineText.clear();
+  TrackData.Sections = TrackData.LSections = TrackData.TSections = 0;
+}
+
+bool TrackDefinitionDecodes(const QByteArray& definition) {
+  FeedFields fields(definition);
+  if (fields.Next() != "$T") return false;
+  fields.Skip(2);
+  for (int i = 0; i < 3; ++i) fields.NextText();
+  if (!ReadLapLength(fields.Next())) return false;
+  const std::optional<int32_t> count = fields.TryNextHex();
+  return count && *count >= 0 && *count <= kMaxTrackSections;
 }
 
 }  // namespace tarvik

@@ -74,4 +74,20 @@ void RemoveSection(int32_t index);
 // false then.
 bool ApplyTimelinesToSections();
 
+// Timeline edits, by the timeline's name (an unknown name changes nothing and gives false): a distance
+// typed in the unit (not a number: no change), the removal (later ones move up).
+bool SetTimelineDistance(const QString& name, const QString& distance, DistanceUnit unit);
+bool RemoveTimeline(const QString& name);
+// Add/Edit Timeline: the timeline of that name (appended when missing; no timeline is renamed) takes
+// the distance in metres and its track timeline.
+void PlaceTimeline(const QString& name, double distance, const QString& trackTimeline);
+
+// Reset Track: no sections, timelines or section counts, and the last track definition and control
+// lines forgotten, so that the next ones are decoded even when they repeat.
+void ResetTrackModel();
+
+// Whether a track definition typed as an override reads as one: "$T", a lap length and a section count
+// within the limits. An override that does not would leave every later definition undecoded.
+bool TrackDefinitionDecodes(const QByteArray& definition);
+
 }  // namespace tarvik

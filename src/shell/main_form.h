@@ -432,8 +432,10 @@ class TfrmMain : public QMainWindow {
   void mnuGetSessionClick(QObject* sender);
   // "Restore Session" and "Recalculate Passes" (main_form_restore.cpp).
   void mnuRestoreSessionClick(QObject* sender);
-  // Reads a session database file back into the live model; false (announced) when it failed.
-  bool RestoreSession(const QString& fileName);
+  // Reads a session database file back into the live model (the session of `startDateTime`, else the
+  // last one); false (announced) when it failed. With openFile false the file is the open session
+  // database and stays so (the settings dialog's "Select Session").
+  bool RestoreSession(const QString& fileName, TDateTime startDateTime = 0, bool openFile = true);
   // At start: when the last session was not finished and its file or snapshot is there, asks whether to
   // restore it (Yes by default); otherwise, or on No, the announcements say how to show it again.
   void OfferLastSession();

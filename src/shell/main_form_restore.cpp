@@ -88,7 +88,7 @@ void TfrmMain::mnuRestoreSessionClick(QObject*) {
   if (!fileName.isEmpty()) RestoreSession(fileName);
 }
 
-bool TfrmMain::RestoreSession(const QString& fileName) {
+bool TfrmMain::RestoreSession(const QString& fileName, TDateTime startDateTime, bool openFile) {
   AbortRestore = false;
   TfrmAlert* alert = Forms.frmAlert;
   RestoreScope scope(feed_connection_ ? feed_connection_->InputThread() : nullptr, *tmrProcessInput);
@@ -100,7 +100,7 @@ bool TfrmMain::RestoreSession(const QString& fileName) {
   clock.start();
   RestoreResult result;
   try {
-    OpenSessionDatabase(fileName, false);
+    if (openFile) OpenSessionDatabase(fileName, false);
     if (alert) alert->OnTextClick = [alert] { alert->HideAlert(); };
     RestoreProgress progress;
     // Each phase's progress is painted at once: the restore holds the main thread until it ends.
@@ -111,7 +111,7 @@ bool TfrmMain::RestoreSession(const QString& fileName) {
       alert->txtAlert->repaint();
     };
     if (alert) progress.HideAfterLaps = [alert] { alert->hide(); };
-    result = RestoreSessionFromDatabase(progress, 0);
+    result = RestoreSessionFromDatabase(progress, startDateTime);
   } catch (const std::exception& e) {
     result.Error = QString::fromUtf8(e.what());
   }

@@ -91,5 +91,25 @@ TEST_F(DatabaseTools, MergeAppendsKnownTablesInOneTransaction) {
   EXPECT_EQ(Count(other, "FlagTimes"), 5);
 }
 
+TEST_F(DatabaseTools, AFailingRowMergesNothingAndTheNextMergeStillRuns) {
+  const QString live = SessionFile("live.abs", 2);
+  const QString other = SessionFile("other.abs", 5);
+  Database target;
+  target.Open(live);
+  target
+      .Prepare(
+          "CREATE TRIGGER refuse BEFORE INSERT ON FlagTimes WHEN NEW.TrackStatus = 'Y' "
+          "BEGIN SELECT RAISE(ABORT, 'refused'); END")
+      .Execute();
+  const MergeResult failed = MergeSessionFile(target, other);
+  EXPECT_FALSE(failed.error.isEmpty());
+  EXPECT_TRUE(failed.appended.isEmpty());
+  target.Prepare("DROP TRIGGER refuse").Execute();
+  const MergeResult merged = MergeSessionFile(target, other);
+  EXPECT_TRUE(merged.error.isEmpty()) << merged.error.toStdString();
+  target.Close();
+  EXPECT_EQ(Count(live, "FlagTimes"), 7) << "the failed merge left nothing behind";
+}
+
 }  // namespace
 }  // namespace tarvik

@@ -9,8 +9,10 @@
 #include <QListWidget>
 #include <QMouseEvent>
 
+#include "feed/kastrow.h"
 #include "graphs/graph_analysis_form.h"
 #include "grids/session_results_grid.h"
+#include "model/competitor_registry.h"
 #include "reports/f1_form.h"
 #include "reports/f3_form.h"
 #include "reports/f4_form.h"
@@ -203,7 +205,9 @@ TEST_F(SettingsPagesTest, ReportPagesMirrorAndDriveTheirWindows) {
     Setup().edtF3LapsToAverage->setText(c.typed);
     emit Setup().edtF3LapsToAverage->textEdited(c.typed);
     EXPECT_DOUBLE_EQ(Forms.F3->Calculation.AveragedLapsFraction, c.fraction) << c.typed;
-    if (c.laps >= 0) EXPECT_EQ(Forms.F3->Calculation.AveragedLaps, c.laps) << c.typed;
+    if (c.laps >= 0) {
+      EXPECT_EQ(Forms.F3->Calculation.AveragedLaps, c.laps) << c.typed;
+    }
     Setup().tabF3Show(nullptr);
     EXPECT_EQ(Setup().edtF3LapsToAverage->text(), c.shown);
   }
@@ -388,6 +392,100 @@ TEST_F(SettingsPagesTest, PageChoicesComeBackAfterSaveSettingsAndARestart) {
   EXPECT_EQ(Setup().ckFullName->isChecked(), !fullName);
   EXPECT_EQ(Setup().ckOnlyDeltas->isChecked(), !onlyDeltas);
   EXPECT_EQ(Setup().edtLiveSectionDigits->text(), "2");
+}
+
+TEST_F(SettingsPagesTest, GeneralPageColoursAndFeedChoices) {
+  Item("mnuConfiguration")->trigger();
+  auto* title = Setup().tabGeneral->findChild<QLabel*>("labTitleColor");
+  dialogs_.QueueColor(QColor(0x20, 0x40, 0x60));
+  DoubleClick(title);
+  EXPECT_EQ(ColorToQColor(TitleColor), QColor(0x20, 0x40, 0x60));
+  EXPECT_EQ(title->palette().color(QPalette::Window), QColor(0x20, 0x40, 0x60));
+  EXPECT_EQ(title->palette().color(QPalette::WindowText), QColor(Qt::white)) << "legible on a dark colour";
+
+  Leave(Setup().edtHighlightCar, "7,12");
+  EXPECT_EQ(TeamCars, "7,12");
+  Setup().edtSessionFilter->setText(" r1 ");
+  emit Setup().edtSessionFilter->textEdited(" r1 ");
+  EXPECT_EQ(SessionFilter, "R1");
+  ASSERT_TRUE(FeedDecoder);
+  const bool tenth = FeedDecoder->IsOn(TKastrow::swTenthMillisecond);
+  Setup().ck01ms->click();
+  EXPECT_EQ(FeedDecoder->IsOn(TKastrow::swTenthMillisecond), !tenth);
+  Setup().ck01ms->click();
+}
+
+TEST_F(SettingsPagesTest, TrackEditorTimelinesOverrideAndReset) {
+  FeedRace();
+  Item("mnuTrackEditor")->trigger();
+  const qsizetype lines = TrackData.TimeLines.size();
+  ASSERT_GT(lines, 1);
+
+  // Add/Edit Timeline on a new label adds a timeline; the old ones stay.
+  Setup().sgdTimeLines->setCurrentCell(0, 0);
+  dialogs_.QueueInput(QString("XT1"));
+  dialogs_.QueueInput(QString("250"));
+  dialogs_.QueueInput(QString("XT1"));
+  emit Setup().sgdTimeLines->cellDoubleClicked(0, 0);
+  ASSERT_EQ(TrackData.TimeLines.size(), lines + 1);
+  EXPECT_EQ(TrackData.TimeLines.last().Distance, 250);
+  EXPECT_EQ(Setup().sgdTimeLines->rowCount(), lines + 1);
+
+  // Delete on its row removes it after Yes.
+  Setup().sgdTimeLines->setCurrentCell(int(lines), 0);
+  dialogs_.QueueAnswer(YesButton);
+  Key(Setup().sgdTimeLines, Qt::Key_Delete, Qt::NoModifier);
+  EXPECT_EQ(TrackData.TimeLines.size(), lines);
+
+  // A Custom $T that is no track definition is refused; the feed's definitions stay in use.
+  Setup().ckCustomT->setChecked(true);
+  dialogs_.QueueInput(QString::fromLatin1("$T\xA6garbage"));
+  dialogs_.QueueInput(QString());
+  Setup().setCustomT(Setup().ckCustomT);
+  EXPECT_TRUE(TrackDefinition.isEmpty());
+  EXPECT_FALSE(Setup().ckCustomT->isChecked());
+  // A readable one replaces them and is decoded at once.
+  Setup().ckCustomT->setChecked(true);
+  const QString custom = QString::fromLatin1(
+      "$T\xA6"
+      "1\xA6"
+      "0\xA6"
+      "R2\xA6"
+      "Custom Track\xA6"
+      "R\xA6"
+      "2.5\xA6"
+      "0");
+  dialogs_.QueueInput(custom.left(10));
+  dialogs_.QueueInput(custom.mid(10));
+  Setup().setCustomT(Setup().ckCustomT);
+  EXPECT_EQ(TrackDefinition, custom.toLatin1());
+  EXPECT_EQ(TrackData.TrackName, "Custom Track");
+  Setup().ckCustomT->click();  // unchecked: received definitions count again
+  EXPECT_TRUE(TrackDefinition.isEmpty());
+
+  // Reset Track empties the model; the tables keep their rows for a following Save.
+  const int rows = Setup().sgdSections->rowCount();
+  dialogs_.QueueAnswer(YesButton);
+  Setup().mnuResetTrackClick(nullptr);
+  EXPECT_TRUE(TrackData.SectionList.isEmpty());
+  EXPECT_EQ(Setup().sgdSections->rowCount(), rows);
+}
+
+TEST_F(SettingsPagesTest, SelectSessionRestoresTheRowsSessionFromTheOpenDatabase) {
+  FeedRace();
+  const qsizetype cars = Competitors.size();
+  ASSERT_GT(cars, 0);
+  const QString database = SessionDatabaseFileName();
+  Item("mnuConfiguration")->trigger();
+  Setup().pgMain->setCurrentWidget(Setup().tabDatabase);
+  Setup().cbxTables->setCurrentText("SessionInfo");
+  Setup().cbxTablesChange("SessionInfo");
+  ASSERT_GT(Setup().dbgSelectedTable->rowCount(), 0);
+  Setup().dbgSelectedTable->setCurrentCell(0, 0);
+  ClearCompetitors();
+  Setup().SelectSession(nullptr);
+  EXPECT_EQ(Competitors.size(), cars);
+  EXPECT_EQ(SessionDatabaseFileName(), database) << "the open database stays";
 }
 
 }  // namespace

@@ -152,5 +152,53 @@ TEST_F(TrackEditor, SectionNumbersPast99StayUnique) {
   EXPECT_GE(FindSection("S120"), 0);
 }
 
+TEST_F(TrackEditor, TimelineEditsAndReset) {
+  EXPECT_TRUE(SetTimelineDistance("T1", "15840", DistanceUnit::Inches));
+  EXPECT_NEAR(TrackData.TimeLines[1].Distance, kMetresPerMile / 4, 1e-9);
+  EXPECT_FALSE(SetTimelineDistance("T1", "far", DistanceUnit::Inches));
+  EXPECT_NEAR(TrackData.TimeLines[1].Distance, kMetresPerMile / 4, 1e-9) << "not a number: unchanged";
+  EXPECT_FALSE(SetTimelineDistance("T9", "1", DistanceUnit::Metres));
+
+  // An edited label adds a timeline; the old one stays.
+  PlaceTimeline("T1b", 450, "T1");
+  ASSERT_EQ(TrackData.TimeLines.size(), 5);
+  EXPECT_EQ(TrackData.TimeLines[4].Name, "T1b");
+  EXPECT_TRUE(TrackData.TimeLines[4].HasTrackTimeLine);
+  PlaceTimeline("T1", 480, "T1");
+  EXPECT_EQ(TrackData.TimeLines.size(), 5);
+  EXPECT_EQ(TrackData.TimeLines[1].Distance, 480);
+  EXPECT_FALSE(TrackData.TimeLines[1].HasTrackTimeLine);
+
+  EXPECT_TRUE(RemoveTimeline("PI"));
+  EXPECT_EQ(TrackData.TimeLines[2].Name, "T2");
+  EXPECT_FALSE(RemoveTimeline("PI"));
+
+  TrackData.TrackDefinitionText = "$T...";
+  ResetTrackModel();
+  EXPECT_TRUE(TrackData.SectionList.isEmpty());
+  EXPECT_TRUE(TrackData.TimeLines.isEmpty());
+  EXPECT_TRUE(TrackData.TrackDefinitionText.isEmpty())
+      << "the next definition is decoded even when it repeats";
+}
+
+TEST(TrackDefinitionOverride, OnlyAReadableDefinitionIsTaken) {
+  const auto line = [](std::initializer_list<QByteArray> fields) {
+    QByteArray text;
+    for (const QByteArray& field : fields) text += (text.isEmpty() ? "" : "\xA6") + field;
+    return text;
+  };
+  const struct {
+    QByteArray text;
+    bool decodes;
+  } cases[] = {{line({"$T", "1", "0", "R2", "Short", "R", "2.5", "0"}), true},
+               {line({"$T", "1", "0", "R2", "Short", "R", "2.5", "2", "S1", "1", "SF", "T1"}), true},
+               {line({"$T", "1", "0", "R2", "Short", "R", "nan", "1"}), false},
+               {line({"$T", "1", "0", "R2", "Short", "R", "2.5", "7FFFFFFF"}), false},
+               {line({"$T", "1", "0", "R2", "Short", "R", "2.5"}), false},
+               {line({"$H", "1", "0", "R2", "Short", "R", "2.5", "0"}), false},
+               {"", false}};
+  for (const auto& c : cases) EXPECT_EQ(TrackDefinitionDecodes(c.text), c.decodes) << c.text.toStdString();
+}
+
 }  // namespace
 }  // namespace tarvik
