@@ -272,12 +272,26 @@ TEST_F(SnapshotTest, ADamagedStreamIsRefusedAndTheLiveModelStaysAsItWas) {
   }
 }
 
+bool InflatesUnchanged(const QByteArray& compressed, const QByteArray& stream) {
+  try {
+    return DecompressBytes(compressed, kMaxSnapshotSize) == stream;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
 TEST_F(SnapshotTest, ADamagedCompressedSnapshotIsRefusedAndTheLiveModelStaysAsItWas) {
   DecodeRace(4, 6);
   const QByteArray stream = LiveSnapshot();
   const QByteArray compressed = CompressedSessionSnapshot();
-  QByteArray flipped = compressed;
-  flipped[flipped.size() / 2] = char(flipped[flipped.size() / 2] ^ 0x10);
+  // A bit in the middle that the inflater reads: the padding before a stored block is skipped unread,
+  // so a flip there leaves the same snapshot (the race's compressed bytes differ from run to run).
+  QByteArray flipped;
+  for (qsizetype at = compressed.size() / 2; at < compressed.size(); ++at) {
+    flipped = compressed;
+    flipped[at] = char(flipped[at] ^ 0x10);
+    if (!InflatesUnchanged(flipped, stream)) break;
+  }
   const struct {
     const char* name;
     QByteArray bytes;
