@@ -21,6 +21,7 @@
 // reader allocate more than a small multiple of the stream's size.
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QString>
@@ -31,6 +32,7 @@
 #include <limits>
 #include <stdexcept>
 #include <type_traits>
+#include <utility>
 
 #include "model/packed_fields.h"
 
@@ -59,6 +61,12 @@ template <typename T>
 struct IsValuePairList : std::false_type {};
 template <>
 struct IsValuePairList<QList<TValuePair>> : std::true_type {};
+
+// The lists of records that copies of a record share: held once in memory, encoded once per stream.
+template <typename T>
+concept IsSharedList = requires(const T& list) {
+  { list.constData() } -> std::convertible_to<const void*>;
+} && !RawField<typename T::value_type>;
 
 inline constexpr qsizetype kTextCountSize = 4;
 inline constexpr qsizetype kArrayCountSize = 8;
@@ -117,9 +125,21 @@ qsizetype MinimumEncodedSize() {
   return size;
 }
 
-// The exact size of a value's encoding.
+// A list of records as the model holds it: its storage and length. Copies of a record share its lists
+// until one is written (a car's sorted laps share each lap's sections and crossings with its laps), so
+// two lists with the same storage and length hold the same records and encode to the same bytes.
+using SharedListKey = std::pair<const void*, qsizetype>;
+
+template <typename List>
+SharedListKey SharedListOf(const List& list) {
+  return {list.constData(), list.size()};
+}
+
+// The exact size of a value's encoding. A list of records shared by several records is sized once.
 struct EncodedSizeVisit {
   qsizetype size = 0;
+  QHash<SharedListKey, qsizetype> sharedLists;
+
   template <typename T>
   void operator()(const T& field) {
     if constexpr (RawField<T>) {
@@ -139,13 +159,31 @@ struct EncodedSizeVisit {
       using Element = typename T::value_type;
       if constexpr (RawField<Element>)
         size += field.size() * qsizetype(sizeof(Element));
+      else if constexpr (IsSharedList<T>)
+        SharedListSize(field);
       else
         for (const Element& element : field) (*this)(element);
     }
   }
+
+ private:
+  template <typename List>
+  void SharedListSize(const List& list) {
+    if (list.isEmpty()) return;
+    const SharedListKey key = SharedListOf(list);
+    const auto known = sharedLists.constFind(key);
+    if (known != sharedLists.constEnd()) {
+      size += *known;
+      return;
+    }
+    const qsizetype before = size;
+    for (const auto& element : list) (*this)(element);
+    sharedLists.insert(key, size - before);
+  }
 };
 
-// Writes encodings into memory that EncodedSizeVisit has sized.
+// Writes encodings into memory that EncodedSizeVisit has sized. A list of records shared by several
+// records is encoded once and its bytes copied for the others.
 class SnapshotEncoder {
  public:
   explicit SnapshotEncoder(char* out) : out_(out) {}
@@ -186,12 +224,29 @@ class SnapshotEncoder {
       using Element = typename T::value_type;
       if constexpr (RawField<Element>)
         Put(field.constData(), size_t(count) * sizeof(Element));
+      else if constexpr (IsSharedList<T>)
+        SharedList(field);
       else
         for (const Element& element : field) (*this)(element);
     }
   }
 
  private:
+  template <typename List>
+  void SharedList(const List& list) {
+    if (list.isEmpty()) return;
+    const auto written = written_.constFind(SharedListOf(list));
+    if (written != written_.constEnd()) {
+      Put(written->first, size_t(written->second));
+      return;
+    }
+    const char* start = out_;
+    for (const auto& element : list) (*this)(element);
+    written_.insert(SharedListOf(list), {start, out_ - start});
+  }
+
+  // Where each list of records was written, and its length.
+  QHash<SharedListKey, std::pair<const char*, qsizetype>> written_;
   void Put(const void* data, size_t size) {
     if (size == 0) return;  // an empty text or list may have no storage at all
     std::memcpy(out_, data, size);
