@@ -54,7 +54,7 @@ QMap<QString, double> MeasureSnapshotAndRestore() {
   CloseSessionDatabase();
   ResetModelGlobals();
   LiveSessionInfo.TimeFactor = timeFactor;
-  Time(figures, QStringLiteral("open"), [&] { OpenSessionDatabase(databaseFile, false); });
+  Time(figures, QStringLiteral("open"), [&] { OpenSessionDatabase(databaseFile, false, true); });
   RestoreResult restored;
   Time(figures, QStringLiteral("restore"), [&] { restored = RestoreSessionFromDatabase({}, 0); });
   figures[QStringLiteral("restored")] = restored.Completed;

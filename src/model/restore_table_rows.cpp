@@ -56,7 +56,12 @@ TInternedText KeptRow::ColumnInterned(int column) const {
   return cell.kind == TableRows::Kind::Text ? rows_->texts_.at(cell.text) : TInternedText(ColumnText(column));
 }
 
-void TableRows::Read(Database& db, const QString& sql, const QString& sessionCode) {
+void TableRows::Read(Database& db, const QString& table, const QString& sql, const QString& sessionCode) {
+  // Room for as many rows as the table ever had, so that the cells are never moved while they come.
+  const qsizetype mostRows =
+      db.QueryValue(QStringLiteral("SELECT max(IDX) FROM ") + Database::QuoteIdentifier(table)).toLongLong();
+  cells_.reserve(size_t(std::max<qsizetype>(0, mostRows)) * size_t(columns_));
+  transponders_.reserve(mostRows);
   Statement statement = db.Prepare(sql);
   statement.BindText(1, sessionCode);
   const int numberColumn = columns_;

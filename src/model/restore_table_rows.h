@@ -71,7 +71,7 @@ class TableRows {
   template <std::size_t N>
   TableRows(Database& db, const QString& table, const SelectedColumn (&columns)[N], const QString& sessionCode)
       : columns_(int(N)) {
-    Read(db,
+    Read(db, table,
          QStringLiteral("SELECT ") + SelectList(db, table, columns).join(u',') +
              QStringLiteral(",\"Number\",\"TransponderID\" FROM ") + Database::QuoteIdentifier(table) +
              QStringLiteral(" NOT INDEXED WHERE SessionCode = ?1 ORDER BY IDX"),
@@ -86,7 +86,8 @@ class TableRows {
  private:
   friend class KeptRow;
   enum class Kind : uint8_t { Null, Integer, Real, Text };
-  struct Cell {
+  // Packed: a long race's tables are millions of cells, each written once and read once or twice.
+  struct [[gnu::packed]] Cell {
     Kind kind = Kind::Null;
     union {
       int64_t integer;
@@ -95,7 +96,7 @@ class TableRows {
     };
   };
 
-  void Read(Database& db, const QString& sql, const QString& sessionCode);
+  void Read(Database& db, const QString& table, const QString& sql, const QString& sessionCode);
   const Cell& At(qsizetype row, int column) const { return cells_[size_t(row * columns_ + column)]; }
 
   int columns_;

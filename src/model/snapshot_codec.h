@@ -31,6 +31,7 @@
 #include <cstring>
 #include <limits>
 #include <stdexcept>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 
@@ -255,6 +256,27 @@ class SnapshotEncoder {
   char* out_;
 };
 
+// The lists a lap holds: the decoder reads each distinct one once.
+template <typename T>
+concept IsLapDetailList = std::same_as<T, QList<TSectionTimes>> || std::same_as<T, QList<TCrossingInfo>>;
+
+// The bytes of one value's encoding in a stream. Equal bytes decode to equal values; the hash reads
+// only the ends of a long encoding (a list's laps differ at its start and at its end) and equality all
+// of it.
+struct EncodedSpan {
+  const char* data;
+  qsizetype size;
+  friend bool operator==(const EncodedSpan& a, const EncodedSpan& b) {
+    return a.size == b.size && std::memcmp(a.data, b.data, size_t(a.size)) == 0;
+  }
+  friend size_t qHash(const EncodedSpan& span, size_t seed = 0) {
+    constexpr qsizetype kEnd = 64;
+    const qsizetype end = std::min(kEnd, span.size);
+    return qHashMulti(seed, span.size, QByteArrayView(span.data, end),
+                      QByteArrayView(span.data + span.size - end, end));
+  }
+};
+
 // Reads encodings, checking every step against the bytes left.
 class SnapshotDecoder {
  public:
@@ -294,7 +316,10 @@ class SnapshotDecoder {
       int32_t count = 0;
       Take(&count, sizeof count);
       if (count < 0 || count > Free() / 2) Refuse(QStringLiteral("a text of %1 characters").arg(count));
-      field = QString(reinterpret_cast<const QChar*>(at_), count);
+      if constexpr (std::same_as<T, TInternedText>)
+        field = Interned(count);
+      else
+        field = QString(reinterpret_cast<const QChar*>(at_), count);
       at_ += 2 * qsizetype(count);
     } else if constexpr (std::same_as<T, QImage>) {
       Skip(kObjectReferenceSize);
@@ -310,6 +335,7 @@ class SnapshotDecoder {
       if constexpr (RawField<Element>) {
         Take(field.data(), size_t(count) * sizeof(Element));
       } else {
+        const char* start = at_ - kArrayCountSize;
         // While an element is read, the ones after it keep their smallest encodings set aside.
         const qsizetype setAsideBefore = setAside_;
         setAside_ += count * elementSize;
@@ -318,6 +344,7 @@ class SnapshotDecoder {
           (*this)(element);
         }
         setAside_ = setAsideBefore;
+        if constexpr (IsLapDetailList<T>) ShareIfSeen(field, EncodedSpan{start, at_ - start});
       }
     }
   }
@@ -342,6 +369,29 @@ class SnapshotDecoder {
     if (size > Left()) Truncated(size);
     at_ += size;
   }
+  // A list of section times or crossings whose bytes repeat an earlier list's is that list again: a
+  // car's sorted laps share each lap's lists with its laps, after a load as in the live model.
+  template <typename List>
+  void ShareIfSeen(List& list, const EncodedSpan& span) {
+    if (list.isEmpty()) return;
+    QHash<EncodedSpan, List>& seen = std::get<QHash<EncodedSpan, List>>(seenLists_);
+    const auto known = seen.constFind(span);
+    if (known == seen.constEnd())
+      seen.insert(span, list);
+    else
+      list = *known;
+  }
+
+  // The pooled text of the `count` code units at the read position. A stream repeats few texts (names,
+  // statuses, car numbers) millions of times: each is looked up in the pool once per stream.
+  TInternedText Interned(int32_t count) {
+    const QByteArrayView bytes(at_, 2 * qsizetype(count));
+    const auto known = interned_.constFind(bytes);
+    if (known != interned_.constEnd()) return *known;
+    const TInternedText text(QString(reinterpret_cast<const QChar*>(at_), count));
+    interned_.insert(bytes, text);
+    return text;
+  }
   [[noreturn]] void Truncated(size_t size) const {
     throw SnapshotFormatError(QStringLiteral("the stream ends early: %1 bytes needed at offset %2, %3 left")
                                   .arg(size)
@@ -361,6 +411,10 @@ class SnapshotDecoder {
   const char* end_;
   // The smallest encodings of the elements still to come of the lists being read.
   qsizetype setAside_ = 0;
+  // The lists of section times and crossings read so far, by their bytes in the stream.
+  std::tuple<QHash<EncodedSpan, QList<TSectionTimes>>, QHash<EncodedSpan, QList<TCrossingInfo>>> seenLists_;
+  // The texts pooled so far, by their bytes in the stream.
+  QHash<QByteArrayView, TInternedText> interned_;
 };
 
 }  // namespace tarvik
