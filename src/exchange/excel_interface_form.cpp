@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -21,9 +22,12 @@
 #include "common/install_location.h"
 #include "exchange/spreadsheet/export_window_place.h"
 #include "exchange/spreadsheet/lap_time_car_list.h"
+#include "exchange/spreadsheet/sector_times_log.h"
+#include "exchange/spreadsheet/track_map_export.h"
 #include "model/model_globals.h"
 #include "platform/dialogs.h"
 #include "platform/ini_file.h"
+#include "trackmap/car_tracker_form.h"
 
 namespace tarvik {
 namespace {
@@ -329,6 +333,7 @@ void TfrmExcelInterface::BuildReportsTab() {
     connect(controls.button, &QPushButton::clicked, this, [this, kind = report.kind] { ExportReport(kind); });
     reports_.append(controls);
   }
+  row = AddMapAndLogRows(grid, row);
   int column = 0;
   for (auto [name, caption] : {std::pair{"mnuClearCells", "Clear Cells"},
                                {"cbxCarColors", "Use Car Colors"},
@@ -347,6 +352,39 @@ void TfrmExcelInterface::BuildReportsTab() {
   btnExportAll->setObjectName("btnExportAll");
   grid->addWidget(btnExportAll, row + 2, 0);
   connect(btnExportAll, &QPushButton::clicked, this, &TfrmExcelInterface::btnExportAllClick);
+}
+
+int TfrmExcelInterface::AddMapAndLogRows(QGridLayout* grid, int row) {
+  // The track map row shows only its label: its sheet box still serves as the model list of the
+  // report sheet boxes.
+  auto* trackMap = new QLabel("Track Map", tabReports);
+  trackMap->setObjectName("labTrackMap");
+  cbxTrackMapSheet = AddSheetBox(tabReports, "cbxTrackMapSheet");
+  edtTrackmapCell = AddEdit(tabReports, "edtTrackmapCell", "A1");
+  btnExportTrackMap = new QPushButton("Export", tabReports);
+  btnExportTrackMap->setObjectName("btnExportTrackMap");
+  connect(btnExportTrackMap, &QPushButton::clicked, this, &TfrmExcelInterface::ExportTrackMap);
+  grid->addWidget(trackMap, row, 0);
+  grid->addWidget(cbxTrackMapSheet, row, 1);
+  grid->addWidget(edtTrackmapCell, row, 2);
+  grid->addWidget(btnExportTrackMap, row++, 3);
+  for (QWidget* control :
+       std::initializer_list<QWidget*>{cbxTrackMapSheet, edtTrackmapCell, btnExportTrackMap}) {
+    control->setVisible(false);
+    control->setEnabled(false);
+  }
+  auto* log = new QLabel("Sector Times Log", tabReports);
+  auto* sheet = new QLabel("Sheet=Section Name", tabReports);
+  sheet->setObjectName("labReportsSheetSectionName");
+  edtSectorTimesLogCell = AddEdit(tabReports, "edtSectorTimesLogCell", "A1");
+  btnExportSectorTimesLog = new QPushButton("Export", tabReports);
+  btnExportSectorTimesLog->setObjectName("btnExportSectorTimesLog");
+  connect(btnExportSectorTimesLog, &QPushButton::clicked, this, &TfrmExcelInterface::ExportSectorTimesLog);
+  grid->addWidget(log, row, 0);
+  grid->addWidget(sheet, row, 1);
+  grid->addWidget(edtSectorTimesLogCell, row, 2);
+  grid->addWidget(btnExportSectorTimesLog, row++, 3);
+  return row;
 }
 
 LiveExportSettings TfrmExcelInterface::LiveSettings() const {
@@ -463,6 +501,7 @@ void TfrmExcelInterface::LoadWorkbook(QObject* sender) {
     return;
   }
   (live ? liveWorkbook_ : reportWorkbook_) = std::move(workbook);
+  if (!live) btnExportTrackMap->setEnabled(true);
   setWindowTitle("Connected to Excel Application, " + name + ".");
   PopulateWorkSheets(live, names);
   liveupdatetimer->start();
@@ -573,6 +612,46 @@ void TfrmExcelInterface::btnExportAllClick() {
   for (const ReportControls& report : reports_)
     places[report.kind] = {report.sheet->currentText(), report.cell->text()};
   ShowReportOutcome(ExportAllReports(reportWorkbook_.get(), places, ReportSettings()));
+}
+
+void TfrmExcelInterface::ExportTrackMap() {
+  int32_t sheet = 0;
+  const ReportOutcome title = WriteTrackMapTitle(
+      reportWorkbook_.get(), {cbxTrackMapSheet->currentText(), edtTrackmapCell->text()}, sheet);
+  if (title.status != ReportOutcome::Status::Written) {
+    ShowReportOutcome(title);
+    return;
+  }
+  if (frmCarTracker) {
+    const QLabel* image = frmCarTracker->MapImage();
+    QApplication::clipboard()->setImage(
+        TrackMapPicture(frmCarTracker->Display, image ? image->size() : frmCarTracker->Display.ImageSize()));
+  }
+  try {
+    reportWorkbook_->ShowWorksheet(sheet);
+  } catch (const SpreadsheetError&) {
+    // The paste goes wherever the user is in the workbook.
+  }
+  ShowMessage(
+      "Not yet implemented, please paste clipboard (CTRL+V) into Excel cell then close this requestor.");
+}
+
+void TfrmExcelInterface::ExportSectorTimesLog() {
+  setWindowTitle("Excel Interface - Exporting Sector Times Log Report.");
+  // While an export runs the button reads "Abort": a click then only asks the export to stop.
+  if (btnExportSectorTimesLog->text() == "Abort") {
+    btnExportSectorTimesLog->setText("Export");
+    return;
+  }
+  btnExportSectorTimesLog->setText("Abort");
+  const ReportOutcome outcome = tarvik::ExportSectorTimesLog(
+      reportWorkbook_.get(), edtSectorTimesLogCell->text(), ReportSettings(), [this](const QString& caption) {
+        setWindowTitle(caption);
+        QApplication::processEvents();
+        return btnExportSectorTimesLog->text() == "Abort";
+      });
+  btnExportSectorTimesLog->setText("Export");
+  ShowReportOutcome(outcome);
 }
 
 // ---- Settings ------------------------------------------------------------------------------------

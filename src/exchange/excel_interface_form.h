@@ -66,6 +66,10 @@ class TfrmExcelInterface : public QWidget {
   // The reports.
   void ExportReport(ReportKind kind);
   void btnExportAllClick();
+  // "Track Map": the title into the start cell, the map's picture onto the clipboard to be pasted.
+  void ExportTrackMap();
+  // "Sector Times Log", and "Abort" while it runs.
+  void ExportSectorTimesLog();
 
   QTabWidget* pgMain = nullptr;
   QWidget *tabLiveExport = nullptr, *tabLapTimes = nullptr, *tabReports = nullptr;
@@ -73,6 +77,9 @@ class TfrmExcelInterface : public QWidget {
   QPushButton *btnLoadLiveWorkbook = nullptr, *btnLoadReportWorkbook = nullptr;
   QCheckBox* ckLiveUpdate = nullptr;
   QPushButton *btnUpdateNew = nullptr, *btnUpdateAllLaps = nullptr, *btnExportAll = nullptr;
+  QComboBox* cbxTrackMapSheet = nullptr;
+  QLineEdit *edtTrackmapCell = nullptr, *edtSectorTimesLogCell = nullptr;
+  QPushButton *btnExportTrackMap = nullptr, *btnExportSectorTimesLog = nullptr;
   QTimer* liveupdatetimer = nullptr;
   QMenu *ppmTeamExport = nullptr, *ppmLapTimes = nullptr;
 
@@ -92,6 +99,7 @@ class TfrmExcelInterface : public QWidget {
   void BuildLiveTab();
   void BuildLapTimesTab();
   void BuildReportsTab();
+  int AddMapAndLogRows(QGridLayout* grid, int row);
   QCheckBox* AddCheckBox(QWidget* tab, const QString& name, const QString& caption, bool checked);
   QLineEdit* AddEdit(QWidget* tab, const QString& name, const QString& text);
   QComboBox* AddSheetBox(QWidget* tab, const QString& name);

@@ -97,6 +97,10 @@ class SpreadsheetBackend {
   virtual void Apply(const QList<SheetOp>& ops, qsizetype& done) = 0;
   // A cell's shown text ("" for an empty cell).
   virtual QString CellText(int32_t sheet, int32_t row, int32_t column) = 0;
+  // Adds a worksheet of that name after the last one.
+  virtual void AddWorksheet(const QString& name) = 0;
+  // Brings a worksheet to the front in the office's window.
+  virtual void ShowWorksheet(int32_t sheet) = 0;
   // Whether the workbook went away in the office (closed, or the office ended): it takes no more calls.
   virtual bool Lost() const { return false; }
 };

@@ -11,6 +11,9 @@ struct SettingsTabHooks {
   std::function<void()> tabF2Show = [] {};
   std::function<void()> tabF3Show = [] {};
   std::function<void()> tabF4Show = [] {};
+  std::function<void()> tabF6Show = [] {};
+  std::function<void()> tabF9Show = [] {};
+  std::function<void()> tabSF2Show = [] {};
 };
 
 extern SettingsTabHooks SettingsTabs;

@@ -25,6 +25,7 @@
 #include "platform/dialogs.h"
 #include "platform/ini_file.h"
 #include "reports/report_sort.h"
+#include "reports/settings_tab_hooks.h"
 
 namespace tarvik {
 
@@ -376,10 +377,12 @@ void TfrmTimeCard::LoadLayout() {
 void TfrmTimeCard::SaveLayout() { SaveSettings(nullptr, {}); }
 
 void TfrmTimeCard::UpdateMenuItem() {
-  if (!card_.HasTable()) return;
-  SaveLayout();
-  DropTable();
-  RefreshContents(DataChange::Shown);
+  if (card_.HasTable()) {
+    SaveLayout();
+    DropTable();
+    RefreshContents(DataChange::Shown);
+  }
+  SettingsTabs.tabF6Show();
 }
 
 void TfrmTimeCard::ToggleAllSections() {

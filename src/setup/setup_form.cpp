@@ -11,6 +11,7 @@
 #include "model/model_globals.h"
 #include "model/view_refresh.h"
 #include "platform/number_conversion.h"
+#include "reports/settings_tab_hooks.h"
 #include "setup/server_list.h"
 #include "shell/main_form.h"
 
@@ -33,14 +34,24 @@ TfrmSetup::TfrmSetup(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowS
   StatusBar->addWidget(StatusPanel1, 1);
   layout->addWidget(StatusBar);
   CreateGeneralPage();
+  CreateResultsPage();
+  CreateLiveSectionsPage();
   CreatePitStopsPage();
+  CreateGraphingPage();
+  CreateTrackMapPage();
   CreateTrackEditorPage();
+  CreateReportsPage();
   CreateDatabasePage();
+  CreateGpsMapPage();
   connect(pgMain, &QTabWidget::currentChanged, this, &TfrmSetup::pgMainChange);
   FormCreate(nullptr);
 }
 
+TfrmSetup::~TfrmSetup() { SettingsTabs = SettingsTabHooks(); }
+
 void TfrmSetup::FormCreate(QObject*) {
+  btnSelectMyClass->hide();
+  pgMain->setTabVisible(pgMain->indexOf(tabGPSMap), false);
   SetServerItems(LoadServerList(DataFolder + "ServerAddress.txt"));
   QSignalBlocker quiet(pgMain);
   pgMain->setCurrentIndex(0);
@@ -72,6 +83,15 @@ bool TfrmSetup::eventFilter(QObject* watched, QEvent* event) {
                                               static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter);
     if (enter || event->type() == QEvent::FocusOut) (*commit)();
   }
+  if (event->type() == QEvent::MouseButtonDblClick) {
+    const auto action = doubleClicks_.constFind(watched);
+    if (action != doubleClicks_.cend()) (*action)();
+  }
+  const bool gpsEdit = watched == edtSFLongitude || watched == edtSFLatitude ||
+                       watched == edtLongitudeScale || watched == edtLatitudeScale ||
+                       watched == edtGPSRotationAdjustment;
+  if (gpsEdit && event->type() == QEvent::KeyPress)
+    AdjustGPSSettings(static_cast<QLineEdit*>(watched), static_cast<QKeyEvent*>(event));
   if (watched == edtAddress && event->type() == QEvent::KeyPress)
     edtAddressKeyDown(static_cast<QKeyEvent*>(event));
   return QWidget::eventFilter(watched, event);
@@ -83,6 +103,11 @@ QLineEdit* TfrmSetup::CommitEdit(QLineEdit* edit, std::function<void()> commit) 
   return edit;
 }
 
+void TfrmSetup::OnDoubleClick(QWidget* widget, std::function<void()> action) {
+  doubleClicks_.insert(widget, std::move(action));
+  widget->installEventFilter(this);
+}
+
 QLineEdit* TfrmSetup::FieldEdit(QLineEdit* edit) {
   return CommitEdit(edit, [this, edit] { FieldChanged(edit); });
 }
@@ -91,8 +116,11 @@ void TfrmSetup::pgMainChange(int index) {
   setWindowTitle("Settings - " + pgMain->tabText(index));
   QWidget* page = pgMain->widget(index);
   if (page == tabPitStops) tabPitStopsShow(page);
+  if (page == tabGraphing) tabGraphingShow(page);
+  if (page == tabGPSMap) tabGPSMapShow(page);
   if (page == tabTrackEditor) tabTrackEditorShow(page);
   if (page == tabDatabase) tabDatabaseShow(page);
+  if (page == tabReports) ShowReportPage(pgReports->currentWidget());
 }
 
 void TfrmSetup::ShowMessageCount(int32_t count) { labInCount->setText(QString::number(count)); }
@@ -110,6 +138,9 @@ QAction* TfrmSetup::MainItem(const char* name) const { return main_ ? main_->Ite
 
 void TfrmSetup::RefreshSettings() {
   RefreshGeneral();
+  RefreshResults();
+  RefreshLiveSections();
+  RefreshTrackMap();
   edtMinimumPitStopTime->setText(SecondsText(MinimumPitTime, 2));
   pgMainChange(pgMain->currentIndex());
 }
@@ -124,9 +155,15 @@ void TfrmSetup::FieldChanged(QLineEdit* sender) {
     return value.has_value();
   };
   bool ok = true;
+  if (sender == edtLiveSectionDigits) ok = whole(LiveSectionDigits);
   if (sender == edtReportDigits) ok = whole(ReportDigits);
   if (sender == edtPitStopDigits) ok = whole(PitStopDigits);
   if (sender == edtResultsDigits) ok = whole(ResultsDigits);
+  if (sender == edtHoldTime) {
+    const std::optional<double> seconds = TryStrToFloatLocale(text);
+    if (seconds) HoldTime = RoundToInt(*seconds * UnitsPerSecond());
+    ok = seconds.has_value();
+  }
   if (sender == edtLapsToAverage) {
     const int32_t before = LapsToAverage;
     ok = whole(LapsToAverage);

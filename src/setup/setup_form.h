@@ -19,24 +19,30 @@
 #include <QTableWidget>
 #include <QWidget>
 #include <functional>
+#include <map>
 #include <optional>
 
 #include "setup/fuel_economy.h"
+#include "setup/results_field_list.h"
+#include "setup/setup_report_page.h"
 #include "setup/track_editor.h"
 
 class QAction;
 class QButtonGroup;
 class QGridLayout;
+class QListWidget;
 
 namespace tarvik {
 
 class TfrmMain;
+class TfrmCarTracker;
 
 class TfrmSetup : public QWidget {
   Q_OBJECT
 
  public:
   explicit TfrmSetup(QWidget* parent = nullptr);
+  ~TfrmSetup() override;
 
   // The main window whose option items, commands and feed the pages edit; set by the main window.
   void SetMainWindow(TfrmMain* main) { main_ = main; }
@@ -65,6 +71,46 @@ class TfrmSetup : public QWidget {
   void UpdateRowsToShade(const QString& text);
   void rdoTimeDistanceClick(int item);
   void edtAddressKeyDown(QKeyEvent* event);
+
+  // Session Results page (setup_form_results.cpp).
+  void addField(QObject* sender);
+  void removeField(QObject* sender);
+  void btnUPClick(QObject* sender);
+  void btnDownClick(QObject* sender);
+  void addTopAverageLaptimes(QObject* sender);
+  void AddCustomField(QObject* sender);
+  void UpdateSectionsList(QObject* sender);
+  void UpdateHint(QListWidget* list);
+  void SetResultsFont(QObject* sender);
+
+  // Live Sections page (setup_form_live_sections.cpp).
+  void setDeltaCalculation(int item);
+  void setFastestSplits(int item);
+  void SetLiveSectionsFont(QObject* sender);
+
+  // Reports page (setup_form_reports.cpp, setup_form_other_reports.cpp): each page mirrors its
+  // window's items when shown and when the window changed an option.
+  void tabF1Show(QObject* sender);
+  void tabF2Show(QObject* sender);
+  void tabF3Show(QObject* sender);
+  void tabF4Show(QObject* sender);
+  void tabF6Show(QObject* sender);
+  void tabF9Show(QObject* sender);
+  void tabSF2Show(QObject* sender);
+  void lstF3SectionsClick(QObject* sender);
+  void F3LapsToAverageChanged();
+  void btnF6ApplyToAllTimeCardsClick(QObject* sender);
+
+  // Graphing page (setup_form_graphing.cpp).
+  void tabGraphingShow(QObject* sender);
+  void selectSection(QObject* sender);
+
+  // Track map and GPS Map pages (setup_form_track_map.cpp).
+  void ApplyMapOptions(QCheckBox* sender);
+  void LoadTrackMap(QObject* sender);
+  void tabGPSMapShow(QObject* sender);
+  void UpdateGPSSettings(QObject* sender);
+  void AdjustGPSSettings(QLineEdit* edit, QKeyEvent* event);
 
   // Pit Stops page (setup_form_pit_stops.cpp).
   void tabPitStopsShow(QObject* sender);
@@ -97,6 +143,12 @@ class TfrmSetup : public QWidget {
   // Pages.
   QTabWidget* pgMain = nullptr;
   QWidget* tabGeneral = nullptr;
+  QWidget* tabResults = nullptr;
+  QWidget* tabLiveSections = nullptr;
+  QWidget* tabGraphing = nullptr;
+  QWidget* tabTrackmap = nullptr;
+  QWidget* tabReports = nullptr;
+  QWidget* tabGPSMap = nullptr;
   QWidget* tabPitStops = nullptr;
   QWidget* tabTrackEditor = nullptr;
   QWidget* tabDatabase = nullptr;
@@ -133,6 +185,74 @@ class TfrmSetup : public QWidget {
   QCheckBox* ckSectionRankByPercent = nullptr;
   QCheckBox* ckDeltaPercentage = nullptr;
   QCheckBox* ckLockDocking = nullptr;
+
+  // Session Results.
+  QListWidget* lbxFields = nullptr;
+  QListWidget* lbxSelected = nullptr;
+  QPushButton *btnRight = nullptr, *btnLeft = nullptr, *btnUP = nullptr, *btnDown = nullptr;
+  QLineEdit* edtTopLaps = nullptr;
+  QPushButton* btnAddTopLaps = nullptr;
+  QComboBox* cbxFieldType = nullptr;
+  QComboBox* cbxFieldSection = nullptr;
+  QPushButton* btnAddCustomField = nullptr;
+  QCheckBox *ckFullName = nullptr, *ckSortByQRank = nullptr, *ckCarColorRows = nullptr,
+            *ckIncludeTowCar = nullptr, *ckResultsShowAsSpeed = nullptr;
+  QLineEdit* edtHoldTime = nullptr;
+  QLabel* labResultsFont = nullptr;
+
+  // Live Sections.
+  QCheckBox *ckTrackSections = nullptr, *ckIntermediateSections = nullptr, *ckLogicalSections = nullptr,
+            *ckPitSections = nullptr, *ckSpeedSections = nullptr, *ckCustomSections = nullptr,
+            *ckTelemetryFields = nullptr;
+  QCheckBox *ckResetOnNewSession = nullptr, *ckBasicFieldsOnly = nullptr, *ckByTrackPosition = nullptr,
+            *ckClearSectionsOnNewLap = nullptr, *ckLiveSectionShowAllCars = nullptr,
+            *ckLiveSectionShowAsSpeed = nullptr, *ckHideDeltas = nullptr, *ckOnlyDeltas = nullptr,
+            *ckUseProjForP1 = nullptr;
+  QGroupBox* rdoDeltaCalculation = nullptr;
+  QButtonGroup* rdoDeltaCalculationItems = nullptr;
+  QCheckBox *ckShowFastestSplits = nullptr, *ckShowTeamCar = nullptr, *ckShowDeltaRank = nullptr,
+            *ckShowTeamCurrentLap = nullptr;
+  QGroupBox* rdoFastestSplits = nullptr;
+  QButtonGroup* rdoFastestSplitsItems = nullptr;
+  QLineEdit* edtLiveSectionDigits = nullptr;
+  QLabel* labLiveSectionsFont = nullptr;
+  QLabel* labLiveSectionsDeltaColors = nullptr;
+
+  // Reports.
+  QTabWidget* pgReports = nullptr;
+  QWidget *tabF1 = nullptr, *tabF2 = nullptr, *tabF3 = nullptr, *tabF4 = nullptr, *tabF6 = nullptr,
+          *tabF8 = nullptr, *tabF9 = nullptr, *tabSF2 = nullptr;
+  QCheckBox* ckF3SectionAnalysis = nullptr;
+  QListWidget* lstF3Sections = nullptr;
+  QLineEdit* edtF3LapsToAverage = nullptr;
+  QCheckBox* ckF4TowFilter = nullptr;
+
+  // Graphing.
+  QGroupBox *rdoGraphType = nullptr, *rdoBaseLap = nullptr, *rdoCompareLap = nullptr,
+            *rdoGapAnalysisBaseLap = nullptr;
+  QPushButton *btnShowGraph = nullptr, *btnClearAllCars = nullptr, *btnSelectAllCars = nullptr,
+              *btnSelectMyClass = nullptr, *btnAddVirtualCar = nullptr, *btnSetMinMax = nullptr,
+              *btnAdvancedOptions = nullptr, *btnPrint = nullptr, *btnSaveGraphSettings = nullptr,
+              *btnLoadGraphSettings = nullptr;
+  QLineEdit *edtLineWidth = nullptr, *edtPointSize = nullptr, *edtMaxLaps = nullptr;
+  QListWidget* SectionList = nullptr;
+
+  // Track map.
+  QLineEdit* edtTrackMap = nullptr;
+  QCheckBox *ckFlashTeamCar = nullptr, *ckHidePitCars = nullptr, *ckHideInactive = nullptr,
+            *ckHideSpeedTraps = nullptr, *ckShowOverTake = nullptr, *ckSideBySide = nullptr,
+            *ckFreeFlow = nullptr, *ckSpacing = nullptr, *ckPostPitCar = nullptr, *ckPaceCars = nullptr,
+            *ckTrackFlag = nullptr, *ckTrackData = nullptr, *ckFlashLeader = nullptr,
+            *ckSectionLabels = nullptr, *ckTimelineLabels = nullptr, *ckTrackTemperatures = nullptr,
+            *ckHighlightSlowCars = nullptr, *ckHighlightSlowCarsInSection = nullptr,
+            *ckHighlightYellowPitStops = nullptr, *ckTelemetryLapDistance = nullptr,
+            *ckTelemetrySpeed = nullptr, *ckLeaderOnTrack = nullptr;
+  QLineEdit *edtTrackWidth = nullptr, *edtCautionSpeed = nullptr, *edtMapTransparency = nullptr,
+            *edtCarTransparency = nullptr, *edtMinimumSpacing = nullptr, *edtMapRefreshInterval = nullptr,
+            *edtSlowThreshold = nullptr;
+  // GPS Map.
+  QLineEdit *edtSFLongitude = nullptr, *edtSFLatitude = nullptr, *edtLongitudeScale = nullptr,
+            *edtLatitudeScale = nullptr, *edtGPSRotationAdjustment = nullptr, *edtMapRotation = nullptr;
 
   // Pit Stops.
   QLineEdit* edtFuelEconomy_G = nullptr;
@@ -213,7 +333,56 @@ class TfrmSetup : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // A box that shows a main window item (inverted: shows it unchecked) as the refresh copies it.
+  struct MirroredItem {
+    QCheckBox* box;
+    const char* item;
+    bool inverted;
+  };
+
+  // A radio group of the Graphing page and the graph items of its buttons.
+  struct GraphRadio {
+    QGroupBox* group;
+    QButtonGroup* buttons;
+    QStringList items;
+  };
+
   void CreateGeneralPage();
+  void CreateGraphingPage();
+  void CreateTrackMapPage();
+  void CreateGpsMapPage();
+  void RefreshTrackMap();
+  void setTrackWidth();
+  void setCautionSpeed();
+  void setMapTransparency();
+  void setCarTransparency();
+  void setMinimumSpacing();
+  void setMapRefreshInterval();
+  void setSlowThreshold();
+  void ShowGraphControls();
+  void CreateResultsPage();
+  void CreateLiveSectionsPage();
+  void CreateReportsPage();
+  void CreateReportF1toF4Pages();
+  void CreateOtherReportPages();
+  void CreateTimeCardPage();
+  void RefreshResults();
+  void RebuildFieldLists();
+  void AppendResultsColumn(const QString& code);
+  void MoveSelectedField(bool up);
+  void RefreshLiveSections();
+  QGroupBox* AddRadioGroup(QGridLayout* grid, int row, int col, const QString& caption, const char* name,
+                           const QStringList& items, QButtonGroup*& buttons);
+  ReportPage& AddReportPage(QTabWidget* pages, QWidget*& page, const char* name, const QString& caption);
+  QCheckBox* AddReportBox(ReportPage& page, const char* name, const QString& caption, const QString& tooltip,
+                          std::function<QAction*()> item, bool mirrored = true);
+  void AddReportButtons(ReportPage& page, const QString& prefix, const ReportCommands& commands);
+  void MakeReportShown(const ReportPage& page);
+  void MirrorReportPage(QWidget* page);
+  void ShowReportPage(QWidget* page);
+  void RefreshF3Sections();
+  // Runs `action` on a double click on `widget` (the colour and font labels).
+  void OnDoubleClick(QWidget* widget, std::function<void()> action);
   void CreatePitStopsPage();
   void CreateTrackEditorPage();
   void CreateDatabasePage();
@@ -250,6 +419,16 @@ class TfrmSetup : public QWidget {
   void SetServerItems(const QStringList& servers);
 
   QHash<QObject*, std::function<void()>> commits_;
+  QHash<QObject*, std::function<void()>> doubleClicks_;
+  QList<MirroredItem> resultsMirrors_;
+  QList<MirroredItem> liveSectionMirrors_;
+  QList<SelectedField> selectedFields_;
+  QList<GraphRadio> graphRadios_;
+  QList<MirroredItem> graphBoxes_;
+  QList<std::pair<QCheckBox*, QAction * TfrmCarTracker::*>> mapOptions_;
+  QHash<QString, QLabel*> mapLabels_;
+  std::map<QWidget*, ReportPage> reportPages_;  // node-based: the buttons keep a page's address
+  QList<std::pair<QCheckBox*, TimeCardBox>> timeCardBoxes_;
   TfrmMain* main_ = nullptr;
   bool changed_ = false;
   int ActiveRow = -1;

@@ -97,8 +97,7 @@ void TfrmSetup::CreateGeneralPage() {
   edtMaxLapTime = FieldEdit(AddEdit(grid, 4, 2, "Max LapTime", "edtMaxLapTime"));
   edtTowThreshold = FieldEdit(AddEdit(grid, 5, 0, "Tow Threshold", "edtTowThreshold"));
   edtReportDigits = FieldEdit(AddEdit(grid, 5, 2, "Report Digits", "edtReportDigits"));
-  edtResultsDigits = FieldEdit(AddEdit(grid, 6, 0, "Results Digits", "edtResultsDigits"));
-  edtRowsToShade = AddEdit(grid, 6, 2, "Rows to Group", "edtRowsToShade");
+  edtRowsToShade = AddEdit(grid, 6, 0, "Rows to Group", "edtRowsToShade");
   connect(edtRowsToShade, &QLineEdit::textEdited, this, &TfrmSetup::UpdateRowsToShade);
 
   rdoTimeDistance = new QGroupBox("Time/Distance Race");
@@ -146,7 +145,6 @@ void TfrmSetup::RefreshGeneral() {
     edtAddress->setCurrentText(thread->SocketAddr());
     edtPort->setText(thread->SocketPort());
   }
-  edtResultsDigits->setText(QString::number(ResultsDigits));
   edtReportDigits->setText(QString::number(ReportDigits));
   edtLapsToAverage->setText(QString::number(LapsToAverage));
   edtMaxLapTime->setText(SecondsText(MaxLapTime, LiveSessionInfo.TimeDigits));

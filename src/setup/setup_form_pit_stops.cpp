@@ -17,6 +17,7 @@
 #include "setup/setup_controls.h"
 #include "setup/setup_form.h"
 #include "shell/main_form.h"
+#include "strategy/pit_window_calculation.h"
 
 namespace tarvik {
 
@@ -311,7 +312,10 @@ void TfrmSetup::SetPitTime(QObject*) {
 void TfrmSetup::setMinimumPitStopTime(QObject*) {
   const std::optional<double> seconds = TryStrToFloatLocale(edtMinimumPitStopTime->text().trimmed());
   edtMinimumPitStopTime->setStyleSheet(seconds ? QString() : QStringLiteral("background-color: red;"));
-  if (seconds) MinimumPitTime = RoundToInt(*seconds * UnitsPerSecond());
+  if (!seconds) return;
+  MinimumPitTime = RoundToInt(*seconds * UnitsPerSecond());
+  // Stops shorter than the new minimum no longer reset a car's fuel count.
+  RecomputeFuelStints();
 }
 
 void TfrmSetup::ImportFuelEconomy(QObject*) {

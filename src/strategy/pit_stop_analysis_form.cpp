@@ -20,6 +20,7 @@
 #include "platform/ini_file.h"
 #include "platform/mem_table_filter.h"
 #include "platform/number_conversion.h"
+#include "reports/settings_tab_hooks.h"
 #include "reports/time_card_form.h"
 
 namespace tarvik {
@@ -198,7 +199,10 @@ void TfrmPitStopAnalysis::BuildMenu() {
     mnuClasses->setVisible(false);
   });
 
-  const auto refresh = [this] { FormShow(); };
+  const auto refresh = [this] {
+    FormShow();
+    SettingsTabs.tabSF2Show();
+  };
   for (QAction* item : {mnuRefresh, mnuAddPitStopAtChecker, mnuExcludenonGreenStops, mnuTimelostvsLeader,
                         mnuShowAllCars, mnuCarColorRows}) {
     connect(item, &QAction::triggered, this, refresh);
@@ -206,7 +210,10 @@ void TfrmPitStopAnalysis::BuildMenu() {
   for (QAction* item :
        {mnuResetColumns, mnuShowAllLogicalSections, mnuShowPhysicalSections, mnuShowIntermediateSections,
         mnuShowCustomSections, mnuShowPrePitLaptimes, mnuShowPostPitLaptimes, mnuEngine}) {
-    connect(item, &QAction::triggered, this, [this] { ResetColumns(); });
+    connect(item, &QAction::triggered, this, [this] {
+      ResetColumns();
+      SettingsTabs.tabSF2Show();
+    });
   }
   connect(mnuSetBaseLaptime, &QAction::triggered, this, [this] {
     if (!table_ || table_->CurrentRow() < 0) return;

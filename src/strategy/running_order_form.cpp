@@ -18,6 +18,7 @@
 #include "platform/dialogs.h"
 #include "platform/ini_file.h"
 #include "platform/number_conversion.h"
+#include "reports/settings_tab_hooks.h"
 
 namespace tarvik {
 namespace {
@@ -425,6 +426,7 @@ void TfrmRunningOrder::toggleMenuItem(QAction* sender) {
   ApplyOrder();
   UpdateTitles();
   RefreshRunningOrder();
+  SettingsTabs.tabF9Show();
 }
 
 void TfrmRunningOrder::ClearFreeze() {
@@ -479,6 +481,7 @@ void TfrmRunningOrder::SetHighlightGap(const QString& answer) {
   const double shown = GapThreshold / 1000.0 / std::max(ViewSessionInfo.TimeFactor, 1);
   mnuHighlightGap->setText(QStringLiteral("Highlight Gap (") + QString::number(shown) + u')');
   mnuHighlightGap->setChecked(GapThreshold > 0 || CautionGapThreshold > 0);
+  SettingsTabs.tabF9Show();
 }
 
 void TfrmRunningOrder::SetGapPrecision(const QString& answer) {

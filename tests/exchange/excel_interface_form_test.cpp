@@ -5,8 +5,12 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
 
 #include "artifacts.h"
 #include "common/install_location.h"
@@ -15,8 +19,10 @@
 #include "fake_spreadsheet.h"
 #include "feed_simulator.h"
 #include "model/model_globals.h"
+#include "model/session_database.h"
 #include "shell/input_buffer.h"
 #include "shell/program_window_fixture.h"
+#include "trackmap/car_tracker_form.h"
 
 namespace tarvik {
 namespace {
@@ -31,6 +37,8 @@ class SharedFake : public SpreadsheetBackend {
   QString CellText(int32_t sheet, int32_t row, int32_t column) override {
     return fake_.CellText(sheet, row, column);
   }
+  void AddWorksheet(const QString& name) override { fake_.AddWorksheet(name); }
+  void ShowWorksheet(int32_t sheet) override { fake_.ShowWorksheet(sheet); }
 
  private:
   FakeSpreadsheet& fake_;
@@ -122,6 +130,67 @@ TEST_F(ExcelInterfaceFormTest, SettingsComeBackAfterSaveAndALoadReadsThemAgain) 
   QStringList cars;
   for (const TLapTimeSettings& row : Window().Cycle().lapTimeRows) cars << row.CarNumber;
   EXPECT_EQ(cars, (QStringList{"7", "12", "3"}));
+}
+
+// The track map row: its controls hidden until a report workbook is linked; the title goes into the
+// start cell, the map's picture of the shown size onto the clipboard, and its sheet to the front.
+// The sector times log: a click on "Abort" while it runs stops it.
+TEST_F(ExcelInterfaceFormTest, TrackMapToTheClipboardAndTheSectorLogAborted) {
+  Start();
+  form_->Item("mnuExcelExport")->trigger();
+  TfrmExcelInterface& window = Window();
+  EXPECT_TRUE(window.btnExportTrackMap->isHidden());
+  EXPECT_FALSE(window.btnExportTrackMap->isEnabled());
+  EXPECT_FALSE(window.findChild<QLabel*>("labTrackMap")->isHidden());
+  const QString path = dir_.filePath("report.xlsx");
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  window.OpenWorkbook = [this](const QString&) { return std::make_unique<SharedFake>(fake_); };
+  window.edtReportWorkbook->setText(path);
+  window.LoadWorkbook(window.btnLoadReportWorkbook);
+  EXPECT_TRUE(window.btnExportTrackMap->isEnabled());
+
+  ASSERT_TRUE(frmCarTracker);
+  window.cbxTrackMapSheet->setEditText("Summary");
+  window.edtTrackmapCell->setText("C4");
+  window.ExportTrackMap();
+  EXPECT_EQ(fake_.At(2, 4, 3), SheetValue::Literal("Track Map"));
+  EXPECT_EQ(fake_.shown, 2);
+  const QImage picture = QApplication::clipboard()->image();
+  EXPECT_EQ(picture.size(), frmCarTracker->MapImage()->size());
+  EXPECT_TRUE(dialogs_.Texts().last().startsWith("Not yet implemented, please paste clipboard"));
+
+  window.edtTrackmapCell->setText("c4");  // no column letters: the title is refused, no picture
+  QApplication::clipboard()->clear();
+  window.ExportTrackMap();
+  EXPECT_EQ(dialogs_.Texts().last(), "Please make sure Excel is not in Interactive Mode.");
+  EXPECT_TRUE(QApplication::clipboard()->image().isNull());
+
+  TSectionData section;
+  section.Name = "S1";
+  section.SectionType = "S";
+  TrackData.SectionList = {section};
+  window.findChild<QCheckBox*>("cbxSn")->setChecked(true);
+  OpenSessionDatabase(QStringLiteral("tarvik.abs"), true);
+  SessionDatabase.Execute("INSERT INTO Competitors (SessionCode, Number, Class) VALUES ('R', '7', 'GT')");
+  for (int lap = 1; lap <= 3; ++lap) {
+    SessionDatabase.Execute(
+        "INSERT INTO SessionLog (SessionCode, Number, Class, Laps, LapTime) "
+        "VALUES ('R', '7', 'GT', ?1, 60000)",
+        {lap});
+    SessionDatabase.Execute(
+        "INSERT INTO SectionLog (SessionCode, Number, Section, SectionTime, Lap) "
+        "VALUES ('R', '7', 'S1', ?1, ?2)",
+        {25000 + lap, lap});
+  }
+  // The user clicks "Abort" while the first section's header is written.
+  QTimer::singleShot(0, window.btnExportSectorTimesLog, &QPushButton::click);
+  window.ExportSectorTimesLog();
+  EXPECT_EQ(window.btnExportSectorTimesLog->text(), "Export");
+  EXPECT_EQ(window.windowTitle(), "Excel Interface - Sector Times Log Report aborted.");
+  window.ExportSectorTimesLog();
+  EXPECT_EQ(window.windowTitle(), "Excel Interface - Sector Times Log Report Complete.");
+  EXPECT_DOUBLE_EQ(fake_.At(3, 4, 7).number, 25.003 / LiveSessionInfo.TimeFactor);
 }
 
 TEST(ExportSettingsTest, CarSectionsFollowTheListAndTheWindowStaysOnTheDesktop) {

@@ -24,11 +24,20 @@ class FakeSpreadsheet : public SpreadsheetBackend {
   qsizetype failAt = -1;     // the n-th operation from now (0 the next) fails
   qsizetype applied = 0;     // operations that took effect, over the fake's life
   QList<int32_t> jobSheets;  // the worksheet of each job's first operation, in order
+  int32_t shown = 0;         // the worksheet brought to the front last
 
   QStringList WorksheetNames() override { return names; }
   void SetManualCalculation(bool on) override {
     if (refuseCalculation) throw SpreadsheetError("calculation refused");
     manual = on;
+  }
+  void AddWorksheet(const QString& name) override {
+    if (name.isEmpty() || names.contains(name, Qt::CaseInsensitive)) throw SpreadsheetError("name refused");
+    names.append(name);
+  }
+  void ShowWorksheet(int32_t sheet) override {
+    if (sheet < 1 || sheet > names.size()) throw SpreadsheetError("no such worksheet");
+    shown = sheet;
   }
   QString CellText(int32_t sheet, int32_t row, int32_t column) override {
     const SheetValue v = cells.value({sheet, row, column});

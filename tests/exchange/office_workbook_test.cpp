@@ -182,6 +182,19 @@ TEST_F(OfficeWorkbookTest, GatheredWritesLeaveOtherCellsAlone) {
   workbook->Close();
 }
 
+// The sector times log adds a worksheet per section after the last one; a name taken is refused.
+// The track map's sheet is brought to the front (a workbook without a window has none to show).
+TEST_F(OfficeWorkbookTest, WorksheetsAddedAfterTheLastAndShown) {
+  std::unique_ptr<OfficeWorkbook> workbook = link_->CreateWorkbook(Path("sections.xlsx"), {"Report", "Laps"});
+  workbook->AddWorksheet("S1");
+  EXPECT_THROW(workbook->AddWorksheet("s1"), SpreadsheetError);
+  workbook->ShowWorksheet(3);
+  EXPECT_THROW(workbook->ShowWorksheet(4), SpreadsheetError);
+  std::unique_ptr<OfficeWorkbook> back = Reloaded(*workbook, "sections_stored.xlsx");
+  EXPECT_EQ(back->WorksheetNames(), (QStringList{"Report", "Laps", "S1"}));
+  back->Close();
+}
+
 TEST_F(OfficeWorkbookTest, AnOfficeThatEndsMidCycleIsReportedAndALoadRelinks) {
   std::unique_ptr<OfficeWorkbook> workbook = link_->CreateWorkbook(Path("lost.xlsx"), {"Laps"});
   // A second link with the same profile and pipe attaches to the running office and its open workbook.

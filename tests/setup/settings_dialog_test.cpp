@@ -7,51 +7,14 @@
 #include <QButtonGroup>
 #include <QFocusEvent>
 
-#include "artifacts.h"
-#include "feed_simulator.h"
 #include "model/model_globals.h"
 #include "model/session_database.h"
+#include "settings_dialog_fixture.h"
 #include "setup/setup_form.h"
 #include "shell/input_buffer.h"
-#include "shell/program_window_fixture.h"
 
 namespace tarvik {
 namespace {
-
-class SettingsDialogTest : public test::ProgramWindowTest {
- protected:
-  void SetUp() override {
-    size_ = {1000, 620};
-    ProgramWindowTest::SetUp();
-    Start();
-  }
-  TfrmSetup& Setup() const { return *Forms.frmSetup; }
-  void FeedRace() {
-    OpenSessionDatabase(dir_.filePath("data/race.abs"), true);
-    FeedSimOptions options;
-    options.seed = 5;
-    options.cars = 12;
-    options.laps = 6;
-    options.pitEvery = 3;
-    const FeedSimSession race = FeedSimulator(options).Generate();
-    for (qsizetype i = 0; i < race.events.size(); ++i) {
-      AppendInput(race.events[i].line);
-      if (i % 100 == 99) form_->ProcessInputTimer();
-    }
-    form_->ProcessInputTimer();
-  }
-  void Shot(const QString& name) {
-    Setup().resize(900, 600);
-    QApplication::processEvents();
-    test::SaveArtifact(Setup().grab().toImage(), name);
-  }
-  // Types into an edit and leaves it.
-  static void Leave(QLineEdit* edit, const QString& text) {
-    edit->setText(text);
-    QFocusEvent out(QEvent::FocusOut);
-    QApplication::sendEvent(edit, &out);
-  }
-};
 
 TEST_F(SettingsDialogTest, MenuOpensThePagesOfADecodedRace) {
   Item("mnuConfiguration")->trigger();

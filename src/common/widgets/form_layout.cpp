@@ -313,12 +313,14 @@ void LoadCombo(QComboBox& combo, const IniFile& ini, const QString& formName) {
   for (int i = 0; i < combo.count(); ++i) current.append(combo.itemText(i));
   const auto items =
       DecodeComboItems(ini.ReadString(formName, name + QStringLiteral("_Items"), ComboItemsText(current)));
+  // The text shown before the items are replaced is the default: replacing them selects the first.
+  const QString shown = combo.currentText();
   if (items) {
     const QSignalBlocker block(combo);
     combo.clear();
     combo.addItems(*items);
   }
-  const QString text = ini.ReadString(formName, name + QStringLiteral("_Text"), combo.currentText());
+  const QString text = ini.ReadString(formName, name + QStringLiteral("_Text"), shown);
   const int index = combo.findText(text, Qt::MatchExactly);
   combo.setCurrentIndex(index);
   if (combo.isEditable()) combo.setEditText(text);

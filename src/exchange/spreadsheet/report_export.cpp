@@ -15,6 +15,20 @@ QString Caption(const QString& text) { return "Excel Interface - " + text; }
 
 }  // namespace
 
+int32_t ReportSheetNumber(SpreadsheetBackend* backend, const QString& sheet) {
+  try {
+    return backend ? WorksheetNumber(backend->WorksheetNames(), sheet) : 0;
+  } catch (const SpreadsheetError&) {
+    return 0;
+  }
+}
+
+ReportOutcome NoSheetOutcome(const QString& name, const QString& sheet) {
+  return {ReportOutcome::Status::NoSheet,
+          Caption(name + " not exported: no worksheet \"" + sheet + "\" in the workbook."),
+          {}};
+}
+
 QString ReportName(ReportKind kind) {
   switch (kind) {
     case ReportKind::FastLap:
@@ -69,16 +83,8 @@ SheetJob BuildReport(ReportKind kind, int32_t sheet, const ReportPlace& place, c
 ReportOutcome ExportReport(SpreadsheetBackend* backend, ReportKind kind, const ReportPlace& place,
                            const ReportOptions& options) {
   const QString name = ReportName(kind);
-  int32_t sheet = 0;
-  try {
-    if (backend) sheet = WorksheetNumber(backend->WorksheetNames(), place.sheet);
-  } catch (const SpreadsheetError&) {
-    sheet = 0;
-  }
-  if (sheet == 0)
-    return {ReportOutcome::Status::NoSheet,
-            Caption(name + " not exported: no worksheet \"" + place.sheet + "\" in the workbook."),
-            {}};
+  const int32_t sheet = ReportSheetNumber(backend, place.sheet);
+  if (sheet == 0) return NoSheetOutcome(name, place.sheet);
   SheetJob job;
   try {
     job = BuildReport(kind, sheet, place, options);

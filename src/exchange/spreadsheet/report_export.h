@@ -17,10 +17,15 @@ struct ReportPlace {
 };
 
 struct ReportOutcome {
-  enum class Status { Written, NoSheet, Failed } status = Status::Written;
+  enum class Status { Written, NoSheet, Failed, Aborted } status = Status::Written;
   QString caption;  // the window's caption afterwards
   QString message;  // a message to show, empty for none
 };
+
+// The number of a report's worksheet in the workbook; 0 when it has none, or there is no workbook.
+int32_t ReportSheetNumber(SpreadsheetBackend* backend, const QString& sheet);
+// The outcome of a report whose worksheet is not in the workbook.
+ReportOutcome NoSheetOutcome(const QString& name, const QString& sheet);
 
 // The report's name in captions and lists ("Fast Lap Report"...).
 QString ReportName(ReportKind kind);

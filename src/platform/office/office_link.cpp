@@ -15,12 +15,14 @@
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/document/MacroExecMode.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
+#include <com/sun/star/frame/XController.hpp>
 #include <com/sun/star/frame/XDesktop2.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/sheet/XSpreadsheet.hpp>
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
+#include <com/sun/star/sheet/XSpreadsheetView.hpp>
 #include <com/sun/star/table/CellContentType.hpp>
 #include <com/sun/star/table/XCell.hpp>
 #include <com/sun/star/text/XTextRange.hpp>
@@ -284,6 +286,18 @@ void OfficeWorkbook::SetManualCalculation(bool manual) {
 
 void OfficeWorkbook::Apply(const QList<SheetOp>& ops, qsizetype& done) {
   Call([&](Document& d) { calls_ += WriteSheetOps(d, ops, done); });
+}
+
+void OfficeWorkbook::AddWorksheet(const QString& name) {
+  Call([&](Document& d) { d.sheets->insertNewByName(ToOffice(name), sal_Int16(d.sheetList->getCount())); });
+}
+
+void OfficeWorkbook::ShowWorksheet(int32_t sheet) {
+  Call([&](Document& d) {
+    // A workbook opened without a window has no view to show it in.
+    const Reference<css::sheet::XSpreadsheetView> view(d.model->getCurrentController(), UNO_QUERY);
+    if (view.is()) view->setActiveSheet(Worksheet(d, sheet));
+  });
 }
 
 QString OfficeWorkbook::CellText(int32_t sheet, int32_t row, int32_t column) {

@@ -58,6 +58,8 @@ class OfficeWorkbook : public SpreadsheetBackend {
   void SetManualCalculation(bool manual) override;
   void Apply(const QList<SheetOp>& ops, qsizetype& done) override;
   QString CellText(int32_t sheet, int32_t row, int32_t column) override;
+  void AddWorksheet(const QString& name) override;
+  void ShowWorksheet(int32_t sheet) override;
 
   bool Lost() const override { return lost_; }
   // Writes handed to the office so far: one per block of cells, per number format or colour set on
