@@ -2,7 +2,9 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QKeyEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QTime>
 #include <cmath>
@@ -66,6 +68,26 @@ const QStringList kRaceColumns = {"CK",  "P",    "Nr",     "Name", "Laps", "LapT
 const QStringList kOtherSessionColumns = {"CK",   "P",  "Nr",  "Name",   "FastTime", "LapTime",
                                           "Laps", "FL", "Gap", "Gap2Us", "Proj.",    "Status"};
 
+// The shown sections of a header between two viewport coordinates, in their visual order, and the
+// viewport coordinate just beyond the last section.
+struct VisibleSections {
+  QList<int> Logical;
+  int End = 0;
+};
+
+VisibleSections Visible(const QHeaderView& header, int from, int to) {
+  VisibleSections shown;
+  shown.End = header.length() - header.offset();
+  if (header.count() == 0 || from >= shown.End) return shown;
+  const int first = std::max(header.visualIndexAt(from), 0);
+  const int last = header.visualIndexAt(to);
+  for (int visual = first; visual <= (last < 0 ? header.count() - 1 : last); ++visual) {
+    const int logical = header.logicalIndex(visual);
+    if (!header.isSectionHidden(logical) && header.sectionSize(logical) > 0) shown.Logical.append(logical);
+  }
+  return shown;
+}
+
 }  // namespace
 
 SessionResultsGrid::SessionResultsGrid(QWidget* parent) : StringGrid(parent) {
@@ -74,8 +96,11 @@ SessionResultsGrid::SessionResultsGrid(QWidget* parent) : StringGrid(parent) {
   SetFixedCols(0);
   SetRowCount(19);
   SetOnDrawCell([this](int col, int row, const QRect& rect, GridDrawState, QPainter& painter) {
-    DrawResultsCell(col, row, rect, painter);
+    painterFont_ = nullptr;
+    DrawResultsCell(col, row, rect, painter, Colouring());
   });
+  // The paint covers the whole viewport itself (cells, lines and the room beyond them).
+  viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void SessionResultsGrid::UpdateScoreboard() {
@@ -206,9 +231,15 @@ ColouringOptions SessionResultsGrid::Colouring() const {
   return options;
 }
 
+void SessionResultsGrid::UseFont(const CellTextCache& texts, QPainter& painter) {
+  if (painterFont_ == &texts) return;
+  painter.setFont(texts.Font());
+  painterFont_ = &texts;
+}
+
 void SessionResultsGrid::PaintHeader(int col, const QRect& rect, QPainter& painter) {
   CellTextCache& texts = texts_[0];
-  painter.setFont(texts.Font());
+  UseFont(texts, painter);
   painter.fillRect(rect, ColorToQColor(TitleColor));
   painter.setPen(
       ColorToQColor(ReadableFontColor(TitleColor, QColorToColor(palette().color(QPalette::Text)))));
@@ -219,7 +250,7 @@ void SessionResultsGrid::PaintHeader(int col, const QRect& rect, QPainter& paint
 void SessionResultsGrid::PaintCellStyle(const CellStyle& style, int col, int row, const QRect& rect,
                                         QPainter& painter) {
   CellTextCache& texts = TextsFor(style);
-  painter.setFont(texts.Font());
+  UseFont(texts, painter);
   painter.fillRect(rect, ColorToQColor(style.Background));
   if (const QImage& picture = Cells().Picture(col, row); !picture.isNull()) {
     painter.drawImage(rect.left() + (rect.width() - picture.width()) / 2,
@@ -247,18 +278,85 @@ void SessionResultsGrid::PaintCellStyle(const CellStyle& style, int col, int row
   CellTextCache::Draw(painter, rect, x, laidOut);
 }
 
-void SessionResultsGrid::DrawResultsCell(int col, int row, const QRect& rect, QPainter& painter) {
-  if (rect.left() < 0 || rect.top() < 0 || rect.right() < 0 || rect.bottom() < 0) return;
+bool SessionResultsGrid::DrawResultsCell(int col, int row, const QRect& rect, QPainter& painter,
+                                         const ColouringOptions& colouring) {
+  if (rect.left() < 0 || rect.top() < 0 || rect.right() < 0 || rect.bottom() < 0) return false;
   if (!fontsValid_ || fontsGrownBy_ != GrowFont) RefreshCellFonts();
   try {
     if (row == 0) {
       PaintHeader(col, rect, painter);
     } else {
-      PaintCellStyle(StyleResultsCell(Cells(), col, row, RowBaseOf(row), Colouring()), col, row, rect,
-                     painter);
+      PaintCellStyle(StyleResultsCell(Cells(), col, row, RowBaseOf(row), colouring), col, row, rect, painter);
     }
   } catch (const std::exception&) {
     SetCaption(DrawCellErrorCaption(objectName(), col, row, rect));
+  }
+  return true;
+}
+
+// The body cells in one pass on one painter: the item view's own paint sets up a style panel, an
+// option and a saved painter state for every cell, which costs more than the cell on a full repaint.
+// The cells paint everything they show (the results grid marks no selection and no focus), so the
+// viewport is not filled first; the room beyond the cells and a cell partly scrolled out of view (which
+// the cell rules leave unpainted) take the grid's background.
+void SessionResultsGrid::paintEvent(QPaintEvent* event) {
+  if (DefaultDrawing()) {
+    PaintPlainly(event);
+    return;
+  }
+  QPainter painter(viewport());
+  painterFont_ = nullptr;
+  const QRegion& dirty = event->region();
+  const QRect bounds = event->rect();
+  const QHeaderView& columns = *horizontalHeader();
+  const QHeaderView& rows = *verticalHeader();
+  const int line = GridLineWidth();
+  const int frozen = FixedRows() > 0 ? 1 : 0;
+  const VisibleSections across = Visible(columns, bounds.left(), bounds.right());
+  const VisibleSections down = Visible(rows, bounds.top(), bounds.bottom());
+  const ColouringOptions colouring = Colouring();
+  const QColor base = palette().color(QPalette::Base);
+  for (int row : down.Logical) {
+    const int y = rows.sectionViewportPosition(row);
+    const int height = rows.sectionSize(row);
+    for (int col : across.Logical) {
+      const QRect cell(columns.sectionViewportPosition(col), y, columns.sectionSize(col) - line,
+                       height - line);
+      if (!dirty.intersects(cell)) continue;
+      if (!DrawResultsCell(col, row + frozen, cell, painter, colouring)) painter.fillRect(cell, base);
+    }
+  }
+  const QRect content(QPoint(0, 0), QPoint(across.End - 1, down.End - 1));
+  if (line > 0) PaintGridLines(painter, bounds & content, across.Logical, down.Logical);
+  for (const QRect& rect : dirty.subtracted(content)) painter.fillRect(rect, base);
+}
+
+// The item view's own paint, over the background it would have filled itself.
+void SessionResultsGrid::PaintPlainly(QPaintEvent* event) {
+  {
+    QPainter painter(viewport());
+    for (const QRect& rect : event->region()) painter.fillRect(rect, palette().color(QPalette::Base));
+  }
+  StringGrid::paintEvent(event);
+}
+
+void SessionResultsGrid::PaintGridLines(QPainter& painter, const QRect& area, const QList<int>& cols,
+                                        const QList<int>& rows) {
+  const QHeaderView& across = *horizontalHeader();
+  const QHeaderView& down = *verticalHeader();
+  QStyleOptionViewItem option;
+  initViewItemOption(&option);
+  const auto grid = static_cast<QRgb>(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this));
+  // Solid lines (the grid never sets another style) as one-pixel rectangles: a fill of a rectangle
+  // is one span per row, where a vertical line drawn with a pen blends pixel by pixel.
+  const QColor colour = QColor::fromRgba(grid);
+  for (int row : rows) {
+    const int y = down.sectionViewportPosition(row) + down.sectionSize(row) - 1;
+    painter.fillRect(area.left(), y, area.width(), 1, colour);
+  }
+  for (int col : cols) {
+    const int x = across.sectionViewportPosition(col) + across.sectionSize(col) - 1;
+    painter.fillRect(x, area.top(), 1, area.height(), colour);
   }
 }
 

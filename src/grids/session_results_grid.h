@@ -58,13 +58,21 @@ class SessionResultsGrid : public StringGrid {
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   ColouringOptions Colouring() const;
-  // Paints a cell by the colouring rules; a failure names the cell in the caption.
-  void DrawResultsCell(int col, int row, const QRect& rect, QPainter& painter);
+  // Paints a cell by the colouring rules; a failure names the cell in the caption. A cell that starts
+  // out of view is not painted (false).
+  bool DrawResultsCell(int col, int row, const QRect& rect, QPainter& painter,
+                       const ColouringOptions& colouring);
   void PaintCellStyle(const CellStyle& style, int col, int row, const QRect& rect, QPainter& painter);
   void PaintHeader(int col, const QRect& rect, QPainter& painter);
+  void UseFont(const CellTextCache& texts, QPainter& painter);
+  // The item view's plain paint, while default drawing is on.
+  void PaintPlainly(QPaintEvent* event);
+  // The line below each row and right of each column, within the area.
+  void PaintGridLines(QPainter& painter, const QRect& area, const QList<int>& cols, const QList<int>& rows);
   // Columns narrower than a picture they show take the picture's width.
   void FitPictureColumns();
   void UpdateFeedAlarm();
@@ -75,6 +83,9 @@ class SessionResultsGrid : public StringGrid {
 
   // The grid's font regular, italic, grown and grown italic, each with its laid-out texts.
   std::array<CellTextCache, 4> texts_;
+  // The cache whose font the painter of the paint under way holds (setting a font costs a look-up of
+  // the screen); none at the start of a paint.
+  const CellTextCache* painterFont_ = nullptr;
   bool fontsValid_ = false;
   int fontsGrownBy_ = 0;
   // The base look of the row painted last: a row's cells are painted one after the other.

@@ -1,6 +1,7 @@
 // The main window's Replay menu: open a stored feed log (plain or zipped), play and pause it, its
 // speed, stop points and jumps, "Disable DB", and closing it. The replay itself is the ReplayPlayer's;
 // this file wires the menu items to it and keeps the items, the caption and the live input in step.
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProgressBar>
 #include <QStatusBar>
@@ -33,6 +34,8 @@ const QString kJumpPrompt = QStringLiteral(
     "replay.\r\nNOTE: Jump To ignores any data skipped.");
 // Above this speed the map's refresh timer rests while a run goes on.
 constexpr double kMapTimerRestSpeed = 30;
+// A running replay shows its position in the caption and the progress bar at most this often.
+constexpr int64_t kReplayPositionShownMs = 250;
 
 QString SessionCaption() {
   return QString::fromLatin1(kApplicationTitle) + QStringLiteral(" - Tarvik ") + TrackData.Venue + u' ' +
@@ -93,16 +96,24 @@ void TfrmMain::InstallReplay() {
   progress->setMaximumWidth(200);
   progress->hide();
   statusBar()->addPermanentWidget(progress);
-  h.RunStateChanged = [this, progress] {
+  const auto showPosition = [this, progress] {
+    UpdateReplayMenuCaption();
+    progress->setValue(Replay.Size() > 0 ? int(Replay.Position() * 1000 / Replay.Size()) : 0);
+  };
+  h.RunStateChanged = [this, progress, showPosition] {
     if (dispatcher_) dispatcher_->RefreshAfterLaps();
     UpdateReplayItems();
     progress->setVisible(Replay.IsOpen());
+    showPosition();
   };
-  // A step ended: what the fast replay's drains left for the lap windows is shown now.
-  h.Progress = [this, progress] {
+  // A step ended: what the fast replay's drains left for the lap windows is shown now. The caption
+  // and the bar repaint as soon as they are set, so a running replay shows its position a few times
+  // a second, not at every step.
+  h.Progress = [this, showPosition, shown = QElapsedTimer()]() mutable {
     if (dispatcher_) dispatcher_->RefreshAfterLaps();
-    UpdateReplayMenuCaption();
-    progress->setValue(Replay.Size() > 0 ? int(Replay.Position() * 1000 / Replay.Size()) : 0);
+    if (Replay.Playing() && shown.isValid() && shown.elapsed() < kReplayPositionShownMs) return;
+    shown.start();
+    showPosition();
   };
 }
 

@@ -37,6 +37,7 @@ bool ReplayPlayer::Open(const QString& fileName, QString* error) {
 void ReplayPlayer::Close() {
   playing_ = false;
   unread_lines_ = 0;
+  unread_.clear();
   read_ = QByteArray();
   taken_ = 0;
   if (file_.isOpen()) file_.close();
@@ -76,7 +77,7 @@ bool ReplayPlayer::NextLine(QByteArray& line) {
   const qsizetype next = end < 0 ? read_.size() : end + 1;
   qsizetype stop = next;
   while (stop > taken_ && (read_.at(stop - 1) == '\n' || read_.at(stop - 1) == '\r')) --stop;
-  line = QByteArray(stop - taken_ + 2, Qt::Uninitialized);
+  line.resize(stop - taken_ + 2);
   memcpy(line.data(), read_.constData() + taken_, size_t(stop - taken_));
   line[line.size() - 2] = '\r';
   line[line.size() - 1] = '\n';
@@ -87,6 +88,8 @@ bool ReplayPlayer::NextLine(QByteArray& line) {
 bool ReplayPlayer::DecodeRead() {
   if (unread_lines_ == 0) return playing_;
   unread_lines_ = 0;
+  AppendInput(unread_);
+  unread_.resize(0);  // its room is kept for the next drain
   Hooks.Decode();
   bool paused = false;
   while (const std::optional<QString> reached = TakeReachedStopPoint(Stops, LiveSessionInfo)) {
@@ -106,17 +109,24 @@ void ReplayPlayer::Step() {
     clock_after_sleep_ = false;
   }
   QByteArray line;
+  // The clock and the input waiting are taken once per drain, and again at a heartbeat (the slow
+  // speeds pause on it): at top speed a line costs less than a look at the clock.
+  int64_t now = sliceStart;
+  qsizetype buffered = 0;
   for (;;) {
     if (!NextLine(line)) {
       if (DecodeRead()) Finish();
       return;
     }
-    AppendInput(line);
     Hooks.RelayLine(line);
-    ++unread_lines_;
     const bool heartbeat = line.contains(HeartbeatTag);
-    const qsizetype waiting = InputLength();
-    const int64_t now = Hooks.NowMs();
+    if (unread_lines_ == 0 || heartbeat) {
+      now = Hooks.NowMs();
+      buffered = InputLength();
+    }
+    unread_.append(line);
+    ++unread_lines_;
+    const qsizetype waiting = buffered + unread_.size();
     PaceStep pace = PaceAfterLine(speed_, now - clock_, heartbeat, waiting);
     const bool sliceOver = now - sliceStart > kReplaySliceMs;
     if (pace.action != PaceAction::NextLine || sliceOver || Stops.Armed() ||

@@ -79,7 +79,8 @@ class ReplayPlayer {
   QStringList JumpTo(TKastrow& decoder, const QString& stopText);
 
  private:
-  // The next line of the log with CR LF as its end, whatever line end the file has.
+  // The next line of the log with CR LF as its end, whatever line end the file has (the line's
+  // buffer is reused).
   bool NextLine(QByteArray& line);
   bool AtEnd() const;
   // Decodes the lines read so far; false when the run paused meanwhile.
@@ -96,6 +97,9 @@ class ReplayPlayer {
   int64_t clock_ = 0;
   bool clock_after_sleep_ = false;
   int64_t started_ = -1;  // the first Play of the open file; -1 none yet
+  // The lines read and not decoded yet: they go into InputBuffer together, one lock and one copy
+  // into the kept feed per drain.
+  QByteArray unread_;
   int32_t unread_lines_ = 0;
 };
 

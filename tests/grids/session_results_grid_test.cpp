@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPainter>
+#include <QScrollBar>
+
 #include "artifacts.h"
 #include "results_fixture.h"
 
@@ -40,6 +44,56 @@ TEST_F(ResultsTest, ShowsEveryCarInRunningOrderAndSavesAScreenshot) {
   EXPECT_EQ(inPit.text(), QStringLiteral("IN PIT:  [12 cars on track]")) << "the alarm is over";
 
   EXPECT_FALSE(test::SaveArtifact(grid.grab().toImage(), "session_results_grid").isEmpty());
+}
+
+// The grid paints its viewport whole itself: what a paint leaves untouched keeps the colour the
+// picture had before (here magenta, as stale pixels on screen would).
+QImage RenderOverMagenta(SessionResultsGrid& grid) {
+  QImage picture(grid.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+  picture.fill(Qt::magenta);
+  QPainter painter(&picture);
+  grid.viewport()->render(&painter);
+  painter.end();
+  return picture;
+}
+
+int MagentaPixels(const QImage& picture) {
+  int count = 0;
+  for (int y = 0; y < picture.height(); ++y) {
+    for (int x = 0; x < picture.width(); ++x) count += (picture.pixel(x, y) & 0xFFFFFF) == 0xFF00FF;
+  }
+  return count;
+}
+
+TEST_F(ResultsTest, EveryPixelIsPaintedScrolledPartlySidewaysAndInPlainDrawing) {
+  BuildResultsFixture(12);
+  SessionResultsGrid grid;
+  grid.SetDefaultResultsColumns(QStringLiteral("R"));
+  grid.SessionResultsColumnSizes(true);
+  grid.resize(400, 300);
+  grid.setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+  grid.show();
+  grid.UpdateScoreboard();
+
+  // A column partly scrolled out on the left: the cell rules skip it, the grid's background shows.
+  grid.horizontalScrollBar()->setValue(grid.ColWidth(0) / 2);
+  const QImage scrolled = RenderOverMagenta(grid);
+  EXPECT_EQ(MagentaPixels(scrolled), 0);
+  const QRgb base = grid.palette().color(QPalette::Base).rgb();
+  EXPECT_EQ(scrolled.pixel(1, 1), base) << "the part of the first column still in view";
+
+  // Plain drawing (new columns not filled yet): every cell on the plain background, none shaded.
+  grid.horizontalScrollBar()->setValue(0);
+  const QRect firstCell = grid.visualRect(grid.model()->index(1, 3));
+  const auto cornerOf = [&](const QImage& picture) {
+    return picture.pixel(firstCell.topLeft() + QPoint(1, 1));
+  };
+  const QRgb shaded = cornerOf(RenderOverMagenta(grid));
+  grid.SetDefaultDrawing(true);
+  const QImage plain = RenderOverMagenta(grid);
+  EXPECT_EQ(MagentaPixels(plain), 0);
+  EXPECT_EQ(cornerOf(plain), base);
+  EXPECT_NE(shaded, base) << "the second row is shaded when the colouring rules paint it";
 }
 
 }  // namespace
