@@ -31,6 +31,11 @@ QList<Registration>& Registrations() {
   return registrations;
 }
 
+QList<std::pair<QString, FinishMeasure>>& FinishMeasures() {
+  static QList<std::pair<QString, FinishMeasure>> measures;
+  return measures;
+}
+
 FeedSimOptions ScaleRaceOptions() {
   FeedSimOptions options;
   options.seed = 24;
@@ -105,9 +110,11 @@ class ScaleRun {
     race_.Memory = ModelMemoryByRecord();
     for (const TCompetitorInfo& car : std::as_const(Competitors)) race_.CarLaps += car.Laps;
     race_.PeakRssMegabytes = PeakRssMegabytes();
+    for (const auto& [name, measure] : std::as_const(FinishMeasures())) Finished[name] = measure();
   }
 
   QMap<QString, ProbeFigures> Figures;
+  QMap<QString, QMap<QString, double>> Finished;
   RaceFigures Race() const { return race_; }
 
  private:
@@ -152,13 +159,14 @@ class ScaleRun {
 struct Measured {
   QMap<QString, ProbeFigures> Figures;
   RaceFigures Race;
+  QMap<QString, QMap<QString, double>> Finished;
 };
 
 const Measured& Measure() {
   static const Measured measured = [] {
     ScaleRun run;
     run.Run();
-    return Measured{run.Figures, run.Race()};
+    return Measured{run.Figures, run.Race(), run.Finished};
   }();
   return measured;
 }
@@ -180,6 +188,17 @@ const ProbeFigures& ScaleFigures(const QString& name) {
 }
 
 const RaceFigures& ScaleRaceFigures() { return Measure().Race; }
+
+bool RegisterScaleFinish(const QString& name, FinishMeasure measure) {
+  FinishMeasures().append({name, std::move(measure)});
+  return true;
+}
+
+const QMap<QString, double>& ScaleFinishFigures(const QString& name) {
+  static const QMap<QString, double> none;
+  const auto found = Measure().Finished.constFind(name);
+  return found == Measure().Finished.constEnd() ? none : *found;
+}
 
 void ReportScaleProbe(benchmark::State& state, const QString& name, double goalMs) {
   const ProbeFigures& figures = ScaleFigures(name);

@@ -10,6 +10,7 @@
 
 #include <QImage>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -68,6 +69,13 @@ bool RegisterScaleProbe(const QString& name, ProbeFactory factory);
 // Decodes the race with every registered probe on first use; later calls return what was measured.
 const ProbeFigures& ScaleFigures(const QString& name);
 const RaceFigures& ScaleRaceFigures();
+
+// Work measured once on the finished race, after every probe, with the model and the session database
+// as the race left them (every row written); it gives its figures by name. It may change the model and
+// the database: the measures run in the order they were registered.
+using FinishMeasure = std::function<QMap<QString, double>()>;
+bool RegisterScaleFinish(const QString& name, FinishMeasure measure);
+const QMap<QString, double>& ScaleFinishFigures(const QString& name);
 
 // Reports a probe's figures as a benchmark: one iteration per late refresh with its refresh and paint
 // as the iteration's time, and as counters both stages' medians, the goal, the late/early ratio and

@@ -1,12 +1,15 @@
 // Phases 2 and 3 of a restore from the session database: a car's laps from "SessionLog", then the
 // section times of every lap from "SectionLog" with the pit stops and best sections they give, and the
-// crossings of every lap from "LineCrossingLog".
+// crossings of every lap from "LineCrossingLog". Each table is read once, at its first use, and kept
+// for every car (restore_table_rows.h).
 #include <algorithm>
+#include <memory>
 #include <optional>
 
 #include "model/model_globals.h"
 #include "model/order_building.h"
 #include "model/restore_rows.h"
+#include "model/restore_table_rows.h"
 #include "model/section_rules.h"
 #include "model/session_database.h"
 #include "model/session_restore_steps.h"
@@ -108,11 +111,13 @@ static_assert(std::size(kCrossingColumns) == kxTimeLine + 1);
 // A lap that race control deleted: the delete-lap message marks its row "DELETED" and, with its
 // other action, the live lap "Invalidated". An invalid-lap message marks only the row
 // ("Invalidated"), and the live lap keeps its status: so does the restored one.
-bool IsDeletedLapRow(const Statement& row) {
+template <typename Row>
+bool IsDeletedLapRow(const Row& row) {
   return !row.IsNull(klStatus) && row.ColumnText(klStatus) == QLatin1String("DELETED");
 }
 
-void ReadLap(const Statement& row, TCompetitorInfo& car, TLapTimes& lap) {
+template <typename Row>
+void ReadLap(const Row& row, TCompetitorInfo& car, TLapTimes& lap) {
   ReadColumn(row, klDriver, lap.Driver);
   if (ReadColumn(row, klRank, lap.Rank)) {
     if (car.BestPosition == 0 || car.BestPosition > lap.Rank) car.BestPosition = lap.Rank;
@@ -236,7 +241,8 @@ void RestoreWholeLapSection(TCompetitorInfo& car, TLapTimes& lap) {
   if (s.SectionTime > 0) OfferBestSection(car, lap, k, s);
 }
 
-void ReadSection(const Statement& row, TSectionTimes& s) {
+template <typename Row>
+void ReadSection(const Row& row, TSectionTimes& s) {
   ReadColumn(row, ksSection, s.Name);
   int32_t time = 0;
   if (ReadColumn(row, ksSectionTime, time) && time > 0) s.SectionTime = time;
@@ -248,13 +254,16 @@ void ReadSection(const Statement& row, TSectionTimes& s) {
   ReadColumn(row, ksTOD, s.TOD);
 }
 
-void RestoreSectionRows(TCompetitorInfo& car, int32_t lapNumber, LapRows& rows) {
+template <typename Rows>
+void RestoreSectionRows(TCompetitorInfo& car, int32_t lapNumber, Rows& rows) {
   for (; !AbortRestore && rows.OnLap(lapNumber); rows.Next()) {
-    const Statement& row = rows.Row();
+    const auto& row = rows.Row();
     if (row.IsNull(ksSection)) continue;
     const int32_t k = FindSection(row.ColumnText(ksSection));
     if (k < 0 || k >= TrackData.SectionList.size()) continue;
     TLapTimes& lap = car.LapTimes[lapNumber];
+    // Room for every section of the track at once, where the rows come section by section.
+    if (lap.Sections.size() < k + 1) lap.Sections.reserve(std::max<qsizetype>(k + 1, TrackData.SectionList.size()));
     Lengthen(lap.Sections, k + 1);
     TSectionTimes& s = lap.Sections[k];
     s.SectionIndex = lapNumber;
@@ -264,9 +273,10 @@ void RestoreSectionRows(TCompetitorInfo& car, int32_t lapNumber, LapRows& rows) 
   }
 }
 
-void RestoreCrossingRows(TCompetitorInfo& car, int32_t lapNumber, LapRows& rows) {
+template <typename Rows>
+void RestoreCrossingRows(TCompetitorInfo& car, int32_t lapNumber, Rows& rows) {
   for (; rows.OnLap(lapNumber); rows.Next()) {
-    const Statement& row = rows.Row();
+    const auto& row = rows.Row();
     const int32_t t = FindOrAddTimeLine(row.ColumnText(kxTimeLine), false);
     if (t < 0 || t >= TrackData.TimeLines.size()) continue;
     QList<TCrossingInfo>& crossings = car.LapTimes[lapNumber].Crossings;
@@ -285,29 +295,31 @@ void RestoreCrossingRows(TCompetitorInfo& car, int32_t lapNumber, LapRows& rows)
   }
 }
 
-// The car's rows of one table, of one lap or of every lap, lap by lap in the order they were written.
+// The car's rows of one table and one lap, in the order they were written.
 template <std::size_t N>
 LapRows CarLapRows(const RestoreState& state, const TCompetitorInfo& car, const QString& table,
-                   const SelectedColumn (&columns)[N], int32_t onlyLap) {
-  const QString lapCondition =
-      onlyLap >= 0 ? QStringLiteral(" AND Lap = ?4") : QStringLiteral(" AND Lap >= 0");
-  Statement statement = SessionDatabase.Prepare(
-      SelectSql(SessionDatabase, table, columns,
-                CarRowsCondition(car) + lapCondition + QStringLiteral(" ORDER BY Lap, IDX")));
+                   const SelectedColumn (&columns)[N], int32_t lap) {
+  Statement statement = SessionDatabase.Prepare(SelectSql(
+      SessionDatabase, table, columns, CarRowsCondition(car) + QStringLiteral(" AND Lap = ?4 ORDER BY IDX")));
   BindCarRows(statement, state, car);
-  if (onlyLap >= 0) statement.BindInt64(4, onlyLap);
+  statement.BindInt64(4, lap);
   return LapRows(std::move(statement), 0);
 }
 
-// The section times and crossings of the car's laps from `first` to `last`, from rows of those laps.
-void RestoreLaps(RestoreState& state, int32_t slot, int32_t first, int32_t last, bool showProgress) {
+// A table's rows of the restored session, read once at its first use.
+template <std::size_t N>
+const TableRows& KeptTable(std::shared_ptr<const TableRows>& kept, const RestoreState& state,
+                           const QString& table, const SelectedColumn (&columns)[N]) {
+  if (!kept) kept = std::make_shared<const TableRows>(SessionDatabase, table, columns, state.SessionCode);
+  return *kept;
+}
+
+// The section times and crossings of the car's laps from `first` to `last`, from the rows walked.
+template <typename Rows>
+void RestoreLaps(RestoreState& state, int32_t slot, int32_t first, int32_t last, Rows& sections,
+                 std::optional<Rows>& crossings, bool showProgress) {
   TCompetitorInfo& car = Competitors[slot];
-  const int32_t onlyLap = first == last ? first : -1;
-  LapRows sections = CarLapRows(state, car, QStringLiteral("SectionLog"), kSectionColumns, onlyLap);
-  const bool crossingLog = SessionDatabase.HasTable(QStringLiteral("LineCrossingLog"));
-  std::optional<LapRows> crossings;
-  if (crossingLog)
-    crossings.emplace(CarLapRows(state, car, QStringLiteral("LineCrossingLog"), kCrossingColumns, onlyLap));
+  if (car.LapTimes.size() < last + 1) car.LapTimes.reserve(last + 1);
   for (int32_t lap = first; lap <= last; ++lap) {
     if (showProgress) {
       state.Percent = state.TotalLaps > 0 ? double(state.LapCounter) / state.TotalLaps * 100 : 0;
@@ -320,15 +332,24 @@ void RestoreLaps(RestoreState& state, int32_t slot, int32_t first, int32_t last,
   }
 }
 
+bool HasCrossingLog() { return SessionDatabase.HasTable(QStringLiteral("LineCrossingLog")); }
+
 }  // namespace
 
 void RestoreCarLaps(RestoreState& state, int32_t slot) {
   TCompetitorInfo& car = Competitors[slot];
-  Statement row =
-      SessionDatabase.Prepare(SelectSql(SessionDatabase, QStringLiteral("SessionLog"), kLapColumns,
-                                        CarRowsCondition(car) + QStringLiteral(" ORDER BY IDX")));
-  BindCarRows(row, state, car);
-  while (!AbortRestore && row.Step()) {
+  const TableRows& table = KeptTable(state.LapRows, state, QStringLiteral("SessionLog"), kLapColumns);
+  const QList<qsizetype> rows = table.RowsOf(car);
+  int64_t lastLap = -1;
+  for (const qsizetype row : rows) {
+    const KeptRow kept(table, row);
+    if (!kept.IsNull(klLaps) && kept.ColumnInt64(klLaps) <= kMaxPlausibleIndex)
+      lastLap = std::max(lastLap, kept.ColumnInt64(klLaps));
+  }
+  if (car.LapTimes.size() < lastLap + 1) car.LapTimes.reserve(lastLap + 1);
+  for (const qsizetype index : rows) {
+    if (AbortRestore) break;
+    const KeptRow row(table, index);
     state.Percent = state.TotalLaps > 0 ? double(state.LapCounter) / state.TotalLaps * 100 : 100;
     if (row.IsNull(klLaps)) continue;
     const int64_t n = row.ColumnInt64(klLaps);
@@ -345,12 +366,24 @@ void RestoreCarLaps(RestoreState& state, int32_t slot) {
 }
 
 void RestoreCarSections(RestoreState& state, int32_t slot) {
-  const int32_t laps = std::clamp(Competitors.at(slot).Laps, 0, kMaxPlausibleIndex);
-  RestoreLaps(state, slot, 0, laps, true);
+  const TCompetitorInfo& car = Competitors.at(slot);
+  const int32_t laps = std::clamp(car.Laps, 0, kMaxPlausibleIndex);
+  KeptLapRows sections = KeptTable(state.SectionRows, state, QStringLiteral("SectionLog"), kSectionColumns)
+                             .LapRowsOf(car, ksLap);
+  std::optional<KeptLapRows> crossings;
+  if (HasCrossingLog())
+    crossings.emplace(KeptTable(state.CrossingRows, state, QStringLiteral("LineCrossingLog"), kCrossingColumns)
+                          .LapRowsOf(car, kxLap));
+  RestoreLaps(state, slot, 0, laps, sections, crossings, true);
 }
 
 void RestoreLapSections(RestoreState& state, int32_t slot, int32_t lap) {
-  RestoreLaps(state, slot, lap, lap, false);
+  const TCompetitorInfo& car = Competitors.at(slot);
+  LapRows sections = CarLapRows(state, car, QStringLiteral("SectionLog"), kSectionColumns, lap);
+  std::optional<LapRows> crossings;
+  if (HasCrossingLog())
+    crossings.emplace(CarLapRows(state, car, QStringLiteral("LineCrossingLog"), kCrossingColumns, lap));
+  RestoreLaps(state, slot, lap, lap, sections, crossings, false);
 }
 
 }  // namespace tarvik

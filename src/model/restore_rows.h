@@ -16,18 +16,24 @@ struct SelectedColumn {
   bool Optional = false;
 };
 
-// "SELECT <columns> FROM <table> " + tail (the WHERE and ORDER BY clauses, with bound parameters).
-// A required column the table lacks makes the statement fail when it is prepared.
+// The columns as a select list: a column the table lacks (only an optional one may) as NULL.
 template <std::size_t N>
-QString SelectSql(Database& db, const QString& table, const SelectedColumn (&columns)[N],
-                  const QString& tail) {
+QStringList SelectList(Database& db, const QString& table, const SelectedColumn (&columns)[N]) {
   QStringList list;
   for (const SelectedColumn& column : columns) {
     const QString name = QString::fromLatin1(column.Name);
     const bool present = !column.Optional || db.HasColumn(table, name);
     list.append(present ? Database::QuoteIdentifier(name) : QStringLiteral("NULL"));
   }
-  return QStringLiteral("SELECT ") + list.join(u',') + QStringLiteral(" FROM ") +
+  return list;
+}
+
+// "SELECT <columns> FROM <table> " + tail (the WHERE and ORDER BY clauses, with bound parameters).
+// A required column the table lacks makes the statement fail when it is prepared.
+template <std::size_t N>
+QString SelectSql(Database& db, const QString& table, const SelectedColumn (&columns)[N],
+                  const QString& tail) {
+  return QStringLiteral("SELECT ") + SelectList(db, table, columns).join(u',') + QStringLiteral(" FROM ") +
          Database::QuoteIdentifier(table) + u' ' + tail;
 }
 
@@ -40,24 +46,28 @@ Statement SelectRowById(Database& db, const QString& table, const SelectedColumn
   return row;
 }
 
-// Sets the target from the column when the column holds a value; returns whether it did.
-inline bool ReadColumn(const Statement& row, int column, int32_t& target) {
+// Sets the target from the column when the column holds a value; returns whether it did. The row is a
+// statement's current row or a row kept in memory (restore_table_rows.h).
+template <typename Row>
+bool ReadColumn(const Row& row, int column, int32_t& target) {
   if (row.IsNull(column)) return false;
   target = static_cast<int32_t>(row.ColumnInt64(column));
   return true;
 }
-inline bool ReadColumn(const Statement& row, int column, int64_t& target) {
+template <typename Row>
+bool ReadColumn(const Row& row, int column, int64_t& target) {
   if (row.IsNull(column)) return false;
   target = row.ColumnInt64(column);
   return true;
 }
-inline bool ReadColumn(const Statement& row, int column, double& target) {
+template <typename Row>
+bool ReadColumn(const Row& row, int column, double& target) {
   if (row.IsNull(column)) return false;
   target = row.ColumnDouble(column);
   return true;
 }
-template <TextField Text>
-bool ReadColumn(const Statement& row, int column, Text& target) {
+template <typename Row, TextField Text>
+bool ReadColumn(const Row& row, int column, Text& target) {
   if (row.IsNull(column)) return false;
   target = row.ColumnText(column);
   return true;

@@ -224,7 +224,7 @@ void CloseSessionDatabase() {
   WeatherLockedFile.clear();
 }
 
-void OpenSessionDatabase(const QString& fileName, bool emptyTables) {
+void OpenSessionDatabase(const QString& fileName, bool emptyTables, bool forReading) {
   const bool inMemory =
       IniFile(SettingsFileName()).ReadBool(QStringLiteral("Database"), QStringLiteral("InMemory"), false);
   CloseSessionDatabase();
@@ -260,8 +260,9 @@ void OpenSessionDatabase(const QString& fileName, bool emptyTables) {
     }
     SessionTables()[i]->Open(SessionDatabase, defs[i].Name);
   }
-  RunDeferredIndexStatements(DropDeferredIndexStatements,
-                             "The session database's indexes could not be dropped in ");
+  if (!forReading)
+    RunDeferredIndexStatements(DropDeferredIndexStatements,
+                               "The session database's indexes could not be dropped in ");
   // The feed's log rows are written beside the decoding, which then never waits for SQLite.
   SessionDatabase.WriteInBackground();
   CreateMissingTable(WeatherDatabase, WeatherTableDef(), inMemory);

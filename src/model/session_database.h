@@ -49,7 +49,10 @@ QString SessionDatabaseFolder();
 // rows stay). A file that cannot be created falls back to DataFolder + "databases/"; a file that
 // cannot be opened (damaged, or the weather file in use by another instance) gives way to a file
 // named with "_" and the process id. Problems go to the ShowMessage hook.
-void OpenSessionDatabase(const QString& fileName, bool emptyTables);
+// The indexes that serve no look-up while the feed writes are dropped (and built again when the file is
+// closed), unless the file is opened to be read back (forReading: a restore, a loaded snapshot's
+// database), which keeps them and has the feed's later writes keep them up to date.
+void OpenSessionDatabase(const QString& fileName, bool emptyTables, bool forReading = false);
 
 // The session file in use (the process-id or fallback file when one was taken); empty when closed.
 const QString& SessionDatabaseFileName();

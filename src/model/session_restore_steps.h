@@ -4,6 +4,7 @@
 // (restore_laps.cpp) and the progress texts (restore_progress.cpp).
 #include <QString>
 #include <cstdint>
+#include <memory>
 
 #include "model/competitor_records.h"
 #include "model/session_restore.h"
@@ -11,6 +12,8 @@
 #include "platform/date_time.h"
 
 namespace tarvik {
+
+class TableRows;
 
 struct RestoreState {
   explicit RestoreState(const RestoreProgress& progressHooks) : progress(progressHooks) {}
@@ -25,6 +28,8 @@ struct RestoreState {
   double Percent = 0;      // progress of the current phase, 0 to 100
   QString ProgressText;    // the text last built
   int32_t CurrentSlot = 0;
+  // The tables of laps, section times and crossings, each read once at its first use.
+  std::shared_ptr<const TableRows> LapRows, SectionRows, CrossingRows;
 };
 
 // Builds the progress text of a phase (1 to 3, 4 for the end) and hands it to the progress callback.

@@ -1,7 +1,10 @@
 #include "model/session_snapshot.h"
 
 #include <new>
+#include <numeric>
 
+#include "common/parallel_for.h"
+#include "common/piecewise_compression.h"
 #include "common/stream_compression.h"
 #include "model/model_globals.h"
 #include "model/snapshot_codec.h"
@@ -36,6 +39,35 @@ void AppendBlock(QByteArray& stream, const T& value) {
     throw SnapshotFormatError("a block's size was not computed right");
 }
 
+// The competitor table's block, the bulk of a long race's stream. Its cars are sized, then written
+// each into its own place of the block, several cars at once: the writers only read the cars, while
+// the caller (the main thread, which alone changes the model) waits.
+void AppendCompetitorsBlock(QByteArray& stream, const ArrayOfCompetitors& cars) {
+  // A car's sorted laps are sorted when first read: sorted here, before they are read side by side.
+  for (const TCompetitorInfo& car : cars) car.SortedLaps.Laps();
+  QList<qsizetype> offsets(cars.size() + 1);
+  ParallelFor(cars.size(), [&](qsizetype i) {
+    EncodedSizeVisit size;
+    size(cars.at(i));
+    offsets[i + 1] = size.size;
+  });
+  offsets[0] = kSnapshotHeaderSize + kArrayCountSize;
+  std::partial_sum(offsets.cbegin(), offsets.cend(), offsets.begin());
+
+  const qsizetype start = stream.size();
+  stream.resize(start + offsets.last());
+  char* block = stream.data() + start;
+  AdviseLargePages(block, offsets.last());
+  SnapshotEncoder encoder(block);
+  encoder.Header();
+  encoder(int64_t(cars.size()));
+  ParallelFor(cars.size(), [&](qsizetype i) {
+    SnapshotEncoder car(block + offsets[i]);
+    car(cars.at(i));
+    if (car.Position() != block + offsets[i + 1]) throw SnapshotFormatError("a car's size was not computed right");
+  });
+}
+
 template <typename T>
 void ReadBlock(SnapshotDecoder& decoder, int number, const char* name, T& value) {
   try {
@@ -57,7 +89,7 @@ bool SaveSessionSnapshot(QByteArray& stream, QString* error) {
   try {
     AppendBlock(stream, TrackData);
     AppendBlock(stream, LiveSessionInfo);
-    AppendBlock(stream, Competitors);
+    AppendCompetitorsBlock(stream, Competitors);
     AppendBlock(stream, FlagPeriods);
     return true;
   } catch (const std::bad_alloc&) {
@@ -70,7 +102,7 @@ bool SaveSessionSnapshot(QByteArray& stream, QString* error) {
 }
 
 QByteArray CompressSnapshotStream(QByteArrayView stream) {
-  return CompressBytes(stream, kSnapshotCompressionLevel);
+  return CompressBytesPiecewise(stream, kSnapshotCompressionLevel);
 }
 
 QByteArray CompressedSessionSnapshot(QString* error) {

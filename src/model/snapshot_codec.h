@@ -21,6 +21,7 @@
 // reader allocate more than a small multiple of the stream's size.
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QString>
@@ -30,7 +31,9 @@
 #include <cstring>
 #include <limits>
 #include <stdexcept>
+#include <tuple>
 #include <type_traits>
+#include <utility>
 
 #include "model/packed_fields.h"
 
@@ -59,6 +62,12 @@ template <typename T>
 struct IsValuePairList : std::false_type {};
 template <>
 struct IsValuePairList<QList<TValuePair>> : std::true_type {};
+
+// The lists of records that copies of a record share: held once in memory, encoded once per stream.
+template <typename T>
+concept IsSharedList = requires(const T& list) {
+  { list.constData() } -> std::convertible_to<const void*>;
+} && !RawField<typename T::value_type>;
 
 inline constexpr qsizetype kTextCountSize = 4;
 inline constexpr qsizetype kArrayCountSize = 8;
@@ -117,9 +126,21 @@ qsizetype MinimumEncodedSize() {
   return size;
 }
 
-// The exact size of a value's encoding.
+// A list of records as the model holds it: its storage and length. Copies of a record share its lists
+// until one is written (a car's sorted laps share each lap's sections and crossings with its laps), so
+// two lists with the same storage and length hold the same records and encode to the same bytes.
+using SharedListKey = std::pair<const void*, qsizetype>;
+
+template <typename List>
+SharedListKey SharedListOf(const List& list) {
+  return {list.constData(), list.size()};
+}
+
+// The exact size of a value's encoding. A list of records shared by several records is sized once.
 struct EncodedSizeVisit {
   qsizetype size = 0;
+  QHash<SharedListKey, qsizetype> sharedLists;
+
   template <typename T>
   void operator()(const T& field) {
     if constexpr (RawField<T>) {
@@ -139,13 +160,31 @@ struct EncodedSizeVisit {
       using Element = typename T::value_type;
       if constexpr (RawField<Element>)
         size += field.size() * qsizetype(sizeof(Element));
+      else if constexpr (IsSharedList<T>)
+        SharedListSize(field);
       else
         for (const Element& element : field) (*this)(element);
     }
   }
+
+ private:
+  template <typename List>
+  void SharedListSize(const List& list) {
+    if (list.isEmpty()) return;
+    const SharedListKey key = SharedListOf(list);
+    const auto known = sharedLists.constFind(key);
+    if (known != sharedLists.constEnd()) {
+      size += *known;
+      return;
+    }
+    const qsizetype before = size;
+    for (const auto& element : list) (*this)(element);
+    sharedLists.insert(key, size - before);
+  }
 };
 
-// Writes encodings into memory that EncodedSizeVisit has sized.
+// Writes encodings into memory that EncodedSizeVisit has sized. A list of records shared by several
+// records is encoded once and its bytes copied for the others.
 class SnapshotEncoder {
  public:
   explicit SnapshotEncoder(char* out) : out_(out) {}
@@ -186,18 +225,56 @@ class SnapshotEncoder {
       using Element = typename T::value_type;
       if constexpr (RawField<Element>)
         Put(field.constData(), size_t(count) * sizeof(Element));
+      else if constexpr (IsSharedList<T>)
+        SharedList(field);
       else
         for (const Element& element : field) (*this)(element);
     }
   }
 
  private:
+  template <typename List>
+  void SharedList(const List& list) {
+    if (list.isEmpty()) return;
+    const auto written = written_.constFind(SharedListOf(list));
+    if (written != written_.constEnd()) {
+      Put(written->first, size_t(written->second));
+      return;
+    }
+    const char* start = out_;
+    for (const auto& element : list) (*this)(element);
+    written_.insert(SharedListOf(list), {start, out_ - start});
+  }
+
+  // Where each list of records was written, and its length.
+  QHash<SharedListKey, std::pair<const char*, qsizetype>> written_;
   void Put(const void* data, size_t size) {
     if (size == 0) return;  // an empty text or list may have no storage at all
     std::memcpy(out_, data, size);
     out_ += size;
   }
   char* out_;
+};
+
+// The lists a lap holds: the decoder reads each distinct one once.
+template <typename T>
+concept IsLapDetailList = std::same_as<T, QList<TSectionTimes>> || std::same_as<T, QList<TCrossingInfo>>;
+
+// The bytes of one value's encoding in a stream. Equal bytes decode to equal values; the hash reads
+// only the ends of a long encoding (a list's laps differ at its start and at its end) and equality all
+// of it.
+struct EncodedSpan {
+  const char* data;
+  qsizetype size;
+  friend bool operator==(const EncodedSpan& a, const EncodedSpan& b) {
+    return a.size == b.size && std::memcmp(a.data, b.data, size_t(a.size)) == 0;
+  }
+  friend size_t qHash(const EncodedSpan& span, size_t seed = 0) {
+    constexpr qsizetype kEnd = 64;
+    const qsizetype end = std::min(kEnd, span.size);
+    return qHashMulti(seed, span.size, QByteArrayView(span.data, end),
+                      QByteArrayView(span.data + span.size - end, end));
+  }
 };
 
 // Reads encodings, checking every step against the bytes left.
@@ -239,7 +316,10 @@ class SnapshotDecoder {
       int32_t count = 0;
       Take(&count, sizeof count);
       if (count < 0 || count > Free() / 2) Refuse(QStringLiteral("a text of %1 characters").arg(count));
-      field = QString(reinterpret_cast<const QChar*>(at_), count);
+      if constexpr (std::same_as<T, TInternedText>)
+        field = Interned(count);
+      else
+        field = QString(reinterpret_cast<const QChar*>(at_), count);
       at_ += 2 * qsizetype(count);
     } else if constexpr (std::same_as<T, QImage>) {
       Skip(kObjectReferenceSize);
@@ -255,6 +335,7 @@ class SnapshotDecoder {
       if constexpr (RawField<Element>) {
         Take(field.data(), size_t(count) * sizeof(Element));
       } else {
+        const char* start = at_ - kArrayCountSize;
         // While an element is read, the ones after it keep their smallest encodings set aside.
         const qsizetype setAsideBefore = setAside_;
         setAside_ += count * elementSize;
@@ -263,6 +344,7 @@ class SnapshotDecoder {
           (*this)(element);
         }
         setAside_ = setAsideBefore;
+        if constexpr (IsLapDetailList<T>) ShareIfSeen(field, EncodedSpan{start, at_ - start});
       }
     }
   }
@@ -287,6 +369,29 @@ class SnapshotDecoder {
     if (size > Left()) Truncated(size);
     at_ += size;
   }
+  // A list of section times or crossings whose bytes repeat an earlier list's is that list again: a
+  // car's sorted laps share each lap's lists with its laps, after a load as in the live model.
+  template <typename List>
+  void ShareIfSeen(List& list, const EncodedSpan& span) {
+    if (list.isEmpty()) return;
+    QHash<EncodedSpan, List>& seen = std::get<QHash<EncodedSpan, List>>(seenLists_);
+    const auto known = seen.constFind(span);
+    if (known == seen.constEnd())
+      seen.insert(span, list);
+    else
+      list = *known;
+  }
+
+  // The pooled text of the `count` code units at the read position. A stream repeats few texts (names,
+  // statuses, car numbers) millions of times: each is looked up in the pool once per stream.
+  TInternedText Interned(int32_t count) {
+    const QByteArrayView bytes(at_, 2 * qsizetype(count));
+    const auto known = interned_.constFind(bytes);
+    if (known != interned_.constEnd()) return *known;
+    const TInternedText text(QString(reinterpret_cast<const QChar*>(at_), count));
+    interned_.insert(bytes, text);
+    return text;
+  }
   [[noreturn]] void Truncated(size_t size) const {
     throw SnapshotFormatError(QStringLiteral("the stream ends early: %1 bytes needed at offset %2, %3 left")
                                   .arg(size)
@@ -306,6 +411,10 @@ class SnapshotDecoder {
   const char* end_;
   // The smallest encodings of the elements still to come of the lists being read.
   qsizetype setAside_ = 0;
+  // The lists of section times and crossings read so far, by their bytes in the stream.
+  std::tuple<QHash<EncodedSpan, QList<TSectionTimes>>, QHash<EncodedSpan, QList<TCrossingInfo>>> seenLists_;
+  // The texts pooled so far, by their bytes in the stream.
+  QHash<QByteArrayView, TInternedText> interned_;
 };
 
 }  // namespace tarvik

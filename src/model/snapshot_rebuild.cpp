@@ -58,7 +58,7 @@ void OpenLoadedSessionDatabase(const QString& databaseFile) {
                           ? ValidFileName(LiveSessionInfo.EventName + u'_' + LiveSessionInfo.SessionCode +
                                           QStringLiteral(".abs"))
                           : databaseFile,
-                      false);
+                      false, true);
 }
 
 // The standings of the loaded session are built on the view: it shows the loaded tables and session.

@@ -100,7 +100,7 @@ bool TfrmMain::RestoreSession(const QString& fileName, TDateTime startDateTime, 
   clock.start();
   RestoreResult result;
   try {
-    if (openFile) OpenSessionDatabase(fileName, false);
+    if (openFile) OpenSessionDatabase(fileName, false, true);
     if (alert) alert->OnTextClick = [alert] { alert->HideAlert(); };
     RestoreProgress progress;
     // Each phase's progress is painted at once: the restore holds the main thread until it ends.

@@ -50,6 +50,36 @@ TEST(SnapshotEncoding, TextsAreCountedUtf16) {
   EXPECT_EQ(Encoded(QStringLiteral("12")), Bytes({2, 0, 0, 0, 0x31, 0, 0x32, 0}));
 }
 
+// A car's sorted laps share each lap's section and crossing lists with its laps: the writer encodes a
+// shared list once and copies its bytes, which must be the bytes of a list of its own.
+TEST(SnapshotEncoding, ListsSharedByCopiesOfARecordAreWrittenAsTheirOwnWouldBe) {
+  TLapTimes lap;
+  lap.Lap = 3;
+  lap.Sections.resize(2);
+  lap.Sections[1].Name = QStringLiteral("S1");
+  lap.Sections[1].SectionTime = 12345;
+  lap.Crossings.resize(1);
+  lap.Crossings[0].TimeLine = QStringLiteral("SF");
+  TLapTimes other = lap;
+  other.Lap = 4;
+  other.Sections.append(TSectionTimes{});  // a list of its own, one longer
+  TCompetitorInfo shared;
+  shared.LapTimes = TLapTimesArray{lap, other, lap};
+  shared.SortedLaps = TLapTimesArray{other, lap, lap};
+  shared.FastLapData = lap;
+
+  TCompetitorInfo own = shared;
+  const auto detach = [](TLapTimes& l) {
+    l.Sections.detach();
+    l.Crossings.detach();
+  };
+  for (TLapTimes& l : own.LapTimes) detach(l);
+  for (TLapTimes& l : own.SortedLaps) detach(l);
+  detach(own.FastLapData);
+  ASSERT_NE(own.LapTimes.at(0).Sections.constData(), shared.LapTimes.at(0).Sections.constData());
+  EXPECT_EQ(Encoded(shared).toHex().toStdString(), Encoded(own).toHex().toStdString());
+}
+
 TEST(SnapshotEncoding, AFlagPeriodIsItsRawRunsWithItsTextsInPlace) {
   TFlagInfo flag;
   flag.FlagNumber = 0x01020304;
