@@ -32,15 +32,6 @@ int ColumnOf(const SessionResultsGrid& grid, const QString& code) {
   return -1;
 }
 
-// Moves a whole column (texts and width), the columns between shifting one place.
-void MoveGridColumn(StringGrid& grid, int from, int to) {
-  QList<int> widths;
-  for (int col = 0; col < grid.ColCount(); ++col) widths.append(grid.ColWidth(col));
-  widths.move(from, to);
-  grid.Cells().MoveColumn(from, to);
-  for (int col = 0; col < grid.ColCount(); ++col) grid.SetColWidth(col, widths[col]);
-}
-
 QPushButton* ArrowButton(const QString& glyph, const char* name) {
   auto* button = new QPushButton(glyph);
   button->setObjectName(name);
@@ -218,7 +209,7 @@ void TfrmSetup::MoveSelectedField(bool up) {
   const int index = lbxSelected->currentRow();
   const std::optional<ColumnMove> move = FieldMove(selectedFields_, index, up);
   if (!move) return;
-  MoveGridColumn(*main_->sgdSessionResults, move->from, move->to);
+  main_->sgdSessionResults->MoveColumn(move->from, move->to);
   const int to = up ? index - 1 : index + 1;
   lbxSelected->insertItem(to, lbxSelected->takeItem(index));
   lbxSelected->setCurrentRow(to);

@@ -333,12 +333,16 @@ void StringGrid::OnSectionMoved(int logical, int oldVisual, int newVisual) {
   QHeaderView* header = horizontalHeader();
   const QSignalBlocker block(header);
   header->moveSection(newVisual, oldVisual);
-  QList<int> widths;
-  for (int col = 0; col < ColCount(); ++col) widths.append(header->sectionSize(col));
-  widths.move(logical, newVisual);
-  cells_.MoveColumn(logical, newVisual);
-  for (int col = 0; col < ColCount(); ++col) header->resizeSection(col, widths[col]);
+  MoveColumn(logical, newVisual);
   emit ColumnMoved(logical, newVisual);
+}
+
+void StringGrid::MoveColumn(int from, int to) {
+  QList<int> widths;
+  for (int col = 0; col < ColCount(); ++col) widths.append(ColWidth(col));
+  widths.move(from, to);
+  cells_.MoveColumn(from, to);
+  for (int col = 0; col < ColCount(); ++col) SetColWidth(col, widths[col]);
 }
 
 }  // namespace tarvik

@@ -56,6 +56,8 @@ class StringGrid : public QTableView {
   void SetColWidth(int col, int width);
   int DefaultColWidth() const;
   void SetDefaultColWidth(int width);  // every column takes it
+  // Moves a whole column, texts and width, the columns between shifting one place.
+  void MoveColumn(int from, int to);
   int RowHeight(int row) const;
   void SetRowHeight(int row, int height);
   int DefaultRowHeight() const;
