@@ -22,7 +22,7 @@ void TLapList::CopyFrom(const TLapList& source) {
     from = std::min(sourceFirstWritten, size);
   }
   if (from < size || laps_.size() != size) {
-    Written(std::min({from, size, laps_.size()}));
+    Track(std::min({from, size, laps_.size()}));
     MakeRoom(size);
     laps_.resize(size);
     for (qsizetype i = from; i < size; ++i) laps_[i] = source.laps_.at(i);
@@ -32,6 +32,42 @@ void TLapList::CopyFrom(const TLapList& source) {
   state_ = sourceState;
   source.copyTakenAt_ = sourceState;
   sourceFirstWritten = kNoneWritten;
+  TakeKeptLaps(source);
+}
+
+void TLapList::KeepAsOfNow() {
+  keepBelow_ = laps_.size();
+  keptList_.clear();
+  keptLaps_.clear();
+}
+
+void TLapList::StopKeeping() {
+  keepBelow_ = 0;
+  keptList_.clear();
+  keptLaps_.clear();
+}
+
+const TLapTimes& TLapList::Kept(qsizetype lap) const {
+  const auto kept = keptLaps_.constFind(lap);
+  if (kept != keptLaps_.constEnd()) return *kept;
+  return lap < keptList_.size() ? keptList_.at(lap) : laps_.at(lap);
+}
+
+void TLapList::KeepLap(qsizetype lap) {
+  if (lap < 0 || !keptList_.isEmpty() || keptLaps_.contains(lap)) return;
+  keptLaps_.insert(lap, laps_.at(lap));
+}
+
+// The whole list is kept aside, shared until the write copies it; a lap kept before stays as it was
+// kept, older than the list.
+void TLapList::KeepAll() {
+  if (keptList_.isEmpty()) keptList_ = laps_;
+}
+
+void TLapList::TakeKeptLaps(const TLapList& other) {
+  keepBelow_ = other.keepBelow_;
+  keptList_ = other.keptList_;
+  keptLaps_ = other.keptLaps_;
 }
 
 }  // namespace tarvik
