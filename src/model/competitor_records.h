@@ -69,8 +69,8 @@ struct TCrossingInfo {
   int64_t TOD = 0;
   int64_t GapOnTrack = 0;
   TDateTime CrossingDateTime = 0;
-  TUnusedBytes<16> Unused85{};
-  TUnusedBytes<8> Unused105{};
+  // The packed layout's unused runs at 68 (1 byte), 85 (16) and 105 (8), in that order.
+  TUnusedRuns<25> Unused;
   TInternedText Number;
   TInternedText TrackStatus;
   TInternedText CrossingStatus;
@@ -81,7 +81,6 @@ struct TCrossingInfo {
   int32_t OT_Remain = 0;
   TInternedText TimeLine;
   int32_t GapToNext = 0;  // the car's TrackPosition at the crossing
-  TUnusedBytes<1> Unused68{};
 };
 
 }  // namespace tarvik
@@ -100,14 +99,13 @@ struct TLapTimes {
   static constexpr int kPackedSize = 318;
 
   // Widest members first, as in TSectionTimes.
-  QString TimeBLeader;
-  QString TimeBPrec;
   QList<TSectionTimes> Sections;   // indexed by section index
   QList<TCrossingInfo> Crossings;  // indexed by timeline index
   int64_t LapTime = 0;
   int64_t ElapsedTime = 0;
   int64_t TOD = 0;
-  TUnusedBytes<20> Unused120{};
+  // The packed layout's unused runs at 120 (20 bytes), 177 (5), 230 (8) and 262 (8), in that order.
+  TUnusedRuns<41> Unused;
   double FuelUsed = 0;
   double FuelTotal = 0;
   double TrackTemp = 0;
@@ -115,11 +113,9 @@ struct TLapTimes {
   double Humidity = 0;
   double Pressure = 0;
   double WindSpeed = 0;
-  TUnusedBytes<8> Unused230{};
   double WindChill = 0;
   double RainToday = 0;
   double RainYesterday = 0;
-  TUnusedBytes<8> Unused262{};
   double DewPoint = 0;
   double HeatIndex = 0;
   TObjectBytes LapObject = 0;
@@ -144,7 +140,8 @@ struct TLapTimes {
   int32_t PushToPass = 0;
   int32_t P2PUsed = 0;
   TInternedText WindDirection;
-  TUnusedBytes<5> Unused177{};
+  TInternedText TimeBLeader;  // gap to the leader, a time or a number of laps and "L"
+  TInternedText TimeBPrec;
   bool P2PUsedFlag = false;
 };
 
@@ -845,12 +842,12 @@ using ArrayOfCompetitors = QList<TCompetitorInfo>;
 struct TLapInfo {
   static constexpr int kPackedSize = 44;
 
-  QString Number;  // empty = no car
-  QString TrackStatus;
-  QString LapStatus;
-  int32_t ElapsedTime = 0;
   int64_t TOD = 0;
   int64_t ChartValue = 0;
+  TInternedText Number;  // empty = no car
+  TInternedText TrackStatus;
+  TInternedText LapStatus;
+  int32_t ElapsedTime = 0;
 };
 
 // One car's crossings in arrival order.

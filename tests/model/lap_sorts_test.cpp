@@ -158,7 +158,10 @@ TEST(SortLaps, ACarsSortedLapsStayAsTheSortTookThemWhileItsLapsAreWritten) {
          laps.resize(3);
          laps[1].Rank = 5;
        }},
-      {"every lap replaced", [](TLapList& laps) { laps = CarWithLaps({0, 70000, 71000}).LapTimes.List(); }},
+      {"every lap replaced",
+       [](TLapList& laps) {
+         laps = CarWithLaps({0, 70000, 71000}).LapTimes.List();
+       }},
       {"a new lap", [](TLapList& laps) { laps.append(NumberedLap(70000, laps.size())); }},
   };
   for (const bool readBetween : {true, false}) {
