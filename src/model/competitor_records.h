@@ -166,7 +166,7 @@ enum class TLapReader { BestSections, StintStats, SortedLaps, CopyOfList, Sectio
 //
 // The list also keeps its laps as they were when the car's sorted laps last took them (KeepAsOfNow):
 // a lap is copied aside just before it is first handed out for writing, and a write that may change
-// many laps keeps the whole list aside (shared until the write copies it). TSortedLapList reads them
+// many laps copies the whole list aside (the list keeps its storage). TSortedLapList reads them
 // through Kept, so it holds lap numbers instead of copies of the records.
 class TLapList {
  public:
@@ -747,7 +747,7 @@ struct TCompetitorInfo {
   int32_t GreenFlagStops = 0;
   int32_t PushToPass = 0;
   int32_t Marker = 0;
-  TLapList LapTimes;          // indexed by lap number
+  TLapList LapTimes;                    // indexed by lap number
   TSortedLapList SortedLaps{LapTimes};  // LapTimes sorted by LapTime ascending
   QList<TSectionTimes> PitStopTimes;
   TLapTimes FastLapData;

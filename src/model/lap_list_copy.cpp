@@ -58,10 +58,13 @@ void TLapList::KeepLap(qsizetype lap) {
   keptLaps_.insert(lap, laps_.at(lap));
 }
 
-// The whole list is kept aside, shared until the write copies it; a lap kept before stays as it was
-// kept, older than the list.
+// The whole list is copied aside, so that the list keeps its own storage (a write to a shared list
+// would move it instead); a lap kept before stays as it was kept, older than the list. Writes to many
+// laps are rare (a change of the track's sections, a pass count cleared, a list replaced).
 void TLapList::KeepAll() {
-  if (keptList_.isEmpty()) keptList_ = laps_;
+  if (!keptList_.isEmpty()) return;
+  keptList_ = laps_;
+  keptList_.detach();
 }
 
 void TLapList::TakeKeptLaps(const TLapList& other) {
