@@ -35,15 +35,16 @@ void TLapList::CopyFrom(const TLapList& source) {
   TakeKeptLaps(source);
 }
 
+// The laps kept before give their memory back (a cleared QList would keep its storage).
 void TLapList::KeepAsOfNow() {
   keepBelow_ = laps_.size();
-  keptList_.clear();
+  keptList_ = TLapTimesArray();
   keptLaps_.clear();
 }
 
 void TLapList::StopKeeping() {
   keepBelow_ = 0;
-  keptList_.clear();
+  keptList_ = TLapTimesArray();
   keptLaps_.clear();
 }
 

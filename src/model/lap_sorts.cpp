@@ -193,8 +193,8 @@ void TSortedLapList::Hold() {
 void TSortedLapList::DropOrder() {
   if (holding_) return;
   holding_ = true;
-  places_.clear();
-  times_.clear();
+  places_ = QList<TSortedLapPlace>();
+  times_ = QList<int64_t>();
   retimed_.clear();
   due_ = false;
   if (TLapList* const laps = CarLaps()) laps->StopKeeping();
@@ -224,7 +224,7 @@ void TSortedLapList::Update(const TLapList& laps, qsizetype firstWritten) {
     return;
   }
   if (holding_) {
-    held_.clear();
+    held_ = TLapTimesArray();
     holding_ = false;
     firstWritten = 0;
   }
