@@ -132,7 +132,7 @@ int LapChartGraphData::TakeRows(int series, int64_t fromLap, const QList<ChartPo
 
 QList<int> LapChartGraphData::ReadAllRows() {
   QList<int> changed;
-  if (!SessionDatabase.IsOpen()) {
+  if (sources_.isEmpty() || !SessionDatabase.IsOpen()) {
     for (const ChartSeries& series : std::as_const(chart_.Series)) changed.append(int(series.Points.size()));
     return changed;
   }

@@ -28,7 +28,8 @@ void CellLookPainter::Paint(QPainter& painter, const QRect& rect, const LiveSect
   painter.fillRect(rect, ColorToQColor(look.Background));
   if (!look.Text.isEmpty()) {
     CellTextCache& texts = TextsFor(look, gridFont);
-    painter.setFont(texts.Font());
+    // Most cells are in the grid's own font, which the painter has already.
+    if (painter.font() != texts.Font()) painter.setFont(texts.Font());
     painter.setPen(ColorToQColor(look.TextColor));
     const QStaticText& laidOut = texts.Text(look.Text);
     const int width = int(std::ceil(laidOut.size().width()));
