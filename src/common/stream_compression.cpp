@@ -34,6 +34,13 @@ void WriteAll(QIODevice& destination, const QByteArray& bytes, const char* what)
 
 uInt SliceOf(qint64 remaining) { return static_cast<uInt>(std::min(remaining, kSlice)); }
 
+// Hands zlib the next slice of the input once it has taken the last one; `inLeft` counts what follows.
+void FeedNextSlice(z_stream& z, qint64& inLeft) {
+  if (z.avail_in > 0 || inLeft == 0) return;
+  z.avail_in = SliceOf(inLeft);
+  inLeft -= z.avail_in;
+}
+
 // Rewinds the destination however DecompressStream ends.
 struct Rewind {
   QIODevice& device;
@@ -113,10 +120,7 @@ QByteArray InflateInSteps(QByteArrayView input, qint64 maxOutputSize) {
   qint64 produced = 0;
   int rc = Z_OK;
   while (rc != Z_STREAM_END) {
-    if (z.avail_in == 0 && inLeft > 0) {
-      z.avail_in = SliceOf(inLeft);
-      inLeft -= z.avail_in;
-    }
+    FeedNextSlice(z, inLeft);
     if (produced == output.size()) {
       if (output.size() >= ceiling) beyondLimit();
       output.resize(std::min<qint64>(output.size() * 2, ceiling));
@@ -159,10 +163,7 @@ QByteArray CompressBytes(QByteArrayView input, int level) {
   qint64 produced = 0;
   int rc = Z_OK;
   while (rc != Z_STREAM_END) {
-    if (z.avail_in == 0 && inLeft > 0) {
-      z.avail_in = SliceOf(inLeft);
-      inLeft -= z.avail_in;
-    }
+    FeedNextSlice(z, inLeft);
     if (produced == output.size()) output.resize(output.size() + 256);
     z.next_out = reinterpret_cast<Bytef*>(output.data() + produced);
     z.avail_out = SliceOf(output.size() - produced);
