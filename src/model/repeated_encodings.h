@@ -33,7 +33,7 @@ class RepeatedEncodings {
     if (free < kKeySize || compareBudget_ <= 0) return {nullptr, 0};
     const auto found = Table<T>().constFind(QByteArrayView(at, kKeySize));
     if (found == Table<T>().constEnd() || found->size > free) return {nullptr, 0};
-    if (std::memcmp(at + kKeySize, found.key().data() + kKeySize, size_t(found->size - kKeySize)) != 0) {
+    if (std::memcmp(at + kKeySize, found->at + kKeySize, size_t(found->size - kKeySize)) != 0) {
       compareBudget_ -= found->size;
       return {nullptr, 0};
     }
@@ -44,13 +44,16 @@ class RepeatedEncodings {
   // lives.
   template <typename T>
   void Remember(const char* at, qsizetype size, const T& value) {
-    if (size >= kKeySize) Table<T>().insert(QByteArrayView(at, kKeySize), Known<T>{size, &value});
+    if (size >= kKeySize) Table<T>().insert(QByteArrayView(at, kKeySize), Known<T>{at, size, &value});
   }
 
  private:
   template <typename T>
   struct Known {
-    qsizetype size;  // of the whole encoding; the key holds its first kKeySize bytes
+    // The whole encoding. A later value with the same first bytes replaces the value but not the key,
+    // which may be an earlier encoding's bytes.
+    const char* at;
+    qsizetype size;
     const T* value;
   };
   template <typename T>

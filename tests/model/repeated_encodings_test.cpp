@@ -42,6 +42,19 @@ TEST(RepeatedEncodings, AValueIsFoundOnlyWhereItsWholeEncodingComesAgainInTheFre
   }
 }
 
+// Values that begin alike are told apart by their whole encodings: the one kept last is found.
+TEST(RepeatedEncodings, AValueKeptLaterWithTheSameFirstBytesReplacesTheEarlierOne) {
+  const QByteArray earlier = Encoding(100, 'a');
+  const QByteArray later = Encoding(100, 'b');
+  const QString earlierValue = QStringLiteral("earlier");
+  const QString laterValue = QStringLiteral("later");
+  Repeats repeats(1 << 20);
+  repeats.Remember(earlier.constData(), earlier.size(), earlierValue);
+  repeats.Remember(later.constData(), later.size(), laterValue);
+  EXPECT_EQ(repeats.Find<QString>(later.constData(), later.size()).first, &laterValue);
+  EXPECT_EQ(repeats.Find<QString>(earlier.constData(), earlier.size()).first, nullptr);
+}
+
 TEST(RepeatedEncodings, EncodingsShorterThanAKeyAreNotKept) {
   const QByteArray shortOne(kKey - 1, 'k');
   Repeats repeats(1 << 20);
