@@ -11,7 +11,6 @@
 #include "model/restore_rows.h"
 #include "model/restore_table_rows.h"
 #include "model/section_rules.h"
-#include "model/session_database.h"
 #include "model/session_restore_steps.h"
 #include "model/track_registry.h"
 
@@ -299,8 +298,8 @@ void RestoreCrossingRows(TCompetitorInfo& car, int32_t lapNumber, Rows& rows) {
 template <std::size_t N>
 LapRows CarLapRows(const RestoreState& state, const TCompetitorInfo& car, const QString& table,
                    const SelectedColumn (&columns)[N], int32_t lap) {
-  Statement statement = SessionDatabase.Prepare(SelectSql(
-      SessionDatabase, table, columns, CarRowsCondition(car) + QStringLiteral(" AND Lap = ?4 ORDER BY IDX")));
+  Statement statement = state.Source.Prepare(SelectSql(
+      state.Source, table, columns, CarRowsCondition(car) + QStringLiteral(" AND Lap = ?4 ORDER BY IDX")));
   BindCarRows(statement, state, car);
   statement.BindInt64(4, lap);
   return LapRows(std::move(statement), 0);
@@ -310,7 +309,7 @@ LapRows CarLapRows(const RestoreState& state, const TCompetitorInfo& car, const 
 template <std::size_t N>
 const TableRows& KeptTable(std::shared_ptr<const TableRows>& kept, const RestoreState& state,
                            const QString& table, const SelectedColumn (&columns)[N]) {
-  if (!kept) kept = std::make_shared<const TableRows>(SessionDatabase, table, columns, state.SessionCode);
+  if (!kept) kept = std::make_shared<const TableRows>(state.Source, table, columns, state.SessionCode);
   return *kept;
 }
 
@@ -332,7 +331,9 @@ void RestoreLaps(RestoreState& state, int32_t slot, int32_t first, int32_t last,
   }
 }
 
-bool HasCrossingLog() { return SessionDatabase.HasTable(QStringLiteral("LineCrossingLog")); }
+bool HasCrossingLog(const RestoreState& state) {
+  return state.Source.HasTable(QStringLiteral("LineCrossingLog"));
+}
 
 }  // namespace
 
@@ -371,7 +372,7 @@ void RestoreCarSections(RestoreState& state, int32_t slot) {
   KeptLapRows sections = KeptTable(state.SectionRows, state, QStringLiteral("SectionLog"), kSectionColumns)
                              .LapRowsOf(car, ksLap);
   std::optional<KeptLapRows> crossings;
-  if (HasCrossingLog())
+  if (HasCrossingLog(state))
     crossings.emplace(KeptTable(state.CrossingRows, state, QStringLiteral("LineCrossingLog"), kCrossingColumns)
                           .LapRowsOf(car, kxLap));
   RestoreLaps(state, slot, 0, laps, sections, crossings, true);
@@ -381,7 +382,7 @@ void RestoreLapSections(RestoreState& state, int32_t slot, int32_t lap) {
   const TCompetitorInfo& car = Competitors.at(slot);
   LapRows sections = CarLapRows(state, car, QStringLiteral("SectionLog"), kSectionColumns, lap);
   std::optional<LapRows> crossings;
-  if (HasCrossingLog())
+  if (HasCrossingLog(state))
     crossings.emplace(CarLapRows(state, car, QStringLiteral("LineCrossingLog"), kCrossingColumns, lap));
   RestoreLaps(state, slot, lap, lap, sections, crossings, false);
 }

@@ -16,8 +16,9 @@ namespace tarvik {
 class TableRows;
 
 struct RestoreState {
-  explicit RestoreState(const RestoreProgress& progressHooks) : progress(progressHooks) {}
+  RestoreState(Database& source, const RestoreProgress& progressHooks) : Source(source), progress(progressHooks) {}
 
+  Database& Source;  // the database every row is read from
   const RestoreProgress& progress;
   QString SessionCode;  // the restored session: every row read carries it
   QString Name;         // the database file's name as the progress texts show it
