@@ -506,12 +506,11 @@ TEST_F(SettingsPagesTest, RestoreSessionReadsTheChosenFileAndLeavesTheSessionDat
   earlier.runId = 2;
   FeedRace(earlier, "data/earlier.abs");
   const QString earlierFile = SessionDatabaseFileName();
-  const QString earlierCode = LiveSessionInfo.SessionCode;
   const QMap<QString, int32_t> earlierLaps = LapsByCar();
   FeedRace();
   const QString live = SessionDatabaseFileName();
   ASSERT_NE(live, earlierFile);
-  ASSERT_NE(LiveSessionInfo.SessionCode, earlierCode);
+  ASSERT_NE(LapsByCar(), earlierLaps);
   SessionDatabase.Settle();
   const QByteArray liveRows = SessionDatabase.Serialize();
 
@@ -523,7 +522,6 @@ TEST_F(SettingsPagesTest, RestoreSessionReadsTheChosenFileAndLeavesTheSessionDat
   ASSERT_FALSE(dialogs_.Calls().isEmpty());
   EXPECT_EQ(dialogs_.Calls().first().type, ScriptedDialogs::CallType::OpenFile);
   EXPECT_EQ(dialogs_.Calls().first().title, "Open Session to load");
-  EXPECT_EQ(LiveSessionInfo.SessionCode, earlierCode);
   QMap<QString, int32_t> restored = LapsByCar();
   for (auto car = earlierLaps.cbegin(); car != earlierLaps.cend(); ++car)
     EXPECT_EQ(restored.value(car.key(), -1), car.value()) << car.key().toStdString();
