@@ -2,8 +2,8 @@
 // straight from memory (50 messages per drain, as the decode benchmark does) in the same iteration:
 // once through the ReplayPlayer and the input dispatcher alone, and once through the program's own
 // replay path (the main window's Replay menu). Reports the replay's messages per second, the
-// decode's, and the replay's time as a multiple of the decode's (goal: at most 1.2), all in processor
-// time of the main thread, where both run.
+// decode's, and the replay's time as a multiple of the decode's beside its goal (at most 1.2), all in
+// processor time of the main thread, where both run.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -25,6 +25,8 @@ namespace tarvik {
 namespace {
 
 constexpr int kMessagesPerDrain = 50;
+// The replay may take at most this multiple of the decode's time.
+constexpr double kReplayDecodeGoal = 1.2;
 
 const QList<QByteArray>& RaceDrains() {
   static const QList<QByteArray> drains = SessionDrains(BenchRaceOptions(), kMessagesPerDrain);
@@ -74,6 +76,7 @@ void ReportRatio(benchmark::State& state, int64_t messages, double replaySeconds
   state.counters["replay messages/s"] = double(messages) * iterations / replaySeconds;
   state.counters["decode messages/s"] = double(messages) * iterations / decodeSeconds;
   state.counters["replay/decode time"] = replaySeconds / decodeSeconds;
+  state.counters["goal"] = kReplayDecodeGoal;
 }
 
 void BM_ReplayRace(benchmark::State& state) {
@@ -81,6 +84,12 @@ void BM_ReplayRace(benchmark::State& state) {
   QTemporaryDir dir;
   const QString log = dir.filePath(QStringLiteral("race.log"));
   const int64_t messages = WriteRaceLog(log);
+  {
+    // An untimed round first, as for the program's replay below.
+    BenchDecoder replay(withDatabase);
+    ReplaySeconds(replay.Decoder(), log);
+  }
+  DecodeSeconds(withDatabase);
   double replaySeconds = 0;
   double decodeSeconds = 0;
   for (auto _ : state) {
@@ -125,6 +134,8 @@ ProgramReplay ProgramReplaySeconds(const QString& log, bool withDatabase) {
     form.Item("mnuLoadFile")->trigger();
     if (!withDatabase) form.Item("mnuDisableDB")->trigger();
     form.ReplaySpeed = kFastestReplaySpeed;
+    // The user clicks Play on a window already drawn: its first paint is not the replay's.
+    QCoreApplication::processEvents();
     InputDispatcherHooks& hooks = form.Dispatcher()->Hooks;
     hooks.CloseSession = [close = hooks.CloseSession, &result](bool exiting) {
       const double start = ThreadSeconds();
@@ -150,15 +161,27 @@ void BM_ReplayRaceThroughTheProgram(benchmark::State& state) {
   QTemporaryDir dir;
   const QString log = dir.filePath(QStringLiteral("race.log"));
   const int64_t messages = WriteRaceLog(log);
+  // An untimed round first: the process's first use of fresh memory (the model's pages, the kept
+  // feed's ring) would otherwise be charged to whichever of the two runs first.
+  ProgramReplaySeconds(log, withDatabase);
+  DecodeSeconds(withDatabase);
   ProgramReplay replay;
   double decodeSeconds = 0;
-  for (auto _ : state) {
-    const ProgramReplay once = ProgramReplaySeconds(log, withDatabase);
-    replay.replaySeconds += once.replaySeconds;
-    replay.closeSeconds += once.closeSeconds;
+  // The two take turns going first: memory the other has just freed is quicker to fill than memory
+  // the allocator has meanwhile given back, and neither should always have it.
+  bool decodeFirst = false;
+  const auto decode = [&] {
     state.PauseTiming();
     decodeSeconds += DecodeSeconds(withDatabase);
     state.ResumeTiming();
+  };
+  for (auto _ : state) {
+    if (decodeFirst) decode();
+    const ProgramReplay once = ProgramReplaySeconds(log, withDatabase);
+    replay.replaySeconds += once.replaySeconds;
+    replay.closeSeconds += once.closeSeconds;
+    if (!decodeFirst) decode();
+    decodeFirst = !decodeFirst;
   }
   ReportRatio(state, messages, replay.replaySeconds, decodeSeconds);
   state.counters["session close s"] = replay.closeSeconds / double(state.iterations());

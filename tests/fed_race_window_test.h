@@ -9,6 +9,7 @@
 
 #include "common/widgets/grid_printing.h"
 #include "feed_simulator.h"
+#include "grids/display_refresh_cycle.h"
 #include "model/session_database.h"
 #include "pdf_text.h"
 #include "shell/program_window_fixture.h"
@@ -36,6 +37,9 @@ class FedRaceWindowTest : public ProgramWindowTest {
     form_->ProcessInputTimer();
   }
   void FeedAll() { FeedUpTo(race_.events.size()); }
+  // One tick of the main window's display timer, as the timer runs it: the graphs follow the drains
+  // only then.
+  void DisplayTick() { form_->DisplayCycle->triggerUpdateDisplays(); }
   // The text of what the Print command printed, the print dialog confirmed.
   QString Printed(QAction* print) {
     const QString pdf = dir_.filePath("print.pdf");

@@ -1,10 +1,14 @@
 #include "common/stream_compression.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <QByteArray>
 #include <algorithm>
 #include <limits>
+#include <memory>
+#include <new>
+#include <optional>
 
 #include "platform/memory_hints.h"
 
@@ -30,11 +34,116 @@ void WriteAll(QIODevice& destination, const QByteArray& bytes, const char* what)
 
 uInt SliceOf(qint64 remaining) { return static_cast<uInt>(std::min(remaining, kSlice)); }
 
+// Hands zlib the next slice of the input once it has taken the last one; `inLeft` counts what follows.
+void FeedNextSlice(z_stream& z, qint64& inLeft) {
+  if (z.avail_in > 0 || inLeft == 0) return;
+  z.avail_in = SliceOf(inLeft);
+  inLeft -= z.avail_in;
+}
+
 // Rewinds the destination however DecompressStream ends.
 struct Rewind {
   QIODevice& device;
   ~Rewind() { device.seek(0); }
 };
+
+// The largest output the inflaters are given room for: one byte over the limit, so that passing it
+// shows, within what a byte array can hold.
+qint64 OutputCeiling(qint64 maxOutputSize) {
+  return std::min<qint64>(maxOutputSize, std::numeric_limits<qsizetype>::max() / 2 - 1) + 1;
+}
+
+[[noreturn]] void InflationFailed(const std::string& why) { throw DecompressionError("DecompressStream: " + why); }
+
+[[noreturn]] void BeyondLimit(qint64 maxOutputSize) {
+  throw InflationLimitError("DecompressStream: data inflates beyond " + std::to_string(maxOutputSize) +
+                            " bytes");
+}
+
+struct FreeDecompressor {
+  void operator()(libdeflate_decompressor* decompressor) const { libdeflate_free_decompressor(decompressor); }
+};
+
+// The whole stream inflated in one call by libdeflate, two to three times as fast as zlib's inflate,
+// into a buffer with room for the largest output allowed: only the pages written are ever touched.
+// Nothing when that much address space cannot be had.
+std::optional<QByteArray> InflateAtOnce(QByteArrayView input, qint64 maxOutputSize) {
+  const std::unique_ptr<libdeflate_decompressor, FreeDecompressor> decompressor(
+      libdeflate_alloc_decompressor());
+  QByteArray output;
+  try {
+    if (decompressor == nullptr) return std::nullopt;
+    output.resize(qsizetype(OutputCeiling(maxOutputSize)));
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;
+  }
+  AdviseLargePages(output.data(), output.size());
+  size_t consumed = 0;
+  size_t produced = 0;
+  switch (libdeflate_zlib_decompress_ex(decompressor.get(), input.data(), size_t(input.size()), output.data(),
+                                        size_t(output.size()), &consumed, &produced)) {
+    case LIBDEFLATE_SUCCESS:
+      break;
+    case LIBDEFLATE_INSUFFICIENT_SPACE:
+      BeyondLimit(maxOutputSize);
+    default:
+      InflationFailed("corrupt or truncated compressed data");
+  }
+  if (consumed < size_t(input.size())) InflationFailed("data follows the end of the compressed stream");
+  if (qint64(produced) > maxOutputSize) BeyondLimit(maxOutputSize);
+  output.truncate(qsizetype(produced));
+  output.squeeze();
+  return output;
+}
+
+// zlib's inflate into a buffer that grows as the output comes, for when the room for the largest
+// output allowed cannot be had at once.
+QByteArray InflateInSteps(QByteArrayView input, qint64 maxOutputSize) {
+  const qint64 size = input.size();
+  z_stream z{};
+  if (inflateInit(&z) != Z_OK) throw DecompressionError("DecompressStream: inflateInit failed");
+  const auto fail = [&z](const std::string& why) {
+    inflateEnd(&z);
+    InflationFailed(why);
+  };
+  const auto beyondLimit = [&z, maxOutputSize] {
+    inflateEnd(&z);
+    BeyondLimit(maxOutputSize);
+  };
+  QByteArray output;
+  // Grows geometrically from the input size, never past one byte over the limit.
+  const qint64 ceiling = OutputCeiling(maxOutputSize);
+  output.resize(std::min<qint64>(((size + 255) / 256) * 256, ceiling));
+  // zlib reads through a pointer to non-const bytes but never writes them.
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.data()));
+  qint64 inLeft = size;
+  qint64 produced = 0;
+  int rc = Z_OK;
+  while (rc != Z_STREAM_END) {
+    FeedNextSlice(z, inLeft);
+    if (produced == output.size()) {
+      if (output.size() >= ceiling) beyondLimit();
+      output.resize(std::min<qint64>(output.size() * 2, ceiling));
+      AdviseLargePages(output.data(), output.size());
+    }
+    z.next_out = reinterpret_cast<Bytef*>(output.data() + produced);
+    z.avail_out = SliceOf(output.size() - produced);
+    const uInt before = z.avail_out;
+    const uInt inBefore = z.avail_in;
+    rc = inflate(&z, Z_NO_FLUSH);
+    produced += before - z.avail_out;
+    if (rc == Z_NEED_DICT || rc == Z_DATA_ERROR || rc == Z_MEM_ERROR || rc == Z_STREAM_ERROR)
+      fail(z.msg != nullptr ? z.msg : "corrupt compressed data");
+    // No progress with room left to write: the input ended (or stopped making sense) mid-stream.
+    const bool stalled = z.avail_out == before && z.avail_in == inBefore;
+    if (rc != Z_STREAM_END && stalled && produced < output.size()) fail("compressed data is truncated");
+  }
+  if (z.avail_in > 0 || inLeft > 0) fail("data follows the end of the compressed stream");
+  if (produced > maxOutputSize) beyondLimit();
+  inflateEnd(&z);
+  output.truncate(produced);
+  return output;
+}
 
 }  // namespace
 
@@ -54,10 +163,7 @@ QByteArray CompressBytes(QByteArrayView input, int level) {
   qint64 produced = 0;
   int rc = Z_OK;
   while (rc != Z_STREAM_END) {
-    if (z.avail_in == 0 && inLeft > 0) {
-      z.avail_in = SliceOf(inLeft);
-      inLeft -= z.avail_in;
-    }
+    FeedNextSlice(z, inLeft);
     if (produced == output.size()) output.resize(output.size() + 256);
     z.next_out = reinterpret_cast<Bytef*>(output.data() + produced);
     z.avail_out = SliceOf(output.size() - produced);
@@ -87,55 +193,9 @@ void CompressStream(QIODevice& source, QIODevice& destination) {
 }
 
 QByteArray DecompressBytes(QByteArrayView input, qint64 maxOutputSize) {
-  const qint64 size = input.size();
-  if (size <= 0) return {};
-  z_stream z{};
-  if (inflateInit(&z) != Z_OK) throw DecompressionError("DecompressStream: inflateInit failed");
-  const auto fail = [&z](const std::string& why) {
-    inflateEnd(&z);
-    throw DecompressionError("DecompressStream: " + why);
-  };
-  const auto beyondLimit = [&z, maxOutputSize] {
-    inflateEnd(&z);
-    throw InflationLimitError("DecompressStream: data inflates beyond " + std::to_string(maxOutputSize) +
-                              " bytes");
-  };
-  QByteArray output;
-  // Grows geometrically from the input size, never past one byte over the limit.
-  const qint64 ceiling = std::min<qint64>(maxOutputSize, std::numeric_limits<qsizetype>::max() / 2 - 1) + 1;
-  output.resize(std::min<qint64>(((size + 255) / 256) * 256, ceiling));
-  // zlib reads through a pointer to non-const bytes but never writes them.
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.data()));
-  qint64 inLeft = size;
-  qint64 produced = 0;
-  int rc = Z_OK;
-  while (rc != Z_STREAM_END) {
-    if (z.avail_in == 0 && inLeft > 0) {
-      z.avail_in = SliceOf(inLeft);
-      inLeft -= z.avail_in;
-    }
-    if (produced == output.size()) {
-      if (output.size() >= ceiling) beyondLimit();
-      output.resize(std::min<qint64>(output.size() * 2, ceiling));
-      AdviseLargePages(output.data(), output.size());
-    }
-    z.next_out = reinterpret_cast<Bytef*>(output.data() + produced);
-    z.avail_out = SliceOf(output.size() - produced);
-    const uInt before = z.avail_out;
-    const uInt inBefore = z.avail_in;
-    rc = inflate(&z, Z_NO_FLUSH);
-    produced += before - z.avail_out;
-    if (rc == Z_NEED_DICT || rc == Z_DATA_ERROR || rc == Z_MEM_ERROR || rc == Z_STREAM_ERROR)
-      fail(z.msg != nullptr ? z.msg : "corrupt compressed data");
-    // No progress with room left to write: the input ended (or stopped making sense) mid-stream.
-    const bool stalled = z.avail_out == before && z.avail_in == inBefore;
-    if (rc != Z_STREAM_END && stalled && produced < output.size()) fail("compressed data is truncated");
-  }
-  if (z.avail_in > 0 || inLeft > 0) fail("data follows the end of the compressed stream");
-  if (produced > maxOutputSize) beyondLimit();
-  inflateEnd(&z);
-  output.truncate(produced);
-  return output;
+  if (input.isEmpty()) return {};
+  std::optional<QByteArray> output = InflateAtOnce(input, maxOutputSize);
+  return output ? *std::move(output) : InflateInSteps(input, maxOutputSize);
 }
 
 void DecompressStream(QIODevice& source, QIODevice& destination, qint64 maxOutputSize) {

@@ -52,7 +52,9 @@ void DecompressStream(QIODevice& source, QIODevice& destination,
                       qint64 maxOutputSize = kDefaultMaxDecompressedSize);
 
 // The inflated bytes of one whole zlib stream, with the same checks and errors as DecompressStream;
-// an empty input gives an empty result.
+// an empty input gives an empty result. libdeflate inflates it in one call into room for
+// maxOutputSize bytes (address space: only the pages written are touched); zlib's inflate, into a
+// buffer that grows, where that room cannot be had.
 QByteArray DecompressBytes(QByteArrayView input, qint64 maxOutputSize = kDefaultMaxDecompressedSize);
 
 }  // namespace tarvik

@@ -40,7 +40,8 @@ const QString kTemplateFilter = QStringLiteral("Chart Template|*.tee|All Files|*
 }  // namespace
 
 TfrmGraphAnalysis::TfrmGraphAnalysis(QWidget* owner, const QString& name)
-    : TDockableForm(owner, name, QStringLiteral("Graphing Analysis")) {
+    : TDockableForm(owner, name, QStringLiteral("Graphing Analysis"),
+                    DockableTraits().RefreshOnDisplayTick()) {
   resize(547, 521);
   Graph.LineWidth = 1;
   Graph.PointSize = 3;

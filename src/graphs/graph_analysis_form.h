@@ -4,7 +4,8 @@
 // (options, chart and values, see graph_analysis.h) and hands each command to the window-free code;
 // it only builds the menus, shows the chart and asks the frame for docking and settings. The first
 // graph window is created with the program; "Add Graph" opens more, kept in GraphWindows. A graph
-// follows completed laps, and line crossings while "Current Lap" is checked.
+// follows completed laps, and line crossings while "Current Lap" is checked, once per display tick
+// whatever the number of drains since the last one.
 #include <QHash>
 #include <QList>
 #include <QPointer>

@@ -3,7 +3,9 @@
 // number, x the lap and y the position (overall, or in class when the series was added with "Exclude
 // Other Classes"), each read from that car's SessionLog rows in the session database with the car
 // number bound as a parameter. A refresh after a lap reads only the laps from each series' last lap
-// on, so its cost does not grow with the race; a full refresh reads every row again.
+// on, so its cost does not grow with the race. Reading every row of many cars one car at a time would
+// look up each row's page through the index, scattered as the laps were written, once per car: a full
+// refresh and "Add All Cars" read the log once in the order it was written instead.
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -22,7 +24,8 @@ class LapChartGraphData {
   // Adds a series for the car unless one is charted; the car is looked up (never added) for its
   // colour. True when a series was added.
   bool AddToLapChart(const QString& number, bool classPositions);
-  // Every car of the live running order, from position 1 on, then every other car with a place.
+  // Every car of the live running order, from position 1 on, then every other car with a place; then
+  // every series' rows are read again.
   void AddAllCars(bool classPositions);
   void ClearAllCars();
 
@@ -44,8 +47,18 @@ class LapChartGraphData {
     QString Number;
     bool ClassPositions = false;
   };
+  // Adds the series without reading its rows; false when the car is charted or has no number.
+  bool AddSeries(const QString& number, bool classPositions);
   Statement& QueryFor(bool classPositions);
-  int ReadRows(int series, bool full);
+  // The series' rows from lap `fromLap` on, through the index.
+  QList<ChartPoint> ReadSeries(int series, int64_t fromLap);
+  // Every series' rows, from one pass over the log.
+  QList<QList<ChartPoint>> ReadEverySeries();
+  // Puts the rows read from lap `fromLap` on in place of the series' points from that lap on; returns
+  // the index of the first point that changed.
+  int TakeRows(int series, int64_t fromLap, const QList<ChartPoint>& read);
+  // Reads every series' rows again; returns each series' first changed point.
+  QList<int> ReadAllRows();
 
   ChartModel chart_;
   QList<Source> sources_;  // parallel to chart_.Series

@@ -13,7 +13,8 @@
 
 namespace tarvik {
 
-TfrmLapChartGraph::TfrmLapChartGraph(QWidget* owner) : TDockableForm(owner, "frmLapChartGraph", "Graph") {
+TfrmLapChartGraph::TfrmLapChartGraph(QWidget* owner)
+    : TDockableForm(owner, "frmLapChartGraph", "Graph", DockableTraits().RefreshOnDisplayTick()) {
   DBChart = new ChartView(this);
   DBChart->setObjectName("DBChart");
   auto* layout = new QVBoxLayout(this);

@@ -1,7 +1,7 @@
 #pragma once
 // The lap chart graph window: the race position of chosen cars lap by lap, one line per car, position
-// 1 at the top. Each line is read from the session database (LapChartGraphData); after a completed
-// lap in a race only the new laps are read.
+// 1 at the top. Each line is read from the session database (LapChartGraphData); at the display tick
+// after drains with completed laps in a race only the new laps are read.
 #include <QAction>
 #include <QMenu>
 

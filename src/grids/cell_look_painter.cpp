@@ -1,40 +1,41 @@
 #include "grids/cell_look_painter.h"
 
-#include <QFontMetrics>
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 
 namespace tarvik {
 
-void PaintCellLook(QPainter& painter, const QRect& rect, const LiveSectionsCellLook& look,
-                   const QFont& gridFont) {
-  painter.fillRect(rect, ColorToQColor(look.Background));
-  if (!look.Text.isEmpty()) {
+CellTextCache& CellLookPainter::TextsFor(const LiveSectionsCellLook& look, const QFont& gridFont) {
+  if (gridFont != grid_font_) {
+    grid_font_ = gridFont;
+    texts_.clear();
+  }
+  const auto [found, added] = texts_.try_emplace({look.FontGrow, look.Bold, look.Italic});
+  if (added) {
     QFont font = gridFont;
     if (look.FontGrow != 0 && font.pointSize() > 0)
       font.setPointSize(std::max(font.pointSize() + look.FontGrow, 1));
     font.setBold(look.Bold);
     font.setItalic(look.Italic);
-    painter.setFont(font);
+    found->second.SetFont(font);
+  }
+  return found->second;
+}
+
+void CellLookPainter::Paint(QPainter& painter, const QRect& rect, const LiveSectionsCellLook& look,
+                            const QFont& gridFont) {
+  painter.fillRect(rect, ColorToQColor(look.Background));
+  if (!look.Text.isEmpty()) {
+    CellTextCache& texts = TextsFor(look, gridFont);
+    // Most cells are in the grid's own font, which the painter has already.
+    if (painter.font() != texts.Font()) painter.setFont(texts.Font());
     painter.setPen(ColorToQColor(look.TextColor));
-    // 5 pixels from the edge the text is aligned to; the column widths leave just that room.
-    switch (look.Align) {
-      case CellAlign::Left:
-        painter.drawText(rect.adjusted(5, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, look.Text);
-        break;
-      case CellAlign::Right:
-      case CellAlign::RightClamped:
-        painter.drawText(rect.adjusted(0, 0, -5, 0), Qt::AlignRight | Qt::AlignVCenter, look.Text);
-        break;
-      case CellAlign::Centre:
-        painter.drawText(rect, Qt::AlignCenter, look.Text);
-        break;
-    }
+    const QStaticText& laidOut = texts.Text(look.Text);
+    const int width = int(std::ceil(laidOut.size().width()));
+    CellTextCache::Draw(painter, rect, CellTextLeft(rect, width, look.Align), laidOut);
   }
-  if (look.Border) {
-    painter.setPen(ColorToQColor(kSilver));
-    painter.drawLine(rect.right(), rect.top(), rect.right(), rect.bottom());
-  }
+  if (look.Border) painter.fillRect(rect.right(), rect.top(), 1, rect.height(), ColorToQColor(kSilver));
 }
 
 }  // namespace tarvik

@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include "common/widgets/dockable_form.h"
+
 namespace tarvik {
 
 DisplayRefreshCycle::DisplayRefreshCycle(QObject* parent)
@@ -22,6 +24,7 @@ void DisplayRefreshCycle::triggerUpdateDisplays() {
     BeforeRefresh();
     PointViewAtSources();
     UpdateDisplays(Steps);
+    if (!DisplayBusy()) RefreshMarkedDockableForms(Steps.SetCaption);
     AfterRefresh();
   } catch (const std::exception&) {
     // The tick ends quietly; the next one starts afresh.

@@ -1,7 +1,8 @@
 #pragma once
 // The main window's display timers: tmrDisplay (500 ms) runs one refresh of every display per tick,
-// tmrStatus (1 s) keeps the team car current. The main window owns one, fills its steps and hooks,
-// and enables tmrStatus when it is activated.
+// the pop-ups marked by the drains since the last tick (the graphs) included; tmrStatus (1 s) keeps
+// the team car current. The main window owns one, fills its steps and hooks, and enables tmrStatus
+// when it is activated.
 #include <QObject>
 #include <QTimer>
 #include <functional>
@@ -26,7 +27,8 @@ class DisplayRefreshCycle : public QObject {
   // Further status-timer work of the main window (post-pit car, map refit, settings status bar).
   std::function<void()> StatusWork = [] {};
 
-  // One display tick: re-points the view copy and refreshes, with the timer stopped meanwhile.
+  // One display tick: re-points the view copy and refreshes, the marked pop-ups last (even during a fast
+  // replay, which the main displays skip), with the timer stopped meanwhile.
   void triggerUpdateDisplays();
   void tmrStatusTimer();
 };

@@ -2,8 +2,6 @@
 
 #include <QPainter>
 
-#include "grids/cell_look_painter.h"
-
 namespace tarvik {
 
 namespace {
@@ -50,7 +48,7 @@ void LiveSectionsGrid::DrawLiveSectionsCell(int col, int row, const QRect& rect,
   if (rect.width() < 1 || rect.height() < 1) return;
   const LiveSectionsCellLook look =
       LookOfLiveSectionsCell(Cell(col, 0), row, Cell(col, row), rows_.RowCar(row), PaintContext());
-  PaintCellLook(painter, rect, look, font());
+  cell_painter_.Paint(painter, rect, look, font());
   if (row > 0 && rows_.FreshBar(col, row)) {
     painter.fillRect(QRect(rect.left(), rect.bottom() - kFreshBarHeight + 1, rect.width(), kFreshBarHeight),
                      Qt::blue);
@@ -77,7 +75,7 @@ void FastestSplitsGrid::DrawFastestSplitsCell(int col, int row, const QRect& rec
   const QString number = Cell(nrCol >= 0 ? nrCol : 2, row);
   const LiveSectionsCellLook look =
       LookOfBestSplitsCell(Cell(col, 0), LiveHeader(col), row, Cell(col, row), number, PaintContext());
-  PaintCellLook(painter, rect, look, font());
+  cell_painter_.Paint(painter, rect, look, font());
 }
 
 }  // namespace tarvik

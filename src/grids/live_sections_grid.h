@@ -6,6 +6,7 @@
 
 #include "common/widgets/string_grid.h"
 #include "grids/best_splits_cell_look.h"
+#include "grids/cell_look_painter.h"
 #include "grids/live_sections_columns.h"
 #include "grids/live_sections_rows.h"
 
@@ -31,6 +32,7 @@ class LiveSectionsGrid : public StringGrid {
 
  private:
   LiveSectionsRows rows_;
+  mutable CellLookPainter cell_painter_;  // painting keeps the texts it laid out
 };
 
 class FastestSplitsGrid : public StringGrid {
@@ -45,6 +47,8 @@ class FastestSplitsGrid : public StringGrid {
 
  private:
   void DrawFastestSplitsCell(int col, int row, const QRect& rect, QPainter& painter) const;
+
+  mutable CellLookPainter cell_painter_;  // painting keeps the texts it laid out
 };
 
 }  // namespace tarvik

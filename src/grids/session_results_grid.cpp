@@ -261,21 +261,7 @@ void SessionResultsGrid::PaintCellStyle(const CellStyle& style, int col, int row
   if (style.Text.isEmpty()) return;
   const QStaticText& laidOut = texts.Text(style.Text);
   const int width = int(std::ceil(laidOut.size().width()));
-  int x = rect.left() + (rect.width() - width) / 2;
-  switch (style.Align) {
-    case CellAlign::Left:
-      x = rect.left() + 5;
-      break;
-    case CellAlign::Right:
-      x = rect.right() + 1 - width - 5;
-      break;
-    case CellAlign::RightClamped:
-      x = std::max(rect.right() + 1 - width - 5, 1);
-      break;
-    case CellAlign::Centre:
-      break;
-  }
-  CellTextCache::Draw(painter, rect, x, laidOut);
+  CellTextCache::Draw(painter, rect, CellTextLeft(rect, width, style.Align), laidOut);
 }
 
 bool SessionResultsGrid::DrawResultsCell(int col, int row, const QRect& rect, QPainter& painter,

@@ -8,7 +8,6 @@
 #include "model/model_globals.h"
 #include "model/order_building.h"
 #include "model/restore_rows.h"
-#include "model/session_database.h"
 #include "model/session_restore_steps.h"
 #include "model/session_rows.h"
 
@@ -258,8 +257,8 @@ void ReadStanding(RestoreState& state, const Statement& row, int32_t slot) {
 void RestoreStanding(RestoreState& state, int32_t slot) {
   const TCompetitorInfo& car = Competitors[slot];
   Statement row =
-      SessionDatabase.Prepare(SelectSql(SessionDatabase, QStringLiteral("Session"), kStandingColumns,
-                                        CarRowsCondition(car) + QStringLiteral(" ORDER BY IDX LIMIT 1")));
+      state.Source.Prepare(SelectSql(state.Source, QStringLiteral("Session"), kStandingColumns,
+                                     CarRowsCondition(car) + QStringLiteral(" ORDER BY IDX LIMIT 1")));
   BindCarRows(row, state, car);
   if (row.Step() && !row.IsNull(ksRank)) ReadStanding(state, row, slot);
 }
@@ -282,8 +281,8 @@ void ReadStint(const Statement& row, TStint& stint) {
 
 // The car's stints of this session, in the order of their start.
 void RestoreStints(const RestoreState& state, TCompetitorInfo& car) {
-  Statement row = SessionDatabase.Prepare(
-      SelectSql(SessionDatabase, QStringLiteral("Stints"), kStintColumns,
+  Statement row = state.Source.Prepare(
+      SelectSql(state.Source, QStringLiteral("Stints"), kStintColumns,
                 QStringLiteral("WHERE SessionCode = ?1 AND Number = ?2 ORDER BY StartTime, EndTime, IDX")));
   row.BindText(1, state.SessionCode);
   row.BindText(2, car.CarNo);
@@ -307,12 +306,12 @@ int32_t SlotOfRow(const Statement& row) {
 void RestoreCompetitors(RestoreState& state) {
   const QString condition = QStringLiteral("WHERE SessionCode = ?1");
   const int64_t count =
-      SessionDatabase
+      state.Source
           .QueryValue(QStringLiteral("SELECT COUNT(*) FROM Competitors ") + condition, {state.SessionCode})
           .toLongLong();
   Statement row =
-      SessionDatabase.Prepare(SelectSql(SessionDatabase, QStringLiteral("Competitors"), kCompetitorColumns,
-                                        condition + QStringLiteral(" ORDER BY Number, IDX")));
+      state.Source.Prepare(SelectSql(state.Source, QStringLiteral("Competitors"), kCompetitorColumns,
+                                     condition + QStringLiteral(" ORDER BY Number, IDX")));
   row.BindText(1, state.SessionCode);
   state.CurrentSlot = 0;
   for (int64_t number = 0; !AbortRestore && row.Step(); ++number) {

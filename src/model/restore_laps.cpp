@@ -1,17 +1,20 @@
 // Phases 2 and 3 of a restore from the session database: a car's laps from "SessionLog", then the
 // section times of every lap from "SectionLog" with the pit stops and best sections they give, and the
-// crossings of every lap from "LineCrossingLog". Each table is read once, at its first use, and kept
-// for every car (restore_table_rows.h).
+// crossings of every lap from "LineCrossingLog". The three tables are read once, before the cars, and
+// kept for every car (restore_table_rows.h).
+#include <sqlite3.h>
+
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 
+#include "common/parallel_for.h"
 #include "model/model_globals.h"
 #include "model/order_building.h"
 #include "model/restore_rows.h"
 #include "model/restore_table_rows.h"
 #include "model/section_rules.h"
-#include "model/session_database.h"
 #include "model/session_restore_steps.h"
 #include "model/track_registry.h"
 
@@ -254,8 +257,7 @@ void ReadSection(const Row& row, TSectionTimes& s) {
   ReadColumn(row, ksTOD, s.TOD);
 }
 
-template <typename Rows>
-void RestoreSectionRows(TCompetitorInfo& car, int32_t lapNumber, Rows& rows) {
+void RestoreSectionRows(TCompetitorInfo& car, int32_t lapNumber, KeptLapRows& rows) {
   for (; !AbortRestore && rows.OnLap(lapNumber); rows.Next()) {
     const auto& row = rows.Row();
     if (row.IsNull(ksSection)) continue;
@@ -273,8 +275,7 @@ void RestoreSectionRows(TCompetitorInfo& car, int32_t lapNumber, Rows& rows) {
   }
 }
 
-template <typename Rows>
-void RestoreCrossingRows(TCompetitorInfo& car, int32_t lapNumber, Rows& rows) {
+void RestoreCrossingRows(TCompetitorInfo& car, int32_t lapNumber, KeptLapRows& rows) {
   for (; rows.OnLap(lapNumber); rows.Next()) {
     const auto& row = rows.Row();
     const int32_t t = FindOrAddTimeLine(row.ColumnText(kxTimeLine), false);
@@ -295,30 +296,60 @@ void RestoreCrossingRows(TCompetitorInfo& car, int32_t lapNumber, Rows& rows) {
   }
 }
 
-// The car's rows of one table and one lap, in the order they were written.
-template <std::size_t N>
-LapRows CarLapRows(const RestoreState& state, const TCompetitorInfo& car, const QString& table,
-                   const SelectedColumn (&columns)[N], int32_t lap) {
-  Statement statement = SessionDatabase.Prepare(SelectSql(
-      SessionDatabase, table, columns, CarRowsCondition(car) + QStringLiteral(" AND Lap = ?4 ORDER BY IDX")));
-  BindCarRows(statement, state, car);
-  statement.BindInt64(4, lap);
-  return LapRows(std::move(statement), 0);
+// True when other connections to the source's file see every row the source holds: a file (not a
+// database held in memory) with no transaction open on the source.
+bool CanReadBeside(Database& source) {
+  source.Settle();
+  const QString& file = source.FileName();
+  return !file.isEmpty() && file != QLatin1String(":memory:") && sqlite3_get_autocommit(source.Handle()) != 0;
 }
 
-// A table's rows of the restored session, read once at its first use.
-template <std::size_t N>
-const TableRows& KeptTable(std::shared_ptr<const TableRows>& kept, const RestoreState& state,
-                           const QString& table, const SelectedColumn (&columns)[N]) {
-  if (!kept) kept = std::make_shared<const TableRows>(SessionDatabase, table, columns, state.SessionCode);
-  return *kept;
+// The session's rows of "SessionLog", "SectionLog" and "LineCrossingLog", read at the first use of any:
+// on read-only connections of their own at once when the source is a file, else one after the other.
+void ReadLapTables(RestoreState& state) {
+  const bool crossings = state.Source.HasTable(QStringLiteral("LineCrossingLog"));
+  const std::function<void(Database&)> reads[] = {
+      [&](Database& db) {
+        state.LapRows = std::make_unique<const TableRows>(db, QStringLiteral("SessionLog"), kLapColumns,
+                                                          state.SessionCode);
+      },
+      [&](Database& db) {
+        state.SectionRows = std::make_unique<const TableRows>(db, QStringLiteral("SectionLog"), kSectionColumns,
+                                                              state.SessionCode);
+      },
+      [&](Database& db) {
+        state.CrossingRows = std::make_unique<const TableRows>(db, QStringLiteral("LineCrossingLog"),
+                                                               kCrossingColumns, state.SessionCode);
+      }};
+  const qsizetype count = crossings ? 3 : 2;
+  if (!CanReadBeside(state.Source)) {
+    for (qsizetype i = 0; i < count; ++i) reads[i](state.Source);
+    return;
+  }
+  // SQLite lets several connections read one file at once: each table on a read-only one of its own.
+  const QString file = state.Source.FileName();
+  ParallelFor(
+      count,
+      [&](qsizetype i) {
+        Database reader;
+        reader.Open(file, Database::OpenMode::kReadOnly);
+        reads[i](reader);
+      },
+      int(count));
 }
 
-// The section times and crossings of the car's laps from `first` to `last`, from the rows walked.
-template <typename Rows>
-void RestoreLaps(RestoreState& state, int32_t slot, int32_t first, int32_t last, Rows& sections,
-                 std::optional<Rows>& crossings, bool showProgress) {
+const TableRows& LapTable(RestoreState& state) {
+  if (!state.LapRows) ReadLapTables(state);
+  return *state.LapRows;
+}
+
+// The section times and crossings of the car's laps from `first` to `last`.
+void RestoreLaps(RestoreState& state, int32_t slot, int32_t first, int32_t last, bool showProgress) {
   TCompetitorInfo& car = Competitors[slot];
+  if (!state.SectionRows) ReadLapTables(state);
+  KeptLapRows sections = state.SectionRows->LapRowsOf(car, ksLap, first, last);
+  std::optional<KeptLapRows> crossings;
+  if (state.CrossingRows) crossings.emplace(state.CrossingRows->LapRowsOf(car, kxLap, first, last));
   if (car.LapTimes.size() < last + 1) car.LapTimes.reserve(last + 1);
   for (int32_t lap = first; lap <= last; ++lap) {
     if (showProgress) {
@@ -332,13 +363,11 @@ void RestoreLaps(RestoreState& state, int32_t slot, int32_t first, int32_t last,
   }
 }
 
-bool HasCrossingLog() { return SessionDatabase.HasTable(QStringLiteral("LineCrossingLog")); }
-
 }  // namespace
 
 void RestoreCarLaps(RestoreState& state, int32_t slot) {
   TCompetitorInfo& car = Competitors[slot];
-  const TableRows& table = KeptTable(state.LapRows, state, QStringLiteral("SessionLog"), kLapColumns);
+  const TableRows& table = LapTable(state);
   const QList<qsizetype> rows = table.RowsOf(car);
   int64_t lastLap = -1;
   for (const qsizetype row : rows) {
@@ -366,24 +395,11 @@ void RestoreCarLaps(RestoreState& state, int32_t slot) {
 }
 
 void RestoreCarSections(RestoreState& state, int32_t slot) {
-  const TCompetitorInfo& car = Competitors.at(slot);
-  const int32_t laps = std::clamp(car.Laps, 0, kMaxPlausibleIndex);
-  KeptLapRows sections = KeptTable(state.SectionRows, state, QStringLiteral("SectionLog"), kSectionColumns)
-                             .LapRowsOf(car, ksLap);
-  std::optional<KeptLapRows> crossings;
-  if (HasCrossingLog())
-    crossings.emplace(KeptTable(state.CrossingRows, state, QStringLiteral("LineCrossingLog"), kCrossingColumns)
-                          .LapRowsOf(car, kxLap));
-  RestoreLaps(state, slot, 0, laps, sections, crossings, true);
+  RestoreLaps(state, slot, 0, std::clamp(Competitors.at(slot).Laps, 0, kMaxPlausibleIndex), true);
 }
 
 void RestoreLapSections(RestoreState& state, int32_t slot, int32_t lap) {
-  const TCompetitorInfo& car = Competitors.at(slot);
-  LapRows sections = CarLapRows(state, car, QStringLiteral("SectionLog"), kSectionColumns, lap);
-  std::optional<LapRows> crossings;
-  if (HasCrossingLog())
-    crossings.emplace(CarLapRows(state, car, QStringLiteral("LineCrossingLog"), kCrossingColumns, lap));
-  RestoreLaps(state, slot, lap, lap, sections, crossings, false);
+  RestoreLaps(state, slot, lap, lap, false);
 }
 
 }  // namespace tarvik

@@ -73,27 +73,4 @@ bool ReadColumn(const Row& row, int column, Text& target) {
   return true;
 }
 
-// The rows of one car ordered by lap, walked lap by lap in step with the laps of the car: the rows of
-// each lap are taken in the order they were written.
-class LapRows {
- public:
-  LapRows(Statement statement, int lapColumn) : statement_(std::move(statement)), lapColumn_(lapColumn) {
-    Next();
-  }
-
-  // Moves past the rows of earlier laps; true while the current row belongs to `lap`.
-  bool OnLap(int32_t lap) {
-    while (hasRow_ && RowLap() < lap) Next();
-    return hasRow_ && RowLap() == lap;
-  }
-  void Next() { hasRow_ = statement_.Step(); }
-  const Statement& Row() const { return statement_; }
-
- private:
-  int64_t RowLap() const { return statement_.ColumnInt64(lapColumn_); }
-  Statement statement_;
-  int lapColumn_;
-  bool hasRow_ = false;
-};
-
 }  // namespace tarvik

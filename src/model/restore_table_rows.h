@@ -10,6 +10,9 @@
 #include <QString>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "model/competitor_records.h"
@@ -43,26 +46,27 @@ inline bool ReadColumn(const KeptRow& row, int column, TInternedText& target) {
   return true;
 }
 
-// A car's rows of one lap after another, as LapRows walks a statement ordered by lap.
+// A car's rows of one lap after another, each lap's rows in the order they were written.
 class KeptLapRows {
  public:
-  KeptLapRows(const TableRows& rows, QList<qsizetype> order, int lapColumn)
-      : rows_(&rows), order_(std::move(order)), lapColumn_(lapColumn) {}
+  struct LapRow {
+    int64_t lap;
+    qsizetype row;
+  };
+  KeptLapRows(const TableRows& rows, std::vector<LapRow> order) : rows_(&rows), order_(std::move(order)) {}
 
   // Moves past the rows of earlier laps; true while the current row belongs to `lap`.
   bool OnLap(int32_t lap) {
-    while (at_ < order_.size() && RowLap() < lap) ++at_;
-    return at_ < order_.size() && RowLap() == lap;
+    while (at_ < order_.size() && order_[at_].lap < lap) ++at_;
+    return at_ < order_.size() && order_[at_].lap == lap;
   }
   void Next() { ++at_; }
-  KeptRow Row() const { return {*rows_, order_.at(at_)}; }
+  KeptRow Row() const { return {*rows_, order_[at_].row}; }
 
  private:
-  int64_t RowLap() const { return Row().ColumnInt64(lapColumn_); }
   const TableRows* rows_;
-  QList<qsizetype> order_;
-  int lapColumn_;
-  qsizetype at_ = 0;
+  std::vector<LapRow> order_;  // by lap, then as written
+  size_t at_ = 0;
 };
 
 class TableRows {
@@ -80,8 +84,9 @@ class TableRows {
 
   // The rows of the car (its number, and its transponder when known) in the order they were written.
   QList<qsizetype> RowsOf(const TCompetitorInfo& car) const;
-  // The car's rows with a lap of 0 or more, lap by lap, each lap's rows in the order they were written.
-  KeptLapRows LapRowsOf(const TCompetitorInfo& car, int lapColumn) const;
+  // The car's rows with a lap from `first` to `last`, lap by lap, each lap's rows in the order they were
+  // written.
+  KeptLapRows LapRowsOf(const TCompetitorInfo& car, int lapColumn, int32_t first, int32_t last) const;
 
  private:
   friend class KeptRow;
@@ -96,14 +101,23 @@ class TableRows {
     };
   };
 
+  // Texts found by their UTF-8 bytes as SQLite hands them over, without a QString made for each.
+  struct Utf8Hash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+  };
+
   void Read(Database& db, const QString& table, const QString& sql, const QString& sessionCode);
+  // The place in texts_ of a text, pooled at its first sight.
+  uint32_t TextPlace(std::string_view utf8);
   const Cell& At(qsizetype row, int column) const { return cells_[size_t(row * columns_ + column)]; }
 
   int columns_;
-  std::vector<Cell> cells_;             // row by row, columns_ cells each
-  QList<TInternedText> texts_;          // the texts of the cells
-  QList<std::optional<int64_t>> transponders_;     // by row; none when NULL
-  QHash<QString, QList<qsizetype>> rowsByNumber_;  // each number's rows in IDX order
+  std::vector<Cell> cells_;     // row by row, columns_ cells each
+  QList<TInternedText> texts_;  // the texts of the cells and the car numbers, each once
+  std::unordered_map<std::string, uint32_t, Utf8Hash, std::equal_to<>> textPlaces_;
+  QList<std::optional<int64_t>> transponders_;      // by row; none when NULL
+  QHash<uint32_t, QList<qsizetype>> rowsByNumber_;  // each number's rows in IDX order, by its place
 };
 
 }  // namespace tarvik

@@ -21,23 +21,23 @@ namespace {
 
 // The "SessionInfo" row of the session with exactly that start, else of the latest start; -1 when the
 // table has no row.
-int64_t SelectSessionRow(TDateTime startDateTime) {
+int64_t SelectSessionRow(Database& source, TDateTime startDateTime) {
   QVariant row;
   if (startDateTime > 0)
-    row = SessionDatabase.QueryValue(
+    row = source.QueryValue(
         QStringLiteral("SELECT IDX FROM SessionInfo WHERE StartDateTime = ?1 ORDER BY IDX LIMIT 1"),
         {startDateTime});
   if (row.isNull())
-    row = SessionDatabase.QueryValue(
+    row = source.QueryValue(
         QStringLiteral("SELECT IDX FROM SessionInfo ORDER BY StartDateTime DESC, IDX DESC LIMIT 1"));
   return row.isNull() ? -1 : row.toLongLong();
 }
 
-void ReadSessionRow(int64_t rowId) {
+void ReadSessionRow(Database& source, int64_t rowId) {
   enum { kSessionCode, kEventName, kRunName, kRunType, kSeries };
   constexpr SelectedColumn kColumns[] = {
       {"SessionCode"}, {"EventName"}, {"RunName"}, {"RunType"}, {"Series", true}};
-  Statement row = SelectRowById(SessionDatabase, QStringLiteral("SessionInfo"), kColumns, rowId);
+  Statement row = SelectRowById(source, QStringLiteral("SessionInfo"), kColumns, rowId);
   if (!row.Step()) return;
   ReadColumn(row, kSessionCode, LiveSessionInfo.SessionCode);
   ReadColumn(row, kEventName, LiveSessionInfo.EventName);
@@ -96,9 +96,9 @@ void RestoreSectionsOfEveryCar(RestoreState& state, int32_t teamSlot) {
 }
 
 void Restore(RestoreState& state, TDateTime startDateTime) {
-  const int64_t sessionRow = SelectSessionRow(startDateTime);
-  ReadSessionRow(sessionRow);
-  LoadTrackConfiguration(sessionRow);
+  const int64_t sessionRow = SelectSessionRow(state.Source, startDateTime);
+  ReadSessionRow(state.Source, sessionRow);
+  LoadTrackConfiguration(state.Source, sessionRow);
   state.SessionCode = LiveSessionInfo.SessionCode;
 
   RestoreCompetitors(state);
@@ -114,12 +114,26 @@ void Restore(RestoreState& state, TDateTime startDateTime) {
   ShowRestoreProgress(state, 4);
 }
 
+// Why the database cannot be restored from, as the end of a sentence naming it; empty when it can.
+QString RestoreSourceProblem(Database& source) {
+  for (const char* table :
+       {"SessionInfo", "SectionInfo", "Competitors", "Session", "SessionLog", "SectionLog", "Stints"})
+    if (!source.HasTable(QLatin1String(table)))
+      return QStringLiteral(" is not a session database: it has no table ") + QLatin1String(table) + u'.';
+  if (source.QueryValue(QStringLiteral("SELECT 1 FROM SessionInfo LIMIT 1")).isNull())
+    return QStringLiteral(" holds no session.");
+  return {};
+}
+
 }  // namespace
 
-RestoreResult RestoreSessionFromDatabase(const RestoreProgress& progress, TDateTime startDateTime) {
-  RestoreState state(progress);
+RestoreResult RestoreSessionFromDatabase(Database& source, const RestoreProgress& progress,
+                                         TDateTime startDateTime) {
+  RestoreState state(source, progress);
   state.RestoreStart = state.PhaseStart = Now();
-  state.Name = QFileInfo(SessionDatabaseFileName()).completeBaseName().replace(u'_', u' ');
+  // A session database held in memory has no file name of its own: the session file's name is shown.
+  const QString fileName = &source == &SessionDatabase ? SessionDatabaseFileName() : source.FileName();
+  state.Name = QFileInfo(fileName).completeBaseName().replace(u'_', u' ');
   AbortRestore = false;
   RestoreResult result;
   try {
@@ -132,6 +146,23 @@ RestoreResult RestoreSessionFromDatabase(const RestoreProgress& progress, TDateT
   }
   result.Aborted = AbortRestore;
   return result;
+}
+
+RestoreResult RestoreSessionFromDatabase(const RestoreProgress& progress, TDateTime startDateTime) {
+  return RestoreSessionFromDatabase(SessionDatabase, progress, startDateTime);
+}
+
+QString OpenRestoreSource(Database& source, const QString& fileName) {
+  QString problem;
+  try {
+    source.Open(fileName, Database::OpenMode::kReadOnly);
+    problem = RestoreSourceProblem(source);
+  } catch (const DatabaseError& e) {
+    problem = QStringLiteral(" is not a session database: ") + e.Message();
+  }
+  if (problem.isEmpty()) return {};
+  source.Close();
+  return fileName + problem;
 }
 
 }  // namespace tarvik

@@ -7,17 +7,17 @@
 #include <memory>
 
 #include "model/competitor_records.h"
+#include "model/restore_table_rows.h"
 #include "model/session_restore.h"
 #include "platform/database.h"
 #include "platform/date_time.h"
 
 namespace tarvik {
 
-class TableRows;
-
 struct RestoreState {
-  explicit RestoreState(const RestoreProgress& progressHooks) : progress(progressHooks) {}
+  RestoreState(Database& source, const RestoreProgress& progressHooks) : Source(source), progress(progressHooks) {}
 
+  Database& Source;  // the database every row is read from
   const RestoreProgress& progress;
   QString SessionCode;  // the restored session: every row read carries it
   QString Name;         // the database file's name as the progress texts show it
@@ -28,8 +28,9 @@ struct RestoreState {
   double Percent = 0;      // progress of the current phase, 0 to 100
   QString ProgressText;    // the text last built
   int32_t CurrentSlot = 0;
-  // The tables of laps, section times and crossings, each read once at its first use.
-  std::shared_ptr<const TableRows> LapRows, SectionRows, CrossingRows;
+  // The tables of laps, section times and crossings (none for a file without crossings), read together
+  // at the first use of any.
+  std::unique_ptr<const TableRows> LapRows, SectionRows, CrossingRows;
 };
 
 // Builds the progress text of a phase (1 to 3, 4 for the end) and hands it to the progress callback.

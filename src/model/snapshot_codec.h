@@ -36,6 +36,7 @@
 #include <utility>
 
 #include "model/packed_fields.h"
+#include "model/repeated_encodings.h"
 
 namespace tarvik {
 
@@ -256,32 +257,19 @@ class SnapshotEncoder {
   char* out_;
 };
 
-// The lists a lap holds: the decoder reads each distinct one once.
+// The values the decoder reads once and copies where their bytes repeat: laps, and the section and
+// crossing lists that copies of a lap share.
 template <typename T>
-concept IsLapDetailList = std::same_as<T, QList<TSectionTimes>> || std::same_as<T, QList<TCrossingInfo>>;
+concept IsRepeatedEncoding =
+    std::same_as<T, TLapTimes> || std::same_as<T, QList<TSectionTimes>> || std::same_as<T, QList<TCrossingInfo>>;
 
-// The bytes of one value's encoding in a stream. Equal bytes decode to equal values; the hash reads
-// only the ends of a long encoding (a list's laps differ at its start and at its end) and equality all
-// of it.
-struct EncodedSpan {
-  const char* data;
-  qsizetype size;
-  friend bool operator==(const EncodedSpan& a, const EncodedSpan& b) {
-    return a.size == b.size && std::memcmp(a.data, b.data, size_t(a.size)) == 0;
-  }
-  friend size_t qHash(const EncodedSpan& span, size_t seed = 0) {
-    constexpr qsizetype kEnd = 64;
-    const qsizetype end = std::min(kEnd, span.size);
-    return qHashMulti(seed, span.size, QByteArrayView(span.data, end),
-                      QByteArrayView(span.data + span.size - end, end));
-  }
-};
-
-// Reads encodings, checking every step against the bytes left.
+// Reads encodings, checking every step against the bytes left. The bytes and every value read stay
+// where they are while the decoder lives: a lap or a lap's list that comes again is copied from the
+// first one read.
 class SnapshotDecoder {
  public:
   explicit SnapshotDecoder(QByteArrayView bytes)
-      : begin_(bytes.data()), at_(begin_), end_(at_ + bytes.size()) {}
+      : begin_(bytes.data()), at_(begin_), end_(at_ + bytes.size()), repeats_(bytes.size()) {}
 
   qsizetype Offset() const { return at_ - begin_; }
   qsizetype Left() const { return end_ - at_; }
@@ -300,6 +288,23 @@ class SnapshotDecoder {
 
   template <typename T>
   void operator()(T& field) {
+    if constexpr (IsRepeatedEncoding<T>) {
+      if (const auto [known, size] = repeats_.Find<T>(at_, Free()); known != nullptr) {
+        field = *known;
+        at_ += size;
+        return;
+      }
+      const char* start = at_;
+      Decode(field);
+      repeats_.Remember(start, at_ - start, field);
+    } else {
+      Decode(field);
+    }
+  }
+
+ private:
+  template <typename T>
+  void Decode(T& field) {
     if constexpr (std::same_as<T, bool>) {
       uint8_t byte = 0;
       Take(&byte, 1);
@@ -335,7 +340,6 @@ class SnapshotDecoder {
       if constexpr (RawField<Element>) {
         Take(field.data(), size_t(count) * sizeof(Element));
       } else {
-        const char* start = at_ - kArrayCountSize;
         // While an element is read, the ones after it keep their smallest encodings set aside.
         const qsizetype setAsideBefore = setAside_;
         setAside_ += count * elementSize;
@@ -344,12 +348,10 @@ class SnapshotDecoder {
           (*this)(element);
         }
         setAside_ = setAsideBefore;
-        if constexpr (IsLapDetailList<T>) ShareIfSeen(field, EncodedSpan{start, at_ - start});
       }
     }
   }
 
- private:
   // The bytes left that no element still to come of an enclosing list needs.
   qsizetype Free() const { return std::max<qsizetype>(0, Left() - setAside_); }
   // An array count whose elements, each at least `elementSize` bytes, fit in the free bytes.
@@ -369,19 +371,6 @@ class SnapshotDecoder {
     if (size > Left()) Truncated(size);
     at_ += size;
   }
-  // A list of section times or crossings whose bytes repeat an earlier list's is that list again: a
-  // car's sorted laps share each lap's lists with its laps, after a load as in the live model.
-  template <typename List>
-  void ShareIfSeen(List& list, const EncodedSpan& span) {
-    if (list.isEmpty()) return;
-    QHash<EncodedSpan, List>& seen = std::get<QHash<EncodedSpan, List>>(seenLists_);
-    const auto known = seen.constFind(span);
-    if (known == seen.constEnd())
-      seen.insert(span, list);
-    else
-      list = *known;
-  }
-
   // The pooled text of the `count` code units at the read position. A stream repeats few texts (names,
   // statuses, car numbers) millions of times: each is looked up in the pool once per stream.
   TInternedText Interned(int32_t count) {
@@ -411,8 +400,7 @@ class SnapshotDecoder {
   const char* end_;
   // The smallest encodings of the elements still to come of the lists being read.
   qsizetype setAside_ = 0;
-  // The lists of section times and crossings read so far, by their bytes in the stream.
-  std::tuple<QHash<EncodedSpan, QList<TSectionTimes>>, QHash<EncodedSpan, QList<TCrossingInfo>>> seenLists_;
+  RepeatedEncodings<TLapTimes, QList<TSectionTimes>, QList<TCrossingInfo>> repeats_;
   // The texts pooled so far, by their bytes in the stream.
   QHash<QByteArrayView, TInternedText> interned_;
 };

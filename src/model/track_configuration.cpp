@@ -62,7 +62,7 @@ void SaveSectionAliases(IniFile& trackDefinition) {
   }
 }
 
-void ReadSessionInfoRow(int64_t rowId) {
+void ReadSessionInfoRow(Database& source, int64_t rowId) {
   enum {
     kTrackName,
     kTrackLength,
@@ -77,7 +77,7 @@ void ReadSessionInfoRow(int64_t rowId) {
   constexpr SelectedColumn kColumns[] = {{"TrackName"},       {"TrackLength"},     {"PitLaps", true},
                                          {"StartTime", true}, {"StartDate", true}, {"StartDateTime", true},
                                          {"Venue"},           {"SessionCode"},     {"Sections"}};
-  Statement row = SelectRowById(SessionDatabase, QStringLiteral("SessionInfo"), kColumns, rowId);
+  Statement row = SelectRowById(source, QStringLiteral("SessionInfo"), kColumns, rowId);
   if (!row.Step()) return;
   ReadColumn(row, kTrackName, LiveSessionInfo.TrackName);
   ReadColumn(row, kTrackName, TrackData.TrackName);
@@ -103,10 +103,10 @@ struct SectionRow {
   QString End;
 };
 
-QList<SectionRow> ReadSectionRows(const QString& sessionCode) {
+QList<SectionRow> ReadSectionRows(Database& source, const QString& sessionCode) {
   Statement row =
-      SessionDatabase.Prepare(QStringLiteral("SELECT Name, Length, Start, \"End\" FROM SectionInfo WHERE "
-                                             "SessionCode = ?1 AND Name IS NOT NULL ORDER BY IDX"));
+      source.Prepare(QStringLiteral("SELECT Name, Length, Start, \"End\" FROM SectionInfo WHERE "
+                                    "SessionCode = ?1 AND Name IS NOT NULL ORDER BY IDX"));
   row.BindText(1, sessionCode);
   QList<SectionRow> rows;
   while (row.Step()) {
@@ -229,10 +229,10 @@ void SaveTrackConfiguration() {
   trackDefinition.UpdateFile();
 }
 
-void LoadTrackConfiguration(int64_t sessionInfoRow) {
-  ReadSessionInfoRow(sessionInfoRow);
+void LoadTrackConfiguration(Database& source, int64_t sessionInfoRow) {
+  ReadSessionInfoRow(source, sessionInfoRow);
   const QString sessionCode = sessionInfoRow >= 0 ? TrackData.SessionCode : LiveSessionInfo.SessionCode;
-  const QList<SectionRow> rows = ReadSectionRows(sessionCode);
+  const QList<SectionRow> rows = ReadSectionRows(source, sessionCode);
   if (!rows.isEmpty()) LoadSectionRows(rows);
   TrackData.Complete = true;
 }

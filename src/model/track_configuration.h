@@ -8,6 +8,8 @@
 
 namespace tarvik {
 
+class Database;
+
 // Stores the track in the session database (the session's "SessionInfo" row, found by its session
 // code or added, and its "SectionInfo" rows, replaced) and each section's alias in the track
 // definition file's [Alias] section. TrackData.Complete tells whether every section has both lines.
@@ -15,10 +17,11 @@ namespace tarvik {
 // Database errors reach the caller.
 void SaveTrackConfiguration();
 
-// Rebuilds the track of the session whose "SessionInfo" row has the row id `sessionInfoRow` from that
-// row and the session's "SectionInfo" rows (typed by their names), then derives the timelines
-// (BuildSections). Values the row leaves null keep theirs. TrackData.Complete is set.
-void LoadTrackConfiguration(int64_t sessionInfoRow);
+// Rebuilds the track of the session whose "SessionInfo" row in `source` (the session database, or a
+// session file read for a restore) has the row id `sessionInfoRow` from that row and the session's
+// "SectionInfo" rows (typed by their names), then derives the timelines (BuildSections). Values the row
+// leaves null keep theirs. TrackData.Complete is set. Nothing is written to `source`.
+void LoadTrackConfiguration(Database& source, int64_t sessionInfoRow);
 
 // Writes the default lap file of the track (the track name with "_DefaultLap.lap", in the data
 // folder): expected section times and times to each line of a good lap, overall and per class. The

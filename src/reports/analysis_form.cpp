@@ -42,6 +42,10 @@ TAnalysisForm::TAnalysisForm(QWidget* owner, const QString& name, const QString&
   ApplyFont(font);
 }
 
+void TAnalysisForm::PaintLook(QPainter& painter, const QRect& rect, const LiveSectionsCellLook& look) const {
+  cell_painter_.Paint(painter, rect, look, sgdResults->font());
+}
+
 QAction* TAnalysisForm::AddCommand(const char* name, const QString& caption, const QKeySequence& shortcut) {
   return AddMenuCommand(this, ppmMenu, name, caption, shortcut);
 }

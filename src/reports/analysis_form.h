@@ -10,6 +10,7 @@
 
 #include "common/widgets/dockable_form.h"
 #include "common/widgets/string_grid.h"
+#include "grids/cell_look_painter.h"
 
 namespace tarvik {
 
@@ -48,6 +49,8 @@ class TAnalysisForm : public TDockableForm {
                      const QKeySequence& shortcut = {});
   // Paints a cell; a failure leaves the cell as far as it was painted.
   virtual void DrawCell(int col, int row, const QRect& rect, QPainter& painter) const = 0;
+  // Paints a decided look into a cell of the grid, in the grid's font.
+  void PaintLook(QPainter& painter, const QRect& rect, const LiveSectionsCellLook& look) const;
   // Opens or brings up the time card of the car; a failure there leaves the analysis as it is.
   void OpenTimeCardOf(const QString& number);
   // "Save CSV" with the dialog's title and file types.
@@ -60,6 +63,7 @@ class TAnalysisForm : public TDockableForm {
 
  private:
   QFont font_;
+  mutable CellLookPainter cell_painter_;  // painting keeps the texts it laid out
 };
 
 }  // namespace tarvik

@@ -79,43 +79,67 @@ std::optional<double> HeatMapPercent(const QString& carNumber, int32_t s, const 
   return HeatMapGapPercent(reference, own);
 }
 
-LiveSectionsCellLook LookOfBestSplitsAnalysisCell(const GridCells& cells, int col, int row,
-                                                  const BestSplitsTable& table,
-                                                  const BestSplitsPaintOptions& options) {
-  const QString& text = cells.Cell(col, row);
+BestSplitsCellLooks::BestSplitsCellLooks(const GridCells& cells, const BestSplitsTable& table,
+                                         const BestSplitsPaintOptions& options)
+    : cells_(cells), table_(table), options_(options) {}
+
+const BestSplitsCellLooks::RowLook& BestSplitsCellLooks::RowLookOf(int col, int row) {
+  const QString number = BestSplitsCarNumber(cells_, col, row, options_.Grid);
+  if (row_look_.Row == row && row_look_.Number == number) return row_look_;
+  row_look_.Row = row;
+  row_look_.Number = number;
+  row_look_.Look = {};
+  ApplyReportRowLook(row_look_.Look, row, number, ViewCar(FindCompetitor(number)), options_.CarColorRows,
+                     options_.FormColor, options_.FontColor);
+  return row_look_;
+}
+
+int32_t BestSplitsCellLooks::SectionOf(int col) {
+  const QString& header = cells_.Cell(col, 0);
+  auto found = sections_.constFind(header);
+  if (found == sections_.constEnd()) found = sections_.insert(header, FindSection(header));
+  return *found;
+}
+
+LiveSectionsCellLook BestSplitsCellLooks::Of(int col, int row) {
+  const QString& text = cells_.Cell(col, row);
   if (row == 0) {
-    LiveSectionsCellLook look = ReportHeaderLook(text, options.FontColor);
+    LiveSectionsCellLook look = ReportHeaderLook(text, options_.FontColor);
     look.Border = true;  // the grid draws no lines: a silver line ends every cell
     return look;
   }
-  LiveSectionsCellLook look;
+  const RowLook& rowLook = RowLookOf(col, row);
+  LiveSectionsCellLook look = rowLook.Look;
   look.Align = CellAlign::Centre;
   look.Border = true;
   look.Text = text;
-  const QString number = BestSplitsCarNumber(cells, col, row, options.Grid);
-  ApplyReportRowLook(look, row, number, ViewCar(FindCompetitor(number)), options.CarColorRows,
-                     options.FormColor, options.FontColor);
   if (col == 1) return look;
   if (col == 3) {
     look.Align = CellAlign::Left;
     return look;
   }
   if (col >= kBestSplitsFirstSectionCol) {
-    const int sectionColumns = BestSplitsSectionColumns(options.Grid.AverageTimes);
+    const int sectionColumns = BestSplitsSectionColumns(options_.Grid.AverageTimes);
     const int rankCol = kBestSplitsFirstSectionCol + 2 +
                         sectionColumns * ((col - kBestSplitsFirstSectionCol) / sectionColumns);
-    if (cells.Cell(rankCol, row) == QLatin1String("1")) look.Background = SessionBestColor;
+    if (cells_.Cell(rankCol, row) == QLatin1String("1")) look.Background = SessionBestColor;
   }
-  const int32_t section = FindSection(cells.Cell(col, 0));
-  if (options.HeatMap && section >= 0) {
+  const int32_t section = SectionOf(col);
+  if (options_.HeatMap && section >= 0) {
     const std::optional<double> percent =
-        HeatMapPercent(number, section, text, table, options.Grid.AverageTimes);
+        HeatMapPercent(rowLook.Number, section, text, table_, options_.Grid.AverageTimes);
     const qsizetype entry = percent ? HeatMapRow(HeatMap, *percent) : -1;
     if (entry >= 0) look.Background = HeatMap[entry].Color;
   }
   look.TextColor = ReadableFontColor(look.Background, look.TextColor);
   look.Align = col % 3 != 0 ? CellAlign::Centre : CellAlign::Right;
   return look;
+}
+
+LiveSectionsCellLook LookOfBestSplitsAnalysisCell(const GridCells& cells, int col, int row,
+                                                  const BestSplitsTable& table,
+                                                  const BestSplitsPaintOptions& options) {
+  return BestSplitsCellLooks(cells, table, options).Of(col, row);
 }
 
 }  // namespace tarvik

@@ -2,6 +2,7 @@
 // How a cell of the best splits grid looks, decided without a window: the header in the title colour,
 // body rows shaded in bands, team cars and car colours, a section's best time in the session-best
 // colour, and the heat map that colours a section time by how far it is from the reference car's.
+#include <QHash>
 #include <QString>
 #include <optional>
 
@@ -22,6 +23,35 @@ struct BestSplitsPaintOptions {
   TColor FontColor = kBlack;
 };
 
+// The looks of the cells of one paint (or one print) of the grid: each row's car and colours are
+// worked out once for the row's car, and each column's section once for its header. Cars, team cars
+// and options may change before the next paint, which makes a new one.
+class BestSplitsCellLooks {
+ public:
+  BestSplitsCellLooks(const GridCells& cells, const BestSplitsTable& table,
+                      const BestSplitsPaintOptions& options);
+
+  LiveSectionsCellLook Of(int col, int row);
+
+ private:
+  // A body row's look before its cells' own colours, for the row's car (the car of the cell's
+  // section group when the sections are sorted one by one).
+  struct RowLook {
+    int Row = -1;
+    QString Number;
+    LiveSectionsCellLook Look;
+  };
+  const RowLook& RowLookOf(int col, int row);
+  int32_t SectionOf(int col);
+
+  const GridCells& cells_;
+  const BestSplitsTable& table_;
+  BestSplitsPaintOptions options_;
+  RowLook row_look_;
+  QHash<QString, int32_t> sections_;  // by column header
+};
+
+// One cell's look, for a look at a single cell.
 LiveSectionsCellLook LookOfBestSplitsAnalysisCell(const GridCells& cells, int col, int row,
                                                   const BestSplitsTable& table,
                                                   const BestSplitsPaintOptions& options);

@@ -1,6 +1,8 @@
 #include "reports/f1_form.h"
 
 #include <QActionGroup>
+#include <QEvent>
+#include <QHeaderView>
 #include <QPainter>
 
 #include "common/program_log.h"
@@ -8,7 +10,6 @@
 #include "common/widgets/grid_clipboard.h"
 #include "common/widgets/grid_csv.h"
 #include "common/widgets/grid_printing.h"
-#include "grids/cell_look_painter.h"
 #include "model/best_sections.h"
 #include "model/lap_deltas.h"
 #include "model/model_globals.h"
@@ -34,6 +35,13 @@ TF1::TF1(QWidget* owner)
   sgdResults->SetDefaultRowHeight(QFontMetrics(WindowFont()).height() + 2);
   mnuExcludeOtherClasses->setChecked(false);
   mnuExcludeOtherClasses->setVisible(false);
+  sgdResults->viewport()->installEventFilter(this);
+  sgdResults->horizontalHeader()->viewport()->installEventFilter(this);
+}
+
+bool TF1::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Paint) paint_looks_.reset();
+  return TAnalysisForm::eventFilter(watched, event);
 }
 
 void TF1::BuildMenu() {
@@ -316,9 +324,8 @@ BestSplitsPaintOptions TF1::PaintOptions() const {
 }
 
 void TF1::DrawCell(int col, int row, const QRect& rect, QPainter& painter) const {
-  PaintCellLook(painter, rect,
-                LookOfBestSplitsAnalysisCell(sgdResults->Cells(), col, row, Analysis, PaintOptions()),
-                sgdResults->font());
+  if (!paint_looks_) paint_looks_.emplace(sgdResults->Cells(), Analysis, PaintOptions());
+  PaintLook(painter, rect, paint_looks_->Of(col, row));
 }
 
 void TF1::PrintTo(QPagedPaintDevice& printer) {
@@ -327,9 +334,8 @@ void TF1::PrintTo(QPagedPaintDevice& printer) {
   grid.Cells = &sgdResults->Cells();
   grid.ColWidths = GridColumnWidths(*sgdResults);
   grid.Font = sgdResults->font();
-  grid.CellColor = [&](int col, int row) {
-    return LookOfBestSplitsAnalysisCell(sgdResults->Cells(), col, row, Analysis, options).Background;
-  };
+  BestSplitsCellLooks looks(sgdResults->Cells(), Analysis, options);
+  grid.CellColor = [&looks](int col, int row) { return looks.Of(col, row).Background; };
   PrintReport(printer, windowTitle(), [&](QPainter& painter, const QString& title, int y) {
     PrintStringGrid(painter, printer, grid, title, y);
   });

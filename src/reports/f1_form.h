@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QMenu>
 #include <QPagedPaintDevice>
+#include <optional>
 
 #include "reports/analysis_form.h"
 #include "reports/best_splits_grid.h"
@@ -60,6 +61,10 @@ class TF1 : public TAnalysisForm {
   BestSplitsOptions Options() const;
   BestSplitsGridOptions GridOptions() const;
 
+ protected:
+  // A paint of the grid starts: the looks of the paint before are dropped.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void BuildMenu();
   BestSplitsPaintOptions PaintOptions() const;
@@ -67,6 +72,9 @@ class TF1 : public TAnalysisForm {
   void AskForAverage();
   void SortByColumn(int col);
   void FitWindowToGrid();
+
+  // The cell looks of the paint running, made at its first cell with the options read once.
+  mutable std::optional<BestSplitsCellLooks> paint_looks_;
 };
 
 }  // namespace tarvik

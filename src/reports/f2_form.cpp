@@ -4,7 +4,6 @@
 
 #include "common/time_format.h"
 #include "common/widgets/grid_clipboard.h"
-#include "grids/cell_look_painter.h"
 #include "model/model_globals.h"
 #include "model/track_registry.h"
 #include "platform/ini_file.h"
@@ -208,8 +207,7 @@ void TF2::DrawCell(int col, int row, const QRect& rect, QPainter& painter) const
   TrapSpeedPaintOptions options;
   options.CarColorRows = mnuCarColorRows->isChecked();
   options.FormColor = QColorToColor(palette().color(QPalette::Window));
-  PaintCellLook(painter, rect, LookOfTrapSpeedCell(sgdResults->Cells(), Columns, col, row, options),
-                sgdResults->font());
+  PaintLook(painter, rect, LookOfTrapSpeedCell(sgdResults->Cells(), Columns, col, row, options));
 }
 
 void TF2::LoadOwnSettings(const IniFile& ini, const QString& section) {

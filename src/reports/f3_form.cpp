@@ -13,7 +13,6 @@
 #include "common/widgets/docking.h"
 #include "common/widgets/grid_clipboard.h"
 #include "common/widgets/menu_command.h"
-#include "grids/cell_look_painter.h"
 #include "model/competitor_registry.h"
 #include "model/model_globals.h"
 #include "model/track_registry.h"
@@ -354,7 +353,7 @@ void TF3::DrawCell(int col, int row, const QRect& rect, QPainter& painter) const
   options.TowLapColor = TowLapColor;
   options.FormColor = QColorToColor(palette().color(QPalette::Window));
   const LapTimesCellLook look = LookOfLapTimesCell(sgdResults->Cells(), Calculation, col, row, options);
-  PaintCellLook(painter, rect, look.Look, sgdResults->font());
+  PaintLook(painter, rect, look.Look);
   if (look.Frame) {
     painter.setPen(ColorToQColor(*look.Frame));
     painter.setBrush(Qt::NoBrush);

@@ -5,7 +5,6 @@
 #include "common/fixed_format.h"
 #include "common/time_format.h"
 #include "common/widgets/grid_clipboard.h"
-#include "grids/cell_look_painter.h"
 #include "model/competitor_registry.h"
 #include "model/model_globals.h"
 #include "platform/dialogs.h"
@@ -275,7 +274,7 @@ void TF4::DrawCell(int col, int row, const QRect& rect, QPainter& painter) const
   options.CarColorRows = mnuCarColorRows->isChecked();
   options.HeatMap = mnuHeatMap->isChecked();
   options.FormColor = QColorToColor(palette().color(QPalette::Window));
-  PaintCellLook(painter, rect, LookOfBestLapCell(sgdResults->Cells(), col, row, options), sgdResults->font());
+  PaintLook(painter, rect, LookOfBestLapCell(sgdResults->Cells(), col, row, options));
 }
 
 void TF4::LoadOwnSettings(const IniFile& ini, const QString& section) {

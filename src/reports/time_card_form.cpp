@@ -18,7 +18,6 @@
 #include "common/widgets/grid_printing.h"
 #include "common/widgets/menu_command.h"
 #include "common/widgets/report_commands.h"
-#include "grids/cell_look_painter.h"
 #include "model/model_globals.h"
 #include "model/session_database.h"
 #include "model/track_registry.h"
@@ -491,7 +490,7 @@ void TfrmTimeCard::PaintCell(QPainter& painter, const QStyleOptionViewItem& opti
     const int recNo = index.row() + 1;
     const LiveSectionsCellLook look =
         LookOfTimeCardCell(*table, table->RowOfRecord(recNo), recNo, index.column(), context);
-    PaintCellLook(painter, option.rect, look, option.font);
+    cell_painter_.Paint(painter, option.rect, look, option.font);
   } catch (const std::exception&) {
     // A cell that cannot be drawn keeps what was drawn so far.
   }

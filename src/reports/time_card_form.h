@@ -18,6 +18,7 @@
 
 #include "common/widgets/dockable_form.h"
 #include "common/widgets/grid_printing.h"
+#include "grids/cell_look_painter.h"
 #include "platform/mem_table_model.h"
 #include "reports/time_card.h"
 #include "reports/time_card_look.h"
@@ -124,6 +125,7 @@ class TfrmTimeCard : public TDockableForm {
   std::unique_ptr<MemTable> query_result_;
   QVariantMap query_parameters_;
   QFont font_;
+  mutable CellLookPainter cell_painter_;  // painting keeps the texts it laid out
 };
 
 // The time cards that show cars, in creation order.

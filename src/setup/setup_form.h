@@ -143,6 +143,9 @@ class TfrmSetup : public QWidget {
   void UpdateCustomQuery(QObject* sender);
   void MergeSessions(QObject* sender);
   void SelectSession(QObject* sender);
+  // "Restore Session": the session of a chosen file into the live model, read on a read-only connection
+  // of its own (the session database stays open and unchanged); "Abort Restore." while one runs.
+  void btnSelectDatabaseClick(QObject* sender);
 
   // Pages.
   QTabWidget* pgMain = nullptr;
@@ -334,6 +337,7 @@ class TfrmSetup : public QWidget {
   QTableWidget* dbgSelectedTable = nullptr;
   QLineEdit* edtCustomQuery = nullptr;
   QTableWidget* dbgCustomQuery = nullptr;
+  QPushButton* btnSelectDatabase = nullptr;
   QPushButton* btnMergeSessions = nullptr;
   QTabWidget* pgDatabaseTables = nullptr;
   QMenu* ppmDatabase = nullptr;

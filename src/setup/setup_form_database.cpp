@@ -16,6 +16,10 @@ namespace tarvik {
 
 namespace {
 
+// The Restore Session button's caption is its state: idle, or a restore running that a click stops.
+const QString kRestoreSessionCaption = QStringLiteral("Restore Session");
+const QString kAbortRestoreCaption = QStringLiteral("Abort Restore.");
+
 void ShowResult(QTableWidget* grid, const CustomSqlResult& result) {
   grid->clear();
   grid->setColumnCount(int(result.columns.size()));
@@ -46,6 +50,10 @@ void TfrmSetup::CreateDatabasePage() {
   auto* page = new QVBoxLayout(tabDatabase);
   auto* controls = new QHBoxLayout;
   page->addLayout(controls);
+  btnSelectDatabase = new QPushButton(kRestoreSessionCaption);
+  btnSelectDatabase->setObjectName("btnSelectDatabase");
+  controls->addWidget(btnSelectDatabase);
+  connect(btnSelectDatabase, &QPushButton::clicked, this, [this] { btnSelectDatabaseClick(btnSelectDatabase); });
   btnMergeSessions = new QPushButton("Merge Sessions");
   btnMergeSessions->setObjectName("btnMergeSessions");
   controls->addWidget(btnMergeSessions);
@@ -153,7 +161,23 @@ void TfrmSetup::SelectSession(QObject*) {
   const TDateTime startDateTime = cell ? cell->text().toDouble() : 0;
   SessionDatabase.Settle();
   ClearCompetitors();
-  main_->RestoreSession(SessionDatabaseFileName(), startDateTime, false);
+  main_->RestoreSession(SessionDatabaseFileName(), startDateTime, TfrmMain::RestoreFrom::kSessionDatabase);
+}
+
+void TfrmSetup::btnSelectDatabaseClick(QObject*) {
+  if (btnSelectDatabase->text() != kRestoreSessionCaption) {
+    AbortRestore = true;
+    btnSelectDatabase->setText(kRestoreSessionCaption);
+    return;
+  }
+  if (!main_) return;
+  const QString fileName = AppDialogs().OpenFileName(
+      {"Open Session to load", "Database Files|*.abs|All Files|*.*", DatabaseLoadPath, {}, "abs"});
+  if (fileName.isEmpty()) return;
+  btnSelectDatabase->setText(kAbortRestoreCaption);
+  setWindowTitle("Restoring Session " + fileName);
+  main_->RestoreSession(fileName, 0, TfrmMain::RestoreFrom::kReadOnlyFile);
+  btnSelectDatabase->setText(kRestoreSessionCaption);
 }
 
 void TfrmSetup::MergeSessions(QObject*) {

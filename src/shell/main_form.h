@@ -432,10 +432,18 @@ class TfrmMain : public QMainWindow {
   void mnuGetSessionClick(QObject* sender);
   // "Restore Session" and "Recalculate Passes" (main_form_restore.cpp).
   void mnuRestoreSessionClick(QObject* sender);
+  // Where a restore reads the session from.
+  enum class RestoreFrom {
+    kFileAsSessionDatabase,  // the file, which becomes the session database (File > Restore Session)
+    kSessionDatabase,        // the open session database, `fileName` (the settings dialog's "Select Session")
+    kReadOnlyFile,           // the file on a read-only connection of its own; the session database stays
+                             // open and unchanged (the settings dialog's "Restore Session")
+  };
   // Reads a session database file back into the live model (the session of `startDateTime`, else the
-  // last one); false (announced) when it failed. With openFile false the file is the open session
-  // database and stays so (the settings dialog's "Select Session").
-  bool RestoreSession(const QString& fileName, TDateTime startDateTime = 0, bool openFile = true);
+  // last one); false (announced) when it failed. A file refused for a read-only restore (no session
+  // database) is reported and leaves the model as it was.
+  bool RestoreSession(const QString& fileName, TDateTime startDateTime = 0,
+                      RestoreFrom from = RestoreFrom::kFileAsSessionDatabase);
   // At start: when the last session was not finished and its file or snapshot is there, asks whether to
   // restore it (Yes by default); otherwise, or on No, the announcements say how to show it again.
   void OfferLastSession();

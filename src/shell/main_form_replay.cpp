@@ -86,8 +86,8 @@ void TfrmMain::InstallReplay() {
   };
   h.ShowMessage = [](const QString& text) { ShowMessage(text); };
   // Replayed lines go on to the relay clients as live lines do.
-  h.RelayLine = [this](const QByteArray& line) {
-    if (RelayServer) RelayServer->RelayLine(line);
+  h.RelayLines = [this](const QByteArray& lines) {
+    if (RelayServer) RelayServer->RelayLine(lines);
   };
   // The share of the log read, in the status bar while a log is open.
   auto* progress = new QProgressBar(this);

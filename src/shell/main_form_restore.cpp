@@ -88,7 +88,17 @@ void TfrmMain::mnuRestoreSessionClick(QObject*) {
   if (!fileName.isEmpty()) RestoreSession(fileName);
 }
 
-bool TfrmMain::RestoreSession(const QString& fileName, TDateTime startDateTime, bool openFile) {
+bool TfrmMain::RestoreSession(const QString& fileName, TDateTime startDateTime, RestoreFrom from) {
+  Database readOnlyFile;
+  if (from == RestoreFrom::kReadOnlyFile) {
+    // The feed's rows written so far are in the file when it is the session database itself.
+    if (SessionDatabase.IsOpen()) SessionDatabase.Settle();
+    const QString problem = OpenRestoreSource(readOnlyFile, fileName);
+    if (!problem.isEmpty()) {
+      ShowError("Session NOT restored: " + problem);
+      return false;
+    }
+  }
   AbortRestore = false;
   TfrmAlert* alert = Forms.frmAlert;
   RestoreScope scope(feed_connection_ ? feed_connection_->InputThread() : nullptr, *tmrProcessInput);
@@ -100,7 +110,7 @@ bool TfrmMain::RestoreSession(const QString& fileName, TDateTime startDateTime, 
   clock.start();
   RestoreResult result;
   try {
-    if (openFile) OpenSessionDatabase(fileName, false, true);
+    if (from == RestoreFrom::kFileAsSessionDatabase) OpenSessionDatabase(fileName, false, true);
     if (alert) alert->OnTextClick = [alert] { alert->HideAlert(); };
     RestoreProgress progress;
     // Each phase's progress is painted at once: the restore holds the main thread until it ends.
@@ -111,11 +121,17 @@ bool TfrmMain::RestoreSession(const QString& fileName, TDateTime startDateTime, 
       alert->txtAlert->repaint();
     };
     if (alert) progress.HideAfterLaps = [alert] { alert->hide(); };
-    result = RestoreSessionFromDatabase(progress, startDateTime);
+    result = RestoreSessionFromDatabase(from == RestoreFrom::kReadOnlyFile ? readOnlyFile : SessionDatabase,
+                                        progress, startDateTime);
   } catch (const std::exception& e) {
     result.Error = QString::fromUtf8(e.what());
   }
-  UpdateTrackDefinition(false);
+  // The track definition's update may move and write the session database: not after a read of
+  // another file, which leaves the session database as it was.
+  if (from == RestoreFrom::kReadOnlyFile)
+    UpdateLiveSectionsForTrack();
+  else
+    UpdateTrackDefinition(false);
   if (LiveRunningOrder.size() > 1) {
     const int32_t leader = LiveRunningOrder[1].Slot;
     if (leader >= 0 && leader < Competitors.size()) RefreshView(Competitors[leader]);
@@ -133,7 +149,9 @@ bool TfrmMain::RestoreSession(const QString& fileName, TDateTime startDateTime, 
   AddAnnouncement(lstAnnouncements, done + fileName + ": " + QString::number(Competitors.size()) + " cars, " +
                                         QString::number(StoredLaps(fileName)) + " laps (" +
                                         FormatSeconds(clock.elapsed() / 1000.0, true, 3) + " s)");
-  RecordSessionDatabase(DataFolder, LastSessionName(), fileName);
+  // A file read on its own connection is not where the session goes on: the session database recorded
+  // at its opening stays the one to offer at the next start.
+  if (from != RestoreFrom::kReadOnlyFile) RecordSessionDatabase(DataFolder, LastSessionName(), fileName);
   return true;
 }
 

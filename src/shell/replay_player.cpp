@@ -1,6 +1,7 @@
 #include "shell/replay_player.h"
 
 #include <QTime>
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 
@@ -66,28 +67,36 @@ void ReplayPlayer::Pause() {
 
 bool ReplayPlayer::AtEnd() const { return taken_ >= read_.size() && file_.atEnd(); }
 
-bool ReplayPlayer::NextLine(QByteArray& line) {
+bool ReplayPlayer::NextLine(QByteArrayView& line) {
   qsizetype end = read_.indexOf('\n', taken_);
   while (end < 0 && !file_.atEnd()) {
-    read_ = read_.sliced(taken_) + file_.read(kReplayReadBytes);
-    taken_ = 0;
-    end = read_.indexOf('\n');
+    const qsizetype searched = read_.size() - taken_;
+    if (!ReadBlock()) break;
+    end = read_.indexOf('\n', searched);
   }
   if (taken_ >= read_.size()) return false;
   const qsizetype next = end < 0 ? read_.size() : end + 1;
   qsizetype stop = next;
   while (stop > taken_ && (read_.at(stop - 1) == '\n' || read_.at(stop - 1) == '\r')) --stop;
-  line.resize(stop - taken_ + 2);
-  memcpy(line.data(), read_.constData() + taken_, size_t(stop - taken_));
-  line[line.size() - 2] = '\r';
-  line[line.size() - 1] = '\n';
+  line = QByteArrayView(read_.constData() + taken_, stop - taken_);
   taken_ = next;
   return true;
+}
+
+bool ReplayPlayer::ReadBlock() {
+  const qsizetype left = read_.size() - taken_;
+  if (left > 0 && taken_ > 0) memmove(read_.data(), read_.constData() + taken_, size_t(left));
+  taken_ = 0;
+  read_.resize(left + kReplayReadBytes);
+  const qint64 got = file_.read(read_.data() + left, kReplayReadBytes);
+  read_.resize(left + std::max<qint64>(got, 0));
+  return got > 0;
 }
 
 bool ReplayPlayer::DecodeRead() {
   if (unread_lines_ == 0) return playing_;
   unread_lines_ = 0;
+  Hooks.RelayLines(unread_);
   AppendInput(unread_);
   unread_.resize(0);  // its room is kept for the next drain
   Hooks.Decode();
@@ -108,7 +117,7 @@ void ReplayPlayer::Step() {
     clock_ = sliceStart;
     clock_after_sleep_ = false;
   }
-  QByteArray line;
+  QByteArrayView line;
   // The clock and the input waiting are taken once per drain, and again at a heartbeat (the slow
   // speeds pause on it): at top speed a line costs less than a look at the clock.
   int64_t now = sliceStart;
@@ -118,13 +127,12 @@ void ReplayPlayer::Step() {
       if (DecodeRead()) Finish();
       return;
     }
-    Hooks.RelayLine(line);
     const bool heartbeat = line.contains(HeartbeatTag);
     if (unread_lines_ == 0 || heartbeat) {
       now = Hooks.NowMs();
       buffered = InputLength();
     }
-    unread_.append(line);
+    unread_.append(line).append("\r\n");
     ++unread_lines_;
     const qsizetype waiting = buffered + unread_.size();
     PaceStep pace = PaceAfterLine(speed_, now - clock_, heartbeat, waiting);
@@ -180,9 +188,12 @@ QStringList ReplayPlayer::JumpTo(TKastrow& decoder, const QString& stopText) {
   QStringList messages;
   const int64_t start = Hooks.NowMs();
   SuppressMessages = true;
-  QByteArray line;
+  QByteArrayView line;
+  QByteArray text;
   while (NextLine(line)) {
-    AppendInput(line);
+    text.resize(0);  // its room is kept for the next line
+    text.append(line).append("\r\n");
+    AppendInput(text);
     int32_t result = pmNoMessage;
     {
       std::lock_guard lock(InputLock);

@@ -7,6 +7,7 @@
 // kReplaySliceMs of work, however fast the replay runs. Stop points (replay_stop_points.h) are tested
 // after every decoded line while any is armed, so a replay pauses on the very line that reaches one.
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QFile>
 #include <QString>
 #include <QStringList>
@@ -22,8 +23,9 @@ class TKastrow;
 struct ReplayHooks {
   // The pacing clock: milliseconds of a monotonic wall clock.
   std::function<int64_t()> NowMs;
-  // Every line read, with its CR LF, for the relay clients.
-  std::function<void(const QByteArray&)> RelayLine = [](const QByteArray&) {};
+  // The lines read, each with its CR LF, for the relay clients: those of a drain together, as they go
+  // to be decoded.
+  std::function<void(const QByteArray&)> RelayLines = [](const QByteArray&) {};
   // Decodes what InputBuffer holds (the input dispatcher's ProcessInput).
   std::function<void()> Decode = [] {};
   // Run the next step after this many milliseconds.
@@ -79,9 +81,12 @@ class ReplayPlayer {
   QStringList JumpTo(TKastrow& decoder, const QString& stopText);
 
  private:
-  // The next line of the log with CR LF as its end, whatever line end the file has (the line's
-  // buffer is reused).
-  bool NextLine(QByteArray& line);
+  // The next line of the log without its line end, whatever line end the file has; the view holds
+  // until the next call.
+  bool NextLine(QByteArrayView& line);
+  // Moves what is left of the block to its front and reads the next block after it, into the same
+  // buffer; false when nothing more could be read.
+  bool ReadBlock();
   bool AtEnd() const;
   // Decodes the lines read so far; false when the run paused meanwhile.
   bool DecodeRead();
@@ -89,7 +94,7 @@ class ReplayPlayer {
   QString RunTimeText(int64_t startMs) const;
 
   QFile file_;
-  // The log is read a block at a time; the lines are taken from the block.
+  // The log is read a block at a time; the lines are taken from the block, whose buffer is reused.
   QByteArray read_;
   qsizetype taken_ = 0;
   double speed_ = 1;

@@ -273,6 +273,29 @@ TEST_F(DockableFormTest, DrainRefreshesReachOnlyVisibleFollowersOnVisibleTabs) {
   EXPECT_EQ(behindTab->Rebuilds[laps], 1) << "the others still refresh, on the tab now selected";
 }
 
+// A window refreshed on the display tick takes one refresh per tick for all the drains before it, with
+// the last change marked; a window hidden meanwhile takes none (it refreshes when shown).
+TEST_F(DockableFormTest, MarkedWindowsRefreshOncePerDisplayTick) {
+  auto* graph = new TCountingForm(&main_, "frmGraph", DockableTraits().RefreshOnDisplayTick());
+  graph->show();
+  const int laps = int(DataChange::Laps);
+  std::fill_n(graph->Rebuilds, 5, 0);
+  for (int drain = 0; drain < 3; ++drain) RefreshDockableForms(DataChange::Laps, [](const QString&) {});
+  EXPECT_EQ(graph->Rebuilds[laps], 0) << "the drains only mark it";
+  RefreshMarkedDockableForms([](const QString&) {});
+  EXPECT_EQ(graph->Rebuilds[laps], 1);
+  RefreshMarkedDockableForms([](const QString&) {});
+  EXPECT_EQ(graph->Rebuilds[laps], 1) << "nothing changed since the last tick";
+
+  RefreshDockableForms(DataChange::Laps, [](const QString&) {});
+  graph->hide();
+  RefreshMarkedDockableForms([](const QString&) {});
+  graph->show();
+  RefreshMarkedDockableForms([](const QString&) {});
+  EXPECT_EQ(graph->Rebuilds[laps], 1);
+  EXPECT_EQ(graph->Rebuilds[int(DataChange::Shown)], 1);
+}
+
 TEST_F(DockableFormTest, TheToggleSwitchesAFloatingWindowAndBringsADockedOneForward) {
   TCountingForm* form = NewForm("frmToggled", QRect(0, 0, 100, 100));
   TogglePopUpWindow(form);

@@ -97,6 +97,21 @@ TEST_F(IncrementalChartsTest, LateOpenedChartsHoldWhatARebuildHolds) {
   rebuiltLapChartView.Show(rebuiltLapChart.Chart());
   EXPECT_EQ(PointsOf(lapChart->Chart(), lapChartView),
             PointsOf(rebuiltLapChart.Chart(), rebuiltLapChartView));
+  // "Add All Cars" reads the log in one pass; car by car through the index, as "Add Car" reads it, the
+  // lines hold the same positions, overall and in class.
+  for (const bool classPositions : {false, true}) {
+    LapChartGraphData allCars;
+    allCars.AddAllCars(classPositions);
+    LapChartGraphData carByCar;
+    for (const ChartSeries& series : allCars.Chart().Series)
+      carByCar.AddToLapChart(series.Name.mid(4), classPositions);
+    ASSERT_EQ(carByCar.Chart().Series.size(), kCars);
+    for (int series = 0; series < kCars; ++series) {
+      if (!classPositions) EXPECT_FALSE(allCars.Chart().Series.at(series).Points.isEmpty());
+      EXPECT_EQ(allCars.Chart().Series.at(series).Points, carByCar.Chart().Series.at(series).Points)
+          << series << ' ' << classPositions;
+    }
+  }
 
   GraphAnalysis rebuiltGapChart;
   rebuiltGapChart.Options.Check(QStringLiteral("mnuGapAnalysis"));

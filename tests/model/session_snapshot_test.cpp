@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
 #include "common/stream_compression.h"
 #include "decoded_race.h"
@@ -228,6 +229,14 @@ TEST_F(SnapshotTest, ARaceGoesThroughASnapshotAndBackFieldByField) {
   ASSERT_EQ(read.Competitors.size(), cars.size());
   for (qsizetype slot = 0; slot < cars.size(); ++slot)
     EXPECT_EQ(FirstDifference(read.Competitors.at(slot), cars.at(slot)), "") << "slot " << slot;
+  // As in the live model, the lists of a car's sorted laps are its laps' lists, not copies of them.
+  for (const TCompetitorInfo& car : std::as_const(read.Competitors)) {
+    QSet<const void*> lapLists;
+    for (const TLapTimes& lap : car.LapTimes) lapLists << lap.Sections.constData() << lap.Crossings.constData();
+    for (const TLapTimes& lap : car.SortedLaps.List())
+      ASSERT_TRUE(lapLists.contains(lap.Sections.constData()) && lapLists.contains(lap.Crossings.constData()))
+          << "car " << car.Number.toStdString() << " lap " << lap.Lap;
+  }
 
   // Loaded into a model that held nothing, the race is rebuilt as the feed left it.
   ResetModelGlobals();

@@ -77,7 +77,7 @@ TEST_F(TrackConfigurationTest, EachSessionKeepsItsOwnTrackInASharedFile) {
   EXPECT_EQ(IniFile(Folder() + "maps/oval.ini").ReadString("Alias", "S3", ""), "S3x");
 
   ResetModelGlobals();
-  LoadTrackConfiguration(SessionInfoRow("Practice_Session_1"));
+  LoadTrackConfiguration(SessionDatabase, SessionInfoRow("Practice_Session_1"));
   EXPECT_EQ(TrackData.SessionCode, "Practice_Session_1");
   EXPECT_EQ(TrackData.TrackName, "Eastvale");
   EXPECT_EQ(LiveSessionInfo.SessionTitle, "O");
@@ -102,7 +102,7 @@ TEST_F(TrackConfigurationTest, SectionsReadBackAreTypedByTheirNames) {
   InsertRow(SessionDatabase, "SectionInfo", {"SessionCode", "Name", "Start", "End"},
             {"Q1", "S1", "SF", "SF"});
   InsertRow(SessionDatabase, "SessionInfo", {"SessionCode", "TrackLength", "Venue"}, {"Q1", 2380, "R"});
-  LoadTrackConfiguration(SessionInfoRow("Q1"));
+  LoadTrackConfiguration(SessionDatabase, SessionInfoRow("Q1"));
   EXPECT_DOUBLE_EQ(TrackData.TrackLength, 2.38);
   EXPECT_FALSE(TrackData.Oval);
   for (const auto& c : cases) {

@@ -24,13 +24,18 @@ class SettingsDialogTest : public test::ProgramWindowTest {
     Start();
   }
   TfrmSetup& Setup() const { return *Forms.frmSetup; }
-  void FeedRace() {
-    OpenSessionDatabase(dir_.filePath("data/race.abs"), true);
+  static FeedSimOptions SmallRace() {
     FeedSimOptions options;
     options.seed = 5;
     options.cars = 12;
     options.laps = 6;
     options.pitEvery = 3;
+    return options;
+  }
+  // Decodes the race into the model and a new session database (named for the session once the feed
+  // defines the track).
+  void FeedRace(const FeedSimOptions& options = SmallRace(), const QString& file = "data/race.abs") {
+    OpenSessionDatabase(dir_.filePath(file), true);
     const FeedSimSession race = FeedSimulator(options).Generate();
     for (qsizetype i = 0; i < race.events.size(); ++i) {
       AppendInput(race.events[i].line);

@@ -1,12 +1,15 @@
 // The settings dialog's pages over other windows, driven as their user drives them: the results
 // columns, the live sections options, the report windows' options and buttons, the graph window, the
-// track map and its GPS reference, and the fuel recount after a new minimum pit stop time.
+// track map and its GPS reference, the fuel recount after a new minimum pit stop time, and the Database
+// page's restores of a session.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QFile>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QMap>
 #include <QMouseEvent>
 
 #include "feed/kastrow.h"
@@ -486,6 +489,100 @@ TEST_F(SettingsPagesTest, SelectSessionRestoresTheRowsSessionFromTheOpenDatabase
   Setup().SelectSession(nullptr);
   EXPECT_EQ(Competitors.size(), cars);
   EXPECT_EQ(SessionDatabaseFileName(), database) << "the open database stays";
+}
+
+// Each car's laps by number: what tells one decoded session from another.
+QMap<QString, int32_t> LapsByCar() {
+  QMap<QString, int32_t> laps;
+  for (const TCompetitorInfo& car : Competitors) laps.insert(car.Number, car.Laps);
+  return laps;
+}
+
+TEST_F(SettingsPagesTest, RestoreSessionReadsTheChosenFileAndLeavesTheSessionDatabaseAsItWas) {
+  FeedSimOptions earlier = SmallRace();
+  earlier.seed = 8;
+  earlier.cars = 7;
+  earlier.laps = 9;
+  earlier.runId = 2;
+  FeedRace(earlier, "data/earlier.abs");
+  const QString earlierFile = SessionDatabaseFileName();
+  const QMap<QString, int32_t> earlierLaps = LapsByCar();
+  FeedRace();
+  const QString live = SessionDatabaseFileName();
+  ASSERT_NE(live, earlierFile);
+  ASSERT_NE(LapsByCar(), earlierLaps);
+  SessionDatabase.Settle();
+  const QByteArray liveRows = SessionDatabase.Serialize();
+
+  Item("mnuConfiguration")->trigger();
+  Setup().pgMain->setCurrentWidget(Setup().tabDatabase);
+  dialogs_.Clear();
+  dialogs_.QueueFileName(earlierFile);
+  Setup().btnSelectDatabase->click();
+  ASSERT_FALSE(dialogs_.Calls().isEmpty());
+  EXPECT_EQ(dialogs_.Calls().first().type, ScriptedDialogs::CallType::OpenFile);
+  EXPECT_EQ(dialogs_.Calls().first().title, "Open Session to load");
+  QMap<QString, int32_t> restored = LapsByCar();
+  for (auto car = earlierLaps.cbegin(); car != earlierLaps.cend(); ++car)
+    EXPECT_EQ(restored.value(car.key(), -1), car.value()) << car.key().toStdString();
+  EXPECT_EQ(Setup().btnSelectDatabase->text(), "Restore Session");
+  EXPECT_EQ(Setup().windowTitle(), "Restoring Session " + earlierFile);
+  ASSERT_TRUE(SessionDatabase.IsOpen());
+  EXPECT_EQ(SessionDatabaseFileName(), live) << "the session database stays the open one";
+  SessionDatabase.Settle();
+  EXPECT_TRUE(SessionDatabase.Serialize() == liveRows) << "no row of the session database changed";
+
+  // While a restore runs the button is its abort: a click stops it and asks for no file.
+  Setup().btnSelectDatabase->setText("Abort Restore.");
+  const qsizetype calls = dialogs_.Calls().size();
+  AbortRestore = false;
+  Setup().btnSelectDatabase->click();
+  EXPECT_TRUE(AbortRestore);
+  EXPECT_EQ(Setup().btnSelectDatabase->text(), "Restore Session");
+  EXPECT_EQ(dialogs_.Calls().size(), calls);
+}
+
+TEST_F(SettingsPagesTest, RestoreSessionRefusesAFileThatIsNoSessionDatabaseAndKeepsTheModel) {
+  FeedRace();
+  const QString code = LiveSessionInfo.SessionCode;
+  const QMap<QString, int32_t> laps = LapsByCar();
+  const QString text = dir_.filePath("notes.abs");
+  QFile notes(text);
+  ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+  notes.write(QByteArray(4096, 'x'));
+  notes.close();
+  const QString otherDatabase = dir_.filePath("other.abs");
+  const QString noSession = dir_.filePath("empty.abs");
+  {
+    Database other;
+    other.Open(otherDatabase);
+    other.Execute("CREATE TABLE Laps (Lap INTEGER)");
+    Database empty;
+    empty.Open(noSession);
+    for (const char* table :
+         {"SessionInfo", "SectionInfo", "Competitors", "Session", "SessionLog", "SectionLog", "Stints"})
+      empty.Execute(QString("CREATE TABLE %1 (IDX INTEGER PRIMARY KEY)").arg(table));
+  }
+  const struct {
+    QString file;
+    QString message;
+  } kCases[] = {
+      {text, text + " is not a session database: "},
+      {otherDatabase, otherDatabase + " is not a session database: it has no table SessionInfo."},
+      {noSession, noSession + " holds no session."},
+  };
+  Item("mnuConfiguration")->trigger();
+  Setup().pgMain->setCurrentWidget(Setup().tabDatabase);
+  for (const auto& [file, message] : kCases) {
+    dialogs_.QueueFileName(file);
+    Setup().btnSelectDatabase->click();
+    ASSERT_FALSE(dialogs_.Texts().isEmpty());
+    EXPECT_TRUE(dialogs_.Texts().last().startsWith("Session NOT restored: " + message))
+        << dialogs_.Texts().last().toStdString();
+    EXPECT_EQ(LiveSessionInfo.SessionCode, code);
+    EXPECT_EQ(LapsByCar(), laps);
+    EXPECT_EQ(Setup().btnSelectDatabase->text(), "Restore Session");
+  }
 }
 
 }  // namespace

@@ -20,6 +20,9 @@
 #include "common/widgets/grid_printing.h"
 #include "fed_race_window_test.h"
 #include "feed_simulator.h"
+#include "graphs/chart_refresh.h"
+#include "graphs/chart_view.h"
+#include "graphs/graph_analysis_form.h"
 #include "graphs/lap_chart_form.h"
 #include "graphs/lap_chart_graph_form.h"
 #include "model/model_globals.h"
@@ -101,7 +104,7 @@ TEST_F(RaceWindowsTest, TheLapChartFollowsTheRaceLapByLap) {
   EXPECT_FALSE(Shot(chart).isEmpty());
 }
 
-TEST_F(RaceWindowsTest, TheLapChartGraphAddsLapsAfterEachDrain) {
+TEST_F(RaceWindowsTest, TheLapChartGraphAddsTheDrainsLapsAtTheDisplayTick) {
   form_->mnuLapGraphClick(nullptr);
   TfrmLapChartGraph& graph = *Forms.frmLapChartGraph;
   ASSERT_TRUE(graph.isVisible());
@@ -113,7 +116,9 @@ TEST_F(RaceWindowsTest, TheLapChartGraphAddsLapsAfterEachDrain) {
   ASSERT_EQ(graph.Data().Chart().Series.size(), 10);
   const double before = graph.Data().Chart().Series[0].Points.last().X;
   FeedAll();
-  EXPECT_GT(graph.Data().Chart().Series[0].Points.last().X, before) << "the drains brought the new laps";
+  EXPECT_EQ(graph.Data().Chart().Series[0].Points.last().X, before) << "the drains only mark the graph";
+  DisplayTick();
+  EXPECT_GT(graph.Data().Chart().Series[0].Points.last().X, before) << "the tick brought the new laps";
   // The chart shows every line's points as the data holds them after the drains' partial updates.
   for (int series = 0; series < graph.Data().Chart().Series.size(); ++series) {
     const QList<ChartPoint>& points = graph.Data().Chart().Series[series].Points;
@@ -139,6 +144,42 @@ TEST_F(RaceWindowsTest, TheLapChartGraphAddsLapsAfterEachDrain) {
   const QString printed = Printed(graph.mnuPrint);
   EXPECT_EQ(printed.count(QString::fromUtf8(kApplicationTitle) + " - "), 2) << printed.toStdString();
   EXPECT_FALSE(Shot(graph).isEmpty());
+}
+
+// The gap chart of every car, refreshed once at the tick after several drains with laps, holds what a
+// chart built from scratch then holds, and shows it.
+TEST_F(RaceWindowsTest, TheGapChartFollowsTheDrainsOncePerDisplayTick) {
+  const auto pointsOf = [](const ChartModel& chart) {
+    QList<QList<ChartPoint>> points;
+    for (const ChartSeries& series : chart.Series) points.append(series.Points);
+    return points;
+  };
+  FeedUpTo(race_.events.size() / 2);
+  TfrmGraphAnalysis& window = *Forms.frmGraphAnalysis;
+  window.show();
+  window.ClickItem("mnuGapAnalysis");
+  window.ClickItem("mnuSelectAllCars");
+  const ChartModel ticked = window.Graph.Chart;
+  ASSERT_EQ(ticked.Series.size(), 10);
+  const int32_t leaderLaps = LiveRunningOrder.at(1).Value;
+  FeedUpTo(race_.events.size() * 3 / 4);
+  ASSERT_GT(LiveRunningOrder.at(1).Value, leaderLaps + 1) << "several drains with laps";
+  EXPECT_EQ(pointsOf(window.Graph.Chart), pointsOf(ticked)) << "the drains only mark the graph";
+  DisplayTick();
+
+  GraphAnalysis rebuilt;
+  rebuilt.Options.Check("mnuGapAnalysis");
+  rebuilt.Options.Check("mnuSelectAllCars");
+  RefreshChart(rebuilt, std::nullopt);
+  ASSERT_EQ(window.Graph.Chart.Series.size(), rebuilt.Chart.Series.size());
+  for (int series = 0; series < rebuilt.Chart.Series.size(); ++series) {
+    const QList<ChartPoint>& points = window.Graph.Chart.Series.at(series).Points;
+    EXPECT_GT(points.size(), ticked.Series.at(series).Points.size()) << series;
+    EXPECT_EQ(points, rebuilt.Chart.Series.at(series).Points) << series;
+    const QList<QPointF> shown = window.dbcLapTimes->SeriesAt(series)->points();
+    ASSERT_EQ(shown.size(), points.size()) << series;
+    for (qsizetype i = 0; i < points.size(); ++i) EXPECT_EQ(shown[i], QPointF(points[i].X, points[i].Y));
+  }
 }
 
 TEST_F(RaceWindowsTest, TheRunningOrderFollowsCrossingsAndPitInLines) {

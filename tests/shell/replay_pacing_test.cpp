@@ -144,5 +144,38 @@ TEST_F(ReplayPlayerPacing, CloseDuringAHeartbeatPauseReadsNoFurtherLine) {
   EXPECT_LE(decoded_, position);
 }
 
+TEST_F(ReplayPlayerPacing, EveryLineGoesToTheDecoderAndTheRelayOnceWithCrLfAcrossReadBlocks) {
+  // Lines of many lengths with either line end, some across the read blocks' edges, and a last line
+  // without one.
+  QByteArray log;
+  QByteArray expected;
+  for (int i = 0; log.size() < 3 * kReplayReadBytes; ++i) {
+    const QByteArray line = "$L\xa6" + QByteArray(i % 97, char('a' + i % 26));
+    log += line + (i % 3 == 0 ? "\n" : "\r\n");
+    expected += line + "\r\n";
+  }
+  log += "$C\xa6last";
+  expected += "$C\xa6last\r\n";
+  QFile file(dir_.filePath(QStringLiteral("ends.log")));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(log);
+  file.close();
+  QByteArray relayed;
+  QByteArray decoded;
+  player_.Hooks.RelayLines = [&relayed](const QByteArray& lines) { relayed += lines; };
+  player_.Hooks.Decode = [&decoded] {
+    {
+      std::lock_guard lock(InputLock);
+      decoded += InputBuffer;
+    }
+    ClearInput();
+  };
+  ASSERT_TRUE(player_.Open(file.fileName()));
+  player_.SetSpeed(kFastestReplaySpeed);
+  Run();
+  EXPECT_EQ(relayed, expected);
+  EXPECT_EQ(decoded, expected);
+}
+
 }  // namespace
 }  // namespace tarvik

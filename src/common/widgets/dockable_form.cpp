@@ -279,24 +279,49 @@ void FreeDockableForm(TDockableForm* form) {
 
 const QList<TDockableForm*>& DockableForms() { return OpenForms(); }
 
-void RefreshDockableForms(DataChange change, const std::function<void(const QString&)>& showCaption) {
-  // A refresh may open or close windows: walk a copy, and skip windows gone meanwhile.
+namespace {
+
+// A refresh may open or close windows: the walks go over a copy, and skip windows gone meanwhile.
+QList<QPointer<TDockableForm>> OpenFormsNow() {
   QList<QPointer<TDockableForm>> forms;
   for (TDockableForm* form : OpenForms()) forms.append(form);
-  for (const QPointer<TDockableForm>& form : forms) {
+  return forms;
+}
+
+void RefreshGuarded(TDockableForm& form, DataChange change,
+                    const std::function<void(const QString&)>& showCaption) {
+  const QString failure = form.Traits().refreshFailureCaption;
+  if (failure.isEmpty()) {
+    form.RefreshAfterChange(change);
+    return;
+  }
+  try {
+    form.RefreshAfterChange(change);
+  } catch (const std::exception&) {
+    showCaption(failure);
+    ReportProblem(form.objectName(), failure + QStringLiteral(" (") + form.windowTitle() +
+                                         QStringLiteral("): ") + CurrentErrorText());
+  }
+}
+
+}  // namespace
+
+void RefreshDockableForms(DataChange change, const std::function<void(const QString&)>& showCaption) {
+  for (const QPointer<TDockableForm>& form : OpenFormsNow()) {
     if (!form || !form->Visible() || !form->Follows(change)) continue;
-    const QString failure = form->Traits().refreshFailureCaption;
-    if (failure.isEmpty()) {
-      form->RefreshAfterChange(change);
-      continue;
+    if (form->Traits().refreshOnDisplayTick) {
+      form->MarkChanged(change);
+    } else {
+      RefreshGuarded(*form, change, showCaption);
     }
-    try {
-      form->RefreshAfterChange(change);
-    } catch (const std::exception&) {
-      showCaption(failure);
-      ReportProblem(form->objectName(), failure + QStringLiteral(" (") + form->windowTitle() +
-                                            QStringLiteral("): ") + CurrentErrorText());
-    }
+  }
+}
+
+void RefreshMarkedDockableForms(const std::function<void(const QString&)>& showCaption) {
+  for (const QPointer<TDockableForm>& form : OpenFormsNow()) {
+    if (!form) continue;
+    const std::optional<DataChange> change = form->TakeMarkedChange();
+    if (change && form->Visible()) RefreshGuarded(*form, *change, showCaption);
   }
 }
 

@@ -17,7 +17,9 @@
 //  3. Override Follows(change): the after-drain changes the window rebuilds on. The main window's four
 //     refresh routines (laps, best lap, best split, line crossings) run once per drain and call
 //     RefreshContents(change) of every visible pop-up that follows the change; a window that only
-//     marks itself dirty (a map redrawn by its own timer) does that in RefreshContents.
+//     marks itself dirty (a map redrawn by its own timer) does that in RefreshContents. A window whose
+//     traits say RefreshOnDisplayTick (the graphs) is only marked by them; the main window's display
+//     timer refreshes it once per tick, however many drains changed it since the last tick.
 //  4. Own settings: override LoadOwnSettings / SaveOwnSettings for keys of the window's own. The frame
 //     keeps position, docking ("Docked", "DockSite"), "Visible", fonts, colour and the check states of
 //     the window's named QActions (its option items, see AddCheckItem) in the section
@@ -35,6 +37,8 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <optional>
+#include <utility>
 
 class QAction;
 class QTabWidget;
@@ -64,6 +68,9 @@ struct DockableTraits {
   // A failing after-drain refresh shows this text in the main window's caption and the other windows
   // still refresh; empty: the failure reaches the caller (the input dispatcher).
   QString refreshFailureCaption;
+  // After-drain changes only mark the window; it refreshes once at the next display tick, with the
+  // last change marked (its refresh must do the same for every after-drain change it follows).
+  bool refreshOnDisplayTick = false;
 
   DockableTraits& NoDetach() {
     detachStyle = false;
@@ -83,6 +90,10 @@ struct DockableTraits {
   }
   DockableTraits& FailureCaption(const QString& caption) {
     refreshFailureCaption = caption;
+    return *this;
+  }
+  DockableTraits& RefreshOnDisplayTick() {
+    refreshOnDisplayTick = true;
     return *this;
   }
 };
@@ -140,6 +151,10 @@ class TDockableForm : public QWidget {
   void FormShow();
   // An after-drain refresh: RefreshContents(change) unless the window is docked on a tab nobody sees.
   void RefreshAfterChange(DataChange change);
+  // The after-drain change waiting for the next display tick (RefreshOnDisplayTick windows), taken
+  // with the mark cleared; none when the window is up to date.
+  void MarkChanged(DataChange change) { marked_change_ = change; }
+  std::optional<DataChange> TakeMarkedChange() { return std::exchange(marked_change_, std::nullopt); }
 
   // --- settings -----------------------------------------------------------------------------------
   // Without an ini, the file (or the settings file when the name is empty) is read, or written and
@@ -174,6 +189,7 @@ class TDockableForm : public QWidget {
   bool dock_site_ = false;
   bool drag_kind_dock_ = false;
   bool loading_settings_ = false;
+  std::optional<DataChange> marked_change_;
 };
 
 // Takes a pop-up out of its tab, when docked, and deletes it. Nothing for none.
@@ -182,9 +198,14 @@ void FreeDockableForm(TDockableForm* form);
 // Every pop-up that exists, in creation order.
 const QList<TDockableForm*>& DockableForms();
 
-// Runs RefreshAfterChange(change) on every visible pop-up that follows the change. A window with a
-// refreshFailureCaption that fails hands that caption to showCaption.
+// Runs RefreshAfterChange(change) on every visible pop-up that follows the change, or marks it when it
+// refreshes on the display tick. A window with a refreshFailureCaption that fails hands that caption to
+// showCaption.
 void RefreshDockableForms(DataChange change, const std::function<void(const QString&)>& showCaption);
+
+// The display tick's share: runs RefreshAfterChange once on every visible pop-up marked since the last
+// tick, with the change marked, and clears the marks (a hidden window is refreshed when shown).
+void RefreshMarkedDockableForms(const std::function<void(const QString&)>& showCaption);
 
 // Shows, restores or hides a window as the PopUps menu does: a floating window toggles; a window
 // docked as a tab is brought forward with the page controls and forms that hold it (never hidden);
