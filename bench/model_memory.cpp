@@ -47,7 +47,8 @@ class Walker {
     } else if constexpr (std::is_same_v<Field, TLapList>) {
       (*this)(field.List());
       Add(QStringLiteral("kept lap copies"), Block(field.KeptList()), field.KeptList());
-      AddHash(QStringLiteral("kept lap copies"), field.KeptLaps());
+      Add(QStringLiteral("kept lap copies"), Block(field.KeptLaps()));
+      for (const TLapList::KeptLap& kept : field.KeptLaps()) (*this)(kept.Record);
     } else if constexpr (std::is_same_v<Field, TSortedLapList>) {
       Add(QStringLiteral("sorted lap order"), Block(field.Places()));
       Add(QStringLiteral("sorted lap order"), Block(field.Times()));

@@ -298,9 +298,14 @@ class TLapList {
   void StopKeeping();
   // Lap `lap` (below the size at KeepAsOfNow) as it was then.
   const TLapTimes& Kept(qsizetype lap) const;
+  // A lap kept as it was before it was first written.
+  struct KeptLap {
+    qsizetype Lap = 0;
+    TLapTimes Record;
+  };
   // The heap the kept laps take (the memory benchmark counts them).
   const TLapTimesArray& KeptList() const { return keptList_; }
-  const QHash<qsizetype, TLapTimes>& KeptLaps() const { return keptLaps_; }
+  const QList<KeptLap>& KeptLaps() const { return keptLaps_; }
 
   // Makes this list hold the records of source in a buffer of its own, so that source's next write
   // copies nothing. Only the records source wrote since this list was last brought to it are copied
@@ -348,11 +353,15 @@ class TLapList {
   mutable uint64_t state_ = kUnknownState;
   // The stamp this list had when CopyOfList last read it.
   mutable uint64_t copyTakenAt_ = kUnknownState;
+  // Between two sorts a car's writes touch a lap or two, so the laps written are kept one by one; a
+  // list that has kept this many keeps the whole list at the next lap written instead.
+  static constexpr qsizetype kMostKeptLaps = 8;
+
   // Laps below keepBelow_ are kept before they are written: all of them in keptList_ when it is not
-  // empty, else those written since in keptLaps_ (by lap).
+  // empty, else those written since in keptLaps_. A lap in keptLaps_ is older than keptList_'s copy.
   qsizetype keepBelow_ = 0;
   TLapTimesArray keptList_;
-  QHash<qsizetype, TLapTimes> keptLaps_;
+  QList<KeptLap> keptLaps_;
 };
 
 // One driver of a car's team.

@@ -35,7 +35,8 @@ void TLapList::CopyFrom(const TLapList& source) {
   TakeKeptLaps(source);
 }
 
-// The laps kept before give their memory back (a cleared QList would keep its storage).
+// A whole kept list gives its memory back (a cleared QList would keep its storage); the few laps kept
+// one by one keep theirs for the next sort's.
 void TLapList::KeepAsOfNow() {
   keepBelow_ = laps_.size();
   keptList_ = TLapTimesArray();
@@ -45,18 +46,25 @@ void TLapList::KeepAsOfNow() {
 void TLapList::StopKeeping() {
   keepBelow_ = 0;
   keptList_ = TLapTimesArray();
-  keptLaps_.clear();
+  keptLaps_ = QList<KeptLap>();
 }
 
 const TLapTimes& TLapList::Kept(qsizetype lap) const {
-  const auto kept = keptLaps_.constFind(lap);
-  if (kept != keptLaps_.constEnd()) return *kept;
+  for (const KeptLap& kept : keptLaps_) {
+    if (kept.Lap == lap) return kept.Record;
+  }
   return lap < keptList_.size() ? keptList_.at(lap) : laps_.at(lap);
 }
 
 void TLapList::KeepLap(qsizetype lap) {
-  if (lap < 0 || !keptList_.isEmpty() || keptLaps_.contains(lap)) return;
-  keptLaps_.insert(lap, laps_.at(lap));
+  if (lap < 0 || !keptList_.isEmpty()) return;
+  for (const KeptLap& kept : std::as_const(keptLaps_)) {
+    if (kept.Lap == lap) return;
+  }
+  if (keptLaps_.size() < kMostKeptLaps)
+    keptLaps_.append({lap, laps_.at(lap)});
+  else
+    KeepAll();
 }
 
 // The whole list is copied aside, so that the list keeps its own storage (a write to a shared list

@@ -115,7 +115,7 @@ TEST(SortLaps, ACarSortedAgainAfterChangesAsAFirstSort) {
   // never, and the second one is brought from either.
   for (const bool readBetween : {true, false}) {
     for (const Case& c : cases) {
-      TCompetitorInfo car = CarWithLaps({0, 91000, 90500, 0, 92000, 90600, 89000});
+      TCompetitorInfo car = CarWithLaps({0, 91000, 90500, 0, 92000, 90600, 89000, 91500, 90100, 0, 89900, 90300});
       SortCarLaps(car);
       TLapTimesArray fresh;
       SortLapsInto(car.LapTimes, fresh);
@@ -152,6 +152,11 @@ TEST(SortLaps, ACarsSortedLapsStayAsTheSortTookThemWhileItsLapsAreWritten) {
        [](TLapList& laps) {
          for (TLapTimes& lap : laps) lap.Rank = 9;
        }},
+      {"every lap written one by one, more laps than are kept one by one",
+       [](TLapList& laps) {
+         for (qsizetype lap = laps.size() - 1; lap >= 0; --lap) laps[lap].LapTime += 100;
+         laps[3].LapTime = 88000;
+       }},
       {"a lap written, then laps taken back",
        [](TLapList& laps) {
          laps[5].Rank = 4;
@@ -167,7 +172,7 @@ TEST(SortLaps, ACarsSortedLapsStayAsTheSortTookThemWhileItsLapsAreWritten) {
   for (const bool readBetween : {true, false}) {
     for (const Case& c : cases) {
       const std::string name = std::string(c.name) + (readBetween ? ", read between" : "");
-      TCompetitorInfo car = CarWithLaps({0, 91000, 90500, 0, 92000, 90600, 89000});
+      TCompetitorInfo car = CarWithLaps({0, 91000, 90500, 0, 92000, 90600, 89000, 91500, 90100, 0, 89900, 90300});
       SortCarLaps(car);
       TLapTimesArray sorted;
       SortLapsInto(car.LapTimes, sorted);
