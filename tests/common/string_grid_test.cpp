@@ -16,18 +16,23 @@ struct PaintedCell {
   GridDrawState state;
 };
 
+// Three columns of 60 pixels and 100 rows of 20 in a grid of 240 x 200, each cell showing "col/row".
+void FillThreeColumns(StringGrid& grid) {
+  grid.SetColCount(3);
+  grid.SetRowCount(100);
+  grid.SetDefaultRowHeight(20);
+  grid.SetDefaultColWidth(60);
+  grid.resize(240, 200);
+  for (int row = 0; row < grid.RowCount(); ++row) {
+    for (int col = 0; col < grid.ColCount(); ++col)
+      grid.SetCell(col, row, QStringLiteral("%1/%2").arg(col).arg(row));
+  }
+}
+
 class StringGridTest : public testing::Test {
  protected:
   void SetUp() override {
-    grid.SetColCount(3);
-    grid.SetRowCount(100);
-    grid.SetDefaultRowHeight(20);
-    grid.SetDefaultColWidth(60);
-    grid.resize(240, 200);
-    for (int row = 0; row < grid.RowCount(); ++row) {
-      for (int col = 0; col < grid.ColCount(); ++col)
-        grid.SetCell(col, row, QStringLiteral("%1/%2").arg(col).arg(row));
-    }
+    FillThreeColumns(grid);
     grid.SetOnDrawCell([this](int col, int row, const QRect&, GridDrawState state, QPainter&) {
       painted.append({col, row, state});
     });
@@ -121,16 +126,8 @@ TEST(StringGridPaintTest, OwnerDrawnBodyLooksAsTheItemViewPaintsIt) {
   for (const auto& paintCase : cases) {
     SCOPED_TRACE(paintCase.name);
     StringGrid grid;
-    grid.SetColCount(3);
-    grid.SetRowCount(100);
+    FillThreeColumns(grid);
     grid.SetFixedCols(1);
-    grid.SetDefaultRowHeight(20);
-    grid.SetDefaultColWidth(60);
-    grid.resize(240, 200);
-    for (int row = 0; row < grid.RowCount(); ++row) {
-      for (int col = 0; col < grid.ColCount(); ++col)
-        grid.SetCell(col, row, QStringLiteral("%1/%2").arg(col).arg(row));
-    }
     grid.SetOnDrawCell([&grid](int col, int row, const QRect& rect, GridDrawState state, QPainter& painter) {
       grid.PaintDefaultCell(col, row, rect, state, painter);
     });
