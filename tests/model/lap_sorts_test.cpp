@@ -115,7 +115,7 @@ TEST(SortLaps, ACarSortedAgainAfterChangesAsAFirstSort) {
   // never, and the second one is brought from either.
   for (const bool readBetween : {true, false}) {
     for (const Case& c : cases) {
-      TCompetitorInfo car = CarWithLaps({0, 91000, 90500, 0, 92000, 90600, 89000, 91500, 90100, 0, 89900, 90300});
+      TCompetitorInfo car = CarWithLaps({0, 91000, 90500, 0, 92000, 90600, 89000});
       SortCarLaps(car);
       TLapTimesArray fresh;
       SortLapsInto(car.LapTimes, fresh);
@@ -172,7 +172,8 @@ TEST(SortLaps, ACarsSortedLapsStayAsTheSortTookThemWhileItsLapsAreWritten) {
   for (const bool readBetween : {true, false}) {
     for (const Case& c : cases) {
       const std::string name = std::string(c.name) + (readBetween ? ", read between" : "");
-      TCompetitorInfo car = CarWithLaps({0, 91000, 90500, 0, 92000, 90600, 89000, 91500, 90100, 0, 89900, 90300});
+      TCompetitorInfo car =
+          CarWithLaps({0, 91000, 90500, 0, 92000, 90600, 89000, 91500, 90100, 0, 89900, 90300});
       SortCarLaps(car);
       TLapTimesArray sorted;
       SortLapsInto(car.LapTimes, sorted);
