@@ -351,9 +351,22 @@ void ChartView::drawForeground(QPainter* painter, const QRectF&) {
     painter->restore();
     return;
   }
+  if (!DrawsPointers()) {
+    // Lines alone: no picture to fill and lay over the plot at each repaint.
+    pointer_layer_ = QImage();
+    pointer_layer_whole_ = true;
+    pending_pointers_.clear();
+    return;
+  }
   const QRectF scene = sceneRect();
   PaintPointerLayer(scene, painter->device() ? painter->device()->devicePixelRatioF() : 1.0);
   painter->drawImage(scene.topLeft(), pointer_layer_);
+}
+
+bool ChartView::DrawsPointers() const {
+  return std::any_of(model_.Series.begin(), model_.Series.end(), [](const ChartSeries& series) {
+    return !series.Transparent && (series.PointsVisible || series.Style == ChartSeriesStyle::Bars);
+  });
 }
 
 QList<double> ChartView::PointerLayerKey() const {

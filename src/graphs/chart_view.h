@@ -99,6 +99,8 @@ class ChartView : public QChartView {
   double ModelX(double axisX) const;
   void PaintPointers(QPainter& painter, int index) const;
   void PaintPointer(QPainter& painter, int index, const ChartPoint& point) const;
+  // Whether any series shows pointers or bars, which the pointer picture holds.
+  bool DrawsPointers() const;
   // What the pointer picture depends on besides the points: the plot area and the axes' ranges.
   QList<double> PointerLayerKey() const;
   void PaintPointerLayer(const QRectF& scene, qreal pixelRatio);

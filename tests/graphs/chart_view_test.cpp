@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QValueAxis>
 #include <QXYSeries>
 
@@ -97,6 +98,25 @@ TEST(ChartViewTest, QtChartsGetsEachLineLessThePointsInsideAFlatRun) {
   chart.Series = {LineThrough({{1, 3}, {2, 2}, {3, 2}, {4, 2}, {5, 2}, {6, 1}})};
   view.Show(chart);
   EXPECT_EQ(view.SeriesAt(0)->points(), QList<QPointF>({{1, 3}, {2, 2}, {5, 2}, {6, 1}}));
+}
+
+// Pointers lie over the lines in each point's own colour while their series shows them, and go when it
+// stops.
+TEST(ChartViewTest, PointersArePaintedOnlyWhileTheirSeriesShowsThem) {
+  ChartModel chart;
+  chart.Series = {LineThrough({{1, 1}, {2, 2}, {3, 1}})};
+  chart.Series[0].Color = 0xFF0000;            // blue
+  chart.Series[0].Points[1].Color = 0x0000FF;  // red
+  chart.Series[0].PointSize = 6;
+  ChartView view;
+  view.resize(400, 300);
+  for (const bool shown : {false, true, false}) {
+    chart.Series[0].PointsVisible = shown;
+    view.Show(chart);
+    const QImage picture = view.Picture();
+    const QPoint pointer = view.chart()->mapToPosition(QPointF(2, 2), view.SeriesAt(0)).toPoint();
+    EXPECT_EQ(picture.pixelColor(pointer) == QColor(Qt::red), shown) << shown;
+  }
 }
 
 TEST(ChartViewTest, ASeriesWithoutItsOwnColourTakesTheChartsAutomaticOne) {
