@@ -155,20 +155,28 @@ QList<QList<ChartPoint>> LapChartGraphData::ReadEverySeries() {
   }
   QList<QList<ChartPoint>> read(sources_.size());
   Statement query = SessionDatabase.Prepare(QString::fromLatin1(kEveryLapQuery));
+  // The rows come car by car: the car's line is looked up once per car, and its points gather in one
+  // buffer kept from car to car, then go into a list of their exact size.
   QString number;
   int series = -1;
+  std::vector<ChartPoint> carPoints;
+  const auto takeCarPoints = [&] {
+    if (series >= 0) read[series] = QList<ChartPoint>(carPoints.begin(), carPoints.end());
+    carPoints.clear();
+  };
   while (query.Step()) {
-    // The rows come car by car: the car's line is looked up once per car.
     if (const QString rowNumber = query.ColumnText(0); rowNumber != number) {
+      takeCarPoints();
       number = rowNumber;
       series = seriesOf.value(number, -1);
     }
     if (series < 0 || query.IsNull(1)) continue;
     const int64_t position = positions[sources_.at(series).ClassPositions]->Of(query.ColumnInt64(2));
     if (position > 0)
-      read[series].append(
+      carPoints.push_back(
           {.X = static_cast<double>(query.ColumnInt64(1)), .Y = static_cast<double>(position)});
   }
+  takeCarPoints();
   return read;
 }
 
