@@ -386,12 +386,13 @@ namespace {
 // written, so the rows must end up as if each write had run at once.
 class KeptBackSectionLogTest : public SessionDbTest {
  protected:
-  static SectionLogRow Row(const char* number, const char* status, std::optional<int64_t> elapsed = {}) {
+  static SectionLogRow Row(const char* number, const char* status, std::optional<int64_t> elapsed = {},
+                           const char* section = "S1") {
     SectionLogRow row;
     row.SessionCode = "R1";
     row.Number = number;
     row.TransponderID = 77;
-    row.Section = "S1";
+    row.Section = section;
     row.Lap = 4;
     row.SectionTime = 31000;
     row.Status = status;
@@ -409,6 +410,15 @@ class KeptBackSectionLogTest : public SessionDbTest {
     append(Row("7", "Active"));
     upsert(Row("9", "Alone"));  // no row of its section time: appended after car 7's
     upsert(Row("7", "Late", 950));
+    // A line that closes two sections: both rows are kept, then each is rewritten.
+    append(Row("8", "Active", 300, "S8"));
+    append(Row("8", "Active", 300, "TSF"));
+    upsert(Row("8", "Pit", 310, "S8"));
+    upsert(Row("8", "Pit", 310, "TSF"));
+    // Two rows of one section time kept together: the second is written over the first.
+    append(Row("4", "Active", 400, "S2"));
+    append(Row("4", "Again", 400, "S2"));
+    upsert(Row("4", "Last", 410, "S2"));
     append(Row("5", "Active", 100));
     upsert(Row("5", "Pit", 120));  // still kept back when the writes end
   }
@@ -443,7 +453,8 @@ TEST_F(KeptBackSectionLogTest, RowsKeptBackEndAsIfEachWriteHadRunAtOnce) {
       });
   released.set_value();
 
-  const QStringList expected{"12 Out 900", "7 Late 950", "9 Alone ", "5 Pit 120"};
+  const QStringList expected{"12 Out 900", "7 Late 950", "9 Alone ",  "8 Pit 310",
+                             "8 Pit 310",  "4 Last 410", "5 Pit 120"};
   EXPECT_EQ(Rows(plain), expected);
   EXPECT_EQ(Rows(SessionDatabase), expected);
 }
