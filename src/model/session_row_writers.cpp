@@ -257,7 +257,8 @@ void UpsertSectionLogRowKeptBack(Database& db, SectionLogRow row, std::function<
 }
 
 bool UpsertSectionLogRow(Database& db, const SectionLogRow& row) {
-  if (KeptSectionLogRow* kept = KeptRowOfSectionTime(db, row); kept != nullptr && !FindSectionLogRow(db, row)) {
+  if (KeptSectionLogRow* kept = KeptRowOfSectionTime(db, row);
+      kept != nullptr && !FindSectionLogRow(db, row)) {
     // The row kept back is the first of its section time: it is written once, rewritten.
     Rewrite(kept->row, row);
     kept->absent = true;

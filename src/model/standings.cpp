@@ -222,7 +222,8 @@ bool RaceLineBelongsAbove(const RaceLineKey& a, const RaceLineKey& b) {
   if (a.CurrentLap != b.CurrentLap) return a.CurrentLap > b.CurrentLap;
   if (a.Line >= 0 && b.Line >= 0 && a.Line > b.Line) return true;
   if (a.Line != b.Line) return false;
-  return a.SectionStartTime < b.SectionStartTime || (a.SectionStartTime == b.SectionStartTime && a.TOD < b.TOD);
+  return a.SectionStartTime < b.SectionStartTime ||
+         (a.SectionStartTime == b.SectionStartTime && a.TOD < b.TOD);
 }
 
 // The race's line order. Its rule is a strict weak order while every car has a line (a car without one

@@ -453,7 +453,7 @@ TEST_F(KeptBackSectionLogTest, RowsKeptBackEndAsIfEachWriteHadRunAtOnce) {
       });
   released.set_value();
 
-  const QStringList expected{"12 Out 900", "7 Late 950", "9 Alone ",  "8 Pit 310",
+  const QStringList expected{"12 Out 900", "7 Late 950", "9 Alone ", "8 Pit 310",
                              "8 Pit 310",  "4 Last 410", "5 Pit 120"};
   EXPECT_EQ(Rows(plain), expected);
   EXPECT_EQ(Rows(SessionDatabase), expected);
