@@ -7,7 +7,6 @@
 #include "model/gap_text.h"
 #include "model/model_globals.h"
 #include "model/order_building.h"
-#include "model/order_sorting.h"
 #include "model/team_car_copy.h"
 
 namespace tarvik {
@@ -28,29 +27,17 @@ bool IsOnCircuit(const TCompetitorInfo& car) {
 
 // What the track order compares of a car. The order is built again at every line crossing, so the
 // fields are gathered once per build instead of being read from the cars' large records at each
-// comparison.
+// comparison of the insertion.
 struct TrackOrderKey {
   int32_t TrackTimeLineIndex = 0;
   int32_t LastLineTOD = 0;
   int32_t Rank = 0;
-  int32_t Slot = 0;
 };
 
 // Further along the lap first; at the same line the earlier crossing; cars that crossed none by position.
 bool TrackOrderBelongsAbove(const TrackOrderKey& a, const TrackOrderKey& b) {
   if (a.TrackTimeLineIndex != b.TrackTimeLineIndex) return a.TrackTimeLineIndex > b.TrackTimeLineIndex;
   return a.LastLineTOD < b.LastLineTOD || (a.LastLineTOD < 1 && b.LastLineTOD < 1 && a.Rank < b.Rank);
-}
-
-// The rule is a strict weak order when every car that crossed no line holds the same crossing time
-// (else it can put a car that crossed none at an earlier time above one of a better position, and that
-// one above it).
-bool TrackOrderIsStrict(const QList<TrackOrderKey>& keys) {
-  const auto uncrossed = [](const TrackOrderKey& key) { return key.LastLineTOD < 1; };
-  const auto first = std::find_if(keys.begin(), keys.end(), uncrossed);
-  return std::all_of(first, keys.end(), [&](const TrackOrderKey& key) {
-    return !uncrossed(key) || key.LastLineTOD == first->LastLineTOD;
-  });
 }
 
 // Cars past the pit-in line before those short of it; then further along, then the earlier report.
@@ -86,15 +73,16 @@ void InsertByPitEntry(TArrayOfScoreboard& order, const ArrayOfCompetitors& cars,
 int32_t BuildCircuitAndPitLaneOrders(const ArrayOfCompetitors& cars, bool pitEntryOrder) {
   StartOrder(OnTrackOrder, cars.size());
   StartOrder(PitLaneOrder, cars.size());
-  thread_local QList<TrackOrderKey> onCircuit;
-  onCircuit.clear();
+  thread_local QList<TrackOrderKey> keys;
+  keys.resize(cars.size());
   int32_t leadLap = 0;
   for (int32_t slot = 0; slot < cars.size(); ++slot) {
     const TCompetitorInfo& car = cars.at(slot);
     if (!HasCarNumber(car)) continue;
     if (IsOnCircuit(car)) {
       leadLap = std::max(leadLap, car.CurrentLap);
-      onCircuit.append({car.Telemetry.TrackTimeLineIndex, car.Telemetry.LastLineTOD, car.Rank, slot});
+      keys[slot] = {car.Telemetry.TrackTimeLineIndex, car.Telemetry.LastLineTOD, car.Rank};
+      InsertIntoOrder(OnTrackOrder, keys, slot, TrackOrderBelongsAbove);
     } else if (car.Number != QLatin1String("PPS") && IsInPit(car)) {
       if (pitEntryOrder) {
         InsertByPitEntry(PitLaneOrder, cars, slot);
@@ -103,7 +91,6 @@ int32_t BuildCircuitAndPitLaneOrders(const ArrayOfCompetitors& cars, bool pitEnt
       }
     }
   }
-  AppendAsInserted(OnTrackOrder, onCircuit, TrackOrderBelongsAbove, TrackOrderIsStrict(onCircuit));
   return leadLap;
 }
 

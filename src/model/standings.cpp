@@ -7,7 +7,6 @@
 #include "model/gap_text.h"
 #include "model/model_globals.h"
 #include "model/order_building.h"
-#include "model/order_sorting.h"
 #include "model/view_refresh.h"
 
 namespace tarvik {
@@ -207,39 +206,14 @@ void BuildOrder(TArrayOfScoreboard& order, const ArrayOfCompetitors& cars, Admit
 
 bool AdmitAll(const TCompetitorInfo&) { return true; }
 
-// What the race's line order compares of a car, gathered once per build (it runs at every crossing).
-struct RaceLineKey {
-  int32_t CurrentLap = 0;
-  int32_t Line = 0;
-  int64_t SectionStartTime = 0;
-  int64_t TOD = 0;
-  int32_t Slot = 0;
-};
-
-// The later lap first; on the same lap the further line; at the same line the earlier section start,
-// then the earlier time of day. A car without a line is neither above nor below one with another line.
-bool RaceLineBelongsAbove(const RaceLineKey& a, const RaceLineKey& b) {
+bool RaceLineBelongsAbove(const TCompetitorInfo& a, const TCompetitorInfo& b) {
   if (a.CurrentLap != b.CurrentLap) return a.CurrentLap > b.CurrentLap;
-  if (a.Line >= 0 && b.Line >= 0 && a.Line > b.Line) return true;
-  if (a.Line != b.Line) return false;
+  const int32_t lineA = a.Telemetry.TimeLineIndex;
+  const int32_t lineB = b.Telemetry.TimeLineIndex;
+  if (lineA >= 0 && lineB >= 0 && lineA > lineB) return true;
+  if (lineA != lineB) return false;
   return a.SectionStartTime < b.SectionStartTime ||
          (a.SectionStartTime == b.SectionStartTime && a.TOD < b.TOD);
-}
-
-// The race's line order. Its rule is a strict weak order while every car has a line (a car without one
-// is level with cars on two different lines, which are not level with each other).
-void BuildRaceLineOrder(const ArrayOfCompetitors& cars) {
-  thread_local QList<RaceLineKey> keys;
-  keys.clear();
-  bool everyCarHasALine = true;
-  for (int32_t slot = 0; slot < cars.size(); ++slot) {
-    const TCompetitorInfo& car = cars.at(slot);
-    if (!HasCarNumber(car)) continue;
-    keys.append({car.CurrentLap, car.Telemetry.TimeLineIndex, car.SectionStartTime, car.TOD, slot});
-    everyCarHasALine = everyCarHasALine && car.Telemetry.TimeLineIndex >= 0;
-  }
-  StartOrder(LinePositionOrder, keys.size());
-  AppendAsInserted(LinePositionOrder, keys, RaceLineBelongsAbove, everyCarHasALine);
 }
 
 bool ProjectedBestBelongsAbove(const TCompetitorInfo& a, const TCompetitorInfo& b) {
@@ -351,7 +325,7 @@ void UpdateLinePositionRank() {
   ArrayOfCompetitors& cars = *ViewCompetitors;
   const bool race = IsRace(ViewSessionInfo);
   if (race) {
-    BuildRaceLineOrder(cars);
+    BuildOrder(LinePositionOrder, cars, AdmitAll, RaceLineBelongsAbove);
   } else {
     BuildOrder(LinePositionOrder, cars, AdmitAll, ProjectedBestBelongsAbove);
   }

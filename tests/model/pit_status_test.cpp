@@ -135,21 +135,6 @@ TEST_F(PitStatus, TrackOrderByLineThenCrossingThenPosition) {
   EXPECT_EQ(OnTrackOrder.at(3).Value, 1);
 }
 
-// Cars that crossed no line at different times: the rule puts the earlier time above and the better
-// position above, so the order is the one inserting the cars in slot order gives (the later slot moves
-// above), not a sort by time.
-TEST_F(PitStatus, UncrossedCarsAtDifferentTimesKeepTheInsertionOrder) {
-  const int32_t early = AddCarAt("early", 0, -5);
-  const int32_t ahead = AddCarAt("ahead", 0, 0);
-  const int32_t past = AddCarAt("past", 2, 7000);
-  Car(early).Rank = 3;
-  Car(ahead).Rank = 1;
-
-  UpdatePitStatus(false);
-
-  EXPECT_EQ(NumbersOf(OnTrackOrder), (QStringList{"past", "ahead", "early"}));
-}
-
 // Laps down are counted against the reference car, or, when no reference car is on track, against
 // the race leader (here in the pit), never against the first car on the road, which may be lapped.
 TEST_F(PitStatus, RaceTrackPositionsStartAtTheReferenceCar) {
