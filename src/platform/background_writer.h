@@ -76,7 +76,9 @@ class BackgroundWriter {
   // Returns once every write handed over so far has run (at once on the writing thread itself). Writes
   // the writing thread has not taken yet run on the caller's thread.
   void Settle() {
-    if (outstanding_.load(std::memory_order_acquire) == 0 || OnWritingThread()) return;
+    // The writing thread asks first whether it is the one: it settles before every bind and step, and
+    // reading the count the owner's thread changes at every hand-over would move its line over each time.
+    if (OnWritingThread() || outstanding_.load(std::memory_order_acquire) == 0) return;
     WaitUntilIdle();
   }
   // True on the writing thread, and on a thread that runs writes in Settle while it runs them.
