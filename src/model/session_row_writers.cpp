@@ -176,6 +176,11 @@ struct KeptSectionLogRows {
   std::deque<KeptSectionLogRow> rows;
 };
 
+// A drain of a long backlog runs in one transaction: the rows kept back are written once this many are
+// kept, so that a rewrite looks for its row among a few (its crossing's row is nearly always among the
+// last ones kept).
+constexpr size_t kMostKeptRows = 16;
+
 KeptSectionLogRows& KeptRows() {
   static KeptSectionLogRows kept;
   return kept;
@@ -238,6 +243,7 @@ void UpsertSectionLogRowKeptBack(Database& db, SectionLogRow row, std::function<
     return;
   }
   KeptSectionLogRows& kept = KeptRows();
+  if (kept.db == &db && kept.rows.size() >= kMostKeptRows) db.WriteKeptBack();
   // Rows left from kept writes the database dropped (after the storage refused one) are not written:
   // those writes run again from their hand-overs.
   if (!db.KeepsBack() || kept.db != &db) kept = {&db, {}};
