@@ -72,8 +72,16 @@ double TimedMs(Work&& work) {
   return (ThreadSeconds() - start) * 1000;
 }
 
+// A window paints into its backing store, which lives as long as the window; so every paint here goes
+// into one picture, grown to the largest window and filled once. A new picture per paint would add the
+// first touch of each of its pages to the figure: some 1,400 page faults for a window of 1600 x 900,
+// each of which may have to reclaim a page when the machine is busy.
 double PaintMs(QWidget& widget) {
-  QImage picture(widget.size(), QImage::Format_ARGB32_Premultiplied);
+  static QImage picture;
+  if (picture.width() < widget.width() || picture.height() < widget.height()) {
+    picture = QImage(picture.size().expandedTo(widget.size()), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+  }
   return TimedMs([&] {
     QPainter painter(&picture);
     widget.render(&painter);

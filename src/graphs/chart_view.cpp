@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QDateTimeAxis>
+#include <QGraphicsLayout>
 #include <QGuiApplication>
 #include <QLegendMarker>
 #include <QLineSeries>
@@ -58,6 +59,15 @@ void ScaleValueAxis(QValueAxis& shown, const ChartAxis& axis, double low, double
 
 }  // namespace
 
+bool InsideFlatRun(const QList<ChartPoint>& points, qsizetype i) {
+  if (i == 0 || i + 1 >= points.size()) return false;
+  const ChartPoint& before = points.at(i - 1);
+  const ChartPoint& point = points.at(i);
+  const ChartPoint& after = points.at(i + 1);
+  return before.Y == point.Y && after.Y == point.Y &&
+         ((before.X <= point.X && point.X <= after.X) || (before.X >= point.X && point.X >= after.X));
+}
+
 ChartView::ChartView(QWidget* parent) : QChartView(new QChart, parent) {
   setRenderHint(QPainter::Antialiasing);
   setRubberBand(QChartView::NoRubberBand);
@@ -89,7 +99,14 @@ void ChartView::Show(const ChartModel& chart) {
   const ChartModel before = std::exchange(model_, chart);
   ShowTitlesAndColours();
   ShowAxes();
-  ShowSeries(before);
+  const QList<bool> sameLooks = ShowSeriesLooks(before);
+  // Qt Charts strokes a line's whole outline whenever its points or the plot area change. New legend
+  // entries and axis labels move the plot area at the next layout, which would stroke every line a
+  // second time: the layout is settled first, so each changed line is stroked once.
+  this->chart()->layout()->activate();
+  for (int i = 0; i < model_.Series.size(); ++i)
+    ShowPoints(i, i < before.Series.size() ? before.Series.at(i) : ChartSeries{}, sameLooks.at(i));
+  ConnectLegend();
   viewport()->update();
 }
 
@@ -170,7 +187,7 @@ QXYSeries* ChartView::SeriesFor(int index) {
   return series_.at(index);
 }
 
-void ChartView::ShowSeries(const ChartModel& before) {
+QList<bool> ChartView::ShowSeriesLooks(const ChartModel& before) {
   const qsizetype count = model_.Series.size();
   if (series_.size() > count) pointer_layer_whole_ = true;
   while (series_.size() > count) {
@@ -180,10 +197,12 @@ void ChartView::ShowSeries(const ChartModel& before) {
     chart()->removeSeries(last);
     delete last;
   }
+  QList<bool> sameLooks;
   for (int i = 0; i < count; ++i) {
     const ChartSeries& model = model_.Series.at(i);
     const bool shown = i < series_.size() && i < before.Series.size();
     const bool sameLook = shown && SameLook(before.Series.at(i), model);
+    sameLooks.append(sameLook);
     QXYSeries* series = SeriesFor(i);
     if (!sameLook) {
       pointer_layer_whole_ = true;
@@ -200,41 +219,39 @@ void ChartView::ShowSeries(const ChartModel& before) {
       series->setBrush(colour);
       series->setName(model.Title);
     }
-    ShowPoints(i, shown ? before.Series.at(i) : ChartSeries{}, sameLook);
   }
-  ConnectLegend();
+  return sameLooks;
 }
 
 void ChartView::ShowPoints(int index, const ChartSeries& before, bool sameLook) {
   const QList<ChartPoint>& points = model_.Series.at(index).Points;
-  QXYSeries* series = series_.at(index);
   PointsChange change = sameLook ? ComparePoints(before.Points, points) : PointsChange::Replaced;
   // Bars share the plot's width between all the points.
   if (change != PointsChange::Same && model_.Series.at(index).Style == ChartSeriesStyle::Bars)
     change = PointsChange::Replaced;
-  const qsizetype added = points.size() - before.Points.size();
   switch (change) {
     case PointsChange::Same:
       return;
-    case PointsChange::Appended: {
-      QList<QPointF> shown;
-      shown.reserve(added);
-      for (qsizetype i = before.Points.size(); i < points.size(); ++i) shown.append(AxisPoint(points.at(i)));
-      series->append(shown);
+    case PointsChange::Appended:
       AddPendingPointers(index, before.Points.size(), points.size());
-      return;
-    }
+      break;
     case PointsChange::Prepended:
-      AddPendingPointers(index, 0, added);
+      AddPendingPointers(index, 0, points.size() - before.Points.size());
       break;
     case PointsChange::Replaced:
       pointer_layer_whole_ = true;
       break;
   }
-  QList<QPointF> shown;
-  shown.reserve(points.size());
-  for (const ChartPoint& point : points) shown.append(AxisPoint(point));
-  series->replace(shown);
+  ShowLine(index);
+}
+
+void ChartView::ShowLine(int index) {
+  const QList<ChartPoint>& points = model_.Series.at(index).Points;
+  QList<QPointF> line;
+  for (qsizetype i = 0; i < points.size(); ++i) {
+    if (!InsideFlatRun(points, i)) line.append(AxisPoint(points.at(i)));
+  }
+  series_.at(index)->replace(line);
 }
 
 void ChartView::AddPendingPointers(int index, qsizetype from, qsizetype to) {
@@ -262,18 +279,12 @@ void ChartView::UpdateSeries(const ChartModel& chart, int series, int fromPoint)
     return;
   const QList<ChartPoint>& points = chart.Series.at(series).Points;
   QList<ChartPoint>& kept = model_.Series[series].Points;
-  QXYSeries* shown = series_.at(series);
   const int keep = std::clamp(fromPoint, 0, static_cast<int>(std::min(kept.size(), points.size())));
+  if (keep == kept.size() && keep == points.size()) return;
   if (keep < kept.size()) pointer_layer_whole_ = true;
   kept.resize(keep);
-  if (shown->count() > keep) shown->removePoints(keep, shown->count() - keep);
-  QList<QPointF> added;
-  added.reserve(points.size() - keep);
-  for (qsizetype i = keep; i < points.size(); ++i) {
-    kept.append(points.at(i));
-    added.append(AxisPoint(points.at(i)));
-  }
-  shown->append(added);
+  kept.append(points.mid(keep));
+  ShowLine(series);
   AddPendingPointers(series, keep, kept.size());
 }
 
@@ -340,9 +351,22 @@ void ChartView::drawForeground(QPainter* painter, const QRectF&) {
     painter->restore();
     return;
   }
+  if (!DrawsPointers()) {
+    // Lines alone: no picture to fill and lay over the plot at each repaint.
+    pointer_layer_ = QImage();
+    pointer_layer_whole_ = true;
+    pending_pointers_.clear();
+    return;
+  }
   const QRectF scene = sceneRect();
   PaintPointerLayer(scene, painter->device() ? painter->device()->devicePixelRatioF() : 1.0);
   painter->drawImage(scene.topLeft(), pointer_layer_);
+}
+
+bool ChartView::DrawsPointers() const {
+  return std::any_of(model_.Series.begin(), model_.Series.end(), [](const ChartSeries& series) {
+    return !series.Transparent && (series.PointsVisible || series.Style == ChartSeriesStyle::Bars);
+  });
 }
 
 QList<double> ChartView::PointerLayerKey() const {

@@ -1,15 +1,16 @@
 #pragma once
 // Shows a ChartModel with Qt Charts: titles, the axes (laps and values, or clock times, and a right value
-// axis while a series is on it), one line
-// series per model series with its legend entry, and over them the pointers in each point's own colour
-// and shape (Qt Charts draws one marker colour per series). Behind the series it paints the chart's
-// walls and any bands and marker it is given. A series without a colour of its own takes the chart's
-// automatic one. A refresh that only appended or replaced the last points of a series passes just
-// those points to Qt Charts (UpdateSeries, then ScaleAxes); Show does the same for each series whose
-// points only grew at either end, and leaves an unchanged series alone. The pointers are kept in a
-// picture of their own, repainted whole only when the axes, the plot area or a series' look changed,
-// so that a repaint after a lap draws only the new points' pointers. Clicks on a series, a legend entry, an
-// axis or the title and Shift with the wheel come out as signals; the view changes no model itself.
+// axis while a series is on it), one line series per model series with its legend entry, and over them
+// the pointers in each point's own colour and shape (Qt Charts draws one marker colour per series).
+// Behind the series it paints the chart's walls and any bands and marker it is given. A series without
+// a colour of its own takes the chart's automatic one. Qt Charts gets each line's points less those
+// inside a flat run (a point with both neighbours at its height): the line drawn is the same, and a
+// lap chart's car holding its place lap after lap costs Qt Charts no stroke segments. A series whose
+// points changed is handed over whole, once (UpdateSeries for a refresh's new tail, then ScaleAxes);
+// Show leaves an unchanged series alone. The pointers are kept in a picture of their own, repainted
+// whole only when the axes, the plot area or a series' look changed, so that a repaint after a lap
+// draws only the new points' pointers. Clicks on a series, a legend entry, an axis or the title and
+// Shift with the wheel come out as signals; the view changes no model itself.
 #include <QChartView>
 #include <QColor>
 #include <QList>
@@ -26,6 +27,10 @@ class QValueAxis;
 class QXYSeries;
 
 namespace tarvik {
+
+// Whether point `i` of a line lies inside a flat run: its neighbours on both sides are at its height
+// and it lies between them, so the line drawn without it is the same.
+bool InsideFlatRun(const QList<ChartPoint>& points, qsizetype i);
 
 class ChartView : public QChartView {
   Q_OBJECT
@@ -52,7 +57,8 @@ class ChartView : public QChartView {
   // (percent of what is left: left, top, right, bottom).
   void Print(QPrinter& printer, const QMarginsF& chartMargins);
 
-  // The Qt series of a model series, for tests; none beyond the series shown.
+  // The Qt series of a model series, for tests; none beyond the series shown. Its points are the
+  // model's less those inside a flat run.
   QXYSeries* SeriesAt(int index) const;
 
  signals:
@@ -76,9 +82,14 @@ class ChartView : public QChartView {
  private:
   void ShowTitlesAndColours();
   void ShowAxes();
-  void ShowSeries(const ChartModel& before);
+  // Adds and removes Qt series to match the model and gives each its pen, colour and legend name;
+  // returns, series by series, whether its look is the one shown before.
+  QList<bool> ShowSeriesLooks(const ChartModel& before);
   // The Qt series brought to the model's points as they changed since `before`.
   void ShowPoints(int index, const ChartSeries& before, bool sameLook);
+  // Hands the model series' line to its Qt series in one replace: Qt Charts strokes the whole line
+  // again at every change it is told of, so one change costs one stroke.
+  void ShowLine(int index);
   void AddPendingPointers(int index, qsizetype from, qsizetype to);
   QXYSeries* SeriesFor(int index);
   QColor SeriesColour(int index) const;
@@ -88,6 +99,8 @@ class ChartView : public QChartView {
   double ModelX(double axisX) const;
   void PaintPointers(QPainter& painter, int index) const;
   void PaintPointer(QPainter& painter, int index, const ChartPoint& point) const;
+  // Whether any series shows pointers or bars, which the pointer picture holds.
+  bool DrawsPointers() const;
   // What the pointer picture depends on besides the points: the plot area and the axes' ranges.
   QList<double> PointerLayerKey() const;
   void PaintPointerLayer(const QRectF& scene, qreal pixelRatio);

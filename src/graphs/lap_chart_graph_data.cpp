@@ -3,6 +3,9 @@
 #include <QHash>
 #include <QLatin1String>
 #include <algorithm>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "common/text_tokens.h"
 #include "graphs/chart_value_table.h"
@@ -19,10 +22,53 @@ const char kRankQuery[] =
 const char kClassRankQuery[] =
     "SELECT Number, ClassRank AS P, Laps AS LAP FROM SessionLog WHERE Number=?1 AND ClassRank>0 AND Laps>=?2 "
     "ORDER BY Laps";
-// Every car's positions in the order the rows were written, which is the order of the table's pages.
-const char kEveryRankQuery[] = "SELECT Number, Rank, ClassRank, Laps FROM SessionLog ORDER BY IDX";
+// Every car's laps, from the index on Number and Laps alone: a car's rows in lap order, the rows of a lap
+// in the order they were written, as the indexed query of one car gives them.
+const char kEveryLapQuery[] = "SELECT Number, Laps, IDX FROM SessionLog ORDER BY Number, Laps, IDX";
+// Every row's position: overall from the index on Rank alone; in class from the table, as no index
+// holds ClassRank.
+const char kEveryRankQuery[] = "SELECT IDX, Rank FROM SessionLog WHERE Rank>0";
+const char kEveryClassRankQuery[] = "SELECT IDX, ClassRank FROM SessionLog WHERE ClassRank>0";
 
 QString SeriesName(const QString& number) { return QStringLiteral("Car_") + number.trimmed(); }
+
+// Each row's position (overall or in class) by its row id. The ids of the log's rows run from one on,
+// about as many as its rows, so the positions are kept in a table indexed by the id; a hash keeps them
+// where the ids are spread far apart.
+class RowPositions {
+ public:
+  explicit RowPositions(bool classPositions) {
+    Statement query =
+        SessionDatabase.Prepare(QString::fromLatin1(classPositions ? kEveryClassRankQuery : kEveryRankQuery));
+    std::vector<std::pair<int64_t, int64_t>> rows;
+    while (query.Step()) rows.emplace_back(query.ColumnInt64(0), query.ColumnInt64(1));
+    if (rows.empty()) return;
+    const auto [lowest, highest] = std::minmax_element(
+        rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    const uint64_t span = static_cast<uint64_t>(highest->first) - static_cast<uint64_t>(lowest->first);
+    if (span < kMostIdsPerRow * rows.size()) {
+      first_id_ = lowest->first;
+      by_id_.assign(span + 1, 0);
+      for (const auto& [id, position] : rows) by_id_[id - first_id_] = position;
+    } else {
+      spread_.reserve(static_cast<qsizetype>(rows.size()));
+      for (const auto& [id, position] : rows) spread_.insert(id, position);
+    }
+  }
+
+  // The row's position; 0 when it has none.
+  int64_t Of(int64_t id) const {
+    if (by_id_.empty()) return spread_.value(id, 0);
+    const uint64_t index = static_cast<uint64_t>(id) - static_cast<uint64_t>(first_id_);
+    return index < by_id_.size() ? by_id_[index] : 0;
+  }
+
+ private:
+  static constexpr uint64_t kMostIdsPerRow = 4;
+  int64_t first_id_ = 0;
+  std::vector<int64_t> by_id_;
+  QHash<int64_t, int64_t> spread_;
+};
 
 }  // namespace
 
@@ -98,25 +144,43 @@ QList<ChartPoint> LapChartGraphData::ReadSeries(int series, int64_t fromLap) {
 
 QList<QList<ChartPoint>> LapChartGraphData::ReadEverySeries() {
   QHash<QString, int> seriesOf;
-  for (int series = 0; series < sources_.size(); ++series)
+  bool charted[2] = {false, false};  // overall, in class
+  for (int series = 0; series < sources_.size(); ++series) {
     seriesOf.insert(sources_.at(series).Number, series);
+    charted[sources_.at(series).ClassPositions] = true;
+  }
+  std::optional<RowPositions> positions[2];
+  for (const bool classPositions : {false, true}) {
+    if (charted[classPositions]) positions[classPositions].emplace(classPositions);
+  }
   QList<QList<ChartPoint>> read(sources_.size());
-  Statement query = SessionDatabase.Prepare(QString::fromLatin1(kEveryRankQuery));
+  Statement query = SessionDatabase.Prepare(QString::fromLatin1(kEveryLapQuery));
+  // The rows come car by car: the car's line is looked up once per car, and its points gather in one
+  // buffer kept from car to car, then go into a list of their exact size.
+  QString number;
+  int series = -1;
+  std::vector<ChartPoint> carPoints;
+  const auto takeCarPoints = [&] {
+    if (series >= 0) read[series] = QList<ChartPoint>(carPoints.begin(), carPoints.end());
+    carPoints.clear();
+  };
   while (query.Step()) {
-    const auto found = seriesOf.constFind(query.ColumnText(0));
-    if (found == seriesOf.constEnd()) continue;
-    const int64_t rank = query.ColumnInt64(sources_.at(*found).ClassPositions ? 2 : 1);
-    if (rank > 0) read[*found].append({.X = static_cast<double>(query.ColumnInt64(3)), .Y = double(rank)});
+    if (const QString rowNumber = query.ColumnText(0); rowNumber != number) {
+      takeCarPoints();
+      number = rowNumber;
+      series = seriesOf.value(number, -1);
+    }
+    if (series < 0 || query.IsNull(1)) continue;
+    const int64_t position = positions[sources_.at(series).ClassPositions]->Of(query.ColumnInt64(2));
+    if (position > 0)
+      carPoints.push_back(
+          {.X = static_cast<double>(query.ColumnInt64(1)), .Y = static_cast<double>(position)});
   }
-  // In lap order as the index gives them, the rows of a lap in the order they were written.
-  for (QList<ChartPoint>& points : read) {
-    std::stable_sort(points.begin(), points.end(),
-                     [](const ChartPoint& a, const ChartPoint& b) { return a.X < b.X; });
-  }
+  takeCarPoints();
   return read;
 }
 
-int LapChartGraphData::TakeRows(int series, int64_t fromLap, const QList<ChartPoint>& read) {
+int LapChartGraphData::TakeRows(int series, int64_t fromLap, QList<ChartPoint> read) {
   QList<ChartPoint>& points = chart_.Series[series].Points;
   int first = 0;
   while (first < points.size() && points.at(first).X < fromLap) ++first;
@@ -126,7 +190,11 @@ int LapChartGraphData::TakeRows(int series, int64_t fromLap, const QList<ChartPo
     ++changed;
   }
   points.resize(first);
-  points.append(read);
+  if (points.isEmpty()) {
+    points = std::move(read);
+  } else {
+    points.append(std::move(read));
+  }
   return changed;
 }
 
@@ -136,8 +204,9 @@ QList<int> LapChartGraphData::ReadAllRows() {
     for (const ChartSeries& series : std::as_const(chart_.Series)) changed.append(int(series.Points.size()));
     return changed;
   }
-  const QList<QList<ChartPoint>> read = ReadEverySeries();
-  for (int series = 0; series < read.size(); ++series) changed.append(TakeRows(series, -1, read.at(series)));
+  QList<QList<ChartPoint>> read = ReadEverySeries();
+  for (int series = 0; series < read.size(); ++series)
+    changed.append(TakeRows(series, -1, std::move(read[series])));
   return changed;
 }
 

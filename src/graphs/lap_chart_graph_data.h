@@ -4,8 +4,11 @@
 // Other Classes"), each read from that car's SessionLog rows in the session database with the car
 // number bound as a parameter. A refresh after a lap reads only the laps from each series' last lap
 // on, so its cost does not grow with the race. Reading every row of many cars one car at a time would
-// look up each row's page through the index, scattered as the laps were written, once per car: a full
-// refresh and "Add All Cars" read the log once in the order it was written instead.
+// look up each row's page of the table, scattered as the laps were written, once per car; and the
+// table's pages hold every column of every lap. A full refresh and "Add All Cars" read two of its
+// indexes whole instead, which hold only what the lines need: each car's laps with their row ids from
+// the index on Number and Laps, and each row's position from the index on Rank (positions in class,
+// which no index holds, from one pass over the table).
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -52,11 +55,11 @@ class LapChartGraphData {
   Statement& QueryFor(bool classPositions);
   // The series' rows from lap `fromLap` on, through the index.
   QList<ChartPoint> ReadSeries(int series, int64_t fromLap);
-  // Every series' rows, from one pass over the log.
+  // Every series' rows, from one pass over each of the two indexes.
   QList<QList<ChartPoint>> ReadEverySeries();
   // Puts the rows read from lap `fromLap` on in place of the series' points from that lap on; returns
   // the index of the first point that changed.
-  int TakeRows(int series, int64_t fromLap, const QList<ChartPoint>& read);
+  int TakeRows(int series, int64_t fromLap, QList<ChartPoint> read);
   // Reads every series' rows again; returns each series' first changed point.
   QList<int> ReadAllRows();
 

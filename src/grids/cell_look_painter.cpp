@@ -30,7 +30,10 @@ void CellLookPainter::Paint(QPainter& painter, const QRect& rect, const LiveSect
     CellTextCache& texts = TextsFor(look, gridFont);
     // Most cells are in the grid's own font, which the painter has already.
     if (painter.font() != texts.Font()) painter.setFont(texts.Font());
-    painter.setPen(ColorToQColor(look.TextColor));
+    // Neighbouring cells mostly share a text colour; a new pen is made only for a new colour.
+    const QColor textColour = ColorToQColor(look.TextColor);
+    const QPen& pen = painter.pen();
+    if (pen.color() != textColour || pen.style() != Qt::SolidLine) painter.setPen(textColour);
     const QStaticText& laidOut = texts.Text(look.Text);
     const int width = int(std::ceil(laidOut.size().width()));
     CellTextCache::Draw(painter, rect, CellTextLeft(rect, width, look.Align), laidOut);

@@ -2,9 +2,7 @@
 
 #include <QEvent>
 #include <QFontMetrics>
-#include <QHeaderView>
 #include <QKeyEvent>
-#include <QPaintEvent>
 #include <QPainter>
 #include <QTime>
 #include <cmath>
@@ -68,26 +66,6 @@ const QStringList kRaceColumns = {"CK",  "P",    "Nr",     "Name", "Laps", "LapT
 const QStringList kOtherSessionColumns = {"CK",   "P",  "Nr",  "Name",   "FastTime", "LapTime",
                                           "Laps", "FL", "Gap", "Gap2Us", "Proj.",    "Status"};
 
-// The shown sections of a header between two viewport coordinates, in their visual order, and the
-// viewport coordinate just beyond the last section.
-struct VisibleSections {
-  QList<int> Logical;
-  int End = 0;
-};
-
-VisibleSections Visible(const QHeaderView& header, int from, int to) {
-  VisibleSections shown;
-  shown.End = header.length() - header.offset();
-  if (header.count() == 0 || from >= shown.End) return shown;
-  const int first = std::max(header.visualIndexAt(from), 0);
-  const int last = header.visualIndexAt(to);
-  for (int visual = first; visual <= (last < 0 ? header.count() - 1 : last); ++visual) {
-    const int logical = header.logicalIndex(visual);
-    if (!header.isSectionHidden(logical) && header.sectionSize(logical) > 0) shown.Logical.append(logical);
-  }
-  return shown;
-}
-
 }  // namespace
 
 SessionResultsGrid::SessionResultsGrid(QWidget* parent) : StringGrid(parent) {
@@ -99,8 +77,7 @@ SessionResultsGrid::SessionResultsGrid(QWidget* parent) : StringGrid(parent) {
     painterFont_ = nullptr;
     DrawResultsCell(col, row, rect, painter, Colouring());
   });
-  // The paint covers the whole viewport itself (cells, lines and the room beyond them).
-  viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+  SetOpaqueCells(true);
 }
 
 void SessionResultsGrid::UpdateScoreboard() {
@@ -280,70 +257,18 @@ bool SessionResultsGrid::DrawResultsCell(int col, int row, const QRect& rect, QP
   return true;
 }
 
-// The body cells in one pass on one painter: the item view's own paint sets up a style panel, an
-// option and a saved painter state for every cell, which costs more than the cell on a full repaint.
-// The cells paint everything they show (the results grid marks no selection and no focus), so the
-// viewport is not filled first; the room beyond the cells and a cell partly scrolled out of view (which
-// the cell rules leave unpainted) take the grid's background.
+// A paint starts with the painter in the grid's font and reads the colouring once for its cells.
 void SessionResultsGrid::paintEvent(QPaintEvent* event) {
-  if (DefaultDrawing()) {
-    PaintPlainly(event);
-    return;
-  }
-  QPainter painter(viewport());
   painterFont_ = nullptr;
-  const QRegion& dirty = event->region();
-  const QRect bounds = event->rect();
-  const QHeaderView& columns = *horizontalHeader();
-  const QHeaderView& rows = *verticalHeader();
-  const int line = GridLineWidth();
-  const int frozen = FixedRows() > 0 ? 1 : 0;
-  const VisibleSections across = Visible(columns, bounds.left(), bounds.right());
-  const VisibleSections down = Visible(rows, bounds.top(), bounds.bottom());
-  const ColouringOptions colouring = Colouring();
-  const QColor base = palette().color(QPalette::Base);
-  for (int row : down.Logical) {
-    const int y = rows.sectionViewportPosition(row);
-    const int height = rows.sectionSize(row);
-    for (int col : across.Logical) {
-      const QRect cell(columns.sectionViewportPosition(col), y, columns.sectionSize(col) - line,
-                       height - line);
-      if (!dirty.intersects(cell)) continue;
-      if (!DrawResultsCell(col, row + frozen, cell, painter, colouring)) painter.fillRect(cell, base);
-    }
-  }
-  const QRect content(QPoint(0, 0), QPoint(across.End - 1, down.End - 1));
-  if (line > 0) PaintGridLines(painter, bounds & content, across.Logical, down.Logical);
-  for (const QRect& rect : dirty.subtracted(content)) painter.fillRect(rect, base);
-}
-
-// The item view's own paint, over the background it would have filled itself.
-void SessionResultsGrid::PaintPlainly(QPaintEvent* event) {
-  {
-    QPainter painter(viewport());
-    for (const QRect& rect : event->region()) painter.fillRect(rect, palette().color(QPalette::Base));
-  }
+  bodyColouring_ = Colouring();
   StringGrid::paintEvent(event);
 }
 
-void SessionResultsGrid::PaintGridLines(QPainter& painter, const QRect& area, const QList<int>& cols,
-                                        const QList<int>& rows) {
-  const QHeaderView& across = *horizontalHeader();
-  const QHeaderView& down = *verticalHeader();
-  QStyleOptionViewItem option;
-  initViewItemOption(&option);
-  const auto grid = static_cast<QRgb>(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this));
-  // Solid lines (the grid never sets another style) as one-pixel rectangles: a fill of a rectangle
-  // is one span per row, where a vertical line drawn with a pen blends pixel by pixel.
-  const QColor colour = QColor::fromRgba(grid);
-  for (int row : rows) {
-    const int y = down.sectionViewportPosition(row) + down.sectionSize(row) - 1;
-    painter.fillRect(area.left(), y, area.width(), 1, colour);
-  }
-  for (int col : cols) {
-    const int x = across.sectionViewportPosition(col) + across.sectionSize(col) - 1;
-    painter.fillRect(x, area.top(), 1, area.height(), colour);
-  }
+// A cell partly scrolled out of view, which the cell rules leave unpainted, takes the grid's background.
+void SessionResultsGrid::PaintBodyCell(int col, int row, const QRect& rect, GridDrawState,
+                                       QPainter& painter) {
+  if (!DrawResultsCell(col, row, rect, painter, bodyColouring_))
+    painter.fillRect(rect, palette().color(QPalette::Base));
 }
 
 }  // namespace tarvik

@@ -59,6 +59,7 @@ class SessionResultsGrid : public StringGrid {
   void keyPressEvent(QKeyEvent* event) override;
   void changeEvent(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+  void PaintBodyCell(int col, int row, const QRect& rect, GridDrawState state, QPainter& painter) override;
 
  private:
   ColouringOptions Colouring() const;
@@ -69,10 +70,6 @@ class SessionResultsGrid : public StringGrid {
   void PaintCellStyle(const CellStyle& style, int col, int row, const QRect& rect, QPainter& painter);
   void PaintHeader(int col, const QRect& rect, QPainter& painter);
   void UseFont(const CellTextCache& texts, QPainter& painter);
-  // The item view's plain paint, while default drawing is on.
-  void PaintPlainly(QPaintEvent* event);
-  // The line below each row and right of each column, within the area.
-  void PaintGridLines(QPainter& painter, const QRect& area, const QList<int>& cols, const QList<int>& rows);
   // Columns narrower than a picture they show take the picture's width.
   void FitPictureColumns();
   void UpdateFeedAlarm();
@@ -86,6 +83,8 @@ class SessionResultsGrid : public StringGrid {
   // The cache whose font the painter of the paint under way holds (setting a font costs a look-up of
   // the screen); none at the start of a paint.
   const CellTextCache* painterFont_ = nullptr;
+  // The colouring of the body paint under way.
+  ColouringOptions bodyColouring_;
   bool fontsValid_ = false;
   int fontsGrownBy_ = 0;
   // The base look of the row painted last: a row's cells are painted one after the other.

@@ -31,6 +31,8 @@ TF1::TF1(QWidget* owner)
   sgdResults->SetFixedRows(1);
   sgdResults->SetFixedCols(5);
   sgdResults->SetGridLineWidth(0);
+  // Every cell's look fills the cell and sets its own font and colours.
+  sgdResults->SetOpaqueCells(true);
   BuildMenu();
   sgdResults->SetDefaultRowHeight(QFontMetrics(WindowFont()).height() + 2);
   mnuExcludeOtherClasses->setChecked(false);

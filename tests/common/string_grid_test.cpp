@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QPainter>
 #include <QSet>
+#include <functional>
 
 namespace tarvik {
 namespace {
@@ -15,18 +16,23 @@ struct PaintedCell {
   GridDrawState state;
 };
 
+// Three columns of 60 pixels and 100 rows of 20 in a grid of 240 x 200, each cell showing "col/row".
+void FillThreeColumns(StringGrid& grid) {
+  grid.SetColCount(3);
+  grid.SetRowCount(100);
+  grid.SetDefaultRowHeight(20);
+  grid.SetDefaultColWidth(60);
+  grid.resize(240, 200);
+  for (int row = 0; row < grid.RowCount(); ++row) {
+    for (int col = 0; col < grid.ColCount(); ++col)
+      grid.SetCell(col, row, QStringLiteral("%1/%2").arg(col).arg(row));
+  }
+}
+
 class StringGridTest : public testing::Test {
  protected:
   void SetUp() override {
-    grid.SetColCount(3);
-    grid.SetRowCount(100);
-    grid.SetDefaultRowHeight(20);
-    grid.SetDefaultColWidth(60);
-    grid.resize(240, 200);
-    for (int row = 0; row < grid.RowCount(); ++row) {
-      for (int col = 0; col < grid.ColCount(); ++col)
-        grid.SetCell(col, row, QStringLiteral("%1/%2").arg(col).arg(row));
-    }
+    FillThreeColumns(grid);
     grid.SetOnDrawCell([this](int col, int row, const QRect&, GridDrawState state, QPainter&) {
       painted.append({col, row, state});
     });
@@ -88,6 +94,52 @@ TEST_F(StringGridTest, ResizingKeepsTextsAndColumnWidths) {
   EXPECT_EQ(grid.ColWidth(1), 0);
   EXPECT_EQ(grid.ColWidth(2), 77);
   EXPECT_EQ(grid.model()->rowCount(), 7) << "row 0 is the fixed header";
+}
+
+// An owner-drawn body is painted by the grid in one pass; with a handler that paints as default
+// drawing does, it must give the picture of the item view's own paint: the same cell rectangles, grid
+// lines, fixed and selected states, and the background beyond the columns.
+TEST(StringGridPaintTest, OwnerDrawnBodyLooksAsTheItemViewPaintsIt) {
+  const struct {
+    const char* name;
+    std::function<void(StringGrid&)> setUp;
+  } cases[] = {
+      {"grid lines", [](StringGrid&) {}},
+      {"no grid lines", [](StringGrid& grid) { grid.SetGridLineWidth(0); }},
+      {"selected row", [](StringGrid& grid) { grid.SetRow(3); }},
+      {"hidden column, scrolled",
+       [](StringGrid& grid) {
+         grid.SetColWidth(1, 0);
+         grid.SetTopRow(40);
+       }},
+      {"odd sizes",
+       [](StringGrid& grid) {
+         grid.SetColWidth(2, 13);
+         grid.SetRowHeight(2, 31);
+       }},
+      {"opaque cells, room beyond the columns",
+       [](StringGrid& grid) {
+         grid.SetOpaqueCells(true);
+         grid.SetColCount(2);
+       }},
+  };
+  for (const auto& paintCase : cases) {
+    SCOPED_TRACE(paintCase.name);
+    StringGrid grid;
+    FillThreeColumns(grid);
+    grid.SetFixedCols(1);
+    grid.SetOnDrawCell([&grid](int col, int row, const QRect& rect, GridDrawState state, QPainter& painter) {
+      grid.PaintDefaultCell(col, row, rect, state, painter);
+    });
+    grid.show();
+    paintCase.setUp(grid);
+
+    const QImage ownerDrawn = grid.grab().toImage();
+    grid.SetDefaultDrawing(true);
+    const QImage itemView = grid.grab().toImage();
+
+    EXPECT_EQ(ownerDrawn, itemView);
+  }
 }
 
 TEST(GridCellsTest, OutOfRangeCellsReadEmptyAndIgnoreWrites) {

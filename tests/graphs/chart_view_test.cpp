@@ -1,9 +1,10 @@
-// The chart view's partial update (the lap chart graph's refresh after a lap) and its automatic series
-// colours.
+// The chart view's partial update (the lap chart graph's refresh after a lap), the lines it hands to
+// Qt Charts and its automatic series colours.
 #include "graphs/chart_view.h"
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QValueAxis>
 #include <QXYSeries>
 
@@ -47,6 +48,75 @@ TEST(ChartViewTest, UpdateSeriesReplacesOnlyTheChangedTailOfOneSeries) {
   for (const auto& [series, from] : outOfRange) view.UpdateSeries(chart, series, from);
   view.UpdateSeries(chart, 1, 99);
   EXPECT_EQ(view.SeriesAt(1)->points(), AsShown(chart.Series[1])) << "a start beyond the end appends";
+}
+
+ChartSeries LineThrough(const QList<QPointF>& points) {
+  ChartSeries series{.Name = QStringLiteral("a"), .Title = QStringLiteral("a")};
+  for (const QPointF& point : points) series.Points.append({.X = point.x(), .Y = point.y()});
+  return series;
+}
+
+TEST(ChartViewTest, QtChartsGetsEachLineLessThePointsInsideAFlatRun) {
+  struct Case {
+    const char* name;
+    QList<QPointF> points, line;
+  };
+  const Case cases[] = {
+      {"a run between two changes",
+       {{1, 3}, {2, 2}, {3, 2}, {4, 2}, {5, 1}},
+       {{1, 3}, {2, 2}, {4, 2}, {5, 1}}},
+      {"runs at both ends keep their ends",
+       {{1, 2}, {2, 2}, {3, 2}, {4, 1}, {5, 1}, {6, 1}},
+       {{1, 2}, {3, 2}, {4, 1}, {6, 1}}},
+      {"a point back along the run turns the line", {{1, 2}, {5, 2}, {3, 2}}, {{1, 2}, {5, 2}, {3, 2}}},
+      {"a run drawn right to left", {{3, 2}, {2, 2}, {1, 2}}, {{3, 2}, {1, 2}}},
+      {"no run", {{1, 1}, {2, 2}, {3, 1}}, {{1, 1}, {2, 2}, {3, 1}}},
+      {"one point", {{1, 2}}, {{1, 2}}},
+  };
+  for (const Case& c : cases) {
+    ChartModel chart;
+    chart.Series = {LineThrough(c.points)};
+    ChartView view;
+    view.Show(chart);
+    EXPECT_EQ(view.SeriesAt(0)->points(), c.line) << c.name;
+    EXPECT_EQ(view.Shown().Series[0].Points, chart.Series[0].Points)
+        << c.name << ": the pointers keep every point";
+  }
+
+  // New laps that lengthen the last run take its former end out of the line, through a refresh's
+  // update as through a whole show; a new lap at another height keeps it.
+  ChartModel chart;
+  chart.Series = {LineThrough({{1, 3}, {2, 2}})};
+  ChartView view;
+  view.Show(chart);
+  chart.Series = {LineThrough({{1, 3}, {2, 2}, {3, 2}})};
+  view.UpdateSeries(chart, 0, 2);
+  EXPECT_EQ(view.SeriesAt(0)->points(), QList<QPointF>({{1, 3}, {2, 2}, {3, 2}}));
+  chart.Series = {LineThrough({{1, 3}, {2, 2}, {3, 2}, {4, 2}})};
+  view.UpdateSeries(chart, 0, 3);
+  EXPECT_EQ(view.SeriesAt(0)->points(), QList<QPointF>({{1, 3}, {2, 2}, {4, 2}}));
+  chart.Series = {LineThrough({{1, 3}, {2, 2}, {3, 2}, {4, 2}, {5, 2}, {6, 1}})};
+  view.Show(chart);
+  EXPECT_EQ(view.SeriesAt(0)->points(), QList<QPointF>({{1, 3}, {2, 2}, {5, 2}, {6, 1}}));
+}
+
+// Pointers lie over the lines in each point's own colour while their series shows them, and go when it
+// stops.
+TEST(ChartViewTest, PointersArePaintedOnlyWhileTheirSeriesShowsThem) {
+  ChartModel chart;
+  chart.Series = {LineThrough({{1, 1}, {2, 2}, {3, 1}})};
+  chart.Series[0].Color = 0xFF0000;            // blue
+  chart.Series[0].Points[1].Color = 0x0000FF;  // red
+  chart.Series[0].PointSize = 6;
+  ChartView view;
+  view.resize(400, 300);
+  for (const bool shown : {false, true, false}) {
+    chart.Series[0].PointsVisible = shown;
+    view.Show(chart);
+    const QImage picture = view.Picture();
+    const QPoint pointer = view.chart()->mapToPosition(QPointF(2, 2), view.SeriesAt(0)).toPoint();
+    EXPECT_EQ(picture.pixelColor(pointer) == QColor(Qt::red), shown) << shown;
+  }
 }
 
 TEST(ChartViewTest, ASeriesWithoutItsOwnColourTakesTheChartsAutomaticOne) {

@@ -12,6 +12,7 @@
 #include "graphs/graph_analysis_form.h"
 #include "platform/dialogs.h"
 #include "platform/number_conversion.h"
+#include "shown_line.h"
 
 namespace tarvik {
 namespace {
@@ -49,7 +50,7 @@ class GraphWindowTest : public GraphRaceTest {
     for (int i = 0; i < 3; ++i) {
       ASSERT_NE(window_->dbcLapTimes->SeriesAt(i), nullptr);
       EXPECT_GT(chart.Series.at(i).Points.size(), 2);
-      EXPECT_EQ(window_->dbcLapTimes->SeriesAt(i)->count(), chart.Series.at(i).Points.size());
+      EXPECT_EQ(window_->dbcLapTimes->SeriesAt(i)->points(), test::ShownLine(chart.Series.at(i).Points));
     }
   }
 

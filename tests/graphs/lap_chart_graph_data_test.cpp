@@ -99,6 +99,45 @@ TEST_F(LapChartGraphDataTest, ARefreshReadsFromEachLinesLastLapOn) {
   EXPECT_EQ(data_.Chart().Series[0].Points.first(), (ChartPoint{.X = 1, .Y = 4}));
 }
 
+// A full read joins each car's laps to their positions by row id: the lines hold what each car's own
+// indexed query reads, whether the row ids follow each other or lie far apart.
+TEST_F(LapChartGraphDataTest, AFullReadHoldsWhatEachCarsOwnQueryReads) {
+  for (const int64_t idStep : {int64_t{1}, int64_t{1} << 40}) {
+    OpenDatabase();
+    int64_t id = 0;
+    const auto log = [&](const char* number, const QVariant& lap, int rank, int classRank) {
+      id += idStep;
+      SessionDatabase.Execute(
+          "INSERT INTO SessionLog (IDX, SessionCode, Number, Laps, Rank, ClassRank) VALUES (?, 'R1', ?, ?, "
+          "?, ?)",
+          {QVariant::fromValue(id), number, lap, rank, classRank});
+    };
+    log("7", 2, 3, 1);
+    log("5", 1, 2, 2);
+    log("7", 1, 1, 1);
+    log("5", 2, 0, 0);  // no position
+    log("5", 2, 4, 3);
+    log("5", 2, 3, 3);           // the lap written again
+    log("9", 1, 5, 1);           // a car not charted
+    log("5", QVariant(), 6, 1);  // no lap
+    log("7", 3, 2, 0);
+    const std::pair<bool, QList<QList<ChartPoint>>> cases[] = {
+        {false, {Points({{1, 2}, {2, 4}, {2, 3}}), Points({{1, 1}, {2, 3}, {3, 2}})}},
+        {true, {Points({{1, 2}, {2, 3}, {2, 3}}), Points({{1, 1}, {2, 1}})}},
+    };
+    for (const auto& [classPositions, lines] : cases) {
+      LapChartGraphData full;
+      full.AddToLapChart("5", classPositions);
+      full.AddToLapChart("7", classPositions);
+      full.Refresh(true);
+      for (int series = 0; series < 2; ++series) {
+        EXPECT_EQ(full.Chart().Series[series].Points, lines[series])
+            << "id step " << idStep << " class " << classPositions << " series " << series;
+      }
+    }
+  }
+}
+
 // Copy To Clipboard: row i holds each line's position on lap i; a line without that lap gives a blank.
 TEST_F(LapChartGraphDataTest, TheClipboardTextHasOneLinePerLap) {
   OpenDatabase();

@@ -33,6 +33,7 @@
 #include "shell/input_dispatcher.h"
 #include "shell/main_form.h"
 #include "shell/program_forms.h"
+#include "shown_line.h"
 #include "strategy/pit_stop_analysis_form.h"
 #include "strategy/running_order_form.h"
 #include "test_startup_environment.h"
@@ -121,10 +122,9 @@ TEST_F(RaceWindowsTest, TheLapChartGraphAddsTheDrainsLapsAtTheDisplayTick) {
   EXPECT_GT(graph.Data().Chart().Series[0].Points.last().X, before) << "the tick brought the new laps";
   // The chart shows every line's points as the data holds them after the drains' partial updates.
   for (int series = 0; series < graph.Data().Chart().Series.size(); ++series) {
-    const QList<ChartPoint>& points = graph.Data().Chart().Series[series].Points;
-    const QList<QPointF> shown = graph.DBChart->SeriesAt(series)->points();
-    ASSERT_EQ(shown.size(), points.size()) << "series " << series;
-    for (qsizetype i = 0; i < points.size(); ++i) EXPECT_EQ(shown[i], QPointF(points[i].X, points[i].Y));
+    EXPECT_EQ(graph.DBChart->SeriesAt(series)->points(),
+              test::ShownLine(graph.Data().Chart().Series[series].Points))
+        << "series " << series;
   }
 
   graph.mnuCopyToClipboard->trigger();
@@ -176,9 +176,7 @@ TEST_F(RaceWindowsTest, TheGapChartFollowsTheDrainsOncePerDisplayTick) {
     const QList<ChartPoint>& points = window.Graph.Chart.Series.at(series).Points;
     EXPECT_GT(points.size(), ticked.Series.at(series).Points.size()) << series;
     EXPECT_EQ(points, rebuilt.Chart.Series.at(series).Points) << series;
-    const QList<QPointF> shown = window.dbcLapTimes->SeriesAt(series)->points();
-    ASSERT_EQ(shown.size(), points.size()) << series;
-    for (qsizetype i = 0; i < points.size(); ++i) EXPECT_EQ(shown[i], QPointF(points[i].X, points[i].Y));
+    EXPECT_EQ(window.dbcLapTimes->SeriesAt(series)->points(), test::ShownLine(points)) << series;
   }
 }
 

@@ -3,6 +3,7 @@
 #include <QAbstractTableModel>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -117,6 +118,26 @@ class CellDelegate final : public QStyledItemDelegate {
  private:
   StringGrid& grid_;
 };
+
+// The shown sections of a header between two viewport coordinates, in their visual order, and the
+// viewport coordinate just beyond the last section.
+struct ShownSections {
+  QList<int> Logical;
+  int End = 0;
+};
+
+ShownSections SectionsBetween(const QHeaderView& header, int from, int to) {
+  ShownSections shown;
+  shown.End = header.length() - header.offset();
+  if (header.count() == 0 || from >= shown.End) return shown;
+  const int first = std::max(header.visualIndexAt(from), 0);
+  const int last = header.visualIndexAt(to);
+  for (int visual = first; visual <= (last < 0 ? header.count() - 1 : last); ++visual) {
+    const int logical = header.logicalIndex(visual);
+    if (!header.isSectionHidden(logical) && header.sectionSize(logical) > 0) shown.Logical.append(logical);
+  }
+  return shown;
+}
 
 // The frozen first row: painted cell by cell like any other fixed cell, its mouse actions reported as
 // those of row 0.
@@ -276,6 +297,102 @@ QRect StringGrid::CellRect(int col, int row) const {
   const QRect rect = visualRect(model_->index(row - FrozenRows(), col));
   if (rect.isEmpty() || !viewport()->rect().intersects(rect)) return {};
   return rect.translated(viewport()->mapTo(this, QPoint()));
+}
+
+void StringGrid::SetOpaqueCells(bool on) {
+  opaque_cells_ = on;
+  viewport()->setAttribute(Qt::WA_OpaquePaintEvent, on);
+  viewport()->update();
+}
+
+void StringGrid::paintEvent(QPaintEvent* event) {
+  const QColor base = palette().color(QPalette::Base);
+  if (!on_draw_cell_ || default_drawing_) {
+    if (opaque_cells_) {
+      QPainter painter(viewport());
+      for (const QRect& rect : event->region()) painter.fillRect(rect, base);
+    }
+    QTableView::paintEvent(event);
+    return;
+  }
+  QPainter painter(viewport());
+  const QRect body = PaintBody(painter, event->region());
+  if (!opaque_cells_) return;
+  // Nothing cleared the viewport: the room beyond the cells takes the grid's background.
+  for (const QRect& rect : event->region().subtracted(body)) painter.fillRect(rect, base);
+}
+
+QRect StringGrid::PaintBody(QPainter& painter, const QRegion& dirty) {
+  const QRect bounds = dirty.boundingRect();
+  const QHeaderView& columns = *horizontalHeader();
+  const QHeaderView& rows = *verticalHeader();
+  const ShownSections across = SectionsBetween(columns, bounds.left(), bounds.right());
+  const ShownSections down = SectionsBetween(rows, bounds.top(), bounds.bottom());
+  const int line = GridLineWidth();
+  const BodySelection selection{currentIndex(), hasFocus() || viewport()->hasFocus(),
+                                selectionModel()->hasSelection()};
+  for (int row : down.Logical) {
+    const int y = rows.sectionViewportPosition(row);
+    const int height = rows.sectionSize(row) - line;
+    for (int col : across.Logical) {
+      const QRect cell(columns.sectionViewportPosition(col), y, columns.sectionSize(col) - line, height);
+      if (!dirty.intersects(cell)) continue;
+      PaintBodyCell(col, row + FrozenRows(), cell, BodyCellState(col, row, selection), painter);
+    }
+  }
+  const QRect body(QPoint(0, 0), QPoint(across.End - 1, down.End - 1));
+  if (line > 0) PaintGridLines(painter, bounds & body, across.Logical, down.Logical);
+  return body;
+}
+
+GridDrawState StringGrid::BodyCellState(int col, int row, const BodySelection& selection) const {
+  GridDrawState state = 0;
+  if (row + FrozenRows() < fixed_rows_ || col < fixed_cols_) state |= kGridFixed;
+  if (selection.Focused && selection.Current.row() == row && selection.Current.column() == col)
+    state |= kGridFocused;
+  if (selection.Any && selectionModel()->isSelected(model_->index(row, col))) state |= kGridSelected;
+  return state;
+}
+
+void StringGrid::PaintBodyCell(int col, int row, const QRect& rect, GridDrawState state, QPainter& painter) {
+  if (opaque_cells_) {
+    PaintCell(col, row, rect, state, painter);
+    return;
+  }
+  painter.save();
+  if (state & kGridSelected) PaintSelectedPanel(painter, rect, state);
+  PaintCell(col, row, rect, state, painter);
+  painter.restore();
+}
+
+void StringGrid::PaintSelectedPanel(QPainter& painter, const QRect& rect, GridDrawState state) {
+  QStyleOptionViewItem option;
+  initViewItemOption(&option);
+  option.rect = rect;
+  option.state |= QStyle::State_Selected;
+  if (state & kGridFocused) option.state |= QStyle::State_HasFocus;
+  if (option.state & QStyle::State_Enabled) option.palette.setCurrentColorGroup(QPalette::Normal);
+  style()->drawPrimitive(QStyle::PE_PanelItemViewRow, &option, &painter, this);
+}
+
+void StringGrid::PaintGridLines(QPainter& painter, const QRect& area, const QList<int>& cols,
+                                const QList<int>& rows) {
+  const QHeaderView& across = *horizontalHeader();
+  const QHeaderView& down = *verticalHeader();
+  QStyleOptionViewItem option;
+  initViewItemOption(&option);
+  const auto grid = static_cast<QRgb>(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this));
+  // Solid lines (the grid never sets another style) as one-pixel rectangles: a fill of a rectangle
+  // is one span per row, where a vertical line drawn with a pen blends pixel by pixel.
+  const QColor colour = QColor::fromRgba(grid);
+  for (int row : rows) {
+    const int y = down.sectionViewportPosition(row) + down.sectionSize(row) - 1;
+    painter.fillRect(area.left(), y, area.width(), 1, colour);
+  }
+  for (int col : cols) {
+    const int x = across.sectionViewportPosition(col) + across.sectionSize(col) - 1;
+    painter.fillRect(x, area.top(), 1, area.height(), colour);
+  }
 }
 
 void StringGrid::PaintDefaultCell(int col, int row, const QRect& rect, GridDrawState state,

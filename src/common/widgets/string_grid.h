@@ -2,8 +2,10 @@
 // The program's one string grid: a table view over a GridCells store. Every cell text is kept in the
 // store, also for cells scrolled out of view; only painting is limited to the visible cells. Cells
 // are painted by the owning form's draw-cell handler when one is set (owner drawing), else as plain
-// text. A first fixed row stays on screen above the scrolled rows; columns keep their data order
-// when the user drags one to another place (the texts move with it).
+// text. An owner-drawn body is painted in one pass on one painter, without the item view's style
+// option and row panel per cell, which cost more than most cells on a full repaint. A first fixed row
+// stays on screen above the scrolled rows; columns keep their data order when the user drags one to
+// another place (the texts move with it).
 #include <QRect>
 #include <QTableView>
 #include <functional>
@@ -70,6 +72,11 @@ class StringGrid : public QTableView {
   bool DefaultDrawing() const { return default_drawing_; }
   void SetDefaultDrawing(bool on);
   void SetOnDrawCell(DrawCellHandler handler) { on_draw_cell_ = std::move(handler); }
+  // On: the draw-cell handler fills every cell it is given and sets each painter setting it draws
+  // with, so the grid neither clears the viewport under the cells nor keeps each cell's painter state
+  // apart. Off (the default): the viewport is cleared first and the painter is saved around each cell.
+  bool OpaqueCells() const { return opaque_cells_; }
+  void SetOpaqueCells(bool on);
 
   // The selected cell; row -1 when none.
   int Row() const;
@@ -102,6 +109,10 @@ class StringGrid : public QTableView {
   void ColumnMoved(int from, int to);
 
  protected:
+  void paintEvent(QPaintEvent* event) override;
+  // Paints one cell of the body in the one-pass paint; by default the cell painting, apart from the
+  // cells around it unless the cells are opaque.
+  virtual void PaintBodyCell(int col, int row, const QRect& rect, GridDrawState state, QPainter& painter);
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -109,12 +120,28 @@ class StringGrid : public QTableView {
  private:
   int FrozenRows() const { return fixed_rows_ > 0 ? 1 : 0; }
   void OnSectionMoved(int logical, int oldVisual, int newVisual);
+  // The owner-drawn body: the cells that meet the dirty region and the grid lines; returns the area
+  // the shown rows and columns cover.
+  QRect PaintBody(QPainter& painter, const QRegion& dirty);
+  // The current cell, the focus and whether anything is selected, read once per paint.
+  struct BodySelection {
+    QModelIndex Current;
+    bool Focused = false;
+    bool Any = false;
+  };
+  // The state the item view gives the cell of model row `row`.
+  GridDrawState BodyCellState(int col, int row, const BodySelection& selection) const;
+  // The style's panel under a selected cell, as the item view paints it.
+  void PaintSelectedPanel(QPainter& painter, const QRect& rect, GridDrawState state);
+  // The line below each row and right of each column, within the area.
+  void PaintGridLines(QPainter& painter, const QRect& area, const QList<int>& cols, const QList<int>& rows);
 
   GridCells cells_;
   std::unique_ptr<StringGridModel> model_;
   int fixed_rows_ = 1;
   int fixed_cols_ = 0;
   bool default_drawing_ = false;
+  bool opaque_cells_ = false;
   DrawCellHandler on_draw_cell_;
   friend class StringGridModel;
 };
