@@ -335,10 +335,20 @@ class TLapList {
   uint64_t State() const;
   // Room for `size` laps. A full list grows by an eighth, not to twice its size as a QList would: a
   // car's laps come one at a time for the whole race, and doubling would leave up to half of a long
-  // race's lap lists unused. Each growth still copies the list once, so a lap costs a few copied laps.
+  // race's lap lists unused. A list held by this car alone moves its laps into the grown storage
+  // (QList::reserve would copy each record and destroy the original); a shared list is copied, as it
+  // must be.
   void MakeRoom(qsizetype size) {
-    if (size > laps_.capacity())
-      laps_.reserve(std::max(size, laps_.capacity() + laps_.capacity() / 8 + kLeastGrowth));
+    if (size <= laps_.capacity()) return;
+    const qsizetype room = std::max(size, laps_.capacity() + laps_.capacity() / 8 + kLeastGrowth);
+    if (!laps_.isDetached()) {
+      laps_.reserve(room);
+      return;
+    }
+    TLapTimesArray grown;
+    grown.reserve(room);
+    for (TLapTimes& lap : laps_) grown.append(std::move(lap));
+    laps_.swap(grown);
   }
 
   static constexpr uint64_t kUnknownState = 0;
