@@ -1,6 +1,7 @@
 #include "model/session_row_writers.h"
 
 #include <QHash>
+#include <deque>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -160,18 +161,43 @@ bool SameSectionLogKey(const SectionLogRow& a, const SectionLogRow& b) {
          same(a.SessionCode, b.SessionCode, codeWidth);
 }
 
-// The SectionLog row the writing thread keeps back: a crossing's row, which the section message of the
+// A SectionLog row the writing thread keeps back: a crossing's row, which the section message of the
 // same section time nearly always rewrites a moment later.
 struct KeptSectionLogRow {
-  const Database* db = nullptr;
   SectionLogRow row;
-  bool kept = false;
   bool absent = false;  // the file is known to hold no row of its section time
 };
 
-KeptSectionLogRow& KeptRow() {
-  static KeptSectionLogRow kept;
+// The rows kept back, in the order kept: each is one of the database's kept writes, which write them
+// from the front. A line that closes several sections keeps a row for each, and the cars' messages
+// interleave, so the rewrite of a row often comes after other rows were kept.
+struct KeptSectionLogRows {
+  const Database* db = nullptr;
+  std::deque<KeptSectionLogRow> rows;
+};
+
+// A drain of a long backlog runs in one transaction: the rows kept back are written once this many are
+// kept, so that a rewrite looks for its row among a few (its crossing's row is nearly always among the
+// last ones kept).
+constexpr size_t kMostKeptRows = 16;
+
+KeptSectionLogRows& KeptRows() {
+  static KeptSectionLogRows kept;
   return kept;
+}
+
+// The row kept back that the rewrite of `row` goes into: the only one of its section time. Null when
+// none is kept, or more than one (they are then written first, each as it was kept).
+KeptSectionLogRow* KeptRowOfSectionTime(const Database& db, const SectionLogRow& row) {
+  KeptSectionLogRows& kept = KeptRows();
+  if (kept.db != &db || !db.KeepsBack()) return nullptr;
+  KeptSectionLogRow* found = nullptr;
+  for (KeptSectionLogRow& candidate : kept.rows) {
+    if (!SameSectionLogKey(candidate.row, row)) continue;
+    if (found != nullptr) return nullptr;
+    found = &candidate;
+  }
+  return found;
 }
 
 // The rewrite of a row found by its section time: every column but the key.
@@ -216,26 +242,32 @@ void UpsertSectionLogRowKeptBack(Database& db, SectionLogRow row, std::function<
     UpsertSectionLogRow(db, row);
     return;
   }
+  KeptSectionLogRows& kept = KeptRows();
+  if (kept.db == &db && kept.rows.size() >= kMostKeptRows) db.WriteKeptBack();
+  // Rows left from kept writes the database dropped (after the storage refused one) are not written:
+  // those writes run again from their hand-overs.
+  if (!db.KeepsBack() || kept.db != &db) kept = {&db, {}};
+  kept.rows.push_back({std::move(row), false});
   db.KeepBack(
       [&db] {
-        KeptSectionLogRow& kept = KeptRow();
-        if (!std::exchange(kept.kept, false)) return;
-        if (kept.absent)
-          AppendSectionLogRow(db, kept.row);
+        KeptSectionLogRows& kept = KeptRows();
+        if (kept.db != &db || kept.rows.empty()) return;
+        const KeptSectionLogRow next = std::move(kept.rows.front());
+        kept.rows.pop_front();
+        if (next.absent)
+          AppendSectionLogRow(db, next.row);
         else
-          UpsertSectionLogRow(db, kept.row);
+          UpsertSectionLogRow(db, next.row);
       },
       std::move(onFailure));
-  KeptRow() = {&db, std::move(row), true, false};
 }
 
 bool UpsertSectionLogRow(Database& db, const SectionLogRow& row) {
-  KeptSectionLogRow& kept = KeptRow();
-  if (kept.kept && kept.db == &db && db.KeepsBack() && SameSectionLogKey(kept.row, row) &&
-      !FindSectionLogRow(db, row)) {
+  if (KeptSectionLogRow* kept = KeptRowOfSectionTime(db, row);
+      kept != nullptr && !FindSectionLogRow(db, row)) {
     // The row kept back is the first of its section time: it is written once, rewritten.
-    Rewrite(kept.row, row);
-    kept.absent = true;
+    Rewrite(kept->row, row);
+    kept->absent = true;
     return false;
   }
   db.WriteKeptBack();

@@ -52,7 +52,7 @@ void BackgroundWriter::Push(Write&& write) {
   finished.swap(finished_);
   roomOrIdle_.wait(lock, [this] { return queue_.size() < queueLimit_; });
   queue_.push_back(std::move(write));
-  unrun_.fetch_add(1, std::memory_order_relaxed);
+  handedOver_.fetch_add(1, std::memory_order_relaxed);
   outstanding_.fetch_add(1, std::memory_order_relaxed);
   if (queue_.size() == kWakeAfter) wake_.notify_one();
 }
@@ -216,7 +216,7 @@ void BackgroundWriter::RunBatch(std::deque<Write>& batch, bool retry) {
   const BackgroundWriter* const outer = std::exchange(runningWrites, this);
   if (retry) Retry();
   for (Write& write : batch) {
-    unrun_.fetch_sub(1, std::memory_order_relaxed);
+    started_.fetch_add(1, std::memory_order_relaxed);
     RunKept(write);
     writesRun_.fetch_add(1, std::memory_order_relaxed);
   }

@@ -76,13 +76,17 @@ class BackgroundWriter {
   // Returns once every write handed over so far has run (at once on the writing thread itself). Writes
   // the writing thread has not taken yet run on the caller's thread.
   void Settle() {
-    if (outstanding_.load(std::memory_order_acquire) == 0 || OnWritingThread()) return;
+    // The writing thread asks first whether it is the one: it settles before every bind and step, and
+    // reading the count the owner's thread changes at every hand-over would move its line over each time.
+    if (OnWritingThread() || outstanding_.load(std::memory_order_acquire) == 0) return;
     WaitUntilIdle();
   }
   // True on the writing thread, and on a thread that runs writes in Settle while it runs them.
   bool OnWritingThread() const { return runningWrites == this; }
   // True while writes handed over wait behind the one running: the writer is behind.
-  bool Backlogged() const { return unrun_.load(std::memory_order_relaxed) > 0; }
+  bool Backlogged() const {
+    return handedOver_.load(std::memory_order_relaxed) > started_.load(std::memory_order_relaxed);
+  }
 
   // Runs a write inside the write that runs now, its failure handled as a handed-over write's; a
   // refusal of the storage fails the write around it.
@@ -155,8 +159,12 @@ class BackgroundWriter {
   // Writes that have run, with what they captured: freed by the next Post, on the thread that
   // allocated them, where the allocator does not have to hand the memory back across threads.
   std::vector<std::deque<Write>> finished_;
-  std::atomic<int64_t> outstanding_{0};  // handed over, and the writing thread not idle since
-  std::atomic<int64_t> unrun_{0};        // handed over and not yet started
+  // The counts the owner's thread changes at every write it hands over, and those whoever runs the
+  // writes changes at every write it runs, lie apart: on one cache line the two threads would take
+  // the line from each other at every write.
+  alignas(64) std::atomic<int64_t> outstanding_{0};  // handed over, and the writing thread not idle since
+  std::atomic<int64_t> handedOver_{0};               // handed over so far
+  alignas(64) std::atomic<int64_t> started_{0};      // started so far
   std::atomic<double> processorSeconds_{0};
   std::atomic<int64_t> writesRun_{0};
   // Whoever runs writes (the writing thread, or a caller in Settle) owns these.

@@ -719,8 +719,7 @@ bool Database::CanKeepBack() const {
 }
 
 void Database::UndoUnstoredWrites() {
-  keptWrite_ = {};
-  keptOnFailure_ = {};
+  keptWrites_.clear();
   if (!sqlite3_get_autocommit(connection_->db))
     sqlite3_exec(connection_->db, "ROLLBACK", nullptr, nullptr, nullptr);
   depth_ = 0;
@@ -730,15 +729,16 @@ void Database::UndoUnstoredWrites() {
 }
 
 void Database::KeepBack(std::function<void()> write, std::function<void()> onFailure) {
-  WriteKeptBack();
-  keptWrite_ = std::move(write);
-  keptOnFailure_ = std::move(onFailure);
+  keptWrites_.push_back({std::move(write), std::move(onFailure)});
 }
 
 void Database::WriteKeptBack() {
-  if (!keptWrite_) return;
-  const std::function<void()> write = std::exchange(keptWrite_, {});
-  connection_->Writer()->RunHandlingFailure(write, std::exchange(keptOnFailure_, {}));
+  if (keptWrites_.empty()) return;
+  // Taken first: a refusal of the storage leaves none kept, and the writes run again from the kept
+  // writes' own hand-overs.
+  std::vector<KeptWrite> kept = std::exchange(keptWrites_, {});
+  for (KeptWrite& write : kept)
+    connection_->Writer()->RunHandlingFailure(write.write, std::move(write.onFailure));
 }
 
 void Database::Defer(std::function<void()> write, std::function<void()> onFailure) {

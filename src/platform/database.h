@@ -217,13 +217,14 @@ class Database {
   // still change what it writes (a row appended and rewritten a moment later is then written once).
   // True while the calling thread runs the handed-over writes.
   bool CanKeepBack() const;
-  // Keeps `write` back after running the one kept before: it runs before the writing thread's next
-  // Begin, Commit or Rollback, before the thread reports that it has run every write (so that every
-  // read sees it), or at WriteKeptBack. Its failure is handled as a handed-over write's.
+  // Keeps `write` back behind the writes kept before it: they run in the order kept before the writing
+  // thread's next Begin, Commit or Rollback, before the thread reports that it has run every write (so
+  // that every read sees them), or at WriteKeptBack. Each one's failure is handled as a handed-over
+  // write's.
   void KeepBack(std::function<void()> write, std::function<void()> onFailure);
   void WriteKeptBack();
   // True while a write is kept back.
-  bool KeepsBack() const { return bool(keptWrite_); }
+  bool KeepsBack() const { return !keptWrites_.empty(); }
   // The processor time the writing thread has taken so far; 0 without one.
   double BackgroundWriteSeconds() const;
   // What the writing thread reports about writes the storage refused (see BackgroundWriter): they wait
@@ -289,9 +290,12 @@ class Database {
   // whether a rollback was handed over in it.
   std::shared_ptr<std::atomic<bool>> handedOverEnd_;
   bool rollbackHandedOver_ = false;
-  // The write the writing thread keeps back, with its follow-up for a failure.
-  std::function<void()> keptWrite_;
-  std::function<void()> keptOnFailure_;
+  // A write the writing thread keeps back, with its follow-up for a failure.
+  struct KeptWrite {
+    std::function<void()> write;
+    std::function<void()> onFailure;
+  };
+  std::vector<KeptWrite> keptWrites_;  // in the order kept
   // The writing thread's held commits: `held_` while the transaction stays open after outermost
   // commits; `joined_` while a transaction runs inside the held one, under the savepoint "joined".
   bool held_ = false;

@@ -386,12 +386,13 @@ namespace {
 // written, so the rows must end up as if each write had run at once.
 class KeptBackSectionLogTest : public SessionDbTest {
  protected:
-  static SectionLogRow Row(const char* number, const char* status, std::optional<int64_t> elapsed = {}) {
+  static SectionLogRow Row(const char* number, const char* status, std::optional<int64_t> elapsed = {},
+                           const char* section = "S1") {
     SectionLogRow row;
     row.SessionCode = "R1";
     row.Number = number;
     row.TransponderID = 77;
-    row.Section = "S1";
+    row.Section = section;
     row.Lap = 4;
     row.SectionTime = 31000;
     row.Status = status;
@@ -409,6 +410,20 @@ class KeptBackSectionLogTest : public SessionDbTest {
     append(Row("7", "Active"));
     upsert(Row("9", "Alone"));  // no row of its section time: appended after car 7's
     upsert(Row("7", "Late", 950));
+    // A line that closes two sections: both rows are kept, then each is rewritten.
+    append(Row("8", "Active", 300, "S8"));
+    append(Row("8", "Active", 300, "TSF"));
+    upsert(Row("8", "Pit", 310, "S8"));
+    upsert(Row("8", "Pit", 310, "TSF"));
+    // Two rows of one section time kept together: the second is written over the first.
+    append(Row("4", "Active", 400, "S2"));
+    append(Row("4", "Again", 400, "S2"));
+    upsert(Row("4", "Last", 410, "S2"));
+    // More crossings than the rows kept back at once: the first is written before its rewrite comes.
+    static const char* const many[] = {"20", "21", "22", "23", "24", "25", "26", "27", "28", "29",
+                                       "30", "31", "32", "33", "34", "35", "36", "37", "38", "39"};
+    for (const char* number : many) append(Row(number, "Active", 500, "S3"));
+    upsert(Row("20", "Pit", 510, "S3"));
     append(Row("5", "Active", 100));
     upsert(Row("5", "Pit", 120));  // still kept back when the writes end
   }
@@ -443,7 +458,10 @@ TEST_F(KeptBackSectionLogTest, RowsKeptBackEndAsIfEachWriteHadRunAtOnce) {
       });
   released.set_value();
 
-  const QStringList expected{"12 Out 900", "7 Late 950", "9 Alone ", "5 Pit 120"};
+  QStringList expected{"12 Out 900", "7 Late 950", "9 Alone ",  "8 Pit 310",
+                       "8 Pit 310",  "4 Last 410", "20 Pit 510"};
+  for (int number = 21; number < 40; ++number) expected.append(QString::number(number) + " Active 500");
+  expected.append("5 Pit 120");
   EXPECT_EQ(Rows(plain), expected);
   EXPECT_EQ(Rows(SessionDatabase), expected);
 }
