@@ -101,9 +101,11 @@ void ChartView::Show(const ChartModel& chart) {
   ShowAxes();
   const QList<bool> sameLooks = ShowSeriesLooks(before);
   // Qt Charts strokes a line's whole outline whenever its points or the plot area change. New legend
-  // entries and axis labels move the plot area at the next layout, which would stroke every line a
-  // second time: the layout is settled first, so each changed line is stroked once.
-  this->chart()->layout()->activate();
+  // entries move the plot area at the next layout, which would stroke every line a second time: then
+  // the layout is settled first, so each line is stroked once. A refresh that kept every series and
+  // its look leaves the layout to Qt's own time, as it does not change the legend.
+  if (before.Series.size() != model_.Series.size() || sameLooks.contains(false))
+    this->chart()->layout()->activate();
   for (int i = 0; i < model_.Series.size(); ++i)
     ShowPoints(i, i < before.Series.size() ? before.Series.at(i) : ChartSeries{}, sameLooks.at(i));
   ConnectLegend();
