@@ -46,8 +46,14 @@ class Walker {
       Add(QStringLiteral("texts"), Block(field));
     } else if constexpr (std::is_same_v<Field, TLapList>) {
       (*this)(field.List());
+      Add(QStringLiteral("kept lap copies"), Block(field.KeptList()), field.KeptList());
+      Add(QStringLiteral("kept lap copies"), Block(field.KeptLaps()));
+      for (const TLapList::KeptLap& kept : field.KeptLaps()) (*this)(kept.Record);
     } else if constexpr (std::is_same_v<Field, TSortedLapList>) {
-      Add(QStringLiteral("sorted lap copies"), Block(field.List()), field.List());
+      Add(QStringLiteral("sorted lap order"), Block(field.Places()));
+      Add(QStringLiteral("sorted lap order"), Block(field.Times()));
+      Add(QStringLiteral("sorted lap copies"), Block(field.Held()), field.Held());
+      AddHash(QStringLiteral("sorted lap copies"), field.Retimed());
     } else if constexpr (kIsList<Field>) {
       using Element = typename Field::value_type;
       Add(ListName<Element>(), Block(field), field);
@@ -93,6 +99,14 @@ class Walker {
     if (bytes == 0) return;
     Add(name, bytes);
     for (const T& element : list) (*this)(element);
+  }
+
+  // A hash's records and what they reach; its own blocks are counted as their records' size.
+  template <typename Key, typename T>
+  void AddHash(const QString& name, const QHash<Key, T>& hash) {
+    if (hash.isEmpty()) return;
+    Add(name, int64_t(hash.capacity() * (sizeof(Key) + sizeof(T))));
+    for (const T& element : hash) (*this)(element);
   }
 
   QSet<const void*> seen_;

@@ -8,13 +8,16 @@
 // Field order, widths (kPackedSize) and the TUnusedBytes runs follow the packed layout of the session
 // snapshot stream; new fields of our own go after the packed ones and are not streamed.
 // Times are in time units: milliseconds times the session's TimeFactor.
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QString>
 #include <QVariant>
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -66,8 +69,8 @@ struct TCrossingInfo {
   int64_t TOD = 0;
   int64_t GapOnTrack = 0;
   TDateTime CrossingDateTime = 0;
-  TUnusedBytes<16> Unused85{};
-  TUnusedBytes<8> Unused105{};
+  // The packed layout's unused runs at 68 (1 byte), 85 (16) and 105 (8), in that order.
+  TUnusedRuns<25> Unused;
   TInternedText Number;
   TInternedText TrackStatus;
   TInternedText CrossingStatus;
@@ -78,7 +81,6 @@ struct TCrossingInfo {
   int32_t OT_Remain = 0;
   TInternedText TimeLine;
   int32_t GapToNext = 0;  // the car's TrackPosition at the crossing
-  TUnusedBytes<1> Unused68{};
 };
 
 }  // namespace tarvik
@@ -97,14 +99,13 @@ struct TLapTimes {
   static constexpr int kPackedSize = 318;
 
   // Widest members first, as in TSectionTimes.
-  QString TimeBLeader;
-  QString TimeBPrec;
   QList<TSectionTimes> Sections;   // indexed by section index
   QList<TCrossingInfo> Crossings;  // indexed by timeline index
   int64_t LapTime = 0;
   int64_t ElapsedTime = 0;
   int64_t TOD = 0;
-  TUnusedBytes<20> Unused120{};
+  // The packed layout's unused runs at 120 (20 bytes), 177 (5), 230 (8) and 262 (8), in that order.
+  TUnusedRuns<41> Unused;
   double FuelUsed = 0;
   double FuelTotal = 0;
   double TrackTemp = 0;
@@ -112,11 +113,9 @@ struct TLapTimes {
   double Humidity = 0;
   double Pressure = 0;
   double WindSpeed = 0;
-  TUnusedBytes<8> Unused230{};
   double WindChill = 0;
   double RainToday = 0;
   double RainYesterday = 0;
-  TUnusedBytes<8> Unused262{};
   double DewPoint = 0;
   double HeatIndex = 0;
   TObjectBytes LapObject = 0;
@@ -141,7 +140,8 @@ struct TLapTimes {
   int32_t PushToPass = 0;
   int32_t P2PUsed = 0;
   TInternedText WindDirection;
-  TUnusedBytes<5> Unused177{};
+  TInternedText TimeBLeader;  // gap to the leader, a time or a number of laps and "L"
+  TInternedText TimeBPrec;
   bool P2PUsedFlag = false;
 };
 
@@ -157,12 +157,17 @@ using TLapTimesArray = QList<TLapTimes>;
 // TLapList::CopyFrom keeps in step with this one.
 enum class TLapReader { BestSections, StintStats, SortedLaps, CopyOfList, SectionScans, Count };
 
-// A car's laps (LapTimes, indexed by lap number; SortedLaps, by place): a QList of lap records that
-// remembers, for each reader of TLapReader, the lowest index handed out for writing since that reader
-// last asked. Any access that can write (a non-const index, iterator, insert, remove or resize) counts
-// as a write, so a reader that keeps results over laps 1..n knows when it must read its laps again and
-// otherwise reads only the new ones. A reference handed out for writing is used at once, never kept
-// past a reader's visit.
+// A car's laps (LapTimes, indexed by lap number): a QList of lap records that remembers, for each
+// reader of TLapReader, the lowest index handed out for writing since that reader last asked. Any
+// access that can write (a non-const index, iterator, insert, remove or resize) counts as a write, so a
+// reader that keeps results over laps 1..n knows when it must read its laps again and otherwise reads
+// only the new ones. A reference handed out for writing is used at once, never kept past a reader's
+// visit.
+//
+// The list also keeps its laps as they were when the car's sorted laps last took them (KeepAsOfNow):
+// a lap is copied aside just before it is first handed out for writing, and a write that may change
+// many laps copies the whole list aside (the list keeps its storage). TSortedLapList reads them
+// through Kept, so it holds lap numbers instead of copies of the records.
 class TLapList {
  public:
   using value_type = TLapTimes;
@@ -174,16 +179,26 @@ class TLapList {
   TLapList(const TLapTimesArray& laps) : laps_(laps) {}
   TLapList(const TLapList&) = default;
   TLapList(TLapList&&) = default;
-  TLapList& operator=(const TLapList& other) { return *this = other.laps_; }
-  TLapList& operator=(TLapList&& other) { return *this = std::move(other.laps_); }
+  // A list assigned from another takes the laps that list keeps too: a car assigned whole reads the
+  // sorted laps of the car it copies.
+  TLapList& operator=(const TLapList& other) {
+    *this = other.laps_;
+    TakeKeptLaps(other);
+    return *this;
+  }
+  TLapList& operator=(TLapList&& other) {
+    *this = std::move(other.laps_);
+    TakeKeptLaps(other);
+    return *this;
+  }
   TLapList& operator=(const TLapTimesArray& laps) {
+    WrittenFrom(0);
     laps_ = laps;
-    Written(0);
     return *this;
   }
   TLapList& operator=(TLapTimesArray&& laps) {
+    WrittenFrom(0);
     laps_ = std::move(laps);
-    Written(0);
     return *this;
   }
   operator const TLapTimesArray&() const { return laps_; }
@@ -224,27 +239,27 @@ class TLapList {
     return laps_.last();
   }
   iterator begin() {
-    Written(0);
+    WrittenFrom(0);
     return laps_.begin();
   }
   iterator end() {
-    Written(0);
+    WrittenFrom(0);
     return laps_.end();
   }
   void append(const TLapTimes& lap) {
-    Written(laps_.size());
+    WrittenFrom(laps_.size());
     MakeRoom(laps_.size() + 1);
     laps_.append(lap);
   }
   void resize(qsizetype size) {
-    Written(std::min(size, laps_.size()));
+    WrittenFrom(std::min(size, laps_.size()));
     MakeRoom(size);
     laps_.resize(size);
   }
   // A QList keeps room at the front after a change at its front and then grows to twice its size
   // when the end is full, so a change at the front moves the records instead: all room stays at the end.
   void insert(qsizetype i, const TLapTimes& lap) {
-    Written(i);
+    WrittenFrom(i);
     MakeRoom(laps_.size() + 1);
     if (i > 0 || laps_.isEmpty()) {
       laps_.insert(i, lap);
@@ -254,7 +269,7 @@ class TLapList {
     std::rotate(laps_.begin(), laps_.end() - 1, laps_.end());
   }
   void remove(qsizetype i) {
-    Written(i);
+    WrittenFrom(i);
     if (i > 0) {
       laps_.remove(i);
       return;
@@ -264,7 +279,7 @@ class TLapList {
   }
   void reserve(qsizetype size) { laps_.reserve(size); }
   void clear() {
-    Written(0);
+    WrittenFrom(0);
     laps_.clear();
   }
 
@@ -273,7 +288,24 @@ class TLapList {
     std::swap(firstWritten_, other.firstWritten_);
     std::swap(state_, other.state_);
     std::swap(copyTakenAt_, other.copyTakenAt_);
+    std::swap(keepBelow_, other.keepBelow_);
+    keptList_.swap(other.keptList_);
+    keptLaps_.swap(other.keptLaps_);
   }
+
+  // From now on the laps the list holds are kept as they are now, until the next call or StopKeeping.
+  void KeepAsOfNow();
+  void StopKeeping();
+  // Lap `lap` (below the size at KeepAsOfNow) as it was then.
+  const TLapTimes& Kept(qsizetype lap) const;
+  // A lap kept as it was before it was first written.
+  struct KeptLap {
+    qsizetype Lap = 0;
+    TLapTimes Record;
+  };
+  // The heap the kept laps take (the memory benchmark counts them).
+  const TLapTimesArray& KeptList() const { return keptList_; }
+  const QList<KeptLap>& KeptLaps() const { return keptLaps_; }
 
   // Makes this list hold the records of source in a buffer of its own, so that source's next write
   // copies nothing. Only the records source wrote since this list was last brought to it are copied
@@ -282,10 +314,23 @@ class TLapList {
   void CopyFrom(const TLapList& source);
 
  private:
+  // Lap `lap` is handed out for writing.
   void Written(qsizetype lap) {
+    Track(lap);
+    if (lap < keepBelow_) KeepLap(lap);
+  }
+  // The laps from `lap` on may be written.
+  void WrittenFrom(qsizetype lap) {
+    Track(lap);
+    if (lap < keepBelow_) KeepAll();
+  }
+  void Track(qsizetype lap) {
     state_ = kUnknownState;
     for (qsizetype& first : firstWritten_) first = std::min(first, std::max<qsizetype>(lap, 0));
   }
+  void KeepLap(qsizetype lap);
+  void KeepAll();
+  void TakeKeptLaps(const TLapList& other);
   // The stamp of the content the list holds now; a list written since its last stamp gets a new one.
   uint64_t State() const;
   // Room for `size` laps. A full list grows by an eighth, not to twice its size as a QList would: a
@@ -308,6 +353,15 @@ class TLapList {
   mutable uint64_t state_ = kUnknownState;
   // The stamp this list had when CopyOfList last read it.
   mutable uint64_t copyTakenAt_ = kUnknownState;
+  // Between two sorts a car's writes touch a lap or two, so the laps written are kept one by one; a
+  // list that has kept this many keeps the whole list at the next lap written instead.
+  static constexpr qsizetype kMostKeptLaps = 8;
+
+  // Laps below keepBelow_ are kept before they are written: all of them in keptList_ when it is not
+  // empty, else those written since in keptLaps_. A lap in keptLaps_ is older than keptList_'s copy.
+  qsizetype keepBelow_ = 0;
+  TLapTimesArray keptList_;
+  QList<KeptLap> keptLaps_;
 };
 
 // One driver of a car's team.
@@ -463,8 +517,8 @@ struct TStintLapStats {
   int64_t sum = 0, greenSum = 0, otherSum = 0, fastest = std::numeric_limits<int32_t>::max();
 };
 
-// One record of a car's SortedLaps where it stands: the lap it holds and the time it holds (the time
-// it was sorted by, 3599999 for a missing time the sort moved last).
+// One place of a car's SortedLaps: the lap it holds (an index of the car's LapTimes) and the time it
+// was sorted by (3599999 for a missing time the sort moved last).
 struct TSortedLapPlace {
   qsizetype Lap = 0;
   int64_t LapTime = 0;
@@ -476,36 +530,71 @@ struct TSortedLapAfter {
   int64_t LapTime = 0;
 };
 
-// A car's laps sorted by lap time (its SortedLaps): a copy of its lap list as its last completed lap
-// left it. A completed lap brings the records up to date (SortCarLaps, see lap_sorts.h) and keeps the
-// lap times it is to be sorted by; the sort itself is taken when the list is next read, so a long race
-// does not sort every car's whole lap list at every lap for a list that is read far less often. Every
-// read, const or not, sees the sorted list.
+// A car's laps sorted by lap time (its SortedLaps): its lap list as its last completed lap left it,
+// sorted. It holds the order, not copies of the records: each place names a lap of the car's LapTimes,
+// which keeps the laps written since as they were (TLapList::Kept); only a lap whose sorted time is
+// not its own (a missing time the sort moved last) is held as a copy with that time. A completed lap
+// brings the lap times to sort by up to date (SortCarLaps, see lap_sorts.h); the sort itself is taken
+// when the list is next read, so a long race does not sort every car's laps at every lap for a list
+// that is read far less often. A list given records (an assignment, a stream, any write through it)
+// holds them as given until the next completed lap.
 class TSortedLapList {
  public:
   using value_type = TLapTimes;
-  using const_iterator = TLapTimesArray::const_iterator;
   using iterator = TLapTimesArray::iterator;
+  class const_iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = TLapTimes;
+    using difference_type = qsizetype;
+    using pointer = const TLapTimes*;
+    using reference = const TLapTimes&;
+    const_iterator() = default;
+    const_iterator(const TSortedLapList* list, qsizetype place) : list_(list), place_(place) {}
+    const TLapTimes& operator*() const { return list_->at(place_); }
+    const TLapTimes* operator->() const { return &list_->at(place_); }
+    const_iterator& operator++() {
+      ++place_;
+      return *this;
+    }
+    const_iterator operator++(int) { return {list_, place_++}; }
+    bool operator==(const const_iterator&) const = default;
 
+   private:
+    const TSortedLapList* list_ = nullptr;
+    qsizetype place_ = 0;
+  };
+
+  // A list of records of its own, with no lap list to read.
   TSortedLapList() = default;
+  // The sorted list of `laps`, a member of the same car: every copy of the car finds its own lap list
+  // at the same distance from its sorted list.
+  explicit TSortedLapList(const TLapList& laps)
+      : lapsAt_(reinterpret_cast<const char*>(&laps) - reinterpret_cast<const char*>(this)) {}
+  TSortedLapList(const TSortedLapList&) = default;
+  TSortedLapList(TSortedLapList&&) = default;
+  // Takes other's order or records and keeps reading its own car's lap list (a car is assigned whole,
+  // its lap list with the laps it keeps, see TLapList).
+  TSortedLapList& operator=(const TSortedLapList& other);
+  TSortedLapList& operator=(TSortedLapList&& other) { return *this = std::as_const(other); }
   // The records as given (already in order).
   TSortedLapList& operator=(const TLapTimesArray& laps);
 
-  const TLapList& Laps() const {
+  TLapTimesArray List() const;
+  operator TLapTimesArray() const { return List(); }  // NOLINT: reads as a lap list
+  qsizetype size() const { return holding_ ? held_.size() : times_.size(); }
+  bool isEmpty() const { return size() == 0; }
+  const TLapTimes& at(qsizetype i) const;
+  const TLapTimes& operator[](qsizetype i) const { return at(i); }
+  const TLapTimes& first() const { return at(0); }
+  const_iterator begin() const {
     Settle();
-    return laps_;
+    return {this, 0};
   }
-  const TLapTimesArray& List() const { return Laps().List(); }
-  operator const TLapTimesArray&() const { return List(); }
-  qsizetype size() const { return laps_.size(); }
-  bool isEmpty() const { return laps_.isEmpty(); }
-  const TLapTimes& at(qsizetype i) const { return Laps().at(i); }
-  const TLapTimes& operator[](qsizetype i) const { return Laps().at(i); }
-  const TLapTimes& first() const { return Laps().first(); }
-  const_iterator begin() const { return Laps().begin(); }
-  const_iterator end() const { return Laps().end(); }
+  const_iterator end() const { return {this, size()}; }
 
-  // Writes keep the records where they stand; the next completed lap sorts them again.
+  // Writes: the list holds its records from then on, in the order they stand; the next completed lap
+  // sorts the car's laps again.
   TLapTimes& operator[](qsizetype i);
   iterator begin();
   iterator end();
@@ -518,23 +607,44 @@ class TSortedLapList {
   std::optional<TSortedLapAfter> AfterFirstNotBelow(int64_t time) const;
 
   // At a completed lap: the list is to be `laps` sorted; `firstWritten` is the lowest lap written
-  // since the last update (TLapList::TakeFirstWritten). Copies only the laps written since.
+  // since the last update (TLapList::TakeFirstWritten). Reads the times of the laps written since.
   void Update(const TLapList& laps, qsizetype firstWritten);
 
-  // Brings this list to source, sorted, copying only the records source wrote since
-  // (TLapList::CopyFrom).
+  // Brings this list to source (TLapList::CopyFrom brings the car's lap list along).
   void CopyFrom(const TSortedLapList& source);
 
- private:
-  // Takes the sort that is due, if one is.
+  // Takes the sort that is due, if one is: reads from several threads at once may follow.
   void Settle() const;
-  // The records are now what they are; what the next sort finds is no longer known.
-  void Forget();
 
-  mutable TLapList laps_;
-  mutable QList<TSortedLapPlace> places_;  // indexed like laps_; empty when not known
-  QList<int64_t> times_;                   // the lap times the due or last sort takes, by lap
-  mutable bool due_ = false;               // the records are not yet in the order of times_
+  // What the list holds on the heap (the memory benchmark counts it).
+  const QList<TSortedLapPlace>& Places() const { return places_; }
+  const QList<int64_t>& Times() const { return times_; }
+  const QHash<qsizetype, TLapTimes>& Retimed() const { return retimed_; }
+  const TLapTimesArray& Held() const { return held_; }
+
+ private:
+  const TLapList* CarLaps() const {
+    return lapsAt_ == 0 ? nullptr
+                        : reinterpret_cast<const TLapList*>(reinterpret_cast<const char*>(this) + lapsAt_);
+  }
+  // The car's lap list for writing: the car is being written when its sorted list is.
+  TLapList* CarLaps() { return const_cast<TLapList*>(std::as_const(*this).CarLaps()); }
+  // The sorted record at a settled place.
+  const TLapTimes& Record(const TSortedLapPlace& place) const;
+  // From now on the list holds its records: those it reads (Hold) or none yet (DropOrder).
+  void Hold();
+  void DropOrder();
+
+  ptrdiff_t lapsAt_ = 0;  // where the car's lap list is, from this list; 0: none
+  // The order: the places, sorted once no sort is due.
+  mutable QList<TSortedLapPlace> places_;
+  QList<int64_t> times_;  // the lap times the due or last sort takes, by lap
+  // Copies of the laps the sort gave another time than their own, with that time, by lap.
+  mutable QHash<qsizetype, TLapTimes> retimed_;
+  mutable bool due_ = false;  // places_ are not yet the order of times_
+  // The records, while the list holds them.
+  TLapTimesArray held_;
+  bool holding_ = true;
 };
 
 struct TStintLapScan {
@@ -646,8 +756,8 @@ struct TCompetitorInfo {
   int32_t GreenFlagStops = 0;
   int32_t PushToPass = 0;
   int32_t Marker = 0;
-  TLapList LapTimes;          // indexed by lap number
-  TSortedLapList SortedLaps;  // LapTimes sorted by LapTime ascending
+  TLapList LapTimes;                    // indexed by lap number
+  TSortedLapList SortedLaps{LapTimes};  // LapTimes sorted by LapTime ascending
   QList<TSectionTimes> PitStopTimes;
   TLapTimes FastLapData;
   TLapTimes FastLapDelta;
@@ -741,12 +851,12 @@ using ArrayOfCompetitors = QList<TCompetitorInfo>;
 struct TLapInfo {
   static constexpr int kPackedSize = 44;
 
-  QString Number;  // empty = no car
-  QString TrackStatus;
-  QString LapStatus;
-  int32_t ElapsedTime = 0;
   int64_t TOD = 0;
   int64_t ChartValue = 0;
+  TInternedText Number;  // empty = no car
+  TInternedText TrackStatus;
+  TInternedText LapStatus;
+  int32_t ElapsedTime = 0;
 };
 
 // One car's crossings in arrival order.

@@ -17,7 +17,7 @@ int64_t ElapsedAtLap(const TCompetitorInfo& car, int32_t lap) {
 }
 
 void FillEntry(TLapInfo& entry, const TCompetitorInfo& car, const TLapTimes& lap) {
-  entry.Number = car.Number;
+  if (entry.Number != car.Number) entry.Number = car.Number;  // pooled only when it changes
   entry.TrackStatus = lap.TrackStatus;
   entry.LapStatus = lap.LapStatus;
   entry.ElapsedTime = static_cast<int32_t>(lap.ElapsedTime);
@@ -51,9 +51,10 @@ void BuildLapRow(int32_t lap) {
       ClearEntryTexts(row[place]);
       continue;
     }
-    TLapTimes& carLap = cars[slot].LapTimes[lap];
-    FillEntry(row[place], cars.at(slot), carLap);
-    carLap.Rank = static_cast<int32_t>(place);
+    FillEntry(row[place], cars.at(slot), cars.at(slot).LapTimes.at(lap));
+    // Written only when it changes: a lap written is read again by the readers of the car's laps.
+    if (cars.at(slot).LapTimes.at(lap).Rank != place)
+      cars[slot].LapTimes[lap].Rank = static_cast<int32_t>(place);
   }
 }
 

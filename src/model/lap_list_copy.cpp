@@ -22,7 +22,7 @@ void TLapList::CopyFrom(const TLapList& source) {
     from = std::min(sourceFirstWritten, size);
   }
   if (from < size || laps_.size() != size) {
-    Written(std::min({from, size, laps_.size()}));
+    Track(std::min({from, size, laps_.size()}));
     MakeRoom(size);
     laps_.resize(size);
     for (qsizetype i = from; i < size; ++i) laps_[i] = source.laps_.at(i);
@@ -32,6 +32,54 @@ void TLapList::CopyFrom(const TLapList& source) {
   state_ = sourceState;
   source.copyTakenAt_ = sourceState;
   sourceFirstWritten = kNoneWritten;
+  TakeKeptLaps(source);
+}
+
+// A whole kept list gives its memory back (a cleared QList would keep its storage); the few laps kept
+// one by one keep theirs for the next sort's.
+void TLapList::KeepAsOfNow() {
+  keepBelow_ = laps_.size();
+  keptList_ = TLapTimesArray();
+  keptLaps_.clear();
+}
+
+void TLapList::StopKeeping() {
+  keepBelow_ = 0;
+  keptList_ = TLapTimesArray();
+  keptLaps_ = QList<KeptLap>();
+}
+
+const TLapTimes& TLapList::Kept(qsizetype lap) const {
+  for (const KeptLap& kept : keptLaps_) {
+    if (kept.Lap == lap) return kept.Record;
+  }
+  return lap < keptList_.size() ? keptList_.at(lap) : laps_.at(lap);
+}
+
+void TLapList::KeepLap(qsizetype lap) {
+  if (lap < 0 || !keptList_.isEmpty()) return;
+  for (const KeptLap& kept : std::as_const(keptLaps_)) {
+    if (kept.Lap == lap) return;
+  }
+  if (keptLaps_.size() < kMostKeptLaps)
+    keptLaps_.append({lap, laps_.at(lap)});
+  else
+    KeepAll();
+}
+
+// The whole list is copied aside, so that the list keeps its own storage (a write to a shared list
+// would move it instead); a lap kept before stays as it was kept, older than the list. Writes to many
+// laps are rare (a change of the track's sections, a pass count cleared, a list replaced).
+void TLapList::KeepAll() {
+  if (!keptList_.isEmpty()) return;
+  keptList_ = laps_;
+  keptList_.detach();
+}
+
+void TLapList::TakeKeptLaps(const TLapList& other) {
+  keepBelow_ = other.keepBelow_;
+  keptList_ = other.keptList_;
+  keptLaps_ = other.keptLaps_;
 }
 
 }  // namespace tarvik

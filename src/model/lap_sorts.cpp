@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -116,203 +115,157 @@ qsizetype AfterFirstNotBelowIn(qsizetype size, int64_t time, KeyAt keyAt) {
   return place + 1;
 }
 
-// A car's sorted records and where they stand, brought to a new lap list and then to a new order,
-// moving as little as they can.
-class SortedLapsUpdate {
- public:
-  SortedLapsUpdate(TLapList& records, QList<TSortedLapPlace>& places) : records_(records), places_(places) {}
-
-  // At a completed lap: the records of laps that are gone are dropped, the records of laps written
-  // since are copied again where they stand, and copies of the new laps are added at the end. A new lap
-  // thus costs one record copied. The places hold each of the laps 0..n-1 once (n: their number), as
-  // every change to them keeps, so the laps held are known without looking.
-  void Bring(const TLapTimesArray& laps, qsizetype firstWritten) {
-    if (places_.size() != records_.size()) {
-      records_.clear();
-      places_.clear();
-    }
-    if (laps.size() < places_.size()) DropGoneRecords(laps.size());
-    CopyWrittenLaps(laps, firstWritten);
-    AppendNewLaps(laps);
-  }
-
-  // Every record out of place is moved once, straight to its place in the sorted order, and takes the
-  // time the sort gave its lap.
-  void Order(const std::vector<LapKey>& keys) {
-    MoveIntoPlace(keys);
-    SetSortTimes(keys);
-  }
-
- private:
-  static constexpr int64_t kCopied = -1;  // a held time no sort key equals: the record is a fresh copy
-
-  // Records of laps beyond the list.
-  void DropGoneRecords(qsizetype laps) {
-    for (qsizetype place = places_.size() - 1; place >= 0; --place) {
-      if (places_.at(place).Lap < laps) continue;
-      records_.remove(place);
-      places_.remove(place);
-    }
-  }
-
-  void CopyWrittenLaps(const TLapTimesArray& laps, qsizetype firstWritten) {
-    if (firstWritten >= places_.size()) return;
-    for (qsizetype place = 0; place < places_.size(); ++place) {
-      const qsizetype lap = places_.at(place).Lap;
-      if (lap < firstWritten) continue;
-      records_[place] = laps.at(lap);
-      places_[place].LapTime = kCopied;
-    }
-  }
-
-  void AppendNewLaps(const TLapTimesArray& laps) {
-    for (qsizetype lap = places_.size(); lap < laps.size(); ++lap) {
-      records_.append(laps.at(lap));
-      places_.append({lap, kCopied});
-    }
-  }
-
-  // The records hold every lap once; each one out of place is moved along the cycles of the new
-  // order, its bytes copied once (lap records are relocatable, see competitor_records.h).
-  void MoveIntoPlace(const std::vector<LapKey>& keys) {
-    const qsizetype size = qsizetype(keys.size());
-    qsizetype first = 0;
-    while (first < size && places_.at(first).Lap == keys[size_t(first)].lap) ++first;
-    if (first == size) return;
-    TLapTimes* const records = &records_[first] - first;
-    TSortedLapPlace* const places = places_.data();
-    std::vector<qsizetype> placeOfLap(size_t(size), -1);
-    for (qsizetype place = first; place < size; ++place) placeOfLap[size_t(places[place].Lap)] = place;
-    alignas(TLapTimes) std::byte taken[sizeof(TLapTimes)];
-    for (qsizetype start = first; start < size; ++start) {
-      if (places[start].Lap == keys[size_t(start)].lap) continue;
-      std::memcpy(taken, static_cast<void*>(&records[start]), sizeof(TLapTimes));
-      const TSortedLapPlace takenPlace = places[start];
-      qsizetype hole = start;
-      for (qsizetype from = placeOfLap[size_t(keys[size_t(hole)].lap)]; from != start;
-           from = placeOfLap[size_t(keys[size_t(hole)].lap)]) {
-        std::memcpy(static_cast<void*>(&records[hole]), static_cast<void*>(&records[from]),
-                    sizeof(TLapTimes));
-        places[hole] = places[from];
-        hole = from;
-      }
-      std::memcpy(static_cast<void*>(&records[hole]), taken, sizeof(TLapTimes));
-      places[hole] = takenPlace;
-    }
-  }
-
-  void SetSortTimes(const std::vector<LapKey>& keys) {
-    for (qsizetype place = 0; place < qsizetype(keys.size()); ++place) {
-      const int64_t time = keys[size_t(place)].lapTime;
-      if (places_.at(place).LapTime == time) continue;
-      records_[place].LapTime = time;
-      places_[place].LapTime = time;
-    }
-  }
-
-  TLapList& records_;
-  QList<TSortedLapPlace>& places_;
-};
-
 }  // namespace
 
-TSortedLapList& TSortedLapList::operator=(const TLapTimesArray& laps) {
-  laps_ = laps;
-  Forget();
+TSortedLapList& TSortedLapList::operator=(const TSortedLapList& other) {
+  if (&other == this) return *this;
+  if (!other.holding_ && CarLaps() == nullptr) return *this = other.List();
+  places_ = other.places_;
+  times_ = other.times_;
+  retimed_ = other.retimed_;
+  due_ = other.due_;
+  held_ = other.held_;
+  holding_ = other.holding_;
   return *this;
 }
 
-TLapTimes& TSortedLapList::operator[](qsizetype i) {
+TSortedLapList& TSortedLapList::operator=(const TLapTimesArray& laps) {
+  DropOrder();
+  held_ = laps;
+  return *this;
+}
+
+TLapTimesArray TSortedLapList::List() const {
+  if (holding_) return held_;
+  TLapTimesArray laps;
+  laps.reserve(size());
+  for (const TLapTimes& lap : *this) laps.append(lap);
+  return laps;
+}
+
+const TLapTimes& TSortedLapList::at(qsizetype i) const {
+  if (holding_) return held_.at(i);
   Settle();
-  return laps_[i];
+  return Record(places_.at(i));
+}
+
+const TLapTimes& TSortedLapList::Record(const TSortedLapPlace& place) const {
+  const auto retimed = retimed_.constFind(place.Lap);
+  return retimed != retimed_.constEnd() ? *retimed : CarLaps()->Kept(place.Lap);
+}
+
+TLapTimes& TSortedLapList::operator[](qsizetype i) {
+  Hold();
+  return held_[i];
 }
 
 TSortedLapList::iterator TSortedLapList::begin() {
-  Settle();
-  return laps_.begin();
+  Hold();
+  return held_.begin();
 }
 
 TSortedLapList::iterator TSortedLapList::end() {
-  Settle();
-  return laps_.end();
+  Hold();
+  return held_.end();
 }
 
 void TSortedLapList::append(const TLapTimes& lap) {
-  Settle();
-  laps_.append(lap);
-  Forget();
+  Hold();
+  held_.append(lap);
 }
 
 void TSortedLapList::resize(qsizetype size) {
-  Settle();
-  laps_.resize(size);
-  Forget();
+  Hold();
+  held_.resize(size);
 }
 
 void TSortedLapList::clear() {
-  laps_.clear();
-  Forget();
+  DropOrder();
+  held_.clear();
 }
 
-void TSortedLapList::Forget() {
-  places_.clear();
-  times_.clear();
+void TSortedLapList::Hold() {
+  if (holding_) return;
+  held_ = List();
+  DropOrder();
+}
+
+void TSortedLapList::DropOrder() {
+  if (holding_) return;
+  holding_ = true;
+  places_ = QList<TSortedLapPlace>();
+  times_ = QList<int64_t>();
+  retimed_.clear();
   due_ = false;
+  if (TLapList* const laps = CarLaps()) laps->StopKeeping();
 }
 
 void TSortedLapList::Settle() const {
   if (!due_) return;
   due_ = false;
-  SortedLapsUpdate(laps_, places_).Order(SortedLapKeys(times_));
+  const std::vector<LapKey> keys = SortedLapKeys(times_);
+  places_.resize(qsizetype(keys.size()));
+  retimed_.clear();
+  for (qsizetype place = 0; place < places_.size(); ++place) {
+    const LapKey& key = keys[size_t(place)];
+    places_[place] = {key.lap, key.lapTime};
+    if (key.lapTime == times_.at(key.lap)) continue;
+    TLapTimes& retimed = retimed_[key.lap] = CarLaps()->Kept(key.lap);
+    retimed.LapTime = key.lapTime;
+  }
 }
 
 void TSortedLapList::Update(const TLapList& laps, qsizetype firstWritten) {
-  if (laps.size() < 2) {
-    laps_ = laps.List();
-    places_.clear();
-    times_.clear();
-    for (const TLapTimes& lap : laps) {
-      places_.append({0, lap.LapTime});
-      times_.append(lap.LapTime);
-    }
-    due_ = false;
+  TLapList* const carLaps = CarLaps();
+  if (carLaps != &laps) {
+    TLapTimesArray sorted;
+    SortLapsInto(laps, sorted);
+    *this = sorted;
     return;
   }
-  SortedLapsUpdate(laps_, places_).Bring(laps, firstWritten);
+  if (holding_) {
+    held_ = TLapTimesArray();
+    holding_ = false;
+    firstWritten = 0;
+  }
   const qsizetype from = std::min({firstWritten, times_.size(), laps.size()});
   times_.resize(laps.size());
   for (qsizetype lap = from; lap < laps.size(); ++lap) times_[lap] = laps.at(lap).LapTime;
+  carLaps->KeepAsOfNow();
   due_ = true;
 }
 
 std::optional<TSortedLapAfter> TSortedLapList::AfterFirstNotBelow(int64_t time) const {
-  const qsizetype size = laps_.size();
+  if (holding_) {
+    const qsizetype place =
+        AfterFirstNotBelowIn(held_.size(), time, [this](qsizetype p) { return held_.at(p).LapTime; });
+    if (place >= held_.size()) return std::nullopt;
+    return TSortedLapAfter{held_.at(place).Lap, held_.at(place).LapTime};
+  }
+  const qsizetype size = times_.size();
   if (!due_) {
     const qsizetype place =
-        AfterFirstNotBelowIn(size, time, [this](qsizetype p) { return laps_.at(p).LapTime; });
+        AfterFirstNotBelowIn(size, time, [this](qsizetype p) { return places_.at(p).LapTime; });
     if (place >= size) return std::nullopt;
-    return TSortedLapAfter{laps_.at(place).Lap, laps_.at(place).LapTime};
+    const TSortedLapPlace& after = places_.at(place);
+    return TSortedLapAfter{CarLaps()->Kept(after.Lap).Lap, after.LapTime};
   }
   SortedLapKeysAhead sorted(times_);
   const qsizetype place =
       AfterFirstNotBelowIn(size, time, [&sorted](qsizetype p) { return sorted.At(p).lapTime; });
   if (place >= size) return std::nullopt;
   const LapKey& key = sorted.At(place);
-  for (qsizetype held = 0; held < places_.size(); ++held) {
-    if (places_.at(held).Lap == key.lap) return TSortedLapAfter{laps_.at(held).Lap, key.lapTime};
-  }
-  return std::nullopt;
+  return TSortedLapAfter{CarLaps()->Kept(key.lap).Lap, key.lapTime};
 }
 
-// The source's sort is taken first: a copy that took it on its own would write its records, and the
-// next copy would then have to copy every record again.
+// The source's sort is taken first, so that copies of it need not take it each on their own; records
+// the source holds are copied, so that its next write copies nothing. The car's lap list copy
+// (TLapList::CopyFrom) brings the laps the source keeps.
 void TSortedLapList::CopyFrom(const TSortedLapList& source) {
   if (&source == this) return;
   source.Settle();
-  laps_.CopyFrom(source.laps_);
-  places_ = source.places_;
-  times_ = source.times_;
-  due_ = false;
+  *this = source;
+  if (!held_.isEmpty()) held_.detach();
 }
 
 void SortIntegers(std::span<int32_t> values, int32_t high) {

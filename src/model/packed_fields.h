@@ -20,7 +20,7 @@ namespace tarvik {
 
 // Visits each field in turn.
 template <typename Visit, typename... Field>
-void EachField(Visit& visit, Field&... field) {
+void EachField(Visit& visit, Field&&... field) {
   (visit(field), ...);
 }
 
@@ -37,18 +37,19 @@ TARVIK_PACKED_FIELDS(TSectionTimes) {
 
 TARVIK_PACKED_FIELDS(TCrossingInfo) {
   EachField(v, r.Number, r.ElapsedTime, r.TOD, r.TrackStatus, r.CrossingStatus, r.LineField, r.Lap,
-            r.PriorCar, r.GapOnTrack, r.Unused68, r.OT_Event, r.OT_Remain, r.TimeLine, r.Unused85,
-            r.GapToNext, r.Unused105, r.CrossingDateTime);
+            r.PriorCar, r.GapOnTrack, r.Unused.template At<0, 1>(), r.OT_Event, r.OT_Remain, r.TimeLine,
+            r.Unused.template At<1, 16>(), r.GapToNext, r.Unused.template At<17, 8>(), r.CrossingDateTime);
 }
 
 TARVIK_PACKED_FIELDS(TLapTimes) {
   EachField(v, r.Rank, r.ClassPosition, r.Lap, r.LapTime, r.ElapsedTime, r.TOD, r.TimeBLeader, r.TimeBPrec,
             r.Passes, r.Passed, r.LapStatus, r.TrackStatus, r.Driver, r.GapOnTrack, r.MinimumGap,
-            r.MinGapOnStraights, r.PriorCar, r.MinimumGapCar, r.LeaderLap, r.ClassLeaderLap, r.Unused120,
-            r.FuelUsed, r.FuelTotal, r.TireType, r.OT_Event, r.PushToPass, r.P2PUsed, r.P2PUsedFlag,
-            r.Unused177, r.TrackTemp, r.AmbTemp, r.Humidity, r.Pressure, r.WindSpeed, r.WindDirection,
-            r.Unused230, r.WindChill, r.RainToday, r.RainYesterday, r.Unused262, r.DewPoint, r.HeatIndex,
-            r.Sections, r.Crossings, r.LapObject, r.LapChartValue);
+            r.MinGapOnStraights, r.PriorCar, r.MinimumGapCar, r.LeaderLap, r.ClassLeaderLap,
+            r.Unused.template At<0, 20>(), r.FuelUsed, r.FuelTotal, r.TireType, r.OT_Event, r.PushToPass,
+            r.P2PUsed, r.P2PUsedFlag, r.Unused.template At<20, 5>(), r.TrackTemp, r.AmbTemp, r.Humidity,
+            r.Pressure, r.WindSpeed, r.WindDirection, r.Unused.template At<25, 8>(), r.WindChill, r.RainToday,
+            r.RainYesterday, r.Unused.template At<33, 8>(), r.DewPoint, r.HeatIndex, r.Sections, r.Crossings,
+            r.LapObject, r.LapChartValue);
 }
 
 TARVIK_PACKED_FIELDS(TTeamDriver) {

@@ -76,11 +76,72 @@ requires(N > int(sizeof(void*))) class TUnusedBytes<N> {
   std::unique_ptr<Bytes> held_;  // null: all zero
 };
 
+// The unused runs of a record that has several, held together as one run of their total size: the
+// record pays one null pointer for all of them while they are all zero. Copies are independent.
+template <int Size>
+class TUnusedRuns {
+ public:
+  // The run of N bytes at Offset among them, a field of the packed layout like TUnusedBytes: a view
+  // of the runs (Holder: TUnusedRuns, const or not), made where the record's fields are listed
+  // (packed_fields.h).
+  template <int Offset, int N, typename Holder>
+  class Run {
+   public:
+    static constexpr int kSize = N;
+    explicit Run(Holder& runs) : runs_(runs) {}
+    void CopyTo(uint8_t* out) const { runs_.CopyTo(Offset, N, out); }
+    void Assign(const uint8_t* bytes) { runs_.Assign(Offset, N, bytes); }
+    bool IsZero() const {
+      std::array<uint8_t, N> bytes;
+      CopyTo(bytes.data());
+      return std::all_of(bytes.begin(), bytes.end(), [](uint8_t byte) { return byte == 0; });
+    }
+    Holder& Runs() const { return runs_; }
+
+   private:
+    Holder& runs_;
+  };
+
+  template <int Offset, int N>
+  Run<Offset, N, TUnusedRuns> At() {
+    static_assert(Offset >= 0 && N > 0 && Offset + N <= Size);
+    return Run<Offset, N, TUnusedRuns>(*this);
+  }
+  template <int Offset, int N>
+  Run<Offset, N, const TUnusedRuns> At() const {
+    static_assert(Offset >= 0 && N > 0 && Offset + N <= Size);
+    return Run<Offset, N, const TUnusedRuns>(*this);
+  }
+
+  bool operator==(const TUnusedRuns&) const = default;
+
+ private:
+  void CopyTo(int offset, int n, uint8_t* out) const {
+    std::array<uint8_t, Size> all;
+    bytes_.CopyTo(all.data());
+    std::memcpy(out, all.data() + offset, size_t(n));
+  }
+  void Assign(int offset, int n, const uint8_t* bytes) {
+    std::array<uint8_t, Size> all;
+    bytes_.CopyTo(all.data());
+    std::memcpy(all.data() + offset, bytes, size_t(n));
+    bytes_.Assign(all.data());
+  }
+
+  TUnusedBytes<Size> bytes_;
+};
+
 template <typename T>
 concept UnusedBytesRun = requires(const T& run, T& to, uint8_t* out) {
   { T::kSize } -> std::convertible_to<int>;
   run.CopyTo(out);
   to.Assign(out);
+};
+
+// A run that is a view of its record's runs (TUnusedRuns::Run) rather than a member of the record.
+template <typename T>
+concept UnusedRunView = UnusedBytesRun<T> && requires(const T& run) {
+  run.Runs();
 };
 
 // The 8 bytes of an object reference in the packed layout. It is never used as a reference: a record

@@ -44,7 +44,7 @@ void AppendBlock(QByteArray& stream, const T& value) {
 // the caller (the main thread, which alone changes the model) waits.
 void AppendCompetitorsBlock(QByteArray& stream, const ArrayOfCompetitors& cars) {
   // A car's sorted laps are sorted when first read: sorted here, before they are read side by side.
-  for (const TCompetitorInfo& car : cars) car.SortedLaps.Laps();
+  for (const TCompetitorInfo& car : cars) car.SortedLaps.Settle();
   QList<qsizetype> offsets(cars.size() + 1);
   ParallelFor(cars.size(), [&](qsizetype i) {
     EncodedSizeVisit size;

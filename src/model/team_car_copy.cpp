@@ -14,11 +14,11 @@ namespace {
 
 // The fields the packed layout does not list are refreshed by name below; a field added to these
 // records must be added there too (or to the packed layout).
-static_assert(sizeof(TCompetitorInfo) == 8064,
+static_assert(sizeof(TCompetitorInfo) == 7248,
               "a field was added to TCompetitorInfo: refresh it in the team car copy");
 static_assert(sizeof(TTelemetryData) == 456,
               "a field was added to TTelemetryData: refresh it in the team car copy");
-static_assert(sizeof(TLapTimes) == 344, "a field was added to TLapTimes: refresh it in the team car copy");
+static_assert(sizeof(TLapTimes) == 288, "a field was added to TLapTimes: refresh it in the team car copy");
 
 // Whether two implicitly shared values hold the very same data, so that assigning one to the other
 // would change nothing.
@@ -52,10 +52,16 @@ template <typename Record>
 void RefreshRecord(Record& to, const Record& from) {
   const char* toStart = reinterpret_cast<const char*>(&to);
   const char* fromStart = reinterpret_cast<const char*>(&from);
+  auto fromField = [&](const auto& field) -> const auto& {
+    using Field = std::remove_cvref_t<decltype(field)>;
+    return *reinterpret_cast<const Field*>(fromStart + (reinterpret_cast<const char*>(&field) - toStart));
+  };
+  // An unused run is a view of the record's runs (TUnusedRuns), which lie at the same offset.
   auto refreshField = [&](auto& field) {
-    using Field = std::remove_reference_t<decltype(field)>;
-    const char* fromField = fromStart + (reinterpret_cast<const char*>(&field) - toStart);
-    Refresh(field, *reinterpret_cast<const Field*>(fromField));
+    if constexpr (UnusedRunView<std::remove_cvref_t<decltype(field)>>)
+      field.Runs() = fromField(field.Runs());
+    else
+      Refresh(field, fromField(field));
   };
   PackedFields(to, refreshField);
   RefreshOwnFields(to, from);

@@ -116,7 +116,7 @@ bool StartsWithAny(const QString& text, const char* letters) {
 const QString* LeaderFlag(int32_t leaderLap) {
   if (leaderLap < 0 || leaderLap >= LapPositions.size() || LapPositions.at(leaderLap).size() < 2)
     return nullptr;
-  return &LapPositions.at(leaderLap).at(1).TrackStatus;
+  return &LapPositions.at(leaderLap).at(1).TrackStatus.text();
 }
 
 // A lap of the car's list; laps beyond the list are not counted.

@@ -21,7 +21,7 @@ class GapOnTrackChartTest : public GraphRaceTest {
         return a->LapTimes.at(lap).ElapsedTime < b->LapTimes.at(lap).ElapsedTime;
       });
       QList<TLapInfo> places{TLapInfo{}};
-      for (const TCompetitorInfo* car : cars) places.append(TLapInfo{car->Number});
+      for (const TCompetitorInfo* car : cars) places.append(TLapInfo{.Number = car->Number});
       LapPositions.append(places);
     }
   }

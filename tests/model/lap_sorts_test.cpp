@@ -132,6 +132,64 @@ TEST(SortLaps, ACarSortedAgainAfterChangesAsAFirstSort) {
   }
 }
 
+// Laps written after a sort leave the sorted laps as the sort took them, in the car and in whole copies
+// of it, whether the sort was read before the write or not.
+TEST(SortLaps, ACarsSortedLapsStayAsTheSortTookThemWhileItsLapsAreWritten) {
+  struct Case {
+    const char* name;
+    std::function<void(TLapList&)> change;
+  };
+  const Case cases[] = {
+      {"a lap written", [](TLapList& laps) { laps[2].TrackStatus = QStringLiteral("Y"); }},
+      {"a lap's time written", [](TLapList& laps) { laps[1].LapTime = 85000; }},
+      {"a lap written twice",
+       [](TLapList& laps) {
+         laps[2].Rank = 1;
+         laps[2].Rank = 2;
+       }},
+      {"a missing time written", [](TLapList& laps) { laps[0].LapTime = 93000; }},
+      {"every lap written in a loop",
+       [](TLapList& laps) {
+         for (TLapTimes& lap : laps) lap.Rank = 9;
+       }},
+      {"every lap written one by one, more laps than are kept one by one",
+       [](TLapList& laps) {
+         for (qsizetype lap = laps.size() - 1; lap >= 0; --lap) laps[lap].LapTime += 100;
+         laps[3].LapTime = 88000;
+       }},
+      {"a lap written, then laps taken back",
+       [](TLapList& laps) {
+         laps[5].Rank = 4;
+         laps.resize(3);
+         laps[1].Rank = 5;
+       }},
+      {"every lap replaced",
+       [](TLapList& laps) {
+         laps = CarWithLaps({0, 70000, 71000}).LapTimes.List();
+       }},
+      {"a new lap", [](TLapList& laps) { laps.append(NumberedLap(70000, laps.size())); }},
+  };
+  for (const bool readBetween : {true, false}) {
+    for (const Case& c : cases) {
+      const std::string name = std::string(c.name) + (readBetween ? ", read between" : "");
+      TCompetitorInfo car =
+          CarWithLaps({0, 91000, 90500, 0, 92000, 90600, 89000, 91500, 90100, 0, 89900, 90300});
+      SortCarLaps(car);
+      TLapTimesArray sorted;
+      SortLapsInto(car.LapTimes, sorted);
+      if (readBetween) ASSERT_EQ(Encoded(car.SortedLaps), Encoded(sorted)) << name;
+      c.change(car.LapTimes);
+      EXPECT_EQ(Encoded(car.SortedLaps), Encoded(sorted)) << name;
+      const TCompetitorInfo copy = car;
+      EXPECT_EQ(Encoded(copy.SortedLaps), Encoded(sorted)) << name << ", a copy";
+      TCompetitorInfo assigned = CarWithLaps({80000});
+      SortCarLaps(assigned);
+      assigned = copy;
+      EXPECT_EQ(Encoded(assigned.SortedLaps), Encoded(sorted)) << name << ", assigned";
+    }
+  }
+}
+
 // The lap after the first one not faster than a time, as the whole sort places it, down to ties and
 // to missing times the sort left at 0 or moved last; taken from a sort that is due, without taking it.
 TEST(SortLaps, TheLapAfterTheFirstNotFasterIsTheWholeSortsWithoutTakingIt) {

@@ -1,4 +1,5 @@
 #include <QList>
+#include <QSet>
 
 #include "model/competitor_records.h"
 #include "model/model_globals.h"
@@ -43,7 +44,15 @@ template <typename Record>
 size_t PackedMemberBytes() {
   Record record;
   size_t total = 0;
-  auto add = [&total](auto& field) { total += sizeof(field); };
+  QSet<const void*> runs;  // the record's unused runs held together, counted once
+  auto add = [&](auto& field) {
+    if constexpr (UnusedRunView<std::remove_cvref_t<decltype(field)>>) {
+      if (!runs.contains(&field.Runs())) total += sizeof(field.Runs());
+      runs.insert(&field.Runs());
+    } else {
+      total += sizeof(field);
+    }
+  };
   PackedFields(record, add);
   return total;
 }

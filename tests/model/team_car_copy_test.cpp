@@ -28,9 +28,6 @@ class TeamCarCopy : public ModelTest {
     if (!car.LapTimes.isEmpty()) {
       EXPECT_NE(TeamCar.LapTimes.List().constData(), car.LapTimes.List().constData()) << step;
     }
-    if (!car.SortedLaps.isEmpty()) {
-      EXPECT_NE(TeamCar.SortedLaps.List().constData(), car.SortedLaps.List().constData()) << step;
-    }
   }
 };
 
@@ -112,11 +109,8 @@ TEST_F(TeamCarCopy, LeavesTheCarsLapListsToBeWrittenInPlace) {
   SortCarLaps(car);
   CopyTeamCar(car);
   const TLapTimes* laps = car.LapTimes.List().constData();
-  const TLapTimes* sorted = car.SortedLaps.List().constData();
   car.LapTimes[3].Sections.append(Time(30000));
-  car.SortedLaps[0].Rank = 2;
   EXPECT_EQ(car.LapTimes.List().constData(), laps);
-  EXPECT_EQ(car.SortedLaps.List().constData(), sorted);
   CopyTeamCar(car);
   ExpectCopyOf(car, "after the writes");
 }

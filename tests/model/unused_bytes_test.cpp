@@ -2,6 +2,8 @@
 // there, and a record read from it writes them back unchanged; zero runs hold no memory.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "model/snapshot_codec.h"
 #include "record_compare.h"
 
@@ -113,6 +115,29 @@ TEST(UnusedBytes, AZeroRunWiderThanAPointerHoldsNoMemory) {
   section = Decoded<TSectionTimes>(Encoded(TSectionTimes{}));  // all zero again: the copy is dropped
   EXPECT_TRUE(section.Unused101.IsZero());
   EXPECT_EQ(section.Unused101, TUnusedBytes<28>{});
+}
+
+// A record's runs held together take memory while any one of them is not zero, and none once all are.
+TEST(UnusedBytes, RunsHeldTogetherHoldMemoryOnlyWhileOneIsNotZero) {
+  static_assert(sizeof(TUnusedRuns<25>) == sizeof(void*));
+  const std::array<uint8_t, 16> ones = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+  const std::array<uint8_t, 16> zeros{};
+  TCrossingInfo crossing;
+  auto middle = crossing.Unused.At<1, 16>();
+  auto last = crossing.Unused.At<17, 8>();
+  middle.Assign(ones.data());
+  last.Assign(ones.data());
+  const auto first = crossing.Unused.At<0, 1>();
+  EXPECT_TRUE(first.IsZero());
+  std::array<uint8_t, 8> read{};
+  last.CopyTo(read.data());
+  EXPECT_EQ(read[7], 8);
+
+  middle.Assign(zeros.data());
+  EXPECT_TRUE(middle.IsZero());
+  EXPECT_FALSE(crossing.Unused == TUnusedRuns<25>{}) << "the last run still holds its bytes";
+  last.Assign(zeros.data());
+  EXPECT_TRUE(crossing.Unused == TUnusedRuns<25>{}) << "all zero: nothing held";
 }
 
 }  // namespace
