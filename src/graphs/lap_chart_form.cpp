@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "common/colours.h"
 #include "common/install_location.h"
@@ -30,11 +31,18 @@ QLabel* AddLabel(QWidget* parent, const char* name, const QString& text = {}) {
   return label;
 }
 
-void FillCell(QPainter& painter, const QRect& rect, TColor background, TColor font, const QString& text,
-              Qt::Alignment alignment) {
+// Fills the cell and sets the pen for its text in a colour readable on the fill.
+void FillCell(QPainter& painter, const QRect& rect, TColor background, TColor font) {
   painter.fillRect(rect, ColorToQColor(background));
   painter.setPen(ColorToQColor(ReadableFontColor(background, font)));
-  painter.drawText(alignment == Qt::AlignCenter ? rect : rect.adjusted(0, 0, -5, 0), alignment, text);
+}
+
+// The car number right-aligned with a margin of 5 pixels, drawn from its laid-out text.
+void DrawCarNumber(QPainter& painter, const QRect& rect, CellTextCache& texts, const QString& number) {
+  if (number.isEmpty()) return;
+  const QStaticText& laidOut = texts.Text(number);
+  const int width = int(std::ceil(laidOut.size().width()));
+  CellTextCache::Draw(painter, rect, rect.right() + 1 - 5 - width, laidOut);
 }
 
 }  // namespace
@@ -53,6 +61,9 @@ TfrmLapChart::TfrmLapChart(QWidget* owner) : TDockableForm(owner, "frmLapChart",
       [this](int col, int row, const QRect& rect, GridDrawState state, QPainter& painter) {
         sgdResultsDrawCell(col, row, rect, state, painter);
       });
+  // Every body cell is filled and sets its own font and pen: the viewport need not be cleared under
+  // them, nor the painter saved around each.
+  sgdResults->SetOpaqueCells(true);
   sgdResults->SetDefaultRowHeight(sgdResults->fontMetrics().height() + 2);
   sgdResults->SetDefaultColWidth(sgdResults->fontMetrics().horizontalAdvance(QStringLiteral("XXX")) + 4);
   sgdResults->viewport()->setMouseTracking(true);
@@ -222,7 +233,8 @@ void TfrmLapChart::sgdResultsDrawCell(int col, int row, const QRect& cellRect, G
   }
   const QRect rect = cellRect.adjusted(sgdResults->DefaultDrawing() ? -4 : 0, 0, 0, 0);
   if (row == 0) {
-    FillCell(painter, rect, TitleColor, kBlack, sgdResults->Cell(col, row), Qt::AlignCenter);
+    FillCell(painter, rect, TitleColor, kBlack);
+    painter.drawText(rect, Qt::AlignCenter, sgdResults->Cell(col, row));
     return;
   }
   const LapChartCell& cell = chart_.CellAt(col, row);
@@ -235,9 +247,8 @@ void TfrmLapChart::sgdResultsDrawCell(int col, int row, const QRect& cellRect, G
   if (cell.Has(kLapChartCheckered)) background = kBlack, font = kWhite;
   if (cell.Has(kLapChartRed)) background = kRedColor, font = kWhite;
   const int team = TeamCarIndex(cell.Number);
-  QFont cellFont = sgdResults->font();
-  cellFont.setBold(team >= 0);
-  painter.setFont(cellFont);
+  CellTextCache& texts = CarNumberTexts(team >= 0);
+  painter.setFont(texts.Font());
   if (mnuCarColors->isChecked()) {
     const int32_t slot = FindCompetitor(cell.Number);
     font = slot >= 0 && Competitors.at(slot).CarColor != DefaultCarColor
@@ -252,7 +263,8 @@ void TfrmLapChart::sgdResultsDrawCell(int col, int row, const QRect& cellRect, G
   } else if (mnuHighlightTeamCars->isChecked() && team >= 0) {
     background = highlight;
   }
-  FillCell(painter, rect, background, font, cell.Number, Qt::AlignRight | Qt::AlignVCenter);
+  FillCell(painter, rect, background, font);
+  DrawCarNumber(painter, rect, texts, cell.Number);
   if (cell.Has(kLapChartLapsDown)) {
     painter.setPen(QPen(Qt::black, 2));
     painter.drawLine(rect.topLeft(), rect.topRight());
@@ -262,6 +274,20 @@ void TfrmLapChart::sgdResultsDrawCell(int col, int row, const QRect& cellRect, G
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(rect.adjusted(0, 0, -1, -1));
   }
+}
+
+// The car numbers are laid out once per font, a team car's in bold, as shaping a text is most of the
+// cost of painting a cell.
+CellTextCache& TfrmLapChart::CarNumberTexts(bool bold) {
+  const QFont& gridFont = sgdResults->font();
+  if (gridFont != carNumberFont_) {
+    carNumberFont_ = gridFont;
+    QFont boldFont = gridFont;
+    boldFont.setBold(true);
+    carNumberTexts_[0].SetFont(gridFont);
+    carNumberTexts_[1].SetFont(boldFont);
+  }
+  return carNumberTexts_[bold ? 1 : 0];
 }
 
 void TfrmLapChart::ClearDetails() {

@@ -6,7 +6,9 @@
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <array>
 
+#include "common/widgets/cell_text_cache.h"
 #include "common/widgets/dockable_form.h"
 #include "common/widgets/string_grid.h"
 #include "graphs/lap_chart_fill.h"
@@ -60,12 +62,16 @@ class TfrmLapChart : public TDockableForm {
   void AutoSize();
   void ClearDetails();
   void sgdResultsDrawCell(int col, int row, const QRect& rect, GridDrawState state, QPainter& painter);
+  CellTextCache& CarNumberTexts(bool bold);
   void SetFont();
   void PrintChart();
   void SaveCSV();
 
   LapChartGrid chart_{sgdResults->Cells()};
   QAction* refresh_sender_ = nullptr;
+  // The car numbers' laid-out texts in the grid's font, plain and bold, and the font they were made for.
+  QFont carNumberFont_;
+  std::array<CellTextCache, 2> carNumberTexts_;
 };
 
 }  // namespace tarvik
