@@ -15,6 +15,7 @@
 #include "common/time_format.h"
 #include "common/widgets/docking.h"
 #include "common/widgets/report_commands.h"
+#include "grids/cell_align.h"
 #include "grids/team_car_list.h"
 #include "model/competitor_registry.h"
 #include "model/lap_chart.h"
@@ -42,7 +43,7 @@ void DrawCarNumber(QPainter& painter, const QRect& rect, CellTextCache& texts, c
   if (number.isEmpty()) return;
   const QStaticText& laidOut = texts.Text(number);
   const int width = int(std::ceil(laidOut.size().width()));
-  CellTextCache::Draw(painter, rect, rect.right() + 1 - 5 - width, laidOut);
+  CellTextCache::Draw(painter, rect, CellTextLeft(rect, width, CellAlign::Right), laidOut);
 }
 
 }  // namespace
