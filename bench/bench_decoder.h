@@ -9,6 +9,7 @@
 #include <ctime>
 
 #include "feed/kastrow.h"
+#include "model/lap_list_settling.h"
 #include "model/model_globals.h"
 #include "model/session_database.h"
 #include "shell/input_buffer.h"
@@ -45,9 +46,10 @@ class BenchDecoder {
 
   TKastrow& Decoder() { return decoder_; }
 
-  // Appends one drain's text and decodes every whole message in it, in one transaction as the input
-  // dispatcher does.
+  // Appends one drain's text and decodes every whole message in it, in one transaction, after settling
+  // the lap lists, as the input dispatcher does.
   void Drain(QByteArrayView text) {
+    SettleLapLists();
     buffer_.append(text);
     if (withDatabase_) SessionDatabase.Begin();
     while (buffer_.size() > 4 && decoder_.ProcessMessage(buffer_) != pmNoMessage) {

@@ -54,6 +54,11 @@ class Walker {
       Add(QStringLiteral("sorted lap order"), Block(field.Times()));
       Add(QStringLiteral("sorted lap copies"), Block(field.Held()), field.Held());
       AddHash(QStringLiteral("sorted lap copies"), field.Retimed());
+    } else if constexpr (requires { field.IsFrozen(); }) {
+      // A lap's section or crossing list: its compact form, or its records' holder and the records.
+      using Element = typename Field::value_type;
+      Add(ListName<Element>(), Block(field.HeapBlock()));
+      if (!field.IsFrozen()) (*this)(field.List());
     } else if constexpr (kIsList<Field>) {
       using Element = typename Field::value_type;
       Add(ListName<Element>(), Block(field), field);
@@ -126,6 +131,8 @@ QList<MemoryShare> ModelMemoryByRecord() {
     walker.Shares[QStringLiteral("line crossing lists")].Bytes +=
         int64_t(line.Crossings.capacity() * sizeof(TLineCrossingEntry));
   walker.Shares[QStringLiteral("line crossing lists")].Record = QStringLiteral("line crossing lists");
+  if (const int64_t cached = FrozenListCacheBytes(); cached > 0)
+    walker.Shares[QStringLiteral("frozen list caches")] = {QStringLiteral("frozen list caches"), cached, 1};
   QList<MemoryShare> shares = walker.Shares.values();
   std::sort(shares.begin(), shares.end(),
             [](const MemoryShare& a, const MemoryShare& b) { return a.Bytes > b.Bytes; });

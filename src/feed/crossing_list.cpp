@@ -51,13 +51,13 @@ void CheckPass(const TLineCrossingEntry& x, int32_t d, int32_t f, int32_t e) {
   const QString line = TrackData.TimeLines[d].Name;
   for (qsizetype s = 0; s < TrackData.SectionList.size(); ++s) {
     if (TrackData.SectionList[s].End == line)
-      CountSectionPass(Competitors[o].LapTimes[g].Sections, s, &TSectionTimes::Passed);
+      CountSectionPass(Competitors[o].LapTimes[g].Sections.Edit(), s, &TSectionTimes::Passed);
   }
   TLapTimes& ours = Competitors[e].LapTimes[f];
   ++ours.Passes;
   for (qsizetype s = 0; s < TrackData.SectionList.size(); ++s) {
     if (TrackData.SectionList[s].End == line)
-      CountSectionPass(Competitors[e].LapTimes[f].Sections, s, &TSectionTimes::Passes);
+      CountSectionPass(Competitors[e].LapTimes[f].Sections.Edit(), s, &TSectionTimes::Passes);
   }
 }
 

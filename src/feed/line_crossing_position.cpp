@@ -184,7 +184,7 @@ TCompetitorInfo& LineCrossingStep::Car() const { return Competitors[E]; }
 
 void EnsureCrossingSlot(TCompetitorInfo& car, int32_t f, int32_t d) {
   if (car.LapTimes.size() < f + 1) car.LapTimes.resize(f + 1);
-  QList<TCrossingInfo>& crossings = car.LapTimes[f].Crossings;
+  QList<TCrossingInfo>& crossings = car.LapTimes[f].Crossings.Edit();
   if (crossings.size() <= d) crossings.resize(std::max<qsizetype>(TrackData.TimeLines.size(), d + 1));
 }
 

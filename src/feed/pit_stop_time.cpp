@@ -65,7 +65,7 @@ void TKastrow::ProcessPitStopTime(const QByteArray& message) {
     if (*lap < 0 || *lap >= car.LapTimes.size() || *stopTime < 0) continue;
     // A lap filed before the stop-time section existed is grown to reach it, so the first stop of a
     // session is not lost.
-    QList<TSectionTimes>& sections = car.LapTimes[*lap].Sections;
+    QList<TSectionTimes>& sections = car.LapTimes[*lap].Sections.Edit();
     GrowSections(sections, TrackData.SectionList.size());
     TSectionTimes& stop = sections[section];
     stop.SectionIndex = *lap;

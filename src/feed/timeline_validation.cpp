@@ -169,7 +169,7 @@ TSectionTimes EmptyRecord(const QString& name = {}) {
 }
 
 void InsertIntoLaps(TLapTimesArray& laps, qsizetype h, qsizetype newCount) {
-  for (TLapTimes& lap : laps) InsertRecord(lap.Sections, h, newCount, EmptyRecord());
+  for (TLapTimes& lap : laps) InsertRecord(lap.Sections.Edit(), h, newCount, EmptyRecord());
 }
 
 void InsertIntoCars(qsizetype h, int32_t start, int32_t end, const QString& name) {
@@ -177,17 +177,17 @@ void InsertIntoCars(qsizetype h, int32_t start, int32_t end, const QString& name
   for (TCompetitorInfo& car : Competitors) {
     for (qsizetype lap = 0; lap < car.LapTimes.size(); ++lap) {
       const TSectionTimes record = BridgeRecord(car.LapTimes, lap, start, end, name);
-      InsertRecord(car.LapTimes[lap].Sections, h, newCount, record);
+      InsertRecord(car.LapTimes[lap].Sections.Edit(), h, newCount, record);
     }
     for (TLapTimes* lap :
          {&car.FastLapData, &car.OptimalLap, &car.LastGreenLap, &car.LastLapL3, &car.LastLapL4})
-      InsertRecord(lap->Sections, h, newCount, EmptyRecord());
+      InsertRecord(lap->Sections.Edit(), h, newCount, EmptyRecord());
     InsertIntoLaps(car.QLapTimes, h, newCount);
   }
-  InsertRecord(SessionBestLap.Sections, h, newCount, EmptyRecord());
+  InsertRecord(SessionBestLap.Sections.Edit(), h, newCount, EmptyRecord());
   InsertIntoLaps(LeaderLaps, h, newCount);
-  InsertRecord(ReferenceLap.Sections, h, newCount, EmptyRecord(name));
-  InsertRecord(SectionAverages.Sections, h, newCount, EmptyRecord(name));
+  InsertRecord(ReferenceLap.Sections.Edit(), h, newCount, EmptyRecord(name));
+  InsertRecord(SectionAverages.Sections.Edit(), h, newCount, EmptyRecord(name));
 }
 
 void BridgeInactiveLine(int32_t j) {

@@ -24,6 +24,7 @@
 
 #include "model/interned_text.h"
 #include "model/record_kinds.h"
+#include "model/record_list.h"
 #include "platform/date_time.h"
 
 namespace tarvik {
@@ -93,14 +94,18 @@ Q_DECLARE_TYPEINFO(tarvik::TCrossingInfo, Q_RELOCATABLE_TYPE);
 
 namespace tarvik {
 
+extern template class TRecordList<TSectionTimes>;
+extern template class TRecordList<TCrossingInfo>;
+
 // One lap of a car; also a single reference lap (best, optimal, rolling, deltas: then the time fields
 // hold differences).
 struct TLapTimes {
   static constexpr int kPackedSize = 318;
 
   // Widest members first, as in TSectionTimes.
-  QList<TSectionTimes> Sections;   // indexed by section index
-  QList<TCrossingInfo> Crossings;  // indexed by timeline index
+  // Indexed by section index and by timeline index; frozen once the lap is completed (TLapList).
+  TRecordList<TSectionTimes> Sections;
+  TRecordList<TCrossingInfo> Crossings;
   int64_t LapTime = 0;
   int64_t ElapsedTime = 0;
   int64_t TOD = 0;
@@ -154,8 +159,8 @@ namespace tarvik {
 using TLapTimesArray = QList<TLapTimes>;
 
 // The readers that keep running results over a car's laps (see TLapList). CopyOfList is the list that
-// TLapList::CopyFrom keeps in step with this one.
-enum class TLapReader { BestSections, StintStats, SortedLaps, CopyOfList, SectionScans, Count };
+// TLapList::CopyFrom keeps in step with this one; Freezer, the laps FreezeCompletedLaps has yet to look at.
+enum class TLapReader { BestSections, StintStats, SortedLaps, CopyOfList, SectionScans, Freezer, Count };
 
 // A car's laps (LapTimes, indexed by lap number): a QList of lap records that remembers, for each
 // reader of TLapReader, the lowest index handed out for writing since that reader last asked. Any
@@ -306,6 +311,13 @@ class TLapList {
   // The heap the kept laps take (the memory benchmark counts them).
   const TLapTimesArray& KeptList() const { return keptList_; }
   const QList<KeptLap>& KeptLaps() const { return keptLaps_; }
+
+  // Freezes the section and crossing lists of the laps before the last kLiveLaps that were written
+  // since the last call (see TRecordList): the lists of a completed lap are rarely written again. A copy
+  // of the list that CopyFrom keeps takes the frozen lists at its next copy. Changes how the laps hold
+  // their lists, not what they hold; call it only where no reference into a lap's lists is held.
+  void FreezeCompletedLaps() const;
+  static constexpr qsizetype kLiveLaps = 3;
 
   // Makes this list hold the records of source in a buffer of its own, so that source's next write
   // copies nothing. Only the records source wrote since this list was last brought to it are copied

@@ -85,7 +85,7 @@ void PrepareLapData() {
     for (qsizetype j = 0; j < car.LapTimes.size(); ++j) {
       TLapTimes& lap = car.LapTimes[j];
       StampLapFlag(lap);
-      StampCrossings(lap.Crossings);
+      StampCrossings(lap.Crossings.Edit());
       for (TSectionTimes& section : lap.Sections) StampItemFlag(section.TrackStatus, section.ElapsedTime);
       WriteGapTexts(lap, j);
     }

@@ -178,16 +178,16 @@ void LapDifference(TLapTimes& result, TLapTimes& a, TLapTimes& b, bool byPercent
   const auto fit = [&](QList<TSectionTimes>& sections) {
     if (sections.size() != track.size()) sections.resize(track.size());
   };
-  fit(result.Sections);
-  fit(a.Sections);
-  fit(b.Sections);
+  fit(result.Sections.Edit());
+  fit(a.Sections.Edit());
+  fit(b.Sections.Edit());
   TSectionTimes* out = result.Sections.data();
   for (qsizetype i = 0; i < track.size(); ++i) {
     if (out[i].Name != kinds[i].pooledName) out[i].Name = kinds[i].pooledName;
     out[i].SectionTime = a.Sections.at(i).SectionTime - b.Sections.at(i).SectionTime;
   }
   if (a.LapTime > 0 && b.LapTime > 0) result.LapTime = a.LapTime - b.LapTime;
-  RankSectionDeltas(result.Sections, a.Sections, byPercent);
+  RankSectionDeltas(result.Sections.Edit(), a.Sections, byPercent);
 }
 
 void RankSectionTimes() {

@@ -35,6 +35,23 @@ void TLapList::CopyFrom(const TLapList& source) {
   TakeKeptLaps(source);
 }
 
+void TLapList::FreezeCompletedLaps() const {
+  qsizetype& pending = firstWritten_[static_cast<size_t>(TLapReader::Freezer)];
+  const qsizetype end = laps_.size() - kLiveLaps;
+  if (pending >= end) return;
+  qsizetype firstFrozen = kNoneWritten;
+  for (qsizetype lap = pending; lap < end; ++lap) {
+    const TLapTimes& record = laps_.at(lap);
+    const bool sections = record.Sections.Freeze();
+    if (record.Crossings.Freeze() || sections) firstFrozen = std::min(firstFrozen, lap);
+  }
+  pending = end;
+  if (firstFrozen == kNoneWritten) return;
+  qsizetype& copyFrom = firstWritten_[static_cast<size_t>(TLapReader::CopyOfList)];
+  copyFrom = std::min(copyFrom, firstFrozen);
+  state_ = kUnknownState;
+}
+
 // A whole kept list gives its memory back (a cleared QList would keep its storage); the few laps kept
 // one by one keep theirs for the next sort's.
 void TLapList::KeepAsOfNow() {

@@ -91,8 +91,8 @@ void ValidateCar(TCompetitorInfo& car, const TLapTimes& blankLap, int32_t oneHou
   car.NTFLap = -1;
   car.NTR = 0;
   car.NTFLapData = blankLap;
-  SetSectionTimes(car.NTFLapData.Sections, oneHour);
-  SetSectionTimes(car.OptimalLap.Sections, oneHour);
+  SetSectionTimes(car.NTFLapData.Sections.Edit(), oneHour);
+  SetSectionTimes(car.OptimalLap.Sections.Edit(), oneHour);
 
   const qsizetype lastLap = qMin<qsizetype>(car.Laps, car.LapTimes.size() - 1);
   for (qsizetype j = 1; j <= lastLap; ++j) ValidateLap(car, j);
@@ -129,7 +129,7 @@ void ValidateLaps() {
   const int32_t oneHour = OneHourOfTimeUnits(ViewSessionInfo.TimeFactor);
   const qsizetype sectionCount = TrackData.SectionList.size();
   SessionBestLap.Sections.resize(sectionCount);
-  SetSectionTimes(SessionBestLap.Sections, oneHour);
+  SetSectionTimes(SessionBestLap.Sections.Edit(), oneHour);
   TLapTimes blankLap;
   blankLap.Sections.resize(sectionCount);
   blankLap.Crossings.resize(TrackData.TimeLines.size());

@@ -280,7 +280,7 @@ void RestoreCrossingRows(TCompetitorInfo& car, int32_t lapNumber, KeptLapRows& r
     const auto& row = rows.Row();
     const int32_t t = FindOrAddTimeLine(row.ColumnText(kxTimeLine), false);
     if (t < 0 || t >= TrackData.TimeLines.size()) continue;
-    QList<TCrossingInfo>& crossings = car.LapTimes[lapNumber].Crossings;
+    QList<TCrossingInfo>& crossings = car.LapTimes[lapNumber].Crossings.Edit();
     if (crossings.size() < t + 1) crossings.resize(std::max<qsizetype>(t + 1, TrackData.TimeLines.size()));
     TCrossingInfo& c = crossings[t];
     c.Lap = lapNumber;

@@ -25,10 +25,6 @@ int64_t SumOfLapTimeSections(const QList<TSectionTimes>& sections, int64_t upper
   return sum;
 }
 
-void GrowSections(QList<TSectionTimes>& sections, qsizetype count) {
-  if (sections.size() < count) sections.resize(count);
-}
-
 void FillWholeLapSection(TSectionTimes& section, const TLapTimes& lap, const QString& carStatus) {
   const double day = 86400000.0 * std::max(1, LiveSessionInfo.TimeFactor);
   section.SectionIndex = lap.Lap;

@@ -41,7 +41,11 @@ inline const QString& WholeLapSectionName() {
 // and position, and the status letter of the car's status ("T" on track, "P" in the pit, else "U").
 void FillWholeLapSection(TSectionTimes& section, const TLapTimes& lap, const QString& carStatus);
 
-// Grows `sections` to `count` entries when shorter (never shrinks).
-void GrowSections(QList<TSectionTimes>& sections, qsizetype count);
+// Grows `sections` (a QList or a lap's list) to `count` entries when shorter (never shrinks); a lap's
+// frozen list that is long enough stays frozen.
+template <typename SectionList>
+void GrowSections(SectionList& sections, qsizetype count) {
+  if (sections.size() < count) sections.resize(count);
+}
 
 }  // namespace tarvik

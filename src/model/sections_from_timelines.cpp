@@ -516,7 +516,7 @@ void RebuildCars() {
   for (TCompetitorInfo& car : Competitors) {
     UpdateCurrentSection(car);
     for (TSectionTimes& optimal : car.OptimalLap.Sections) optimal.SectionTime = 0;
-    for (TLapTimes& lap : car.LapTimes) RealignLapSections(lap.Sections);
+    for (TLapTimes& lap : car.LapTimes) RealignLapSections(lap.Sections.Edit());
     UpdateCarBestSections(car, -1);
   }
 }

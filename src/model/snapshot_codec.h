@@ -136,6 +136,24 @@ template <typename List>
 SharedListKey SharedListOf(const List& list) {
   return {list.constData(), list.size()};
 }
+// A lap's frozen list is known by its compact form, which its copies share.
+template <typename T>
+SharedListKey SharedListOf(const TRecordList<T>& list) {
+  return {list.Identity(), list.size()};
+}
+
+// Visits each record of a list. A lap's frozen list is decoded for the walk alone, without filling its
+// cache: the snapshot is built on several threads, and each list is walked once.
+template <typename List, typename Visit>
+void EachRecord(const List& list, Visit&& visit) {
+  if constexpr (requires { list.IsFrozen(); }) {
+    list.Read([&](const auto& records) {
+      for (const auto& record : records) visit(record);
+    });
+  } else {
+    for (const auto& record : list) visit(record);
+  }
+}
 
 // The exact size of a value's encoding. A list of records shared by several records is sized once.
 struct EncodedSizeVisit {
@@ -179,7 +197,7 @@ struct EncodedSizeVisit {
       return;
     }
     const qsizetype before = size;
-    for (const auto& element : list) (*this)(element);
+    EachRecord(list, *this);
     sharedLists.insert(key, size - before);
   }
 };
@@ -243,7 +261,7 @@ class SnapshotEncoder {
       return;
     }
     const char* start = out_;
-    for (const auto& element : list) (*this)(element);
+    EachRecord(list, *this);
     written_.insert(SharedListOf(list), {start, out_ - start});
   }
 
@@ -261,7 +279,7 @@ class SnapshotEncoder {
 // crossing lists that copies of a lap share.
 template <typename T>
 concept IsRepeatedEncoding =
-    std::same_as<T, TLapTimes> || std::same_as<T, QList<TSectionTimes>> || std::same_as<T, QList<TCrossingInfo>>;
+    std::same_as<T, TLapTimes> || std::same_as<T, TRecordList<TSectionTimes>> || std::same_as<T, TRecordList<TCrossingInfo>>;
 
 // Reads encodings, checking every step against the bytes left. The bytes and every value read stay
 // where they are while the decoder lives: a lap or a lap's list that comes again is copied from the
@@ -400,7 +418,7 @@ class SnapshotDecoder {
   const char* end_;
   // The smallest encodings of the elements still to come of the lists being read.
   qsizetype setAside_ = 0;
-  RepeatedEncodings<TLapTimes, QList<TSectionTimes>, QList<TCrossingInfo>> repeats_;
+  RepeatedEncodings<TLapTimes, TRecordList<TSectionTimes>, TRecordList<TCrossingInfo>> repeats_;
   // The texts pooled so far, by their bytes in the stream.
   QHash<QByteArrayView, TInternedText> interned_;
 };

@@ -14,11 +14,11 @@ namespace {
 
 // The fields the packed layout does not list are refreshed by name below; a field added to these
 // records must be added there too (or to the packed layout).
-static_assert(sizeof(TCompetitorInfo) == 7248,
+static_assert(sizeof(TCompetitorInfo) == 6776,
               "a field was added to TCompetitorInfo: refresh it in the team car copy");
 static_assert(sizeof(TTelemetryData) == 456,
               "a field was added to TTelemetryData: refresh it in the team car copy");
-static_assert(sizeof(TLapTimes) == 288, "a field was added to TLapTimes: refresh it in the team car copy");
+static_assert(sizeof(TLapTimes) == 256, "a field was added to TLapTimes: refresh it in the team car copy");
 
 // Whether two implicitly shared values hold the very same data, so that assigning one to the other
 // would change nothing.
@@ -29,6 +29,10 @@ bool SameData(const QImage& a, const QImage& b) { return a.cacheKey() == b.cache
 template <typename T>
 bool SameData(const QList<T>& a, const QList<T>& b) {
   return a.isSharedWith(b);
+}
+template <typename T>
+bool SameData(const TRecordList<T>& a, const TRecordList<T>& b) {
+  return a.Identity() == b.Identity() && a.size() == b.size();
 }
 
 template <typename T>

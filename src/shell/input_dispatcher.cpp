@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "common/program_log.h"
+#include "model/lap_list_settling.h"
 #include "model/model_globals.h"
 #include "model/pit_status.h"
 #include "model/session_database.h"
@@ -408,6 +409,8 @@ void TInputDispatcher::ProcessInput() {
     ~Guard() { processing = false; }
   } guard{Processing};
   ExcelLiveRequest = false;
+  // The windows have read what the last drain changed; no reference into a lap is held now.
+  SettleLapLists();
   Drain drain(*this);
   {
     // The feed writes the live model even while the windows show a replay snapshot.

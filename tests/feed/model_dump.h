@@ -39,6 +39,10 @@ class ModelDump {
     for (qsizetype i = 0; i < values.size(); ++i)
       Write(path + u'[' + QString::number(i) + u']', values.at(i));
   }
+  template <typename T>
+  void Write(const QString& path, const TRecordList<T>& values) {
+    Write(path, values.List());
+  }
   void Write(const QString& path, const TLapList& values) { Write(path, values.List()); }
   void Write(const QString& path, const TSortedLapList& values) { Write(path, values.List()); }
   template <typename T, size_t N>

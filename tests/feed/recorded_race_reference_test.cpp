@@ -1,5 +1,5 @@
 // Recorded sessions from the synthetic timing server decoded as the input dispatcher drains them (one
-// transaction per drain), compared field by field and row by row with the model and database the
+// transaction per drain, the completed laps' lists frozen between drains), compared field by field and row by row with the model and database the
 // decoder left before any speed-up: a faster decoder must leave exactly the same session. The decoded
 // session then goes through a snapshot and back, and is restored from its session database: a faster
 // snapshot or restore must bring back the same fields.
@@ -9,6 +9,7 @@
 
 #include "common/stream_compression.h"
 #include "feed_test_fixture.h"
+#include "model/lap_list_settling.h"
 #include "model/record_compare.h"
 #include "model/session_restore.h"
 #include "model/session_snapshot.h"
@@ -42,6 +43,7 @@ class RecordedRaceReference : public FeedTest, public testing::WithParamInterfac
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
     const QList<QByteArray> lines = file.readAll().split('\n');
     for (qsizetype at = 0; at < lines.size(); at += kMessagesPerDrain) {
+      SettleLapLists();
       SessionDatabase.Begin();
       for (qsizetype i = at; i < std::min(lines.size(), at + kMessagesPerDrain); ++i) {
         if (!lines.at(i).isEmpty()) Feed(lines.at(i) + '\n');

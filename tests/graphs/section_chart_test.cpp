@@ -49,7 +49,7 @@ TEST_F(SectionChartTest, WorkedCasesOfOneCar) {
     TrackData.SectionList = {TSectionData{}, section};
     TCompetitorInfo& car = HandCar("8", Laps(7, {90}));
     for (const auto& [lap, time, gap] : {std::tuple{6, 9500, 70000}, {7, 9000, 70001}}) {
-      car.LapTimes[lap].Sections = {TSectionTimes{}, TSectionTimes{}};
+      car.LapTimes[lap].Sections = QList<TSectionTimes>{TSectionTimes{}, TSectionTimes{}};
       car.LapTimes[lap].Sections[1].SectionTime = time;
       car.LapTimes[lap].GapOnTrack = gap;
     }

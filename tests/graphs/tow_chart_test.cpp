@@ -31,7 +31,7 @@ class TowChartTest : public GraphRaceTest {
     TSectionTimes section;
     section.SectionTime = 9000;
     section.GapOnTrack = 12345;
-    lap.Sections = {section};
+    lap.Sections = QList<TSectionTimes>{section};
   }
 };
 

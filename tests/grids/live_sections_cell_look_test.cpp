@@ -160,10 +160,10 @@ TEST_F(CellLookTest, TheFirstTeamCarsRowFlashesWhileItsStopIsDue) {
 TEST_F(CellLookTest, BestSplitsRowsByMeaning) {
   TeamCars = "11";
   TeamCar = Competitors[1];
-  TeamCar.OptimalVsSessionBest.Sections = {TSectionTimes{}};
+  TeamCar.OptimalVsSessionBest.Sections = QList<TSectionTimes>{TSectionTimes{}};
   TeamCar.OptimalVsSessionBest.Sections[0].SectionTime = 150;
   TeamCar.OptimalVsSessionBest.Sections[0].Rank = 1;
-  TeamCar.FastLapDelta.Sections = {TSectionTimes{}};
+  TeamCar.FastLapDelta.Sections = QList<TSectionTimes>{TSectionTimes{}};
   TeamCar.FastLapDelta.Sections[0].SectionTime = 80;
   TeamCar.FastLapDelta.Sections[0].Rank = 5;
   DeltaR1Color = RGBToColor(255, 0, 0);

@@ -134,7 +134,7 @@ TEST_F(LiveSectionsFillTest, TheReferenceLapAndTheDifferenceForms) {
 }
 
 TEST_F(LiveSectionsFillTest, SpeedTrapsShowSpeedsAndSpeedDifferences) {
-  QList<TSectionTimes>& lap = Car(0).LapTimes[6].Sections;
+  QList<TSectionTimes>& lap = Car(0).LapTimes[6].Sections.Edit();
   lap[1].SectionTime = 25000;
   lap[1].ElapsedTime = 347840;
   lap[2].SectionTime = 2000;

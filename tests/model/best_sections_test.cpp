@@ -147,7 +147,7 @@ TEST_F(BestSections, GreenAverageLeavesOutSlowLapsAndFeedsTheReferenceLap) {
   TCompetitorInfo car = Car("7", {LapWithSections({Time(40000)}), LapWithSections({Time(44000)}),
                                   LapWithSections({Time(90000)}), LapWithSections({Time(42000)})});
   car.Rank = 2;
-  car.LastGreenLap.Sections = {Time(41000)};
+  car.LastGreenLap.Sections = QList<TSectionTimes>{Time(41000)};
   UpdateSectionAverage(car, 0);
   EXPECT_EQ(car.LastGreenLap.Sections.at(0).SectionTime, (42000 + 44000 + 40000) / 3)
       << "90000 is 1.5 times the average or more";

@@ -55,8 +55,8 @@ TEST_F(PrepareLapDataTest, FlagsOfTheirPeriods) {
     TCrossingInfo crossing;
     crossing.ElapsedTime = c.elapsed;
     crossing.TrackStatus = QStringLiteral("W");
-    lap.Crossings = {crossing};
-    lap.Sections = {Time(30000, "W")};
+    lap.Crossings = QList<TCrossingInfo>{crossing};
+    lap.Sections = QList<TSectionTimes>{Time(30000, "W")};
     lap.Sections[0].ElapsedTime = static_cast<int32_t>(c.elapsed);
     Competitors = {Car("7", {lap})};
     TLineCrossings logged;

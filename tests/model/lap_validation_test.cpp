@@ -42,7 +42,7 @@ class ValidateLapsTest : public ModelTest {
     car.FastLapData = car.LapTimes.at(3);
     car.OptimalLap.Sections.resize(3);
     for (int lap = 1; lap <= 3; ++lap)
-      car.LapTimes[lap].Crossings = {Crossing(0), Crossing(90000), Crossing(0)};
+      car.LapTimes[lap].Crossings = QList<TCrossingInfo>{Crossing(0), Crossing(90000), Crossing(0)};
     car.LapTimes[2].Crossings[1].GapOnTrack = 50000;
     return car;
   }

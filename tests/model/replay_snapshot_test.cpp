@@ -63,7 +63,7 @@ TEST_F(ReplaySnapshot, CutsEveryCarsLapsAtT) {
   car.LapTimes[2].Rank = car.LapTimes[3].Rank = 1;
   car.LapTimes[4].Driver = QStringLiteral("Second Driver");
   // Lap 5: the line SF and SEG1 (into the pit) crossed, SEG2 not yet.
-  car.LapTimes[5].Crossings = {Crossing(480000), Crossing(530000, "P"), Crossing(0)};
+  car.LapTimes[5].Crossings = QList<TCrossingInfo>{Crossing(480000), Crossing(530000, "P"), Crossing(0)};
   const int32_t idle = AddCar(QStringLiteral("2"));
   Competitors[idle].StartPosition = 7;
   const int32_t finished = AddCar(QStringLiteral("3"), QStringLiteral("Finished"));

@@ -123,11 +123,11 @@ TEST_F(TrackConfigurationTest, TheDefaultLapFileStaysInTheDataFolder) {
   TrackData.TimeLines = {line};
   ReferenceLap.LapTime = 60000;
   ReferenceLap.ElapsedTime = 600000;
-  TSectionTimes& section = ReferenceLap.Sections.emplace_back();
+  TSectionTimes& section = ReferenceLap.Sections.Edit().emplace_back();
   section.SectionIndex = 4;
   section.Name = "S1";
   section.SectionTime = 21000;
-  ReferenceLap.Crossings.emplace_back().ElapsedTime = 561000;
+  ReferenceLap.Crossings.Edit().emplace_back().ElapsedTime = 561000;
   SaveDefaultLap();
   const QStringList files = QDir(Folder()).entryList({"*.lap"}, QDir::Files | QDir::Hidden);
   ASSERT_EQ(files.size(), 1);

@@ -1,0 +1,12 @@
+#include "model/lap_list_settling.h"
+
+#include "model/model_globals.h"
+
+namespace tarvik {
+
+void SettleLapLists() {
+  DropFrozenListCaches();
+  for (const TCompetitorInfo& car : std::as_const(Competitors)) car.LapTimes.FreezeCompletedLaps();
+}
+
+}  // namespace tarvik

@@ -1,0 +1,113 @@
+#include "model/record_list.h"
+
+#include <cstring>
+#include <limits>
+#include <mutex>
+#include <new>
+#include <vector>
+
+#include "model/competitor_records.h"
+#include "model/record_list_codec.h"
+
+namespace tarvik {
+namespace {
+
+// A frozen list whose cache a read filled: the cache is dropped, and the reference the entry holds
+// on the frozen form released, at the next DropFrozenListCaches().
+struct CachedList {
+  TFrozenRecords* Frozen;
+  void (*DropCache)(TFrozenRecords& frozen);
+  int64_t Bytes;
+};
+
+struct CacheRegistry {
+  std::mutex Lock;
+  std::vector<CachedList> Lists;
+  int64_t Bytes = 0;
+};
+
+CacheRegistry& Registry() {
+  static CacheRegistry registry;
+  return registry;
+}
+
+void ReleaseFrozen(TFrozenRecords* frozen) {
+  if (frozen->Ref.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+  frozen->~TFrozenRecords();
+  ::operator delete(frozen);
+}
+
+template <typename T>
+void DropCacheOf(TFrozenRecords& frozen) {
+  delete static_cast<QList<T>*>(frozen.Cache.exchange(nullptr, std::memory_order_acq_rel));
+}
+
+}  // namespace
+
+void DropFrozenListCaches() {
+  CacheRegistry& registry = Registry();
+  std::vector<CachedList> lists;
+  {
+    const std::lock_guard lock(registry.Lock);
+    lists.swap(registry.Lists);
+    registry.Bytes = 0;
+  }
+  for (const CachedList& list : lists) {
+    list.DropCache(*list.Frozen);
+    ReleaseFrozen(list.Frozen);
+  }
+}
+
+int64_t FrozenListCacheBytes() {
+  CacheRegistry& registry = Registry();
+  const std::lock_guard lock(registry.Lock);
+  return registry.Bytes;
+}
+
+template <typename T>
+bool TRecordList<T>::Freeze() const {
+  if (d_ == 0 || IsFrozen()) return false;
+  Live* live = LiveOf(d_);
+  if (live->Records.isEmpty()) {
+    delete live;
+    d_ = 0;
+    return true;
+  }
+  // A list too long for the compact form's counts stays live.
+  if (live->Records.size() > std::numeric_limits<uint16_t>::max()) return false;
+  thread_local std::vector<uint8_t> bytes;
+  EncodeRecordList(live->Records, bytes);
+  if (bytes.size() > std::numeric_limits<uint16_t>::max()) return false;
+  auto* frozen = new (::operator new(sizeof(TFrozenRecords) + bytes.size())) TFrozenRecords;
+  frozen->Count = uint16_t(live->Records.size());
+  frozen->Size = uint16_t(bytes.size());
+  if (!bytes.empty()) std::memcpy(frozen->Bytes(), bytes.data(), bytes.size());
+  delete live;
+  d_ = reinterpret_cast<uintptr_t>(frozen) | kFrozenTag;
+  return true;
+}
+
+template <typename T>
+const QList<T>& TRecordList<T>::Cached(TFrozenRecords& frozen) {
+  CacheRegistry& registry = Registry();
+  const std::lock_guard lock(registry.Lock);
+  if (void* cache = frozen.Cache.load(std::memory_order_acquire)) return *static_cast<const QList<T>*>(cache);
+  auto* records = new QList<T>;
+  Decode(frozen, *records);
+  frozen.Ref.fetch_add(1, std::memory_order_relaxed);
+  const int64_t bytes = int64_t(sizeof(QList<T>)) + records->capacity() * int64_t(sizeof(T));
+  registry.Lists.push_back({&frozen, &DropCacheOf<T>, bytes});
+  registry.Bytes += bytes;
+  frozen.Cache.store(records, std::memory_order_release);
+  return *records;
+}
+
+template <typename T>
+void TRecordList<T>::Decode(const TFrozenRecords& frozen, QList<T>& records) {
+  DecodeRecordList(frozen.Bytes(), frozen.Size, records);
+}
+
+template class TRecordList<TSectionTimes>;
+template class TRecordList<TCrossingInfo>;
+
+}  // namespace tarvik
