@@ -66,6 +66,10 @@ class TRecordList {
     Assign(std::move(records));
     return *this;
   }
+  TRecordList& operator=(std::initializer_list<T> records) {
+    Assign(QList<T>(records));
+    return *this;
+  }
   ~TRecordList() { Release(d_); }
 
   // Reads. A frozen list is decoded into its cache at the first read after a DropFrozenListCaches().
@@ -121,11 +125,12 @@ class TRecordList {
   void reserve(qsizetype size) { Edit().reserve(size); }
   void append(const T& record) { Edit().append(record); }
   void push_back(const T& record) { Edit().append(record); }
+  T& emplace_back() { return Edit().emplace_back(); }
   void insert(qsizetype i, const T& record) { Edit().insert(i, record); }
   void remove(qsizetype i, qsizetype n = 1) { Edit().remove(i, n); }
   void removeAt(qsizetype i) { Edit().removeAt(i); }
   void removeLast() { Edit().removeLast(); }
-  void detach() { Edit(); }
+  void detach() { Edit().detach(); }
   void clear() { Reset(0); }
   void swap(TRecordList& other) noexcept { std::swap(d_, other.d_); }
 
