@@ -1,0 +1,442 @@
+#include "model/record_list_codec.h"
+
+#include <array>
+#include <bit>
+#include <cmath>
+#include <concepts>
+#include <cstring>
+#include <type_traits>
+
+namespace tarvik {
+
+// The form of a list of n slots:
+//   varint n, varint time units per millisecond, the residual bytes of the fields, the bit section,
+//   and last the bit section's length as a varint read backwards from the end.
+// For each slot the bit section holds 0 for an empty slot (a default record) or 1, the reference
+// record (one bit for the previous non-empty record, else a 1 and four bits: 0 the default record,
+// k the k+1-th previous non-empty record), then per field 0 when the field equals its first
+// prediction from the reference and the fields before it, or 1 and the number of the prediction
+// whose difference to the field follows among the bytes as a zigzag varint. Fields are coded by
+// their 64 bits (integers sign-extended, doubles bit for bit, texts by their pool number), so every
+// value, NaN and -0.0 included, comes back exactly whatever the predictions are.
+
+namespace {
+
+static_assert(std::is_trivially_copyable_v<TInternedText> && sizeof(TInternedText) == sizeof(uint32_t),
+              "a text is coded by its 4-byte pool number");
+
+constexpr double kMillisecondsPerDay = 86400000.0;
+// How far back a record may find its reference among the list's non-empty records.
+constexpr int kReferenceReach = 16;
+constexpr int kReferenceBits = 4;
+
+// A field as the 64 bits it is coded by.
+template <typename T>
+uint64_t Code(const T& field) {
+  if constexpr (std::same_as<T, double>)
+    return std::bit_cast<uint64_t>(field);
+  else if constexpr (std::same_as<T, TInternedText>)
+    return std::bit_cast<uint32_t>(field);
+  else
+    return static_cast<uint64_t>(static_cast<int64_t>(field));
+}
+
+template <typename T>
+T FieldOfCode(uint64_t code) {
+  if constexpr (std::same_as<T, double>)
+    return std::bit_cast<double>(code);
+  else if constexpr (std::same_as<T, TInternedText>)
+    return std::bit_cast<TInternedText>(static_cast<uint32_t>(code));
+  else if constexpr (std::same_as<T, bool>)
+    return code != 0;
+  else
+    return static_cast<T>(code);
+}
+
+uint64_t ZigZag(uint64_t difference) { return (difference << 1) ^ (0 - (difference >> 63)); }
+uint64_t UnZigZag(uint64_t coded) { return (coded >> 1) ^ (0 - (coded & 1)); }
+
+int VarintSize(uint64_t value) { return (std::bit_width(value | 1) + 6) / 7; }
+
+// The bits that number one of `count` predictions.
+constexpr int SelectorWidth(size_t count) { return count <= 1 ? 0 : std::bit_width(count - 1); }
+
+// The date `units` time units after `date`: predicts a time stamp from another one of the list and
+// the difference of their elapsed times.
+double Later(double date, int64_t units, double unitsPerDay) {
+  return date + static_cast<double>(units) / unitsPerDay;
+}
+
+// a - b on 64 bits, wrapping: a prediction may overflow, its difference to the field is exact anyway.
+int64_t Difference(uint64_t a, uint64_t b) { return static_cast<int64_t>(a - b); }
+
+// The fields of a section in coding order, each with its predictions from the reference and the
+// fields coded before it. Io is a FieldWriter (Section const) or a FieldReader.
+template <typename Io, typename Section>
+void CodeRecord(Io& io, Section& r, const TSectionTimes& ref, double unitsPerDay) {
+  io.Field(r.SectionIndex, Code(ref.SectionIndex));
+  io.Field(r.Name, Code(ref.Name));
+  io.Field(r.SectionTime, Code(ref.SectionTime), uint64_t{0});
+  // A section ends its time after the reference ended, or where the reference ended (a section
+  // that spans several others ends with the last of them).
+  io.Field(r.ElapsedTime, Code(ref.ElapsedTime) + Code(r.SectionTime), Code(ref.ElapsedTime));
+  io.Field(r.TOD, Code(r.ElapsedTime) + Code(ref.TOD) - Code(ref.ElapsedTime));
+  io.Field(r.EndElapsed, Code(r.TOD) + Code(ref.EndElapsed) - Code(ref.TOD));
+  io.Field(r.StartElapsed, Code(r.EndElapsed) - Code(r.SectionTime), Code(ref.EndElapsed),
+           Code(ref.StartElapsed));
+  io.Field(r.StartDateTime, Code(ref.EndDateTime), Code(ref.StartDateTime),
+           Code(Later(ref.StartDateTime, Difference(Code(r.StartElapsed), Code(ref.StartElapsed)), unitsPerDay)));
+  io.Field(r.EndDateTime,
+           Code(Later(r.StartDateTime, Difference(Code(r.EndElapsed), Code(r.StartElapsed)), unitsPerDay)),
+           Code(ref.EndDateTime));
+  io.Field(r.GapOnTrack, Code(ref.GapOnTrack));
+  io.Field(r.PriorCar, Code(ref.PriorCar));
+  io.Field(r.Status, Code(ref.Status));
+  io.Field(r.TrackStatus, Code(ref.TrackStatus));
+  io.Field(r.Rank, Code(ref.Rank));
+  io.Field(r.Passes, Code(ref.Passes));
+  io.Field(r.Passed, Code(ref.Passed));
+  io.Field(r.PushToPass, Code(ref.PushToPass));
+  io.Field(r.P2PUsed, Code(ref.P2PUsed));
+  io.Field(r.TimeBase, Code(ref.TimeBase));
+  io.Field(r.P2PActive, Code(ref.P2PActive));
+  io.Unused(r.Unused101);
+}
+
+template <typename Io, typename Crossing>
+void CodeRecord(Io& io, Crossing& r, const TCrossingInfo& ref, double unitsPerDay) {
+  io.Field(r.Number, Code(ref.Number));
+  io.Field(r.Lap, Code(ref.Lap));
+  io.Field(r.ElapsedTime, Code(ref.ElapsedTime));
+  io.Field(r.TOD, Code(r.ElapsedTime) + Code(ref.TOD) - Code(ref.ElapsedTime));
+  io.Field(r.CrossingDateTime,
+           Code(Later(ref.CrossingDateTime, Difference(Code(r.ElapsedTime), Code(ref.ElapsedTime)), unitsPerDay)),
+           Code(ref.CrossingDateTime));
+  io.Field(r.TrackStatus, Code(ref.TrackStatus));
+  io.Field(r.CrossingStatus, Code(ref.CrossingStatus));
+  io.Field(r.LineField, Code(ref.LineField));
+  io.Field(r.PriorCar, Code(ref.PriorCar));
+  io.Field(r.TimeLine, Code(ref.TimeLine));
+  io.Field(r.GapOnTrack, Code(ref.GapOnTrack));
+  io.Field(r.OT_Event, Code(ref.OT_Event));
+  io.Field(r.OT_Remain, Code(ref.OT_Remain));
+  io.Field(r.GapToNext, Code(ref.GapToNext));
+  io.Unused(r.Unused.template At<0, 25>());
+}
+
+// The time units per millisecond that the list's time stamps and elapsed times show, so that one
+// time stamp predicts another from their elapsed times; 1 when the list shows none.
+int64_t UnitsPerMillisecond(double units, double days) {
+  const double ratio = units / (days * kMillisecondsPerDay);
+  return ratio >= 1 && ratio <= 1e6 ? std::llround(ratio) : 0;
+}
+
+int64_t UnitsPerMillisecond(const QList<TSectionTimes>& records) {
+  for (const TSectionTimes& r : records)
+    if (const int64_t found = UnitsPerMillisecond(double(r.EndElapsed) - double(r.StartElapsed),
+                                                  r.EndDateTime - r.StartDateTime))
+      return found;
+  return 1;
+}
+
+int64_t UnitsPerMillisecond(const QList<TCrossingInfo>& records) {
+  for (qsizetype i = 1; i < records.size(); ++i) {
+    const TCrossingInfo& from = records.at(i - 1);
+    const TCrossingInfo& to = records.at(i);
+    if (const int64_t found = UnitsPerMillisecond(double(to.ElapsedTime) - double(from.ElapsedTime),
+                                                  to.CrossingDateTime - from.CrossingDateTime))
+      return found;
+  }
+  return 1;
+}
+
+// Where the encoder puts a list: varints and raw bytes at the end of `bytes`, bits into `bits`.
+class ListSink {
+ public:
+  ListSink(std::vector<uint8_t>& bytes, std::vector<uint8_t>& bits) : bytes_(bytes), bits_(bits) {}
+
+  void Bit(bool bit) {
+    if ((bitCount_ & 7) == 0) bits_.push_back(0);
+    bits_.back() |= static_cast<uint8_t>(bit) << (bitCount_ & 7);
+    ++bitCount_;
+  }
+  void Bits(uint64_t value, int width) {
+    for (int i = 0; i < width; ++i) Bit((value >> i) & 1);
+  }
+  void Varint(uint64_t value) {
+    for (; value >= 0x80; value >>= 7) bytes_.push_back(static_cast<uint8_t>(value) | 0x80);
+    bytes_.push_back(static_cast<uint8_t>(value));
+  }
+  void Raw(const uint8_t* bytes, size_t size) { bytes_.insert(bytes_.end(), bytes, bytes + size); }
+
+ private:
+  std::vector<uint8_t>& bytes_;
+  std::vector<uint8_t>& bits_;
+  size_t bitCount_ = 0;
+};
+
+// What a record would take, in bits, and whether any of its fields missed its first prediction.
+class CostSink {
+ public:
+  void Bit(bool bit) {
+    ++bits;
+    missed = missed || bit;
+  }
+  void Bits(uint64_t, int width) { bits += size_t(width); }
+  void Varint(uint64_t value) { bits += 8 * size_t(VarintSize(value)); }
+  void Raw(const uint8_t*, size_t size) { bits += 8 * size; }
+
+  size_t bits = 0;
+  bool missed = false;
+};
+
+template <typename Sink>
+class FieldWriter {
+ public:
+  explicit FieldWriter(Sink& sink) : sink_(sink) {}
+
+  template <typename T, std::same_as<uint64_t>... More>
+  void Field(const T& field, uint64_t first, More... more) {
+    const uint64_t code = Code(field);
+    if (code == first) {
+      sink_.Bit(false);
+      return;
+    }
+    sink_.Bit(true);
+    const std::array<uint64_t, 1 + sizeof...(More)> predictions{first, more...};
+    size_t best = 0;
+    uint64_t bestResidual = ZigZag(code - first);
+    for (size_t i = 1; i < predictions.size(); ++i) {
+      const uint64_t residual = ZigZag(code - predictions[i]);
+      if (residual < bestResidual) {
+        best = i;
+        bestResidual = residual;
+      }
+    }
+    sink_.Bits(best, SelectorWidth(predictions.size()));
+    sink_.Varint(bestResidual);
+  }
+
+  template <UnusedBytesRun Run>
+  void Unused(const Run& run) {
+    if (run.IsZero()) {
+      sink_.Bit(false);
+      return;
+    }
+    sink_.Bit(true);
+    std::array<uint8_t, Run::kSize> bytes;
+    run.CopyTo(bytes.data());
+    sink_.Raw(bytes.data(), bytes.size());
+  }
+
+ private:
+  Sink& sink_;
+};
+
+// Reads a list's form: varints and raw bytes from the front, bits from the bit section.
+class ListSource {
+ public:
+  ListSource(const uint8_t* bytes, size_t size) : bytes_(bytes) {
+    size_t end = size - 1;
+    uint64_t bitBytes = bytes[end] & 0x7f;
+    for (int shift = 7; bytes[end] & 0x80; shift += 7) bitBytes |= uint64_t(bytes[--end] & 0x7f) << shift;
+    bits_ = bytes + end - bitBytes;
+  }
+
+  bool Bit() {
+    const bool bit = (bits_[bitCount_ >> 3] >> (bitCount_ & 7)) & 1;
+    ++bitCount_;
+    return bit;
+  }
+  uint64_t Bits(int width) {
+    uint64_t value = 0;
+    for (int i = 0; i < width; ++i) value |= uint64_t(Bit()) << i;
+    return value;
+  }
+  uint64_t Varint() {
+    uint64_t value = 0;
+    for (int shift = 0;; shift += 7) {
+      const uint8_t byte = bytes_[read_++];
+      value |= uint64_t(byte & 0x7f) << shift;
+      if (!(byte & 0x80)) return value;
+    }
+  }
+  const uint8_t* Raw(size_t size) {
+    const uint8_t* bytes = bytes_ + read_;
+    read_ += size;
+    return bytes;
+  }
+
+ private:
+  const uint8_t* bytes_;
+  const uint8_t* bits_ = nullptr;
+  size_t read_ = 0;
+  size_t bitCount_ = 0;
+};
+
+class FieldReader {
+ public:
+  explicit FieldReader(ListSource& source) : source_(source) {}
+
+  template <typename T, std::same_as<uint64_t>... More>
+  void Field(T& field, uint64_t first, More... more) {
+    if (!source_.Bit()) {
+      field = FieldOfCode<T>(first);
+      return;
+    }
+    const std::array<uint64_t, 1 + sizeof...(More)> predictions{first, more...};
+    const uint64_t which = source_.Bits(SelectorWidth(predictions.size()));
+    field = FieldOfCode<T>(predictions[which] + UnZigZag(source_.Varint()));
+  }
+
+  template <typename Run>
+  void Unused(Run&& run) {
+    if (source_.Bit()) run.Assign(source_.Raw(std::remove_cvref_t<Run>::kSize));
+  }
+
+ private:
+  ListSource& source_;
+};
+
+template <typename Record>
+const Record kDefaultRecord{};
+
+// The last non-empty records of a list, by slot, that a record may take as its reference: back 0
+// is the default record, back k the k-th last.
+template <typename Record>
+class RecentRecords {
+ public:
+  int Count() const { return count_; }
+  void Add(qsizetype slot) {
+    slots_[next_] = slot;
+    next_ = (next_ + 1) % kReferenceReach;
+    count_ = std::min(count_ + 1, kReferenceReach);
+  }
+  const Record& At(const QList<Record>& list, int back) const {
+    if (back == 0) return kDefaultRecord<Record>;
+    return list.at(slots_[(next_ + kReferenceReach - back) % kReferenceReach]);
+  }
+
+ private:
+  std::array<qsizetype, kReferenceReach> slots_{};
+  int next_ = 0;
+  int count_ = 0;
+};
+
+// One bit for the previous record, which most records take.
+size_t ReferenceBits(int back) { return back == 1 ? 1 : 1 + kReferenceBits; }
+
+template <typename Record>
+bool IsEmpty(const Record& record) {
+  // Every prediction from the default record and the default's own fields is that field's default,
+  // so a record that meets all of them is the default record.
+  CostSink cost;
+  FieldWriter writer(cost);
+  CodeRecord(writer, record, kDefaultRecord<Record>, kMillisecondsPerDay);
+  return !cost.missed;
+}
+
+// The reference among the recent records that codes `record` in the fewest bits.
+template <typename Record>
+int BestReference(const QList<Record>& list, const Record& record, const RecentRecords<Record>& recent,
+                  double unitsPerDay) {
+  int best = 0;
+  size_t bestBits = SIZE_MAX;
+  for (int back = 0; back <= recent.Count(); ++back) {
+    CostSink cost;
+    FieldWriter writer(cost);
+    CodeRecord(writer, record, recent.At(list, back), unitsPerDay);
+    const size_t bits = cost.bits + ReferenceBits(back);
+    if (bits < bestBits) {
+      best = back;
+      bestBits = bits;
+    }
+  }
+  return best;
+}
+
+template <typename Record>
+void EncodeList(const QList<Record>& records, std::vector<uint8_t>& out) {
+  out.clear();
+  if (records.isEmpty()) return;
+  thread_local std::vector<uint8_t> bits;
+  bits.clear();
+  ListSink sink(out, bits);
+  const int64_t unitsPerMillisecond = UnitsPerMillisecond(records);
+  sink.Varint(uint64_t(records.size()));
+  sink.Varint(uint64_t(unitsPerMillisecond));
+  const double unitsPerDay = kMillisecondsPerDay * double(unitsPerMillisecond);
+  FieldWriter writer(sink);
+  RecentRecords<Record> recent;
+  for (qsizetype slot = 0; slot < records.size(); ++slot) {
+    const Record& record = records.at(slot);
+    if (IsEmpty(record)) {
+      sink.Bit(false);
+      continue;
+    }
+    sink.Bit(true);
+    const int back = BestReference(records, record, recent, unitsPerDay);
+    if (back == 1) {
+      sink.Bit(false);
+    } else {
+      sink.Bit(true);
+      sink.Bits(uint64_t(back == 0 ? 0 : back - 1), kReferenceBits);
+    }
+    CodeRecord(writer, record, recent.At(records, back), unitsPerDay);
+    recent.Add(slot);
+  }
+  out.insert(out.end(), bits.begin(), bits.end());
+  // The bit section's length, lowest group last, so that it reads backwards from the end.
+  std::array<uint8_t, 10> groups;
+  size_t count = 0;
+  for (uint64_t length = bits.size();; length >>= 7) {
+    groups[count++] = static_cast<uint8_t>(length & 0x7f) | (length >= 0x80 ? 0x80 : 0);
+    if (length < 0x80) break;
+  }
+  out.insert(out.end(), groups.rend() - count, groups.rend());
+}
+
+template <typename Record>
+void DecodeList(const uint8_t* bytes, size_t size, QList<Record>& records) {
+  QList<Record> list;
+  if (size > 0) {
+    ListSource source(bytes, size);
+    const auto slotCount = static_cast<qsizetype>(source.Varint());
+    const double unitsPerDay = kMillisecondsPerDay * double(source.Varint());
+    list.reserve(slotCount);
+    FieldReader reader(source);
+    RecentRecords<Record> recent;
+    for (qsizetype slot = 0; slot < slotCount; ++slot) {
+      if (!source.Bit()) {
+        list.emplaceBack();
+        continue;
+      }
+      const int back = !source.Bit() ? 1 : [&] {
+        const int coded = int(source.Bits(kReferenceBits));
+        return coded == 0 ? 0 : coded + 1;
+      }();
+      Record record;
+      CodeRecord(reader, record, recent.At(list, back), unitsPerDay);
+      list.append(std::move(record));
+      recent.Add(slot);
+    }
+  }
+  records = std::move(list);
+}
+
+}  // namespace
+
+void EncodeRecordList(const QList<TSectionTimes>& records, std::vector<uint8_t>& out) {
+  EncodeList(records, out);
+}
+void EncodeRecordList(const QList<TCrossingInfo>& records, std::vector<uint8_t>& out) {
+  EncodeList(records, out);
+}
+void DecodeRecordList(const uint8_t* bytes, size_t size, QList<TSectionTimes>& records) {
+  DecodeList(bytes, size, records);
+}
+void DecodeRecordList(const uint8_t* bytes, size_t size, QList<TCrossingInfo>& records) {
+  DecodeList(bytes, size, records);
+}
+
+}  // namespace tarvik
