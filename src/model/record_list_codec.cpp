@@ -27,8 +27,8 @@ static_assert(std::is_trivially_copyable_v<TInternedText> && sizeof(TInternedTex
 
 constexpr double kMillisecondsPerDay = 86400000.0;
 // How far back a record may find its reference among the list's non-empty records.
-constexpr int kReferenceReach = 16;
-constexpr int kReferenceBits = 4;
+constexpr int kReferenceReach = 4;
+constexpr int kReferenceBits = 2;
 
 // A field as the 64 bits it is coded by.
 template <typename T>
@@ -150,34 +150,47 @@ int64_t UnitsPerMillisecond(const QList<TCrossingInfo>& records) {
   return 1;
 }
 
-// Where the encoder puts a list: varints and raw bytes at the end of `bytes`, bits into `bits`.
+// Where the encoder puts a list: varints and raw bytes at the end of `bytes`, bits into `bits`
+// (EndBits writes the last of them).
 class ListSink {
  public:
   ListSink(std::vector<uint8_t>& bytes, std::vector<uint8_t>& bits) : bytes_(bytes), bits_(bits) {}
 
   void Bit(bool bit) {
-    if ((bitCount_ & 7) == 0) bits_.push_back(0);
-    bits_.back() |= static_cast<uint8_t>(bit) << (bitCount_ & 7);
-    ++bitCount_;
+    pending_ |= uint64_t(bit) << pendingCount_;
+    if (++pendingCount_ == 64) WritePending(64);
   }
   void Bits(uint64_t value, int width) {
     for (int i = 0; i < width; ++i) Bit((value >> i) & 1);
   }
+  void EndBits() { WritePending(pendingCount_); }
   void Varint(uint64_t value) {
     for (; value >= 0x80; value >>= 7) bytes_.push_back(static_cast<uint8_t>(value) | 0x80);
     bytes_.push_back(static_cast<uint8_t>(value));
   }
   void Raw(const uint8_t* bytes, size_t size) { bytes_.insert(bytes_.end(), bytes, bytes + size); }
+  static constexpr bool Exhausted() { return false; }
 
  private:
+  // The pending bits, first bit lowest, in as many bytes as they need.
+  void WritePending(int count) {
+    for (int shift = 0; shift < count; shift += 8) bits_.push_back(static_cast<uint8_t>(pending_ >> shift));
+    pending_ = 0;
+    pendingCount_ = 0;
+  }
+
   std::vector<uint8_t>& bytes_;
   std::vector<uint8_t>& bits_;
-  size_t bitCount_ = 0;
+  uint64_t pending_ = 0;
+  int pendingCount_ = 0;
 };
 
-// What a record would take, in bits, and whether any of its fields missed its first prediction.
+// What a record would take, in bits, and whether any of its fields missed its first prediction. Once
+// the bits pass `limit` the record cannot be the cheapest and its remaining fields are not counted.
 class CostSink {
  public:
+  explicit CostSink(size_t limit) : limit_(limit) {}
+
   void Bit(bool bit) {
     ++bits;
     missed = missed || bit;
@@ -185,9 +198,13 @@ class CostSink {
   void Bits(uint64_t, int width) { bits += size_t(width); }
   void Varint(uint64_t value) { bits += 8 * size_t(VarintSize(value)); }
   void Raw(const uint8_t*, size_t size) { bits += 8 * size; }
+  bool Exhausted() const { return bits > limit_; }
 
   size_t bits = 0;
   bool missed = false;
+
+ private:
+  size_t limit_;
 };
 
 template <typename Sink>
@@ -197,6 +214,7 @@ class FieldWriter {
 
   template <typename T, std::same_as<uint64_t>... More>
   void Field(const T& field, uint64_t first, More... more) {
+    if (sink_.Exhausted()) return;
     const uint64_t code = Code(field);
     if (code == first) {
       sink_.Bit(false);
@@ -219,6 +237,7 @@ class FieldWriter {
 
   template <UnusedBytesRun Run>
   void Unused(const Run& run) {
+    if (sink_.Exhausted()) return;
     if (run.IsZero()) {
       sink_.Bit(false);
       return;
@@ -326,28 +345,23 @@ class RecentRecords {
 // One bit for the previous record, which most records take.
 size_t ReferenceBits(int back) { return back == 1 ? 1 : 1 + kReferenceBits; }
 
-template <typename Record>
-bool IsEmpty(const Record& record) {
-  // Every prediction from the default record and the default's own fields is that field's default,
-  // so a record that meets all of them is the default record.
-  CostSink cost;
-  FieldWriter writer(cost);
-  CodeRecord(writer, record, kDefaultRecord<Record>, kMillisecondsPerDay);
-  return !cost.missed;
-}
-
-// The reference among the recent records that codes `record` in the fewest bits.
+// The reference among the recent records that codes `record` in the fewest bits, or kEmptySlot when
+// the record is the default record.
+constexpr int kEmptySlot = -1;
 template <typename Record>
 int BestReference(const QList<Record>& list, const Record& record, const RecentRecords<Record>& recent,
                   double unitsPerDay) {
   int best = 0;
   size_t bestBits = SIZE_MAX;
   for (int back = 0; back <= recent.Count(); ++back) {
-    CostSink cost;
+    CostSink cost(bestBits - std::min(bestBits, ReferenceBits(back)));
     FieldWriter writer(cost);
     CodeRecord(writer, record, recent.At(list, back), unitsPerDay);
+    // Every prediction from the default record and the fields before it is the default's field while
+    // they are, so a record that meets all of them is the default record.
+    if (back == 0 && !cost.missed) return kEmptySlot;
     const size_t bits = cost.bits + ReferenceBits(back);
-    if (bits < bestBits) {
+    if (!cost.Exhausted() && bits < bestBits) {
       best = back;
       bestBits = bits;
     }
@@ -370,12 +384,9 @@ void EncodeList(const QList<Record>& records, std::vector<uint8_t>& out) {
   RecentRecords<Record> recent;
   for (qsizetype slot = 0; slot < records.size(); ++slot) {
     const Record& record = records.at(slot);
-    if (IsEmpty(record)) {
-      sink.Bit(false);
-      continue;
-    }
-    sink.Bit(true);
     const int back = BestReference(records, record, recent, unitsPerDay);
+    sink.Bit(back != kEmptySlot);
+    if (back == kEmptySlot) continue;
     if (back == 1) {
       sink.Bit(false);
     } else {
@@ -385,6 +396,7 @@ void EncodeList(const QList<Record>& records, std::vector<uint8_t>& out) {
     CodeRecord(writer, record, recent.At(records, back), unitsPerDay);
     recent.Add(slot);
   }
+  sink.EndBits();
   out.insert(out.end(), bits.begin(), bits.end());
   // The bit section's length, lowest group last, so that it reads backwards from the end.
   std::array<uint8_t, 10> groups;
