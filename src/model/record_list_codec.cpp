@@ -24,6 +24,8 @@ namespace {
 
 static_assert(std::is_trivially_copyable_v<TInternedText> && sizeof(TInternedText) == sizeof(uint32_t),
               "a text is coded by its 4-byte pool number");
+static_assert(sizeof(TSectionTimes) == 104 && sizeof(TCrossingInfo) == 80,
+              "a member added to the records needs its place in their CodeRecord");
 
 constexpr double kMillisecondsPerDay = 86400000.0;
 // How far back a record may find its reference among the list's non-empty records.
@@ -67,27 +69,39 @@ double Later(double date, int64_t units, double unitsPerDay) {
   return date + static_cast<double>(units) / unitsPerDay;
 }
 
+// What a record's predictions take besides its reference record: the list's time units per day, and
+// how many slots the record comes after its reference (0 for the default record). Section and line
+// names are pooled in the order of their slots, so a name is predicted as far after the reference's
+// in the pool.
+struct Context {
+  double unitsPerDay;
+  uint64_t slotsAfterReference;
+};
+
 // a - b on 64 bits, wrapping: a prediction may overflow, its difference to the field is exact anyway.
 int64_t Difference(uint64_t a, uint64_t b) { return static_cast<int64_t>(a - b); }
 
 // The fields of a section in coding order, each with its predictions from the reference and the
 // fields coded before it. Io is a FieldWriter (Section const) or a FieldReader.
 template <typename Io, typename Section>
-void CodeRecord(Io& io, Section& r, const TSectionTimes& ref, double unitsPerDay) {
+void CodeRecord(Io& io, Section& r, const TSectionTimes& ref, const Context& context) {
   io.Field(r.SectionIndex, Code(ref.SectionIndex));
-  io.Field(r.Name, Code(ref.Name));
+  io.Field(r.Name, Code(ref.Name) + context.slotsAfterReference, Code(ref.Name));
   io.Field(r.SectionTime, Code(ref.SectionTime), uint64_t{0});
   // A section ends its time after the reference ended, or where the reference ended (a section
   // that spans several others ends with the last of them).
   io.Field(r.ElapsedTime, Code(ref.ElapsedTime) + Code(r.SectionTime), Code(ref.ElapsedTime));
-  io.Field(r.TOD, Code(r.ElapsedTime) + Code(ref.TOD) - Code(ref.ElapsedTime));
-  io.Field(r.EndElapsed, Code(r.TOD) + Code(ref.EndElapsed) - Code(ref.TOD));
-  io.Field(r.StartElapsed, Code(r.EndElapsed) - Code(r.SectionTime), Code(ref.EndElapsed),
-           Code(ref.StartElapsed));
+  // The time of day is on the reference's base, or the elapsed time after the session's start.
+  io.Field(r.TOD, Code(r.ElapsedTime) + Code(ref.TOD) - Code(ref.ElapsedTime),
+           Code(r.ElapsedTime) + Code(ref.TimeBase));
+  io.Field(r.EndElapsed, Code(r.TOD) + Code(ref.EndElapsed) - Code(ref.TOD), Code(r.ElapsedTime), uint64_t{0});
+  io.Field(r.StartElapsed, Code(r.EndElapsed) - Code(r.SectionTime), Code(ref.EndElapsed), Code(ref.StartElapsed),
+           Code(r.TOD));
   io.Field(r.StartDateTime, Code(ref.EndDateTime), Code(ref.StartDateTime),
-           Code(Later(ref.StartDateTime, Difference(Code(r.StartElapsed), Code(ref.StartElapsed)), unitsPerDay)));
+           Code(Later(ref.StartDateTime, Difference(Code(r.StartElapsed), Code(ref.StartElapsed)),
+                      context.unitsPerDay)));
   io.Field(r.EndDateTime,
-           Code(Later(r.StartDateTime, Difference(Code(r.EndElapsed), Code(r.StartElapsed)), unitsPerDay)),
+           Code(Later(r.StartDateTime, Difference(Code(r.EndElapsed), Code(r.StartElapsed)), context.unitsPerDay)),
            Code(ref.EndDateTime));
   io.Field(r.GapOnTrack, Code(ref.GapOnTrack));
   io.Field(r.PriorCar, Code(ref.PriorCar));
@@ -98,25 +112,26 @@ void CodeRecord(Io& io, Section& r, const TSectionTimes& ref, double unitsPerDay
   io.Field(r.Passed, Code(ref.Passed));
   io.Field(r.PushToPass, Code(ref.PushToPass));
   io.Field(r.P2PUsed, Code(ref.P2PUsed));
-  io.Field(r.TimeBase, Code(ref.TimeBase));
+  io.Field(r.TimeBase, Code(ref.TimeBase), uint64_t{0});
   io.Field(r.P2PActive, Code(ref.P2PActive));
   io.Unused(r.Unused101);
 }
 
 template <typename Io, typename Crossing>
-void CodeRecord(Io& io, Crossing& r, const TCrossingInfo& ref, double unitsPerDay) {
+void CodeRecord(Io& io, Crossing& r, const TCrossingInfo& ref, const Context& context) {
   io.Field(r.Number, Code(ref.Number));
   io.Field(r.Lap, Code(ref.Lap));
   io.Field(r.ElapsedTime, Code(ref.ElapsedTime));
   io.Field(r.TOD, Code(r.ElapsedTime) + Code(ref.TOD) - Code(ref.ElapsedTime));
   io.Field(r.CrossingDateTime,
-           Code(Later(ref.CrossingDateTime, Difference(Code(r.ElapsedTime), Code(ref.ElapsedTime)), unitsPerDay)),
+           Code(Later(ref.CrossingDateTime, Difference(Code(r.ElapsedTime), Code(ref.ElapsedTime)),
+                      context.unitsPerDay)),
            Code(ref.CrossingDateTime));
   io.Field(r.TrackStatus, Code(ref.TrackStatus));
   io.Field(r.CrossingStatus, Code(ref.CrossingStatus));
   io.Field(r.LineField, Code(ref.LineField));
   io.Field(r.PriorCar, Code(ref.PriorCar));
-  io.Field(r.TimeLine, Code(ref.TimeLine));
+  io.Field(r.TimeLine, Code(ref.TimeLine) + context.slotsAfterReference, Code(ref.TimeLine));
   io.Field(r.GapOnTrack, Code(ref.GapOnTrack));
   io.Field(r.OT_Event, Code(ref.OT_Event));
   io.Field(r.OT_Remain, Code(ref.OT_Remain));
@@ -332,11 +347,15 @@ class RecentRecords {
     count_ = std::min(count_ + 1, kReferenceReach);
   }
   const Record& At(const QList<Record>& list, int back) const {
-    if (back == 0) return kDefaultRecord<Record>;
-    return list.at(slots_[(next_ + kReferenceReach - back) % kReferenceReach]);
+    return back == 0 ? kDefaultRecord<Record> : list.at(SlotOf(back));
+  }
+  Context ContextOf(int back, qsizetype slot, double unitsPerDay) const {
+    return {unitsPerDay, back == 0 ? 0 : uint64_t(slot - SlotOf(back))};
   }
 
  private:
+  qsizetype SlotOf(int back) const { return slots_[(next_ + kReferenceReach - back) % kReferenceReach]; }
+
   std::array<qsizetype, kReferenceReach> slots_{};
   int next_ = 0;
   int count_ = 0;
@@ -349,14 +368,14 @@ size_t ReferenceBits(int back) { return back == 1 ? 1 : 1 + kReferenceBits; }
 // the record is the default record.
 constexpr int kEmptySlot = -1;
 template <typename Record>
-int BestReference(const QList<Record>& list, const Record& record, const RecentRecords<Record>& recent,
+int BestReference(const QList<Record>& list, qsizetype slot, const RecentRecords<Record>& recent,
                   double unitsPerDay) {
   int best = 0;
   size_t bestBits = SIZE_MAX;
   for (int back = 0; back <= recent.Count(); ++back) {
     CostSink cost(bestBits - std::min(bestBits, ReferenceBits(back)));
     FieldWriter writer(cost);
-    CodeRecord(writer, record, recent.At(list, back), unitsPerDay);
+    CodeRecord(writer, list.at(slot), recent.At(list, back), recent.ContextOf(back, slot, unitsPerDay));
     // Every prediction from the default record and the fields before it is the default's field while
     // they are, so a record that meets all of them is the default record.
     if (back == 0 && !cost.missed) return kEmptySlot;
@@ -383,8 +402,7 @@ void EncodeList(const QList<Record>& records, std::vector<uint8_t>& out) {
   FieldWriter writer(sink);
   RecentRecords<Record> recent;
   for (qsizetype slot = 0; slot < records.size(); ++slot) {
-    const Record& record = records.at(slot);
-    const int back = BestReference(records, record, recent, unitsPerDay);
+    const int back = BestReference(records, slot, recent, unitsPerDay);
     sink.Bit(back != kEmptySlot);
     if (back == kEmptySlot) continue;
     if (back == 1) {
@@ -393,7 +411,7 @@ void EncodeList(const QList<Record>& records, std::vector<uint8_t>& out) {
       sink.Bit(true);
       sink.Bits(uint64_t(back == 0 ? 0 : back - 1), kReferenceBits);
     }
-    CodeRecord(writer, record, recent.At(records, back), unitsPerDay);
+    CodeRecord(writer, records.at(slot), recent.At(records, back), recent.ContextOf(back, slot, unitsPerDay));
     recent.Add(slot);
   }
   sink.EndBits();
@@ -428,7 +446,7 @@ void DecodeList(const uint8_t* bytes, size_t size, QList<Record>& records) {
         return coded == 0 ? 0 : coded + 1;
       }();
       Record record;
-      CodeRecord(reader, record, recent.At(list, back), unitsPerDay);
+      CodeRecord(reader, record, recent.At(list, back), recent.ContextOf(back, slot, unitsPerDay));
       list.append(std::move(record));
       recent.Add(slot);
     }
