@@ -85,7 +85,6 @@ int64_t Difference(uint64_t a, uint64_t b) { return static_cast<int64_t>(a - b);
 // fields coded before it. Io is a FieldWriter (Section const) or a FieldReader.
 template <typename Io, typename Section>
 void CodeRecord(Io& io, Section& r, const TSectionTimes& ref, const Context& context) {
-  io.Field(r.SectionIndex, Code(ref.SectionIndex));
   io.Field(r.Name, Code(ref.Name) + context.slotsAfterReference, Code(ref.Name));
   io.Field(r.SectionTime, Code(ref.SectionTime), uint64_t{0});
   // A section ends its time after the reference ended, or where the reference ended (a section
@@ -105,38 +104,45 @@ void CodeRecord(Io& io, Section& r, const TSectionTimes& ref, const Context& con
            Code(ref.EndDateTime));
   io.Field(r.GapOnTrack, Code(ref.GapOnTrack));
   io.Field(r.PriorCar, Code(ref.PriorCar));
-  io.Field(r.Status, Code(ref.Status));
-  io.Field(r.TrackStatus, Code(ref.TrackStatus));
   io.Field(r.Rank, Code(ref.Rank));
-  io.Field(r.Passes, Code(ref.Passes));
-  io.Field(r.Passed, Code(ref.Passed));
-  io.Field(r.PushToPass, Code(ref.PushToPass));
-  io.Field(r.P2PUsed, Code(ref.P2PUsed));
   io.Field(r.TimeBase, Code(ref.TimeBase), uint64_t{0});
-  io.Field(r.P2PActive, Code(ref.P2PActive));
-  io.Unused(r.Unused101);
+  io.Group([&](auto& group) {
+    group.Field(r.SectionIndex, Code(ref.SectionIndex));
+    group.Field(r.Status, Code(ref.Status));
+    group.Field(r.TrackStatus, Code(ref.TrackStatus));
+  });
+  io.Group([&](auto& group) {
+    group.Field(r.Passes, Code(ref.Passes));
+    group.Field(r.Passed, Code(ref.Passed));
+    group.Field(r.PushToPass, Code(ref.PushToPass));
+    group.Field(r.P2PUsed, Code(ref.P2PUsed));
+    group.Field(r.P2PActive, Code(ref.P2PActive));
+    group.Unused(r.Unused101);
+  });
 }
 
 template <typename Io, typename Crossing>
 void CodeRecord(Io& io, Crossing& r, const TCrossingInfo& ref, const Context& context) {
-  io.Field(r.Number, Code(ref.Number));
-  io.Field(r.Lap, Code(ref.Lap));
   io.Field(r.ElapsedTime, Code(ref.ElapsedTime));
   io.Field(r.TOD, Code(r.ElapsedTime) + Code(ref.TOD) - Code(ref.ElapsedTime));
   io.Field(r.CrossingDateTime,
            Code(Later(ref.CrossingDateTime, Difference(Code(r.ElapsedTime), Code(ref.ElapsedTime)),
                       context.unitsPerDay)),
            Code(ref.CrossingDateTime));
-  io.Field(r.TrackStatus, Code(ref.TrackStatus));
-  io.Field(r.CrossingStatus, Code(ref.CrossingStatus));
-  io.Field(r.LineField, Code(ref.LineField));
   io.Field(r.PriorCar, Code(ref.PriorCar));
   io.Field(r.TimeLine, Code(ref.TimeLine) + context.slotsAfterReference, Code(ref.TimeLine));
   io.Field(r.GapOnTrack, Code(ref.GapOnTrack));
-  io.Field(r.OT_Event, Code(ref.OT_Event));
-  io.Field(r.OT_Remain, Code(ref.OT_Remain));
   io.Field(r.GapToNext, Code(ref.GapToNext));
-  io.Unused(r.Unused.template At<0, 25>());
+  io.Group([&](auto& group) {
+    group.Field(r.Number, Code(ref.Number));
+    group.Field(r.Lap, Code(ref.Lap));
+    group.Field(r.TrackStatus, Code(ref.TrackStatus));
+    group.Field(r.CrossingStatus, Code(ref.CrossingStatus));
+    group.Field(r.LineField, Code(ref.LineField));
+    group.Field(r.OT_Event, Code(ref.OT_Event));
+    group.Field(r.OT_Remain, Code(ref.OT_Remain));
+    group.Unused(r.Unused.template At<0, 25>());
+  });
 }
 
 // The time units per millisecond that the list's time stamps and elapsed times show, so that one
@@ -250,6 +256,18 @@ class FieldWriter {
     sink_.Varint(bestResidual);
   }
 
+  // Fields that mostly all meet their first predictions: one bit says whether they do, and only
+  // when they do not are they coded one by one.
+  template <typename Fields>
+  void Group(const Fields& fields) {
+    if (sink_.Exhausted()) return;
+    CostSink check(SIZE_MAX);
+    FieldWriter<CostSink> checker(check);
+    fields(checker);
+    sink_.Bit(check.missed);
+    if (check.missed) fields(*this);
+  }
+
   template <UnusedBytesRun Run>
   void Unused(const Run& run) {
     if (sink_.Exhausted()) return;
@@ -323,12 +341,33 @@ class FieldReader {
     field = FieldOfCode<T>(predictions[which] + UnZigZag(source_.Varint()));
   }
 
+  template <typename Fields>
+  void Group(const Fields& fields) {
+    if (source_.Bit()) {
+      fields(*this);
+      return;
+    }
+    PredictedFields predicted;
+    fields(predicted);
+  }
+
   template <typename Run>
   void Unused(Run&& run) {
     if (source_.Bit()) run.Assign(source_.Raw(std::remove_cvref_t<Run>::kSize));
   }
 
  private:
+  // Gives each field its first prediction.
+  struct PredictedFields {
+    template <typename T, std::same_as<uint64_t>... More>
+    void Field(T& field, uint64_t first, More...) {
+      field = FieldOfCode<T>(first);
+    }
+    // A record is decoded into a default record, whose unused bytes are zero already.
+    template <typename Run>
+    void Unused(Run&&) {}
+  };
+
   ListSource& source_;
 };
 
