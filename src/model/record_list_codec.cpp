@@ -4,7 +4,6 @@
 #include <bit>
 #include <cmath>
 #include <concepts>
-#include <cstring>
 #include <type_traits>
 
 namespace tarvik {
@@ -12,13 +11,15 @@ namespace tarvik {
 // The form of a list of n slots:
 //   varint n, varint time units per millisecond, the residual bytes of the fields, the bit section,
 //   and last the bit section's length as a varint read backwards from the end.
-// For each slot the bit section holds 0 for an empty slot (a default record) or 1, the reference
-// record (one bit for the previous non-empty record, else a 1 and four bits: 0 the default record,
-// k the k+1-th previous non-empty record), then per field 0 when the field equals its first
-// prediction from the reference and the fields before it, or 1 and the number of the prediction
-// whose difference to the field follows among the bytes as a zigzag varint. Fields are coded by
-// their 64 bits (integers sign-extended, doubles bit for bit, texts by their pool number), so every
-// value, NaN and -0.0 included, comes back exactly whatever the predictions are.
+// For each slot the bit section holds 0 for an empty slot (a default record) or 1 and the reference
+// record: 0 for the previous non-empty record, else 1 and two bits, 0 for the default record or k
+// for the (k+1)-th previous non-empty one. Then each field, in the order CodeRecord lists them, is 0
+// when it equals its first prediction (made from the reference and the fields before it), or 1, the
+// number of the prediction nearest to it, and among the bytes its difference to that one as a zigzag
+// varint. A group of fields that seldom change starts with one bit that says whether they all equal
+// their first predictions. Fields are coded by their 64 bits (integers sign-extended, doubles bit for
+// bit, texts by their pool number), so every value, NaN and -0.0 included, comes back exactly
+// whatever the predictions are; the predictions only make the differences small.
 
 namespace {
 
@@ -65,16 +66,16 @@ constexpr int SelectorWidth(size_t count) { return count <= 1 ? 0 : std::bit_wid
 
 // The date `units` time units after `date`: predicts a time stamp from another one of the list and
 // the difference of their elapsed times.
-double Later(double date, int64_t units, double unitsPerDay) {
-  return date + static_cast<double>(units) / unitsPerDay;
+double Later(double date, int64_t units, double daysPerUnit) {
+  return date + static_cast<double>(units) * daysPerUnit;
 }
 
-// What a record's predictions take besides its reference record: the list's time units per day, and
-// how many slots the record comes after its reference (0 for the default record). Section and line
-// names are pooled in the order of their slots, so a name is predicted as far after the reference's
-// in the pool.
+// What a record's predictions take besides its reference record: the days of one time unit of the
+// list, and how many slots the record comes after its reference (0 for the default record). A
+// track's section and line names are pooled in the order of their slots, so a name is predicted as
+// far after the reference's name in the pool.
 struct Context {
-  double unitsPerDay;
+  double daysPerUnit;
   uint64_t slotsAfterReference;
 };
 
@@ -98,9 +99,9 @@ void CodeRecord(Io& io, Section& r, const TSectionTimes& ref, const Context& con
            Code(r.TOD));
   io.Field(r.StartDateTime, Code(ref.EndDateTime), Code(ref.StartDateTime),
            Code(Later(ref.StartDateTime, Difference(Code(r.StartElapsed), Code(ref.StartElapsed)),
-                      context.unitsPerDay)));
+                      context.daysPerUnit)));
   io.Field(r.EndDateTime,
-           Code(Later(r.StartDateTime, Difference(Code(r.EndElapsed), Code(r.StartElapsed)), context.unitsPerDay)),
+           Code(Later(r.StartDateTime, Difference(Code(r.EndElapsed), Code(r.StartElapsed)), context.daysPerUnit)),
            Code(ref.EndDateTime));
   io.Field(r.GapOnTrack, Code(ref.GapOnTrack));
   io.Field(r.PriorCar, Code(ref.PriorCar));
@@ -127,7 +128,7 @@ void CodeRecord(Io& io, Crossing& r, const TCrossingInfo& ref, const Context& co
   io.Field(r.TOD, Code(r.ElapsedTime) + Code(ref.TOD) - Code(ref.ElapsedTime));
   io.Field(r.CrossingDateTime,
            Code(Later(ref.CrossingDateTime, Difference(Code(r.ElapsedTime), Code(ref.ElapsedTime)),
-                      context.unitsPerDay)),
+                      context.daysPerUnit)),
            Code(ref.CrossingDateTime));
   io.Field(r.PriorCar, Code(ref.PriorCar));
   io.Field(r.TimeLine, Code(ref.TimeLine) + context.slotsAfterReference, Code(ref.TimeLine));
@@ -388,8 +389,8 @@ class RecentRecords {
   const Record& At(const QList<Record>& list, int back) const {
     return back == 0 ? kDefaultRecord<Record> : list.at(SlotOf(back));
   }
-  Context ContextOf(int back, qsizetype slot, double unitsPerDay) const {
-    return {unitsPerDay, back == 0 ? 0 : uint64_t(slot - SlotOf(back))};
+  Context ContextOf(int back, qsizetype slot, double daysPerUnit) const {
+    return {daysPerUnit, back == 0 ? 0 : uint64_t(slot - SlotOf(back))};
   }
 
  private:
@@ -403,25 +404,28 @@ class RecentRecords {
 // One bit for the previous record, which most records take.
 size_t ReferenceBits(int back) { return back == 1 ? 1 : 1 + kReferenceBits; }
 
-// The reference among the recent records that codes `record` in the fewest bits, or kEmptySlot when
-// the record is the default record.
+// The reference among the recent records that codes the record in `slot` in the fewest bits, or
+// kEmptySlot when the record is the default record. The default record is tried last: it is rarely
+// the cheapest, and then the bits of the cheapest cut its count short (a default record that a
+// recent one predicts in as few bits is coded against that one).
 constexpr int kEmptySlot = -1;
 template <typename Record>
 int BestReference(const QList<Record>& list, qsizetype slot, const RecentRecords<Record>& recent,
-                  double unitsPerDay) {
+                  double daysPerUnit) {
   int best = 0;
   size_t bestBits = SIZE_MAX;
-  for (int back = 0; back <= recent.Count(); ++back) {
+  for (int tried = 1; tried <= recent.Count() + 1; ++tried) {
+    const int back = tried % (recent.Count() + 1);
     CostSink cost(bestBits - std::min(bestBits, ReferenceBits(back)));
     FieldWriter writer(cost);
-    CodeRecord(writer, list.at(slot), recent.At(list, back), recent.ContextOf(back, slot, unitsPerDay));
+    CodeRecord(writer, list.at(slot), recent.At(list, back), recent.ContextOf(back, slot, daysPerUnit));
+    if (cost.Exhausted()) continue;
     // Every prediction from the default record and the fields before it is the default's field while
     // they are, so a record that meets all of them is the default record.
     if (back == 0 && !cost.missed) return kEmptySlot;
-    const size_t bits = cost.bits + ReferenceBits(back);
-    if (!cost.Exhausted() && bits < bestBits) {
+    if (cost.bits + ReferenceBits(back) < bestBits) {
       best = back;
-      bestBits = bits;
+      bestBits = cost.bits + ReferenceBits(back);
     }
   }
   return best;
@@ -437,11 +441,11 @@ void EncodeList(const QList<Record>& records, std::vector<uint8_t>& out) {
   const int64_t unitsPerMillisecond = UnitsPerMillisecond(records);
   sink.Varint(uint64_t(records.size()));
   sink.Varint(uint64_t(unitsPerMillisecond));
-  const double unitsPerDay = kMillisecondsPerDay * double(unitsPerMillisecond);
+  const double daysPerUnit = 1 / (kMillisecondsPerDay * double(unitsPerMillisecond));
   FieldWriter writer(sink);
   RecentRecords<Record> recent;
   for (qsizetype slot = 0; slot < records.size(); ++slot) {
-    const int back = BestReference(records, slot, recent, unitsPerDay);
+    const int back = BestReference(records, slot, recent, daysPerUnit);
     sink.Bit(back != kEmptySlot);
     if (back == kEmptySlot) continue;
     if (back == 1) {
@@ -450,7 +454,7 @@ void EncodeList(const QList<Record>& records, std::vector<uint8_t>& out) {
       sink.Bit(true);
       sink.Bits(uint64_t(back == 0 ? 0 : back - 1), kReferenceBits);
     }
-    CodeRecord(writer, records.at(slot), recent.At(records, back), recent.ContextOf(back, slot, unitsPerDay));
+    CodeRecord(writer, records.at(slot), recent.At(records, back), recent.ContextOf(back, slot, daysPerUnit));
     recent.Add(slot);
   }
   sink.EndBits();
@@ -471,7 +475,7 @@ void DecodeList(const uint8_t* bytes, size_t size, QList<Record>& records) {
   if (size > 0) {
     ListSource source(bytes, size);
     const auto slotCount = static_cast<qsizetype>(source.Varint());
-    const double unitsPerDay = kMillisecondsPerDay * double(source.Varint());
+    const double daysPerUnit = 1 / (kMillisecondsPerDay * double(source.Varint()));
     list.reserve(slotCount);
     FieldReader reader(source);
     RecentRecords<Record> recent;
@@ -485,7 +489,7 @@ void DecodeList(const uint8_t* bytes, size_t size, QList<Record>& records) {
         return coded == 0 ? 0 : coded + 1;
       }();
       Record record;
-      CodeRecord(reader, record, recent.At(list, back), recent.ContextOf(back, slot, unitsPerDay));
+      CodeRecord(reader, record, recent.At(list, back), recent.ContextOf(back, slot, daysPerUnit));
       list.append(std::move(record));
       recent.Add(slot);
     }
