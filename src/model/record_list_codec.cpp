@@ -94,15 +94,17 @@ void CodeRecord(Io& io, Section& r, const TSectionTimes& ref, const Context& con
   // The time of day is on the reference's base, or the elapsed time after the session's start.
   io.Field(r.TOD, Code(r.ElapsedTime) + Code(ref.TOD) - Code(ref.ElapsedTime),
            Code(r.ElapsedTime) + Code(ref.TimeBase));
-  io.Field(r.EndElapsed, Code(r.TOD) + Code(ref.EndElapsed) - Code(ref.TOD), Code(r.ElapsedTime), uint64_t{0});
-  io.Field(r.StartElapsed, Code(r.EndElapsed) - Code(r.SectionTime), Code(ref.EndElapsed), Code(ref.StartElapsed),
-           Code(r.TOD));
+  io.Field(r.EndElapsed, Code(r.TOD) + Code(ref.EndElapsed) - Code(ref.TOD), Code(r.ElapsedTime),
+           uint64_t{0});
+  io.Field(r.StartElapsed, Code(r.EndElapsed) - Code(r.SectionTime), Code(ref.EndElapsed),
+           Code(ref.StartElapsed), Code(r.TOD));
   io.Field(r.StartDateTime, Code(ref.EndDateTime), Code(ref.StartDateTime),
            Code(Later(ref.StartDateTime, Difference(Code(r.StartElapsed), Code(ref.StartElapsed)),
                       context.daysPerUnit)));
-  io.Field(r.EndDateTime,
-           Code(Later(r.StartDateTime, Difference(Code(r.EndElapsed), Code(r.StartElapsed)), context.daysPerUnit)),
-           Code(ref.EndDateTime));
+  io.Field(
+      r.EndDateTime,
+      Code(Later(r.StartDateTime, Difference(Code(r.EndElapsed), Code(r.StartElapsed)), context.daysPerUnit)),
+      Code(ref.EndDateTime));
   io.Field(r.GapOnTrack, Code(ref.GapOnTrack));
   io.Field(r.PriorCar, Code(ref.PriorCar));
   io.Field(r.Rank, Code(ref.Rank));

@@ -1,18 +1,18 @@
 // The compact form of a lap's section and crossing lists gives back every record bit for bit: each
 // field of the packed layout and the members it leaves out, odd values, empty slots and texts that
 // are null or empty, for lists made up here and for every lap of a decoded race.
+#include "model/record_list_codec.h"
+
 #include <gtest/gtest.h>
 
 #include <QByteArray>
 #include <array>
-#include <cmath>
 #include <limits>
 #include <numeric>
 #include <vector>
 
 #include "model/model_globals.h"
 #include "model/packed_fields.h"
-#include "model/record_list_codec.h"
 #include "race_session_fixture.h"
 
 namespace tarvik {
@@ -163,7 +163,8 @@ TEST(RecordListCodec, SectionListsComeBack) {
   odd.EndDateTime = -std::numeric_limits<double>::max();
   odd.TimeBase = -5;
   odd.P2PActive = true;
-  const std::array<uint8_t, 28> unused{0, 0, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 9};
+  const std::array<uint8_t, 28> unused{0, 0, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                       0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 9};
   odd.Unused101.Assign(unused.data());
   TSectionTimes negativeZero;
   negativeZero.EndDateTime = -0.0;
