@@ -124,21 +124,20 @@ TEST(RecordListCodec, AnEmptyListTakesNoBytes) {
 
 // Two sections of a lap as the decoder makes them: the second starts where the first ended.
 TEST(RecordListCodec, SectionListsComeBack) {
-  TSectionTimes s1;
-  s1.SectionIndex = 101;
-  s1.Name = "S1";
-  s1.SectionTime = 93823;
-  s1.ElapsedTime = 79580183;
-  s1.TOD = 15580183;
-  s1.StartElapsed = 15486360;
-  s1.EndElapsed = 15580183;
-  s1.StartDateTime = 45244.017924028;
-  s1.EndDateTime = 45244.018032619;
-  s1.GapOnTrack = 4865;
-  s1.PriorCar = "34";
-  s1.Status = "T";
-  s1.TrackStatus = "G";
-  s1.Rank = 18;
+  const TSectionTimes s1{.TOD = 15580183,
+                         .StartDateTime = 45244.017924028,
+                         .EndDateTime = 45244.018032619,
+                         .SectionIndex = 101,
+                         .Name = "S1",
+                         .SectionTime = 93823,
+                         .ElapsedTime = 79580183,
+                         .StartElapsed = 15486360,
+                         .EndElapsed = 15580183,
+                         .GapOnTrack = 4865,
+                         .PriorCar = "34",
+                         .Status = "T",
+                         .TrackStatus = "G",
+                         .Rank = 18};
   TSectionTimes s2 = s1;
   s2.Name = "S2";
   s2.SectionTime = 101741;
@@ -196,19 +195,19 @@ TEST(RecordListCodec, SectionListsComeBack) {
 }
 
 TEST(RecordListCodec, CrossingListsComeBack) {
-  TCrossingInfo sf;
-  sf.Number = "78";
-  sf.ElapsedTime = 79486360;
-  sf.TOD = 879486360;
-  sf.TrackStatus = "G";
-  sf.CrossingStatus = "T";
-  sf.LineField = "1";
-  sf.Lap = 101;
-  sf.PriorCar = "34";
-  sf.GapOnTrack = 5888;
-  sf.TimeLine = "SF";
-  sf.GapToNext = 18;
-  sf.CrossingDateTime = 45245.017924028;
+  const TCrossingInfo sf{.ElapsedTime = 79486360,
+                         .TOD = 879486360,
+                         .GapOnTrack = 5888,
+                         .CrossingDateTime = 45245.017924028,
+                         .Unused = {},
+                         .Number = "78",
+                         .TrackStatus = "G",
+                         .CrossingStatus = "T",
+                         .LineField = "1",
+                         .Lap = 101,
+                         .PriorCar = "34",
+                         .TimeLine = "SF",
+                         .GapToNext = 18};
   TCrossingInfo ss1 = sf;
   ss1.ElapsedTime = 79580183;
   ss1.TOD = 879580183;
