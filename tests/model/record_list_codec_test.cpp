@@ -248,8 +248,8 @@ TEST(RecordListCodec, ADecodedRacesListsComeBack) {
   for (const TCompetitorInfo& car : std::as_const(Competitors)) {
     for (const TLapTimes& lap : car.LapTimes.List()) {
       SCOPED_TRACE(QStringLiteral("car %1 lap %2").arg(car.Number).arg(lap.Lap).toStdString());
-      ExpectRoundTrip(lap.Sections);
-      ExpectRoundTrip(lap.Crossings);
+      ExpectRoundTrip(lap.Sections.List());
+      ExpectRoundTrip(lap.Crossings.List());
       laps += lap.Sections.isEmpty() ? 0 : 1;
     }
   }
