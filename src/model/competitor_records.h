@@ -94,8 +94,6 @@ Q_DECLARE_TYPEINFO(tarvik::TCrossingInfo, Q_RELOCATABLE_TYPE);
 
 namespace tarvik {
 
-extern template class TRecordList<TSectionTimes>;
-extern template class TRecordList<TCrossingInfo>;
 
 // One lap of a car; also a single reference lap (best, optimal, rolling, deltas: then the time fields
 // hold differences).

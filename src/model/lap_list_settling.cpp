@@ -5,7 +5,7 @@
 namespace tarvik {
 
 void SettleLapLists() {
-  DropFrozenListCaches();
+  DropUnreadFrozenListCaches();
   for (const TCompetitorInfo& car : std::as_const(Competitors)) car.LapTimes.FreezeCompletedLaps();
 }
 

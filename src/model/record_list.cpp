@@ -1,5 +1,6 @@
 #include "model/record_list.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <mutex>
@@ -12,8 +13,8 @@
 namespace tarvik {
 namespace {
 
-// A frozen list whose cache a read filled: the cache is dropped, and the reference the entry holds
-// on the frozen form released, at the next DropFrozenListCaches().
+// A frozen list whose cache a read filled. The entry holds a reference on the frozen form until
+// DropUnreadFrozenListCaches() drops the cache.
 struct CachedList {
   TFrozenRecords* Frozen;
   void (*DropCache)(TFrozenRecords& frozen);
@@ -39,23 +40,26 @@ void ReleaseFrozen(TFrozenRecords* frozen) {
 
 template <typename T>
 void DropCacheOf(TFrozenRecords& frozen) {
-  delete static_cast<QList<T>*>(frozen.Cache.exchange(nullptr, std::memory_order_acq_rel));
+  delete static_cast<TFrozenCache<T>*>(frozen.Cache.exchange(nullptr, std::memory_order_acq_rel));
+}
+
+bool ReadSinceAsked(const CachedList& list) {
+  auto* use = static_cast<TFrozenCacheUse*>(list.Frozen->Cache.load(std::memory_order_acquire));
+  return use->Read.exchange(false, std::memory_order_relaxed);
 }
 
 }  // namespace
 
-void DropFrozenListCaches() {
+void DropUnreadFrozenListCaches() {
   CacheRegistry& registry = Registry();
-  std::vector<CachedList> lists;
-  {
-    const std::lock_guard lock(registry.Lock);
-    lists.swap(registry.Lists);
-    registry.Bytes = 0;
+  const std::lock_guard lock(registry.Lock);
+  const auto unread = std::partition(registry.Lists.begin(), registry.Lists.end(), ReadSinceAsked);
+  for (auto list = unread; list != registry.Lists.end(); ++list) {
+    registry.Bytes -= list->Bytes;
+    list->DropCache(*list->Frozen);
+    ReleaseFrozen(list->Frozen);
   }
-  for (const CachedList& list : lists) {
-    list.DropCache(*list.Frozen);
-    ReleaseFrozen(list.Frozen);
-  }
+  registry.Lists.erase(unread, registry.Lists.end());
 }
 
 int64_t FrozenListCacheBytes() {
@@ -91,15 +95,15 @@ template <typename T>
 const QList<T>& TRecordList<T>::Cached(TFrozenRecords& frozen) {
   CacheRegistry& registry = Registry();
   const std::lock_guard lock(registry.Lock);
-  if (void* cache = frozen.Cache.load(std::memory_order_acquire)) return *static_cast<const QList<T>*>(cache);
-  auto* records = new QList<T>;
-  Decode(frozen, *records);
+  if (void* cache = frozen.Cache.load(std::memory_order_acquire)) return CacheRead(cache);
+  auto* cache = new TFrozenCache<T>;
+  Decode(frozen, cache->Records);
   frozen.Ref.fetch_add(1, std::memory_order_relaxed);
-  const int64_t bytes = int64_t(sizeof(QList<T>)) + records->capacity() * int64_t(sizeof(T));
+  const int64_t bytes = int64_t(sizeof(TFrozenCache<T>)) + cache->Records.capacity() * int64_t(sizeof(T));
   registry.Lists.push_back({&frozen, &DropCacheOf<T>, bytes});
   registry.Bytes += bytes;
-  frozen.Cache.store(records, std::memory_order_release);
-  return *records;
+  frozen.Cache.store(cache, std::memory_order_release);
+  return cache->Records;
 }
 
 template <typename T>

@@ -4,9 +4,11 @@
 //
 // A long race keeps tens of thousands of laps whose lists nobody writes again; as records they would
 // take most of the model's memory. Freeze() puts such a list in a compact byte form (about a fifth of
-// the records' size, see record_list_codec.h). A read of a frozen list decodes it once into a cache
-// that stays until the next DropFrozenListCaches(), which the program calls between two drains of the
-// feed, when no reference into a list is held; a write thaws the list back into records.
+// the records' size, see record_list_codec.h). A read of a frozen list decodes it into a cache that
+// stays while reads keep using it: DropUnreadFrozenListCaches(), which the program calls between two
+// drains of the feed when no reference into a list is held, frees the caches no read used since its
+// last call (a car's best lap, read at every message, stays decoded). A write thaws the list back into
+// records.
 //
 // Copies of a list are values: a frozen form is shared by the copies (it never changes), live
 // records are shared by the copies as a QList shares them until one is written.
@@ -24,16 +26,27 @@ struct TFrozenRecords {
   std::atomic<int32_t> Ref{1};
   uint16_t Count = 0;  // records
   uint16_t Size = 0;   // bytes of the compact form
-  // The decoded records (a QList of them) while a read holds them, else null.
+  // The decoded records (a TFrozenCache) while reads use them, else null.
   std::atomic<void*> Cache{nullptr};
 
   const uint8_t* Bytes() const { return reinterpret_cast<const uint8_t*>(this + 1); }
   uint8_t* Bytes() { return reinterpret_cast<uint8_t*>(this + 1); }
 };
 
-// Frees the caches of every frozen list read since the last call. Only the thread that changes the
-// model calls it, between drains: a reference into a list read before does not outlive the call.
-void DropFrozenListCaches();
+// The decoded records of a frozen list, and whether a read used them since the last
+// DropUnreadFrozenListCaches().
+struct TFrozenCacheUse {
+  std::atomic<bool> Read{true};
+};
+template <typename T>
+struct TFrozenCache : TFrozenCacheUse {
+  QList<T> Records;
+};
+
+// Frees the caches of the frozen lists that no read used since the last call. Only the thread that
+// changes the model calls it, between drains: a reference into a list read before does not outlive
+// the call. Two calls in a row free every cache.
+void DropUnreadFrozenListCaches();
 // The bytes the caches hold now (the memory benchmark counts them).
 int64_t FrozenListCacheBytes();
 
@@ -72,7 +85,7 @@ class TRecordList {
   }
   ~TRecordList() { Release(d_); }
 
-  // Reads. A frozen list is decoded into its cache at the first read after a DropFrozenListCaches().
+  // Reads. A frozen list is decoded into its cache at its first read after its cache was dropped.
   const QList<T>& List() const;
   operator const QList<T>&() const { return List(); }  // NOLINT: reads as a QList
   qsizetype size() const;
@@ -154,6 +167,12 @@ class TRecordList {
     Release(std::exchange(d_, d));
   }
   static void Release(uintptr_t d);
+  // The records of a frozen form's cache, marked read.
+  static const QList<T>& CacheRead(void* cache) {
+    auto* held = static_cast<TFrozenCache<T>*>(cache);
+    held->Read.store(true, std::memory_order_relaxed);
+    return held->Records;
+  }
   // Decodes a frozen form's records into its cache (once, also when threads read it at once).
   static const QList<T>& Cached(TFrozenRecords& frozen);
   static void Decode(const TFrozenRecords& frozen, QList<T>& records);
@@ -171,7 +190,7 @@ const QList<T>& TRecordList<T>::List() const {
   }
   if (!IsFrozen()) return LiveOf(d_)->Records;
   TFrozenRecords& frozen = *FrozenOf(d_);
-  if (void* cache = frozen.Cache.load(std::memory_order_acquire)) return *static_cast<const QList<T>*>(cache);
+  if (void* cache = frozen.Cache.load(std::memory_order_acquire)) return CacheRead(cache);
   return Cached(frozen);
 }
 
@@ -190,7 +209,7 @@ void TRecordList<T>::Read(Reader&& read) const {
   }
   TFrozenRecords& frozen = *FrozenOf(d_);
   if (void* cache = frozen.Cache.load(std::memory_order_acquire)) {
-    read(*static_cast<const QList<T>*>(cache));
+    read(static_cast<const TFrozenCache<T>*>(cache)->Records);
     return;
   }
   QList<T> records;
@@ -229,7 +248,7 @@ void TRecordList<T>::Release(uintptr_t d) {
   }
   TFrozenRecords* frozen = FrozenOf(d);
   if (frozen->Ref.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
-  delete static_cast<QList<T>*>(frozen->Cache.load(std::memory_order_acquire));
+  delete static_cast<TFrozenCache<T>*>(frozen->Cache.load(std::memory_order_acquire));
   frozen->~TFrozenRecords();
   ::operator delete(frozen);
 }
@@ -242,7 +261,7 @@ QList<T>& TRecordList<T>::Edit() {
     auto* live = new Live{};
     TFrozenRecords& frozen = *FrozenOf(d_);
     if (void* cache = frozen.Cache.load(std::memory_order_acquire))
-      live->Records = *static_cast<const QList<T>*>(cache);
+      live->Records = static_cast<const TFrozenCache<T>*>(cache)->Records;
     else
       Decode(frozen, live->Records);
     Reset(reinterpret_cast<uintptr_t>(live));

@@ -33,9 +33,15 @@ void ExpectSections(const QList<TSectionTimes>& got, const QList<TSectionTimes>&
   }
 }
 
+// Two calls in a row drop every cache, read or not.
+void DropAllFrozenListCaches() {
+  DropUnreadFrozenListCaches();
+  DropUnreadFrozenListCaches();
+}
+
 class RecordListTest : public testing::Test {
  protected:
-  void TearDown() override { DropFrozenListCaches(); }
+  void TearDown() override { DropAllFrozenListCaches(); }
 };
 
 TEST_F(RecordListTest, AFrozenListReadsItsRecordsBeforeAndAfterItsCacheIsDropped) {
@@ -49,14 +55,16 @@ TEST_F(RecordListTest, AFrozenListReadsItsRecordsBeforeAndAfterItsCacheIsDropped
   ExpectSections(list, ThreeSections());
   EXPECT_GT(FrozenListCacheBytes(), 0);
   const TSectionTimes* cached = &list.at(0);
-  EXPECT_EQ(&list.at(0), cached);  // a second read takes the same cache
-  DropFrozenListCaches();
+  DropUnreadFrozenListCaches();  // read since the last call: kept
+  EXPECT_EQ(&list.at(0), cached);
+  DropUnreadFrozenListCaches();  // read again: kept
+  DropUnreadFrozenListCaches();  // not read since: dropped
   EXPECT_EQ(FrozenListCacheBytes(), 0);
   ExpectSections(list, ThreeSections());
   EXPECT_TRUE(list.IsFrozen());
 
   int read = 0;
-  DropFrozenListCaches();
+  DropAllFrozenListCaches();
   list.Read([&](const QList<TSectionTimes>& records) {
     ExpectSections(records, ThreeSections());
     ++read;
@@ -79,7 +87,7 @@ TEST_F(RecordListTest, CopiesShareTheFrozenFormUntilOneIsWritten) {
   EXPECT_EQ(list.at(1).SectionTime, 0);
   EXPECT_TRUE(list.IsFrozen());
 
-  DropFrozenListCaches();
+  DropAllFrozenListCaches();
   list.append(Section("S3", 1));  // a write without a cache
   EXPECT_FALSE(list.IsFrozen());
   ASSERT_EQ(list.size(), 4);
