@@ -511,12 +511,30 @@ void RealignLapSections(QList<TSectionTimes>& entries) {
   }
 }
 
+// Whether every entry of a lap's sections is at the index of the section it names.
+bool AllInPlace(const QList<TSectionTimes>& entries) {
+  const qsizetype count = qMin(entries.size(), TrackData.SectionList.size());
+  for (qsizetype k = 0; k < count; ++k) {
+    if (!IsInPlace(entries, k)) return false;
+  }
+  return true;
+}
+
+// A lap whose entries are in place is left as it is: a completed lap keeps its sections frozen.
+void RealignCarLaps(TCompetitorInfo& car) {
+  for (qsizetype lap = 0; lap < car.LapTimes.size(); ++lap) {
+    bool inPlace = true;
+    car.LapTimes.at(lap).Sections.Read([&](const QList<TSectionTimes>& entries) { inPlace = AllInPlace(entries); });
+    if (!inPlace) RealignLapSections(car.LapTimes[lap].Sections.Edit());
+  }
+}
+
 void RebuildCars() {
   SessionBestLap.Sections.clear();
   for (TCompetitorInfo& car : Competitors) {
     UpdateCurrentSection(car);
     for (TSectionTimes& optimal : car.OptimalLap.Sections) optimal.SectionTime = 0;
-    for (TLapTimes& lap : car.LapTimes) RealignLapSections(lap.Sections.Edit());
+    RealignCarLaps(car);
     UpdateCarBestSections(car, -1);
   }
 }
