@@ -417,7 +417,7 @@ int BestReference(const QList<Record>& list, qsizetype slot, const RecentRecords
   int best = 0;
   size_t bestBits = SIZE_MAX;
   for (int tried = 1; tried <= recent.Count() + 1; ++tried) {
-    const int back = tried % (recent.Count() + 1);
+    const int back = tried <= recent.Count() ? tried : 0;
     CostSink cost(bestBits - std::min(bestBits, ReferenceBits(back)));
     FieldWriter writer(cost);
     CodeRecord(writer, list.at(slot), recent.At(list, back), recent.ContextOf(back, slot, daysPerUnit));
