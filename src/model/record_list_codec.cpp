@@ -59,7 +59,9 @@ T FieldOfCode(uint64_t code) {
 uint64_t ZigZag(uint64_t difference) { return (difference << 1) ^ (0 - (difference >> 63)); }
 uint64_t UnZigZag(uint64_t coded) { return (coded >> 1) ^ (0 - (coded & 1)); }
 
-int VarintSize(uint64_t value) { return (std::bit_width(value | 1) + 6) / 7; }
+// The bytes of a varint, one per 7 significant bits: 9/64 is a little more than 1/7, and the division
+// by 64 a shift.
+int VarintSize(uint64_t value) { return (std::bit_width(value | 1) * 9 + 64) / 64; }
 
 // The bits that number one of `count` predictions.
 constexpr int SelectorWidth(size_t count) { return count <= 1 ? 0 : std::bit_width(count - 1); }
@@ -144,7 +146,7 @@ void CodeRecord(Io& io, Crossing& r, const TCrossingInfo& ref, const Context& co
     group.Field(r.LineField, Code(ref.LineField));
     group.Field(r.OT_Event, Code(ref.OT_Event));
     group.Field(r.OT_Remain, Code(ref.OT_Remain));
-    group.Unused(r.Unused.template At<0, 25>());
+    group.Unused(r.Unused);
   });
 }
 
@@ -273,18 +275,25 @@ class FieldWriter {
 
   template <UnusedBytesRun Run>
   void Unused(const Run& run) {
+    UnusedBytes(run, run.IsZero());
+  }
+  // All the unused runs of a record: they are zero when they hold no bytes, which needs no copy.
+  template <int Size>
+  void Unused(const TUnusedRuns<Size>& runs) {
+    UnusedBytes(runs.template At<0, Size>(), runs == TUnusedRuns<Size>());
+  }
+
+ private:
+  template <UnusedBytesRun Run>
+  void UnusedBytes(const Run& run, bool zero) {
     if (sink_.Exhausted()) return;
-    if (run.IsZero()) {
-      sink_.Bit(false);
-      return;
-    }
-    sink_.Bit(true);
+    sink_.Bit(!zero);
+    if (zero) return;
     std::array<uint8_t, Run::kSize> bytes;
     run.CopyTo(bytes.data());
     sink_.Raw(bytes.data(), bytes.size());
   }
 
- private:
   Sink& sink_;
 };
 
@@ -354,9 +363,14 @@ class FieldReader {
     fields(predicted);
   }
 
-  template <typename Run>
-  void Unused(Run&& run) {
-    if (source_.Bit()) run.Assign(source_.Raw(std::remove_cvref_t<Run>::kSize));
+  template <UnusedBytesRun Run>
+  void Unused(Run& run) {
+    if (source_.Bit()) run.Assign(source_.Raw(Run::kSize));
+  }
+  template <int Size>
+  void Unused(TUnusedRuns<Size>& runs) {
+    auto all = runs.template At<0, Size>();
+    Unused(all);
   }
 
  private:
@@ -367,8 +381,8 @@ class FieldReader {
       field = FieldOfCode<T>(first);
     }
     // A record is decoded into a default record, whose unused bytes are zero already.
-    template <typename Run>
-    void Unused(Run&&) {}
+    template <typename Runs>
+    void Unused(Runs&) {}
   };
 
   ListSource& source_;
@@ -417,7 +431,7 @@ int BestReference(const QList<Record>& list, qsizetype slot, const RecentRecords
   int best = 0;
   size_t bestBits = SIZE_MAX;
   for (int tried = 1; tried <= recent.Count() + 1; ++tried) {
-    const int back = tried % (recent.Count() + 1);
+    const int back = tried <= recent.Count() ? tried : 0;
     CostSink cost(bestBits - std::min(bestBits, ReferenceBits(back)));
     FieldWriter writer(cost);
     CodeRecord(writer, list.at(slot), recent.At(list, back), recent.ContextOf(back, slot, daysPerUnit));

@@ -169,6 +169,8 @@ TEST(RecordListCodec, SectionListsComeBack) {
   negativeZero.EndDateTime = -0.0;
   TSectionTimes timeBaseOnly;
   timeBaseOnly.TimeBase = 1;
+  TSectionTimes signalingNaN;
+  signalingNaN.StartDateTime = std::numeric_limits<double>::signaling_NaN();
 
   struct Case {
     const char* name;
@@ -180,7 +182,8 @@ TEST(RecordListCodec, SectionListsComeBack) {
       {"a record equal to an earlier one but for its name", {s1, s2, renamed}},
       {"a null text and an empty one", {nullName, emptyName, nullName}},
       {"extreme values, NaN, unused bytes and the time base", {s1, odd, s2, odd}},
-      {"a record that is -0.0 or a time base alone", {negativeZero, timeBaseOnly, {}}},
+      {"a record that is -0.0, a signaling NaN or a time base alone",
+       {negativeZero, timeBaseOnly, signalingNaN, {}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
