@@ -22,6 +22,8 @@ void ResetModelGlobals() {
   ViewRunningOrder = &LiveRunningOrder;
   ViewSessionInfo = TSessionInfo{};
   TheModelHooks = ModelHooks{};
+  // The caches of frozen lists hold the lists of the records just cleared.
+  DropFrozenListCaches();
 }
 
 }  // namespace tarvik

@@ -13,12 +13,13 @@
 namespace tarvik {
 namespace {
 
-// A frozen list whose cache a read filled. The entry holds a reference on the frozen form until
-// DropUnreadFrozenListCaches() drops the cache.
+// A frozen list whose cache a read filled. The entry holds a reference on the frozen form until the
+// cache is dropped.
 struct CachedList {
   TFrozenRecords* Frozen;
   void (*DropCache)(TFrozenRecords& frozen);
   int64_t Bytes;
+  int UnreadDrops = 0;  // calls of DropUnreadFrozenListCaches since a read last used the cache
 };
 
 struct CacheRegistry {
@@ -43,9 +44,20 @@ void DropCacheOf(TFrozenRecords& frozen) {
   delete static_cast<TFrozenCache<T>*>(frozen.Cache.exchange(nullptr, std::memory_order_acq_rel));
 }
 
-bool ReadSinceAsked(const CachedList& list) {
+bool ReadLately(CachedList& list) {
   auto* use = static_cast<TFrozenCacheUse*>(list.Frozen->Cache.load(std::memory_order_acquire));
-  return use->Read.exchange(false, std::memory_order_relaxed);
+  if (use->Read.exchange(false, std::memory_order_relaxed)) list.UnreadDrops = 0;
+  return ++list.UnreadDrops <= kUnreadDropsKept;
+}
+
+// Drops the caches of the lists from `from` on, under the registry's lock.
+void DropFrom(CacheRegistry& registry, std::vector<CachedList>::iterator from) {
+  for (auto list = from; list != registry.Lists.end(); ++list) {
+    registry.Bytes -= list->Bytes;
+    list->DropCache(*list->Frozen);
+    ReleaseFrozen(list->Frozen);
+  }
+  registry.Lists.erase(from, registry.Lists.end());
 }
 
 }  // namespace
@@ -53,13 +65,13 @@ bool ReadSinceAsked(const CachedList& list) {
 void DropUnreadFrozenListCaches() {
   CacheRegistry& registry = Registry();
   const std::lock_guard lock(registry.Lock);
-  const auto unread = std::partition(registry.Lists.begin(), registry.Lists.end(), ReadSinceAsked);
-  for (auto list = unread; list != registry.Lists.end(); ++list) {
-    registry.Bytes -= list->Bytes;
-    list->DropCache(*list->Frozen);
-    ReleaseFrozen(list->Frozen);
-  }
-  registry.Lists.erase(unread, registry.Lists.end());
+  DropFrom(registry, std::partition(registry.Lists.begin(), registry.Lists.end(), ReadLately));
+}
+
+void DropFrozenListCaches() {
+  CacheRegistry& registry = Registry();
+  const std::lock_guard lock(registry.Lock);
+  DropFrom(registry, registry.Lists.begin());
 }
 
 int64_t FrozenListCacheBytes() {

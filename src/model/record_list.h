@@ -6,9 +6,9 @@
 // take most of the model's memory. Freeze() puts such a list in a compact byte form (about a fifth of
 // the records' size, see record_list_codec.h). A read of a frozen list decodes it into a cache that
 // stays while reads keep using it: DropUnreadFrozenListCaches(), which the program calls between two
-// drains of the feed when no reference into a list is held, frees the caches no read used since its
-// last call (a car's best lap, read at every message, stays decoded). A write thaws the list back into
-// records.
+// drains of the feed when no reference into a list is held, frees the caches no read used during its
+// last few calls (a car's best lap, read at its every message, stays decoded). A write thaws the list
+// back into records.
 //
 // Copies of a list are values: a frozen form is shared by the copies (it never changes), live
 // records are shared by the copies as a QList shares them until one is written.
@@ -43,10 +43,13 @@ struct TFrozenCache : TFrozenCacheUse {
   QList<T> Records;
 };
 
-// Frees the caches of the frozen lists that no read used since the last call. Only the thread that
-// changes the model calls it, between drains: a reference into a list read before does not outlive
-// the call. Two calls in a row free every cache.
+// Frees the caches of the frozen lists that no read used during the last kUnreadDropsKept calls: a car
+// is read at its own messages, which a drain may not hold. Only the thread that changes the model
+// calls it, between drains; a reference into a list read before does not outlive the call.
+inline constexpr int kUnreadDropsKept = 8;
 void DropUnreadFrozenListCaches();
+// Frees every cache (the model is cleared).
+void DropFrozenListCaches();
 // The bytes the caches hold now (the memory benchmark counts them).
 int64_t FrozenListCacheBytes();
 

@@ -33,15 +33,9 @@ void ExpectSections(const QList<TSectionTimes>& got, const QList<TSectionTimes>&
   }
 }
 
-// Two calls in a row drop every cache, read or not.
-void DropAllFrozenListCaches() {
-  DropUnreadFrozenListCaches();
-  DropUnreadFrozenListCaches();
-}
-
 class RecordListTest : public testing::Test {
  protected:
-  void TearDown() override { DropAllFrozenListCaches(); }
+  void TearDown() override { DropFrozenListCaches(); }
 };
 
 TEST_F(RecordListTest, AFrozenListReadsItsRecordsBeforeAndAfterItsCacheIsDropped) {
@@ -55,16 +49,17 @@ TEST_F(RecordListTest, AFrozenListReadsItsRecordsBeforeAndAfterItsCacheIsDropped
   ExpectSections(list, ThreeSections());
   EXPECT_GT(FrozenListCacheBytes(), 0);
   const TSectionTimes* cached = &list.at(0);
-  DropUnreadFrozenListCaches();  // read since the last call: kept
-  EXPECT_EQ(&list.at(0), cached);
-  DropUnreadFrozenListCaches();  // read again: kept
-  DropUnreadFrozenListCaches();  // not read since: dropped
+  for (int drop = 0; drop < kUnreadDropsKept; ++drop) DropUnreadFrozenListCaches();
+  EXPECT_EQ(&list.at(0), cached);  // read lately: kept
+  for (int drop = 0; drop < kUnreadDropsKept; ++drop) DropUnreadFrozenListCaches();
+  EXPECT_GT(FrozenListCacheBytes(), 0);
+  DropUnreadFrozenListCaches();  // not read during the last calls: dropped
   EXPECT_EQ(FrozenListCacheBytes(), 0);
   ExpectSections(list, ThreeSections());
   EXPECT_TRUE(list.IsFrozen());
 
   int read = 0;
-  DropAllFrozenListCaches();
+  DropFrozenListCaches();
   list.Read([&](const QList<TSectionTimes>& records) {
     ExpectSections(records, ThreeSections());
     ++read;
@@ -87,7 +82,7 @@ TEST_F(RecordListTest, CopiesShareTheFrozenFormUntilOneIsWritten) {
   EXPECT_EQ(list.at(1).SectionTime, 0);
   EXPECT_TRUE(list.IsFrozen());
 
-  DropAllFrozenListCaches();
+  DropFrozenListCaches();
   list.append(Section("S3", 1));  // a write without a cache
   EXPECT_FALSE(list.IsFrozen());
   ASSERT_EQ(list.size(), 4);
