@@ -33,12 +33,6 @@ CacheRegistry& Registry() {
   return registry;
 }
 
-void ReleaseFrozen(TFrozenRecords* frozen) {
-  if (frozen->Ref.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
-  frozen->~TFrozenRecords();
-  ::operator delete(frozen);
-}
-
 template <typename T>
 void DropCacheOf(TFrozenRecords& frozen) {
   delete static_cast<TFrozenCache<T>*>(frozen.Cache.exchange(nullptr, std::memory_order_acq_rel));
@@ -55,12 +49,19 @@ void DropFrom(CacheRegistry& registry, std::vector<CachedList>::iterator from) {
   for (auto list = from; list != registry.Lists.end(); ++list) {
     registry.Bytes -= list->Bytes;
     list->DropCache(*list->Frozen);
-    ReleaseFrozen(list->Frozen);
+    ReleaseFrozenRecords(list->Frozen);
   }
   registry.Lists.erase(from, registry.Lists.end());
 }
 
 }  // namespace
+
+void ReleaseFrozenRecords(TFrozenRecords* frozen) {
+  if (frozen->Ref.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+  Q_ASSERT(frozen->Cache.load(std::memory_order_relaxed) == nullptr);
+  frozen->~TFrozenRecords();
+  ::operator delete(frozen);
+}
 
 void DropUnreadFrozenListCaches() {
   CacheRegistry& registry = Registry();

@@ -3,7 +3,7 @@
 // records that reads and writes like a QList of them, and that a completed lap holds frozen.
 //
 // A long race keeps tens of thousands of laps whose lists nobody writes again; as records they would
-// take most of the model's memory. Freeze() puts such a list in a compact byte form (about a fifth of
+// take most of the model's memory. Freeze() puts such a list in a compact byte form (about a tenth of
 // the records' size, see record_list_codec.h). A read of a frozen list decodes it into a cache that
 // stays while reads keep using it: DropUnreadFrozenListCaches(), which the program calls between two
 // drains of the feed when no reference into a list is held, frees the caches no read used during its
@@ -32,6 +32,10 @@ struct TFrozenRecords {
   const uint8_t* Bytes() const { return reinterpret_cast<const uint8_t*>(this + 1); }
   uint8_t* Bytes() { return reinterpret_cast<uint8_t*>(this + 1); }
 };
+
+// Drops a reference on a frozen form; the last one frees it. A cache holds a reference of its own, so
+// the form has no cache left by then.
+void ReleaseFrozenRecords(TFrozenRecords* frozen);
 
 // The decoded records of a frozen list, and whether a read used them since the last
 // DropUnreadFrozenListCaches().
@@ -249,11 +253,7 @@ void TRecordList<T>::Release(uintptr_t d) {
     delete LiveOf(d);
     return;
   }
-  TFrozenRecords* frozen = FrozenOf(d);
-  if (frozen->Ref.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
-  delete static_cast<TFrozenCache<T>*>(frozen->Cache.load(std::memory_order_acquire));
-  frozen->~TFrozenRecords();
-  ::operator delete(frozen);
+  ReleaseFrozenRecords(FrozenOf(d));
 }
 
 template <typename T>
