@@ -11,6 +11,7 @@
 #include "feed/feed_fields.h"
 #include "feed/feed_limits.h"
 #include "feed/kastrow.h"
+#include "model/humidity.h"
 #include "model/model_globals.h"
 #include "platform/date_time.h"
 #include "platform/number_conversion.h"
@@ -74,7 +75,7 @@ void ReadWeatherReport(const QString& report) {
   }
   double humidity = s.Humidity;
   if (!ReadNumberPart(TakePart(rest, u','), humidity)) return;
-  s.Humidity = humidity > 1 ? humidity / 100 : humidity;
+  s.Humidity = HumidityFraction(humidity);
   if (!ReadNumberPart(TakePart(rest, u','), s.Pressure)) return;
   if (!ReadNumberPart(TakePart(rest, u' '), s.WindSpeed)) return;
   if (const QString direction = TakePart(rest, u','); !direction.isEmpty()) s.WindDirection = direction;

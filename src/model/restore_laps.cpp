@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "common/parallel_for.h"
+#include "model/humidity.h"
 #include "model/model_globals.h"
 #include "model/order_building.h"
 #include "model/restore_rows.h"
@@ -141,6 +142,7 @@ void ReadLap(const Row& row, TCompetitorInfo& car, TLapTimes& lap) {
   ReadColumn(row, klTrackTemp, lap.TrackTemp);
   ReadColumn(row, klAmbTemp, lap.AmbTemp);
   ReadColumn(row, klHumidity, lap.Humidity);
+  lap.Humidity = HumidityFraction(lap.Humidity);
   ReadColumn(row, klPressure, lap.Pressure);
   ReadColumn(row, klWindSpeed, lap.WindSpeed);
   ReadColumn(row, klWindDirection, lap.WindDirection);
@@ -265,7 +267,8 @@ void RestoreSectionRows(TCompetitorInfo& car, int32_t lapNumber, KeptLapRows& ro
     if (k < 0 || k >= TrackData.SectionList.size()) continue;
     TLapTimes& lap = car.LapTimes[lapNumber];
     // Room for every section of the track at once, where the rows come section by section.
-    if (lap.Sections.size() < k + 1) lap.Sections.reserve(std::max<qsizetype>(k + 1, TrackData.SectionList.size()));
+    if (lap.Sections.size() < k + 1)
+      lap.Sections.reserve(std::max<qsizetype>(k + 1, TrackData.SectionList.size()));
     Lengthen(lap.Sections, k + 1);
     TSectionTimes& s = lap.Sections[k];
     s.SectionIndex = lapNumber;
@@ -314,8 +317,8 @@ void ReadLapTables(RestoreState& state) {
                                                           state.SessionCode);
       },
       [&](Database& db) {
-        state.SectionRows = std::make_unique<const TableRows>(db, QStringLiteral("SectionLog"), kSectionColumns,
-                                                              state.SessionCode);
+        state.SectionRows = std::make_unique<const TableRows>(db, QStringLiteral("SectionLog"),
+                                                              kSectionColumns, state.SessionCode);
       },
       [&](Database& db) {
         state.CrossingRows = std::make_unique<const TableRows>(db, QStringLiteral("LineCrossingLog"),

@@ -11,6 +11,7 @@
 #include "model/restore_rows.h"
 #include "model/session_database.h"
 #include "model/session_restore_steps.h"
+#include "model/stints.h"
 #include "model/team_car_copy.h"
 #include "model/track_configuration.h"
 #include "model/track_registry.h"
@@ -92,6 +93,9 @@ void RestoreSectionsOfEveryCar(RestoreState& state, int32_t teamSlot) {
     if (car.FastLap >= 0 && car.FastLap < car.LapTimes.size()) car.FastLapData = car.LapTimes.at(car.FastLap);
     UpdateOptimalLapTime(car);
     UpdateLapSummary(car);
+    // What the feed keeps up lap by lap: the lap in progress and the stints' lap statistics.
+    if (car.Laps > 0 && car.CurrentLap <= car.Laps) car.CurrentLap = car.Laps + 1;
+    UpdateStintStats(car);
   }
 }
 

@@ -122,12 +122,12 @@ class LapTimesPass {
   void SetLayout();
   void WriteHeaderRows();
   // A lap of the car with the time and flag the grid shows for it (the selected section's in section
-  // analysis).
+  // analysis); a time of 0 is none, whatever the session's time unit, and sorts last.
   struct LapEntry {
     const TLapTimes* Lap;
     int64_t Time;
     QString Flag;
-    int64_t SortTime() const { return Time == 0 ? kNoTime : Time; }
+    int64_t SortTime() const { return Time <= 0 ? std::numeric_limits<int64_t>::max() : Time; }
   };
 
   void WriteCar(const TCompetitorInfo& car, int col);
@@ -268,13 +268,13 @@ QList<LapTimesPass::LapEntry> LapTimesPass::LapEntries(const TCompetitorInfo& ca
     LapEntry entry{&lap, lap.LapTime, lap.TrackStatus};
     if (section_) {
       // The selected section's time and flag in place of the lap's; a lap that does not reach the
-      // section has none.
+      // section has no time there: an empty cell, in no count and no average.
       if (o_.SelectedSection < lap.Sections.size()) {
         const TSectionTimes& section = lap.Sections[o_.SelectedSection];
-        entry.Time = section.SectionTime < 1 ? kNoTime : section.SectionTime;
+        entry.Time = std::max<int64_t>(section.SectionTime, 0);
         entry.Flag = section.TrackStatus;
       } else {
-        entry.Time = kNoTime;
+        entry.Time = 0;
         entry.Flag = QStringLiteral("U");
       }
     }

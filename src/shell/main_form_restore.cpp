@@ -8,6 +8,7 @@
 #include "common/program_log.h"
 #include "common/time_format.h"
 #include "common/widgets/alert_form.h"
+#include "common/widgets/dockable_form.h"
 #include "model/model_globals.h"
 #include "model/model_hooks.h"
 #include "model/passes.h"
@@ -137,6 +138,8 @@ bool TfrmMain::RestoreSession(const QString& fileName, TDateTime startDateTime, 
     if (leader >= 0 && leader < Competitors.size()) RefreshView(Competitors[leader]);
   }
   if (frmCarTracker) frmCarTracker->FormResize(qApp);
+  // No drain comes to refresh the open windows while the feed is off: they show the session now.
+  RefreshVisibleDockableForms([this](const QString& text) { setWindowTitle(text); });
   setWindowTitle(RestoredCaption());
   if (!result.Error.isEmpty() || !result.Completed) {
     ReportProblem(QStringLiteral("Restore Session"),

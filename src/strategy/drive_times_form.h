@@ -7,6 +7,7 @@
 
 #include "common/widgets/dockable_form.h"
 #include "strategy/drive_times_table.h"
+#include "strategy/report_filter_menus.h"
 #include "strategy/report_table_view.h"
 
 namespace tarvik {
@@ -44,6 +45,7 @@ class TfrmDriveTimesReport : public TDockableForm {
  private:
   void BuildMenu();
   DriveTimesOptions Options();
+  FilterMenus Menus();
   void Refresh();
   void FillClasses();
 };

@@ -7,6 +7,7 @@
 
 #include "common/widgets/dockable_form.h"
 #include "strategy/driver_performance_table.h"
+#include "strategy/report_filter_menus.h"
 #include "strategy/report_table_view.h"
 
 namespace tarvik {
@@ -41,6 +42,7 @@ class TfrmDriverPerformance : public TDockableForm {
  private:
   void BuildMenu();
   DriverPerformanceOptions Options();
+  FilterMenus Menus();
   void DropTable();
 };
 

@@ -262,6 +262,9 @@ bool RefreshPitWindows(PitWindowsTable& table, QImage& chart, const PitWindowsRe
     CarRow(table, painter, options, row, car).Fill(position, finalLap);
   }
   for (int row = filled + 1; row < table.cells->RowCount(); ++row) table.cells->ClearRow(row);
+  // The headings stand from the first refresh, and every column is as wide as its widest text.
+  SetTableHeaders(table);
+  table.rowHeight = RowHeightFor(table, options.chart.drawDriver);
   return filled > 0;
 }
 

@@ -47,7 +47,8 @@ void FillRow(MemTable& table, int row, int32_t slot, qsizetype j, const DriveWin
   const bool last = j == car.Stints.size() - 1;
   table.SetValue(row, "Car", car.Number);
   table.SetValue(row, "Lap_IN", stint.StartLap);
-  table.SetValue(row, "Lap_OUT", stint.EndLap);
+  // A running stint has no last lap yet: the cell stays empty, as its end time does.
+  table.SetValue(row, "Lap_OUT", stint.EndLap > 0 ? QVariant(stint.EndLap) : QVariant());
   table.SetValue(row, "Driver", stint.DriverName);
   table.SetValue(row, "Elapsed_IN", stint.StartTime / 1000.0 / factor);
   table.SetValue(row, "Elapsed_OUT", stint.EndTime / 1000.0 / factor);

@@ -26,6 +26,7 @@
 #include "platform/dialogs.h"
 #include "platform/ini_file.h"
 #include "program_window_fixture.h"
+#include "readable_cells.h"
 #include "reports/f2_form.h"
 #include "reports/f3_form.h"
 #include "reports/f4_form.h"
@@ -79,20 +80,6 @@ class MainWindowLookTest : public ProgramWindowTest {
   int starts_ = 0;
 };
 
-// The colours of a painted cell, most frequent first (the grid lines left out).
-QList<std::pair<QRgb, int>> CellColours(const QImage& picture, const QRect& cell) {
-  QHash<QRgb, int> counts;
-  for (int y = cell.top() + 1; y < cell.bottom(); ++y) {
-    for (int x = cell.left() + 1; x < cell.right(); ++x) ++counts[picture.pixel(x, y) & 0xFFFFFF];
-  }
-  QList<std::pair<QRgb, int>> colours;
-  for (auto it = counts.cbegin(); it != counts.cend(); ++it) colours.append({it.key(), it.value()});
-  std::sort(colours.begin(), colours.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
-  return colours;
-}
-
-TColor FromRgb(QRgb rgb) { return QColorToColor(QColor::fromRgb(rgb)); }
-
 TEST_F(MainWindowLookTest, EveryResultsCellIsReadableInBothThemesAndOverTheHeatMap) {
   StartWindow({1280, 800});
   DecodeThroughTheWindow();
@@ -106,9 +93,7 @@ TEST_F(MainWindowLookTest, EveryResultsCellIsReadableInBothThemesAndOverTheHeatM
   TeamCars = Competitors[Competitors.size() / 2].Number;
   form_->setTeamCar(nullptr);
   // Text drawn without smoothing paints exactly its colour, so the pixels tell the colours apart.
-  QFont plain = Results().font();
-  plain.setStyleStrategy(QFont::NoAntialias);
-  Results().setFont(plain);
+  PlainText(Results());
 
   for (const bool dark : {true, false}) {
     if (form_->mnuDarkTheme->isChecked() != dark) form_->mnuDarkTheme->trigger();
