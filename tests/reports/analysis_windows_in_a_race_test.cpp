@@ -14,6 +14,7 @@
 #include "grid_mouse.h"
 #include "model/competitor_registry.h"
 #include "model/model_globals.h"
+#include "model/track_registry.h"
 #include "readable_cells.h"
 #include "reports/f2_form.h"
 #include "reports/f3_form.h"

@@ -1,4 +1,4 @@
-// A race restored after a new start (no feed, File > Restore Session) shows in the trap speeds, lap
+// A race taken back after Exit with Save Settings and a new start (no feed) shows in the trap speeds, lap
 // times and best laps windows and in the stint report what they showed live, without a refresh by hand.
 #include <gtest/gtest.h>
 
@@ -52,7 +52,8 @@ ShownWindows Shown() {
 void ExpectSame(const QList<QStringList>& live, const QList<QStringList>& restored, const char* window) {
   EXPECT_EQ(restored.size(), live.size()) << window;
   for (qsizetype row = 0; row < std::min(live.size(), restored.size()); ++row)
-    EXPECT_EQ(restored.at(row), live.at(row)) << window << " row " << row;
+    EXPECT_EQ(restored.at(row).join(" | ").toStdString(), live.at(row).join(" | ").toStdString())
+        << window << " row " << row;
 }
 
 TEST_F(StrategyWindowsTest, ARestoredRaceShowsInTheWindowsAsItDidLive) {
@@ -68,13 +69,9 @@ TEST_F(StrategyWindowsTest, ARestoredRaceShowsInTheWindowsAsItDidLive) {
   const ShownWindows live = Shown();
   ASSERT_GT(live.Stints.size(), Competitors.size());
 
-  const QString session = SessionDatabaseFileName();
-  ExitSavingSettings();
-  Start();
+  RestartTakingTheRaceBack();
   ASSERT_TRUE(Forms.F2->isVisible() && Forms.F3->isVisible() && Forms.F4->isVisible());
   ASSERT_NE(Forms.frmStintReport, nullptr);
-  dialogs_.QueueFileName(session);
-  Item("mnuRestoreSession")->trigger();
   const ShownWindows restored = Shown();
   ExpectSame(live.TrapSpeeds, restored.TrapSpeeds, "F2");
   ExpectSame(live.LapTimes, restored.LapTimes, "F3");

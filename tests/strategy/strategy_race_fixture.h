@@ -44,6 +44,14 @@ class StrategyWindowsTest : public test::FedRaceWindowTest {
     EXPECT_TRUE(printed.contains(title)) << printed.toStdString();
     for (const QString& text : rowTexts) EXPECT_TRUE(printed.contains(text)) << text.toStdString();
   }
+  // Exit with Save Settings and a new start, at which the program offers the race, not finished, back
+  // and the engineer takes it.
+  void RestartTakingTheRaceBack() {
+    ExitSavingSettings();
+    dialogs_.QueueAnswer(YesButton);  // "Restore it now?"
+    Start();
+    ASSERT_FALSE(Competitors.isEmpty()) << dialogs_.Texts().join(" | ").toStdString();
+  }
   // The simulator's pit stops of a car.
   int SimulatedStops(const QString& number) const {
     for (const FeedSimStanding& standing : race_.standings)

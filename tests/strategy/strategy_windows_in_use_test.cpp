@@ -94,7 +94,7 @@ TEST_F(StrategyWindowsInUseTest, PitWindowsGiveTheChartItsRoomAndTheTableItsHead
           << grid.Cell(2, row).toStdString();
     test::PlainText(*window.sgdPitStops);
     ASSERT_TRUE(form_->UpdateDisplays());
-    EXPECT_EQ(test::UnreadableCells(grid.grab().toImage(), test::ShownCells(grid)), QStringList());
+    EXPECT_EQ(test::UnreadableCells(window.sgdPitStops->grab().toImage(), test::ShownCells(grid)), QStringList());
     EXPECT_FALSE(test::SaveArtifact(window.grab().toImage(), QString::fromLatin1(shot)).isEmpty());
   };
   checkWindow("frmPitWindows_chart");
@@ -106,12 +106,8 @@ TEST_F(StrategyWindowsInUseTest, PitWindowsGiveTheChartItsRoomAndTheTableItsHead
   // A splitter left with the table over nearly all the window still leaves the chart its share.
   Forms.frmPitWindows->splPitStops->setSizes({Forms.frmPitWindows->width() - 8, 8});
   emit Forms.frmPitWindows->splPitStops->splitterMoved(Forms.frmPitWindows->width() - 8, 1);
-  const QString session = SessionDatabaseFileName();
-  ExitSavingSettings();
-  Start();
+  RestartTakingTheRaceBack();
   ASSERT_NE(Forms.frmPitWindows, nullptr) << "back after the new start";
-  dialogs_.QueueFileName(session);
-  Item("mnuRestoreSession")->trigger();
   ASSERT_TRUE(form_->UpdateDisplays());
   checkWindow("frmPitWindows_after_restart");
 }
@@ -223,11 +219,7 @@ TEST_F(StrategyWindowsInUseTest, DriveTimesShowTheCarsWithoutATeamCarAndKeepThei
   ASSERT_FALSE(report.mnuExcludeOtherClasses->isChecked());
   const int rows = report.Report.Table->RowCount();
   EXPECT_GT(rows, Competitors.size()) << "every class is chosen at first";
-  const QString session = SessionDatabaseFileName();
-  ExitSavingSettings();
-  Start();
-  dialogs_.QueueFileName(session);
-  Item("mnuRestoreSession")->trigger();
+  RestartTakingTheRaceBack();
   ASSERT_NE(Forms.frmDriveTimesReport, nullptr);
   TfrmDriveTimesReport& again = *Forms.frmDriveTimesReport;
   ASSERT_TRUE(again.isVisible());
