@@ -257,6 +257,10 @@ void ReadSection(const Row& row, TSectionTimes& s) {
   ReadColumn(row, ksGapOnTrack, s.GapOnTrack);
   ReadColumn(row, ksPriorCar, s.PriorCar);
   ReadColumn(row, ksTOD, s.TOD);
+  // A row written before the session's start was known has no elapsed time: its time of day tells it.
+  const TSessionInfo& session = LiveSessionInfo;
+  if (s.ElapsedTime <= 0 && session.StartTime > 0 && s.TOD > session.StartTime)
+    s.ElapsedTime = static_cast<int32_t>(s.TOD - session.StartTime - session.ElapsedOffset);
 }
 
 void RestoreSectionRows(TCompetitorInfo& car, int32_t lapNumber, KeptLapRows& rows) {
@@ -346,23 +350,31 @@ const TableRows& LapTable(RestoreState& state) {
   return *state.LapRows;
 }
 
-// The section times and crossings of the car's laps from `first` to `last`.
-void RestoreLaps(RestoreState& state, int32_t slot, int32_t first, int32_t last, bool showProgress) {
+// The section times and crossings of the car's laps from `first` to `last` and, with `lapInProgress`,
+// of the lap after `last` when anything of it was recorded: the lap the car was on, whose sections so
+// far count among its best as they did live. Each lap has room for every section of the track, as a lap
+// of the feed has.
+void RestoreLaps(RestoreState& state, int32_t slot, int32_t first, int32_t last, bool showProgress,
+                 bool lapInProgress = false) {
   TCompetitorInfo& car = Competitors[slot];
   if (!state.SectionRows) ReadLapTables(state);
-  KeptLapRows sections = state.SectionRows->LapRowsOf(car, ksLap, first, last);
+  const int32_t through = lapInProgress ? last + 1 : last;
+  KeptLapRows sections = state.SectionRows->LapRowsOf(car, ksLap, first, through);
   std::optional<KeptLapRows> crossings;
-  if (state.CrossingRows) crossings.emplace(state.CrossingRows->LapRowsOf(car, kxLap, first, last));
+  if (state.CrossingRows) crossings.emplace(state.CrossingRows->LapRowsOf(car, kxLap, first, through));
   if (car.LapTimes.size() < last + 1) car.LapTimes.reserve(last + 1);
-  for (int32_t lap = first; lap <= last; ++lap) {
-    if (showProgress) {
+  for (int32_t lap = first; lap <= through; ++lap) {
+    const bool counted = lap <= last;
+    if (!counted && !sections.OnLap(lap) && !(crossings && crossings->OnLap(lap))) break;
+    if (showProgress && counted) {
       state.Percent = state.TotalLaps > 0 ? double(state.LapCounter) / state.TotalLaps * 100 : 0;
       ShowRestoreProgress(state, 3);
     }
     Lengthen(car.LapTimes, lap + 1);
     RestoreSectionRows(car, lap, sections);
     if (crossings) RestoreCrossingRows(car, lap, *crossings);
-    if (showProgress) ++state.LapCounter;
+    if (lap > 0) Lengthen(car.LapTimes[lap].Sections, TrackData.SectionList.size());
+    if (showProgress && counted) ++state.LapCounter;
   }
 }
 
@@ -398,7 +410,7 @@ void RestoreCarLaps(RestoreState& state, int32_t slot) {
 }
 
 void RestoreCarSections(RestoreState& state, int32_t slot) {
-  RestoreLaps(state, slot, 0, std::clamp(Competitors.at(slot).Laps, 0, kMaxPlausibleIndex), true);
+  RestoreLaps(state, slot, 0, std::clamp(Competitors.at(slot).Laps, 0, kMaxPlausibleIndex - 1), true, true);
 }
 
 void RestoreLapSections(RestoreState& state, int32_t slot, int32_t lap) {

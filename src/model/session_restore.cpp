@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <exception>
 
+#include "model/best_sections.h"
 #include "model/competitor_registry.h"
 #include "model/lap_chart.h"
 #include "model/lap_summary.h"
@@ -11,6 +12,7 @@
 #include "model/restore_rows.h"
 #include "model/session_database.h"
 #include "model/session_restore_steps.h"
+#include "model/standings.h"
 #include "model/stints.h"
 #include "model/team_car_copy.h"
 #include "model/track_configuration.h"
@@ -99,6 +101,20 @@ void RestoreSectionsOfEveryCar(RestoreState& state, int32_t teamSlot) {
   }
 }
 
+// A session file written before the feed told the start of the session keeps none: its laps tell it, as
+// a crossing tells the feed (time of day less elapsed time).
+void LearnStartTimeFromLaps() {
+  if (LiveSessionInfo.StartTime > 0) return;
+  for (const TCompetitorInfo& car : Competitors) {
+    for (const TLapTimes& lap : car.LapTimes.List()) {
+      if (lap.ElapsedTime > 0 && lap.TOD > lap.ElapsedTime) {
+        LiveSessionInfo.StartTime = static_cast<int32_t>(lap.TOD - lap.ElapsedTime);
+        return;
+      }
+    }
+  }
+}
+
 void Restore(RestoreState& state, TDateTime startDateTime) {
   const int64_t sessionRow = SelectSessionRow(state.Source, startDateTime);
   ReadSessionRow(state.Source, sessionRow);
@@ -110,9 +126,13 @@ void Restore(RestoreState& state, TDateTime startDateTime) {
   for (const TCompetitorInfo& car : Competitors) state.TotalLaps += car.Laps;
   const int32_t teamSlot = RestoreTeamCar(state);
   RestoreLapsOfEveryCar(state, teamSlot);
+  LearnStartTimeFromLaps();
   RestoreSectionsOfEveryCar(state, teamSlot);
 
   ValidateLaps();
+  // The best sections as the feed keeps them, over the lap in progress too.
+  for (TCompetitorInfo& car : Competitors) UpdateCarBestSections(car, -1);
+  UpdateFastLapOrder();
   if (TeamCarSlot >= 0) CopyTeamCar(Competitors.at(TeamCarSlot));
   state.Percent = 100;
   ShowRestoreProgress(state, 4);

@@ -41,6 +41,17 @@ bool ValidTime(int64_t time) { return time > 0 && time < kNoTime * LiveFactor();
 
 QChar FirstLetter(const QString& text, QChar fallback) { return text.isEmpty() ? fallback : text.front(); }
 
+// The leading car of a class: the first of the running order in it.
+const TCompetitorInfo* ClassLeaderOf(int32_t classNr) {
+  const TArrayOfScoreboard& order = *ViewRunningOrder;
+  for (qsizetype place = 1; place < order.size(); ++place) {
+    const int32_t slot = order.at(place).Slot;
+    if (slot >= 0 && slot < ViewCompetitors->size() && ViewCompetitors->at(slot).ClassNr == classNr)
+      return &ViewCompetitors->at(slot);
+  }
+  return nullptr;
+}
+
 QList<int> OrderedRows(const MemTable& table) {
   QList<int> rows;
   for (int recNo = 1; recNo <= table.RecordCount(); ++recNo) rows.append(table.RowOfRecord(recNo));
@@ -291,10 +302,8 @@ void LapTimesPass::UpdateLapsToAverage() {
     return;
   }
   const TCompetitorInfo* leader = nullptr;
-  if (!TeamCar.Number.isEmpty() && TeamCar.ClassNr >= 0 && TeamCar.ClassNr < ClassLeaders.size()) {
-    const int32_t slot = ClassLeaders[TeamCar.ClassNr].LeaderSlot;
-    if (slot >= 0 && slot < ViewCompetitors->size()) leader = &ViewCompetitors->at(slot);
-  }
+  if (!TeamCar.Number.isEmpty() && TeamCar.ClassNr >= 0 && TeamCar.ClassNr < ClassLeaders.size())
+    leader = ClassLeaderOf(TeamCar.ClassNr);
   averaged = leader != nullptr ? RoundToInt(fraction * leader->Laps)
                                : RoundToInt(fraction * ViewSessionInfo.LeaderLap - 1);
   if (averaged < 0) averaged = 9999;
@@ -304,7 +313,6 @@ void LapTimesPass::UpdateLapsToAverage() {
 
 void LapTimesPass::WriteAverages(const TCompetitorInfo& car, int col, const QList<LapEntry>& laps,
                                  const QList<int>& sorted) {
-  UpdateLapsToAverage();
   // The car's best laps: valid, not struck, and (outside section analysis) not faster than its best.
   int64_t sum = 0;
   int count = 0;
@@ -450,6 +458,7 @@ bool LapTimesPass::Run() {
       interval_ = ViewCompetitors->at(slot).FastLapData.LapTime;
   }
   if (interval_ <= 0) interval_ = 60000LL * ViewFactor();
+  if (o_.ShowAverages) UpdateLapsToAverage();
   int col = 0;
   for (qsizetype i = 1; i < order.size(); ++i) {
     const int32_t slot = order[i].Slot;

@@ -55,6 +55,8 @@ TfrmDriveTimesReport::TfrmDriveTimesReport(QWidget* owner)
   BuildMenu();
 }
 
+TfrmDriveTimesReport::~TfrmDriveTimesReport() { dbgResults->SetTable(nullptr); }
+
 void TfrmDriveTimesReport::BuildMenu() {
   ppmMenu = new QMenu(this);
   ppmMenu->setObjectName("ppmMenu");

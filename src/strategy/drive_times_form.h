@@ -17,6 +17,8 @@ class TfrmDriveTimesReport : public TDockableForm {
 
  public:
   explicit TfrmDriveTimesReport(QWidget* owner = nullptr);
+  // The grid lets go of the table before the table goes.
+  ~TfrmDriveTimesReport() override;
 
   void RefreshContents(DataChange change) override;
   void LoadOwnSettings(const IniFile& ini, const QString& section) override;

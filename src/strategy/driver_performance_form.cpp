@@ -31,6 +31,8 @@ TfrmDriverPerformance::TfrmDriverPerformance(QWidget* owner)
   BuildMenu();
 }
 
+TfrmDriverPerformance::~TfrmDriverPerformance() { dbgResults->SetTable(nullptr); }
+
 void TfrmDriverPerformance::BuildMenu() {
   ppmMenu = new QMenu(this);
   ppmMenu->setObjectName("ppmMenu");

@@ -17,6 +17,8 @@ class TfrmDriverPerformance : public TDockableForm {
 
  public:
   explicit TfrmDriverPerformance(QWidget* owner = nullptr);
+  // The grid lets go of the table before the table goes.
+  ~TfrmDriverPerformance() override;
 
   void RefreshContents(DataChange change) override;
   void LoadOwnSettings(const IniFile& ini, const QString& section) override;

@@ -7,6 +7,7 @@
 #include "common/text_tokens.h"
 #include "model/competitor_registry.h"
 #include "model/model_globals.h"
+#include "model/stints.h"
 
 namespace tarvik {
 namespace {
@@ -122,6 +123,9 @@ bool RefreshStintTimes(MemTable& table, QString& carList, bool mainInstance,
     const QString number = NextToken(QStringLiteral(","), working);
     const int32_t slot = FindCompetitor(number.trimmed());
     if (slot < 0) continue;
+    // The stints' lap statistics over every lap completed by now (a stint's last lap ends after the
+    // stint was closed at the pit lane).
+    UpdateStintStats(Competitors[slot]);
     for (qsizetype j = 0; j < Competitors.at(slot).Stints.size(); ++j) {
       const TCompetitorInfo& car = Competitors.at(slot);
       int row = -1;

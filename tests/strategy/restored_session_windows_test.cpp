@@ -8,17 +8,19 @@
 #include "reports/f3_form.h"
 #include "reports/f4_form.h"
 #include "strategy/stint_report_form.h"
+#include "shell/input_buffer.h"
 #include "strategy_race_fixture.h"
 
 namespace tarvik {
 namespace {
 
-// The texts of a grid, row by row.
+// The texts of a grid's shown columns, row by row.
 QList<QStringList> CellTexts(const StringGrid& grid) {
   QList<QStringList> rows;
   for (int row = 0; row < grid.RowCount(); ++row) {
     QStringList cells;
-    for (int col = 0; col < grid.ColCount(); ++col) cells << grid.Cell(col, row);
+    for (int col = 0; col < grid.ColCount(); ++col)
+      if (grid.ColWidth(col) > 0) cells << grid.Cell(col, row);
     rows << cells;
   }
   return rows;
@@ -56,8 +58,27 @@ void ExpectSame(const QList<QStringList>& live, const QList<QStringList>& restor
         << window << " row " << row;
 }
 
-TEST_F(StrategyWindowsTest, ARestoredRaceShowsInTheWindowsAsItDidLive) {
-  FeedUpTo(race_.events.size() * 3 / 4);
+class RestoredSessionWindowsTest : public StrategyWindowsTest {
+ protected:
+  // Feeds the race until every car has completed `laps` laps: each car's place then is the one it took
+  // at the end of that lap, the same for every car.
+  void FeedUntilEveryCarHas(int laps) {
+    for (; fed_ < race_.events.size(); ++fed_) {
+      AppendInput(race_.events[fed_].line);
+      if (!race_.events[fed_].line.startsWith("$C")) continue;
+      form_->ProcessInputTimer();
+      if (!Competitors.isEmpty() && std::all_of(Competitors.cbegin(), Competitors.cend(),
+                                                [laps](const TCompetitorInfo& car) { return car.Laps == laps; })) {
+        ++fed_;
+        return;
+      }
+    }
+  }
+};
+
+TEST_F(RestoredSessionWindowsTest, ARestoredRaceShowsInTheWindowsAsItDidLive) {
+  FeedUntilEveryCarHas(11);
+  ASSERT_LT(fed_, race_.events.size()) << "the race goes on";
   AllCarsInTheTeam();
   for (const char* item : {"mnuTrapSpeeds", "mnuLapTimes", "mnuFastestLaps", "mnuStintReport"})
     Item(item)->trigger();

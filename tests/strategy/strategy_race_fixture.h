@@ -48,6 +48,7 @@ class StrategyWindowsTest : public test::FedRaceWindowTest {
   // and the engineer takes it.
   void RestartTakingTheRaceBack() {
     ExitSavingSettings();
+    ResetModelGlobals();  // a new program starts from nothing but its files
     dialogs_.QueueAnswer(YesButton);  // "Restore it now?"
     Start();
     ASSERT_FALSE(Competitors.isEmpty()) << dialogs_.Texts().join(" | ").toStdString();
