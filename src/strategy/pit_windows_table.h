@@ -29,7 +29,8 @@ struct PitWindowsRefreshOptions {
 };
 
 // Header texts and widths: column 0 to 7 "", "Nr", "Name", "Total", "Fuel", "Next(#Rq)", "Stop N",
-// "Pit Time", then "Stop -m" and "Pit Time" pairs; each column at least as wide as its widest text.
+// "Pit Time", then "Stop -m" and "Pit Time" pairs; each column at least as wide as its widest text, heading
+// included.
 void SetTableHeaders(PitWindowsTable& table);
 
 // Refreshes the table (its headings and column widths too) and paints the chart on `chart` from the view

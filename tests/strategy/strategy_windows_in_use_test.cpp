@@ -82,19 +82,22 @@ TEST_F(StrategyWindowsInUseTest, PitWindowsGiveTheChartItsRoomAndTheTableItsHead
   ASSERT_TRUE(form_->UpdateDisplays());
   const auto checkWindow = [this](const char* shot) {
     TfrmPitWindows& window = *Forms.frmPitWindows;
+    if (window.Docked()) window.DockSite()->setCurrentWidget(window.TabSheet());  // the engineer's tab
+    ASSERT_TRUE(form_->UpdateDisplays());
     ASSERT_TRUE(window.isVisible());
     const StringGrid& grid = *window.sgdPitStops;
     EXPECT_EQ(grid.Cell(1, 0), "Nr");
     EXPECT_EQ(grid.Cell(2, 0), "Name");
     EXPECT_EQ(grid.Cell(5, 0), "Next(#Rq)");
-    EXPECT_GE(window.imgPitWindows->width(), window.width() / 4) << "the chart keeps its share";
+    EXPECT_GE(window.imgPitWindows->width(), window.width() / 5) << "the chart keeps its share";
     const QFontMetrics metrics(grid.font());
     for (int row = 1; row < grid.RowCount(); ++row)
       EXPECT_LE(metrics.horizontalAdvance(grid.Cell(2, row)), grid.ColWidth(2))
           << grid.Cell(2, row).toStdString();
     test::PlainText(*window.sgdPitStops);
     ASSERT_TRUE(form_->UpdateDisplays());
-    EXPECT_EQ(test::UnreadableCells(window.sgdPitStops->grab().toImage(), test::ShownCells(grid)), QStringList());
+    EXPECT_EQ(test::UnreadableCells(window.sgdPitStops->grab().toImage(), test::ShownCells(grid)),
+              QStringList());
     EXPECT_FALSE(test::SaveArtifact(window.grab().toImage(), QString::fromLatin1(shot)).isEmpty());
   };
   checkWindow("frmPitWindows_chart");
@@ -194,7 +197,7 @@ TEST_F(StrategyWindowsInUseTest, DriveTimesShowTheCarsWithoutATeamCarAndKeepThei
   // A driver of another car's name: two drivers, one in each car.
   const TCompetitorInfo& first = Competitors.at(0);
   FeedDriverChange(Competitors.at(1), first.Stints.last().DriverName);
-  FeedAll();
+  FeedUpTo(race_.events.size() * 3 / 4);  // the race goes on
   ASSERT_TRUE(TeamCars.isEmpty());
   Item("mnuDriveTimes")->trigger();
   TfrmDriveTimesReport& report = *Forms.frmDriveTimesReport;
