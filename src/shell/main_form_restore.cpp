@@ -8,6 +8,7 @@
 #include "common/program_log.h"
 #include "common/time_format.h"
 #include "common/widgets/alert_form.h"
+#include "model/model_checkpoint.h"
 #include "model/model_globals.h"
 #include "model/model_hooks.h"
 #include "model/passes.h"
@@ -76,6 +77,13 @@ void ShowLoadingBanner(TfrmAlert& alert, const QString& fileName) {
   alert.Timer->setInterval(0);
 }
 
+// The laps the live model holds after a restore.
+int64_t RestoredLaps() {
+  int64_t laps = 0;
+  for (const TCompetitorInfo& car : std::as_const(Competitors)) laps += car.Laps;
+  return laps;
+}
+
 }  // namespace
 
 void TfrmMain::mnuRestoreSessionClick(QObject*) {
@@ -89,10 +97,12 @@ void TfrmMain::mnuRestoreSessionClick(QObject*) {
 }
 
 bool TfrmMain::RestoreSession(const QString& fileName, TDateTime startDateTime, RestoreFrom from) {
+  // The feed's rows written so far are in the file when it is the session database itself.
+  if (SessionDatabase.IsOpen()) SessionDatabase.Settle();
+  // A chosen file is read on a read-only connection of its own: one that is no session database is
+  // refused before anything of the live session changes, and the session database stays where it is.
   Database readOnlyFile;
-  if (from == RestoreFrom::kReadOnlyFile) {
-    // The feed's rows written so far are in the file when it is the session database itself.
-    if (SessionDatabase.IsOpen()) SessionDatabase.Settle();
+  if (from != RestoreFrom::kSessionDatabase) {
     const QString problem = OpenRestoreSource(readOnlyFile, fileName);
     if (!problem.isEmpty()) {
       ShowError("Session NOT restored: " + problem);
@@ -105,12 +115,14 @@ bool TfrmMain::RestoreSession(const QString& fileName, TDateTime startDateTime, 
   if (alert && alert->isVisible()) alert->hide();
   scope.Wait();
   if (alert) ShowLoadingBanner(*alert, fileName);
+  const QString caption = windowTitle();
   setWindowTitle("Restoring Session " + fileName);
   QElapsedTimer clock;
   clock.start();
+  // A restore that fails half-way (a damaged file) leaves the live model as it was before it.
+  const ModelCheckpoint before;
   RestoreResult result;
   try {
-    if (from == RestoreFrom::kFileAsSessionDatabase) OpenSessionDatabase(fileName, false, true);
     if (alert) alert->OnTextClick = [alert] { alert->HideAlert(); };
     RestoreProgress progress;
     // Each phase's progress is painted at once: the restore holds the main thread until it ends.
@@ -121,10 +133,27 @@ bool TfrmMain::RestoreSession(const QString& fileName, TDateTime startDateTime, 
       alert->txtAlert->repaint();
     };
     if (alert) progress.HideAfterLaps = [alert] { alert->hide(); };
-    result = RestoreSessionFromDatabase(from == RestoreFrom::kReadOnlyFile ? readOnlyFile : SessionDatabase,
-                                        progress, startDateTime);
+    result = RestoreSessionFromDatabase(
+        from == RestoreFrom::kSessionDatabase ? SessionDatabase : readOnlyFile, progress, startDateTime);
   } catch (const std::exception& e) {
     result.Error = QString::fromUtf8(e.what());
+  }
+  if (!result.Error.isEmpty() || !result.Completed) {
+    before.Restore();
+    setWindowTitle(caption);
+    const QString problem =
+        "Session NOT restored from " + fileName + ": " +
+        (result.Error.isEmpty() ? QStringLiteral("the restore did not finish") : result.Error);
+    ReportProblem(QStringLiteral("Restore Session"), problem);
+    ShowError(problem);
+    return false;
+  }
+  if (from == RestoreFrom::kFileAsSessionDatabase) {
+    // The file read becomes the session database: the feed's later rows go on in it.
+    readOnlyFile.Close();
+    const bool trackStored = TrackData.Complete;
+    OpenSessionDatabase(fileName, false, true);
+    TrackData.Complete = trackStored;
   }
   // The track definition's update may move and write the session database: not after a read of
   // another file, which leaves the session database as it was.
@@ -138,16 +167,10 @@ bool TfrmMain::RestoreSession(const QString& fileName, TDateTime startDateTime, 
   }
   if (frmCarTracker) frmCarTracker->FormResize(qApp);
   setWindowTitle(RestoredCaption());
-  if (!result.Error.isEmpty() || !result.Completed) {
-    ReportProblem(QStringLiteral("Restore Session"),
-                  "Session NOT restored from " + fileName + ": " +
-                      (result.Error.isEmpty() ? QStringLiteral("the restore did not finish") : result.Error));
-    return false;
-  }
   const QString done = result.Aborted ? QStringLiteral("Session partly restored (stopped) from ")
                                       : QStringLiteral("Session restored from ");
   AddAnnouncement(lstAnnouncements, done + fileName + ": " + QString::number(Competitors.size()) + " cars, " +
-                                        QString::number(StoredLaps(fileName)) + " laps (" +
+                                        QString::number(RestoredLaps()) + " laps (" +
                                         FormatSeconds(clock.elapsed() / 1000.0, true, 3) + " s)");
   // A file read on its own connection is not where the session goes on: the session database recorded
   // at its opening stays the one to offer at the next start.
