@@ -92,6 +92,9 @@ class TfrmMain : public QMainWindow {
   void registerVersion(QObject* sender);
   void FormShow(QObject* sender);
   void InitForm(QObject* sender);
+  // The start's own share of InitForm: the session database, the feed input thread and whether it
+  // connects.
+  void StartSessionAndFeed();
   void FormActivate(QObject* sender);
   // Applies "Windows10" or "Windows10 Dark" and the colours that go with the theme, the dark theme
   // shading rows in darkShade.
