@@ -3,6 +3,7 @@
 // once the user confirmed it (database_tools).
 #include <QGridLayout>
 #include <QHeaderView>
+#include <QTimer>
 
 #include "model/model_globals.h"
 #include "model/session_database.h"
@@ -89,17 +90,20 @@ void TfrmSetup::CreateDatabasePage() {
   dbgSelectedTable = ResultGrid("dbgSelectedTable");
   tablesLayout->addWidget(dbgSelectedTable, 1);
   connect(cbxTables, &QComboBox::textActivated, this, &TfrmSetup::cbxTablesChange);
-  // "Select Session" on a SessionInfo row restores that session from the open database.
+  // A cell typed into the Tables grid goes straight into the session database.
+  dbgSelectedTable->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                    QAbstractItemView::AnyKeyPressed);
+  connect(dbgSelectedTable, &QTableWidget::itemChanged, this, &TfrmSetup::StoreTableCell);
+  // "Select Session" on a SessionInfo row restores that session from the open database; "Resize Grid"
+  // fits the columns of the page's grid to their contents.
   ppmDatabase = new QMenu(this);
   ppmDatabase->setObjectName("ppmDatabase");
   mnuSelectSession = ppmDatabase->addAction("Select Session");
   mnuSelectSession->setObjectName("mnuSelectSession");
   connect(mnuSelectSession, &QAction::triggered, this, [this] { SelectSession(mnuSelectSession); });
-  dbgSelectedTable->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(dbgSelectedTable, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-    mnuSelectSession->setVisible(StartDateTimeColumn() >= 0);
-    ppmDatabase->popup(dbgSelectedTable->viewport()->mapToGlobal(at));
-  });
+  QAction* resize = ppmDatabase->addAction("Resize Grid");
+  resize->setObjectName("mnuResizeGrid");
+  connect(resize, &QAction::triggered, this, [this] { mnuResizeGridClick(nullptr); });
   pgDatabaseTables->addTab(tables, "Tables");
 
   auto* custom = new QWidget;
@@ -113,6 +117,13 @@ void TfrmSetup::CreateDatabasePage() {
   dbgCustomQuery = ResultGrid("dbgCustomQuery");
   customLayout->addWidget(dbgCustomQuery, 1);
   pgDatabaseTables->addTab(custom, "Custom");
+  for (QTableWidget* grid : {dbgSelectedTable, dbgCustomQuery}) {
+    grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grid, &QWidget::customContextMenuRequested, this, [this, grid](const QPoint& at) {
+      mnuSelectSession->setVisible(grid == dbgSelectedTable && StartDateTimeColumn() >= 0);
+      ppmDatabase->popup(grid->viewport()->mapToGlobal(at));
+    });
+  }
 }
 
 void TfrmSetup::tabDatabaseShow(QObject*) {
@@ -125,9 +136,34 @@ void TfrmSetup::tabDatabaseShow(QObject*) {
 void TfrmSetup::cbxTablesChange(const QString& table) {
   if (!SessionDatabase.IsOpen() || !SessionDatabase.HasTable(table)) return;
   SessionDatabase.Settle();
-  ShowResult(dbgSelectedTable, RunCustomSql(SessionDatabaseFileName(),
-                                            "SELECT * FROM " + Database::QuoteIdentifier(table), {}));
+  const CustomSqlResult rows = ReadTableRows(SessionDatabaseFileName(), table);
+  if (rows.kind == CustomSqlResult::Kind::Failed) StatusPanel1->setText(rows.error);
+  const QSignalBlocker quiet(dbgSelectedTable);
+  ShowResult(dbgSelectedTable, rows);
+  // Column 0 holds each row's row id, which finds the row again when a cell is edited.
+  dbgSelectedTable->setColumnHidden(0, true);
   dbgSelectedTable->resizeColumnsToContents();
+}
+
+void TfrmSetup::StoreTableCell(QTableWidgetItem* cell) {
+  const QTableWidgetItem* rowId = dbgSelectedTable->item(cell->row(), 0);
+  const QTableWidgetItem* header = dbgSelectedTable->horizontalHeaderItem(cell->column());
+  if (!rowId || !header || cell->column() == 0 || !SessionDatabase.IsOpen()) return;
+  SessionDatabase.Settle();
+  const QString error = WriteTableCell(SessionDatabaseFileName(), cbxTables->currentText(),
+                                       rowId->text().toLongLong(), header->text(), cell->text());
+  if (error.isEmpty()) {
+    StatusPanel1->setText(header->text() + " stored.");
+    return;
+  }
+  ShowError("Not stored: " + error);
+  // The grid shows again what the table holds.
+  QTimer::singleShot(0, this, [this] { cbxTablesChange(cbxTables->currentText()); });
+}
+
+void TfrmSetup::mnuResizeGridClick(QObject*) {
+  const bool tables = pgDatabaseTables->currentIndex() == 0;
+  (tables ? dbgSelectedTable : dbgCustomQuery)->resizeColumnsToContents();
 }
 
 void TfrmSetup::UpdateCustomQuery(QObject*) {
