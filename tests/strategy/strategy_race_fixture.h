@@ -10,6 +10,7 @@
 #include "common/application_title.h"
 #include "fed_race_window_test.h"
 #include "model/model_globals.h"
+#include "wait_for.h"
 
 namespace tarvik {
 
@@ -51,6 +52,7 @@ class StrategyWindowsTest : public test::FedRaceWindowTest {
     ResetModelGlobals();  // a new program starts from nothing but its files
     dialogs_.QueueAnswer(YesButton);  // "Restore it now?"
     Start();
+    ASSERT_TRUE(test::WaitFor([this] { return !form_->RestoreRunning(); }));
     ASSERT_FALSE(Competitors.isEmpty()) << dialogs_.Texts().join(" | ").toStdString();
   }
   // The simulator's pit stops of a car.
