@@ -1,14 +1,13 @@
 #pragma once
 // Whether the text of every cell a grid shows stands out from its background by the readable contrast
-// ratio, read from a picture of the grid as painted: a cell's most frequent colour is its background,
-// the next its text. Text drawn without smoothing (PlainText) paints exactly its colour.
-#include <QHash>
+// ratio, read from a picture of the grid as painted (MeasureTextContrast of each cell). Text drawn
+// without smoothing (PlainText) paints exactly its colour.
 #include <QImage>
 #include <QTableView>
-#include <algorithm>
 
 #include "common/colours.h"
 #include "common/widgets/string_grid.h"
+#include "text_contrast.h"
 
 namespace tarvik::test {
 
@@ -18,47 +17,27 @@ struct ShownCell {
   QString text;
 };
 
-// The colours inside a cell (its border left out), the most frequent first.
-inline QList<std::pair<QRgb, int>> CellColours(const QImage& picture, const QRect& cell) {
-  QHash<QRgb, int> counts;
-  for (int y = cell.top() + 1; y < cell.bottom(); ++y) {
-    for (int x = cell.left() + 1; x < cell.right(); ++x) ++counts[picture.pixel(x, y) & 0xFFFFFF];
-  }
-  QList<std::pair<QRgb, int>> colours;
-  for (auto it = counts.cbegin(); it != counts.cend(); ++it) colours.append({it.key(), it.value()});
-  std::sort(colours.begin(), colours.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
-  return colours;
-}
-
-inline TColor FromRgb(QRgb rgb) { return QColorToColor(QColor::fromRgb(rgb)); }
-
 // "text: background on ink (ratio)" for each cell with text whose two main colours stand apart by less
 // than the readable contrast ratio.
 inline QStringList UnreadableCells(const QImage& picture, const QList<ShownCell>& cells) {
   QStringList unreadable;
   for (const ShownCell& cell : cells) {
     if (cell.rect.width() < 4 || cell.rect.height() < 4 || cell.text.trimmed().isEmpty()) continue;
-    const QList<std::pair<QRgb, int>> colours = CellColours(picture, cell.rect.intersected(picture.rect()));
-    if (colours.size() < 2) continue;
-    const TColor background = FromRgb(colours[0].first);
-    const TColor ink = FromRgb(colours[1].first);
-    const double ratio = ContrastRatio(background, ink);
-    if (ratio < kReadableContrastRatio)
-      unreadable << QStringLiteral("%1: %2 on %3 (%4)")
-                        .arg(cell.text)
-                        .arg(background, 6, 16, QLatin1Char('0'))
-                        .arg(ink, 6, 16, QLatin1Char('0'))
-                        .arg(ratio, 0, 'f', 2);
+    // The cell's border is left out.
+    const std::optional<TextContrast> contrast =
+        MeasureTextContrast(picture, cell.rect.adjusted(1, 1, -1, -1));
+    if (!contrast || contrast->ratio >= kReadableContrastRatio) continue;
+    unreadable << QStringLiteral("%1: %2 on %3 (%4)")
+                      .arg(cell.text)
+                      .arg(contrast->background, 6, 16, QLatin1Char('0'))
+                      .arg(contrast->text, 6, 16, QLatin1Char('0'))
+                      .arg(contrast->ratio, 0, 'f', 2);
   }
   return unreadable;
 }
 
 // The widget's text, drawn without smoothing from now on.
-inline void PlainText(QWidget& widget) {
-  QFont plain = widget.font();
-  plain.setStyleStrategy(QFont::NoAntialias);
-  widget.setFont(plain);
-}
+inline void PlainText(QWidget& widget) { widget.setFont(Unsmoothed(widget.font())); }
 
 // The cells of a string grid that are on screen, in the grid's own coordinates.
 inline QList<ShownCell> ShownCells(const StringGrid& grid) {

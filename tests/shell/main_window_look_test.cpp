@@ -104,14 +104,13 @@ TEST_F(MainWindowLookTest, EveryResultsCellIsReadableInBothThemesAndOverTheHeatM
       for (int col = 0; col < Results().ColCount(); ++col) {
         const QRect cell = Results().CellRect(col, row);
         if (cell.width() < 4 || cell.height() < 4 || Results().Cell(col, row).trimmed().isEmpty()) continue;
-        const auto colours = CellColours(picture, cell);
-        if (colours.size() < 2) continue;
-        const TColor background = FromRgb(colours[0].first);
-        const TColor text = FromRgb(colours[1].first);
-        EXPECT_GE(ContrastRatio(background, text), kReadableContrastRatio)
+        const std::optional<TextContrast> contrast =
+            MeasureTextContrast(picture, cell.adjusted(1, 1, -1, -1));
+        if (!contrast) continue;
+        EXPECT_GE(contrast->ratio, kReadableContrastRatio)
             << (dark ? "dark" : "light") << " row " << row << " " << Results().Cell(col, 0).toStdString()
-            << " " << Results().Cell(col, row).toStdString() << " " << std::hex << background << " on "
-            << text;
+            << " " << Results().Cell(col, row).toStdString() << " " << std::hex << contrast->background
+            << " on " << contrast->text;
         ++checked;
       }
     }
