@@ -272,11 +272,13 @@ TEST_F(StrategyWindowsInUseTest, PostPitApplyReachesTheSettingsDialogAndTheCapti
   }
   EXPECT_TRUE(shown);
 
-  for (QLabel* caption : {dialog.labPPS, dialog.Label1}) {
+  for (const char* name : {"labPPS", "Label1"}) {
+    QLabel* caption = dialog.findChild<QLabel*>(QString::fromLatin1(name));
+    ASSERT_TRUE(caption) << name;
     QContextMenuEvent menu(QContextMenuEvent::Mouse, caption->rect().center(),
                            caption->mapToGlobal(caption->rect().center()));
     QApplication::sendEvent(caption, &menu);
-    EXPECT_TRUE(dialog.ppmPPS->isVisible()) << caption->objectName().toStdString();
+    EXPECT_TRUE(dialog.ppmPPS->isVisible()) << name;
     dialog.ppmPPS->hide();
   }
 }
