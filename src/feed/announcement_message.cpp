@@ -11,7 +11,6 @@
 #include "feed/feed_fields.h"
 #include "feed/feed_limits.h"
 #include "feed/kastrow.h"
-#include "model/humidity.h"
 #include "model/model_globals.h"
 #include "platform/date_time.h"
 #include "platform/number_conversion.h"
@@ -75,7 +74,7 @@ void ReadWeatherReport(const QString& report) {
   }
   double humidity = s.Humidity;
   if (!ReadNumberPart(TakePart(rest, u','), humidity)) return;
-  s.Humidity = HumidityFraction(humidity);
+  s.Humidity = humidity > 1 ? humidity / 100 : humidity;
   if (!ReadNumberPart(TakePart(rest, u','), s.Pressure)) return;
   if (!ReadNumberPart(TakePart(rest, u' '), s.WindSpeed)) return;
   if (const QString direction = TakePart(rest, u','); !direction.isEmpty()) s.WindDirection = direction;

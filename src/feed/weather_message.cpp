@@ -46,7 +46,6 @@ int32_t ReadingLine(const QString& name) {
   return FindOrAddTimeLine(name, true);
 }
 
-// The weather table keeps the humidity in percent, as its chart shows it.
 void WriteWeatherRow() {
   const TSessionInfo& s = LiveSessionInfo;
   const TDateTime tod = s.TOD > 0 ? s.TOD : s.TODTime / 1000.0 / FeedTimeFactor() / kSecondsPerDay;
@@ -55,7 +54,7 @@ void WriteWeatherRow() {
              QStringLiteral("TrackTemp"), QStringLiteral("AmbientTemp"), QStringLiteral("Pressure"),
              QStringLiteral("Humidity"), QStringLiteral("WindSpeed"), QStringLiteral("WindDirection"),
              QStringLiteral("DewPoint"), QStringLiteral("HeatIndex")},
-            {s.TrackStatus, tod, s.ElapsedTime, s.TrackTemp, s.AmbientTemp, s.Pressure, s.Humidity * 100,
+            {s.TrackStatus, tod, s.ElapsedTime, s.TrackTemp, s.AmbientTemp, s.Pressure, s.Humidity,
              s.WindSpeed, s.WindDirection, s.DewPoint, s.HeatIndex});
 }
 
@@ -69,7 +68,7 @@ void TKastrow::ProcessWeather(const QByteArray& message) {
   TSessionInfo& s = LiveSessionInfo;
 
   SetWhenRead(s.AmbientTemp, f[6]);
-  SetWhenRead(s.Humidity, f[7], 10000);  // hundredths of a percent: kept as a fraction
+  SetWhenRead(s.Humidity, f[7], 100);
   SetWhenRead(s.Pressure, f[8], 100);
   SetWhenRead(s.WindSpeed, f[9]);
   if (!f[10].isEmpty()) {

@@ -10,7 +10,6 @@
 #include <optional>
 
 #include "common/parallel_for.h"
-#include "model/humidity.h"
 #include "model/model_globals.h"
 #include "model/order_building.h"
 #include "model/restore_rows.h"
@@ -142,7 +141,6 @@ void ReadLap(const Row& row, TCompetitorInfo& car, TLapTimes& lap) {
   ReadColumn(row, klTrackTemp, lap.TrackTemp);
   ReadColumn(row, klAmbTemp, lap.AmbTemp);
   ReadColumn(row, klHumidity, lap.Humidity);
-  lap.Humidity = HumidityFraction(lap.Humidity);
   ReadColumn(row, klPressure, lap.Pressure);
   ReadColumn(row, klWindSpeed, lap.WindSpeed);
   ReadColumn(row, klWindDirection, lap.WindDirection);

@@ -40,7 +40,7 @@ TEST_F(WeatherMessage, StationValuesAndTheCompassPoint) {
   TSessionInfo& s = LiveSessionInfo;
   EXPECT_EQ(FeedOne(Weather("0", {"4E", "3C"})), pmWeather);
   EXPECT_DOUBLE_EQ(s.AmbientTemp, 75);
-  EXPECT_DOUBLE_EQ(s.Humidity, 0.65);
+  EXPECT_DOUBLE_EQ(s.Humidity, 65);
   EXPECT_DOUBLE_EQ(s.Pressure, 29.92);
   EXPECT_DOUBLE_EQ(s.WindSpeed, 12);
   EXPECT_EQ(s.WindDirection, QStringLiteral("SW")) << "A0 is 160: south-west";
@@ -66,7 +66,7 @@ TEST_F(WeatherMessage, StationValuesAndTheCompassPoint) {
   EXPECT_EQ(FeedOne(FeedLine({"$W", "N", "1", "R2", "0", "", "zz", " 0 ", "", "", "0", "xx", "2"})),
             pmWeather);
   EXPECT_DOUBLE_EQ(s.AmbientTemp, 75);
-  EXPECT_DOUBLE_EQ(s.Humidity, 0.65);
+  EXPECT_DOUBLE_EQ(s.Humidity, 65);
   EXPECT_DOUBLE_EQ(s.Pressure, 0) << "fields are trimmed";
   EXPECT_DOUBLE_EQ(s.HeatIndex, 78);
   EXPECT_DOUBLE_EQ(s.DewPoint, 2);

@@ -201,8 +201,7 @@ TEST_F(AnalysisWindowsInARaceTest, TheLapTimesHintNamesTheLapAndDriverUnderTheMo
 }
 
 TEST_F(AnalysisWindowsInARaceTest, HumidityReadsAsAPercentage) {
-  ASSERT_GT(LiveSessionInfo.Humidity, 0);
-  EXPECT_LT(LiveSessionInfo.Humidity, 1) << "kept as a fraction";
+  ASSERT_GT(LiveSessionInfo.Humidity, 1) << "the weather message's percentage";
   TF4& f4 = Open("mnuFastestLaps", Forms.F4);
   const StringGrid& grid = *f4.sgdResults;
   const int col = grid.Cells().FindColumn("Humidity");
@@ -215,7 +214,7 @@ TEST_F(AnalysisWindowsInARaceTest, HumidityReadsAsAPercentage) {
     const double humidity = car.LapTimes.at(car.FastLap).Humidity;
     const std::optional<double> percent = Number(grid.Cell(col, row));
     ASSERT_TRUE(percent) << grid.Cell(col, row).toStdString();
-    EXPECT_NEAR(*percent, humidity * 100, 0.5) << number.toStdString();
+    EXPECT_NEAR(*percent, humidity, 0.5) << number.toStdString();
     EXPECT_TRUE(*percent >= 10 && *percent <= 95) << *percent;  // the simulator's weather
     ++rows;
   }
