@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "model/competitor_registry.h"
+#include "model/crossing_places.h"
 #include "model/lap_chart.h"
 #include "model/lap_summary.h"
 #include "model/lap_validation.h"
@@ -107,6 +108,9 @@ void Restore(RestoreState& state, TDateTime startDateTime) {
   const int32_t teamSlot = RestoreTeamCar(state);
   RestoreLapsOfEveryCar(state, teamSlot);
   RestoreSectionsOfEveryCar(state, teamSlot);
+  // The feed may send the session again from its start: its crossings are then known as ones held.
+  PlaceCarsAtTheirLatestCrossings();
+  RebuildLinesLatestCrossings();
 
   ValidateLaps();
   if (TeamCarSlot >= 0) CopyTeamCar(Competitors.at(TeamCarSlot));
