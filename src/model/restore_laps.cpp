@@ -318,8 +318,8 @@ bool CanReadBeside(Database& source) {
   return !file.isEmpty() && file != QLatin1String(":memory:") && sqlite3_get_autocommit(source.Handle()) != 0;
 }
 
-// The session's rows of "SessionLog", "SectionLog" and "LineCrossingLog", read at the first use of any:
-// on read-only connections of their own at once when the source is a file, else one after the other.
+}  // namespace
+
 void ReadLapTables(RestoreState& state) {
   const bool crossings = state.Source.HasTable(QStringLiteral("LineCrossingLog"));
   const std::function<void(Database&)> reads[] = {
@@ -351,6 +351,8 @@ void ReadLapTables(RestoreState& state) {
       },
       int(count));
 }
+
+namespace {
 
 const TableRows& LapTable(RestoreState& state) {
   if (!state.LapRows) ReadLapTables(state);
