@@ -6,6 +6,7 @@
 
 #include "model/best_sections.h"
 #include "model/competitor_registry.h"
+#include "model/crossing_places.h"
 #include "model/lap_chart.h"
 #include "model/lap_summary.h"
 #include "model/lap_validation.h"
@@ -198,6 +199,9 @@ void SessionRestoreJob::RunStep() {
       stage_ = Stage::kValidation;
       break;
     case Stage::kValidation:
+      // The feed may send the session again from its start: its crossings are then known as ones held.
+      PlaceCarsAtTheirLatestCrossings();
+      RebuildLinesLatestCrossings();
       ValidateLaps();
       slot_ = 0;
       stage_ = Stage::kBestSections;
