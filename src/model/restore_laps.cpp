@@ -363,30 +363,19 @@ const TableRows& LapTable(RestoreState& state) {
   return *state.LapRows;
 }
 
-// The section times and crossings of the car's laps from `first` to `last` and, with `lapInProgress`,
-// of the lap after `last` when anything of it was recorded: the lap the car was on, whose sections so
-// far count among its best as they did live. Each lap has room for every section of the track, as a lap
-// of the feed has.
-void RestoreLaps(RestoreState& state, int32_t slot, int32_t first, int32_t last, bool showProgress,
-                 bool lapInProgress = false) {
+// The section times and crossings of the car's laps from `first` to `last`. Each lap has room for every
+// section of the track, as a lap of the feed has.
+void RestoreLaps(RestoreState& state, int32_t slot, int32_t first, int32_t last, bool showProgress) {
   TCompetitorInfo& car = Competitors[slot];
   if (!state.SectionRows) ReadLapTables(state);
-  const int32_t through = lapInProgress ? last + 1 : last;
-  KeptLapRows sections = state.SectionRows->LapRowsOf(car, ksLap, first, through);
+  KeptLapRows sections = state.SectionRows->LapRowsOf(car, ksLap, first, last);
   std::optional<KeptLapRows> crossings;
-  if (state.CrossingRows) crossings.emplace(state.CrossingRows->LapRowsOf(car, kxLap, first, through));
+  if (state.CrossingRows) crossings.emplace(state.CrossingRows->LapRowsOf(car, kxLap, first, last));
   if (car.LapTimes.size() < last + 1) car.LapTimes.reserve(last + 1);
-<<<<<<< HEAD
-  for (int32_t lap = first; lap <= through; ++lap) {
-    const bool counted = lap <= last;
-    if (!counted && !sections.OnLap(lap) && !(crossings && crossings->OnLap(lap))) break;
-    if (showProgress && counted) {
-=======
   for (int32_t lap = first; lap <= last; ++lap) {
     // The lap in progress is there only when the feed recorded something of it.
     if (lap > car.Laps && !sections.OnLap(lap) && !(crossings && crossings->OnLap(lap))) continue;
     if (showProgress) {
->>>>>>> main
       state.Percent = state.TotalLaps > 0 ? double(state.LapCounter) / state.TotalLaps * 100 : 0;
       ShowRestoreProgress(state, 3);
     }
@@ -394,7 +383,7 @@ void RestoreLaps(RestoreState& state, int32_t slot, int32_t first, int32_t last,
     RestoreSectionRows(car, lap, sections);
     if (crossings) RestoreCrossingRows(car, lap, *crossings);
     if (lap > 0) Lengthen(car.LapTimes[lap].Sections, TrackData.SectionList.size());
-    if (showProgress && counted) ++state.LapCounter;
+    if (showProgress) ++state.LapCounter;
   }
 }
 
@@ -432,11 +421,7 @@ void RestoreCarLaps(RestoreState& state, int32_t slot) {
 // The lap in progress (Laps + 1) comes back too: its crossings and the sections it closed were
 // recorded, and the feed may send them again.
 void RestoreCarSections(RestoreState& state, int32_t slot) {
-<<<<<<< HEAD
-  RestoreLaps(state, slot, 0, std::clamp(Competitors.at(slot).Laps, 0, kMaxPlausibleIndex - 1), true, true);
-=======
   RestoreLaps(state, slot, 0, std::clamp(Competitors.at(slot).Laps + 1, 0, kMaxPlausibleIndex), true);
->>>>>>> main
 }
 
 void RestoreLapSections(RestoreState& state, int32_t slot, int32_t lap) {
