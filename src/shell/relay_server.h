@@ -91,13 +91,13 @@ class TRelayServer : public QObject {
   enum class Stage { Fed, Waiting, Sending, Sent };
   struct Client {
     QTcpSocket* socket = nullptr;
-    QString peer;
+    QString peer{};
     Stage stage = Stage::Fed;
     // -1 while fed; the slot number (1 or more) from its request on.
     int32_t tag = -1;
-    QElapsedTimer started;
+    QElapsedTimer started{};
     // Since its socket last took bytes.
-    QElapsedTimer taking;
+    QElapsedTimer taking{};
   };
 
   void Accept();
