@@ -93,16 +93,16 @@ class TRelayServer : public QObject {
   enum class Stage { Fed, Waiting, Sending, Sent };
   struct Client {
     QTcpSocket* socket = nullptr;
-    QString peer;
+    QString peer{};
     Stage stage = Stage::Fed;
     // -1 while fed; the slot number (1 or more) from its request on.
     int32_t tag = -1;
-    QElapsedTimer started;
+    QElapsedTimer started{};
     // The bytes handed to its socket, and of them those its peer had taken at the last look.
     qint64 handed = 0;
     qint64 taken = 0;
     // Since its peer last took bytes, or had none waiting for it.
-    QElapsedTimer taking;
+    QElapsedTimer taking{};
   };
 
   void Accept();
