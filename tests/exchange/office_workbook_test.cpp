@@ -104,10 +104,10 @@ TEST_F(OfficeWorkbookTest, LiveRowsAndAReportSurviveStoringAsXlsx) {
   std::unique_ptr<OfficeWorkbook> back = Reloaded(*workbook, "stored.xlsx");
   EXPECT_EQ(back->ReadCell(1, 1, 1), SheetValue::Literal("LAP"));
   EXPECT_EQ(back->ReadCell(1, 3, 1).number, 2);
-  EXPECT_EQ(back->ReadCell(1, 3, 2), SheetValue::Literal("=1+1"));  // a driver's text stays text
-  EXPECT_NEAR(back->ReadCell(1, 3, 3).number * 86400, 60.5, 1e-6);  // the lap time, a duration
-  EXPECT_EQ(back->ReadFill(1, 2, 4), 65280u);                       // green flag
-  EXPECT_EQ(back->ReadCell(2, 6, 3), SheetValue::Literal("12"));    // car number as text, no "'"
+  EXPECT_EQ(back->ReadCell(1, 3, 2), SheetValue::Literal("=1+1"));          // a driver's text stays text
+  EXPECT_EQ(back->ReadCell(1, 3, 3), SheetValue::Literal("00:01:00.500"));  // the lap time, as shown
+  EXPECT_EQ(back->ReadFill(1, 2, 4), 65280u);                               // green flag
+  EXPECT_EQ(back->ReadCell(2, 6, 3), SheetValue::Literal("12"));            // car number as text, no "'"
   EXPECT_EQ(back->ReadCell(2, 6, 4), SheetValue::Literal("=1+1"));
   EXPECT_EQ(back->ReadCell(2, 6, 7).kind, SheetValue::Kind::Formula);
   EXPECT_EQ(back->ReadCell(2, 6, 7).text, "=F6-F$6");
