@@ -58,7 +58,11 @@ void TfrmExcelInterface::RunCycle(const std::function<void()>& call) {
 }
 
 void TfrmExcelInterface::ShowCycleState() {
-  if (!cycle_.caption.isEmpty() && cycle_.caption != cycleCaption_) setWindowTitle(cycle_.caption);
+  if (!cycle_.caption.isEmpty() && cycle_.caption != cycleCaption_) {
+    labLiveStatus->setText(cycle_.caption);
+    // On the Reports tab a report's outcome stays in the caption; only a live export failure replaces it.
+    if (pgMain->currentWidget() != tabReports || cycle_.captionIsFailure) setWindowTitle(cycle_.caption);
+  }
   cycleCaption_ = cycle_.caption;
   ckLiveUpdate->setText(cycle_.switchCaption);
   QPalette colours = palette();

@@ -219,7 +219,11 @@ void TfrmExcelInterface::BuildLiveTab() {
   grid->addWidget(AddEdit(tabLiveExport, "edtUpdateInterval", "1"), row, 4);
   grid->addWidget(new QLabel("Laps"), row++, 5);
   grid->addWidget(AddEdit(tabLiveExport, "edtP1UpdateInterval", "1"), row, 4);
-  grid->addWidget(new QLabel("Laps between updates"), row, 5);
+  grid->addWidget(new QLabel("Laps between updates"), row++, 5);
+  labLiveStatus = new QLabel(tabLiveExport);
+  labLiveStatus->setObjectName("labLiveStatus");
+  labLiveStatus->setWordWrap(true);
+  grid->addWidget(labLiveStatus, row, 4, 3, 3);
 
   connect(btnLoadLiveWorkbook, &QPushButton::clicked, this, [this] { LoadWorkbook(btnLoadLiveWorkbook); });
   connect(ckLiveUpdate, &QCheckBox::clicked, this, &TfrmExcelInterface::ToggleLiveUpdate);

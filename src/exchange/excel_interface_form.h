@@ -93,8 +93,9 @@ class TfrmExcelInterface : public QWidget {
   QComboBox* cbxTrackMapSheet = nullptr;
   QLineEdit *edtTrackmapCell = nullptr, *edtSectorTimesLogCell = nullptr;
   QPushButton *btnExportTrackMap = nullptr, *btnExportSectorTimesLog = nullptr;
-  // The last report's outcome, which the live export's captions never replace.
+  // The last report's outcome, which the live export's captions never replace, and the live export's.
   QLabel* labReportStatus = nullptr;
+  QLabel* labLiveStatus = nullptr;
   QTimer* liveupdatetimer = nullptr;
   QMenu *ppmTeamExport = nullptr, *ppmLapTimes = nullptr;
 

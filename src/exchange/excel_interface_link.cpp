@@ -24,13 +24,18 @@ OfficeLink& TfrmExcelInterface::Office() {
 
 std::unique_ptr<SpreadsheetBackend> TfrmExcelInterface::LinkWithoutBlocking(const QString& path) {
   WorkbookOpener open = OpenWorkbook;
+  bool starting = false;
   if (!open) {
     OfficeLink& link = Office();
+    starting = !link.Connected();
     open = [&link](const QString& file) -> std::unique_ptr<SpreadsheetBackend> {
       return link.LinkWorkbook(file);
     };
   }
-  const QString name = QFileInfo(path).fileName();
+  const QString waiting =
+      (starting ? QStringLiteral("Starting the office and opening ") : QStringLiteral("Opening ")) +
+      QFileInfo(path).fileName();
+  if (starting) setWindowTitle(waiting + "...");
   linking_ = true;
   std::future<std::unique_ptr<SpreadsheetBackend>> linked = std::async(std::launch::async, open, path);
   QElapsedTimer waited;
@@ -38,9 +43,7 @@ std::unique_ptr<SpreadsheetBackend> TfrmExcelInterface::LinkWithoutBlocking(cons
   // Timers (the feed, the displays) go on; the user's clicks wait until the workbook is linked.
   while (linked.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
     if (waited.elapsed() >= 1000)
-      setWindowTitle(QStringLiteral("Starting the office and opening %1 (%2 s)...")
-                         .arg(name)
-                         .arg(waited.elapsed() / 1000));
+      setWindowTitle(QStringLiteral("%1 (%2 s)...").arg(waiting).arg(waited.elapsed() / 1000));
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   }
   linking_ = false;

@@ -59,7 +59,7 @@ class LiveExportCycle::Batch {
   QString Run(SpreadsheetBackend* backend, bool& calculationRefused) {
     if (!backend) {
       calculationRefused = job.manualCalculation;
-      return QString();
+      return job.ops.isEmpty() ? QString() : QStringLiteral("No live workbook is linked: Load links it.");
     }
     const SheetJobResult result = RunSheetJob(*backend, job);
     calculationRefused = result.calculationRefused;
@@ -97,6 +97,11 @@ bool LiveExportCycle::WorkbookReady() {
   if (hasSheets()) return true;
   loadWorkbook();
   return backend != nullptr;
+}
+
+void LiveExportCycle::Say(const QString& text, bool failure) {
+  caption = text;
+  captionIsFailure = failure;
 }
 
 QString LiveExportCycle::TookCaption(int64_t startMs) const {
@@ -147,7 +152,7 @@ void LiveExportCycle::LiveUpdateCheck() {
     if (teamRows) {
       switchCaption = TeamCarCaption();
       startMs = clock_();
-      caption = "Update started @ " + LiveSessionInfo.TODText;
+      Say("Update started @ " + LiveSessionInfo.TODText, false);
       WorkbookReady();
       batch.job.manualCalculation = true;
       if (LastLapUpdated == 0) {
@@ -167,22 +172,23 @@ void LiveExportCycle::LiveUpdateCheck() {
   const QString failure = batch.Run(backend, calculationRefused);
   if (calculationRefused) {
     failed = true;
-    caption = QStringLiteral("Could not update spreadsheet @ %1 Last Lap Updated %2/%3")
-                  .arg(LiveSessionInfo.TODText)
-                  .arg(LastLapUpdated)
-                  .arg(TeamCar.Laps);
+    Say(QStringLiteral("Could not update spreadsheet @ %1 Last Lap Updated %2/%3")
+            .arg(LiveSessionInfo.TODText)
+            .arg(LastLapUpdated)
+            .arg(TeamCar.Laps),
+        true);
     return;
   }
   if (teamRows) failed = false;
   if (!failure.isEmpty())
-    caption = failure;
+    Say(failure, true);
   else if (teamRows)
-    caption = TookCaption(startMs) + " Lap " + QString::number(LastLapUpdated);
+    Say(TookCaption(startMs) + " Lap " + QString::number(LastLapUpdated), false);
 }
 
 void LiveExportCycle::UpdateAllLaps(bool newOnly) {
   const int64_t startMs = clock_();
-  caption = "Update started @ " + LiveSessionInfo.TODText;
+  Say("Update started @ " + LiveSessionInfo.TODText, false);
   Batch batch;
   if (!TeamCar.Number.isEmpty()) {
     WorkbookReady();
@@ -199,9 +205,9 @@ void LiveExportCycle::UpdateAllLaps(bool newOnly) {
   bool calculationRefused = false;
   const QString failure = batch.Run(backend, calculationRefused);
   if (calculationRefused)
-    caption = "Could not update spreadsheet @ " + LiveSessionInfo.TODText;
+    Say("Could not update spreadsheet @ " + LiveSessionInfo.TODText, true);
   else
-    caption = failure.isEmpty() ? TookCaption(startMs) : failure;
+    Say(failure.isEmpty() ? TookCaption(startMs) : failure, !failure.isEmpty());
 }
 
 void LiveExportCycle::RefreshLapTimes() {
@@ -210,7 +216,7 @@ void LiveExportCycle::RefreshLapTimes() {
   AppendLapTimePass(batch, LapTimePass::Refresh);
   bool calculationRefused = false;
   const QString failure = batch.Run(backend, calculationRefused);
-  caption = failure.isEmpty() ? "Lap times refreshed: " + TookCaption(startMs) : failure;
+  Say(failure.isEmpty() ? "Lap times refreshed: " + TookCaption(startMs) : failure, !failure.isEmpty());
 }
 
 }  // namespace tarvik

@@ -28,6 +28,7 @@ class LiveExportCycle {
 
   // The window's status: its caption, whether it shows the failure colour, and the live switch's caption.
   QString caption;
+  bool captionIsFailure = false;  // the caption reports something not written
   bool failed = false;
   QString switchCaption = QStringLiteral("Enabled");
 
@@ -50,6 +51,7 @@ class LiveExportCycle {
   void AppendSummary(Batch& batch, const LiveSummaryCell& cell, const SheetValue& value);
   void AppendLapTimePass(Batch& batch, LapTimePass pass);
   QString TookCaption(int64_t startMs) const;
+  void Say(const QString& text, bool failure);
   std::function<int64_t()> clock_;
 };
 
