@@ -135,6 +135,19 @@ TEST_F(ExcelInterfaceOfficeTest, LiveSheetPitLapsLapTimesAndRefresh) {
   LinkLive("live.xlsx", "Team");
   for (const char* box : {"cbxDriverSheet", "cbxStatusSheet", "cbxPitStatusSheet"})
     EXPECT_EQ(Window().findChild<QComboBox*>(box)->currentText(), "Team") << box;
+  // Answering No to the question changes only the Lap column's sheet.
+  QComboBox* lapSheet = Window().findChild<QComboBox*>("cbxLapSheet");
+  lapSheet->setCurrentIndex(lapSheet->findText("CarA"));
+  dialogs_.QueueAnswer(NoAnswerButton);
+  emit lapSheet->activated(lapSheet->currentIndex());
+  EXPECT_EQ(dialogs_.Texts().last(), "Apply Selected Sheet to All Fields?");
+  EXPECT_EQ(Window().findChild<QComboBox*>("cbxDriverSheet")->currentText(), "Team");
+  lapSheet->setCurrentIndex(lapSheet->findText("Team"));
+  // The live switch names the team car whenever the tab shows.
+  Window().pgMain->setCurrentWidget(Window().tabLapTimes);
+  Window().pgMain->setCurrentWidget(Window().tabLiveExport);
+  EXPECT_EQ(Window().ckLiveUpdate->text(),
+            "Enabled for TeamCar #" + team + " Lap " + QString::number(TeamCar.Laps));
   Window().ckLiveUpdate->click();
   ASSERT_TRUE(Window().liveupdatetimer->isActive());
   const QString carA = Competitors[0].Number == team ? Competitors[1].Number : Competitors[0].Number;
