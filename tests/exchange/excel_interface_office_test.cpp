@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -24,29 +23,16 @@
 #include "platform/office/office_link.h"
 #include "shell/input_buffer.h"
 #include "shell/program_window_fixture.h"
+#include "test_office.h"
 
 namespace tarvik {
 namespace {
 
 class ExcelInterfaceOfficeTest : public test::ProgramWindowTest {
  protected:
-  static void SetUpTestSuite() {
-    folder_ = new QTemporaryDir;
-    reader_ = new OfficeLink(Options());
-  }
-  static void TearDownTestSuite() {
-    reader_->Terminate();
-    delete reader_;
-    delete folder_;
-  }
-  static OfficeLinkOptions Options() {
-    OfficeLinkOptions options;
-    options.pipeName = QStringLiteral("tarvik_export_test_%1").arg(QCoreApplication::applicationPid());
-    options.profileFolder = folder_->filePath(QStringLiteral("profile"));
-    options.hidden = true;
-    options.timeoutMs = 120000;
-    return options;
-  }
+  static void SetUpTestSuite() { office_ = new test::TestOffice(QStringLiteral("export_test")); }
+  static void TearDownTestSuite() { delete office_; }
+  static OfficeLinkOptions Options() { return office_->Options(); }
 
   void SetUp() override {
     ProgramWindowTest::SetUp();
@@ -59,7 +45,7 @@ class ExcelInterfaceOfficeTest : public test::ProgramWindowTest {
 
   // A workbook with these worksheets, open in the office.
   std::unique_ptr<OfficeWorkbook> Workbook(const QString& name, const QStringList& sheets) {
-    return reader_->CreateWorkbook(Path(name), sheets);
+    return office_->Link().CreateWorkbook(Path(name), sheets);
   }
 
   // A race with pit stops whose first stop's in-lap is withdrawn by race control.
@@ -113,13 +99,11 @@ class ExcelInterfaceOfficeTest : public test::ProgramWindowTest {
     QApplication::sendEvent(widget, &click);
   }
 
-  static QTemporaryDir* folder_;
-  static OfficeLink* reader_;
+  static test::TestOffice* office_;
   qsizetype fed_ = 0;
 };
 
-QTemporaryDir* ExcelInterfaceOfficeTest::folder_ = nullptr;
-OfficeLink* ExcelInterfaceOfficeTest::reader_ = nullptr;
+test::TestOffice* ExcelInterfaceOfficeTest::office_ = nullptr;
 
 // The team live export and two lap-time rows on the window's ticks: a withdrawn pit lap reads "P" as
 // the database has it, lap times read back as the times the window shows; "Refresh" rewrites from lap
@@ -371,7 +355,7 @@ TEST_F(ExcelInterfaceOfficeTest, TheOfficeEndingOrFailingAtAnyStepNeverEndsThePr
   };
   const auto closeIfOpen = [this](const QString& file) {
     try {
-      reader_->LinkWorkbook(Path(file), false)->Close();
+      office_->Link().LinkWorkbook(Path(file), false)->Close();
     } catch (const SpreadsheetError&) {
       // Not open in the office.
     }
@@ -395,7 +379,7 @@ TEST_F(ExcelInterfaceOfficeTest, TheOfficeEndingOrFailingAtAnyStepNeverEndsThePr
     carA = Competitors[1].Number;
     carB = Competitors[2].Number;
     for (qsizetype step = 0; step < steps.size(); ++step) {
-      if (step == failing && ending) reader_->Terminate();
+      if (step == failing && ending) office_->Link().Terminate();
       if (step == failing && !ending) {
         live->Close();
         reports->Close();
@@ -409,7 +393,7 @@ TEST_F(ExcelInterfaceOfficeTest, TheOfficeEndingOrFailingAtAnyStepNeverEndsThePr
     ASSERT_EQ(Window().windowTitle(), "Connected to Excel Application, " + reportFile + ".");
     Button("btnStintReport")->click();
     EXPECT_EQ(Window().windowTitle(), "Excel Interface - Stint LapTimes Report Complete.");
-    std::unique_ptr<OfficeWorkbook> written = reader_->LinkWorkbook(Path(reportFile), false);
+    std::unique_ptr<OfficeWorkbook> written = office_->Link().LinkWorkbook(Path(reportFile), false);
     EXPECT_EQ(written->ReadCell(1, 2, 1), SheetValue::Value(1));
     closeIfOpen(reportFile);
     closeIfOpen(liveFile);
