@@ -5,9 +5,9 @@
 #include <QHeaderView>
 #include <QTimer>
 
-#include "model/competitor_registry.h"
 #include "model/model_globals.h"
 #include "model/session_database.h"
+#include "model/session_restore.h"
 #include "platform/dialogs.h"
 #include "setup/database_tools.h"
 #include "setup/setup_form.h"
@@ -32,6 +32,21 @@ void ShowResult(QTableWidget* grid, const CustomSqlResult& result) {
       grid->setItem(r, c, new QTableWidgetItem(value.isNull() ? QString() : value.toString()));
     }
   }
+}
+
+// A restore from this page: its progress in the status bar, the button its Abort until it ends.
+TfrmMain::RestoreRequest PageRestore(TfrmSetup& page, const QString& fileName) {
+  TfrmMain::RestoreRequest request{fileName};
+  request.ShowProgress = [&page](const QString& text) {
+    page.StatusPanel1->setText(ProgressTextForStatusBar(text));
+  };
+  request.Done = [&page](bool) { page.btnSelectDatabase->setText(kRestoreSessionCaption); };
+  return request;
+}
+
+void StartRestore(TfrmSetup& page, TfrmMain& main, const TfrmMain::RestoreRequest& request) {
+  page.btnSelectDatabase->setText(kAbortRestoreCaption);
+  if (!main.RestoreSession(request)) page.btnSelectDatabase->setText(kRestoreSessionCaption);
 }
 
 QTableWidget* ResultGrid(const char* name) {
@@ -190,20 +205,25 @@ int TfrmSetup::StartDateTimeColumn() const {
 // The live model is rebuilt from the session of the current SessionInfo row (the last session when the
 // row gives none); the session database stays the open one.
 void TfrmSetup::SelectSession(QObject*) {
+  if (btnSelectDatabase->text() != kRestoreSessionCaption) {
+    ShowMessage("Please abort current restore before selecting a different session.");
+    return;
+  }
   if (!main_ || !SessionDatabase.IsOpen()) return;
   const int column = StartDateTimeColumn();
   const QTableWidgetItem* cell = column >= 0 && dbgSelectedTable->currentRow() >= 0
                                      ? dbgSelectedTable->item(dbgSelectedTable->currentRow(), column)
                                      : nullptr;
-  const TDateTime startDateTime = cell ? cell->text().toDouble() : 0;
-  SessionDatabase.Settle();
-  ClearCompetitors();
-  main_->RestoreSession(SessionDatabaseFileName(), startDateTime, TfrmMain::RestoreFrom::kSessionDatabase);
+  TfrmMain::RestoreRequest request = PageRestore(*this, SessionDatabaseFileName());
+  request.StartDateTime = cell ? cell->text().toDouble() : 0;
+  request.From = TfrmMain::RestoreFrom::kSessionDatabase;
+  request.ClearCompetitorsFirst = true;
+  StartRestore(*this, *main_, request);
 }
 
 void TfrmSetup::btnSelectDatabaseClick(QObject*) {
   if (btnSelectDatabase->text() != kRestoreSessionCaption) {
-    AbortRestore = true;
+    if (main_) main_->AbortRunningRestore();
     btnSelectDatabase->setText(kRestoreSessionCaption);
     return;
   }
@@ -211,10 +231,10 @@ void TfrmSetup::btnSelectDatabaseClick(QObject*) {
   const QString fileName = AppDialogs().OpenFileName(
       {"Open Session to load", "Database Files|*.abs|All Files|*.*", DatabaseLoadPath, {}, "abs"});
   if (fileName.isEmpty()) return;
-  btnSelectDatabase->setText(kAbortRestoreCaption);
   setWindowTitle("Restoring Session " + fileName);
-  main_->RestoreSession(fileName, 0, TfrmMain::RestoreFrom::kReadOnlyFile);
-  btnSelectDatabase->setText(kRestoreSessionCaption);
+  TfrmMain::RestoreRequest request = PageRestore(*this, fileName);
+  request.From = TfrmMain::RestoreFrom::kReadOnlyFile;
+  StartRestore(*this, *main_, request);
 }
 
 void TfrmSetup::MergeSessions(QObject*) {

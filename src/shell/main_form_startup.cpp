@@ -170,6 +170,13 @@ void TfrmMain::FormShow(QObject* sender) {
   LoadSettings(sender);
   pgMaster->setCurrentIndex(0);
   toggleMenuItem(nullptr);
+  // Settings imported later are applied as the start applies them; the start's own steps (the banner,
+  // the processing timer, the map, the update check, the last session's offer, the connection) run
+  // once, so the live session and its feed go on as they were.
+  if (sender != this) {
+    LoadAutomaticTemplate();
+    return;
+  }
   starting_ = true;  // closing asks nothing until the start is done
   ShowStartupBanner();
   tmrProcessInput->SetInterval(125);
@@ -281,7 +288,6 @@ void TfrmMain::InitForm(QObject* sender) {
   MakeCarPalette(99, 0, 0, 1.0f);
   SetItem("mnuLoadTemplate", true, true, false);
   SetItem("mnuDisableDocking", true, true, true);
-  SetItem("mnuDisableDB", true, Replay.IsOpen(), false);
 
   // The default columns and widths first: the settings' own columns, when there are any, replace them.
   SetDefaultResultsColumns(qApp);
@@ -308,23 +314,29 @@ void TfrmMain::InitForm(QObject* sender) {
   LiveSectionsColumnSizes(Item("mnuResetLiveSectionColumns"));
   TemplateColumns();
 
-  OpenStartupDatabase();
   HoldTime = 50000;
-  TrackData.InLap = "L4";
-  TrackData.OutLap = "L3";
   SetItem("mnuCordaneWebSocket", false, false);
-  LiveSessionInfo.TODText = "0:00:00";
   HeatMap = BuildHeatMap();
-
-  const bool connect = tarvik::ConnectAtStart(environment_.programPath, CommandLineParams());
-  CreateInputThread();
+  // The session and the feed start once, with the window; settings loaded or imported later change
+  // settings only, and the live session, its file and its feed go on as they were.
+  if (sender == this) StartSessionAndFeed();
   toggleMenuItem(nullptr);
-  mnuConnecttoTimingScoring->setChecked(connect);
 
   MakeCarPalette(99, 0, 0, 1.0f);
   if (mnuDarkTheme->isChecked()) {
     for (TColor& color : CarPalette) color = LightenColor(color, 50);
   }
+}
+
+void TfrmMain::StartSessionAndFeed() {
+  SetItem("mnuDisableDB", true, Replay.IsOpen(), false);
+  OpenStartupDatabase();
+  TrackData.InLap = "L4";
+  TrackData.OutLap = "L3";
+  LiveSessionInfo.TODText = "0:00:00";
+  CreateInputThread();
+  mnuConnecttoTimingScoring->setChecked(
+      tarvik::ConnectAtStart(environment_.programPath, CommandLineParams()));
   Replay.Stops.Clear();
 }
 

@@ -12,6 +12,7 @@
 #include <QMap>
 #include <QMouseEvent>
 
+#include "common/colours.h"
 #include "feed/kastrow.h"
 #include "graphs/graph_analysis_form.h"
 #include "grids/session_results_grid.h"
@@ -24,6 +25,7 @@
 #include "strategy/pit_windows_form.h"
 #include "trackmap/car_tracker_form.h"
 #include "trackmap/map_editing.h"
+#include "wait_for.h"
 
 namespace tarvik {
 namespace {
@@ -586,7 +588,9 @@ TEST_F(SettingsPagesTest, TablesGridEditsTheSessionDatabase) {
   EXPECT_GT(grid.columnWidth(lastName), 3);
 }
 
-TEST_F(SettingsPagesTest, SelectSessionRestoresTheRowsSessionFromTheOpenDatabase) {
+// Select Session returns at once: the session is read off the main thread and rebuilt in short steps,
+// the button is its Abort and the status bar shows the progress until it ends.
+TEST_F(SettingsPagesTest, SelectSessionRestoresTheRowsSessionWhileTheWindowGoesOn) {
   FeedRace();
   const qsizetype cars = Competitors.size();
   ASSERT_GT(cars, 0);
@@ -597,10 +601,19 @@ TEST_F(SettingsPagesTest, SelectSessionRestoresTheRowsSessionFromTheOpenDatabase
   Setup().cbxTablesChange("SessionInfo");
   ASSERT_GT(Setup().dbgSelectedTable->rowCount(), 0);
   Setup().dbgSelectedTable->setCurrentCell(0, 0);
-  ClearCompetitors();
   Setup().SelectSession(nullptr);
+  EXPECT_TRUE(form_->RestoreRunning());
+  EXPECT_EQ(Setup().btnSelectDatabase->text(), "Abort Restore.");
+  dialogs_.Clear();
+  Setup().SelectSession(nullptr);
+  EXPECT_EQ(dialogs_.Texts(),
+            QStringList{"Please abort current restore before selecting a different session."});
+  ASSERT_TRUE(test::WaitFor([&] { return !form_->RestoreRunning(); }));
   EXPECT_EQ(Competitors.size(), cars);
   EXPECT_EQ(SessionDatabaseFileName(), database) << "the open database stays";
+  EXPECT_EQ(Setup().btnSelectDatabase->text(), "Restore Session");
+  EXPECT_TRUE(Setup().StatusPanel1->text().startsWith("Loaded Session  - "))
+      << Setup().StatusPanel1->text().toStdString();
 }
 
 // Each car's laps by number: what tells one decoded session from another.
@@ -631,6 +644,7 @@ TEST_F(SettingsPagesTest, RestoreSessionReadsTheChosenFileAndLeavesTheSessionDat
   dialogs_.Clear();
   dialogs_.QueueFileName(earlierFile);
   Setup().btnSelectDatabase->click();
+  ASSERT_TRUE(test::WaitFor([&] { return !form_->RestoreRunning(); }));
   ASSERT_FALSE(dialogs_.Calls().isEmpty());
   EXPECT_EQ(dialogs_.Calls().first().type, ScriptedDialogs::CallType::OpenFile);
   EXPECT_EQ(dialogs_.Calls().first().title, "Open Session to load");
@@ -644,14 +658,42 @@ TEST_F(SettingsPagesTest, RestoreSessionReadsTheChosenFileAndLeavesTheSessionDat
   SessionDatabase.Settle();
   EXPECT_TRUE(SessionDatabase.Serialize() == liveRows) << "no row of the session database changed";
 
-  // While a restore runs the button is its abort: a click stops it and asks for no file.
-  Setup().btnSelectDatabase->setText("Abort Restore.");
+  // While a restore runs the button is its abort: a click stops it and asks for no file; what was
+  // restored up to then stays, made consistent, and the session database is still untouched.
+  dialogs_.QueueFileName(earlierFile);
+  Setup().btnSelectDatabase->click();
+  ASSERT_TRUE(form_->RestoreRunning());
   const qsizetype calls = dialogs_.Calls().size();
-  AbortRestore = false;
   Setup().btnSelectDatabase->click();
   EXPECT_TRUE(AbortRestore);
   EXPECT_EQ(Setup().btnSelectDatabase->text(), "Restore Session");
   EXPECT_EQ(dialogs_.Calls().size(), calls);
+  ASSERT_TRUE(test::WaitFor([&] { return !form_->RestoreRunning(); }));
+  EXPECT_EQ(Setup().btnSelectDatabase->text(), "Restore Session");
+  EXPECT_EQ(SessionDatabaseFileName(), live);
+  SessionDatabase.Settle();
+  EXPECT_TRUE(SessionDatabase.Serialize() == liveRows);
+}
+
+// The prompt of the empty table choice reads as well as any text of the dialog, in both themes.
+TEST_F(SettingsPagesTest, TheSelectTablePromptIsReadable) {
+  Item("mnuConfiguration")->trigger();
+  Setup().pgMain->setCurrentWidget(Setup().tabDatabase);
+  for (const bool dark : {true, false}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    if (Item("mnuDarkTheme")->isChecked() != dark) Item("mnuDarkTheme")->trigger();
+    Setup().cbxTables->setCurrentIndex(-1);
+    ASSERT_EQ(Setup().cbxTables->placeholderText(), "Select Table");
+    const QPalette colours = Setup().cbxTables->palette();
+    const QColor background = colours.color(QPalette::Button);
+    QColor prompt = colours.color(QPalette::PlaceholderText);
+    const double alpha = prompt.alphaF();
+    prompt = QColor::fromRgbF(prompt.redF() * alpha + background.redF() * (1 - alpha),
+                              prompt.greenF() * alpha + background.greenF() * (1 - alpha),
+                              prompt.blueF() * alpha + background.blueF() * (1 - alpha));
+    EXPECT_GE(ContrastRatio(QColorToColor(prompt), QColorToColor(background)), kReadableContrastRatio);
+    Shot(dark ? "setup_database_page_dark" : "setup_database_page");
+  }
 }
 
 TEST_F(SettingsPagesTest, RestoreSessionRefusesAFileThatIsNoSessionDatabaseAndKeepsTheModel) {

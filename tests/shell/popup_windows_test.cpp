@@ -7,7 +7,6 @@
 #include <QPainter>
 #include <QTabBar>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include "artifacts.h"
 #include "common/install_location.h"
@@ -19,8 +18,8 @@
 #include "graphs/graph_analysis_form.h"
 #include "graphs/lap_chart_fill.h"
 #include "graphs/lap_chart_form.h"
-#include "graphs/line_chart_form.h"
 #include "graphs/lap_chart_graph_form.h"
+#include "graphs/line_chart_form.h"
 #include "model/class_registry.h"
 #include "model/model_globals.h"
 #include "model/session_database.h"
@@ -100,16 +99,6 @@ class PopUpWindowsTest : public test::ProgramWindowTest {
     QStringList captions;
     for (const QAction* item : form_->mnuWindows->actions()) captions << item->text();
     return captions;
-  }
-  // The program's own end: the close question and "Save Settings" answered yes, the event loop left as
-  // the program leaves it (every window still open is closed), the forms freed.
-  void ExitSavingSettings() {
-    dialogs_.QueueAnswer(YesButton);  // "Close Tarvik?"
-    dialogs_.QueueAnswer(YesButton);  // "Save Settings"
-    QObject::connect(form_.get(), &TfrmMain::closed, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
-    QTimer::singleShot(0, form_.get(), [this] { form_->close(); });
-    QApplication::exec();
-    Stop();
   }
   // One window of every pop-up kind; a kind not made yet is none. (The clocks come back with the
   // layout templates.)

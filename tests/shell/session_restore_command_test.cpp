@@ -8,6 +8,7 @@
 #include "main_window_fixture.h"
 #include "shell/input_buffer.h"
 #include "shell/last_session.h"
+#include "wait_for.h"
 
 namespace tarvik::test {
 namespace {
@@ -49,6 +50,11 @@ class SessionRestoreCommandTest : public MainWindowTest {
     int64_t laps = 0;
     for (const int32_t n : perCar) laps += n;
     return laps;
+  }
+
+  int64_t CompletedLaps() const {
+    return std::count_if(race_.events.cbegin(), race_.events.cend(),
+                         [](const FeedSimEvent& event) { return event.line.startsWith("$C"); });
   }
 
   FeedSimSession race_;
@@ -95,11 +101,34 @@ TEST_F(SessionRestoreCommandTest, ADamagedFileIsRefusedAndTheLiveRaceGoesOnInIts
   Feed(half, race_.events.size());
   EXPECT_EQ(SessionDatabaseFileName(), live);
   SessionDatabase.Settle();
-  const auto completedLaps =
-      std::count_if(race_.events.cbegin(), race_.events.cend(),
-                    [](const FeedSimEvent& event) { return event.line.startsWith("$C"); });
-  EXPECT_EQ(StoredLaps(live), completedLaps) << "every lap of the race is in its own file";
+  EXPECT_EQ(StoredLaps(live), CompletedLaps()) << "every lap of the race is in its own file";
   EXPECT_GT(LapsOf(LapsPerCar()), LapsOf(laps));
+}
+
+// A restore returns at once and runs while the window goes on: the feed that arrives meanwhile waits
+// in the input buffer and is decoded, once the session is back, into the restored file.
+TEST_F(SessionRestoreCommandTest, TheFeedWaitsForARunningRestoreAndGoesOnInTheRestoredFile) {
+  const qsizetype half = race_.events.size() / 2;
+  Feed(0, half);
+  const QMap<QString, int32_t> laps = LapsPerCar();
+  SessionDatabase.Settle();
+  const QString copy = WriteFile("copy_of_the_race.abs", SessionDatabase.Serialize());
+
+  dialogs_.QueueFileName(copy);
+  form_->Item("mnuRestoreSession")->trigger();
+  ASSERT_TRUE(form_->RestoreRunning());
+  EXPECT_TRUE(form_->windowTitle().startsWith("Restoring Session " + copy))
+      << form_->windowTitle().toStdString();
+  Feed(half, race_.events.size());
+  EXPECT_GT(InputLength(), 5) << "nothing is decoded into the tables while they are rebuilt";
+  ASSERT_TRUE(WaitFor([&] { return !form_->RestoreRunning(); }));
+  EXPECT_EQ(LapsPerCar(), laps);
+  EXPECT_EQ(SessionDatabaseFileName(), copy);
+
+  Feed(race_.events.size(), race_.events.size());
+  EXPECT_LE(InputLength(), 5);
+  SessionDatabase.Settle();
+  EXPECT_EQ(StoredLaps(copy), CompletedLaps());
 }
 
 }  // namespace

@@ -153,6 +153,16 @@ void TDockableForm::FloatAt(const QRect& rect) {
 
 void TDockableForm::Undock() { FloatAt(WindowPosition); }
 
+QWidget* TDockableForm::DockDragTarget(const QPoint& globalPos) const {
+  const DockTarget target = DockTargetAt(globalPos, *this);
+  return target.pageControl ? static_cast<QWidget*>(target.pageControl)
+                            : static_cast<QWidget*>(target.window);
+}
+
+bool TDockableForm::DockDragDrop(const QPoint& globalPos) {
+  return DropOn(*this, DockTargetAt(globalPos, *this));
+}
+
 void TDockableForm::CMDockClient(TDockableForm& dropped) {
   if (!traits_.acceptsDrops || Docked() || DockingLocked() || &dropped == this) return;
   dock_site_ = false;
