@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -309,8 +310,8 @@ TEST_F(ExcelInterfaceOfficeTest, FirstLoadShowsTheOfficeStartingWhileTheTimingGo
 // A spreadsheet session as its user ran it when the program once ended without a message: the live
 // export and two lap-time rows running and every report exported, then "Enabled" off, both rows
 // unticked, the Reports tab and the stint export, with the timer ticking between the steps. Before each
-// step in turn the office ends, or closes both workbooks: the program goes on, says what was not
-// written, and "Load" links both workbooks again. (The sanitizer build runs this under ASan and UBSan.)
+// step in turn the office ends or closes both workbooks: the program goes on, says what was not
+// written, and "Load" links the workbooks again. (The sanitizer build runs this under ASan and UBSan.)
 TEST_F(ExcelInterfaceOfficeTest, TheOfficeEndingOrFailingAtAnyStepNeverEndsTheProgram) {
   const FeedSimSession race = Race();
   QString liveFile, reportFile, carA, carB;
@@ -361,12 +362,16 @@ TEST_F(ExcelInterfaceOfficeTest, TheOfficeEndingOrFailingAtAnyStepNeverEndsThePr
     }
   };
   for (qsizetype failing = 0; failing < steps.size(); ++failing) {
-    const bool ending = failing % 2 == 0;
+    // The office ends (and starts again, which takes a while) before three steps: the laps the timer
+    // writes, "Enabled" off and the stint export; before the others it closes the workbooks.
+    const bool ending = QList<qsizetype>{3, 5, 8}.contains(failing);
     SCOPED_TRACE(std::string(ending ? "the office ends before: " : "the workbooks close before: ") +
                  steps[failing].name);
+    // A new start of the program, without the earlier variant's session to restore.
     Stop();
     ResetModelGlobals();
     ClearInput();
+    QFile::remove(dir_.filePath("data/LastSession.ini"));
     Start();
     Window().OfficeOptions = Options();
     fed_ = 0;
@@ -375,6 +380,7 @@ TEST_F(ExcelInterfaceOfficeTest, TheOfficeEndingOrFailingAtAnyStepNeverEndsThePr
     std::unique_ptr<OfficeWorkbook> live = Workbook(liveFile, {"Team", "CarA", "CarB"});
     std::unique_ptr<OfficeWorkbook> reports = Workbook(reportFile, {"Report"});
     Feed(race, race.events.size() / 3);
+    ASSERT_GE(Competitors.size(), 3);
     MakeTeamCar(Competitors[0].Number);
     carA = Competitors[1].Number;
     carB = Competitors[2].Number;
