@@ -173,6 +173,7 @@ class TDockableForm : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
   void changeEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   // True while the window reads its settings. Windows that store their settings when hidden store none
   // then: a style change hides them for a moment, and a store would overwrite the docking still to be
   // read.
@@ -191,6 +192,8 @@ class TDockableForm : public QWidget {
 
  private:
   Qt::WindowFlags FloatingFlags() const;
+  // The main window's colour as the window's own, with a text colour that reads on it.
+  void TakeMainWindowColour();
   void PlaceCascaded();
   QPointer<QWidget> owner_;
   DockableTraits traits_;
