@@ -7,6 +7,7 @@
 #include "feed/lap_gap_text.h"
 #include "feed/shared_feed_text.h"
 #include "model/best_sections.h"
+#include "model/lap_fuel.h"
 #include "model/model_globals.h"
 #include "model/section_rules.h"
 #include "model/standings.h"
@@ -128,28 +129,6 @@ void FillFuelOfUntimedLaps(TCompetitorInfo& car, int32_t l) {
   }
 }
 
-bool IsRefuellingLap(const TLapTimes& lap) {
-  return lap.LapStatus == QLatin1String("P") && PitInLineIndex >= 0 &&
-         PitInLineIndex < lap.Crossings.size() &&
-         lap.Crossings[PitInLineIndex].TrackStatus != QLatin1String("R");
-}
-
-void UpdateFuel(TCompetitorInfo& car, int32_t l, const QByteArray& flag) {
-  if (l <= 0) return;
-  TLapTimes& lap = car.LapTimes[l];
-  if (IsRefuellingLap(lap)) {
-    if (lap.FuelUsed > 0) lap.FuelUsed = 0;
-    return;
-  }
-  const TLapTimes previous = car.LapTimes.at(l - 1);
-  const bool greenFlag = flag == "G" || flag == "W" || flag == "K";
-  if (greenFlag && (l < 2 || previous.TrackStatus == QLatin1String("G")) && car.FuelEconomyGreen > 0) {
-    lap.FuelUsed = previous.FuelUsed + LiveSessionInfo.TrackLength / car.FuelEconomyGreen;
-  } else if (car.FuelEconomyYellow > 0) {
-    lap.FuelUsed = previous.FuelUsed + LiveSessionInfo.TrackLength / car.FuelEconomyYellow;
-  }
-}
-
 }  // namespace
 
 void StoreLapRecord(const CompletedLapStep& step) {
@@ -181,7 +160,7 @@ void StoreLapRecord(const CompletedLapStep& step) {
   UpdateSmallestGaps(car, l, record);
   UpdateGapTexts(car, m, record);
   FillFuelOfUntimedLaps(car, l);
-  UpdateFuel(car, l, m.Flag);
+  CountLapFuel(car, l, m.Flag == "G" || m.Flag == "W" || m.Flag == "K");
 }
 
 }  // namespace tarvik

@@ -8,6 +8,7 @@
 #include "model/competitor_registry.h"
 #include "model/crossing_places.h"
 #include "model/lap_chart.h"
+#include "model/lap_fuel.h"
 #include "model/lap_summary.h"
 #include "model/lap_validation.h"
 #include "model/model_globals.h"
@@ -80,12 +81,13 @@ void UpdateOptimalLapTime(TCompetitorInfo& car) {
 }
 
 // The per-car values that depend on all of a car's laps, once its sections are restored, and what the
-// feed keeps up lap by lap: the lap in progress and the stints' lap statistics.
+// feed keeps up lap by lap: the lap in progress, the fuel count and the stints' lap statistics.
 void FinishCar(TCompetitorInfo& car) {
   if (car.FastLap >= 0 && car.FastLap < car.LapTimes.size()) car.FastLapData = car.LapTimes.at(car.FastLap);
   UpdateOptimalLapTime(car);
   UpdateLapSummary(car);
   if (car.Laps > 0 && car.CurrentLap <= car.Laps) car.CurrentLap = car.Laps + 1;
+  RecountLapFuel(car);
   UpdateStintStats(car);
 }
 

@@ -1,5 +1,6 @@
 // A race taken back after Exit with Save Settings and a new start (no feed) shows in the trap speeds, lap
-// times and best laps windows and in the stint report what they showed live, without a refresh by hand.
+// times and best laps windows, the stint report and the pit windows (the fuel each car has left too)
+// what they showed live, without a refresh by hand.
 #include <gtest/gtest.h>
 
 #include "model/model_globals.h"
@@ -7,8 +8,9 @@
 #include "reports/f2_form.h"
 #include "reports/f3_form.h"
 #include "reports/f4_form.h"
-#include "strategy/stint_report_form.h"
 #include "shell/input_buffer.h"
+#include "strategy/pit_windows_form.h"
+#include "strategy/stint_report_form.h"
 #include "strategy_race_fixture.h"
 
 namespace tarvik {
@@ -43,12 +45,16 @@ QList<QStringList> CellTexts(const QTableView& view) {
 }
 
 struct ShownWindows {
-  QList<QStringList> TrapSpeeds, LapTimes, BestLaps, Stints;
+  QList<QStringList> TrapSpeeds, LapTimes, BestLaps, Stints, PitWindows;
 };
 
 ShownWindows Shown() {
+  // The pit windows open in a tab of the main window: the engineer brings that tab up to read them.
+  TfrmPitWindows& pitWindows = *Forms.frmPitWindows;
+  if (pitWindows.Docked()) pitWindows.DockSite()->setCurrentWidget(pitWindows.TabSheet());
   return {CellTexts(*Forms.F2->sgdResults), CellTexts(*Forms.F3->sgdResults),
-          CellTexts(*Forms.F4->sgdResults), CellTexts(*Forms.frmStintReport->dbgResults)};
+          CellTexts(*Forms.F4->sgdResults), CellTexts(*Forms.frmStintReport->dbgResults),
+          CellTexts(*Forms.frmPitWindows->sgdPitStops)};
 }
 
 void ExpectSame(const QList<QStringList>& live, const QList<QStringList>& restored, const char* window) {
@@ -67,8 +73,9 @@ class RestoredSessionWindowsTest : public StrategyWindowsTest {
       AppendInput(race_.events[fed_].line);
       if (!race_.events[fed_].line.startsWith("$C")) continue;
       form_->ProcessInputTimer();
-      if (!Competitors.isEmpty() && std::all_of(Competitors.cbegin(), Competitors.cend(),
-                                                [laps](const TCompetitorInfo& car) { return car.Laps == laps; })) {
+      if (!Competitors.isEmpty() &&
+          std::all_of(Competitors.cbegin(), Competitors.cend(),
+                      [laps](const TCompetitorInfo& car) { return car.Laps == laps; })) {
         ++fed_;
         return;
       }
@@ -77,10 +84,11 @@ class RestoredSessionWindowsTest : public StrategyWindowsTest {
 };
 
 TEST_F(RestoredSessionWindowsTest, ARestoredRaceShowsInTheWindowsAsItDidLive) {
-  FeedUntilEveryCarHas(11);
+  FeedUntilEveryCarHas(12);
   ASSERT_LT(fed_, race_.events.size()) << "the race goes on";
   AllCarsInTheTeam();
-  for (const char* item : {"mnuTrapSpeeds", "mnuLapTimes", "mnuFastestLaps", "mnuStintReport"})
+  for (const char* item :
+       {"mnuTrapSpeeds", "mnuLapTimes", "mnuFastestLaps", "mnuStintReport", "mnuPitWindows"})
     Item(item)->trigger();
   Forms.frmStintReport->mnuIncludeFollowCars->trigger();
   // Every window as the last drain left it, refreshed once more by hand.
@@ -93,11 +101,13 @@ TEST_F(RestoredSessionWindowsTest, ARestoredRaceShowsInTheWindowsAsItDidLive) {
   RestartTakingTheRaceBack();
   ASSERT_TRUE(Forms.F2->isVisible() && Forms.F3->isVisible() && Forms.F4->isVisible());
   ASSERT_NE(Forms.frmStintReport, nullptr);
+  ASSERT_NE(Forms.frmPitWindows, nullptr);
   const ShownWindows restored = Shown();
   ExpectSame(live.TrapSpeeds, restored.TrapSpeeds, "F2");
   ExpectSame(live.LapTimes, restored.LapTimes, "F3");
   ExpectSame(live.BestLaps, restored.BestLaps, "F4");
   ExpectSame(live.Stints, restored.Stints, "stint report");
+  ExpectSame(live.PitWindows, restored.PitWindows, "pit windows");
 }
 
 }  // namespace

@@ -1,0 +1,23 @@
+#pragma once
+// The fuel count of a car's laps: each lap record holds the fuel used since the car's last refuelling
+// at the end of that lap.
+#include <cstdint>
+
+#include "model/competitor_records.h"
+
+namespace tarvik {
+
+// A pit lap refuels the car unless its pit-in crossing was under red.
+bool IsRefuellingLap(const TLapTimes& lap);
+
+// Counts lap `l` from the lap before it: back to 0 on a refuelling lap; else the lap's distance at the
+// green economy when the lap ended green and the lap before it was green (or is the start), at the
+// yellow economy otherwise.
+void CountLapFuel(TCompetitorInfo& car, int32_t l, bool endedGreen);
+
+// Counts every completed lap again from the laps' own flags and the car's stops, as the feed counted
+// them one by one: the session file does not keep the count, so a restored car would otherwise read as
+// never having used any fuel.
+void RecountLapFuel(TCompetitorInfo& car);
+
+}  // namespace tarvik
