@@ -662,7 +662,6 @@ class TfrmMain : public QMainWindow {
   // and the extra maps kept with the window settings (their number is [Application] Maps).
   void InstallTrackMapHooks(InputDispatcherHooks& hooks);
   void RestoreMapWindows();
-  int32_t OpenMapWindows() const;
   std::unique_ptr<TInputDispatcher> dispatcher_;
   std::unique_ptr<TFeedConnection> feed_connection_;
   // Sends closed sessions' logs off the main thread; created at the first upload.

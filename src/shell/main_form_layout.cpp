@@ -133,7 +133,7 @@ void TfrmMain::BuildResultsMenu() {
   option(ppmSessionResults, "mnuSortScoreboard", "Sort Scoreboard", false);
   option(ppmSessionResults, "mnuSortbyQRank", "Sort by QRank", false);
   option(ppmSessionResults, "mnuSortByNTR", "Sort By Non-Tow Rank", false);
-  option(ppmSessionResults, "mnuFullName", "Full Name", false);
+  option(ppmSessionResults, "mnuFullName", "Full Name", true);
   option(ppmSessionResults, "mnuResultsShowAsSpeed", "Show As Speed", false);
   option(ppmSessionResults, "mnuLiveGapOnTrack", "LiveGapOnTrack", false);
   option(ppmSessionResults, "mnuIncludeTowCar", "Include Tow Car", false);

@@ -159,7 +159,7 @@ void TfrmMain::BuildPopUpMenus() {
       ->setToolTip("Open Custom popup (Clocks, etc.)");
   command("mnuFastestSplitsMap", "Best Splits Map", "Shift+F1", &TfrmMain::ShowFastestSplitsMap);
   command("mnuBestLapMap", "Best Lap Map", "Shift+F4", &TfrmMain::ShowBestLapMap);
-  command("mnuAddMap", "Add Map", "", &TfrmMain::mnuAddMapClick);
+  command("mnuAddMap", "Add Map", "Ctrl+Alt+M", &TfrmMain::mnuAddMapClick);
   command("mnuTimeCard", "Time Card", "F6", &TfrmMain::DisplayTimeCard);
   command("mnuCompare2Laps", "Compare 2 Laps", "Shift+F6", &TfrmMain::DisplayTimeCard);
   const auto showItem = [this, popUps](const char* name, const char* caption, const char* shortcut,
@@ -288,6 +288,8 @@ void TfrmMain::RecreateGraphWindows(int32_t count) {
 
 TfrmMain::SavedWindowCounts TfrmMain::SaveWindowSettings(IniFile& ini) {
   SavedWindowCounts counts;
+  // The extra maps are numbered again, open ones first, before any is saved under its name.
+  counts.Maps = RenumberMapWindows();
   for (TDockableForm* form : DockableForms()) {
     auto* scoreboard = qobject_cast<TF7*>(form);
     auto* clock = qobject_cast<TfrmCustomWindow*>(form);
@@ -296,7 +298,7 @@ TfrmMain::SavedWindowCounts TfrmMain::SaveWindowSettings(IniFile& ini) {
   }
   // The open extra scoreboards and clocks are numbered again in order, so that a restart opens them
   // all and no hidden one is kept; the extra graph windows count by their slots, so that each comes
-  // back under its own "Graph_" section; the open extra maps are counted.
+  // back under its own "Graph_" section.
   for (const QPointer<TfrmCustomWindow>& clock : CustomWindows) {
     if (!clock || !clock->Visible()) continue;
     clock->SetTag(counts.Clocks++);
@@ -310,7 +312,6 @@ TfrmMain::SavedWindowCounts TfrmMain::SaveWindowSettings(IniFile& ini) {
     scoreboard->SaveSettings(&ini, {});
     scoreboard->Section = own;
   }
-  counts.Maps = OpenMapWindows();
   return counts;
 }
 

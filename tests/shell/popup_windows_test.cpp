@@ -101,16 +101,6 @@ class PopUpWindowsTest : public test::ProgramWindowTest {
     for (const QAction* item : form_->mnuWindows->actions()) captions << item->text();
     return captions;
   }
-  // The program's own end: the close question and "Save Settings" answered yes, the event loop left as
-  // the program leaves it (every window still open is closed), the forms freed.
-  void ExitSavingSettings() {
-    dialogs_.QueueAnswer(YesButton);  // "Close Tarvik?"
-    dialogs_.QueueAnswer(YesButton);  // "Save Settings"
-    QObject::connect(form_.get(), &TfrmMain::closed, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
-    QTimer::singleShot(0, form_.get(), [this] { form_->close(); });
-    QApplication::exec();
-    Stop();
-  }
   // One window of every pop-up kind; a kind not made yet is none. (The clocks come back with the
   // layout templates.)
   QList<TDockableForm*> Kinds() const {

@@ -3,8 +3,10 @@
 // question from a script: the start of the tests that drive the main window's commands.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <functional>
 #include <memory>
 
@@ -58,6 +60,16 @@ class ProgramWindowTest : public testing::Test {
     form_.reset();
     TimeCardWindows.clear();
     GraphWindows.clear();
+  }
+  // The program's own end: the close question and "Save Settings" answered yes, the event loop left as
+  // the program leaves it (every window still open is closed), the forms freed.
+  void ExitSavingSettings() {
+    dialogs_.QueueAnswer(YesButton);  // "Close Tarvik?"
+    dialogs_.QueueAnswer(YesButton);  // "Save Settings"
+    QObject::connect(form_.get(), &TfrmMain::closed, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    QTimer::singleShot(0, form_.get(), [this] { form_->close(); });
+    QApplication::exec();
+    Stop();
   }
   // Where the program keeps its files; a test may move it between starts.
   virtual StartupEnvironment Environment() const { return TestStartupEnvironment(dir_); }
