@@ -78,9 +78,7 @@ QWidget* DriveTimes() { return FirstUse<TfrmDriveTimesReport>(Forms.frmDriveTime
 QWidget* StintReport() { return FirstUse<TfrmStintReport>(Forms.frmStintReport); }
 QWidget* PitLaneMonitor() { return FirstUse<TfrmPitLaneMonitor>(Forms.frmPitLaneMonitor); }
 
-// The time line audit is created on first use.
-QPointer<TfrmTimeLineAudit> TimeLineAudit;
-QWidget* TimeLineAuditWindow() { return FirstUse<TfrmTimeLineAudit>(TimeLineAudit, false); }
+QWidget* TimeLineAuditWindow() { return FirstUse<TfrmTimeLineAudit>(Forms.frmTimeLineAudit, false); }
 
 const PopUpItem kPopUpItems[] = {
     {"mnuPitWindows", "Pit Windows", "Ctrl+Shift+F2", false, PitWindows},
@@ -365,6 +363,7 @@ void TfrmMain::ReloadWindowSettings(const IniFile& ini) {
   };
   if (savedOpen(QStringLiteral("frmPitStopAnalysis"))) PitStopAnalysis();
   if (savedOpen(QStringLiteral("frmLineChart"))) LineChartWindow();
+  if (savedOpen(QStringLiteral("frmTimeLineAudit"))) TimeLineAuditWindow();
   for (TDockableForm* form : DockableForms()) {
     form->LoadSettings(&ini, {});
     // A floating pop-up opens when it was open; a docked one is shown on its tab already.

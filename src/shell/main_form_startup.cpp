@@ -13,6 +13,7 @@
 #include "common/program_log.h"
 #include "common/single_instance.h"
 #include "common/widgets/alert_form.h"
+#include "common/widgets/dockable_form.h"
 #include "grids/live_sections_grid.h"
 #include "model/car_palette.h"
 #include "model/model_globals.h"
@@ -144,6 +145,8 @@ void TfrmMain::ApplyTheme(TColor darkShade) {
   QPalette palette = this->palette();
   palette.setColor(QPalette::Window, ColorToQColor(Settings.ApplicationColor));
   setPalette(palette);
+  // The open pop-ups change with the main window, not at their next showing.
+  for (TDockableForm* form : DockableForms()) form->TakeMainFormColour();
   ShadedColor = dark ? darkShade : 0xC0C0C0;
   TitleColor = dark ? 0x000000 : 0x808080;
 }

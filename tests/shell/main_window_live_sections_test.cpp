@@ -6,8 +6,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QMenu>
 #include <QImage>
+#include <QMenu>
 #include <QScrollBar>
 #include <QSet>
 #include <QTemporaryDir>

@@ -32,6 +32,7 @@
 #include "shell/input_buffer.h"
 #include "shell/main_form.h"
 #include "shell/program_forms.h"
+#include "text_contrast.h"
 
 namespace tarvik::test {
 namespace {
@@ -79,20 +80,6 @@ class MainWindowLookTest : public ProgramWindowTest {
   int starts_ = 0;
 };
 
-// The colours of a painted cell, most frequent first (the grid lines left out).
-QList<std::pair<QRgb, int>> CellColours(const QImage& picture, const QRect& cell) {
-  QHash<QRgb, int> counts;
-  for (int y = cell.top() + 1; y < cell.bottom(); ++y) {
-    for (int x = cell.left() + 1; x < cell.right(); ++x) ++counts[picture.pixel(x, y) & 0xFFFFFF];
-  }
-  QList<std::pair<QRgb, int>> colours;
-  for (auto it = counts.cbegin(); it != counts.cend(); ++it) colours.append({it.key(), it.value()});
-  std::sort(colours.begin(), colours.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
-  return colours;
-}
-
-TColor FromRgb(QRgb rgb) { return QColorToColor(QColor::fromRgb(rgb)); }
-
 TEST_F(MainWindowLookTest, EveryResultsCellIsReadableInBothThemesAndOverTheHeatMap) {
   StartWindow({1280, 800});
   DecodeThroughTheWindow();
@@ -119,7 +106,7 @@ TEST_F(MainWindowLookTest, EveryResultsCellIsReadableInBothThemesAndOverTheHeatM
       for (int col = 0; col < Results().ColCount(); ++col) {
         const QRect cell = Results().CellRect(col, row);
         if (cell.width() < 4 || cell.height() < 4 || Results().Cell(col, row).trimmed().isEmpty()) continue;
-        const auto colours = CellColours(picture, cell);
+        const auto colours = AreaColours(picture, cell);
         if (colours.size() < 2) continue;
         const TColor background = FromRgb(colours[0].first);
         const TColor text = FromRgb(colours[1].first);

@@ -169,12 +169,16 @@ void TDockableForm::CMDockClient(TDockableForm& dropped) {
 void TDockableForm::FormShow() {
   dock_site_ = !Docked() && !DockingLocked();
   if (Docked() && !parentWidget()->isVisible()) return;
+  TakeMainFormColour();
+  RefreshContents(DataChange::Shown);
+}
+
+void TDockableForm::TakeMainFormColour() {
   if (QWidget* main = Docking().MainForm) {
     QPalette colours = palette();
     colours.setColor(QPalette::Window, main->palette().color(QPalette::Window));
     setPalette(colours);
   }
-  RefreshContents(DataChange::Shown);
 }
 
 void TDockableForm::RefreshAfterChange(DataChange change) {

@@ -149,6 +149,9 @@ class TDockableForm : public QWidget {
   // The show routine: dock-site flag, the docked-tab check, the main window's colour, then
   // RefreshContents(Shown). Runs whenever the window (or its tab) becomes visible.
   void FormShow();
+  // The window's background takes the main window's colour (at every show, and when the theme
+  // changes).
+  void TakeMainFormColour();
   // An after-drain refresh: RefreshContents(change) unless the window is docked on a tab nobody sees.
   void RefreshAfterChange(DataChange change);
   // The after-drain change waiting for the next display tick (RefreshOnDisplayTick windows), taken
