@@ -463,6 +463,8 @@ class TfrmMain : public QMainWindow {
   QWidget* pnlTop = nullptr;
   QSplitter* splSessionResults = nullptr;
   QWidget* pnlTrackMap = nullptr;
+  // The linear map's dock site at the map panel's right edge, hidden while empty.
+  QTabWidget* pnlRightSide = nullptr;
   QLabel* imgTrackmap = nullptr;
   QLabel* txtCarsInPit = nullptr;
   QLabel* txtAnnouncements = nullptr;
@@ -605,6 +607,7 @@ class TfrmMain : public QMainWindow {
   void ReleaseDocking();
   void ApplyDockingLock();
   void pgMasterDockDrop(TDockableForm& window);
+  void pnlRightSideDockDrop(TDockableForm& window);
   void pgMasterUnDock(TDockableForm& window);
   // main_form_window_menus.cpp
   void InstallClassMenus();

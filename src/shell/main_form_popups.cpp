@@ -99,7 +99,8 @@ const PopUpItem kPopUpItems[] = {
     {"mnuPitLaneMonitor", "Pit Lane Monitor", "Alt+F9", false, PitLaneMonitor},
     {"mnuFlagTimes", "Flag Times", "Ctrl+F3", false, []() -> QWidget* { return Forms.frmFlagTimes; }},
     {"mnuRestartAnalysis", "Restart Analysis", "", true, NoWindow},
-    {"mnuLinearMap", "Linear Map β", "Ctrl+Alt+F9", false, []() -> QWidget* { return Forms.frmLinearMap; }},
+    // Ctrl+Alt+F9 switches to the ninth console on a Linux desktop and never reaches the program.
+    {"mnuLinearMap", "Linear Map β", "Alt+Shift+F9", false, []() -> QWidget* { return Forms.frmLinearMap; }},
 };
 
 const PopUpItem* FindPopUpItem(const QObject* sender) {
@@ -139,6 +140,11 @@ void TfrmMain::BuildPopUpMenus() {
     item->setVisible(!entry.hidden);
     connect(item, &QAction::triggered, this, [this, item] { togglePopUps(item); });
   }
+  // Where Ctrl+Alt+F9 does reach the program, it still opens the linear map; the menu shows the key
+  // that always works.
+  QAction* linearMap = Item("mnuLinearMap");
+  linearMap->setShortcuts({QKeySequence("Alt+Shift+F9"), QKeySequence("Ctrl+Alt+F9")});
+  linearMap->setToolTip("Alt+Shift+F9 (Ctrl+Alt+F9 switches the console on a Linux desktop)");
   // Two items of no window, kept hidden.
   AddItem(popUps, "mnuTrackStatus", "Track Status")->setVisible(false);
   AddItem(popUps, "mnuAccLoop", "AccLoop")->setVisible(false);
