@@ -288,7 +288,8 @@ void TfrmCarTracker::CreateSectionLabels(int width, int height) {
   ApplyOptions();
   Display.CreateSectionLabels(width > 0 ? width : this->width(), height > 0 ? height : this->height());
   PlaceSectionLabelControls();
-  if (IsPrimary()) PlaceCustomLabelControls();
+  // Every map's custom labels lie on it as controls, to be dragged and to offer their own menu.
+  PlaceCustomLabelControls();
 }
 
 // One label control per section label of the display, lying on the map image.
@@ -296,6 +297,8 @@ void TfrmCarTracker::PlaceSectionLabelControls() {
   while (SectionLabelControls.size() > Display.SectionLabels.size()) delete SectionLabelControls.takeLast();
   while (SectionLabelControls.size() < Display.SectionLabels.size()) {
     auto* label = new QLabel(map_image_);
+    connect(label, &QObject::destroyed, this,
+            [this](QObject* gone) { SectionLabelControls.removeAll(static_cast<QLabel*>(gone)); });
     label->setAutoFillBackground(true);
     label->installEventFilter(this);  // dragged to a place of its own
     label->show();

@@ -1,5 +1,6 @@
 #include "trackmap/map_editing.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "common/fixed_format.h"
@@ -132,6 +133,22 @@ std::optional<int32_t> RefreshIntervalOf(const QString& answer) {
   const int32_t interval = answer.trimmed().toInt(&ok);
   if (!ok) return std::nullopt;
   return RefreshIntervalWithin(interval);
+}
+
+QPoint FreeLabelPlace(QSize label, const QList<QRect>& taken, QSize image) {
+  constexpr int kMargin = 8;
+  constexpr int kGap = 4;
+  const auto isFree = [&taken](const QRect& place) {
+    return std::none_of(taken.begin(), taken.end(),
+                        [&place](const QRect& other) { return other.intersects(place); });
+  };
+  for (int x = kMargin; x + label.width() <= image.width(); x += label.width() + 4 * kGap) {
+    for (int y = kMargin; y + label.height() <= image.height(); y += label.height() + kGap) {
+      const QRect place(QPoint(x, y), label);
+      if (isFree(place.adjusted(-kGap, -kGap, kGap, kGap))) return place.center();
+    }
+  }
+  return QRect(QPoint(kMargin, kMargin), label).center();
 }
 
 }  // namespace tarvik

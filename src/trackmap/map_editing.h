@@ -5,6 +5,8 @@
 // and interval prompts.
 #include <QList>
 #include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <optional>
 
@@ -54,6 +56,11 @@ QString GpsReadoutText(const TGpsPosition& position);
 std::optional<QPoint> ScreenPointOfGps(const TMapView& view, double longitude, double latitude);
 // The GPS position a screen point proposes (without turning); none while a scale is 0.
 std::optional<TGpsPosition> GpsOfScreenPoint(const TMapView& view, QPoint at);
+
+// Where a new custom label goes, as its centre on screen: the first place down a column at the map's
+// left edge (then the next column) where a label of that size overlaps none of the rectangles taken;
+// the map's top left when the image has no such place.
+QPoint FreeLabelPlace(QSize label, const QList<QRect>& taken, QSize image);
 
 // How many custom labels an answer adds to a map holding `count`: a text that is not a whole number
 // adds one; never more than the most a map keeps.

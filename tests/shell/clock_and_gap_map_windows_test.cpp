@@ -108,10 +108,8 @@ TEST_F(ClockAndGapMapWindowsTest, TheLinearMapPutsTheTeamCarOnTheReferenceLine) 
   ASSERT_FALSE(zone.isEmpty());
   EXPECT_EQ(zone.left() + zone.width() / 2, map.View.Axis().C);
   EXPECT_EQ(map.windowTitle(), "Linear Map - Car " + TeamCar.Number);
-  test::SaveArtifact(map.grab().toImage(), "frmLinearMap");
   map.mnuVertical->trigger();
   EXPECT_EQ(map.size(), QSize(140, 600));
-  test::SaveArtifact(map.grab().toImage(), "frmLinearMap_vertical");
 }
 
 }  // namespace

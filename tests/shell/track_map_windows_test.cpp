@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QMouseEvent>
 
+#include "artifacts.h"
 #include "fed_race_window_test.h"
 #include "key_press.h"
 #include "model/model_globals.h"
 #include "platform/dialogs.h"
 #include "sim_track_map.h"
+#include "text_contrast.h"
 #include "trackmap/car_tracker_form.h"
 #include "trackmap/track_outline.h"
 
@@ -109,6 +113,77 @@ TEST_F(TrackMapWindowsTest, AddMapAnswersItsShortcut) {
   test::PressKeys(*form_, QKeySequence("Ctrl+Alt+M"));
   ASSERT_EQ(MapWindows.size(), 1);
   EXPECT_TRUE(MapWindows[0]->isVisible());
+}
+
+// Set Track > Labels > Add Custom on the map in the main window: each new label lies apart from the
+// others, is dragged to a place of its own (kept in the track definition through a restart), and its
+// right click opens the label's own menu.
+TEST_F(TrackMapWindowsTest, CustomLabelsLieApartAreDraggedAndHaveTheirOwnMenu) {
+  FeedUpTo(race_.events.size() / 2);
+  TfrmCarTracker& map = *frmCarTracker;
+  ASSERT_EQ(map.MapImage(), form_->imgTrackmap);
+  dialogs_.QueueInput(QStringLiteral("3"));
+  for (const char* caption : {"Pit In", "Turn 1", "Back Straight"}) dialogs_.QueueInput(QString(caption));
+  map.mnuAddCustom->trigger();
+  QApplication::processEvents();
+  ASSERT_EQ(map.CustomLabelControls.size(), 3);
+  for (qsizetype i = 0; i < 3; ++i) {
+    const QLabel& label = *map.CustomLabelControls[i];
+    EXPECT_TRUE(label.isVisible());
+    EXPECT_TRUE(form_->imgTrackmap->rect().contains(label.geometry())) << label.text().toStdString();
+    for (qsizetype j = i + 1; j < 3; ++j)
+      EXPECT_FALSE(label.geometry().intersects(map.CustomLabelControls[j]->geometry()))
+          << label.text().toStdString() << " on " << map.CustomLabelControls[j]->text().toStdString();
+  }
+
+  // Every label reads on the map in both themes.
+  for (const bool dark : {false, true}) {
+    if (form_->mnuDarkTheme->isChecked() != dark) form_->mnuDarkTheme->trigger();
+    map.FormResize(&map);
+    QApplication::processEvents();
+    const QImage picture = form_->imgTrackmap->grab().toImage();
+    for (const QLabel* label : map.CustomLabelControls) {
+      const std::optional<double> contrast = test::DrawnContrast(picture, label->geometry());
+      ASSERT_TRUE(contrast) << label->text().toStdString() << " not shown";
+      EXPECT_GE(*contrast, kReadableContrastRatio)
+          << (dark ? "dark " : "light ") << label->text().toStdString();
+    }
+    EXPECT_FALSE(test::SaveArtifact(
+                     picture, dark ? "frmCarTracker_custom_labels" : "frmCarTracker_custom_labels_light")
+                     .isEmpty());
+  }
+
+  // A drag of "Turn 1" by (60, 40).
+  QLabel& turn = *map.CustomLabelControls[1];
+  const QPoint from = turn.rect().center();
+  const QPoint before = turn.pos();
+  const auto mouse = [&turn](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+    QMouseEvent event(type, at, turn.mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(&turn, &event);
+  };
+  mouse(QEvent::MouseButtonPress, from, Qt::LeftButton);
+  mouse(QEvent::MouseMove, from + QPoint(60, 40), Qt::LeftButton);
+  mouse(QEvent::MouseButtonRelease, from + QPoint(60, 40), Qt::NoButton);
+  QApplication::processEvents();
+  EXPECT_EQ(map.CustomLabelControls[1]->pos(), before + QPoint(60, 40));
+  const QPoint placed(map.Display.CustomLabels[1].X, map.Display.CustomLabels[1].Y);
+
+  // The right click on a label opens the label's menu, not the map's.
+  QLabel& pit = *map.CustomLabelControls[0];
+  QContextMenuEvent click(QContextMenuEvent::Mouse, pit.rect().center(),
+                          pit.mapToGlobal(pit.rect().center()));
+  QApplication::sendEvent(&pit, &click);
+  EXPECT_TRUE(map.mnuCustomLabel->isVisible());
+  EXPECT_FALSE(map.ppmMenu->isVisible());
+  map.mnuCustomLabel->hide();
+
+  ExitSavingSettings();
+  ResetTrackOutlines();  // a new program reads its map afresh
+  Start();
+  ASSERT_EQ(frmCarTracker->Display.CustomLabels.size(), 3);
+  EXPECT_EQ(frmCarTracker->Display.CustomLabels[1].Caption, "Turn 1");
+  EXPECT_EQ(QPoint(frmCarTracker->Display.CustomLabels[1].X, frmCarTracker->Display.CustomLabels[1].Y),
+            placed);
 }
 
 }  // namespace
