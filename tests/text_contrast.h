@@ -1,7 +1,12 @@
 #pragma once
-// How readable drawn text is, measured on a screenshot: in an area holding one text, the most frequent
-// colour is taken as the background and the next one as the text (drawn without smoothing, text
-// paints exactly its colour), and their contrast ratio is what the reader gets.
+// How readable the text painted in part of a screenshot is: the contrast between the area's background
+// (its most frequent colour) and its text. Text drawn without smoothing paints exactly its colour, so a
+// test draws the texts it measures that way. MeasureTextContrast takes the next most frequent colour
+// as the text (colours painted there by other things than text, a legend's series marks or axis lines,
+// are passed in `notText`); DrawnContrast takes the colour of a few pixels or more that stands out most
+// from the background, for a shaded background (a button, a header) has several shades.
+#include <QColor>
+#include <QFont>
 #include <QHash>
 #include <QImage>
 #include <QList>
@@ -14,11 +19,19 @@
 
 namespace tarvik::test {
 
-// The colours of an area of the picture (its outermost pixels, the grid lines, left out), most
-// frequent first.
-inline QList<std::pair<QRgb, int>> AreaColours(const QImage& picture, const QRect& area) {
+struct TextContrast {
+  TColor background = 0;
+  TColor text = 0;
+  double ratio = 0;
+};
+
+inline TColor FromRgb(QRgb rgb) { return QColorToColor(QColor::fromRgb(rgb)); }
+
+// The colours of an area of the picture, `inset` pixels in from its edges (a grid's lines left out),
+// most frequent first.
+inline QList<std::pair<QRgb, int>> AreaColours(const QImage& picture, const QRect& area, int inset = 1) {
   QHash<QRgb, int> counts;
-  const QRect inside = area.adjusted(1, 1, -1, -1).intersected(picture.rect());
+  const QRect inside = area.adjusted(inset, inset, -inset, -inset).intersected(picture.rect());
   for (int y = inside.top(); y <= inside.bottom(); ++y) {
     for (int x = inside.left(); x <= inside.right(); ++x) ++counts[picture.pixel(x, y) & 0xFFFFFF];
   }
@@ -28,12 +41,22 @@ inline QList<std::pair<QRgb, int>> AreaColours(const QImage& picture, const QRec
   return colours;
 }
 
-inline TColor FromRgb(QRgb rgb) { return QColorToColor(QColor::fromRgb(rgb)); }
+// None when the area holds no text colour.
+inline std::optional<TextContrast> MeasureTextContrast(const QImage& picture, const QRect& area,
+                                                       const QList<QColor>& notText = {}) {
+  QList<std::pair<QRgb, int>> colours = AreaColours(picture, area, 0);
+  colours.removeIf([&notText](const auto& colour) {
+    return std::any_of(notText.begin(), notText.end(),
+                       [&colour](const QColor& mark) { return (mark.rgb() & 0xFFFFFF) == colour.first; });
+  });
+  if (colours.size() < 2) return std::nullopt;
+  const TColor background = FromRgb(colours.at(0).first);
+  const TColor text = FromRgb(colours.at(1).first);
+  return TextContrast{background, text, ContrastRatio(background, text)};
+}
 
 // The contrast of the text in the area against its background; none when the area shows one colour
-// only (no text drawn there). The background is the most frequent colour; the text is the colour of
-// at least a few pixels that stands out most from it (a shaded background has several shades, and the
-// text is drawn in one colour).
+// only (no text drawn there).
 inline std::optional<double> DrawnContrast(const QImage& picture, const QRect& area) {
   const auto colours = AreaColours(picture, area);
   if (colours.size() < 2) return std::nullopt;
@@ -42,6 +65,12 @@ inline std::optional<double> DrawnContrast(const QImage& picture, const QRect& a
   for (const auto& [colour, count] : colours)
     if (count >= 4) most = std::max(most, ContrastRatio(background, FromRgb(colour)));
   return most;
+}
+
+// A font that draws its text without smoothing.
+inline QFont Unsmoothed(QFont font) {
+  font.setStyleStrategy(QFont::NoAntialias);
+  return font;
 }
 
 }  // namespace tarvik::test

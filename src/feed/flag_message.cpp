@@ -86,6 +86,7 @@ void TKastrow::ProcessFlag(const QByteArray& message) {
   const bool newPeriod = FlagPeriodDue(flag);
   if (newPeriod) FlagPeriods.append(TFlagInfo{});
   TFlagInfo& period = FlagPeriods.last();
+  if (newPeriod) StampFlagPeriodStart(period);
   try {
     period.FlagNumber = ParseNumber(f[3], true);
   } catch (const FeedNumberError&) {

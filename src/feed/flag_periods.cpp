@@ -28,6 +28,10 @@ bool FlagPeriodDue(const QString& flag) {
   return FlagPeriods.isEmpty() || FlagPeriods.last().TrackStatus != flag;
 }
 
+void StampFlagPeriodStart(TFlagInfo& period) {
+  period.StartElapsed = TimeUnits(LiveSessionInfo.FlagStartTime);
+}
+
 void TakeSessionFlagStatistics(TFlagInfo& period) {
   const TSessionInfo& session = LiveSessionInfo;
   period.GreenTime = TimeUnits(session.GreenTime);

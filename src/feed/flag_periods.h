@@ -17,6 +17,10 @@ int64_t ParseHex64(const QByteArray& text);
 // True when FlagPeriods is empty or its last period shows another flag than `flag`.
 bool FlagPeriodDue(const QString& flag);
 
+// A new period starts when the flag started showing: the session's flag start, in time units, as its
+// FlagTimes row has it.
+void StampFlagPeriodStart(TFlagInfo& period);
+
 // Copies the session's flag statistics into `period`: the times in time units, the counts and speed as
 // they are, and the laps of the running order's leader when it has one.
 void TakeSessionFlagStatistics(TFlagInfo& period);

@@ -86,6 +86,7 @@ void NoteRaceFlag(const Heartbeat& h, const QString& previous) {
   } catch (const FeedNumberError&) {
   }
   period.TrackStatus = flag;
+  StampFlagPeriodStart(period);
   TakeSessionFlagStatistics(period);
   FlagPeriods.append(period);
   WriteFlagTimesRow(period, true, false);

@@ -214,7 +214,7 @@ void AskCompareLap(GraphAnalysis& graph) {
   graph.CompareLapNumber = TryStrToInt(lap.trimmed()).value_or(graph.CompareLapNumber);
 }
 
-// Step 13: caption and items by chart type; later blocks win.
+// Step 13: the items by chart type; later blocks win.
 void ApplyTypeBlocks(GraphAnalysis& graph, const QString& sender) {
   ChartOptions& options = graph.Options;
   const Type t(options);
@@ -223,7 +223,6 @@ void ApplyTypeBlocks(GraphAnalysis& graph, const QString& sender) {
                   "mnuLeaderOnTop", "mnuAddVirtualCar", "mnuLapBehindLeader"});
   };
   if (t.Gap()) {
-    graph.Caption = QStringLiteral("Gap Analysis");
     options.Show({"mnuvsLapLeader", "mnuvsCurrentLeader", "mnuvsSpecificCar", "mnuvsAverageLap",
                   "mnuYellowLaps", "mnuPitStops", "mnuLineWidth", "mnuLeaderOnTop", "mnuAddVirtualCar",
                   "mnuLapBehindLeader", "mnuLapStatus"});
@@ -237,14 +236,12 @@ void ApplyTypeBlocks(GraphAnalysis& graph, const QString& sender) {
     }
   }
   if (t.GapOnTrack() || t.GapToLeader()) {
-    graph.Caption = QStringLiteral("Gap On Track Analysis");
     options.Show({"mnuYellowLaps", "mnuPitStops", "mnuLineWidth", "mnuLapStatus"});
     options.Hide({"mnuGraphAsSpeed", "mnuExcludeTow", "mnuSortByLapTimes", "mnuSelectBaseLap", "mnuSelectLap",
                   "mnuSelectSection"});
     hideGapItems();
   }
   if (t.Section() || t.Tow() || t.P2PPerSection() || t.PassesPerSection()) {
-    if (t.Section()) graph.Caption = QStringLiteral("Section Time Chart");
     options.Show({"mnuExcludeTow", "mnuSelectSection", "mnuLineWidth"});
     const bool perSection = t.P2PPerSection() || t.PassesPerSection();
     SetVisible(options, !perSection, {"mnuGraphAsSpeed", "mnuLapStatus"});
@@ -254,14 +251,12 @@ void ApplyTypeBlocks(GraphAnalysis& graph, const QString& sender) {
     AddSectionItems(graph, 1);
   }
   if (t.Average()) {
-    graph.Caption = QStringLiteral("Average Laptimes Chart");
     options.Show({"mnuGraphAsSpeed", "mnuExcludeTow", "mnuSortByLapTimes", "mnuMaxLaps", "mnuLineWidth"});
     hideGapItems();
     options.Hide({"mnuvsTimeOfDay", "mnuSelectSection", "mnuYellowLaps", "mnuPitStops", "mnuSelectBaseLap",
                   "mnuSelectLap", "mnuvsElapsedTime", "mnuLapStatus", "mnuTireType"});
   }
   if (t.Laptime()) {
-    graph.Caption = QStringLiteral("Laptime Chart");
     options.Show({"mnuGraphAsSpeed", "mnuExcludeTow", "mnuSortByLapTimes", "mnuMaxLaps", "mnuYellowLaps",
                   "mnuPitStops", "mnuLineWidth", "mnuvsLSP", "mnuTireType"});
     SetVisible(options, !options.Checked(QStringLiteral("mnuSortByLapTimes")),
@@ -272,13 +267,11 @@ void ApplyTypeBlocks(GraphAnalysis& graph, const QString& sender) {
     options.Hide({"mnuvsLSP"});
   }
   if (t.LapSection() || t.LapAccumulative()) {
-    graph.Caption = QStringLiteral("Lap Analysis");
     options.Show({"mnuGraphAsSpeed", "mnuLineWidth", "mnuSelectBaseLap", "mnuSelectLap"});
     hideGapItems();
     options.Hide({"mnuExcludeTow", "mnuSortByLapTimes", "mnuMaxLaps", "mnuSelectSection", "mnuLapStatus",
                   "mnuYellowLaps", "mnuPitStops", "mnuTireType"});
   } else if (t.Tow()) {
-    graph.Caption = QStringLiteral("Tow Analysis");
     options.Show({"mnuGraphAsSpeed", "mnuMaxLaps", "mnuSelectSection"});
     hideGapItems();
     options.Hide({"mnuExcludeTow", "mnuSortByLapTimes", "mnuLapStatus", "mnuYellowLaps", "mnuPitStops",
@@ -327,7 +320,33 @@ void ClearAllCars(GraphAnalysis& graph) {
   }
 }
 
+// The window caption of each chart type whose caption is not its item's.
+struct TypeCaption {
+  const char* item;
+  const char* caption;
+};
+const TypeCaption kTypeCaptions[] = {
+    {"mnuGapToLeaderAnalysis", "Gap To Leader Analysis"},
+    {"mnuGapToClassLeaderAnalysis", "Gap To Class Leader Analysis"},
+    {"mnuSectionAnalysis", "Section Time Chart"},
+    {"mnuAverageLaptimes", "Average Laptimes Chart"},
+    {"mnuLapTimeAnalysis", "Laptime Chart"},
+    {"mnuLapAnalysis", "Lap Analysis"},
+    {"mnuLapDiffAnalysis", "Lap Analysis"},
+};
+
 }  // namespace
+
+void ApplyChartCaption(GraphAnalysis& graph) {
+  for (const ChartItem* type : graph.Options.Children(QStringLiteral("mnuType"))) {
+    if (!type->Checked) continue;
+    graph.Caption = QString(type->Caption).remove(QChar(0x00DF)).trimmed();
+    for (const TypeCaption& entry : kTypeCaptions) {
+      if (type->Name == QLatin1String(entry.item)) graph.Caption = QLatin1String(entry.caption);
+    }
+    return;
+  }
+}
 
 bool ToggleChartMenuItem(GraphAnalysis& graph, const QString& sender) {
   ChartOptions& options = graph.Options;
@@ -356,6 +375,7 @@ bool ToggleChartMenuItem(GraphAnalysis& graph, const QString& sender) {
   if (sender == QLatin1String("mnuCompareSpecificLap")) AskCompareLap(graph);
   if (sender == QLatin1String("mnuGraphAsSpeed")) AxesAutomatic(graph);
   ApplyTypeBlocks(graph, sender);
+  ApplyChartCaption(graph);
   EnableWeatherChannels(options);
   if (sender == QLatin1String("mnuMaxLaps") && !ApplyMaxLaps(graph)) return false;
   if (sender == QLatin1String("mnuvsSpecificCar") && options.Checked(sender)) {

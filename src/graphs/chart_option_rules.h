@@ -14,6 +14,9 @@ struct GraphAnalysis;
 // redraw then.
 bool ToggleChartMenuItem(GraphAnalysis& graph, const QString& sender);
 
+// The window caption of the checked chart type (the beta mark of the trial types left out).
+void ApplyChartCaption(GraphAnalysis& graph);
+
 // "Set Average Laptime": the lap time of "vs Average Lap" in seconds; false when the answer is not a
 // number (the value then stays, and `rejected` gets the answer).
 bool AskAverageLapTime(GraphAnalysis& graph, QString* rejected = nullptr);

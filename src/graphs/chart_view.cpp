@@ -118,7 +118,8 @@ void ChartView::ShowTitlesAndColours() {
   if (!model_.SubTitle.isEmpty()) lines.append(model_.SubTitle);
   for (QString& line : lines) line = line.toHtmlEscaped();
   chart->setTitle(lines.join(QStringLiteral("<br>")));
-  const QColor text = Colour(model_.Look.TextColor);
+  // The chart's own text colour where it is readable on the chart, else the nearest one that is.
+  const QColor text = Colour(ReadableFontColor(model_.Look.Color, model_.Look.TextColor));
   const QColor lines_ = Colour(model_.Look.LineColor);
   chart->setTitleBrush(text);
   chart->legend()->setLabelColor(text);

@@ -23,6 +23,15 @@ struct ClassLeadLap {
   int64_t Elapsed = 0;
 };
 
+// A crossing with no car ahead has no gap to plot: the first crossing of a line carries the time since
+// the session began as its gap, and a crossing older than the line's latest one carries 0.
+bool HasCarAhead(const TCrossingInfo& crossing) {
+  return crossing.GapOnTrack > 0 && crossing.GapOnTrack < crossing.ElapsedTime;
+}
+
+// A lap's gap is the one of its last crossing, kept with the car it was taken to.
+bool HasCarAhead(const TLapTimes& lap) { return lap.GapOnTrack > 0 && !lap.PriorCar.isEmpty(); }
+
 class OnTrackPass {
  public:
   explicit OnTrackPass(RefreshContext& context)
@@ -121,7 +130,7 @@ void OnTrackPass::OnTrackLap(ChartSeries& series, const TLapTimes& times) {
     const qsizetype count = std::min(lines.size(), times.Crossings.size());
     for (qsizetype k = 0; k < count; ++k) {
       const TCrossingInfo& crossing = times.Crossings.at(k);
-      if (crossing.GapOnTrack <= 0) continue;
+      if (!HasCarAhead(crossing)) continue;
       const double y = crossing.GapOnTrack / 1000.0 / factor;
       if (axis_ == HorizontalAxis::Lap) {
         AddPoint(series, times.LeaderLap + static_cast<double>(k) / (lines.size() - 1), y,
@@ -134,7 +143,7 @@ void OnTrackPass::OnTrackLap(ChartSeries& series, const TLapTimes& times) {
     }
     return;
   }
-  if (times.LapTime <= 0) return;
+  if (times.LapTime <= 0 || !HasCarAhead(times)) return;
   const double y = times.GapOnTrack / 1000.0 / factor;
   if (axis_ == HorizontalAxis::Lap) {
     AddPoint(series, times.LeaderLap, y, QString::number(times.LeaderLap));

@@ -405,6 +405,9 @@ void TfrmGraphAnalysis::LoadOwnSettings(const IniFile& ini, const QString& secti
   }
   Graph.BaseLapColor =
       static_cast<TColor>(ini.ReadInteger(QStringLiteral("BaseLap"), QStringLiteral("Color"), 0x808080));
+  // The caption and the weather chart's timer follow the restored chart type at once.
+  ApplyChartCaption(Graph);
+  if (Graph.Options.Checked(QStringLiteral("mnuWeather"))) tmrUpdate->SetEnabled(true);
   ShowOptions();
   ShowChart();
 }

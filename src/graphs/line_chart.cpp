@@ -41,9 +41,17 @@ bool IsRace() { return LiveSessionInfo.RunType == QLatin1String("R"); }
 
 double Seconds(int64_t units) { return units / 1000.0 / std::max(LiveSessionInfo.TimeFactor, 1); }
 
+// The time of day of a crossing. The crossings logged before the feed taught the session's start time
+// carry their elapsed time as their time of day; once the start is known they are put on it too.
+int64_t TimeOfDay(const TCrossingInfo& crossing) {
+  const TSessionInfo& s = LiveSessionInfo;
+  const bool beforeStartKnown = crossing.TOD - crossing.ElapsedTime == s.ElapsedOffset;
+  return beforeStartKnown ? crossing.TOD + s.StartTime : crossing.TOD;
+}
+
 // A car's first laps are ordered by the time of day, later ones by the elapsed time.
 int64_t OrderKey(const TCrossingInfo& crossing, bool byElapsed) {
-  return byElapsed ? crossing.ElapsedTime : crossing.TOD;
+  return byElapsed ? crossing.ElapsedTime : TimeOfDay(crossing);
 }
 
 }  // namespace
@@ -327,10 +335,27 @@ QString LineChart::CellText(int column, int row) const {
     const QList<TCrossingInfo>* first = List(block, 0);
     if (line != 0 || !first || first->isEmpty()) return {};
     return QString::number(first->first().Lap) + QStringLiteral(" L (") +
-           FormatSeconds(Seconds(first->first().TOD), true, 4) + u')';
+           FormatSeconds(Seconds(TimeOfDay(first->first())), true, 4) + u')';
   }
   if (!list || row - 2 >= list->size()) return {};
   return CrossingText(list->at(row - 2), list->first());
+}
+
+bool LineChart::LineShown(int32_t line) {
+  const QList<TTimeLine>& lines = TrackData.TimeLines;
+  if (line < 0 || line >= lines.size()) return false;
+  const TTimeLine& timeLine = lines.at(line);
+  if (timeLine.Name.trimmed().isEmpty()) return false;
+  if (!timeLine.TrackTimeLine.isEmpty() && timeLine.Name != timeLine.TrackTimeLine) return false;
+  const bool distancesKnown =
+      std::any_of(lines.begin(), lines.end(), [](const TTimeLine& other) { return other.Distance >= 0; });
+  return timeLine.Distance >= 0 || !distancesKnown;
+}
+
+std::pair<int, int> LineChart::BlockColumns(int column) {
+  const int32_t lines = std::max(LineCount(), 1);
+  const int first = (column - 1) / lines * lines + 1;
+  return {first, first + lines - 1};
 }
 
 QString LineChart::BlockLap(int block) const {
@@ -341,7 +366,7 @@ QString LineChart::BlockLap(int block) const {
 
 QString LineChart::BlockTime(int block) const {
   const QList<TCrossingInfo>* first = List(block, 0);
-  return first && !first->isEmpty() ? FormatSeconds(Seconds(first->first().TOD), false, 0) : QString();
+  return first && !first->isEmpty() ? FormatSeconds(Seconds(TimeOfDay(first->first())), false, 0) : QString();
 }
 
 }  // namespace tarvik

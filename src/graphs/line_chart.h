@@ -10,6 +10,7 @@
 #include <QString>
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 #include "model/competitor_records.h"
 
@@ -43,6 +44,13 @@ class LineChart {
   const QString& Message() const { return message_; }
   // The highest row number of the crossing log read so far.
   int64_t LastRowRead() const { return last_row_; }
+
+  // Whether the columns of a timing line are shown: not for a line without a name, one that stands for
+  // another line (an alias of a track line), or one whose distance is unknown (the pit lane's lines)
+  // while the track's other lines have theirs.
+  static bool LineShown(int32_t line);
+  // The first column of the block a column belongs to, and its last one.
+  static std::pair<int, int> BlockColumns(int column);
 
   // The text of a crossing in its list: the car number, the flag letter (U, Y, R, or K for a checkered
   // or cold track), P in the pit lane, and in a race "-" when behind the lap of the list's first car.

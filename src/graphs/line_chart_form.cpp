@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "common/colours.h"
@@ -19,10 +20,20 @@ QLabel* AddLabel(QWidget* parent, const char* name, const QString& text) {
   return label;
 }
 
-void PaintText(QPainter& painter, const QRect& rect, TColor background, const QString& text) {
+// A cell's background and its text, which may run on from `textRect` beyond the cell (a block's title
+// over the block's columns); only what lies within the cell is painted.
+void PaintText(QPainter& painter, const QRect& rect, TColor background, const QString& text,
+               const QRect& textRect) {
   painter.fillRect(rect, ColorToQColor(background));
   painter.setPen(ColorToQColor(ReadableFontColor(background, kBlack)));
-  painter.drawText(rect.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
+  painter.save();
+  painter.setClipRect(rect);
+  painter.drawText(textRect.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
+  painter.restore();
+}
+
+void PaintText(QPainter& painter, const QRect& rect, TColor background, const QString& text) {
+  PaintText(painter, rect, background, text, rect);
 }
 
 // A scroll bar that shows its end keeps showing it after the grid grew.
@@ -57,9 +68,8 @@ TfrmLineChart::TfrmLineChart(QWidget* owner) : TDockableForm(owner, "frmLineChar
   sgdResults->SetDefaultColWidth(sgdResults->fontMetrics().horizontalAdvance(QStringLiteral("XXXXX")) + 2);
   sgdIndex->SetColWidth(0, sgdIndex->fontMetrics().horizontalAdvance(QStringLiteral("XXX")) + 10);
   sgdIndex->SetColWidth(1, sgdIndex->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00")) + 10);
-  auto* pnlIndex = new QWidget(this);
+  pnlIndex = new QWidget(this);
   pnlIndex->setObjectName("pnlIndex");
-  pnlIndex->setFixedWidth(101);
   (new QVBoxLayout(pnlIndex))->addWidget(sgdIndex);
   auto* pnlDetails = new QWidget(this);
   pnlDetails->setObjectName("pnlDetails");
@@ -77,6 +87,13 @@ TfrmLineChart::TfrmLineChart(QWidget* owner) : TDockableForm(owner, "frmLineChar
   layout->addWidget(pnlCrossingDetails);
   layout->addLayout(body, 1);
   BuildMenu();
+  FitIndexPanel();
+}
+
+void TfrmLineChart::FitIndexPanel() {
+  const int scrollBar = sgdIndex->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, sgdIndex);
+  pnlIndex->setFixedWidth(sgdIndex->ColWidth(0) + sgdIndex->ColWidth(1) + 2 * sgdIndex->frameWidth() +
+                          scrollBar + 2);
 }
 
 void TfrmLineChart::BuildDetailsPanel() {
@@ -142,6 +159,7 @@ void TfrmLineChart::BuildMenu() {
   mnuPrint = command("mnuPrint", "Print", "Ctrl+P");
   mnuSaveCSV = command("mnuSaveCSV", "Save CSV", "Ctrl+S");
   mnuClose = command("mnuClose", "Close", "F3");
+  connect(mnuClose, &QAction::triggered, this, &QWidget::close);
   mnuRefresh = command("mnuRefresh", "Refresh", "F5");
   connect(mnuRefresh, &QAction::triggered, this, [this] { FormShow(mnuRefresh); });
   sgdResults->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -175,8 +193,22 @@ void TfrmLineChart::RefreshContents(DataChange) {
   ShowChart(followRows, followColumns);
 }
 
+void TfrmLineChart::SizeNewColumns() {
+  const int lines = static_cast<int>(TrackData.TimeLines.size());
+  const int columns = sgdResults->ColCount();
+  if (lines != sized_lines_ || columns < sized_columns_) sized_columns_ = 1;
+  sized_lines_ = lines;
+  for (int col = std::max(sized_columns_, 1); col < columns && lines > 0; ++col) {
+    const bool shown = LineChart::LineShown((col - 1) % lines);
+    if (shown != (sgdResults->ColWidth(col) > 0))
+      sgdResults->SetColWidth(col, shown ? sgdResults->DefaultColWidth() : 0);
+  }
+  sized_columns_ = columns;
+}
+
 void TfrmLineChart::ShowChart(bool followRows, bool followColumns) {
   sgdResults->SetColCount(chart_.ColumnCount());
+  SizeNewColumns();
   sgdResults->SetRowCount(chart_.RowCount());
   sgdIndex->SetRowCount(std::max(static_cast<int>(LapDetails.size()) + 1, 2));
   if (followRows) sgdResults->verticalScrollBar()->setValue(sgdResults->verticalScrollBar()->maximum());
@@ -189,8 +221,20 @@ void TfrmLineChart::ShowChart(bool followRows, bool followColumns) {
 void TfrmLineChart::sgdResultsDrawCell(int col, int row, const QRect& rect, GridDrawState,
                                        QPainter& painter) {
   const bool fixed = col == 0 || row < 2;
-  PaintText(painter, rect, fixed ? TitleColor : QColorToColor(palette().color(QPalette::Base)),
-            chart_.CellText(col, row));
+  const TColor background = fixed ? TitleColor : QColorToColor(palette().color(QPalette::Base));
+  if (row != 0 || col == 0) {
+    PaintText(painter, rect, background, chart_.CellText(col, row));
+    return;
+  }
+  // A block's title runs over the block's columns.
+  const auto [first, last] = LineChart::BlockColumns(col);
+  const int start =
+      rect.left() - (sgdResults->columnViewportPosition(col) - sgdResults->columnViewportPosition(first));
+  const int end = sgdResults->columnViewportPosition(std::min(last, sgdResults->ColCount() - 1)) +
+                  sgdResults->ColWidth(std::min(last, sgdResults->ColCount() - 1)) +
+                  (rect.left() - sgdResults->columnViewportPosition(col));
+  PaintText(painter, rect, background, chart_.CellText(first, 0),
+            QRect(start, rect.top(), end - start, rect.height()));
 }
 
 void TfrmLineChart::sgdIndexDrawCell(int col, int row, const QRect& rect, GridDrawState, QPainter& painter) {

@@ -46,9 +46,17 @@ class TfrmLineChart : public TDockableForm {
   void ShowChart(bool followRows, bool followColumns);
   void sgdResultsDrawCell(int col, int row, const QRect& rect, GridDrawState state, QPainter& painter);
   void sgdIndexDrawCell(int col, int row, const QRect& rect, GridDrawState state, QPainter& painter);
+  // Hides the columns of the lines that are not shown, for the columns added since the last call.
+  void SizeNewColumns();
+  // The index grid's panel as wide as its two columns.
+  void FitIndexPanel();
 
   LineChart chart_;
   QAction* refresh_sender_ = nullptr;
+  QWidget* pnlIndex = nullptr;
+  // The columns sized so far, for the track's number of lines then.
+  int sized_columns_ = 0;
+  int sized_lines_ = 0;
 };
 
 }  // namespace tarvik

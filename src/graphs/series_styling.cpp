@@ -36,6 +36,9 @@ void ApplyCarNumberImage(const GraphAnalysis& graph, const TCompetitorInfo& car,
   series.PointerImage = car.CarNumberImage;
 }
 
+// A series reused for a car may have been a weather overlay's: every car series is on the left axis.
+void TakeOverForCar(ChartSeries& series) { series.OnRightAxis = false; }
+
 ChartSeries& Created(GraphAnalysis& graph, ChartSeriesStyle style) {
   ChartSeries series;
   series.Style = style;
@@ -103,9 +106,10 @@ TColor CarSeriesColor(const TCompetitorInfo& car) {
 void StyleLineSeries(GraphAnalysis& graph, const TCompetitorInfo& car, ChartSeries* series) {
   if (!series) {
     series = &Created(graph, ChartSeriesStyle::Line);
-    series->PointsVisible = true;
     series->PenWidth = IsSet(car.GraphWidth) ? car.GraphWidth : graph.LineWidth;
   }
+  TakeOverForCar(*series);
+  series->PointsVisible = true;
   series->Color = CarSeriesColor(car);
   series->PointSize = IsSet(car.GraphSize) ? car.GraphSize : graph.PointSize;
   // The position the series was created at, so that a car keeps its pointer from one refresh to the next.
@@ -119,6 +123,7 @@ void StyleBarSeries(GraphAnalysis& graph, const TCompetitorInfo& car, ChartSerie
     series = &Created(graph, ChartSeriesStyle::Bars);
     series->PenWidth = graph.LineWidth;
   }
+  TakeOverForCar(*series);
   series->Color = CarSeriesColor(car);
   if (IsSet(car.GraphWidth)) series->PenWidth = car.GraphWidth;
 }
@@ -132,6 +137,7 @@ void StylePointSeries(GraphAnalysis& graph, const TCompetitorInfo& car, ChartSer
     series->PointSize = graph.PointSize;
     series->PenWidth = graph.LineWidth;
   }
+  TakeOverForCar(*series);
   series->Color = CarSeriesColor(car);
   if (IsSet(car.GraphSize)) series->PointSize = car.GraphSize;
   if (IsSet(car.GraphWidth)) series->PenWidth = car.GraphWidth;

@@ -2,6 +2,7 @@
 
 #include <QLatin1String>
 #include <algorithm>
+#include <cmath>
 
 #include "graphs/chart_builder_support.h"
 #include "graphs/graph_analysis.h"
@@ -9,6 +10,7 @@
 #include "graphs/series_styling.h"
 #include "model/model_globals.h"
 #include "model/session_database.h"
+#include "platform/date_time.h"
 
 namespace tarvik {
 
@@ -34,6 +36,35 @@ const char kNewRowsQuery[] =
     "SELECT IDX, TOD, AmbientTemp, TrackTemp, Pressure, WindSpeed, Humidity FROM Weather WHERE IDX>?1 "
     "ORDER BY IDX";
 
+// The first day of the session the cars' times of day count from: the day of the latest heartbeat, less
+// the session's elapsed time; without a heartbeat date, the day of the newest reading stamped with one.
+double SessionDay(const QList<WeatherReading>& readings) {
+  const TSessionInfo& s = LiveSessionInfo;
+  if (s.TOD >= 1) return std::floor(s.TOD - s.ElapsedTime / kSecondsPerDay);
+  double newest = 0;
+  for (const WeatherReading& reading : readings) newest = std::max(newest, reading.Tod);
+  return std::floor(newest);
+}
+
+// Each channel its own colour: the palette's entries from `start` on, passing over the colours of the
+// series drawn before it in this refresh (the cars' and the channels' before).
+TColor ChannelColour(const ChartModel& chart, int drawn, qsizetype start) {
+  const qsizetype count = CarPalette.size();
+  const auto entry = [count, start](qsizetype step) {
+    return CarPalette.at((((start + step) % count) + count) % count);
+  };
+  const auto used = [&chart, drawn](TColor colour) {
+    for (int i = 0; i < drawn && i < chart.Series.size(); ++i) {
+      if (chart.Series.at(i).Color == colour) return true;
+    }
+    return false;
+  };
+  for (qsizetype step = 0; step < count; ++step) {
+    if (!used(entry(step))) return entry(step);
+  }
+  return entry(0);
+}
+
 void AddAxisMark(QString& title, const char* mark) {
   if (!title.contains(QLatin1String(mark))) title = (title + u' ' + QLatin1String(mark)).trimmed();
 }
@@ -58,6 +89,13 @@ ChartSeries& OverlaySeries(GraphAnalysis& graph, int index) {
 }
 
 }  // namespace
+
+std::optional<double> WeatherChartX(double tod, double sessionDay) {
+  if (tod < 1) return tod;
+  const double x = tod - sessionDay;
+  if (x < 0) return std::nullopt;
+  return x;
+}
 
 void ReadNewWeatherRows(WeatherReadings& readings) {
   if (!WeatherTable.IsOpen()) return;
@@ -90,8 +128,7 @@ void AddWeatherSeries(RefreshContext& context, WeatherChannel channel) {
   if (channel == WeatherChannel::TrackTemp) chart.RightAxis.Title = QStringLiteral("Weather");
   ChartSeries& series = OverlaySeries(graph, context.SeriesCount);
   if (!CarPalette.isEmpty()) {
-    const qsizetype count = CarPalette.size();
-    series.Color = CarPalette.at(((context.CarIndex % count) + count) % count);
+    series.Color = ChannelColour(chart, context.SeriesCount, context.CarIndex + static_cast<int>(channel));
   }
   series.Points.clear();
   series.Name = series.Title = QLatin1String(info.Title);
@@ -99,10 +136,16 @@ void AddWeatherSeries(RefreshContext& context, WeatherChannel channel) {
   series.OnRightAxis = info.Right;
   if (!WeatherTable.IsOpen()) return;
   const int column = static_cast<int>(channel);
+  const double sessionDay = SessionDay(graph.Weather.Rows);
   series.Points.reserve(graph.Weather.Rows.size());
   for (const WeatherReading& reading : graph.Weather.Rows) {
-    series.Points.append({reading.Tod, reading.Values.at(column), reading.Label, kSeriesColor, std::nullopt});
+    const std::optional<double> x = WeatherChartX(reading.Tod, sessionDay);
+    if (x) series.Points.append({*x, reading.Values.at(column), reading.Label, kSeriesColor, std::nullopt});
   }
+  // Readings logged before the first heartbeat carry a time of day alone and sort apart from the rest.
+  const auto byX = [](const ChartPoint& a, const ChartPoint& b) { return a.X < b.X; };
+  if (!std::is_sorted(series.Points.begin(), series.Points.end(), byX))
+    std::stable_sort(series.Points.begin(), series.Points.end(), byX);
   series.XDateTime = true;
   ++context.SeriesCount;
 }

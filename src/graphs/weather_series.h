@@ -2,11 +2,15 @@
 // The weather overlays of a graph window: with "vs Time Of Day" checked, one line series per checked
 // channel of "Weather Channels" over the readings of the weather log, after the chart type's builder
 // (and also with no car). Temperatures go on the left axis, pressure, wind speed and humidity on the
-// right one. The window keeps the readings it has read and reads only the rows added since.
+// right one. The window keeps the readings it has read and reads only the rows added since. A reading
+// stamped with a date lies on the cars' time base: the time since the start of the session's first day,
+// so that it meets the laps of its time of day (readings of earlier days are left out); each channel
+// has its own colour.
 #include <QList>
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace tarvik {
 
@@ -28,6 +32,10 @@ struct WeatherReadings {
   QList<WeatherReading> Rows;
   int64_t LastIdx = 0;
 };
+
+// Where a reading's time stamp lies on a time-of-day axis: a time of day alone as it is, a date-time as
+// the days since the session's first day began; none for a reading of an earlier day.
+std::optional<double> WeatherChartX(double tod, double sessionDay);
 
 // Brings the readings up to date with the weather log: the rows added since the last read (all of them
 // again when the log was emptied). Nothing when the log is not open.

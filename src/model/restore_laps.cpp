@@ -265,7 +265,8 @@ void RestoreSectionRows(TCompetitorInfo& car, int32_t lapNumber, KeptLapRows& ro
     if (k < 0 || k >= TrackData.SectionList.size()) continue;
     TLapTimes& lap = car.LapTimes[lapNumber];
     // Room for every section of the track at once, where the rows come section by section.
-    if (lap.Sections.size() < k + 1) lap.Sections.reserve(std::max<qsizetype>(k + 1, TrackData.SectionList.size()));
+    if (lap.Sections.size() < k + 1)
+      lap.Sections.reserve(std::max<qsizetype>(k + 1, TrackData.SectionList.size()));
     Lengthen(lap.Sections, k + 1);
     TSectionTimes& s = lap.Sections[k];
     s.SectionIndex = lapNumber;
@@ -304,8 +305,8 @@ bool CanReadBeside(Database& source) {
   return !file.isEmpty() && file != QLatin1String(":memory:") && sqlite3_get_autocommit(source.Handle()) != 0;
 }
 
-// The session's rows of "SessionLog", "SectionLog" and "LineCrossingLog", read at the first use of any:
-// on read-only connections of their own at once when the source is a file, else one after the other.
+}  // namespace
+
 void ReadLapTables(RestoreState& state) {
   const bool crossings = state.Source.HasTable(QStringLiteral("LineCrossingLog"));
   const std::function<void(Database&)> reads[] = {
@@ -314,8 +315,8 @@ void ReadLapTables(RestoreState& state) {
                                                           state.SessionCode);
       },
       [&](Database& db) {
-        state.SectionRows = std::make_unique<const TableRows>(db, QStringLiteral("SectionLog"), kSectionColumns,
-                                                              state.SessionCode);
+        state.SectionRows = std::make_unique<const TableRows>(db, QStringLiteral("SectionLog"),
+                                                              kSectionColumns, state.SessionCode);
       },
       [&](Database& db) {
         state.CrossingRows = std::make_unique<const TableRows>(db, QStringLiteral("LineCrossingLog"),
@@ -337,6 +338,8 @@ void ReadLapTables(RestoreState& state) {
       },
       int(count));
 }
+
+namespace {
 
 const TableRows& LapTable(RestoreState& state) {
   if (!state.LapRows) ReadLapTables(state);

@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <exception>
+#include <utility>
 
 #include "model/competitor_registry.h"
 #include "model/lap_chart.h"
@@ -74,44 +75,11 @@ void UpdateOptimalLapTime(TCompetitorInfo& car) {
   }
 }
 
-void RestoreLapsOfEveryCar(RestoreState& state, int32_t teamSlot) {
-  state.LapCounter = 0;
-  state.PhaseStart = Now();
-  for (int32_t slot = 0; slot < Competitors.size(); ++slot)
-    if (slot != teamSlot) RestoreCarLaps(state, slot);
-  if (state.progress.HideAfterLaps) state.progress.HideAfterLaps();
-  UpdateLapChartData(false);
-}
-
-void RestoreSectionsOfEveryCar(RestoreState& state, int32_t teamSlot) {
-  state.LapCounter = 0;
-  state.PhaseStart = Now();
-  for (int32_t slot = 0; slot < Competitors.size(); ++slot) {
-    if (slot != teamSlot && !AbortRestore) RestoreCarSections(state, slot);
-    TCompetitorInfo& car = Competitors[slot];
-    if (car.FastLap >= 0 && car.FastLap < car.LapTimes.size()) car.FastLapData = car.LapTimes.at(car.FastLap);
-    UpdateOptimalLapTime(car);
-    UpdateLapSummary(car);
-  }
-}
-
-void Restore(RestoreState& state, TDateTime startDateTime) {
-  const int64_t sessionRow = SelectSessionRow(state.Source, startDateTime);
-  ReadSessionRow(state.Source, sessionRow);
-  LoadTrackConfiguration(state.Source, sessionRow);
-  state.SessionCode = LiveSessionInfo.SessionCode;
-
-  RestoreCompetitors(state);
-  state.TotalLaps = 0;
-  for (const TCompetitorInfo& car : Competitors) state.TotalLaps += car.Laps;
-  const int32_t teamSlot = RestoreTeamCar(state);
-  RestoreLapsOfEveryCar(state, teamSlot);
-  RestoreSectionsOfEveryCar(state, teamSlot);
-
-  ValidateLaps();
-  if (TeamCarSlot >= 0) CopyTeamCar(Competitors.at(TeamCarSlot));
-  state.Percent = 100;
-  ShowRestoreProgress(state, 4);
+// The per-car values that depend on all of a car's laps, once its sections are restored.
+void FinishCar(TCompetitorInfo& car) {
+  if (car.FastLap >= 0 && car.FastLap < car.LapTimes.size()) car.FastLapData = car.LapTimes.at(car.FastLap);
+  UpdateOptimalLapTime(car);
+  UpdateLapSummary(car);
 }
 
 // Why the database cannot be restored from, as the end of a sentence naming it; empty when it can.
@@ -127,25 +95,129 @@ QString RestoreSourceProblem(Database& source) {
 
 }  // namespace
 
-RestoreResult RestoreSessionFromDatabase(Database& source, const RestoreProgress& progress,
-                                         TDateTime startDateTime) {
-  RestoreState state(source, progress);
-  state.RestoreStart = state.PhaseStart = Now();
+SessionRestoreJob::SessionRestoreJob(Database& source, RestoreProgress progress, TDateTime startDateTime)
+    : progress_(std::move(progress)),
+      state_(std::make_unique<RestoreState>(source, progress_)),
+      startDateTime_(startDateTime),
+      liveSessionCode_(LiveSessionInfo.SessionCode) {
+  state_->RestoreStart = state_->PhaseStart = Now();
   // A session database held in memory has no file name of its own: the session file's name is shown.
   const QString fileName = &source == &SessionDatabase ? SessionDatabaseFileName() : source.FileName();
-  state.Name = QFileInfo(fileName).completeBaseName().replace(u'_', u' ');
+  state_->Name = QFileInfo(fileName).completeBaseName().replace(u'_', u' ');
   AbortRestore = false;
-  RestoreResult result;
+}
+
+SessionRestoreJob::~SessionRestoreJob() = default;
+
+bool SessionRestoreJob::ReadRows(const std::atomic<bool>& stop) {
   try {
-    Restore(state, startDateTime);
-    result.Completed = true;
+    sessionRow_ = SelectSessionRow(state_->Source, startDateTime_);
+    const QVariant code =
+        sessionRow_ < 0
+            ? QVariant()
+            : state_->Source.QueryValue(QStringLiteral("SELECT SessionCode FROM SessionInfo WHERE IDX = ?1"),
+                                        {qlonglong(sessionRow_)});
+    state_->SessionCode = code.isNull() ? liveSessionCode_ : code.toString();
+    if (!stop) ReadLapTables(*state_);
   } catch (const DatabaseError& e) {
-    result.Error = QStringLiteral("The session could not be restored: ") + e.Message();
+    result_.Error = QStringLiteral("The session could not be restored: ") + e.Message();
   } catch (const std::exception& e) {
-    result.Error = QStringLiteral("The session could not be restored: ") + QString::fromStdString(e.what());
+    result_.Error = QStringLiteral("The session could not be restored: ") + QString::fromStdString(e.what());
   }
-  result.Aborted = AbortRestore;
-  return result;
+  result_.Aborted = result_.Error.isEmpty() && stop;
+  if (result_.Error.isEmpty() && !result_.Aborted) return true;
+  stage_ = Stage::kDone;
+  return false;
+}
+
+void SessionRestoreJob::RunStep() {
+  RestoreState& state = *state_;
+  switch (stage_) {
+    case Stage::kSession:
+      ReadSessionRow(state.Source, sessionRow_);
+      LoadTrackConfiguration(state.Source, sessionRow_);
+      stage_ = Stage::kCompetitors;
+      break;
+    case Stage::kCompetitors:
+      RestoreCompetitors(state);
+      state.TotalLaps = 0;
+      for (const TCompetitorInfo& car : std::as_const(Competitors)) state.TotalLaps += car.Laps;
+      stage_ = Stage::kTeamCar;
+      break;
+    case Stage::kTeamCar:
+      teamSlot_ = RestoreTeamCar(state);
+      state.LapCounter = 0;
+      state.PhaseStart = Now();
+      slot_ = 0;
+      stage_ = Stage::kLaps;
+      break;
+    case Stage::kLaps:
+      if (slot_ < Competitors.size()) {
+        if (slot_ != teamSlot_) RestoreCarLaps(state, slot_);
+        ++slot_;
+        break;
+      }
+      stage_ = Stage::kLapChart;
+      break;
+    case Stage::kLapChart:
+      if (state.progress.HideAfterLaps) state.progress.HideAfterLaps();
+      UpdateLapChartData(false);
+      state.LapCounter = 0;
+      state.PhaseStart = Now();
+      slot_ = 0;
+      stage_ = Stage::kSections;
+      break;
+    case Stage::kSections:
+      if (slot_ < Competitors.size()) {
+        if (slot_ != teamSlot_ && !AbortRestore) RestoreCarSections(state, slot_);
+        FinishCar(Competitors[slot_]);
+        ++slot_;
+        break;
+      }
+      stage_ = Stage::kFinish;
+      break;
+    case Stage::kFinish:
+      ValidateLaps();
+      if (TeamCarSlot >= 0) CopyTeamCar(Competitors.at(TeamCarSlot));
+      state.Percent = 100;
+      ShowRestoreProgress(state, 4);
+      result_.Completed = true;
+      stage_ = Stage::kDone;
+      break;
+    case Stage::kDone:
+      break;
+  }
+}
+
+bool SessionRestoreJob::ApplySteps(std::chrono::nanoseconds budget) {
+  if (stage_ == Stage::kDone) return true;
+  const auto deadline = std::chrono::steady_clock::now() + budget;
+  try {
+    do {
+      RunStep();
+      ++stepsRun_;
+    } while (stage_ != Stage::kDone && std::chrono::steady_clock::now() < deadline);
+  } catch (const DatabaseError& e) {
+    result_.Error = QStringLiteral("The session could not be restored: ") + e.Message();
+    stage_ = Stage::kDone;
+  } catch (const std::exception& e) {
+    result_.Error = QStringLiteral("The session could not be restored: ") + QString::fromStdString(e.what());
+    stage_ = Stage::kDone;
+  }
+  if (stage_ != Stage::kDone) return false;
+  result_.Aborted = AbortRestore;
+  return true;
+}
+
+RestoreResult RestoreSessionFromDatabase(Database& source, const RestoreProgress& progress,
+                                         TDateTime startDateTime) {
+  SessionRestoreJob job(source, progress, startDateTime);
+  const std::atomic<bool> never{false};
+  if (job.ReadRows(never)) {
+    while (!job.ApplySteps(std::chrono::hours(1))) {
+    }
+  }
+  return job.Result();
 }
 
 RestoreResult RestoreSessionFromDatabase(const RestoreProgress& progress, TDateTime startDateTime) {

@@ -14,7 +14,10 @@
 // they are rebuilt. Setting AbortRestore from the progress callback (an abort button) ends the reading
 // at the next row; the model is still made consistent with what was read.
 #include <QString>
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <memory>
 
 #include "platform/date_time.h"
 
@@ -36,8 +39,56 @@ struct RestoreResult {
   QString Error;           // the database error that ended the restore early; empty otherwise
 };
 
+struct RestoreState;
+
+// One restore in two stages, so that a window can go on while it runs:
+// - ReadRows, on any one thread: selects the session and reads the rows of its laps, section times and
+//   line crossings (on read-only connections of their own when `source` is a file). It reads nothing
+//   of the live model and changes nothing.
+// - ApplySteps, then, on the main thread: rebuilds the live model from the rows, phase by phase and car
+//   by car, a few steps per call, so that the caller's event loop can run between two calls. The
+//   model is whole again only once the last step has run: the caller holds the decoding until then.
+// `source` is used by one thread at a time: the caller hands it from the one stage to the other.
+class SessionRestoreJob {
+ public:
+  // Restores the session whose "SessionInfo" row has exactly `startDateTime`, or, when that is not
+  // above 0 or no row has it, the session with the latest StartDateTime. Clears AbortRestore; made on
+  // the main thread.
+  SessionRestoreJob(Database& source, RestoreProgress progress, TDateTime startDateTime);
+  ~SessionRestoreJob();
+  SessionRestoreJob(const SessionRestoreJob&) = delete;
+  SessionRestoreJob& operator=(const SessionRestoreJob&) = delete;
+
+  // True once the rows are read; false when the job ended here, with the database error in Result, or
+  // stopped (Result().Aborted) when `stop` was set: the model is then left as it was.
+  bool ReadRows(const std::atomic<bool>& stop);
+  // Runs the steps of the restore until it has ended or `budget` has passed; true once it has ended.
+  // AbortRestore set meanwhile ends the reading at the next row, and the steps left make the model
+  // consistent with what was read.
+  bool ApplySteps(std::chrono::nanoseconds budget);
+  // The restore's progress: the steps run and the steps in all, as the model's cars give them.
+  int StepsRun() const { return stepsRun_; }
+  const RestoreResult& Result() const { return result_; }
+
+ private:
+  enum class Stage { kSession, kCompetitors, kTeamCar, kLaps, kLapChart, kSections, kFinish, kDone };
+  void RunStep();
+
+  RestoreProgress progress_;
+  std::unique_ptr<RestoreState> state_;
+  TDateTime startDateTime_;
+  QString liveSessionCode_;  // the code a session row without one goes on with
+  int64_t sessionRow_ = -1;
+  Stage stage_ = Stage::kSession;
+  int32_t slot_ = 0;  // the next car of the per-car stages
+  int32_t teamSlot_ = -1;
+  int stepsRun_ = 0;
+  RestoreResult result_;
+};
+
 // Restores from `source` the session whose "SessionInfo" row has exactly `startDateTime`, or, when
-// that is not above 0 or no row has it, the session with the latest StartDateTime.
+// that is not above 0 or no row has it, the session with the latest StartDateTime: both stages of a
+// SessionRestoreJob at once, on the calling (main) thread.
 RestoreResult RestoreSessionFromDatabase(Database& source, const RestoreProgress& progress,
                                          TDateTime startDateTime);
 // The same from the open session database.

@@ -15,7 +15,8 @@
 namespace tarvik {
 
 struct RestoreState {
-  RestoreState(Database& source, const RestoreProgress& progressHooks) : Source(source), progress(progressHooks) {}
+  RestoreState(Database& source, const RestoreProgress& progressHooks)
+      : Source(source), progress(progressHooks) {}
 
   Database& Source;  // the database every row is read from
   const RestoreProgress& progress;
@@ -38,6 +39,11 @@ void ShowRestoreProgress(RestoreState& state, int32_t phase);
 // The text of one phase: phase 1 to 3, or 4 for the end (percent is then ignored). Times in seconds.
 QString RestoreProgressText(int32_t phase, const QString& name, double percent, double elapsed,
                             double estimate);
+
+// The session's rows of "SessionLog", "SectionLog" and "LineCrossingLog" (none for a file without
+// crossings): on read-only connections of their own at once when the source is a file, else one after
+// the other. Reads nothing of the live model; a step that needs them reads them first when not read.
+void ReadLapTables(RestoreState& state);
 
 // Phase 1: every car of the session from its "Competitors" row, with its standing ("Session", and the
 // section times of its best lap) and its stints ("Stints").

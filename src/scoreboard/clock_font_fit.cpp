@@ -37,8 +37,29 @@ int FittingFontSize(const QFont& font, const QString& sample, QSize client) {
 }
 
 int RefitFontSize(const QFont& font, const QString& text, QSize client) {
-  return std::min(FirstSizeReaching(font, QStringLiteral("X"), 0, client.height(), false),
-                  FirstSizeReaching(font, text, 5, client.width(), true));
+  // The largest sizes that stay within the label: the first sizes beyond it, less one.
+  return std::min(FirstSizeReaching(font, QStringLiteral("X"), 0, client.height() + 1, false),
+                  FirstSizeReaching(font, text, 5, client.width() + 1, true)) -
+         1;
+}
+
+int WrappedFittingFontSize(QFont font, const QString& text, QSize client) {
+  const auto fits = [&font, &text, client](int size) {
+    font.setPixelSize(size);
+    const QRect needed =
+        QFontMetrics(font).boundingRect(QRect(0, 0, client.width(), 1 << 20), Qt::TextWordWrap, text);
+    return needed.width() <= client.width() && needed.height() <= client.height();
+  };
+  int low = 1;
+  int high = kLargestSize;
+  while (low < high) {
+    const int middle = low + (high - low + 1) / 2;
+    if (fits(middle))
+      low = middle;
+    else
+      high = middle - 1;
+  }
+  return low;
 }
 
 }  // namespace tarvik

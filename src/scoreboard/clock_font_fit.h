@@ -17,8 +17,12 @@ int FirstSizeReaching(const QFont& font, const QString& text, int extra, int lim
 // the first size reaching each).
 int FittingFontSize(const QFont& font, const QString& sample, QSize client);
 
-// The refit of a text that became too wide: the smaller of the first sizes at which "X" reaches the
-// client height and the text plus 5 pixels reaches the client width.
+// The refit of a text that became too wide: the smaller of the largest sizes at which "X" stays within
+// the client height and the text plus 5 pixels within the client width, so that nothing is cut off.
 int RefitFontSize(const QFont& font, const QString& text, QSize client);
+
+// The largest size at which the text, broken into lines at its blanks, fits the client area: a long
+// text (the weather) is shown whole in a narrow clock.
+int WrappedFittingFontSize(QFont font, const QString& text, QSize client);
 
 }  // namespace tarvik

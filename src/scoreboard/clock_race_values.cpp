@@ -151,7 +151,8 @@ QString CurrentTotalLapsText() {
   }
   if (s.TotalLaps > 0 && (s.SessionLength < 1 || s.TotalLaps < s.LeaderLap + s.ProjectedLapsToGo)) {
     const bool running = s.LeaderLap < s.TotalLaps || FirstLetter(s.TrackStatus) == u'K';
-    return Laps(s.LeaderLap) + " / " + Laps(running ? s.TotalLaps : s.LeaderLap);
+    // At the chequered flag the leader's lap count has moved on to a lap that is not run.
+    return Laps(std::min(s.LeaderLap, s.TotalLaps)) + " / " + Laps(running ? s.TotalLaps : s.LeaderLap);
   }
   return Laps(s.LeaderLap) + " / " + Laps(s.LeaderLap + s.ProjectedLapsToGo - 1);
 }

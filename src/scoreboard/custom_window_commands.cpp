@@ -60,6 +60,10 @@ void TfrmCustomWindow::SetClockType(QAction* sender) {
       labClock->setWordWrap(true);
       labClock->setAlignment(Qt::AlignCenter);
       break;
+    case TClockType::Weather:
+      // A long reading is shown in lines rather than cut off at the clock's edge.
+      labClock->setWordWrap(true);
+      break;
     case TClockType::MostImproved:
       face_.caption = QStringLiteral("Most Improved");
       break;
@@ -76,7 +80,13 @@ void TfrmCustomWindow::SetClockType(QAction* sender) {
   if (type == TClockType::PitLaunchTimer) {
     face_.caption = "Leave Pit Box Timer for Car #" + TeamCar.Number;
     ApplyFace(face_);
-    if (sender == TypeItem(type) || Targets.RequiredPitTime == 0) AskPitLaunchTimes();
+    // Only a click on the type asks: the loader brings the times back with the clock.
+    if (sender == TypeItem(type)) {
+      AskPitLaunchTimes();
+    } else {
+      face_.caption = PitLaunchCaption(Targets);
+      ApplyFace(face_);
+    }
   } else if (LiveSessionInfo.SessionLength == 0 && sender &&
              (sender == TypeItem(TClockType::TimeToGo) || sender == TypeItem(TClockType::LapsToGo) ||
               sender == TypeItem(TClockType::TTGatSF))) {

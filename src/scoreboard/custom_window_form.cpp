@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "common/widgets/dock_drag.h"
 #include "common/widgets/form_layout.h"
 #include "common/widgets/menu_command.h"
 #include "scoreboard/clock_font_fit.h"
@@ -53,6 +54,8 @@ TfrmCustomWindow::TfrmCustomWindow(QWidget* owner, int tag)
   font.setPixelSize(200);
   labClock->setFont(font);
   labClock->installEventFilter(this);
+  // The window takes the keyboard when it is clicked, so that its keys (Esc) reach it.
+  setFocusPolicy(Qt::ClickFocus);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(labClock);
@@ -159,7 +162,8 @@ void TfrmCustomWindow::ApplyFace(const ClockFace& face) {
   if (windowTitle() != face.caption) setWindowTitle(face.caption);
   QPalette palette = labClock->palette();
   palette.setColor(QPalette::Window, ColorToQColor(face.background));
-  palette.setColor(QPalette::WindowText, ColorToQColor(face.font));
+  // The chosen font colour, or one readable on the background as the theme now paints it.
+  palette.setColor(QPalette::WindowText, ColorToQColor(ReadableFontColor(face.background, face.font)));
   labClock->setPalette(palette);
 }
 
@@ -176,15 +180,18 @@ void TfrmCustomWindow::tmrDisplayTimer() {
     }
   }
   const TClockType type = CheckedType();
-  if (type != TClockType::ManufacturerPoints && !Docked() && labClock->height() != LastFitHeight) FitFont();
+  const bool lines = labClock->wordWrap();  // the weather and the manufacturer points
+  if (!lines && !Docked() && labClock->height() != LastFitHeight) FitFont();
   ClockFace face = face_;
   face.text = labClock->text();
   face.caption = windowTitle();
   UpdateClock(type, Targets, {ClockColor, mnuHideBorders->isChecked()}, face);
   ApplyFace(face);
   QFont font = labClock->font();
-  if (type != TClockType::ManufacturerPoints && font.pixelSize() > 0 &&
-      labClock->width() < QFontMetrics(font).horizontalAdvance(face.text) + 5) {
+  if (type == TClockType::Weather) {
+    FitLines();
+  } else if (!lines && font.pixelSize() > 0 &&
+             labClock->width() < QFontMetrics(font).horizontalAdvance(face.text) + 5) {
     font.setPixelSize(RefitFontSize(font, face.text, labClock->contentsRect().size()));
     labClock->setFont(font);
   }
@@ -200,16 +207,32 @@ void TfrmCustomWindow::FitFont() {
   LastFitHeight = labClock->height();
 }
 
+void TfrmCustomWindow::FitLines() {
+  const std::pair<QString, QSize> shown(labClock->text(), labClock->contentsRect().size());
+  if (shown == fitted_lines_) return;
+  fitted_lines_ = shown;
+  QFont font = labClock->font();
+  font.setPixelSize(WrappedFittingFontSize(font, shown.first, shown.second));
+  labClock->setFont(font);
+}
+
 void TfrmCustomWindow::SetLabelColor(TColor color) {
   face_.background = color;
   ApplyFace(face_);
 }
 
+Qt::WindowFlags TfrmCustomWindow::FloatingClockFlags() const {
+  const Qt::WindowFlags frame =
+      mnuHideBorders->isChecked() ? Qt::Window | Qt::FramelessWindowHint : Qt::WindowFlags(Qt::Tool);
+  return frame | Qt::WindowStaysOnTopHint;
+}
+
 void TfrmCustomWindow::ApplyBorder() {
   if (Docked()) return;
   const bool visible = isVisible();
-  setWindowFlag(Qt::FramelessWindowHint, mnuHideBorders->isChecked());
-  setWindowFlag(Qt::Tool, !mnuHideBorders->isChecked());
+  // The flags are set whole: taking the tool flag away alone would also take away the window flag it
+  // holds, and the clock would become a part of its owner's window.
+  setWindowFlags(FloatingClockFlags());
   setWindowOpacity(AlphaValue / 255.0);
   if (visible) show();
 }
@@ -228,27 +251,48 @@ void TfrmCustomWindow::toggleMenuItem() {
 void TfrmCustomWindow::mnuUnDockClick() {
   if (!Docked()) return;
   const QPoint at = ClientOrigin();
-  setParent(nullptr, Qt::Window | Qt::Tool | Qt::WindowStaysOnTopHint);
   mnuHideBorders->setChecked(false);
+  setParent(FloatingOwner(), FloatingClockFlags());
   mnuUnDock->setVisible(false);
   move(at);
   ApplyBorder();
   show();
 }
 
-void TfrmCustomWindow::DockOverTrackMap() {
-  QWidget* target =
-      frmCarTracker && frmCarTracker->isVisible() ? static_cast<QWidget*>(frmCarTracker) : nullptr;
-  if (!target) {
-    if (QLabel* mainImage = MapWindowHooks.MainMapImage()) target = mainImage->parentWidget();
+QWidget* TfrmCustomWindow::MapDockSite(const QString& name) {
+  QLabel* mainImage = MapWindowHooks.MainMapImage();
+  QWidget* panel = mainImage ? mainImage->parentWidget() : nullptr;
+  for (QWidget* site : {static_cast<QWidget*>(frmCarTracker), panel}) {
+    if (site && !name.isEmpty() && site->objectName() == name) return site;
   }
+  if (frmCarTracker && frmCarTracker->isVisible()) return frmCarTracker;
+  return panel;
+}
+
+void TfrmCustomWindow::DockOverTrackMap(std::optional<QPoint> at, const QString& site) {
+  QWidget* target = MapDockSite(site);
   if (!target) return;
   setParent(target, Qt::Widget);
-  move(0, 0);
+  move(at.value_or(QPoint(0, 0)));
   mnuUnDock->setVisible(true);
   mnuHideBorders->setChecked(true);
   show();
   raise();
+}
+
+QWidget* TfrmCustomWindow::DockDragTarget(const QPoint& globalPos) const {
+  QWidget* map = MapDockSite();
+  if (!map || !map->isVisible() || map == this) return nullptr;
+  return QRect(map->mapToGlobal(QPoint(0, 0)), map->size()).contains(globalPos) ? map : nullptr;
+}
+
+bool TfrmCustomWindow::DockDragDrop(const QPoint& globalPos) {
+  QWidget* map = DockDragTarget(globalPos);
+  if (!map || Docked()) return false;
+  // The clock stays where it was let go, now over the map.
+  DockOverTrackMap(map->mapFromGlobal(ClientOrigin()));
+  SaveNow();
+  return true;
 }
 
 void TfrmCustomWindow::RecordMapOffset() {
@@ -304,8 +348,33 @@ void TfrmCustomWindow::resizeEvent(QResizeEvent* event) {
   LastFitHeight = 0;
 }
 
+// The clock's face moves the clock: the only hold a clock without borders offers.
+void TfrmCustomWindow::mousePressEvent(QMouseEvent* event) {
+  TDockableForm::mousePressEvent(event);
+  if (event->button() != Qt::LeftButton || event->modifiers() & Qt::ShiftModifier) return;
+  drag_ = std::pair(event->globalPosition().toPoint(), pos());
+  dragged_ = false;
+}
+
+void TfrmCustomWindow::mouseMoveEvent(QMouseEvent* event) {
+  TDockableForm::mouseMoveEvent(event);
+  if (!drag_ || !(event->buttons() & Qt::LeftButton)) return;
+  const QPoint moved = event->globalPosition().toPoint() - drag_->first;
+  if (!dragged_ && moved.manhattanLength() < QApplication::startDragDistance()) return;
+  dragged_ = true;
+  move(drag_->second + moved);
+  if (!Docked()) ShowDockFrame(DockDragTarget(event->globalPosition().toPoint()));
+}
+
 void TfrmCustomWindow::mouseReleaseEvent(QMouseEvent* event) {
   TDockableForm::mouseReleaseEvent(event);
+  const bool dropped = std::exchange(dragged_, false) && drag_;
+  drag_.reset();
+  if (dropped) {
+    ShowDockFrame(nullptr);
+    if (!(event->modifiers() & Qt::ControlModifier)) DockDragDrop(event->globalPosition().toPoint());
+    return;
+  }
   if (!(event->modifiers() & Qt::ShiftModifier)) return;
   switch (CheckedType()) {
     case TClockType::CountdownTo:

@@ -5,13 +5,16 @@
 // section "Clock_" + its Tag (a save numbers the open ones again from 0), and section "Clock" holds the
 // defaults for new clocks. A clock linked to the track map keeps its offset from the map image, follows the
 // map when it moves and hides with it; docked, it lies over the map as a child of the map window or of the
-// main window's map panel.
+// main window's map panel. A clock floats, with or without its borders, until it is dragged onto the map
+// (by its title bar, or by its face) and let go there; "UnDock" floats it again.
 #include <QLabel>
 #include <QList>
 #include <QMenu>
 #include <QPointer>
 #include <QTimer>
 #include <functional>
+#include <optional>
+#include <utility>
 
 #include "common/widgets/dockable_form.h"
 #include "scoreboard/clock_display.h"
@@ -83,8 +86,15 @@ class TfrmCustomWindow : public TDockableForm {
   void SetDefaultClock();
   void SetNumberofStages();
   void mnuExitClick();
-  // Docks the clock over the track map window, or over the main window's map panel.
-  void DockOverTrackMap();
+  // Docks the clock over the map `site` names (the map a clock docks over, below, when it names none
+  // there is) at a place of it: its top-left corner without one.
+  void DockOverTrackMap(std::optional<QPoint> at = std::nullopt, const QString& site = {});
+  // The map a clock docks over: the track map window while it is shown, else the main window's map
+  // panel; none without either. A clock restored over one of them by its name goes back to that one.
+  static QWidget* MapDockSite(const QString& name = {});
+  // Dragged and let go over the map, the clock docks there; nowhere else.
+  QWidget* DockDragTarget(const QPoint& globalPos) const override;
+  bool DockDragDrop(const QPoint& globalPos) override;
 
   // --- track map link -------------------------------------------------------------------------
   // Moves a linked clock so that its client origin keeps its offset from the map image's.
@@ -103,6 +113,8 @@ class TfrmCustomWindow : public TDockableForm {
   void hideEvent(QHideEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -111,7 +123,12 @@ class TfrmCustomWindow : public TDockableForm {
   void BuildMenu();
   void ApplyFace(const ClockFace& face);
   void FitFont();
+  // A text shown in lines (the weather): the largest font that shows it whole, fitted again when the
+  // text or the label's size changed.
+  void FitLines();
   void ApplyBorder();
+  // The flags of the floating clock, always a window of its own: a tool window, or one without borders.
+  Qt::WindowFlags FloatingClockFlags() const;
   void SetLabelColor(TColor color);
   void AskPitLaunchTimes();
   void SaveNow();
@@ -121,10 +138,16 @@ class TfrmCustomWindow : public TDockableForm {
   void ReadSection(const IniFile& ini, const QString& section);
   void ReadDefaults(const IniFile& ini);
   void ReadStages(const IniFile& ini, const QString& section);
+  void ReadTargets(const IniFile& ini, const QString& section);
+  void WriteTargets(IniFile& ini, const QString& section) const;
   void WriteStages(IniFile& ini, const QString& section) const;
   QPoint ClientOrigin() const;
   ClockFace face_;
   bool hidden_by_link_ = false;
+  // A drag of the clock by its face: where the mouse was pressed (screen) and where the clock was then.
+  std::optional<std::pair<QPoint, QPoint>> drag_;
+  bool dragged_ = false;
+  std::pair<QString, QSize> fitted_lines_;
   QPointer<QWidget> watched_map_window_;
 };
 

@@ -37,13 +37,15 @@ void TfrmCustomWindow::LoadSettings(const IniFile* given, const QString& fileNam
   else
     ReadDefaults(ini);
   ReadStages(ini, section);
+  SetDragKindDock();
   ApplyBorder();
   if (!Docked()) KeepOnDesktop(*this);
   SetClockType(nullptr);
 }
 
 void TfrmCustomWindow::ReadSection(const IniFile& ini, const QString& section) {
-  if (ini.ReadBool(section, "Docked", false)) DockOverTrackMap();
+  if (ini.ReadBool(section, "Docked", false))
+    DockOverTrackMap(std::nullopt, ini.ReadString(section, "DockSite", {}));
   RelativeX = ini.ReadInteger(section, "RelativeX", x());
   RelativeY = ini.ReadInteger(section, "RelativeY", y());
   ReadGeometry(*this, ini, section);
@@ -64,6 +66,23 @@ void TfrmCustomWindow::ReadSection(const IniFile& ini, const QString& section) {
     item->setChecked(ini.ReadBool(section, item->objectName(), item->isChecked()));
   mnuHideBorders->setChecked(ini.ReadBool(section, "HideBorder", false));
   LoadMenuStates(*ppmMenu, ini, section);
+  ReadTargets(ini, section);
+}
+
+// What the pit launch and guaranteed green clocks were told (time units): they come back counting as
+// they did, with no question asked.
+void TfrmCustomWindow::ReadTargets(const IniFile& ini, const QString& section) {
+  Targets.RequiredPitTime = ini.ReadInteger(section, "RequiredPitTime", Targets.RequiredPitTime);
+  Targets.BoxToOutTime = ini.ReadInteger(section, "BoxToOutTime", Targets.BoxToOutTime);
+  Targets.GuaranteedGreenTime = ini.ReadInteger(section, "GuaranteedGreenTime", Targets.GuaranteedGreenTime);
+  Targets.TargetOffset = ini.ReadInteger(section, "GreenTimeStartPoint", Targets.TargetOffset);
+}
+
+void TfrmCustomWindow::WriteTargets(IniFile& ini, const QString& section) const {
+  ini.WriteInteger(section, "RequiredPitTime", Targets.RequiredPitTime);
+  ini.WriteInteger(section, "BoxToOutTime", Targets.BoxToOutTime);
+  ini.WriteInteger(section, "GuaranteedGreenTime", Targets.GuaranteedGreenTime);
+  ini.WriteInteger(section, "GreenTimeStartPoint", Targets.TargetOffset);
 }
 
 void TfrmCustomWindow::ReadDefaults(const IniFile& ini) {
@@ -141,7 +160,13 @@ void TfrmCustomWindow::WriteSection(IniFile& ini, const QString& section) {
     // Countdowns and penalties are not restored; only their stages are kept.
     ini.EraseSection(section);
   } else {
+    // The frame's key: the program's start shows the floating pop-ups that were open.
+    ini.WriteBool(section, "Visible", Visible());
     ini.WriteBool(section, "Docked", Docked());
+    if (Docked())
+      ini.WriteString(section, "DockSite", parentWidget()->objectName());
+    else
+      ini.DeleteKey(section, "DockSite");
     ini.WriteBool(section, "HideBorder", mnuHideBorders->isChecked());
     WriteLook(ini, section);
     RecordMapOffset();
@@ -156,6 +181,7 @@ void TfrmCustomWindow::WriteSection(IniFile& ini, const QString& section) {
     writeColor("WFNTB", WFNTBColor);
     writeColor("CFNTB", CFNTBColor);
     SaveMenuStates(*ppmMenu, ini, section);
+    WriteTargets(ini, section);
   }
   WriteStages(ini, section);
 }

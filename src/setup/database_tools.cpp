@@ -86,6 +86,39 @@ CustomSqlResult RunCustomSql(const QString& fileName, const QString& sql,
   }
 }
 
+CustomSqlResult ReadTableRows(const QString& fileName, const QString& table) {
+  try {
+    Database reader;
+    reader.Open(fileName, Database::OpenMode::kReadOnly);
+    if (!reader.HasTable(table)) return Failure("There is no table " + table + ".");
+    Statement statement = reader.Prepare("SELECT _rowid_, * FROM " + Database::QuoteIdentifier(table));
+    return ReadRows(statement);
+  } catch (const DatabaseError& error) {
+    return Failure(error.Message());
+  }
+}
+
+QString WriteTableCell(const QString& fileName, const QString& table, int64_t rowId, const QString& column,
+                       const QString& text) {
+  try {
+    Database db;
+    db.Open(fileName, Database::OpenMode::kOpenExisting);
+    if (!db.HasTable(table) || !db.ColumnNames(table).contains(column, Qt::CaseInsensitive))
+      return "There is no column " + column + " in table " + table + ".";
+    Statement update = db.Prepare("UPDATE " + Database::QuoteIdentifier(table) + " SET " +
+                                  Database::QuoteIdentifier(column) + " = ?1 WHERE _rowid_ = ?2");
+    if (text.isEmpty())
+      update.BindNull(1);
+    else
+      update.BindText(1, text);
+    update.BindInt64(2, rowId);
+    update.Execute();
+    return db.Changes() == 1 ? QString() : QStringLiteral("The row is no longer in the table.");
+  } catch (const DatabaseError& error) {
+    return error.Message();
+  }
+}
+
 MergeResult MergeSessionFile(Database& target, const QString& sourceFile) {
   MergeResult result;
   try {

@@ -27,6 +27,17 @@ struct CustomSqlResult {
 CustomSqlResult RunCustomSql(const QString& fileName, const QString& sql,
                              const std::function<bool()>& confirmWrite);
 
+// The rows of one table of the database file, read-only, for the Tables page to show and edit: the
+// first column holds each row's row id, the others the table's columns. A table without row ids (or a
+// name the file has no table of) fails.
+CustomSqlResult ReadTableRows(const QString& fileName, const QString& table);
+
+// Stores one cell edited on the Tables page: `column` of the row with `rowId` takes `text` (an empty
+// text stores NULL; the column's type affinity converts a number typed as text). The value is bound
+// and the names are checked against the file's own tables and columns. The error, empty on success.
+QString WriteTableCell(const QString& fileName, const QString& table, int64_t rowId, const QString& column,
+                       const QString& text);
+
 // What a merge did: rows appended per table, tables of the source the target lacks.
 struct MergeResult {
   QList<QPair<QString, int64_t>> appended;

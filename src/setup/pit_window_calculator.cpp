@@ -89,7 +89,6 @@ void SetYellowRace(const PitCalculatorInputs& in, int64_t greenLaps, double stop
 PitCalculation TimedRace(const PitCalculatorInputs& in) {
   PitCalculation out;
   out.kind = PitCalculatorCase::Timed;
-  out.setsRaceLength = true;
   const GreenRace green = SettleGreenRace(in);
   out.greenLaps = static_cast<int32_t>(green.laps);
   out.greenStops = green.stops;
@@ -108,7 +107,6 @@ PitCalculation TimedRace(const PitCalculatorInputs& in) {
 PitCalculation LapsWithTimeLimit(const PitCalculatorInputs& in) {
   PitCalculation out;
   out.kind = PitCalculatorCase::LapsWithTimeLimit;
-  out.setsRaceLength = true;
   GreenRace green = SettleGreenRace(in);
   if (green.laps > in.raceLaps) green = {in.raceLaps, StopsFor(in, in.raceLaps, 0)};
   out.greenLaps = static_cast<int32_t>(green.laps);

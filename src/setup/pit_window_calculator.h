@@ -38,8 +38,6 @@ struct PitCalculation {
   int32_t yellowRaceLaps = 0;
   double yellowStops = 0;
   int64_t yellowFinish = 0;
-  // Cases Timed and LapsWithTimeLimit make greenLaps the session's race length.
-  bool setsRaceLength = false;
 };
 
 // Fuel stops for `greenLaps` green and `yellowLaps` yellow laps, the pace laps run at the yellow

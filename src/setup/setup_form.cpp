@@ -32,6 +32,12 @@ TfrmSetup::TfrmSetup(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowS
   StatusPanel1 = new QLabel(StatusBar);
   StatusBar->addWidget(StatusPanel0);
   StatusBar->addWidget(StatusPanel1, 1);
+  btnCancel = new QPushButton("Cancel", StatusBar);
+  btnCancel->setObjectName("btnCancel");
+  btnCancel->setToolTip("Close without storing the value being typed");
+  btnCancel->setAutoDefault(false);
+  StatusBar->addPermanentWidget(btnCancel);
+  connect(btnCancel, &QPushButton::clicked, this, &TfrmSetup::CloseWithoutStoring);
   layout->addWidget(StatusBar);
   CreateGeneralPage();
   CreateResultsPage();
@@ -72,19 +78,36 @@ void TfrmSetup::hideEvent(QHideEvent* event) {
 
 void TfrmSetup::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Escape) {
-    hide();
+    CloseWithoutStoring();
     return;
   }
   QWidget::keyPressEvent(event);
 }
 
+// Esc and Cancel: a value typed into an edit but not yet confirmed (by Enter or by leaving the edit)
+// goes back to what the edit held, and nothing is stored while the dialog closes.
+void TfrmSetup::CloseWithoutStoring() {
+  if (typing_.edit && typing_.edit->hasFocus()) {
+    const QSignalBlocker quiet(typing_.edit);
+    typing_.edit->setText(typing_.confirmed);
+  }
+  closingWithoutStoring_ = true;
+  hide();
+  closingWithoutStoring_ = false;
+}
+
 bool TfrmSetup::eventFilter(QObject* watched, QEvent* event) {
   const auto commit = commits_.constFind(watched);
   if (commit != commits_.cend()) {
+    auto* edit = static_cast<QLineEdit*>(watched);
     const bool enter =
         event->type() == QEvent::KeyPress && (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return ||
                                               static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter);
-    if (enter || event->type() == QEvent::FocusOut) (*commit)();
+    if (event->type() == QEvent::FocusIn) typing_ = {edit, edit->text()};
+    if (enter || (event->type() == QEvent::FocusOut && !closingWithoutStoring_)) {
+      (*commit)();
+      if (typing_.edit == edit) typing_.confirmed = edit->text();
+    }
   }
   if (event->type() == QEvent::MouseButtonDblClick) {
     const auto action = doubleClicks_.constFind(watched);
@@ -151,10 +174,12 @@ QAction* TfrmSetup::MainItem(const char* name) const { return main_ ? main_->Ite
 
 void TfrmSetup::RefreshSettings() {
   RefreshGeneral();
+  RefreshAppliedEdits();
   RefreshGeneralDisplay();
   RefreshResults();
   RefreshLiveSections();
   RefreshTrackMap();
+  RefreshPitStopOptions();
   edtMinimumPitStopTime->setText(SecondsText(MinimumPitTime, 2));
   pgMainChange(pgMain->currentIndex());
 }

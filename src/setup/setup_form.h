@@ -36,6 +36,7 @@ namespace tarvik {
 
 class TfrmMain;
 class TfrmCarTracker;
+class TfrmPitWindows;
 
 class TfrmSetup : public QWidget {
   Q_OBJECT
@@ -55,6 +56,8 @@ class TfrmSetup : public QWidget {
   // Writes the one edit `sender` back to its setting (leaving it or Enter).
   void FieldChanged(QLineEdit* sender);
   void pgMainChange(int index);
+  // Esc and "Cancel": closes the dialog; the value being typed is dropped, not stored.
+  void CloseWithoutStoring();
   // The message counter of the General page, after each drain while the dialog shows.
   void ShowMessageCount(int32_t count);
   // The first status panel: characters waiting in the input buffer.
@@ -123,6 +126,14 @@ class TfrmSetup : public QWidget {
   void setMinimumPitStopTime(QObject* sender);
   void ImportFuelEconomy(QObject* sender);
   void ExportFuelEconomy(QObject* sender);
+  // The team car's override of its average lap time (the box, the edit left) and its own average shown.
+  void OverrideLapTime(QObject* sender);
+  void edtAverageLapTimeDblClick(QObject* sender);
+  // A double click on a car cell of the fuel economy grid sets the car's colours.
+  void setCarColor(int row, int col);
+  // The Pit Windows view's drawing boxes and font (the view is opened when it is not yet).
+  void UpdatePitStopSettings(QObject* sender);
+  void setPitStopFont(QObject* sender);
 
   // Track Editor page (setup_form_track_editor.cpp). With no sender only the sections table.
   void tabTrackEditorShow(QObject* sender);
@@ -141,6 +152,10 @@ class TfrmSetup : public QWidget {
   void tabDatabaseShow(QObject* sender);
   void cbxTablesChange(const QString& table);
   void UpdateCustomQuery(QObject* sender);
+  // A cell typed into the Tables grid, stored in the session database (the grid shows the table again
+  // when it cannot be).
+  void StoreTableCell(QTableWidgetItem* cell);
+  void mnuResizeGridClick(QObject* sender);
   void MergeSessions(QObject* sender);
   void SelectSession(QObject* sender);
   // "Restore Session": the session of a chosen file into the live model, read on a read-only connection
@@ -162,6 +177,7 @@ class TfrmSetup : public QWidget {
   QStatusBar* StatusBar = nullptr;
   QLabel* StatusPanel0 = nullptr;
   QLabel* StatusPanel1 = nullptr;
+  QPushButton* btnCancel = nullptr;
 
   // General.
   QComboBox* edtAddress = nullptr;
@@ -260,7 +276,7 @@ class TfrmSetup : public QWidget {
             *ckTelemetrySpeed = nullptr, *ckLeaderOnTrack = nullptr;
   QLineEdit *edtTrackWidth = nullptr, *edtCautionSpeed = nullptr, *edtMapTransparency = nullptr,
             *edtCarTransparency = nullptr, *edtMinimumSpacing = nullptr, *edtMapRefreshInterval = nullptr,
-            *edtSlowThreshold = nullptr;
+            *edtSlowThreshold = nullptr, *edtPitStopTime = nullptr;
   // GPS Map.
   QLineEdit *edtSFLongitude = nullptr, *edtSFLatitude = nullptr, *edtLongitudeScale = nullptr,
             *edtLatitudeScale = nullptr, *edtGPSRotationAdjustment = nullptr, *edtMapRotation = nullptr;
@@ -296,6 +312,13 @@ class TfrmSetup : public QWidget {
   QLineEdit* edtPitStopDigits = nullptr;
   QLineEdit* edtWarnThreshold = nullptr;
   QLineEdit* edtAlertThreshold = nullptr;
+  QLabel* labWarnThreshold = nullptr;
+  QLabel* labAlertThreshold = nullptr;
+  QCheckBox* ckOverrideLapTime = nullptr;
+  QLineEdit* edtAverageLapTime = nullptr;
+  QCheckBox *ckDrawAllPitStops = nullptr, *ckDrawTireType = nullptr, *ckDrawPitLap = nullptr,
+            *ckShowAllCarsPitWindows = nullptr, *ckZoomInPitWindows = nullptr;
+  QLabel* labPitStopFont = nullptr;
   QCheckBox* ckUseIndividualMaxLaps = nullptr;
   QTableWidget* sgdFuelEconomy = nullptr;
   QPushButton* btnReset = nullptr;
@@ -410,9 +433,17 @@ class TfrmSetup : public QWidget {
   void OnDoubleClick(QWidget* widget, std::function<void()> action);
   void OnClick(QWidget* widget, std::function<void()> action);
   void CreatePitStopsPage();
+  void CreatePitStopOptions(QGridLayout* grid, int row);
+  void CreatePitWindowsControls(QGridLayout* grid, int row);
+  void RefreshPitStopOptions();
+  void SetThreshold(QLineEdit* edit, int32_t& threshold);
+  void SetThresholdColor(TColor& colour);
+  void ShowCarCell(int row);
+  TfrmPitWindows* PitWindowsView();
   void CreateTrackEditorPage();
   void CreateDatabasePage();
   void RefreshGeneral();
+  void RefreshAppliedEdits();
   void RefreshPitStops();
   // A box that shows the main window's option item `item` and whose click sets it and applies it.
   QCheckBox* MirrorBox(QGridLayout* grid, int row, int col, const QString& caption, const char* item);
@@ -447,6 +478,12 @@ class TfrmSetup : public QWidget {
   void SetServerItems(const QStringList& servers);
 
   QHash<QObject*, std::function<void()>> commits_;
+  // The edit being typed into and its text when it was last confirmed (entered or stored).
+  struct Typing {
+    QLineEdit* edit = nullptr;
+    QString confirmed;
+  } typing_;
+  bool closingWithoutStoring_ = false;
   QHash<QObject*, std::function<void()>> doubleClicks_;
   QHash<QObject*, std::function<void()>> clicks_;
   QHash<QString, QLabel*> generalColourLabels_;

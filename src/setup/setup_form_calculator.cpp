@@ -109,7 +109,6 @@ void TfrmSetup::calculatePitWindows(QObject*) {
   const auto finish = [this](int64_t units) { return FormatSeconds(units / UnitsPerSecond(), true, 3); };
   edtTotalLaps->setText(QString::number(out.greenLaps));
   txtStopsRequired->setText(OneDecimal(out.greenStops) + " stops");
-  if (out.setsRaceLength) LiveSessionInfo.TotalLaps = out.greenLaps;
   labETAGreen->setText(finish(out.greenFinish));
   labETAYellow->setText(finish(out.yellowFinish));
   labTotalLapswYellow->setText(QString::number(out.yellowRaceLaps) + "L (" + OneDecimal(out.yellowStops) +

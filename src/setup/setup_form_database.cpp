@@ -3,10 +3,11 @@
 // once the user confirmed it (database_tools).
 #include <QGridLayout>
 #include <QHeaderView>
+#include <QTimer>
 
-#include "model/competitor_registry.h"
 #include "model/model_globals.h"
 #include "model/session_database.h"
+#include "model/session_restore.h"
 #include "platform/dialogs.h"
 #include "setup/database_tools.h"
 #include "setup/setup_form.h"
@@ -33,6 +34,21 @@ void ShowResult(QTableWidget* grid, const CustomSqlResult& result) {
   }
 }
 
+// A restore from this page: its progress in the status bar, the button its Abort until it ends.
+TfrmMain::RestoreRequest PageRestore(TfrmSetup& page, const QString& fileName) {
+  TfrmMain::RestoreRequest request{fileName};
+  request.ShowProgress = [&page](const QString& text) {
+    page.StatusPanel1->setText(ProgressTextForStatusBar(text));
+  };
+  request.Done = [&page](bool) { page.btnSelectDatabase->setText(kRestoreSessionCaption); };
+  return request;
+}
+
+void StartRestore(TfrmSetup& page, TfrmMain& main, const TfrmMain::RestoreRequest& request) {
+  page.btnSelectDatabase->setText(kAbortRestoreCaption);
+  if (!main.RestoreSession(request)) page.btnSelectDatabase->setText(kRestoreSessionCaption);
+}
+
 QTableWidget* ResultGrid(const char* name) {
   auto* grid = new QTableWidget;
   grid->setObjectName(name);
@@ -53,7 +69,8 @@ void TfrmSetup::CreateDatabasePage() {
   btnSelectDatabase = new QPushButton(kRestoreSessionCaption);
   btnSelectDatabase->setObjectName("btnSelectDatabase");
   controls->addWidget(btnSelectDatabase);
-  connect(btnSelectDatabase, &QPushButton::clicked, this, [this] { btnSelectDatabaseClick(btnSelectDatabase); });
+  connect(btnSelectDatabase, &QPushButton::clicked, this,
+          [this] { btnSelectDatabaseClick(btnSelectDatabase); });
   btnMergeSessions = new QPushButton("Merge Sessions");
   btnMergeSessions->setObjectName("btnMergeSessions");
   controls->addWidget(btnMergeSessions);
@@ -73,17 +90,20 @@ void TfrmSetup::CreateDatabasePage() {
   dbgSelectedTable = ResultGrid("dbgSelectedTable");
   tablesLayout->addWidget(dbgSelectedTable, 1);
   connect(cbxTables, &QComboBox::textActivated, this, &TfrmSetup::cbxTablesChange);
-  // "Select Session" on a SessionInfo row restores that session from the open database.
+  // A cell typed into the Tables grid goes straight into the session database.
+  dbgSelectedTable->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                    QAbstractItemView::AnyKeyPressed);
+  connect(dbgSelectedTable, &QTableWidget::itemChanged, this, &TfrmSetup::StoreTableCell);
+  // "Select Session" on a SessionInfo row restores that session from the open database; "Resize Grid"
+  // fits the columns of the page's grid to their contents.
   ppmDatabase = new QMenu(this);
   ppmDatabase->setObjectName("ppmDatabase");
   mnuSelectSession = ppmDatabase->addAction("Select Session");
   mnuSelectSession->setObjectName("mnuSelectSession");
   connect(mnuSelectSession, &QAction::triggered, this, [this] { SelectSession(mnuSelectSession); });
-  dbgSelectedTable->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(dbgSelectedTable, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-    mnuSelectSession->setVisible(StartDateTimeColumn() >= 0);
-    ppmDatabase->popup(dbgSelectedTable->viewport()->mapToGlobal(at));
-  });
+  QAction* resize = ppmDatabase->addAction("Resize Grid");
+  resize->setObjectName("mnuResizeGrid");
+  connect(resize, &QAction::triggered, this, [this] { mnuResizeGridClick(nullptr); });
   pgDatabaseTables->addTab(tables, "Tables");
 
   auto* custom = new QWidget;
@@ -97,6 +117,13 @@ void TfrmSetup::CreateDatabasePage() {
   dbgCustomQuery = ResultGrid("dbgCustomQuery");
   customLayout->addWidget(dbgCustomQuery, 1);
   pgDatabaseTables->addTab(custom, "Custom");
+  for (QTableWidget* grid : {dbgSelectedTable, dbgCustomQuery}) {
+    grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grid, &QWidget::customContextMenuRequested, this, [this, grid](const QPoint& at) {
+      mnuSelectSession->setVisible(grid == dbgSelectedTable && StartDateTimeColumn() >= 0);
+      ppmDatabase->popup(grid->viewport()->mapToGlobal(at));
+    });
+  }
 }
 
 void TfrmSetup::tabDatabaseShow(QObject*) {
@@ -109,9 +136,34 @@ void TfrmSetup::tabDatabaseShow(QObject*) {
 void TfrmSetup::cbxTablesChange(const QString& table) {
   if (!SessionDatabase.IsOpen() || !SessionDatabase.HasTable(table)) return;
   SessionDatabase.Settle();
-  ShowResult(dbgSelectedTable, RunCustomSql(SessionDatabaseFileName(),
-                                            "SELECT * FROM " + Database::QuoteIdentifier(table), {}));
+  const CustomSqlResult rows = ReadTableRows(SessionDatabaseFileName(), table);
+  if (rows.kind == CustomSqlResult::Kind::Failed) StatusPanel1->setText(rows.error);
+  const QSignalBlocker quiet(dbgSelectedTable);
+  ShowResult(dbgSelectedTable, rows);
+  // Column 0 holds each row's row id, which finds the row again when a cell is edited.
+  dbgSelectedTable->setColumnHidden(0, true);
   dbgSelectedTable->resizeColumnsToContents();
+}
+
+void TfrmSetup::StoreTableCell(QTableWidgetItem* cell) {
+  const QTableWidgetItem* rowId = dbgSelectedTable->item(cell->row(), 0);
+  const QTableWidgetItem* header = dbgSelectedTable->horizontalHeaderItem(cell->column());
+  if (!rowId || !header || cell->column() == 0 || !SessionDatabase.IsOpen()) return;
+  SessionDatabase.Settle();
+  const QString error = WriteTableCell(SessionDatabaseFileName(), cbxTables->currentText(),
+                                       rowId->text().toLongLong(), header->text(), cell->text());
+  if (error.isEmpty()) {
+    StatusPanel1->setText(header->text() + " stored.");
+    return;
+  }
+  ShowError("Not stored: " + error);
+  // The grid shows again what the table holds.
+  QTimer::singleShot(0, this, [this] { cbxTablesChange(cbxTables->currentText()); });
+}
+
+void TfrmSetup::mnuResizeGridClick(QObject*) {
+  const bool tables = pgDatabaseTables->currentIndex() == 0;
+  (tables ? dbgSelectedTable : dbgCustomQuery)->resizeColumnsToContents();
 }
 
 void TfrmSetup::UpdateCustomQuery(QObject*) {
@@ -153,20 +205,25 @@ int TfrmSetup::StartDateTimeColumn() const {
 // The live model is rebuilt from the session of the current SessionInfo row (the last session when the
 // row gives none); the session database stays the open one.
 void TfrmSetup::SelectSession(QObject*) {
+  if (btnSelectDatabase->text() != kRestoreSessionCaption) {
+    ShowMessage("Please abort current restore before selecting a different session.");
+    return;
+  }
   if (!main_ || !SessionDatabase.IsOpen()) return;
   const int column = StartDateTimeColumn();
   const QTableWidgetItem* cell = column >= 0 && dbgSelectedTable->currentRow() >= 0
                                      ? dbgSelectedTable->item(dbgSelectedTable->currentRow(), column)
                                      : nullptr;
-  const TDateTime startDateTime = cell ? cell->text().toDouble() : 0;
-  SessionDatabase.Settle();
-  ClearCompetitors();
-  main_->RestoreSession(SessionDatabaseFileName(), startDateTime, TfrmMain::RestoreFrom::kSessionDatabase);
+  TfrmMain::RestoreRequest request = PageRestore(*this, SessionDatabaseFileName());
+  request.StartDateTime = cell ? cell->text().toDouble() : 0;
+  request.From = TfrmMain::RestoreFrom::kSessionDatabase;
+  request.ClearCompetitorsFirst = true;
+  StartRestore(*this, *main_, request);
 }
 
 void TfrmSetup::btnSelectDatabaseClick(QObject*) {
   if (btnSelectDatabase->text() != kRestoreSessionCaption) {
-    AbortRestore = true;
+    if (main_) main_->AbortRunningRestore();
     btnSelectDatabase->setText(kRestoreSessionCaption);
     return;
   }
@@ -174,10 +231,10 @@ void TfrmSetup::btnSelectDatabaseClick(QObject*) {
   const QString fileName = AppDialogs().OpenFileName(
       {"Open Session to load", "Database Files|*.abs|All Files|*.*", DatabaseLoadPath, {}, "abs"});
   if (fileName.isEmpty()) return;
-  btnSelectDatabase->setText(kAbortRestoreCaption);
   setWindowTitle("Restoring Session " + fileName);
-  main_->RestoreSession(fileName, 0, TfrmMain::RestoreFrom::kReadOnlyFile);
-  btnSelectDatabase->setText(kRestoreSessionCaption);
+  TfrmMain::RestoreRequest request = PageRestore(*this, fileName);
+  request.From = TfrmMain::RestoreFrom::kReadOnlyFile;
+  StartRestore(*this, *main_, request);
 }
 
 void TfrmSetup::MergeSessions(QObject*) {

@@ -175,6 +175,14 @@ void TfrmSetup::RefreshGeneral() {
     ckExcludeOtherClasses->setVisible(item->isVisible());
 }
 
+// The edits of other pages that Apply reads, filled with every refresh so that Apply stores what they
+// show even when their page was never opened.
+void TfrmSetup::RefreshAppliedEdits() {
+  edtPitStopDigits->setText(QString::number(PitStopDigits));
+  edtMaxTrackTime->setText(SecondsText(MaxTrackTime, LiveSessionInfo.TimeDigits));
+  edtPitStopTime->setText(SecondsText(PitStopTime, LiveSessionInfo.TimeDigits));
+}
+
 QStringList TfrmSetup::ServerItems() const {
   QStringList servers;
   for (int i = 0; i < edtAddress->count(); ++i) servers << edtAddress->itemText(i);
@@ -208,22 +216,29 @@ void TfrmSetup::UpdateConnectionSettings(QObject*) {
 void TfrmSetup::ApplySettings(QObject*) {
   LogPath = edtLogPath->text();
   DatabasePath = edtDatabasePath->text();
-  const auto whole = [](QLineEdit* edit, int32_t& setting) {
+  // Each edit that reads is stored and shown plain; one that does not turns red and keeps its setting.
+  const auto mark = [](QLineEdit* edit, bool ok) {
+    edit->setStyleSheet(ok ? QString() : QStringLiteral("background-color: red;"));
+  };
+  const auto whole = [&mark](QLineEdit* edit, int32_t& setting) {
     const std::optional<int32_t> value = TryStrToInt(edit->text().trimmed());
     if (value) setting = *value;
-    edit->setStyleSheet(value ? QString() : QStringLiteral("background-color: red;"));
+    mark(edit, value.has_value());
   };
-  const auto seconds = [this](QLineEdit* edit, int32_t& setting) {
+  const auto seconds = [this, &mark](QLineEdit* edit, auto& setting) {
     const std::optional<double> value = TryStrToFloatLocale(edit->text().trimmed());
     if (value) setting = RoundToInt(*value * UnitsPerSecond());
-    edit->setStyleSheet(value ? QString() : QStringLiteral("background-color: red;"));
+    mark(edit, value.has_value());
   };
   whole(edtResultsDigits, ResultsDigits);
+  whole(edtLiveSectionDigits, LiveSectionDigits);
   whole(edtReportDigits, ReportDigits);
   whole(edtPitStopDigits, PitStopDigits);
+  seconds(edtHoldTime, HoldTime);
   whole(edtLapsToAverage, LapsToAverage);
   seconds(edtMaxLapTime, MaxLapTime);
   seconds(edtMaxTrackTime, MaxTrackTime);
+  seconds(edtPitStopTime, PitStopTime);
   seconds(edtTowThreshold, TowThreshold);
   if (TInputThread* thread = FeedThread(main_);
       thread && !edtAddress->currentText().isEmpty() &&

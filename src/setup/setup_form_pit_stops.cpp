@@ -59,20 +59,11 @@ void TfrmSetup::CreatePitStopsPage() {
   grid->addWidget(ckUseIndividualMaxLaps, 1, 4, 1, 2);
   connect(ckUseIndividualMaxLaps, &QCheckBox::clicked, this,
           [this] { ClickItem(ckUseIndividualMaxLaps, "mnuUseIndividualMaxLaps"); });
-  edtWarnThreshold = AddEdit(grid, 2, 0, "Warn Threshold", "edtWarnThreshold");
-  edtAlertThreshold = AddEdit(grid, 2, 2, "Alert Threshold", "edtAlertThreshold");
-  CommitEdit(edtWarnThreshold, [this] {
-    if (const auto laps = TryStrToInt(edtWarnThreshold->text().trimmed()))
-      LiveSessionInfo.WarningThreshold = *laps;
-  });
-  CommitEdit(edtAlertThreshold, [this] {
-    if (const auto laps = TryStrToInt(edtAlertThreshold->text().trimmed()))
-      LiveSessionInfo.AlertThreshold = *laps;
-  });
+  CreatePitStopOptions(grid, 2);
 
   auto* economy = new QGroupBox("Fuel Economy");
   auto* fuel = new QGridLayout(economy);
-  grid->addWidget(economy, 3, 0, 1, 6);
+  grid->addWidget(economy, 4, 0, 1, 6);
   const auto validated = [this](QLineEdit* edit) {
     connect(edit, &QLineEdit::textEdited, this, [this] { changed_ = true; });
     return CommitEdit(edit, [this, edit] { validateField(edit); });
@@ -94,8 +85,26 @@ void TfrmSetup::CreatePitStopsPage() {
   edtPaceLaps = validated(AddEdit(fuel, 3, 3, "Pace Laps", "edtPaceLaps"));
   edtRaceDuration = AddEdit(fuel, 4, 0, "Duration", "edtRaceDuration");
   edtGreenLapTime = AddEdit(fuel, 4, 3, "Laptime", "edtGreenLapTime");
+  edtGreenLapTime->setToolTip("Average green flag lap time (m:ss.zzz)");
   edtYellowLapTime = AddEdit(fuel, 5, 0, "Laptime", "edtYellowLapTime");
+  edtYellowLapTime->setToolTip("Average yellow flag lap time (m:ss.zzz)");
   edtYellowLaps = AddEdit(fuel, 5, 3, "Laps", "edtYellowLaps");
+  edtYellowLaps->setToolTip("Expected yellow flag laps");
+  // The green and the yellow figures are told apart by their captions' colours.
+  const struct {
+    int row, col;
+    TColor colour;
+    const char* name;
+  } captions[] = {{0, 0, kLimeColor, "labGreen"},
+                  {1, 0, kYellowColor, "labYellow"},
+                  {4, 3, kLimeColor, "labGreenLapTime"},
+                  {5, 0, kYellowColor, "labYellowLapTime"},
+                  {5, 3, kYellowColor, "labYellowLaps"}};
+  for (const auto& caption : captions) {
+    auto* label = static_cast<QLabel*>(fuel->itemAtPosition(caption.row, caption.col)->widget());
+    label->setObjectName(caption.name);
+    ShowColourLabel(*label, caption.colour);
+  }
   btnCalc = new QPushButton("Calc");
   btnCalc->setObjectName("btnCalc");
   btnCalc->setDefault(true);
@@ -110,13 +119,15 @@ void TfrmSetup::CreatePitStopsPage() {
   sgdFuelEconomy->verticalHeader()->hide();
   sgdFuelEconomy->verticalHeader()->setDefaultSectionSize(18);
   sgdFuelEconomy->setContextMenuPolicy(Qt::CustomContextMenu);
-  grid->addWidget(sgdFuelEconomy, 4, 0, 1, 5);
+  grid->addWidget(sgdFuelEconomy, 5, 0, 1, 5);
+  connect(sgdFuelEconomy, &QTableWidget::cellDoubleClicked, this, &TfrmSetup::setCarColor);
   btnReset = new QPushButton("Reset");
   btnReset->setObjectName("btnReset");
   btnSave = new QPushButton("Save");
   btnSave->setObjectName("btnSave");
-  grid->addWidget(btnReset, 5, 0);
-  grid->addWidget(btnSave, 5, 1);
+  grid->addWidget(btnReset, 6, 0);
+  grid->addWidget(btnSave, 6, 1);
+  CreatePitWindowsControls(grid, 7);
   connect(btnReset, &QPushButton::clicked, this, [this] { ResetFuelEconomy(btnReset); });
   connect(btnSave, &QPushButton::clicked, this, [this] { SaveFuelEconomy(btnSave); });
   ppmPitStops = new QMenu(this);
@@ -129,7 +140,7 @@ void TfrmSetup::CreatePitStopsPage() {
   connect(exportItem, &QAction::triggered, this, [this, exportItem] { ExportFuelEconomy(exportItem); });
   connect(sgdFuelEconomy, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { ppmPitStops->popup(sgdFuelEconomy->viewport()->mapToGlobal(at)); });
-  grid->setRowStretch(4, 1);
+  grid->setRowStretch(5, 1);
 }
 
 void TfrmSetup::tabPitStopsShow(QObject*) {
@@ -158,8 +169,7 @@ void TfrmSetup::tabPitStopsShow(QObject*) {
                                                          : file.ReadInteger("FuelEconomy", "PaceLaps", 2);
   edtPaceLaps->setText(QString::number(paceLaps));
   edtRaceDuration->setText(FormatSeconds(LiveSessionInfo.SessionLength, true, 3));
-  edtWarnThreshold->setText(QString::number(LiveSessionInfo.WarningThreshold));
-  edtAlertThreshold->setText(QString::number(LiveSessionInfo.AlertThreshold));
+  RefreshPitStopOptions();
   FillFuelEconomyGrid(FuelEconomyRows(file, metric));
   const std::optional<double> green = EconomyEdit(edtFuelEconomy_G);
   const std::optional<double> yellow = EconomyEdit(edtFuelEconomy_Y);
@@ -180,6 +190,7 @@ void TfrmSetup::FillFuelEconomyGrid(const QList<FuelEconomyRow>& rows) {
       if (c >= kGreenColumn) item->setForeground(Qt::black);
       sgdFuelEconomy->setItem(r, c, item);
     }
+    ShowCarCell(r);
   }
 }
 
@@ -273,9 +284,8 @@ void TfrmSetup::SaveFuelEconomy(QObject*) {
   PitStopTime = int32_t(TimeEdit(edtPitTime));
   FuelCapacity = *capacity;
   LiveSessionInfo.TrackLength = *length;
-  LiveSessionInfo.TotalLaps = *laps;
+  // Race laps and duration are the calculator's: the live session keeps its own race length.
   LiveSessionInfo.PaceLaps = *pace;
-  LiveSessionInfo.SessionLength = TimeTextToSeconds(edtRaceDuration->text());
   FuelEconomySave save;
   save.defaultGreen = *green;
   save.defaultYellow = *yellow;
@@ -307,6 +317,7 @@ void TfrmSetup::SetPitTime(QObject*) {
   if (pit && range) PitStopRange = RoundToInt(*range * UnitsPerSecond());
   if (pit && range && rate) FuelFlowRate = Metric() ? *rate / kLitresPerGallon : *rate;
   edtPitTime->setStyleSheet(pit && range && rate ? QString() : QStringLiteral("background-color: red;"));
+  if (pit && range && rate) edtPitStopTime->setText(edtPitTime->text());
 }
 
 void TfrmSetup::setMinimumPitStopTime(QObject*) {

@@ -65,6 +65,8 @@ void TfrmSetup::CreateTrackEditorPage() {
   edtOutLap = AddEdit(edits, 13, 0, "Out Lap", "edtOutLap");
   edtTowTimeLines = AddEdit(edits, 14, 0, "Tow Timelines", "edtTowTimeLines");
   edtTowTimeLines->setToolTip("Timelines in include in Tow Filter calculations (blank for all timelines)");
+  // A double click offers the usual list; Save applies it.
+  OnDoubleClick(edtTowTimeLines, [this] { edtTowTimeLines->setText(",SF,SFT,T1,T1T,BS,T3,T3T,FS,"); });
   edtMaxTrackTime = CommitEdit(AddEdit(edits, 15, 0, "Max Track Time", "edtMaxTrackTime"),
                                [this] { setMaxTrackTime(edtMaxTrackTime); });
   edtMaxTrackTime->setToolTip("Maximum time for on track lap. Used for tracks with no pit lines.");

@@ -143,6 +143,8 @@ void TfrmSetup::CreateTrackMapPage() {
   edtMapRefreshInterval->setToolTip("Interval in ms between trackmap updates. Default is 100ms (10Hz).");
   edtSlowThreshold = CommitEdit(AddEdit(settingsGrid, 6, 0, "Slow Threshold", "edtSlowThreshold"),
                                 [this] { setSlowThreshold(); });
+  edtPitStopTime = CommitEdit(AddEdit(settingsGrid, 7, 0, "Pit Stop Time", "edtPitStopTime"),
+                              [this] { ApplySettings(edtPitStopTime); });
 
   auto* colours = new QGroupBox("Colors");
   colours->setObjectName("grpColorSettings");

@@ -62,6 +62,7 @@ class FastestSplitsGrid;
 class SessionLogUploader;
 class WorkerThread;
 struct UploadConfiguration;
+struct RestoreResult;
 enum class UploadResult;
 
 // What the program block hands to the main window: where the data folder comes from and where the
@@ -92,6 +93,9 @@ class TfrmMain : public QMainWindow {
   void registerVersion(QObject* sender);
   void FormShow(QObject* sender);
   void InitForm(QObject* sender);
+  // The start's own share of InitForm: the session database, the feed input thread and whether it
+  // connects.
+  void StartSessionAndFeed();
   void FormActivate(QObject* sender);
   // Applies "Windows10" or "Windows10 Dark" and the colours that go with the theme, the dark theme
   // shading rows in darkShade.
@@ -439,11 +443,26 @@ class TfrmMain : public QMainWindow {
     kReadOnlyFile,           // the file on a read-only connection of its own; the session database stays
                              // open and unchanged (the settings dialog's "Restore Session")
   };
-  // Reads a session database file back into the live model (the session of `startDateTime`, else the
-  // last one); false (announced) when it failed. A file refused for a read-only restore (no session
-  // database) is reported and leaves the model as it was.
-  bool RestoreSession(const QString& fileName, TDateTime startDateTime = 0,
-                      RestoreFrom from = RestoreFrom::kFileAsSessionDatabase);
+  // What a restore reads and where its progress and its end go.
+  struct RestoreRequest {
+    QString FileName;             // the session database file (kSessionDatabase: the open one's name)
+    TDateTime StartDateTime = 0;  // the session of that start, else the last one of the file
+    RestoreFrom From = RestoreFrom::kFileAsSessionDatabase;
+    bool ClearCompetitorsFirst = false;  // the live cars go before the session's come
+    // Where the progress texts go; empty: the loading banner and the caption.
+    std::function<void(const QString& text)> ShowProgress;
+    // Once the restore has ended: true when the session was restored (also when stopped part-way).
+    std::function<void(bool restored)> Done;
+  };
+  // Starts reading a session database file back into the live model, the window going on meanwhile
+  // (session_restore_task.h): false, reported at once, when the file is no session database or a
+  // restore runs already. A restore that fails leaves the model as it was and is reported.
+  bool RestoreSession(const RestoreRequest& request);
+  bool RestoreRunning() const { return restore_ != nullptr; }
+  // Stops the running restore at its next row; what was restored is made consistent and stays.
+  void AbortRunningRestore();
+  // Stops the running restore and ends it now (the program closes).
+  void EndRunningRestore();
   // At start: when the last session was not finished and its file or snapshot is there, asks whether to
   // restore it (Yes by default); otherwise, or on No, the announcements say how to show it again.
   void OfferLastSession();
@@ -641,6 +660,15 @@ class TfrmMain : public QMainWindow {
   void ShowStartupBanner();
   // Problems are announced and logged to the program log (main_form_startup.cpp).
   void InstallProblemReports();
+  // main_form_restore.cpp: the end of a restore, reported and applied to the windows.
+  struct RunningRestore;
+  struct RunningRestoreDeleter {
+    void operator()(RunningRestore* restore) const;
+  };
+  void FinishRestore(const RestoreResult& result);
+  // A restored session to the windows: its file, its track, the view, the caption and the announcement.
+  void ShowRestoredSession(const RestoreRequest& request, qint64 milliseconds, bool aborted);
+  std::unique_ptr<RunningRestore, RunningRestoreDeleter> restore_;
   // main_form_close.cpp
   // False when the program stays open (the user said No, or closed only a docked tab).
   bool FormCloseQuery();

@@ -96,6 +96,8 @@ void TfrmMain::FormClose() {
   const bool saveSettings = !starting_ && StartupOK &&
                             AppDialogs().Ask(MessageKind::Confirmation, {}, "Save Settings",
                                              YesButton | NoAnswerButton, NoAnswerButton) == YesButton;
+  // A restore under way ends first, its model made whole, before the timers stop for good.
+  EndRunningRestore();
   QElapsedTimer clock;
   clock.start();
   const auto caption = [this, &clock](const QString& text) {

@@ -20,6 +20,8 @@
 #include "model/session_database.h"
 #include "model/standings.h"
 #include "scoreboard/f7_form.h"
+#include "setup/setup_form.h"
+#include "shell/input_buffer.h"
 #include "shell/main_form.h"
 #include "shell/program_forms.h"
 #include "shell/raw_feed_log.h"
@@ -74,6 +76,7 @@ void TfrmMain::InstallDisplaySteps() {
   DisplayCycle->StatusWork = [] {
     if (Forms.frmPostPitCar && !TeamCars.trimmed().isEmpty())
       Forms.frmPostPitCar->FollowTeamCar(TeamCar.Number);
+    if (Forms.frmSetup && Forms.frmSetup->isVisible()) Forms.frmSetup->ShowInputWaiting(InputLength());
   };
   DisplayCycle->BeforeRefresh = [this] { UpdateReplayMenuCaption(); };
   DisplayCycle->AfterRefresh = [this] { ShowSessionTransferProgress(); };

@@ -8,6 +8,8 @@
 #include "common/program_log.h"
 #include "common/time_format.h"
 #include "common/widgets/alert_form.h"
+#include "model/competitor_registry.h"
+#include "model/model_checkpoint.h"
 #include "model/model_globals.h"
 #include "model/model_hooks.h"
 #include "model/passes.h"
@@ -20,35 +22,15 @@
 #include "shell/processing_timer.h"
 #include "shell/program_forms.h"
 #include "shell/session_files.h"
+#include "shell/session_restore_task.h"
 #include "trackmap/car_tracker_form.h"
 
 namespace tarvik {
 
 namespace {
 
-// What the restore holds for its whole run and gives back on every way out, a failed restore
-// included: the feed input resumes, the processing timer runs again, the banner goes and the cursor
-// is the default again.
-class RestoreScope {
- public:
-  RestoreScope(TInputThread* thread, TBrelvinTimer& processing) : thread_(thread), pause_(processing) {
-    if (thread_) thread_->SetPaused(true);
-  }
-  ~RestoreScope() {
-    if (Forms.frmAlert) Forms.frmAlert->hide();
-    if (waiting_) QApplication::restoreOverrideCursor();
-    if (thread_) thread_->SetPaused(false);
-  }
-  void Wait() {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    waiting_ = true;
-  }
-
- private:
-  TInputThread* thread_;
-  ProcessingPause pause_;
-  bool waiting_ = false;
-};
+const QString kRestoreRunningMessage =
+    QStringLiteral("Please abort current restore before selecting a different session.");
 
 // "Loading Session \r\n" and the file's name without folder and extension, "_" shown as blanks.
 QString LoadingBannerText(const QString& fileName) {
@@ -63,7 +45,7 @@ QString RestoredCaption() {
          u' ' + session.RunName + QStringLiteral(" (") + session.SessionCode + u')';
 }
 
-// Shows the banner that the user cannot dismiss until the database is open.
+// Shows the banner; the user can dismiss it once the restore has begun.
 void ShowLoadingBanner(TfrmAlert& alert, const QString& fileName) {
   QPalette colours = alert.palette();
   colours.setColor(QPalette::Window, Qt::white);
@@ -72,63 +54,144 @@ void ShowLoadingBanner(TfrmAlert& alert, const QString& fileName) {
   alert.Timer->setInterval(0);
   alert.AlertText = LoadingBannerText(fileName);
   alert.show();
-  alert.OnTextClick = nullptr;
   alert.Timer->setInterval(0);
+  alert.OnTextClick = [&alert] { alert.HideAlert(); };
+}
+
+// The laps the live model holds after a restore.
+int64_t RestoredLaps() {
+  int64_t laps = 0;
+  for (const TCompetitorInfo& car : std::as_const(Competitors)) laps += car.Laps;
+  return laps;
 }
 
 }  // namespace
 
+// What a running restore holds until it ends: the decoding held (the live tables are rebuilt), the
+// model as it was before (put back when the restore fails), the busy cursor and the banner.
+struct TfrmMain::RunningRestore {
+  RunningRestore(TfrmMain& form, RestoreRequest r)
+      : request(std::move(r)),
+        pause(*form.tmrProcessInput),
+        hold(form.dispatcher_.get()),
+        caption(form.windowTitle()) {
+    clock.start();
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+  }
+  ~RunningRestore() {
+    if (!request.ShowProgress && Forms.frmAlert) Forms.frmAlert->hide();
+    QApplication::restoreOverrideCursor();
+  }
+  RestoreRequest request;
+  ProcessingPause pause;
+  ProcessingScope hold;
+  ModelCheckpoint before;
+  QString caption;
+  QElapsedTimer clock;
+  std::unique_ptr<SessionRestoreTask> task;
+};
+
+void TfrmMain::RunningRestoreDeleter::operator()(RunningRestore* restore) const { delete restore; }
+
 void TfrmMain::mnuRestoreSessionClick(QObject*) {
+  if (RestoreRunning()) return ShowMessage(kRestoreRunningMessage);
   // A loaded replay log is closed first: its lines must not run into the restored session.
   QAction* play = Item("mnuPlay");
   QAction* closeFile = Item("mnuCloseFile");
   if (play && play->isEnabled() && closeFile) closeFile->trigger();
   const QString fileName = AppDialogs().OpenFileName(
       {"Open Session to load", "Database|*.abs|All Files|*.*", DatabaseLoadPath, {}, {}});
-  if (!fileName.isEmpty()) RestoreSession(fileName);
+  if (!fileName.isEmpty()) RestoreSession({fileName});
 }
 
-bool TfrmMain::RestoreSession(const QString& fileName, TDateTime startDateTime, RestoreFrom from) {
-  Database readOnlyFile;
-  if (from == RestoreFrom::kReadOnlyFile) {
-    // The feed's rows written so far are in the file when it is the session database itself.
-    if (SessionDatabase.IsOpen()) SessionDatabase.Settle();
-    const QString problem = OpenRestoreSource(readOnlyFile, fileName);
+bool TfrmMain::RestoreSession(const RestoreRequest& request) {
+  if (RestoreRunning()) {
+    ShowMessage(kRestoreRunningMessage);
+    return false;
+  }
+  // The feed's rows written so far are in the file when it is the session database itself.
+  if (SessionDatabase.IsOpen()) SessionDatabase.Settle();
+  // The file is read on a read-only connection of its own: one that is no session database is refused
+  // before anything of the live session changes, and the session database stays where it is. A
+  // session database held in memory is read through its own connection.
+  const bool heldInMemory = request.From == RestoreFrom::kSessionDatabase && SessionDatabase.IsOpen() &&
+                            SessionDatabase.FileName() != SessionDatabaseFileName();
+  auto source = std::make_unique<Database>();
+  if (!heldInMemory) {
+    const QString problem = OpenRestoreSource(*source, request.FileName);
     if (!problem.isEmpty()) {
       ShowError("Session NOT restored: " + problem);
       return false;
     }
   }
-  AbortRestore = false;
-  TfrmAlert* alert = Forms.frmAlert;
-  RestoreScope scope(feed_connection_ ? feed_connection_->InputThread() : nullptr, *tmrProcessInput);
-  if (alert && alert->isVisible()) alert->hide();
-  scope.Wait();
-  if (alert) ShowLoadingBanner(*alert, fileName);
-  setWindowTitle("Restoring Session " + fileName);
-  QElapsedTimer clock;
-  clock.start();
-  RestoreResult result;
-  try {
-    if (from == RestoreFrom::kFileAsSessionDatabase) OpenSessionDatabase(fileName, false, true);
-    if (alert) alert->OnTextClick = [alert] { alert->HideAlert(); };
-    RestoreProgress progress;
-    // Each phase's progress is painted at once: the restore holds the main thread until it ends.
-    progress.Show = [this, alert, &fileName](const QString& text) {
-      setWindowTitle("Restoring Session " + fileName + " - " + ProgressTextForStatusBar(text));
-      if (!alert) return;
-      alert->txtAlert->setText(text);
-      alert->txtAlert->repaint();
-    };
-    if (alert) progress.HideAfterLaps = [alert] { alert->hide(); };
-    result = RestoreSessionFromDatabase(from == RestoreFrom::kReadOnlyFile ? readOnlyFile : SessionDatabase,
-                                        progress, startDateTime);
-  } catch (const std::exception& e) {
-    result.Error = QString::fromUtf8(e.what());
+  restore_.reset(new RunningRestore(*this, request));
+  if (request.ClearCompetitorsFirst) ClearCompetitors();
+  TfrmAlert* alert = request.ShowProgress ? nullptr : Forms.frmAlert;
+  if (alert) ShowLoadingBanner(*alert, request.FileName);
+  setWindowTitle("Restoring Session " + request.FileName);
+  SessionRestoreTask::Hooks hooks;
+  hooks.ShowProgress = [this, alert](const QString& text) {
+    const RestoreRequest& r = restore_->request;
+    if (r.ShowProgress) return r.ShowProgress(text);
+    setWindowTitle("Restoring Session " + r.FileName + " - " + ProgressTextForStatusBar(text));
+    if (alert) alert->txtAlert->setText(text);
+  };
+  if (alert) hooks.HideAfterLaps = [alert] { alert->hide(); };
+  hooks.Finished = [this](const RestoreResult& result) { FinishRestore(result); };
+  const TDateTime start = request.StartDateTime;
+  restore_->task = heldInMemory
+                       ? std::make_unique<SessionRestoreTask>(SessionDatabase, start, std::move(hooks))
+                       : std::make_unique<SessionRestoreTask>(std::move(source), start, std::move(hooks));
+  restore_->task->Start();
+  return true;
+}
+
+void TfrmMain::AbortRunningRestore() {
+  if (restore_) restore_->task->Abort();
+}
+
+void TfrmMain::EndRunningRestore() {
+  if (!restore_) return;
+  restore_->task->Abort();
+  restore_->task->RunToEnd();
+}
+
+void TfrmMain::FinishRestore(const RestoreResult& result) {
+  std::unique_ptr<RunningRestore, RunningRestoreDeleter> running = std::move(restore_);
+  // The task ends after the call that reported its end.
+  running->task.release()->deleteLater();
+  const RestoreRequest& request = running->request;
+  const QString& fileName = request.FileName;
+  const bool restored = result.Completed;
+  if (!restored) {
+    setWindowTitle(running->caption);
+    if (!result.Error.isEmpty()) {
+      // A restore that failed half-way (a damaged file) leaves the live model as it was before it.
+      running->before.Restore();
+      const QString problem = "Session NOT restored from " + fileName + ": " + result.Error;
+      ReportProblem(QStringLiteral("Restore Session"), problem);
+      ShowError(problem);
+    } else {
+      AddAnnouncement(lstAnnouncements, "Restore Session stopped before any car was restored: " + fileName);
+    }
+  } else {
+    ShowRestoredSession(request, running->clock.elapsed(), result.Aborted);
+  }
+  running.reset();
+  if (request.Done) request.Done(restored);
+}
+
+void TfrmMain::ShowRestoredSession(const RestoreRequest& request, qint64 milliseconds, bool aborted) {
+  const QString& fileName = request.FileName;
+  if (request.From == RestoreFrom::kFileAsSessionDatabase) {
+    // The file read becomes the session database: the feed's later rows go on in it.
+    const bool trackStored = TrackData.Complete;
+    OpenSessionDatabase(fileName, false, true);
+    TrackData.Complete = trackStored;
   }
   // The track definition's update may move and write the session database: not after a read of
   // another file, which leaves the session database as it was.
-  if (from == RestoreFrom::kReadOnlyFile)
+  if (request.From == RestoreFrom::kReadOnlyFile)
     UpdateLiveSectionsForTrack();
   else
     UpdateTrackDefinition(false);
@@ -138,21 +201,15 @@ bool TfrmMain::RestoreSession(const QString& fileName, TDateTime startDateTime, 
   }
   if (frmCarTracker) frmCarTracker->FormResize(qApp);
   setWindowTitle(RestoredCaption());
-  if (!result.Error.isEmpty() || !result.Completed) {
-    ReportProblem(QStringLiteral("Restore Session"),
-                  "Session NOT restored from " + fileName + ": " +
-                      (result.Error.isEmpty() ? QStringLiteral("the restore did not finish") : result.Error));
-    return false;
-  }
-  const QString done = result.Aborted ? QStringLiteral("Session partly restored (stopped) from ")
-                                      : QStringLiteral("Session restored from ");
+  const QString done = aborted ? QStringLiteral("Session partly restored (stopped) from ")
+                               : QStringLiteral("Session restored from ");
   AddAnnouncement(lstAnnouncements, done + fileName + ": " + QString::number(Competitors.size()) + " cars, " +
-                                        QString::number(StoredLaps(fileName)) + " laps (" +
-                                        FormatSeconds(clock.elapsed() / 1000.0, true, 3) + " s)");
+                                        QString::number(RestoredLaps()) + " laps (" +
+                                        FormatSeconds(double(milliseconds) / 1000.0, true, 3) + " s)");
   // A file read on its own connection is not where the session goes on: the session database recorded
   // at its opening stays the one to offer at the next start.
-  if (from != RestoreFrom::kReadOnlyFile) RecordSessionDatabase(DataFolder, LastSessionName(), fileName);
-  return true;
+  if (request.From != RestoreFrom::kReadOnlyFile)
+    RecordSessionDatabase(DataFolder, LastSessionName(), fileName);
 }
 
 QString TfrmMain::LastSessionName() const {
@@ -170,14 +227,19 @@ void TfrmMain::OfferLastSession() {
   const QString stored = snapshot
                              ? "its snapshot is " + restorable.File
                              : QString::number(restorable.Laps) + " laps are stored in " + restorable.File;
+  const QString again = "The last session, " + last.Name + ", can be shown again with " + how + ": " + stored;
   if (!last.Finished && AppDialogs().Ask(MessageKind::Confirmation, QStringLiteral("Restore Session"),
                                          "The last session, " + last.Name + ", was not finished: " + stored +
                                              ".\nRestore it now?",
                                          YesButton | NoAnswerButton, YesButton) == YesButton) {
-    if (snapshot ? LoadSessionFile(restorable.File) : RestoreSession(restorable.File)) return;
+    if (snapshot && LoadSessionFile(restorable.File)) return;
+    RestoreRequest request{restorable.File};
+    request.Done = [this, again](bool restored) {
+      if (!restored) AddAnnouncement(lstAnnouncements, again);
+    };
+    if (!snapshot && RestoreSession(request)) return;
   }
-  AddAnnouncement(lstAnnouncements,
-                  "The last session, " + last.Name + ", can be shown again with " + how + ": " + stored);
+  AddAnnouncement(lstAnnouncements, again);
 }
 
 void TfrmMain::RecalculatePasses(QObject*) {

@@ -53,24 +53,6 @@ void ClearGrid(StringGrid& grid) {
   for (int row = grid.FixedRows(); row < grid.RowCount(); ++row) grid.Cells().ClearRow(row);
 }
 
-// Holds the dispatcher's re-entry guard for a scope and puts it back as it was, also on failure.
-class ProcessingScope {
- public:
-  explicit ProcessingScope(TInputDispatcher* dispatcher)
-      : dispatcher_(dispatcher), was_(dispatcher != nullptr && dispatcher->Processing) {
-    if (dispatcher_) dispatcher_->Processing = true;
-  }
-  ~ProcessingScope() {
-    if (dispatcher_) dispatcher_->Processing = was_;
-  }
-  ProcessingScope(const ProcessingScope&) = delete;
-  ProcessingScope& operator=(const ProcessingScope&) = delete;
-
- private:
-  TInputDispatcher* dispatcher_;
-  bool was_;
-};
-
 }  // namespace
 
 void TfrmMain::BuildSessionMenus(QMenu* file) {

@@ -13,7 +13,6 @@
 #include "common/program_log.h"
 #include "common/single_instance.h"
 #include "common/widgets/alert_form.h"
-#include "common/widgets/dockable_form.h"
 #include "grids/live_sections_grid.h"
 #include "model/car_palette.h"
 #include "model/model_globals.h"
@@ -145,8 +144,6 @@ void TfrmMain::ApplyTheme(TColor darkShade) {
   QPalette palette = this->palette();
   palette.setColor(QPalette::Window, ColorToQColor(Settings.ApplicationColor));
   setPalette(palette);
-  // The open pop-ups change with the main window, not at their next showing.
-  for (TDockableForm* form : DockableForms()) form->TakeMainFormColour();
   ShadedColor = dark ? darkShade : 0xC0C0C0;
   TitleColor = dark ? 0x000000 : 0x808080;
 }
@@ -173,6 +170,13 @@ void TfrmMain::FormShow(QObject* sender) {
   LoadSettings(sender);
   pgMaster->setCurrentIndex(0);
   toggleMenuItem(nullptr);
+  // Settings imported later are applied as the start applies them; the start's own steps (the banner,
+  // the processing timer, the map, the update check, the last session's offer, the connection) run
+  // once, so the live session and its feed go on as they were.
+  if (sender != this) {
+    LoadAutomaticTemplate();
+    return;
+  }
   starting_ = true;  // closing asks nothing until the start is done
   ShowStartupBanner();
   tmrProcessInput->SetInterval(125);
@@ -284,7 +288,6 @@ void TfrmMain::InitForm(QObject* sender) {
   MakeCarPalette(99, 0, 0, 1.0f);
   SetItem("mnuLoadTemplate", true, true, false);
   SetItem("mnuDisableDocking", true, true, true);
-  SetItem("mnuDisableDB", true, Replay.IsOpen(), false);
 
   // The default columns and widths first: the settings' own columns, when there are any, replace them.
   SetDefaultResultsColumns(qApp);
@@ -311,23 +314,29 @@ void TfrmMain::InitForm(QObject* sender) {
   LiveSectionsColumnSizes(Item("mnuResetLiveSectionColumns"));
   TemplateColumns();
 
-  OpenStartupDatabase();
   HoldTime = 50000;
-  TrackData.InLap = "L4";
-  TrackData.OutLap = "L3";
   SetItem("mnuCordaneWebSocket", false, false);
-  LiveSessionInfo.TODText = "0:00:00";
   HeatMap = BuildHeatMap();
-
-  const bool connect = tarvik::ConnectAtStart(environment_.programPath, CommandLineParams());
-  CreateInputThread();
+  // The session and the feed start once, with the window; settings loaded or imported later change
+  // settings only, and the live session, its file and its feed go on as they were.
+  if (sender == this) StartSessionAndFeed();
   toggleMenuItem(nullptr);
-  mnuConnecttoTimingScoring->setChecked(connect);
 
   MakeCarPalette(99, 0, 0, 1.0f);
   if (mnuDarkTheme->isChecked()) {
     for (TColor& color : CarPalette) color = LightenColor(color, 50);
   }
+}
+
+void TfrmMain::StartSessionAndFeed() {
+  SetItem("mnuDisableDB", true, Replay.IsOpen(), false);
+  OpenStartupDatabase();
+  TrackData.InLap = "L4";
+  TrackData.OutLap = "L3";
+  LiveSessionInfo.TODText = "0:00:00";
+  CreateInputThread();
+  mnuConnecttoTimingScoring->setChecked(
+      tarvik::ConnectAtStart(environment_.programPath, CommandLineParams()));
   Replay.Stops.Clear();
 }
 

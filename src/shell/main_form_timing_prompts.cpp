@@ -13,6 +13,7 @@
 #include "model/rolling_lap_average.h"
 #include "model/team_car_copy.h"
 #include "model/track_registry.h"
+#include "model/typed_time.h"
 #include "model/view_refresh.h"
 #include "platform/dialogs.h"
 #include "platform/number_conversion.h"
@@ -28,19 +29,6 @@ double UnitsPerSecond() { return 1000.0 * std::max(LiveSessionInfo.TimeFactor, 1
 // A time in time units as a prompt shows it: seconds with the session's decimals.
 QString PromptTime(int64_t time) {
   return FormatFixed(double(time) / UnitsPerSecond(), 15, LiveSessionInfo.TimeDigits);
-}
-
-// "m:ss.nnn" (read as a time text) or plain seconds, in time units; nothing when it does not read.
-std::optional<int32_t> TypedLapTime(const QString& answer) {
-  const QString text = answer.trimmed();
-  if (text.contains(u':')) {
-    const int32_t milliseconds = ParseTimeText(text);
-    if (milliseconds <= 0 && text != u"0") return std::nullopt;
-    return milliseconds * std::max(LiveSessionInfo.TimeFactor, 1);
-  }
-  const std::optional<double> seconds = TryStrToFloatLocale(text);
-  if (!seconds) return std::nullopt;
-  return RoundToInt(*seconds * UnitsPerSecond());
 }
 
 }  // namespace

@@ -15,4 +15,13 @@ ProcessingPause::ProcessingPause(TBrelvinTimer& timer) : timer_(timer), wasEnabl
 
 ProcessingPause::~ProcessingPause() { timer_.SetEnabled(wasEnabled_); }
 
+ProcessingScope::ProcessingScope(TInputDispatcher* dispatcher)
+    : dispatcher_(dispatcher), was_(dispatcher != nullptr && dispatcher->Processing) {
+  if (dispatcher_) dispatcher_->Processing = true;
+}
+
+ProcessingScope::~ProcessingScope() {
+  if (dispatcher_) dispatcher_->Processing = was_;
+}
+
 }  // namespace tarvik

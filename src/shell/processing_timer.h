@@ -30,4 +30,18 @@ class ProcessingPause {
   bool wasEnabled_;
 };
 
+// Holds the dispatcher's re-entry guard for a scope and puts it back as it was, also on failure: no
+// drain runs meanwhile, whether the processing timer or a replay asks for it.
+class ProcessingScope {
+ public:
+  explicit ProcessingScope(TInputDispatcher* dispatcher);
+  ~ProcessingScope();
+  ProcessingScope(const ProcessingScope&) = delete;
+  ProcessingScope& operator=(const ProcessingScope&) = delete;
+
+ private:
+  TInputDispatcher* dispatcher_;
+  bool was_;
+};
+
 }  // namespace tarvik

@@ -27,9 +27,18 @@ QPalette DarkPalette() {
   palette.setColor(QPalette::Link, QColor(86, 156, 214));
   palette.setColor(QPalette::Highlight, QColor(0, 120, 215));
   palette.setColor(QPalette::HighlightedText, Qt::white);
+  // A prompt in an empty field ("Select Table") reads at 4.5:1 or better on the window and the fields.
+  palette.setColor(QPalette::PlaceholderText, QColor(160, 160, 160));
   for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
     palette.setColor(QPalette::Disabled, role, disabled);
   }
+  return palette;
+}
+
+QPalette LightPalette() {
+  QPalette palette = QApplication::style()->standardPalette();
+  // The style's prompt text is the window text at half strength: 3.5:1 on a light field.
+  palette.setColor(QPalette::PlaceholderText, QColor(100, 100, 100));
   return palette;
 }
 
@@ -41,7 +50,7 @@ bool SetVisualStyle(const QString& name) {
   if (QApplication::style()->name().compare("fusion", Qt::CaseInsensitive) != 0) {
     QApplication::setStyle(QStyleFactory::create("Fusion"));
   }
-  QApplication::setPalette(dark ? DarkPalette() : QApplication::style()->standardPalette());
+  QApplication::setPalette(dark ? DarkPalette() : LightPalette());
   return true;
 }
 

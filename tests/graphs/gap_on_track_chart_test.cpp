@@ -29,15 +29,24 @@ class GapOnTrackChartTest : public GraphRaceTest {
 
 TEST_F(GapOnTrackChartTest, GapAtEachLineSpreadsTheCrossingsOverTheLeaderLap) {
   StartHandRace();
-  TrackData.TimeLines = {TTimeLine{"SF"}, TTimeLine{"T1"}, TTimeLine{"T2"}, TTimeLine{"T3"}};
+  TrackData.TimeLines = {TTimeLine{"SF"}, TTimeLine{"T1"}, TTimeLine{"T2"}, TTimeLine{"T3"}, TTimeLine{"PI"}};
   TCompetitorInfo& car = HandCar("5", Laps(12, {90}));
+  for (qsizetype l = 1; l <= 12; ++l) {
+    car.LapTimes[l].GapOnTrack = 1500;
+    car.LapTimes[l].PriorCar = QStringLiteral("7");
+  }
   TLapTimes& lap = car.LapTimes[12];
-  lap.GapOnTrack = 1500;
   for (int k = 0; k < 4; ++k) {
     TCrossingInfo crossing;
+    crossing.ElapsedTime = lap.ElapsedTime - 4000 + 1000 * k;
     crossing.GapOnTrack = 1000 * (k + 1);
     lap.Crossings.append(crossing);
   }
+  // The first crossing of the pit-in line has nobody ahead: its gap is the time since the start.
+  TCrossingInfo pitIn;
+  pitIn.ElapsedTime = lap.ElapsedTime;
+  pitIn.GapOnTrack = lap.ElapsedTime;
+  lap.Crossings.append(pitIn);
   GraphAnalysis graph = GraphOf("mnuGapOnTrackAnalysis", {"5"});
   graph.Options.Check(QStringLiteral("mnuGapAtEachLine"));
   QList<ChartSeries> series = Refreshed(graph);
@@ -45,8 +54,8 @@ TEST_F(GapOnTrackChartTest, GapAtEachLineSpreadsTheCrossingsOverTheLeaderLap) {
   EXPECT_EQ(graph.Chart.Title, "Gap On Track Analysis");
   EXPECT_EQ(graph.Chart.LeftAxis.Title, "Gap On Track (s)");
   const QList<ChartPoint>& points = series.at(0).Points;
-  ASSERT_EQ(points.size(), 4) << "only lap 12 has gaps at its lines";
-  const double xs[] = {12, 12 + 1.0 / 3, 12 + 2.0 / 3, 13};
+  ASSERT_EQ(points.size(), 4) << "only lap 12 has gaps at its lines, and none at the pit-in line";
+  const double xs[] = {12, 12.25, 12.5, 12.75};
   const char* labels[] = {"12-SF", "12-T1", "12-T2", "12-T3"};
   for (int k = 0; k < 4; ++k) {
     EXPECT_DOUBLE_EQ(points.at(k).X, xs[k]);
@@ -54,10 +63,14 @@ TEST_F(GapOnTrackChartTest, GapAtEachLineSpreadsTheCrossingsOverTheLeaderLap) {
     EXPECT_EQ(points.at(k).Label, labels[k]);
   }
 
-  // Three lines: one point per lap at the lap's own gap.
-  TrackData.TimeLines.removeLast();
+  // Three lines: one point per lap at the lap's own gap; a lap ended with nobody ahead has none.
+  TrackData.TimeLines.resize(3);
+  car.LapTimes[3].PriorCar = QString();
+  car.LapTimes[3].GapOnTrack = static_cast<int32_t>(car.LapTimes[3].ElapsedTime);
+  car.LapTimes[4].GapOnTrack = 0;
   series = Refreshed(graph);
-  ASSERT_EQ(series.at(0).Points.size(), 12);
+  ASSERT_EQ(series.at(0).Points.size(), 10);
+  EXPECT_EQ(PointsOf(series.at(0)).at(2), QPointF(5, 1.5));
   EXPECT_EQ(PointsOf(series.at(0)).last(), QPointF(12, 1.5));
 }
 

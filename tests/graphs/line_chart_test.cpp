@@ -148,5 +148,35 @@ TEST_F(LineChartTest, ReadsTheCrossingLogByRowNumber) {
   EXPECT_EQ(charted.size(), logged.size());
 }
 
+TEST_F(LineChartTest, OnlyTheTracksOwnLinesOfAKnownPlaceHaveColumns) {
+  QList<TTimeLine>& lines = TrackData.TimeLines;
+  for (int i = 0; i < 3; ++i) lines[i].Distance = 1000.0 * i;
+  TTimeLine pitIn;
+  pitIn.Name = pitIn.TrackTimeLine = QStringLiteral("PI");
+  TTimeLine alias;
+  alias.Name = QStringLiteral("SF2");
+  alias.TrackTimeLine = QStringLiteral("SF");
+  alias.Distance = 0;
+  TTimeLine blank;
+  blank.Name = QStringLiteral("  ");
+  blank.Distance = 500;
+  lines << pitIn << alias << blank;
+  const bool shown[] = {true, true, true, false, false, false};
+  for (int line = 0; line < lines.size(); ++line) EXPECT_EQ(LineChart::LineShown(line), shown[line]) << line;
+  // A track whose lines have no distances at all keeps them.
+  for (TTimeLine& line : lines) line.Distance = -1;
+  EXPECT_TRUE(LineChart::LineShown(0));
+  EXPECT_TRUE(LineChart::LineShown(3));
+  EXPECT_EQ(LineChart::BlockColumns(8), std::pair(7, 12));
+}
+
+TEST_F(LineChartTest, CrossingsLoggedBeforeTheStartTimeWasKnownShowTheTimeOfDay) {
+  // Logged with their elapsed time as the time of day, then the feed teaches a start at 14:00.
+  Cross("SF", "1", 1000, 1);
+  LiveSessionInfo.StartTime = 14 * 3600 * 1000;
+  EXPECT_EQ(chart_.BlockTime(0), "14:00:01");
+  EXPECT_EQ(chart_.CellText(1, 0), "1 L (14:00:01.0000)");
+}
+
 }  // namespace
 }  // namespace tarvik

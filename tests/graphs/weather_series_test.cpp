@@ -1,5 +1,6 @@
-// The weather overlays: the channels on their axes with their titles, one colour per refresh, one point
-// per logged reading however often the chart refreshes, and the log read again only for new rows.
+// The weather overlays: the channels on their axes with their titles, each channel its own colour, one
+// point per logged reading however often the chart refreshes, the log read again only for new rows, and
+// readings stamped with a date on the cars' time of day.
 #include "graph_race_fixture.h"
 
 namespace tarvik {
@@ -30,9 +31,9 @@ class WeatherSeriesTest : public GraphRaceTest {
   }
 };
 
-TEST_F(WeatherSeriesTest, TwoAxesOneColourOnePointPerReading) {
+TEST_F(WeatherSeriesTest, TwoAxesAColourPerChannelOnePointPerReading) {
   LogReadings(3, 0.5);
-  CarPalette = {0x0000FF, 0x00FF00};
+  CarPalette = {0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF, 0xFF00FF, 0xFFFF00};
   GraphAnalysis graph = WeatherGraph({"mnuAmbientTemp", "mnuHumidity", "mnuWindDirection"});
   QList<ChartSeries> series;
   for (int refresh = 0; refresh < 10; ++refresh) series = Refreshed(graph);
@@ -41,9 +42,9 @@ TEST_F(WeatherSeriesTest, TwoAxesOneColourOnePointPerReading) {
   EXPECT_FALSE(series.at(0).OnRightAxis);
   EXPECT_EQ(series.at(1).Title, "Humidity");
   EXPECT_TRUE(series.at(1).OnRightAxis);
-  // No car drawn: slot -1 takes the palette's last colour.
-  EXPECT_EQ(series.at(0).Color, std::optional<TColor>(0x00FF00));
-  EXPECT_EQ(series.at(1).Color, series.at(0).Color);
+  // No car drawn: slot -1 takes the palette's last colour, each further channel the next one.
+  EXPECT_EQ(series.at(0).Color, std::optional<TColor>(0xFFFF00));
+  EXPECT_EQ(series.at(1).Color, std::optional<TColor>(0x00FFFF)) << "humidity is the fifth channel";
   EXPECT_EQ(graph.Chart.LeftAxis.Title, "(Ambient Temperature)");
   EXPECT_EQ(graph.Chart.RightAxis.Title, "(Humidity %)");
   ASSERT_EQ(series.at(1).Points.size(), 3);
@@ -59,6 +60,24 @@ TEST_F(WeatherSeriesTest, TwoAxesOneColourOnePointPerReading) {
   WeatherDatabase.Execute(QStringLiteral("DELETE FROM Weather"));
   LogReadings(1, 0.7);
   EXPECT_EQ(Refreshed(graph).at(0).Points.size(), 1);
+}
+
+TEST_F(WeatherSeriesTest, ReadingsWithADateLieOnTheSessionsTimeOfDay) {
+  // The latest heartbeat: day 46372 at 12:00, an hour into the session.
+  LiveSessionInfo.TOD = 46372.5;
+  LiveSessionInfo.ElapsedTime = 3600;
+  LogReadings(1, 46371.9);  // the day before
+  LogReadings(2, 46372.45);
+  LogReadings(1, 0.48);  // a reading stamped with its time of day alone
+  GraphAnalysis graph = WeatherGraph({"mnuAmbientTemp"});
+  const QList<ChartPoint> points = Refreshed(graph).at(0).Points;
+  ASSERT_EQ(points.size(), 3) << "the reading of the day before is left out";
+  EXPECT_NEAR(points.at(0).X, 0.45, 1e-9);
+  EXPECT_NEAR(points.at(1).X, 0.45 + 1 / 1440.0, 1e-9);
+  EXPECT_NEAR(points.at(2).X, 0.48, 1e-9);
+  EXPECT_EQ(points.at(0).Label, "10:48:00");
+  // After midnight a 24-hour race goes on past one day, as its laps' times of day do.
+  EXPECT_EQ(WeatherChartX(46373.1, 46372), std::optional<double>(46373.1 - 46372));
 }
 
 TEST_F(WeatherSeriesTest, AllChannelsMarkTheirAxesAndOverlaysReplaceBars) {

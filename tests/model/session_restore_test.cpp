@@ -319,7 +319,8 @@ TEST_F(RestoreRowsTest, ADatabaseErrorEndsTheRestoreWithItsReason) {
   const RestoreResult result = RestoreSessionFromDatabase({}, 0);
   EXPECT_FALSE(result.Completed);
   EXPECT_TRUE(result.Error.contains("SessionLog")) << result.Error.toStdString();
-  EXPECT_EQ(Car("7").LastName, "D7");  // what was read before the error stays
+  // The rows are all read before the model changes: a file that cannot be read leaves it as it was.
+  EXPECT_TRUE(Competitors.isEmpty());
 }
 
 TEST(RestoreProgressText, EachPhaseHasItsText) {

@@ -61,7 +61,6 @@ TEST(PitWindowCalculator, WorkedRaces) {
     EXPECT_EQ(out.yellowRaceLaps, c.yellowLaps);
     EXPECT_EQ(OneDecimal(out.yellowStops), c.yellowStops);
     EXPECT_EQ(Finish(out.yellowFinish), c.yellowFinish);
-    EXPECT_EQ(out.setsRaceLength, c.kind != PitCalculatorCase::Laps);
   }
 }
 

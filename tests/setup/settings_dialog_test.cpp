@@ -6,7 +6,10 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLabel>
 
+#include "grids/display_refresh_cycle.h"
 #include "model/model_globals.h"
 #include "model/session_database.h"
 #include "settings_dialog_fixture.h"
@@ -15,6 +18,12 @@
 
 namespace tarvik {
 namespace {
+
+// A key pressed in a widget as the keyboard delivers it (an ignored key goes on to the parents).
+void Press(QWidget* widget, int key, const QString& text = {}) {
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+  QApplication::sendEvent(widget, &press);
+}
 
 TEST_F(SettingsDialogTest, MenuOpensThePagesOfADecodedRace) {
   Item("mnuConfiguration")->trigger();
@@ -149,9 +158,107 @@ TEST_F(SettingsDialogTest, CalculatorAsksForWhatIsMissing) {
   Setup().edtPitTime->setText("30");
   Setup().btnCalc->click();
   EXPECT_EQ(Setup().edtTotalLaps->text(), "175");
-  EXPECT_EQ(LiveSessionInfo.TotalLaps, 175);
   EXPECT_EQ(Setup().labETAGreen->text(), "2:00:10.000");
   EXPECT_EQ(Setup().labTotalLapswYellow->text(), "171L (5.9 PS)");
+}
+
+// The calculator's figures are its own: typing its race laps and duration, leaving them and
+// calculating leave the live session's race length (its laps to go) as the feed made it. The green
+// and the yellow lap time boxes carry captions of their own colours.
+TEST_F(SettingsDialogTest, CalculatorLeavesTheLiveSessionsRaceLengthAlone) {
+  FeedRace();
+  LiveSessionInfo.TotalLaps = 150;
+  const double sessionLength = LiveSessionInfo.SessionLength;
+  Item("mnuSetFuelEconomy")->trigger();
+  auto* green = Setup().findChild<QLabel*>("labGreenLapTime");
+  auto* yellow = Setup().findChild<QLabel*>("labYellowLapTime");
+  ASSERT_TRUE(green && yellow);
+  EXPECT_EQ(green->text(), "Laptime");
+  EXPECT_EQ(yellow->text(), "Laptime");
+  EXPECT_EQ(green->palette().color(QPalette::Window), QColor(Qt::green));
+  EXPECT_EQ(yellow->palette().color(QPalette::Window), QColor(Qt::yellow));
+  EXPECT_EQ(Setup().findChild<QLabel*>("labYellowLaps")->palette().color(QPalette::Window),
+            QColor(Qt::yellow));
+
+  Leave(Setup().edtTotalLaps, "123");
+  Leave(Setup().edtRaceDuration, "1:30:00");
+  Setup().edtGreenLapTime->setText("40.000");
+  Setup().edtYellowLapTime->setText("1:00.000");
+  Setup().edtYellowLaps->setText("10");
+  Setup().btnCalc->click();
+  EXPECT_NE(Setup().labETAGreen->text(), "00:00:00");
+  EXPECT_EQ(LiveSessionInfo.TotalLaps, 150);
+  EXPECT_EQ(LiveSessionInfo.SessionLength, sessionLength);
+  Setup().edtTotalLaps->setText("0");
+  Setup().btnCalc->click();
+  EXPECT_EQ(LiveSessionInfo.TotalLaps, 150);
+  Shot("settings_calculator");
+}
+
+// Apply stores the digits and times of every page, also of pages never opened, and marks none of their
+// valid values; the status bar shows the characters waiting in the input buffer.
+TEST_F(SettingsDialogTest, ApplyStoresEveryPagesEditsAndMarksOnlyWhatFails) {
+  LiveSessionInfo.TimeFactor = 1;
+  PitStopDigits = 2;
+  MaxTrackTime = 90000;
+  Item("mnuConfiguration")->trigger();
+  Setup().edtLiveSectionDigits->setText("4");
+  Setup().edtHoldTime->setText("2.5");
+  Setup().findChild<QLineEdit*>("edtPitStopTime")->setText("25");
+  Setup().btnApply->click();
+  EXPECT_EQ(LiveSectionDigits, 4);
+  EXPECT_EQ(HoldTime, 2500);
+  EXPECT_EQ(PitStopTime, 25000);
+  EXPECT_EQ(PitStopDigits, 2);
+  EXPECT_EQ(MaxTrackTime, 90000);
+  for (QLineEdit* edit : Setup().findChildren<QLineEdit*>())
+    EXPECT_EQ(edit->styleSheet(), "") << edit->objectName().toStdString();
+
+  Setup().edtHoldTime->setText("soon");
+  Setup().btnApply->click();
+  EXPECT_EQ(HoldTime, 2500);
+  EXPECT_EQ(Setup().edtHoldTime->styleSheet(), "background-color: red;");
+
+  // Leaving the Track map page's pit stop time applies as the button does.
+  Setup().pgMain->setCurrentWidget(Setup().tabTrackmap);
+  Leave(Setup().findChild<QLineEdit*>("edtPitStopTime"), "31.5");
+  EXPECT_EQ(PitStopTime, 31500);
+
+  AppendInput("$H\xa6waiting\r\n");
+  form_->DisplayCycle->tmrStatusTimer();
+  EXPECT_EQ(Setup().StatusPanel0->text(), QString::number(InputLength()));
+}
+
+// Esc and Cancel close the dialog without storing what was typed into the edit being typed; Enter
+// and leaving the edit store it.
+TEST_F(SettingsDialogTest, EscAndCancelDropTheValueBeingTyped) {
+  ReportDigits = 3;
+  Item("mnuConfiguration")->trigger();
+  Setup().activateWindow();
+  for (const bool cancel : {false, true}) {
+    Setup().edtReportDigits->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(Setup().edtReportDigits->hasFocus());
+    Setup().edtReportDigits->selectAll();
+    Press(Setup().edtReportDigits, Qt::Key_2, "2");
+    if (cancel)
+      Setup().btnCancel->click();
+    else
+      Press(Setup().edtReportDigits, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_FALSE(Setup().isVisible());
+    EXPECT_EQ(ReportDigits, 3) << (cancel ? "Cancel" : "Esc");
+    Item("mnuConfiguration")->trigger();
+    Setup().activateWindow();
+    EXPECT_EQ(Setup().edtReportDigits->text(), "3");
+  }
+  Setup().edtReportDigits->setFocus();
+  QApplication::processEvents();
+  Setup().edtReportDigits->selectAll();
+  Press(Setup().edtReportDigits, Qt::Key_2, "2");
+  Press(Setup().edtReportDigits, Qt::Key_Return);
+  Press(Setup().edtReportDigits, Qt::Key_Escape);
+  EXPECT_EQ(ReportDigits, 2) << "confirmed by Enter before Esc";
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <QMap>
 #include <QMouseEvent>
 
+#include "common/colours.h"
 #include "feed/kastrow.h"
 #include "graphs/graph_analysis_form.h"
 #include "grids/session_results_grid.h"
@@ -21,8 +22,10 @@
 #include "reports/f4_form.h"
 #include "reports/time_card_form.h"
 #include "settings_dialog_fixture.h"
+#include "strategy/pit_windows_form.h"
 #include "trackmap/car_tracker_form.h"
 #include "trackmap/map_editing.h"
+#include "wait_for.h"
 
 namespace tarvik {
 namespace {
@@ -381,6 +384,80 @@ TEST_F(SettingsPagesTest, MinimumPitStopTimeRecountsTheFuelStints) {
   EXPECT_EQ(Setup().edtMinimumPitStopTime->styleSheet(), "background-color: red;");
 }
 
+// The Pit Stops page's options: the thresholds and their colours, the team car's own average lap time,
+// the economy grid's car colours, and the Pit Windows view's drawing and font.
+TEST_F(SettingsPagesTest, PitStopsPageThresholdsOverrideCarColoursAndPitWindows) {
+  FeedRace();
+  LiveSessionInfo.TimeFactor = 1;
+  TeamCars = Competitors[1].Number;
+  form_->setTeamCar(nullptr);
+  ASSERT_FALSE(TeamCar.Number.isEmpty());
+  Item("mnuSetFuelEconomy")->trigger();
+
+  auto* warn = Setup().findChild<QLabel*>("labWarnThreshold");
+  auto* alert = Setup().findChild<QLabel*>("labAlertThreshold");
+  ASSERT_TRUE(warn && alert);
+  EXPECT_EQ(warn->palette().color(QPalette::Window), ColorToQColor(WarnColor));
+  dialogs_.QueueColor(QColor(0x10, 0x80, 0x10));
+  DoubleClick(alert);
+  EXPECT_EQ(ColorToQColor(AlertColor), QColor(0x10, 0x80, 0x10));
+  EXPECT_EQ(alert->palette().color(QPalette::Window), QColor(0x10, 0x80, 0x10));
+  const int32_t threshold = LiveSessionInfo.WarningThreshold;
+  Leave(Setup().edtWarnThreshold, "ten");
+  EXPECT_EQ(dialogs_.Texts().last(), "Error setting Threshold :ten not a valid lap count.");
+  EXPECT_EQ(LiveSessionInfo.WarningThreshold, threshold);
+  Leave(Setup().edtAlertThreshold, "4");
+  EXPECT_EQ(LiveSessionInfo.AlertThreshold, 4);
+
+  // The team car's laps to go follow a typed average while the box is checked.
+  auto* average = Setup().findChild<QLineEdit*>("edtAverageLapTime");
+  auto* override = Setup().findChild<QCheckBox*>("ckOverrideLapTime");
+  ASSERT_TRUE(average && override);
+  override->click();
+  Leave(average, "1:05.5");
+  const int32_t slot = FindOrAddCompetitor(TeamCar.Number, -1, false);
+  EXPECT_EQ(Competitors[slot].OverrideAvgLapTime, 65500);
+  EXPECT_EQ(TeamCar.OverrideAvgLapTime, 65500);
+  EXPECT_TRUE(Item("mnuOverRideAverageLaptime")->text().contains("1:05.5"));
+  DoubleClick(average);
+  EXPECT_EQ(average->text(), QString::number(TeamCar.RollAvg / 1000.0, 'f', LiveSessionInfo.TimeDigits));
+  override->click();
+  EXPECT_EQ(Competitors[slot].OverrideAvgLapTime, 0);
+
+  // A double click on a car cell sets the car's colour and its number's colour; the cell shows both.
+  const QString car = Setup().sgdFuelEconomy->item(2, 0)->text();
+  dialogs_.QueueColor(QColor(0x30, 0x60, 0x90));
+  dialogs_.QueueColor(QColor(Qt::white));
+  emit Setup().sgdFuelEconomy->cellDoubleClicked(2, 0);
+  const TCompetitorInfo& coloured = Competitors[FindOrAddCompetitor(car, -1, false)];
+  EXPECT_EQ(ColorToQColor(coloured.CarColor), QColor(0x30, 0x60, 0x90));
+  EXPECT_EQ(ColorToQColor(coloured.PenColor), QColor(Qt::white));
+  EXPECT_EQ(Setup().sgdFuelEconomy->item(2, 0)->background().color(), QColor(0x30, 0x60, 0x90));
+  EXPECT_FALSE(Setup().sgdFuelEconomy->item(2, 0)->flags() & Qt::ItemIsEditable);
+  emit Setup().sgdFuelEconomy->cellDoubleClicked(2, 2);  // an economy cell: no colour dialog
+  EXPECT_EQ(ColorToQColor(coloured.CarColor), QColor(0x30, 0x60, 0x90));
+
+  // The drawing boxes open the Pit Windows view and set its menu; the font label sets its font.
+  ASSERT_EQ(Forms.frmPitWindows, nullptr);
+  auto* zoom = Setup().findChild<QCheckBox*>("ckZoomInPitWindows");
+  ASSERT_TRUE(zoom);
+  zoom->click();
+  ASSERT_NE(Forms.frmPitWindows, nullptr);
+  EXPECT_TRUE(Forms.frmPitWindows->mnuZoomInPitWindows->isChecked());
+  Setup().findChild<QCheckBox*>("ckDrawTireType")->setChecked(false);
+  Setup().findChild<QCheckBox*>("ckDrawTireType")->click();
+  EXPECT_TRUE(Forms.frmPitWindows->mnuDrawTireType->isChecked());
+  Forms.frmPitWindows->mnuDrawPitLap->setChecked(true);
+  Setup().RefreshSettings();
+  EXPECT_TRUE(Setup().findChild<QCheckBox*>("ckDrawPitLap")->isChecked());
+  QFont font("DejaVu Sans", 14);
+  dialogs_.QueueFont(font);
+  DoubleClick(Setup().findChild<QLabel*>("labPitStopFont"));
+  EXPECT_EQ(Forms.frmPitWindows->sgdPitStops->font().pointSize(), 14);
+  EXPECT_EQ(Setup().findChild<QLabel*>("labPitStopFont")->font().pointSize(), 14);
+  Shot("settings_pit_stop_options");
+}
+
 TEST_F(SettingsPagesTest, PageChoicesComeBackAfterSaveSettingsAndARestart) {
   Item("mnuConfiguration")->trigger();
   const bool fullName = Item("mnuFullName")->isChecked();
@@ -466,6 +543,10 @@ TEST_F(SettingsPagesTest, TrackEditorTimelinesOverrideAndReset) {
   Setup().ckCustomT->click();  // unchecked: received definitions count again
   EXPECT_TRUE(TrackDefinition.isEmpty());
 
+  // A double click on the tow timelines offers the usual list.
+  DoubleClick(Setup().edtTowTimeLines);
+  EXPECT_EQ(Setup().edtTowTimeLines->text(), ",SF,SFT,T1,T1T,BS,T3,T3T,FS,");
+
   // Reset Track empties the model; the tables keep their rows for a following Save.
   const int rows = Setup().sgdSections->rowCount();
   dialogs_.QueueAnswer(YesButton);
@@ -474,7 +555,42 @@ TEST_F(SettingsPagesTest, TrackEditorTimelinesOverrideAndReset) {
   EXPECT_EQ(Setup().sgdSections->rowCount(), rows);
 }
 
-TEST_F(SettingsPagesTest, SelectSessionRestoresTheRowsSessionFromTheOpenDatabase) {
+// A cell typed into the Tables grid is stored in its row of the session database, as a value (never
+// as SQL). "Resize Grid" fits the columns.
+TEST_F(SettingsPagesTest, TablesGridEditsTheSessionDatabase) {
+  FeedRace();
+  Item("mnuConfiguration")->trigger();
+  Setup().pgMain->setCurrentWidget(Setup().tabDatabase);
+  Setup().cbxTables->setCurrentText("Competitors");
+  Setup().cbxTablesChange("Competitors");
+  QTableWidget& grid = *Setup().dbgSelectedTable;
+  ASSERT_GT(grid.rowCount(), 1);
+  EXPECT_TRUE(grid.isColumnHidden(0)) << "the row id";
+  int lastName = -1;
+  for (int c = 1; c < grid.columnCount(); ++c)
+    if (grid.horizontalHeaderItem(c)->text() == "LastName") lastName = c;
+  ASSERT_GT(lastName, 0);
+  EXPECT_TRUE(grid.editTriggers() & QAbstractItemView::DoubleClicked);
+  const QString rowId = grid.item(1, 0)->text();
+  grid.item(1, lastName)->setText("O'Brien\"; DROP TABLE Competitors; --");
+  SessionDatabase.Settle();
+  EXPECT_EQ(
+      SessionDatabase.QueryValue("SELECT LastName FROM Competitors WHERE _rowid_ = ?1", {rowId}).toString(),
+      "O'Brien\"; DROP TABLE Competitors; --");
+  EXPECT_TRUE(SessionDatabase.HasTable("Competitors"));
+
+  const QList<QAction*> items = Setup().ppmDatabase->actions();
+  const auto resize = std::find_if(items.begin(), items.end(),
+                                   [](const QAction* item) { return item->text() == "Resize Grid"; });
+  ASSERT_NE(resize, items.end());
+  grid.setColumnWidth(lastName, 3);
+  (*resize)->trigger();
+  EXPECT_GT(grid.columnWidth(lastName), 3);
+}
+
+// Select Session returns at once: the session is read off the main thread and rebuilt in short steps,
+// the button is its Abort and the status bar shows the progress until it ends.
+TEST_F(SettingsPagesTest, SelectSessionRestoresTheRowsSessionWhileTheWindowGoesOn) {
   FeedRace();
   const qsizetype cars = Competitors.size();
   ASSERT_GT(cars, 0);
@@ -485,10 +601,19 @@ TEST_F(SettingsPagesTest, SelectSessionRestoresTheRowsSessionFromTheOpenDatabase
   Setup().cbxTablesChange("SessionInfo");
   ASSERT_GT(Setup().dbgSelectedTable->rowCount(), 0);
   Setup().dbgSelectedTable->setCurrentCell(0, 0);
-  ClearCompetitors();
   Setup().SelectSession(nullptr);
+  EXPECT_TRUE(form_->RestoreRunning());
+  EXPECT_EQ(Setup().btnSelectDatabase->text(), "Abort Restore.");
+  dialogs_.Clear();
+  Setup().SelectSession(nullptr);
+  EXPECT_EQ(dialogs_.Texts(),
+            QStringList{"Please abort current restore before selecting a different session."});
+  ASSERT_TRUE(test::WaitFor([&] { return !form_->RestoreRunning(); }));
   EXPECT_EQ(Competitors.size(), cars);
   EXPECT_EQ(SessionDatabaseFileName(), database) << "the open database stays";
+  EXPECT_EQ(Setup().btnSelectDatabase->text(), "Restore Session");
+  EXPECT_TRUE(Setup().StatusPanel1->text().startsWith("Loaded Session  - "))
+      << Setup().StatusPanel1->text().toStdString();
 }
 
 // Each car's laps by number: what tells one decoded session from another.
@@ -519,6 +644,7 @@ TEST_F(SettingsPagesTest, RestoreSessionReadsTheChosenFileAndLeavesTheSessionDat
   dialogs_.Clear();
   dialogs_.QueueFileName(earlierFile);
   Setup().btnSelectDatabase->click();
+  ASSERT_TRUE(test::WaitFor([&] { return !form_->RestoreRunning(); }));
   ASSERT_FALSE(dialogs_.Calls().isEmpty());
   EXPECT_EQ(dialogs_.Calls().first().type, ScriptedDialogs::CallType::OpenFile);
   EXPECT_EQ(dialogs_.Calls().first().title, "Open Session to load");
@@ -532,14 +658,42 @@ TEST_F(SettingsPagesTest, RestoreSessionReadsTheChosenFileAndLeavesTheSessionDat
   SessionDatabase.Settle();
   EXPECT_TRUE(SessionDatabase.Serialize() == liveRows) << "no row of the session database changed";
 
-  // While a restore runs the button is its abort: a click stops it and asks for no file.
-  Setup().btnSelectDatabase->setText("Abort Restore.");
+  // While a restore runs the button is its abort: a click stops it and asks for no file; what was
+  // restored up to then stays, made consistent, and the session database is still untouched.
+  dialogs_.QueueFileName(earlierFile);
+  Setup().btnSelectDatabase->click();
+  ASSERT_TRUE(form_->RestoreRunning());
   const qsizetype calls = dialogs_.Calls().size();
-  AbortRestore = false;
   Setup().btnSelectDatabase->click();
   EXPECT_TRUE(AbortRestore);
   EXPECT_EQ(Setup().btnSelectDatabase->text(), "Restore Session");
   EXPECT_EQ(dialogs_.Calls().size(), calls);
+  ASSERT_TRUE(test::WaitFor([&] { return !form_->RestoreRunning(); }));
+  EXPECT_EQ(Setup().btnSelectDatabase->text(), "Restore Session");
+  EXPECT_EQ(SessionDatabaseFileName(), live);
+  SessionDatabase.Settle();
+  EXPECT_TRUE(SessionDatabase.Serialize() == liveRows);
+}
+
+// The prompt of the empty table choice reads as well as any text of the dialog, in both themes.
+TEST_F(SettingsPagesTest, TheSelectTablePromptIsReadable) {
+  Item("mnuConfiguration")->trigger();
+  Setup().pgMain->setCurrentWidget(Setup().tabDatabase);
+  for (const bool dark : {true, false}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    if (Item("mnuDarkTheme")->isChecked() != dark) Item("mnuDarkTheme")->trigger();
+    Setup().cbxTables->setCurrentIndex(-1);
+    ASSERT_EQ(Setup().cbxTables->placeholderText(), "Select Table");
+    const QPalette colours = Setup().cbxTables->palette();
+    const QColor background = colours.color(QPalette::Button);
+    QColor prompt = colours.color(QPalette::PlaceholderText);
+    const double alpha = prompt.alphaF();
+    prompt = QColor::fromRgbF(prompt.redF() * alpha + background.redF() * (1 - alpha),
+                              prompt.greenF() * alpha + background.greenF() * (1 - alpha),
+                              prompt.blueF() * alpha + background.blueF() * (1 - alpha));
+    EXPECT_GE(ContrastRatio(QColorToColor(prompt), QColorToColor(background)), kReadableContrastRatio);
+    Shot(dark ? "setup_database_page_dark" : "setup_database_page");
+  }
 }
 
 TEST_F(SettingsPagesTest, RestoreSessionRefusesAFileThatIsNoSessionDatabaseAndKeepsTheModel) {

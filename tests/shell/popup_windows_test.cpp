@@ -7,7 +7,6 @@
 #include <QPainter>
 #include <QTabBar>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include "artifacts.h"
 #include "common/install_location.h"

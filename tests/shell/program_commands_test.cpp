@@ -10,6 +10,7 @@
 #include "artifacts.h"
 #include "common/install_location.h"
 #include "common/widgets/alert_form.h"
+#include "feed_simulator.h"
 #include "grids/live_sections_grid.h"
 #include "grids/session_results_grid.h"
 #include "model/car_palette.h"
@@ -19,6 +20,7 @@
 #include "program_window_fixture.h"
 #include "reports/f1_form.h"
 #include "shell/input_buffer.h"
+#include "shell/last_session.h"
 #include "shell/main_form.h"
 #include "shell/program_forms.h"
 #include "shell/quenby_updater.h"
@@ -102,7 +104,7 @@ TEST_F(ProgramCommandsTest, TheSettingsArchiveGoesOutAndComesBack) {
   EXPECT_EQ(dialogs_.Calls().last().title, "Export program settings");
   ASSERT_TRUE(QFile::exists(archive));
 
-  // A changed settings file is put back by the import, which then starts the window over.
+  // A changed settings file is put back by the import, whose settings the window then applies.
   settings.WriteString("Team", "TeamCars", "77");
   ASSERT_TRUE(settings.UpdateFile());
   dialogs_.QueueFileName(archive);
@@ -112,6 +114,53 @@ TEST_F(ProgramCommandsTest, TheSettingsArchiveGoesOutAndComesBack) {
   QStringList titles;
   for (const ScriptedDialogs::Call& call : dialogs_.Calls()) titles.append(call.title);
   EXPECT_TRUE(titles.contains("Load Settings")) << "the start-up sequence asks for the settings";
+}
+
+// Settings imported in a live race change the settings only: no start banner, no offer of the last
+// session, and the race goes on in its own session database.
+TEST_F(ProgramCommandsTest, ImportingSettingsDuringAFedRaceKeepsTheSessionItsFileAndItsFeed) {
+  Start();
+  FeedSimOptions options;
+  options.seed = 4;
+  options.cars = 5;
+  options.laps = 8;
+  const FeedSimSession race = FeedSimulator(options).Generate();
+  const auto feed = [&](qsizetype from, qsizetype to) {
+    for (qsizetype i = from; i < to; ++i) AppendInput(race.events[i].line);
+    for (int tick = 0; tick < 2000 && InputLength() > 5; ++tick) form_->ProcessInputTimer();
+  };
+  const qsizetype half = race.events.size() / 2;
+  feed(0, half);
+  const QString live = SessionDatabaseFileName();
+  ASSERT_FALSE(live.endsWith("tarvik.abs")) << "the race has its own file";
+  QMap<QString, int32_t> laps;
+  for (const TCompetitorInfo& car : std::as_const(Competitors)) laps[car.Number] = car.Laps;
+  ASSERT_EQ(laps.size(), 5);
+
+  IniFile settings(SettingsFileToWrite());
+  settings.WriteString("Team", "TeamCars", "11");
+  ASSERT_TRUE(settings.UpdateFile());
+  const QString archive = dir_.filePath("exported.zip");
+  dialogs_.QueueFileName(archive);
+  Item("mnuExportSettings")->trigger();
+  dialogs_.Clear();
+  dialogs_.QueueFileName(archive);
+  dialogs_.QueueFileName(SettingsFileToRead());
+  Item("mnuImportSettings")->trigger();
+
+  EXPECT_EQ(TeamCars, "11") << "the imported settings are applied";
+  EXPECT_TRUE(dialogs_.Texts().filter("was not finished").isEmpty())
+      << dialogs_.Texts().join(" | ").toStdString();
+  EXPECT_FALSE(Forms.frmAlert->isVisible()) << "no start banner";
+  EXPECT_EQ(SessionDatabaseFileName(), live);
+  for (const TCompetitorInfo& car : std::as_const(Competitors)) EXPECT_EQ(car.Laps, laps.value(car.Number));
+
+  feed(half, race.events.size());
+  EXPECT_EQ(SessionDatabaseFileName(), live);
+  SessionDatabase.Settle();
+  EXPECT_EQ(StoredLaps(live), std::count_if(race.events.cbegin(), race.events.cend(),
+                                            [](const FeedSimEvent& e) { return e.line.startsWith("$C"); }))
+      << "every lap of the race is in its own file";
 }
 
 TEST_F(ProgramCommandsTest, TheHelpLinksNeedAWebSite) {

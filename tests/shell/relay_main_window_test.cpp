@@ -629,6 +629,7 @@ TEST_F(RelayMainWindowTest, RestoreSessionBringsTheSessionBackAndAlwaysResumesTh
   const bool processing = form_->tmrProcessInput->Enabled();
   dialogs_.QueueFileName(file);
   form_->Item("mnuRestoreSession")->trigger();
+  ASSERT_TRUE(WaitFor([&] { return !form_->RestoreRunning(); }));
   EXPECT_EQ(Competitors.size(), cars) << LastAnnouncement().toStdString();
   EXPECT_EQ(Forms.frmAlert->AlertText, "Loading Session \r\nTrack Race 1");
   EXPECT_FALSE(Forms.frmAlert->isVisible());

@@ -69,7 +69,9 @@ TEST_F(SessionRestartTest, ARestartInTheMiddleOfTheSessionOffersItBackAndRestore
   EXPECT_TRUE(asked[0].startsWith("The last session, " + recorded.Name + ", was not finished: "));
   EXPECT_TRUE(asked[0].contains(QString::number(StoredLaps(recorded.Database)) + " laps are stored in " +
                                 recorded.Database));
-  // No answer given: the default, Yes.
+  // No answer given: the default, Yes. The window is up while the session is read back.
+  EXPECT_TRUE(form_->isVisible());
+  ASSERT_TRUE(WaitFor([&] { return !form_->RestoreRunning(); }));
   EXPECT_EQ(LapsPerCar(), before);
   EXPECT_EQ(SessionDatabaseFileName(), recorded.Database);
   const QStringList restored = Announcements().filter("Session restored from " + recorded.Database);

@@ -42,7 +42,7 @@ class DockDrag : public QObject {
     const bool onTitle = frame.contains(cursor) && cursor.y() < window.geometry().top() + kTitleStrip;
     if (!onTitle && window_ != &window) return;
     window_ = &window;
-    ShowTarget(DockTargetAt(cursor, window));
+    ShowDockFrame(window.DockDragTarget(cursor));
     release_.start();
   }
 
@@ -53,32 +53,15 @@ class DockDrag : public QObject {
     connect(&release_, &QTimer::timeout, this, [this] { Released(); });
   }
 
-  void ShowTarget(const DockTarget& target) {
-    QWidget* over =
-        target.pageControl ? static_cast<QWidget*>(target.pageControl) : static_cast<QWidget*>(target.window);
-    if (!over) {
-      if (band_) band_->hide();
-      return;
-    }
-    if (!band_) band_ = new QRubberBand(QRubberBand::Rectangle);
-    // A collapsed side panel shows where it will open: the strip at its holder's edge.
-    const QWidget* holder = over->isVisible() ? nullptr : over->parentWidget();
-    band_->setGeometry(holder ? QRect(holder->mapToGlobal(QPoint(holder->width() - kSideDropStrip, 0)),
-                                      QSize(kSideDropStrip, holder->height()))
-                              : QRect(over->mapToGlobal(QPoint(0, 0)), over->size()));
-    band_->show();
-  }
-
   void Released() {
-    if (band_) band_->hide();
+    ShowDockFrame(nullptr);
     QPointer<TDockableForm> window = window_;
     window_ = nullptr;
     if (!window || QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier) return;
-    DropOn(*window, DockTargetAt(QCursor::pos(), *window));
+    window->DockDragDrop(QCursor::pos());
   }
 
   QPointer<TDockableForm> window_;
-  QPointer<QRubberBand> band_;
   QTimer release_;
 };
 
@@ -95,6 +78,21 @@ QTabWidget* CollapsedSideAt(const QPoint& globalPos, const TDockableForm& dragge
 }
 
 }  // namespace
+
+void ShowDockFrame(const QWidget* over) {
+  static QPointer<QRubberBand> band;
+  if (!over) {
+    if (band) band->hide();
+    return;
+  }
+  if (!band) band = new QRubberBand(QRubberBand::Rectangle);
+  // A collapsed side panel shows where it will open: the strip at its holder's edge.
+  const QWidget* holder = over->isVisible() ? nullptr : over->parentWidget();
+  band->setGeometry(holder ? QRect(holder->mapToGlobal(QPoint(holder->width() - kSideDropStrip, 0)),
+                                   QSize(kSideDropStrip, holder->height()))
+                           : QRect(over->mapToGlobal(QPoint(0, 0)), over->size()));
+  band->show();
+}
 
 DockTarget DockTargetAt(const QPoint& globalPos, const TDockableForm& dragged) {
   DockTarget target;

@@ -6,8 +6,7 @@
 // release is taken as the moment the moves stop; a frame shows the place the window would take.
 #include <QPoint>
 #include <QPointer>
-
-class QTabWidget;
+#include <QTabWidget>
 
 namespace tarvik {
 
@@ -28,7 +27,11 @@ DockTarget DockTargetAt(const QPoint& globalPos, const TDockableForm& dragged);
 // floating pop-up that is a dock site takes it into the dock host (CMDockClient). False when refused.
 bool DropOn(TDockableForm& dragged, const DockTarget& target);
 
-// Called as a floating pop-up moves under the user's hand (its title bar dragged).
+// Called as a floating pop-up moves under the user's hand (its title bar dragged): where it is let go
+// it docks as its DockDragTarget and DockDragDrop say.
 void TrackDockDrag(TDockableForm& moved);
+
+// Frames the place a dragged window would dock into; none takes the frame away.
+void ShowDockFrame(const QWidget* over);
 
 }  // namespace tarvik

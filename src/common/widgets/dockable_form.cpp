@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QMoveEvent>
 #include <QScopedValueRollback>
 #include <QScreen>
@@ -12,6 +13,7 @@
 #include <exception>
 #include <optional>
 
+#include "common/colours.h"
 #include "common/form_layout_values.h"
 #include "common/install_location.h"
 #include "common/program_log.h"
@@ -55,6 +57,7 @@ TDockableForm::TDockableForm(QWidget* owner, const QString& name, const QString&
   setWindowTitle(caption);
   MarkAsForm(*this);
   setParent(FloatingOwner(), FloatingFlags());
+  if (QWidget* main = Docking().MainForm) main->installEventFilter(this);
   move(kDefaultRect.topLeft());
   resize(kDefaultRect.size());
   // The default is no place of the window's own: shown as it is, the window opens cascaded.
@@ -153,6 +156,16 @@ void TDockableForm::FloatAt(const QRect& rect) {
 
 void TDockableForm::Undock() { FloatAt(WindowPosition); }
 
+QWidget* TDockableForm::DockDragTarget(const QPoint& globalPos) const {
+  const DockTarget target = DockTargetAt(globalPos, *this);
+  return target.pageControl ? static_cast<QWidget*>(target.pageControl)
+                            : static_cast<QWidget*>(target.window);
+}
+
+bool TDockableForm::DockDragDrop(const QPoint& globalPos) {
+  return DropOn(*this, DockTargetAt(globalPos, *this));
+}
+
 void TDockableForm::CMDockClient(TDockableForm& dropped) {
   if (!traits_.acceptsDrops || Docked() || DockingLocked() || &dropped == this) return;
   dock_site_ = false;
@@ -169,16 +182,26 @@ void TDockableForm::CMDockClient(TDockableForm& dropped) {
 void TDockableForm::FormShow() {
   dock_site_ = !Docked() && !DockingLocked();
   if (Docked() && !parentWidget()->isVisible()) return;
-  TakeMainFormColour();
+  TakeMainWindowColour();
   RefreshContents(DataChange::Shown);
 }
 
-void TDockableForm::TakeMainFormColour() {
-  if (QWidget* main = Docking().MainForm) {
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, main->palette().color(QPalette::Window));
-    setPalette(colours);
-  }
+void TDockableForm::TakeMainWindowColour() {
+  const QWidget* main = Docking().MainForm;
+  if (!main) return;
+  const QColor window = main->palette().color(QPalette::Window);
+  const TColor text = QColorToColor(QGuiApplication::palette().color(QPalette::WindowText));
+  QPalette colours = palette();
+  colours.setColor(QPalette::Window, window);
+  // The theme's text colour where it reads on that colour, else one that does.
+  colours.setColor(QPalette::WindowText, ColorToQColor(ReadableFontColor(QColorToColor(window), text)));
+  setPalette(colours);
+}
+
+bool TDockableForm::eventFilter(QObject* watched, QEvent* event) {
+  // A theme switched while the window is open: it takes the main window's new colour at once.
+  if (watched == Docking().MainForm && event->type() == QEvent::PaletteChange) TakeMainWindowColour();
+  return QWidget::eventFilter(watched, event);
 }
 
 void TDockableForm::RefreshAfterChange(DataChange change) {

@@ -144,14 +144,16 @@ class TDockableForm : public QWidget {
   void CMDockClient(TDockableForm& dropped);
   // Takes the window out of its tab without floating it: it is left hidden and unplaced.
   void LeaveTab();
+  // Docking by dragging (dock_drag.h): the widget the window would dock into when let go at a screen
+  // point (framed while it is dragged; none: nowhere), and the drop itself, false when it does not
+  // dock. A pop-up docks into the dock site or the floating pop-up under the point.
+  virtual QWidget* DockDragTarget(const QPoint& globalPos) const;
+  virtual bool DockDragDrop(const QPoint& globalPos);
 
   // --- show and refresh ---------------------------------------------------------------------------
   // The show routine: dock-site flag, the docked-tab check, the main window's colour, then
   // RefreshContents(Shown). Runs whenever the window (or its tab) becomes visible.
   void FormShow();
-  // The window's background takes the main window's colour (at every show, and when the theme
-  // changes).
-  void TakeMainFormColour();
   // An after-drain refresh: RefreshContents(change) unless the window is docked on a tab nobody sees.
   void RefreshAfterChange(DataChange change);
   // The after-drain change waiting for the next display tick (RefreshOnDisplayTick windows), taken
@@ -171,12 +173,16 @@ class TDockableForm : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
   void changeEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   // True while the window reads its settings. Windows that store their settings when hidden store none
   // then: a style change hides them for a moment, and a store would overwrite the docking still to be
   // read.
   bool LoadingSettings() const { return loading_settings_; }
   // Whom the window belongs to while it floats: the owner, or nobody under the "detach" switch.
   QWidget* FloatingOwner() const;
+  // A window that keeps its settings its own way says when it can be dragged into a dock site (the
+  // frame's settings loader does so for the others).
+  void SetDragKindDock() { drag_kind_dock_ = true; }
   // An option item of the window: a named check item whose state the frame saves and restores.
   QAction* AddCheckItem(const char* name, const QString& caption);
   // A named item of the window's pop-up menu, whose shortcut works while the window has the focus; a
@@ -186,6 +192,8 @@ class TDockableForm : public QWidget {
 
  private:
   Qt::WindowFlags FloatingFlags() const;
+  // The main window's colour as the window's own, with a text colour that reads on it.
+  void TakeMainWindowColour();
   void PlaceCascaded();
   QPointer<QWidget> owner_;
   DockableTraits traits_;
