@@ -62,6 +62,11 @@ std::optional<TGpsPosition> GpsOfScreenPoint(const TMapView& view, QPoint at);
 // the map's top left when the image has no such place.
 QPoint FreeLabelPlace(QSize label, const QList<QRect>& taken, QSize image);
 
+// The top left corner, nearest the box's own, where the box overlaps none of the rectangles taken and
+// lies inside the area (searched in rings of a quarter of its height); its own corner when the area
+// has no such place.
+QPoint PlaceClear(const QRect& box, const QList<QRect>& taken, const QRect& area);
+
 // How many custom labels an answer adds to a map holding `count`: a text that is not a whole number
 // adds one; never more than the most a map keeps.
 int32_t CustomLabelsToAdd(const std::optional<QString>& answer, qsizetype count);

@@ -261,8 +261,8 @@ void TMapDisplay::DrawDisplayType(TMapDrawContext& context) {
       Caption = CompareCaption(context.Print);
       break;
     case TMapDisplayType::Summary:
-      // Not on paper: the page shows the pit lane, lines and labels only.
-      if (!context.Print) DrawAnalysis(context, "Error drawing Summary lap", &TMapDisplay::DrawSummaryMap);
+      // On paper as on screen: the sections coloured, each with its table.
+      DrawAnalysis(context, "Error drawing Summary lap", &TMapDisplay::DrawSummaryMap);
       break;
     case TMapDisplayType::VsBestLap:
       DrawAnalysis(context, "Error drawing Best lap", &TMapDisplay::DrawBestLapMap);

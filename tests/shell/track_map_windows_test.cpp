@@ -10,11 +10,13 @@
 #include "artifacts.h"
 #include "fed_race_window_test.h"
 #include "key_press.h"
+#include "model/competitor_registry.h"
 #include "model/model_globals.h"
 #include "platform/dialogs.h"
 #include "sim_track_map.h"
 #include "text_contrast.h"
 #include "trackmap/car_tracker_form.h"
+#include "trackmap/map_labels.h"
 #include "trackmap/track_outline.h"
 
 namespace tarvik {
@@ -184,6 +186,68 @@ TEST_F(TrackMapWindowsTest, CustomLabelsLieApartAreDraggedAndHaveTheirOwnMenu) {
   EXPECT_EQ(frmCarTracker->Display.CustomLabels[1].Caption, "Turn 1");
   EXPECT_EQ(QPoint(frmCarTracker->Display.CustomLabels[1].X, frmCarTracker->Display.CustomLabels[1].Y),
             placed);
+}
+
+// A map switched to a comparison keeps naming who is compared through its live refreshes; the Best Lap
+// map's labels lie apart and read on their colours at its first size; a printed Summary Format map
+// prints its tables.
+TEST_F(TrackMapWindowsTest, ComparisonMapsNameWhoIsComparedAndTheirLabelsLieApart) {
+  FeedAll();
+  const QString team = QString::fromLatin1(race_.lapOrders.last()[3]);
+  dialogs_.QueueInput(team);
+  form_->Item("mnuSetTeamCar")->trigger();
+  form_->UpdateDisplays();
+  ASSERT_EQ(TeamCar.Number, team);
+
+  form_->Item("mnuAddMap")->trigger();
+  TfrmCarTracker& map = *MapWindows.first();
+  const std::pair<QAction*, QString> comparisons[] = {
+      {map.mnuDisplayTypeVsBestLap, "Best LapTimes: Car #" + team + " ("},
+      {map.mnuDisplayTypeVsBestSplits, "Best Splits: Car #" + team + " ("},
+      {map.mnuDisplayTypeVsBestRollingLap, "Best Rolling Lap: Car #" + team},
+  };
+  for (const auto& [item, caption] : comparisons) {
+    item->trigger();
+    for (int tick = 0; tick < 3; ++tick) map.DisplayTimerTimer(nullptr);  // the live map's own refreshes
+    EXPECT_TRUE(map.windowTitle().startsWith(caption)) << map.windowTitle().toStdString();
+  }
+  const QString second = QString::fromLatin1(race_.lapOrders.last()[1]);
+  for (const QString& answer : {team, QStringLiteral("2"), second, QStringLiteral("3")})
+    dialogs_.QueueInput(answer);
+  map.mnuCompare2Laps->trigger();
+  for (int tick = 0; tick < 3; ++tick) map.DisplayTimerTimer(nullptr);
+  EXPECT_TRUE(map.windowTitle().startsWith("Compare 2 Laps: Car #" + team + " Lap 2 ("))
+      << map.windowTitle().toStdString();
+
+  // The Best Lap map at its first size: every label apart and readable.
+  form_->Item("mnuBestLapMap")->trigger();
+  TfrmCarTracker& best = *form_->BestLapMap;
+  best.FormResize(&best);
+  QApplication::processEvents();
+  QList<QRect> labels;
+  for (const TMapLabel& label : best.Display.SectionLabels)
+    if (label.Tag >= 0 && label.Visible) labels.append(label.Bounds);
+  ASSERT_GE(labels.size(), 5);
+  for (qsizetype i = 0; i < labels.size(); ++i)
+    for (qsizetype j = i + 1; j < labels.size(); ++j)
+      EXPECT_FALSE(labels[i].intersects(labels[j])) << "label " << i << " over label " << j;
+  const QImage picture = best.Display.bmpBuffer;
+  for (const QRect& label : labels) {
+    const std::optional<double> contrast = test::DrawnContrast(picture, label);
+    ASSERT_TRUE(contrast);
+    EXPECT_GE(*contrast, kReadableContrastRatio);
+  }
+  EXPECT_FALSE(test::SaveArtifact(best.grab().toImage(), "BestLap_first_size").isEmpty());
+
+  // "Summary Format" on paper: the tables under the sections' names, not the outline alone.
+  form_->Item("mnuAddMap")->trigger();
+  TfrmCarTracker& summary = *MapWindows.last();
+  summary.mnuDisplayTypeSummary->trigger();
+  const QString printed = Printed(summary.mnuPrint);
+  const QString teamDriver = Competitors[FindCompetitor(team)].LastName;
+  ASSERT_FALSE(teamDriver.isEmpty());
+  EXPECT_GE(printed.count(teamDriver), 3) << "a row of the team car in the tables\n" << printed.toStdString();
+  EXPECT_TRUE(printed.contains(TrackData.SectionList.first().Name)) << printed.toStdString();
 }
 
 }  // namespace
