@@ -13,7 +13,7 @@
 #include "model/competitor_registry.h"
 #include "model/model_globals.h"
 #include "platform/dialogs.h"
-#include "sim_track_map.h"
+#include "sim_map_settings.h"
 #include "text_contrast.h"
 #include "trackmap/car_tracker_form.h"
 #include "trackmap/map_labels.h"
@@ -30,14 +30,7 @@ class TrackMapWindowsTest : public test::FedRaceWindowTest {
     options.seed = 23;
     options.cars = 10;
     options.laps = 8;
-    // The map of the simulator's own track, named in the settings the window starts on.
-    const QString maps = dir_.filePath("data/Maps");
-    ASSERT_TRUE(QDir().mkpath(maps));
-    ASSERT_TRUE(WriteSimTrackMap(BuildSimTrack(options.track, options.splits), maps).isEmpty());
-    IniFile ini(dir_.filePath("data/tarvik.ini"));
-    ini.WriteString("TrackMap", "Path", maps + "/");
-    ini.WriteString("TrackMap", "filename", "map.csv");
-    ASSERT_TRUE(ini.UpdateFile());
+    ASSERT_EQ(test::WriteSimMapSettings(dir_.filePath("data"), options), "");
     StartRace(options, QSize(1200, 700));
     form_->FormActivate(form_.get());
   }
