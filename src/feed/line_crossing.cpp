@@ -120,6 +120,20 @@ void KeepLineLatest(TTimeLine& line, int64_t elapsed, const TCompetitorInfo& car
   line.MissCount = 0;
 }
 
+// The crossing is one the car holds: in the lap it falls in, or, at the control line that ends that
+// lap, in the next one. The crossing's lap becomes the one that holds it.
+bool FindHeldCrossing(LineCrossingStep& step) {
+  const TLapList& laps = std::as_const(step.Car().LapTimes);
+  for (const int32_t f : {step.F, step.F + 1}) {
+    if (f >= laps.size()) break;
+    const TRecordList<TCrossingInfo>& crossings = laps.at(f).Crossings;
+    if (step.D >= crossings.size() || crossings.at(step.D).ElapsedTime != step.Elapsed) continue;
+    step.F = f;
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 int32_t TKastrow::ProcessLineCrossing(const QByteArray& message) {
@@ -180,11 +194,12 @@ int32_t TKastrow::ProcessLineCrossing(const QByteArray& message) {
     step.Car().GapOnTrack = static_cast<int32_t>(step.Gap);
     step.Car().PriorCar = step.PriorCar;
   }
+  // A crossing the car holds already (the server sent it again, or the session was restored or loaded)
+  // keeps the lap it was filed with, and its row; one no later than the newest of its line may have been
+  // written before.
+  step.Held = FindHeldCrossing(step);
   EnsureCrossingSlot(step.Car(), step.F, step.D);
-  // A crossing no later than the newest of its line, or one the car's lap holds already, may have been
-  // written before: the server sent it again, or the session was restored.
-  step.MayBeWritten =
-      step.Elapsed <= lineLatest || step.Car().LapTimes[step.F].Crossings[step.D].ElapsedTime == step.Elapsed;
+  step.MayBeWritten = step.Held || step.Elapsed <= lineLatest;
   if (IsTowLine(step.Line) &&
       (step.Car().MinGapOnStraights == 0 || step.Car().MinGapOnStraights > step.Gap)) {
     step.Car().MinGapOnStraights = static_cast<int32_t>(step.Gap);

@@ -222,11 +222,14 @@ bool WriteCrossingRow(const LineCrossingStep& step) {
   row.TimeToLine = car.TimeIntoLap;
   row.QTimeToLine = car.TimeIntoLap + car.QTime;
   row.TimeStamp = Now();
-  // A crossing that may have been written takes the row it had; a new one, nearly every crossing, is
-  // appended without looking. A crossing whose log row fails is still kept in the model.
+  // A crossing the model held keeps the row it has, one that may have been written takes the row it
+  // had; a new one, nearly every crossing, is appended without looking. A crossing whose log row fails
+  // is still kept in the model.
   SessionDatabase.Defer(
-      [row = std::move(row), mayBeWritten = step.MayBeWritten] {
-        if (mayBeWritten)
+      [row = std::move(row), held = step.Held, mayBeWritten = step.MayBeWritten] {
+        if (held)
+          AddMissingLineCrossingLogRow(SessionDatabase, row);
+        else if (mayBeWritten)
           UpsertLineCrossingLogRow(SessionDatabase, row);
         else
           AppendLineCrossingLogRow(SessionDatabase, row);

@@ -31,6 +31,8 @@ struct LineCrossingStep {
   TCrossingInfo Crossing;
   // The crossing may have a LineCrossingLog row already (see ProcessLineCrossing).
   bool MayBeWritten = false;
+  // The car's lap holds this crossing already: the server sent it again, or the session was restored.
+  bool Held = false;
 
   TCompetitorInfo& Car() const;
 };

@@ -41,30 +41,30 @@ enum class ChartSeriesStyle { Line, Points, Bars };
 struct ChartPoint {
   double X = 0;
   double Y = 0;
-  QString Label;
+  QString Label{};
   TColor Color = kSeriesColor;
   // The value-table row the point fills (its lap, or its place once sorted); none: X rounded.
-  std::optional<int> Row;
+  std::optional<int> Row{};
 
   int ValueRow() const;
   bool operator==(const ChartPoint&) const = default;
 };
 
 struct ChartSeries {
-  QString Name;   // the series' key within its chart
-  QString Title;  // what the legend, the value table and the highlight show
+  QString Name{};   // the series' key within its chart
+  QString Title{};  // what the legend, the value table and the highlight show
   ChartSeriesStyle Style = ChartSeriesStyle::Line;
-  std::optional<TColor> Color;  // none: the chart picks one
+  std::optional<TColor> Color{};  // none: the chart picks one
   int PenWidth = 1;
   bool LineVisible = true;   // the line between the points is drawn
   bool Transparent = false;  // drawn fully transparent (a window line width below 1)
   bool PointsVisible = false;
   int PointerStyle = static_cast<int>(TPointerStyle::Circle);  // kept as entered, also outside the enum
   int PointSize = 3;
-  QImage PointerImage;       // drawn in place of the pointer when not null (car-number pictures)
+  QImage PointerImage{};       // drawn in place of the pointer when not null (car-number pictures)
   bool XDateTime = false;    // x values are fractions of a day, shown as clock times
   bool OnRightAxis = false;  // y values on the right axis (the weather overlays), else the left one
-  QList<ChartPoint> Points;
+  QList<ChartPoint> Points{};
 
   // The largest and smallest y value; 0 for a series without points.
   double MaxY() const;

@@ -11,8 +11,6 @@ namespace tarvik {
 
 namespace {
 
-bool IsTeamCar(const QString& number) { return (u',' + TeamCars + u',').contains(u',' + number + u','); }
-
 bool IsCandidate(const TCompetitorInfo& car, const LiveSectionsOptions& options) {
   return options.ShowAllCars || car.Selected || TeamCarIndex(car.Number) >= 0;
 }

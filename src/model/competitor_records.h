@@ -873,9 +873,9 @@ struct TLapInfo {
 
   int64_t TOD = 0;
   int64_t ChartValue = 0;
-  TInternedText Number;  // empty = no car
-  TInternedText TrackStatus;
-  TInternedText LapStatus;
+  TInternedText Number{};  // empty = no car
+  TInternedText TrackStatus{};
+  TInternedText LapStatus{};
   int32_t ElapsedTime = 0;
 };
 

@@ -257,6 +257,18 @@ void ReadSection(const Row& row, TSectionTimes& s) {
   ReadColumn(row, ksTOD, s.TOD);
 }
 
+// A section time read back is closed: its ends are the time of day it ended (the row's) and that less
+// its time, as the live section kept them, so that crossings the feed sends again find it closed.
+void CloseRestoredSection(TSectionTimes& s) {
+  if (s.SectionTime <= 0 || s.TOD <= 0 || s.EndElapsed != 0) return;
+  const int64_t day = int64_t(86400000) * std::max(1, LiveSessionInfo.TimeFactor);
+  int64_t start = s.TOD - s.SectionTime;
+  if (start <= 0) start += day;
+  s.EndElapsed = int32_t(s.TOD);
+  s.StartElapsed = int32_t(start);
+  s.TimeBase = LiveSessionInfo.StartTime;
+}
+
 void RestoreSectionRows(TCompetitorInfo& car, int32_t lapNumber, KeptLapRows& rows) {
   for (; !AbortRestore && rows.OnLap(lapNumber); rows.Next()) {
     const auto& row = rows.Row();
@@ -271,6 +283,7 @@ void RestoreSectionRows(TCompetitorInfo& car, int32_t lapNumber, KeptLapRows& ro
     TSectionTimes& s = lap.Sections[k];
     s.SectionIndex = lapNumber;
     ReadSection(row, s);
+    CloseRestoredSection(s);
     if (s.Name == PitLane && lap.TrackStatus != QLatin1String("K")) RecordPitStop(car, lapNumber, s);
     if (s.SectionTime > 0) OfferBestSection(car, lap, k, s);
   }
@@ -355,6 +368,8 @@ void RestoreLaps(RestoreState& state, int32_t slot, int32_t first, int32_t last,
   if (state.CrossingRows) crossings.emplace(state.CrossingRows->LapRowsOf(car, kxLap, first, last));
   if (car.LapTimes.size() < last + 1) car.LapTimes.reserve(last + 1);
   for (int32_t lap = first; lap <= last; ++lap) {
+    // The lap in progress is there only when the feed recorded something of it.
+    if (lap > car.Laps && !sections.OnLap(lap) && !(crossings && crossings->OnLap(lap))) continue;
     if (showProgress) {
       state.Percent = state.TotalLaps > 0 ? double(state.LapCounter) / state.TotalLaps * 100 : 0;
       ShowRestoreProgress(state, 3);
@@ -397,8 +412,10 @@ void RestoreCarLaps(RestoreState& state, int32_t slot) {
   UpdateOverallBest(car);
 }
 
+// The lap in progress (Laps + 1) comes back too: its crossings and the sections it closed were
+// recorded, and the feed may send them again.
 void RestoreCarSections(RestoreState& state, int32_t slot) {
-  RestoreLaps(state, slot, 0, std::clamp(Competitors.at(slot).Laps, 0, kMaxPlausibleIndex), true);
+  RestoreLaps(state, slot, 0, std::clamp(Competitors.at(slot).Laps + 1, 0, kMaxPlausibleIndex), true);
 }
 
 void RestoreLapSections(RestoreState& state, int32_t slot, int32_t lap) {

@@ -140,24 +140,24 @@ struct TSectionData {
 struct TTimeLine {
   static constexpr int kPackedSize = 94;
 
-  QString Name;
-  QString TrackTimeLine;
+  QString Name{};
+  QString TrackTimeLine{};
   double Distance = -1;  // metres from the control line; -1 unknown
   bool HasTrackTimeLine = false;
   bool Active = false;
   int32_t CrossingCount = 0;
   int64_t LastCrossingElapsed = 0;
-  QString SpareText1;
+  QString SpareText1{};
   int32_t MissCount = 0;
   double TrackTemp = 0;
   TDateTime TrackTempTime = 0;
   int32_t TempLocation_X = 0;
   int32_t TempLocation_Y = 0;
   int32_t PemmickLoopIndex = 0;
-  QString PemmickLoopName;
+  QString PemmickLoopName{};
   TDateTime LastCrossingTime = 0;
   // Not streamed: the last car that crossed this line and its elapsed time (time units).
-  QString LastCar;
+  QString LastCar{};
   int64_t LastElapsed = 0;
 };
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "model/competitor_registry.h"
+#include "model/crossing_places.h"
 #include "model/lap_chart.h"
 #include "model/lap_summary.h"
 #include "model/lap_validation.h"
@@ -177,6 +178,9 @@ void SessionRestoreJob::RunStep() {
       stage_ = Stage::kFinish;
       break;
     case Stage::kFinish:
+      // The feed may send the session again from its start: its crossings are then known as ones held.
+      PlaceCarsAtTheirLatestCrossings();
+      RebuildLinesLatestCrossings();
       ValidateLaps();
       if (TeamCarSlot >= 0) CopyTeamCar(Competitors.at(TeamCarSlot));
       state.Percent = 100;

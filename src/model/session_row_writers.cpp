@@ -290,23 +290,39 @@ void AppendLineCrossingLogRow(Database& db, const LineCrossingLogRow& row) {
   s.Execute();
 }
 
-bool UpsertLineCrossingLogRow(Database& db, const LineCrossingLogRow& row) {
+namespace {
+
+// The row of the same session code, car, timing line and elapsed time.
+std::optional<int64_t> FindLineCrossingLogRow(Database& db, const LineCrossingLogRow& row) {
   static const ColumnsOf key(QStringLiteral("LineCrossingLog"), LineCrossingLogKey());
   Statement find = key.FirstRow(db);
   key.Text(find, 1, row.SessionCode);
   key.Text(find, 2, row.Number);
   key.Text(find, 3, row.TimeLine);
   Int(find, 4, row.ElapsedTime);
-  if (!find.Step()) {
+  if (!find.Step()) return std::nullopt;
+  return find.ColumnInt64(0);
+}
+
+}  // namespace
+
+bool UpsertLineCrossingLogRow(Database& db, const LineCrossingLogRow& row) {
+  const std::optional<int64_t> rowId = FindLineCrossingLogRow(db, row);
+  if (!rowId) {
     AppendLineCrossingLogRow(db, row);
     return true;
   }
-  const int64_t rowId = find.ColumnInt64(0);
   Statement s = LineCrossingLogColumns().Update(db);
   BindLineCrossingLogRow(s, row);
-  Int(s, LineCrossingLogColumns().Count() + 1, rowId);
+  Int(s, LineCrossingLogColumns().Count() + 1, *rowId);
   s.Execute();
   return false;
+}
+
+bool AddMissingLineCrossingLogRow(Database& db, const LineCrossingLogRow& row) {
+  if (FindLineCrossingLogRow(db, row)) return false;
+  AppendLineCrossingLogRow(db, row);
+  return true;
 }
 
 void AppendSessionLogRow(Database& db, const SessionLogRow& row) {

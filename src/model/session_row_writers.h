@@ -135,6 +135,9 @@ void AppendLineCrossingLogRow(Database& db, const LineCrossingLogRow& row);
 // elapsed time (a crossing the server sent again), or appends it when there is none. Returns true
 // when a row was appended.
 bool UpsertLineCrossingLogRow(Database& db, const LineCrossingLogRow& row);
+// Appends the row unless the file holds one of the same session code, car, timing line and elapsed
+// time (a crossing the model held already: its row stays as it was). Returns true when it appended.
+bool AddMissingLineCrossingLogRow(Database& db, const LineCrossingLogRow& row);
 void AppendSessionLogRow(Database& db, const SessionLogRow& row);
 
 // The id of the first row (in row order) whose key columns equal the key values (exact, case-sensitive;

@@ -6,6 +6,7 @@
 #include "model/best_sections.h"
 #include "model/class_ranks.h"
 #include "model/class_registry.h"
+#include "model/crossing_places.h"
 #include "model/lap_chart.h"
 #include "model/lap_deltas.h"
 #include "model/lap_summary.h"
@@ -93,6 +94,10 @@ bool ApplySessionSnapshot(SessionSnapshot&& snapshot, QString* error, const QStr
 
   RebuildSteps steps(error);
   if (!steps.Run("BuildSections", [] { BuildSections(true); })) return false;
+  steps.RunIgnoringFailure([] {
+    RebuildLinesLatestCrossings();
+    TakeOpenSectionsOnTheSessionTimeBase();
+  });
   if (!steps.Run("OpenSessionDatabase", [&databaseFile] { OpenLoadedSessionDatabase(databaseFile); }))
     return false;
   steps.RunIgnoringFailure(UpdateClassRank);

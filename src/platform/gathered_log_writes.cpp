@@ -140,6 +140,13 @@ const sqlite3_io_methods kLogMethods = {
     FileControl,
     SectorSize,
     DeviceCharacteristics,
+    // Version 1 of the methods: the shared-memory and memory-map calls are absent.
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
 };
 
 // Files other than logs are the default layer's own, in the (larger) space SQLite allocated.

@@ -450,9 +450,9 @@ class TfrmMain : public QMainWindow {
     RestoreFrom From = RestoreFrom::kFileAsSessionDatabase;
     bool ClearCompetitorsFirst = false;  // the live cars go before the session's come
     // Where the progress texts go; empty: the loading banner and the caption.
-    std::function<void(const QString& text)> ShowProgress;
+    std::function<void(const QString& text)> ShowProgress{};
     // Once the restore has ended: true when the session was restored (also when stopped part-way).
-    std::function<void(bool restored)> Done;
+    std::function<void(bool restored)> Done{};
   };
   // Starts reading a session database file back into the live model, the window going on meanwhile
   // (session_restore_task.h): false, reported at once, when the file is no session database or a

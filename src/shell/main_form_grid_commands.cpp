@@ -28,8 +28,6 @@ namespace {
 
 constexpr int kScrollArrowWidth = 20;
 
-bool IsChecked(const QAction* item) { return item && item->isChecked(); }
-
 TCompetitorInfo* LiveCarOf(const QString& number) {
   const int slot = number.isEmpty() ? -1 : FindCompetitor(number);
   return slot >= 0 && slot < Competitors.size() ? &Competitors[slot] : nullptr;

@@ -3,10 +3,12 @@
 #include <QDateTime>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <algorithm>
 #include <optional>
 
 #include "model/session_snapshot.h"
+#include "shell/socket_send_queue.h"
 
 namespace tarvik {
 
@@ -35,9 +37,11 @@ std::optional<QHostAddress> ParseAddress(const QString& text) {
 
 }  // namespace
 
-TRelayServer::TRelayServer(QObject* parent) : QObject(parent), server_(new QTcpServer(this)) {
+TRelayServer::TRelayServer(QObject* parent)
+    : QObject(parent), server_(new QTcpServer(this)), stall_check_(new QTimer(this)) {
   server_->setListenBacklogSize(kListenBacklog);
   connect(server_, &QTcpServer::newConnection, this, &TRelayServer::Accept);
+  connect(stall_check_, &QTimer::timeout, this, &TRelayServer::DropStalledClients);
 }
 
 TRelayServer::~TRelayServer() {
@@ -70,10 +74,13 @@ bool TRelayServer::Listen(const RelayServerSettings& settings, QString* error) {
   settings_ = settings;
   allowed_ = allowed;
   if (!server_->listen(*address, quint16(port))) return fail(server_->errorString());
+  // A client is judged a few times within the stall time.
+  stall_check_->start(std::clamp(settings_.stallMs / 4, 50, 1000));
   return true;
 }
 
 void TRelayServer::Close() {
+  stall_check_->stop();
   server_->close();
   const QList<Client> clients = clients_;
   clients_.clear();
@@ -110,13 +117,15 @@ void TRelayServer::Accept() {
       socket->deleteLater();
       continue;
     }
-    clients_.append({socket, peer});
-    clients_.last().taking.start();
+    Client& client = clients_.emplace_back();
+    client.socket = socket;
+    client.peer = peer;
+    client.taking.start();
     connect(socket, &QTcpSocket::readyRead, this, [this, socket] { ReadRequests(socket); });
     connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] { BytesWritten(socket); });
     connect(socket, &QTcpSocket::disconnected, this, [this, socket] { Dropped(socket); });
     Hooks.ClientsChanged(ClientCount(), true);
-    socket->write(QByteArray(kRelayBanner) + "\r\n");
+    Send(clients_.last(), QByteArray(kRelayBanner) + "\r\n");
   }
 }
 
@@ -134,28 +143,46 @@ int32_t TRelayServer::FreeSlot() const {
 }
 
 void TRelayServer::RelayLine(const QByteArray& line) {
-  QList<Client> stalled;
+  QList<Client> overfull;
   for (Client& client : clients_) {
     if (client.stage != Stage::Fed || client.socket->state() != QAbstractSocket::ConnectedState) continue;
-    if (Reading(client))
-      client.socket->write(line);
+    if (Overfull(client))
+      overfull.append(client);
     else
-      stalled.append(client);
+      Send(client, line);
   }
-  for (const Client& client : stalled) DropStalled(client);
+  for (const Client& client : overfull) DropStalled(client);
 }
 
-bool TRelayServer::Reading(Client& client) {
+void TRelayServer::Send(Client& client, const QByteArray& bytes) {
+  client.handed += std::max<qint64>(0, client.socket->write(bytes));
+}
+
+bool TRelayServer::Overfull(Client& client) {
   QTcpSocket& socket = *client.socket;
-  const qint64 waiting = socket.bytesToWrite();
-  if (waiting <= settings_.maxBacklogBytes) return true;
-  // The bytes still waiting may be the program's own backlog: the socket gets them now, as far as it
-  // takes them, and only what it refuses counts against the client.
+  if (socket.bytesToWrite() <= settings_.maxBacklogBytes) return false;
+  // The bytes still waiting may be the program's own backlog: the socket gets them now, as far as the
+  // system takes them, and only what it refuses counts against the client.
   socket.flush();
-  const qint64 left = socket.bytesToWrite();
-  if (left < waiting) client.taking.restart();
-  if (left <= settings_.maxBacklogBytes) return true;
-  return left <= 4 * settings_.maxBacklogBytes && client.taking.elapsed() < settings_.stallMs;
+  return socket.bytesToWrite() > 4 * settings_.maxBacklogBytes;
+}
+
+bool TRelayServer::Stalled(Client& client) {
+  const QTcpSocket& socket = *client.socket;
+  const qint64 waiting = socket.bytesToWrite() + SocketSendQueueBytes(socket.socketDescriptor());
+  const qint64 taken = client.handed - waiting;
+  if (waiting <= 0 || taken > client.taken) {
+    client.taken = taken;
+    client.taking.restart();
+  }
+  return client.taking.elapsed() >= settings_.stallMs;
+}
+
+void TRelayServer::DropStalledClients() {
+  QList<Client> stalled;
+  for (Client& client : clients_)
+    if (Stalled(client)) stalled.append(client);
+  for (const Client& client : stalled) DropStalled(client);
 }
 
 void TRelayServer::DropStalled(const Client& client) {
@@ -241,20 +268,19 @@ void TRelayServer::SnapshotReady(QByteArray compressed, QByteArray end) {
 void TRelayServer::SendSnapshot(Client& client) {
   client.stage = Stage::Sending;
   if (!snapshot_end_.isEmpty())
-    client.socket->write(QByteArray(kSnapshotEndsAfter) + snapshot_end_.toBase64() + "\r\n");
-  client.socket->write(QByteArrayLiteral("SIZE:") + QByteArray::number(snapshot_.size()) + "\r\n");
-  client.socket->write(snapshot_);
+    Send(client, QByteArray(kSnapshotEndsAfter) + snapshot_end_.toBase64() + "\r\n");
+  Send(client, QByteArrayLiteral("SIZE:") + QByteArray::number(snapshot_.size()) + "\r\n");
+  Send(client, snapshot_);
   Hooks.Announce(QStringLiteral("Session requested by: ") + client.peer + QStringLiteral(" Sending ") +
                  QString::number(snapshot_.size()) + QStringLiteral(" bytes @ ") + Now("H:mm:ss"));
 }
 
 void TRelayServer::BytesWritten(QTcpSocket* socket) {
   Client* client = Find(socket);
-  if (client) client->taking.restart();
   // The snapshot is all handed to the network once nothing of it waits in the socket.
   if (!client || client->stage != Stage::Sending || socket->bytesToWrite() > 0) return;
   client->stage = Stage::Sent;
-  socket->write("TRANSFER COMPLETE.\r\n");
+  Send(*client, "TRANSFER COMPLETE.\r\n");
   Hooks.Announce(QStringLiteral("Session Sent to: ") + client->peer + QStringLiteral(" (") +
                  QString::number(snapshot_.size()) + QStringLiteral(" bytes in ") + Seconds(client->started) +
                  QStringLiteral(" s) @ ") + Now("H:mm:ss"));

@@ -25,6 +25,7 @@
 
 class QTcpServer;
 class QTcpSocket;
+class QTimer;
 
 namespace tarvik {
 
@@ -43,10 +44,11 @@ struct RelayServerSettings {
   // Peer addresses allowed to connect; empty: any peer.
   QStringList allowedPeers;
   int32_t maxClients = 8;
-  // A client whose socket takes none of the more than maxBacklogBytes waiting for it for stallMs (it
-  // stopped reading) is dropped, so it cannot make the program hold the whole feed for it; so is one
-  // that lets four times as much wait. What the program itself has not handed to the socket yet (it
-  // fell behind) is handed over before the client is judged.
+  // A client that has taken no byte for stallMs while bytes wait for it (it stopped reading, or never
+  // read) is dropped, so that it holds no slot and makes the program hold no feed for it. Bytes wait
+  // in the program and in the system's send queue until the peer acknowledges them. A client that lets
+  // more than four times maxBacklogBytes wait in the program is dropped at once; what the program
+  // itself has not handed to the system yet (it fell behind) is handed over before that is judged.
   qint64 maxBacklogBytes = qint64(16) * 1024 * 1024;
   int32_t stallMs = 10000;
 };
@@ -91,13 +93,16 @@ class TRelayServer : public QObject {
   enum class Stage { Fed, Waiting, Sending, Sent };
   struct Client {
     QTcpSocket* socket = nullptr;
-    QString peer;
+    QString peer{};
     Stage stage = Stage::Fed;
     // -1 while fed; the slot number (1 or more) from its request on.
     int32_t tag = -1;
-    QElapsedTimer started;
-    // Since its socket last took bytes.
-    QElapsedTimer taking;
+    QElapsedTimer started{};
+    // The bytes handed to its socket, and of them those its peer had taken at the last look.
+    qint64 handed = 0;
+    qint64 taken = 0;
+    // Since its peer last took bytes, or had none waiting for it.
+    QElapsedTimer taking{};
   };
 
   void Accept();
@@ -108,14 +113,20 @@ class TRelayServer : public QObject {
   void SendSnapshot(Client& client);
   void BytesWritten(QTcpSocket* socket);
   void Dropped(QTcpSocket* socket);
-  // False when the client stopped reading (see RelayServerSettings).
-  bool Reading(Client& client);
+  void Send(Client& client, const QByteArray& bytes);
+  // True when more waits in the program for the client than it may hold (see RelayServerSettings).
+  bool Overfull(Client& client);
+  // True when the client has taken no byte for the stall time while bytes wait for it.
+  bool Stalled(Client& client);
+  // Drops every client that stopped taking its bytes.
+  void DropStalledClients();
   void DropStalled(const Client& client);
   Client* Find(QTcpSocket* socket);
   int32_t FreeSlot() const;
   void JoinCompression();
 
   QTcpServer* server_;
+  QTimer* stall_check_;
   RelayServerSettings settings_;
   QList<QHostAddress> allowed_;
   QList<Client> clients_;

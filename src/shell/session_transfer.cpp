@@ -1,10 +1,6 @@
 #include "shell/session_transfer.h"
 
 #include <QDateTime>
-#include <QDir>
-#include <QSaveFile>
-#include <QTcpSocket>
-#include <QTimer>
 #include <algorithm>
 
 #include "common/fixed_format.h"
@@ -21,26 +17,6 @@ QString Stamp() { return QDateTime::currentDateTime().toString(QStringLiteral("y
 bool AllDigits(const QByteArray& text) {
   return !text.isEmpty() &&
          std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-const char* StateText(QAbstractSocket::SocketState state) {
-  switch (state) {
-    case QAbstractSocket::UnconnectedState:
-      return "Closed";
-    case QAbstractSocket::HostLookupState:
-      return "Opened";
-    case QAbstractSocket::ConnectingState:
-      return "Connecting";
-    case QAbstractSocket::ConnectedState:
-      return "Connected";
-    case QAbstractSocket::BoundState:
-      return "Bound";
-    case QAbstractSocket::ListeningState:
-      return "Listening";
-    case QAbstractSocket::ClosingState:
-      return "Closed";
-  }
-  return "Invalid State";
 }
 
 }  // namespace
@@ -84,8 +60,8 @@ void SessionTransferReceiver::TakeLine(const QByteArray& line) {
                     .arg(QString::fromLatin1(number))
                     .arg(max_size_));
   if (size <= 0) return Fail(QStringLiteral("the size is 0"));
+  // Memory is taken as the bytes come, not as the size claims.
   size_ = size;
-  data_.reserve(size_);
   state_ = State::Receiving;
 }
 
@@ -113,64 +89,75 @@ bool DecodeTransferredSnapshot(QByteArrayView compressed, SessionSnapshot& snaps
   return true;
 }
 
-// What the worker made of the received bytes.
-struct TSessionTransferClient::Decoded {
-  uint64_t transfer = 0;
-  bool ok = false;
-  QString error;
-  SessionSnapshot snapshot;
-};
-
-TSessionTransferClient::TSessionTransferClient(QObject* parent)
-    : QObject(parent), socket_(new QTcpSocket(this)), timeout_(new QTimer(this)) {
-  timeout_->setSingleShot(true);
-  connect(timeout_, &QTimer::timeout, this, &TSessionTransferClient::TimedOut);
-  connect(socket_, &QTcpSocket::connected, this, &TSessionTransferClient::OnConnected);
-  connect(socket_, &QTcpSocket::readyRead, this, &TSessionTransferClient::DataAvailable);
-  connect(socket_, &QTcpSocket::stateChanged, this,
-          [this](QAbstractSocket::SocketState state) { StateChanged(state); });
-  connect(socket_, &QTcpSocket::errorOccurred, this, [this] {
-    if (active_) Hooks.Show(QStringLiteral("Get Session - Error"));
-    Interrupted(socket_->errorString());
-  });
-  connect(socket_, &QTcpSocket::disconnected, this,
-          [this] { Interrupted(QStringLiteral("the server closed the connection")); });
-}
+TSessionTransferClient::TSessionTransferClient(QObject* parent) : QObject(parent) {}
 
 // The window that owns the hooks is going away: no hook is called any more.
 TSessionTransferClient::~TSessionTransferClient() {
-  socket_->disconnect(this);
-  timeout_->stop();
-  CloseSocket();
-  JoinWorker();
+  for (Worker& worker : workers_) worker.receipt->cancelled = true;
+  for (Worker& worker : workers_) worker.thread.join();
 }
 
-void TSessionTransferClient::JoinWorker() {
-  if (worker_.joinable()) worker_.join();
+void TSessionTransferClient::JoinFinished() {
+  for (auto it = workers_.begin(); it != workers_.end();) {
+    if (!it->receipt->finished) {
+      ++it;
+      continue;
+    }
+    it->thread.join();
+    it = workers_.erase(it);
+  }
 }
 
 bool TSessionTransferClient::Request(const QString& address, quint16 port) {
   if (active_) return false;
-  receiver_ = SessionTransferReceiver();
+  JoinFinished();
   peer_ = address + u':' + QString::number(port);
   active_ = true;
-  ++transfer_;
+  const uint64_t transfer = ++transfer_;
   clock_.start();
-  // The time-out runs from here to the size line, and from the size line to the last byte.
-  timeout_->start(TimeoutMs);
-  socket_->connectToHost(address, port);
+  receipt_ = std::make_shared<SessionReceipt>();
+  receipt_->address = address;
+  receipt_->port = port;
+  receipt_->keepFolder = KeepFolder;
+  receipt_->timeoutMs = TimeoutMs;
+  SessionReceiptEvents events;
+  events.StateChanged = [this, transfer](const QString& state) {
+    Post(transfer, [this, state] { Hooks.Show(QStringLiteral("Get Session - ") + state); });
+  };
+  events.Requested = [this, transfer] { Post(transfer, [this] { Requested(); }); };
+  events.Sized = [this, transfer](qint64 size) { Post(transfer, [this, size] { Sized(size); }); };
+  events.Received = [this, transfer] { Post(transfer, [this] { AllReceived(); }); };
+  workers_.push_back({receipt_, std::thread([this, transfer, receipt = receipt_, events] {
+                        auto result =
+                            std::make_shared<SessionReceiptResult>(ReceiveSession(*receipt, events));
+                        if (!receipt->cancelled) Post(transfer, [this, result] { Done(result); });
+                      })});
   return true;
 }
 
-bool TSessionTransferClient::Active() const { return active_; }
+void TSessionTransferClient::Post(uint64_t transfer, std::function<void()> report) {
+  QMetaObject::invokeMethod(
+      this,
+      [this, transfer, report = std::move(report)] {
+        if (active_ && transfer == transfer_) report();
+      },
+      Qt::QueuedConnection);
+}
 
-bool TSessionTransferClient::Connected() const { return socket_->state() == QAbstractSocket::ConnectedState; }
-
-void TSessionTransferClient::OnConnected() {
+void TSessionTransferClient::Requested() {
   Hooks.Announce(QStringLiteral("Get Session Requested from server ") + peer_ + QStringLiteral(" @ ") +
                  Stamp());
-  socket_->write("$GETSESSION COMPRESSED\r\n");
   clock_.start();
+}
+
+void TSessionTransferClient::Sized(qint64 size) {
+  Hooks.Show(QStringLiteral("Get Session - Size:") + QString::number(size));
+}
+
+void TSessionTransferClient::AllReceived() {
+  Hooks.Show(QStringLiteral("Get Session - Received: ") + Figures());
+  Hooks.Announce(QStringLiteral("Session Received from: ") + peer_ + QStringLiteral(" - ") + Figures() +
+                 QStringLiteral(" @ ") + Stamp());
 }
 
 QString TSessionTransferClient::Figures() const {
@@ -178,95 +165,22 @@ QString TSessionTransferClient::Figures() const {
          QStringLiteral(" KB (") + FormatFixed(Seconds(), 6, 3) + QStringLiteral(" s)");
 }
 
-void TSessionTransferClient::DataAvailable() {
-  if (!active_ || receiver_.state() == SessionTransferReceiver::State::Complete) return;
-  const bool sized = receiver_.Size() > 0;
-  switch (receiver_.Feed(socket_->readAll())) {
-    case SessionTransferReceiver::State::Failed:
-      return Fail(receiver_.Error());
-    case SessionTransferReceiver::State::Complete:
-      return Complete();
-    case SessionTransferReceiver::State::Receiving:
-      if (!sized) {
-        timeout_->start(TimeoutMs);
-        Hooks.Show(QStringLiteral("Get Session - Size:") + QString::number(receiver_.Size()));
-      }
-      return;
-    case SessionTransferReceiver::State::AwaitingSize:
-      return;
-  }
-}
-
-void TSessionTransferClient::TimedOut() {
-  if (receiver_.Size() <= 0) return Fail(QStringLiteral("no answer within %1 s").arg(TimeoutMs / 1000.0));
-  Fail(QStringLiteral("the snapshot did not arrive within %1 s of its size (%2 of %3 bytes)")
-           .arg(TimeoutMs / 1000.0)
-           .arg(receiver_.Received())
-           .arg(receiver_.Size()));
-}
-
-void TSessionTransferClient::StateChanged(int state) {
-  if (active_ && receiver_.state() != SessionTransferReceiver::State::Complete)
-    Hooks.Show(QStringLiteral("Get Session - ") + StateText(QAbstractSocket::SocketState(state)));
-}
-
-void TSessionTransferClient::Interrupted(const QString& why) {
-  if (!active_ || receiver_.state() == SessionTransferReceiver::State::Complete) return;
-  // The last bytes and the close can come in one read: take what is left before judging.
-  if (socket_->bytesAvailable() > 0) DataAvailable();
-  if (!active_ || receiver_.state() == SessionTransferReceiver::State::Complete) return;
-  // Before the size line nothing of the session has come: there is no count to give.
-  if (receiver_.Size() < 0) return Fail(why + QStringLiteral("; no session data came"));
-  Fail(QStringLiteral("%1 after %2 of %3 bytes").arg(why).arg(receiver_.Received()).arg(receiver_.Size()));
-}
-
-void TSessionTransferClient::CloseSocket() {
-  socket_->blockSignals(true);
-  socket_->abort();
-  socket_->blockSignals(false);
-}
-
-// All bytes are in: the socket closes, and a worker inflates and decodes them, so a large or hostile
-// snapshot never holds the main thread.
-void TSessionTransferClient::Complete() {
-  timeout_->stop();
-  CloseSocket();
-  Hooks.Show(QStringLiteral("Get Session - Received: ") + Figures());
-  Hooks.Announce(QStringLiteral("Session Received from: ") + peer_ + QStringLiteral(" - ") + Figures() +
-                 QStringLiteral(" @ ") + Stamp());
-  if (!KeepFolder.isEmpty()) {
-    QSaveFile file(QDir(KeepFolder).filePath(QStringLiteral("instream.bin")));
-    if (file.open(QIODevice::WriteOnly)) {
-      file.write(receiver_.Data());
-      file.commit();
-    }
-  }
-  JoinWorker();
-  worker_ = std::thread([this, data = receiver_.Data(), transfer = transfer_] {
-    auto decoded = std::make_shared<Decoded>();
-    decoded->transfer = transfer;
-    decoded->ok = DecodeTransferredSnapshot(data, decoded->snapshot, &decoded->error);
-    QMetaObject::invokeMethod(
-        this, [this, decoded] { Inflated(decoded); }, Qt::QueuedConnection);
-  });
-}
-
-void TSessionTransferClient::Inflated(const std::shared_ptr<Decoded>& decoded) {
-  JoinWorker();
-  if (!active_ || decoded->transfer != transfer_) return;  // aborted meanwhile
-  if (!decoded->ok) return Fail(decoded->error);
+void TSessionTransferClient::Done(const std::shared_ptr<SessionReceiptResult>& result) {
+  JoinFinished();
+  if (!result->ok) return Fail(result->error);
   const QString question = QStringLiteral("Replace the live session with the session of ") + peer_ +
-                           QStringLiteral(" (") + decoded->snapshot.Session.SessionCode +
-                           QStringLiteral(", ") + QString::number(decoded->snapshot.Competitors.size()) +
+                           QStringLiteral(" (") + result->snapshot.Session.SessionCode +
+                           QStringLiteral(", ") + QString::number(result->snapshot.Competitors.size()) +
                            QStringLiteral(" cars)?");
+  const uint64_t transfer = transfer_;
   const bool replace = Hooks.ConfirmReplace(question);
-  if (!active_ || decoded->transfer != transfer_) return;  // aborted while the question was open
+  if (!active_ || transfer != transfer_) return;  // aborted while the question was open
   if (!replace) {
     Hooks.Show(QStringLiteral("Get Session - Declined"));
     Hooks.Announce(QStringLiteral("Get Session Declined: ") + peer_ + QStringLiteral(" @ ") + Stamp());
     return End();
   }
-  Load(std::move(decoded->snapshot), receiver_.SnapshotEnd());
+  Load(std::move(result->snapshot), result->snapshotEnd);
 }
 
 void TSessionTransferClient::Load(SessionSnapshot&& snapshot, const QByteArray& end) {
@@ -307,11 +221,10 @@ void TSessionTransferClient::Fail(QString reason) {
 }
 
 void TSessionTransferClient::End() {
-  timeout_->stop();
   active_ = false;
   ++transfer_;
-  CloseSocket();
-  receiver_ = SessionTransferReceiver();
+  if (receipt_) receipt_->cancelled = true;
+  receipt_.reset();
 }
 
 }  // namespace tarvik

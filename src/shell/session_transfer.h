@@ -3,31 +3,34 @@
 // "$GETSESSION COMPRESSED", drops the lines that come before the "SIZE:" line (the banner, relayed
 // feed lines) but the one that names the feed lines the snapshot ends with, reads exactly the
 // announced number of bytes (the compressed session snapshot) and closes. The bytes are inflated and
-// decoded into a snapshot apart from the live model, on a worker thread; only a snapshot that decoded
-// whole, and only when the user agrees to replace the live session with the peer's, is made live.
-// The feed lines that followed the snapshot's last ones are then decoded on top of it, so the pulled
-// session is the peer's as it stands now.
+// decoded into a snapshot apart from the live model; only a snapshot that decoded whole, and only when
+// the user agrees to replace the live session with the peer's, is made live. The feed lines that
+// followed the snapshot's last ones are then decoded on top of it, so the pulled session is the peer's
+// as it stands now.
 //
-// Live decoding goes on for the whole transfer; it pauses only while the snapshot is made live.
+// Everything from the connection to the decoded snapshot runs on a thread of its own (ReceiveSession):
+// the main thread only shows the progress and makes the snapshot live, so that however much a peer
+// sends, the display and the live decoding go on. Live decoding pauses only while the snapshot is made
+// live.
 //
 // The bytes come from another machine: the announced size and the inflated size are capped (the
-// latter also against the compressed size), a size that is not a number is refused, and a peer that
-// does not send its size within the time-out after the request, or its snapshot within the time-out
-// after the size, is dropped. Every end is reported in the banner and the announcements.
+// latter also against the compressed size), memory is taken as the bytes come rather than as the size
+// claims, a size that is not a number is refused, and a peer that does not send its size within the
+// time-out after the request, or its snapshot within the time-out after the size, is dropped. Every end
+// is reported in the banner and the announcements.
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
+#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <list>
 #include <memory>
 #include <thread>
 
 #include "model/session_snapshot.h"
-
-class QTcpSocket;
-class QTimer;
 
 namespace tarvik {
 
@@ -76,6 +79,46 @@ class SessionTransferReceiver {
 // the reason.
 bool DecodeTransferredSnapshot(QByteArrayView compressed, SessionSnapshot& snapshot, QString* error);
 
+// One transfer as the receiving thread runs it.
+struct SessionReceipt {
+  QString address;
+  quint16 port = 0;
+  // Where the received bytes are kept as "instream.bin"; empty: not kept.
+  QString keepFolder;
+  int timeoutMs = kTransferTimeoutMs;
+
+  // Read by the main thread while the transfer runs.
+  std::atomic<qint64> received{0};
+  std::atomic<qint64> size{-1};
+  // Set by the main thread: the receiving thread ends at its next look, reporting nothing more.
+  std::atomic<bool> cancelled{false};
+  // Set by the receiving thread as it ends.
+  std::atomic<bool> finished{false};
+};
+
+// What the receiving thread reports on the way; each is called on that thread.
+struct SessionReceiptEvents {
+  // The connection's state, as the banner names it ("Connecting", "Connected", "Closed", "Error").
+  std::function<void(const QString& state)> StateChanged = [](const QString&) {};
+  // The request was sent.
+  std::function<void()> Requested = [] {};
+  // The size line arrived.
+  std::function<void(qint64 size)> Sized = [](qint64) {};
+  // Every announced byte arrived; inflating and decoding follow.
+  std::function<void()> Received = [] {};
+};
+
+struct SessionReceiptResult {
+  bool ok = false;
+  QString error;  // why the transfer failed; empty when it was cancelled
+  SessionSnapshot snapshot;
+  QByteArray snapshotEnd;  // the feed lines the snapshot ends with, as the sender named them
+};
+
+// Connects, requests, receives, keeps and decodes one session, blocking the calling thread until it
+// has the snapshot, fails or is cancelled.
+SessionReceiptResult ReceiveSession(SessionReceipt& receipt, const SessionReceiptEvents& events);
+
 struct SessionTransferHooks {
   // The banner text (state and progress).
   std::function<void(const QString&)> Show = [](const QString&) {};
@@ -95,7 +138,7 @@ class TSessionTransferClient : public QObject {
 
  public:
   explicit TSessionTransferClient(QObject* parent = nullptr);
-  // Waits for an inflation still running.
+  // Stops the receiving threads and waits for them.
   ~TSessionTransferClient() override;
 
   SessionTransferHooks Hooks;
@@ -106,11 +149,10 @@ class TSessionTransferClient : public QObject {
   // Connects and requests the session. False when a transfer runs already.
   bool Request(const QString& address, quint16 port);
   // True from the request until the transfer ended.
-  bool Active() const;
-  bool Connected() const;
+  bool Active() const { return active_; }
   QString Peer() const { return peer_; }
-  qint64 Received() const { return receiver_.Received(); }
-  qint64 Size() const { return receiver_.Size(); }
+  qint64 Received() const { return receipt_ ? receipt_->received.load() : 0; }
+  qint64 Size() const { return receipt_ ? receipt_->size.load() : -1; }
   double Seconds() const { return clock_.isValid() ? clock_.elapsed() / 1000.0 : 0.0; }
   // The user stops the transfer: "Get Session - Aborted: ..." in the banner.
   void Abort();
@@ -118,32 +160,31 @@ class TSessionTransferClient : public QObject {
   QString Figures() const;
 
  private:
-  struct Decoded;
-
-  void OnConnected();
-  void DataAvailable();
-  void StateChanged(int state);
-  // An error or a close of the connection: what arrived with it is taken first.
-  void Interrupted(const QString& why);
-  void TimedOut();
-  void CloseSocket();
-  void Complete();
-  void Inflated(const std::shared_ptr<Decoded>& decoded);
+  // Runs `report` on the main thread while transfer `transfer` still runs.
+  void Post(uint64_t transfer, std::function<void()> report);
+  void Requested();
+  void Sized(qint64 size);
+  void AllReceived();
+  void Done(const std::shared_ptr<SessionReceiptResult>& result);
   void Load(SessionSnapshot&& snapshot, const QByteArray& end);
   void Fail(QString reason);
-  // Closes the socket without further events; a worker's result that comes later is dropped.
+  // Ends the transfer; a receiving thread still running stops, and what it reports later is dropped.
   void End();
-  void JoinWorker();
+  // Joins the receiving threads that have ended.
+  void JoinFinished();
 
-  QTcpSocket* socket_;
-  QTimer* timeout_;
-  SessionTransferReceiver receiver_;
+  struct Worker {
+    std::shared_ptr<SessionReceipt> receipt;
+    std::thread thread;
+  };
+
+  std::shared_ptr<SessionReceipt> receipt_;
+  std::list<Worker> workers_;
   QElapsedTimer clock_;
   QString peer_;
   bool active_ = false;
-  // Counts the transfers, so a worker's result finds out whether its transfer still runs.
+  // Counts the transfers, so a report finds out whether its transfer still runs.
   uint64_t transfer_ = 0;
-  std::thread worker_;
 };
 
 }  // namespace tarvik

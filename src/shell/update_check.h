@@ -11,9 +11,9 @@
 namespace tarvik {
 
 struct UpdateOffer {
-  QString version;  // four numbers joined by dots
-  QString date;     // as the server gives it
-  QString url;      // the new program or package
+  QString version{};  // four numbers joined by dots
+  QString date{};     // as the server gives it
+  QString url{};      // the new program or package
 };
 
 // Asks the server what it offers; runs on the worker thread; nothing when it cannot tell.

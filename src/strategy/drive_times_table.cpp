@@ -137,18 +137,21 @@ class GroupWalk {
           table.SetValue(row, "Status", QStringLiteral("COMPLETED!"));
       }
     }
-    std::optional<int64_t> runningStart;
+    // The start of the last stint seen without an end (a plain pair: GCC misreads an optional here).
+    bool hasRunningStart = false;
+    int64_t runningStart = 0;
     for (qsizetype i = first_; i < last_; ++i) {
       const StintRow& stint = rows_.at(i);
       const int n = ++sums_.n;
       if (stint.start) {
         table.SetValue(row, StintField(n, true), Seconds(*stint.start));
-        runningStart = stint.start;
+        runningStart = *stint.start;
+        hasRunningStart = true;
       }
       if (stint.end) {
         table.SetValue(row, StintField(n, false), Seconds(*stint.end));
         sums_.total += *stint.end - stint.start.value_or(0);
-        runningStart.reset();
+        hasRunningStart = false;
       } else if (stint.status != QLatin1String("RUNNING")) {
         report_.Warning = QStringLiteral("Stint has No End Time, Should be RUNNING");
       }
@@ -156,8 +159,8 @@ class GroupWalk {
       if (!options_.reverseStints) {
         table.SetValue(row, "Status", stint.status);
         if (stint.status == QLatin1String("RUNNING")) {
-          if (runningStart && Clock() < kLastCountableSecond)
-            sums_.total += Round(Now()) - *runningStart;
+          if (hasRunningStart && Clock() < kLastCountableSecond)
+            sums_.total += Round(Now()) - runningStart;
           else
             table.SetValue(row, "Status", QStringLiteral("COMPLETED!"));
         }

@@ -9,17 +9,17 @@
 namespace tarvik {
 
 struct TRunningOrderDetail {
-  QString Number;
-  QString DriverName;
-  QString CrossingFlag;  // flag letter in force when the car crossed the entry's line
-  QString LineName;      // a trailing "P" marks a pit-lane crossing in frozen and grid entries
+  QString Number{};
+  QString DriverName{};
+  QString CrossingFlag{};  // flag letter in force when the car crossed the entry's line
+  QString LineName{};      // a trailing "P" marks a pit-lane crossing in frozen and grid entries
   int64_t LineTime = 0;  // session elapsed time of that crossing, time units
   int32_t GapOnTrack = 0;
   int32_t Lap = 0;
   int32_t Position = 0;
   int32_t PlacesChanged = 0;
-  QString TrackOrPit;  // "T" on track, "P" in the pit lane
-  QString ClassName;
+  QString TrackOrPit{};  // "T" on track, "P" in the pit lane
+  QString ClassName{};
   int32_t LapsSincePit = 0;
   int32_t LapsDown = 0;
   double LastLapValue = 0;  // last lap in seconds, or the last speed

@@ -75,7 +75,9 @@ TEST_F(GridPrintingTest, DataGridRowsWithTimesNumbersAndBlanksAndTheHeadOnEveryP
   EXPECT_TRUE(text.contains("2:47.000"));       // elapsed time of lap 2
   EXPECT_FALSE(text.contains("invisible"));     // a hidden column is not printed
   for (const QString& line : text.split('\n'))  // lap 2's time of 0 is blank
-    if (line.contains("2:47.000")) EXPECT_FALSE(line.contains("1:23.500")) << line.toStdString();
+    if (line.contains("2:47.000")) {
+      EXPECT_FALSE(line.contains("1:23.500")) << line.toStdString();
+    }
 }
 
 TEST_F(GridPrintingTest, StringGridUnderTheReportHeaderAndFooter) {

@@ -302,8 +302,9 @@ TEST_F(CompletedLapTest, FieldsTheHandlerDoesNotReadNeverRefuseTheMessage) {
       decoder_.SetSwitch(sw, c.seriesOrders);
     }
     EXPECT_EQ(Process(CLap(c.fields)), c.result) << c.name;
-    if (c.result == pmCarChanged)
+    if (c.result == pmCarChanged) {
       EXPECT_EQ(Car().OverallRank, 0) << c.name << ": an unread field changes nothing";
+    }
   }
 }
 

@@ -107,7 +107,9 @@ TEST_F(IncrementalChartsTest, LateOpenedChartsHoldWhatARebuildHolds) {
       carByCar.AddToLapChart(series.Name.mid(4), classPositions);
     ASSERT_EQ(carByCar.Chart().Series.size(), kCars);
     for (int series = 0; series < kCars; ++series) {
-      if (!classPositions) EXPECT_FALSE(allCars.Chart().Series.at(series).Points.isEmpty());
+      if (!classPositions) {
+        EXPECT_FALSE(allCars.Chart().Series.at(series).Points.isEmpty());
+      }
       EXPECT_EQ(allCars.Chart().Series.at(series).Points, carByCar.Chart().Series.at(series).Points)
           << series << ' ' << classPositions;
     }

@@ -43,9 +43,11 @@ TEST_F(ResultsSelectionTest, SelectAllTicksEveryShownCarAndClearAllRespectsHidde
   SelectShownCars(results);
   for (int slot = 0; slot < 4; ++slot) {
     EXPECT_TRUE(Car(slot).Selected) << slot;
-    if (slot != 2) EXPECT_TRUE(SavedSelection(Car(slot).Number)) << slot;  // slot 2 was ticked already
+    if (slot != 2) {
+      EXPECT_TRUE(SavedSelection(Car(slot).Number)) << slot;  // slot 2 was ticked already
+    }
+    ClassLeaders.resize(2);
   }
-  ClassLeaders.resize(2);
   Car(3).Class = "GT";
   ClearSelectedCars({{"GT", false}, {"P1", true}});
   EXPECT_FALSE(Car(0).Selected);

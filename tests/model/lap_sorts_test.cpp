@@ -119,7 +119,9 @@ TEST(SortLaps, ACarSortedAgainAfterChangesAsAFirstSort) {
       SortCarLaps(car);
       TLapTimesArray fresh;
       SortLapsInto(car.LapTimes, fresh);
-      if (readBetween) ASSERT_EQ(Encoded(car.SortedLaps), Encoded(fresh)) << c.name;
+      if (readBetween) {
+        ASSERT_EQ(Encoded(car.SortedLaps), Encoded(fresh)) << c.name;
+      }
       c.change(car.LapTimes);
       SortCarLaps(car);
       SortLapsInto(car.LapTimes, fresh);
@@ -177,7 +179,9 @@ TEST(SortLaps, ACarsSortedLapsStayAsTheSortTookThemWhileItsLapsAreWritten) {
       SortCarLaps(car);
       TLapTimesArray sorted;
       SortLapsInto(car.LapTimes, sorted);
-      if (readBetween) ASSERT_EQ(Encoded(car.SortedLaps), Encoded(sorted)) << name;
+      if (readBetween) {
+        ASSERT_EQ(Encoded(car.SortedLaps), Encoded(sorted)) << name;
+      }
       c.change(car.LapTimes);
       EXPECT_EQ(Encoded(car.SortedLaps), Encoded(sorted)) << name;
       const TCompetitorInfo copy = car;

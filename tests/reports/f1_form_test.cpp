@@ -144,7 +144,9 @@ TEST_F(F1FormTest, PrintToPdfSaveCsvAndCopyReadBack) {
   const QString printed = test::PdfText(pdf);
   EXPECT_TRUE(printed.contains(form_.windowTitle().simplified() + " "));  // the title, then the session
   for (int col = 0; col < Cells().ColCount(); ++col)
-    if (form_.sgdResults->ColWidth(col) > 0) EXPECT_TRUE(printed.contains(Cells().Cell(col, 0)));
+    if (form_.sgdResults->ColWidth(col) > 0) {
+      EXPECT_TRUE(printed.contains(Cells().Cell(col, 0)));
+    }
   for (const QString& number : Column(2)) EXPECT_TRUE(printed.contains(number)) << number.toStdString();
 
   form_.mnuCopyToClipboard->trigger();

@@ -165,7 +165,9 @@ TEST_F(TimeCardFormTest, PrintToPdfSaveCsvAndCopyReadBack) {
   const int elapsed = table.FieldIndex("ElapsedTime");
   for (int recNo = 1; recNo <= table.RecordCount(); ++recNo) {
     const double seconds = table.Value(table.RowOfRecord(recNo), elapsed).toDouble();
-    if (seconds > 0) EXPECT_TRUE(printed.contains(FormatSeconds(seconds, true, LiveSessionInfo.TimeDigits)));
+    if (seconds > 0) {
+      EXPECT_TRUE(printed.contains(FormatSeconds(seconds, true, LiveSessionInfo.TimeDigits)));
+    }
   }
 
   card->mnuCopyToClipboard->trigger();

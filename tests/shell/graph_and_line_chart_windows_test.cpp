@@ -82,7 +82,9 @@ TEST_F(GraphAndLineChartWindowsTest, AddGraphDrawsEveryChartTypeForThreeCars) {
       points += series.at(i).Points.size();
     }
     EXPECT_GT(points, 3) << window.Graph.Chart.Title.toStdString();
-    if (c.screenshot) EXPECT_FALSE(SaveArtifact(window.grab().toImage(), c.screenshot).isEmpty());
+    if (c.screenshot) {
+      EXPECT_FALSE(SaveArtifact(window.grab().toImage(), c.screenshot).isEmpty());
+    }
   }
 
   // The weather chart shows the logged readings alone, the pressure on the right axis.

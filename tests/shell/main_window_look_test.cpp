@@ -160,7 +160,9 @@ TEST_F(MainWindowLookTest, TheMapAndTheGridsHaveRoomAtCommonScreenSizes) {
     EXPECT_LE(form_->pnlTrackMap->width(), width / 2) << width;
     EXPECT_GE(Results().VisibleRowCount(), c.resultsRows) << width;
     EXPECT_GE(Live().VisibleRowCount(), c.liveRows) << width;
-    if (width == 1280) EXPECT_FALSE(SaveArtifact(form_->grab().toImage(), "main_window").isEmpty());
+    if (width == 1280) {
+      EXPECT_FALSE(SaveArtifact(form_->grab().toImage(), "main_window").isEmpty());
+    }
     // The sizes the engineer gives the panels are kept through a restart.
     form_->splSessionResults->setSizes({width / 3, width - width / 3});
     const QList<int> heights{c.screen.height() / 3, c.screen.height() / 2};

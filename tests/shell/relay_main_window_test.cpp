@@ -503,6 +503,73 @@ TEST_F(RelayMainWindowTest, AHostilePeerNeitherStopsTheLiveTimingNorHoldsTheMain
   }
 }
 
+// A peer on a thread of its own that claims the largest snapshot a peer may announce and sends
+// `mebibytes` MiB of it as fast as the connection takes them, then closes.
+class FloodingPeer {
+ public:
+  explicit FloodingPeer(int mebibytes) {
+    thread_ = std::jthread([this, mebibytes](const std::stop_token& stop) {
+      QTcpServer server;
+      if (!server.listen(QHostAddress::LocalHost, 0)) return;
+      port_ = server.serverPort();
+      while (!stop.stop_requested() && !server.waitForNewConnection(50)) {
+      }
+      QTcpSocket* socket = server.nextPendingConnection();
+      if (socket == nullptr) return;
+      while (!stop.stop_requested() && !socket->canReadLine()) socket->waitForReadyRead(50);
+      socket->write("SIZE:" + QByteArray::number(kMaxTransferBytes) + "\r\n");
+      const QByteArray block(1 << 20, 'x');
+      for (int sent = 0; sent < mebibytes && !stop.stop_requested(); ++sent) {
+        socket->write(block);
+        while (!stop.stop_requested() && socket->bytesToWrite() > 0 &&
+               socket->state() == QAbstractSocket::ConnectedState)
+          socket->waitForBytesWritten(50);
+      }
+      socket->disconnectFromHost();
+      if (socket->state() != QAbstractSocket::UnconnectedState) socket->waitForDisconnected(5000);
+    });
+    WaitFor([this] { return port_ != 0; });
+  }
+  quint16 Port() const { return port_; }
+
+ private:
+  std::atomic<quint16> port_ = 0;
+  std::jthread thread_;
+};
+
+// The largest answer a peer may announce, all of it or most of it sent: the bytes are taken, kept and
+// refused without the main thread ever standing still for a display tick.
+TEST_F(RelayMainWindowTest, ALargeAnswerNeverHoldsTheMainThreadForADisplayTick) {
+  const struct {
+    int mebibytes;
+    const char* reason;
+  } cases[] = {{256, "the snapshot does not inflate"}, {200, "after 209715200 of 268435456 bytes"}};
+  Open();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mebibytes);
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0, longest = 0;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+      longest = std::max(longest, clock.elapsed() - last);
+      last = clock.elapsed();
+    });
+    probe.start(5);
+    const FloodingPeer peer(c.mebibytes);
+    dialogs_.QueueInput(QStringLiteral("127.0.0.1"));
+    dialogs_.QueueInput(QString::number(peer.Port()));
+    last = clock.elapsed();
+    form_->Item("mnuGetSession")->trigger();
+    ASSERT_TRUE(form_->ClientSocket->Active());
+    ASSERT_TRUE(WaitFor([&] { return !form_->ClientSocket->Active(); }, 120000));
+    WaitFor([] { return false; }, 200);  // the bytes received are let go
+    EXPECT_LT(longest, form_->tmrDisplay->interval())
+        << "the main thread stood still for " << longest << " ms";
+    EXPECT_TRUE(LastAnnouncement().contains(c.reason)) << LastAnnouncement().toStdString();
+  }
+}
+
 TEST_F(RelayMainWindowTest, TheUserIsAskedBeforeTheLiveSessionIsReplacedAndCanAbort) {
   Open();
   DecodeRace(3, 2);

@@ -6,6 +6,8 @@
 
 #include <QCoreApplication>
 #include <QTcpSocket>
+#include <QThread>
+#include <QTimer>
 #include <atomic>
 #include <thread>
 
@@ -168,6 +170,49 @@ TEST_F(RelayServerTest, AClientThatStopsReadingIsDroppedOnceItsBacklogIsFull) {
   EXPECT_TRUE(WaitFor([&] { return server_.ClientCount() == 0; }));
   ASSERT_FALSE(announcements_.isEmpty());
   EXPECT_TRUE(announcements_.last().startsWith("Relay Server dropped 127.0.0.1 (not reading)"));
+}
+
+// Clients that connect and never read hold every slot: once bytes wait for one and it has taken none
+// for the stall time it is dropped, so that a real follower gets in, at the feed's own pace.
+TEST_F(RelayServerTest, ASilentClientIsDroppedWhileAFollowerGetsIn) {
+  RelayServerSettings settings;
+  settings.stallMs = 1000;
+  Listen(settings);
+  std::vector<std::unique_ptr<QTcpSocket>> silent;
+  for (int i = 0; i < settings.maxClients; ++i) {
+    silent.push_back(Client());
+    silent.back()->setReadBufferSize(1);  // reads nothing from the system
+  }
+  ASSERT_TRUE(WaitFor([&] { return server_.ClientCount() == settings.maxClients; }));
+
+  // A follower that tries again and again, reading everything, as a second copy's feed connection does.
+  std::atomic<qint64> received = 0;
+  std::atomic<int> refused = 0;
+  std::atomic<bool> stop = false;
+  std::thread follower([&, port = server_.ServerPort()] {
+    while (!stop) {
+      QTcpSocket socket;
+      socket.connectToHost("127.0.0.1", port);
+      if (!socket.waitForConnected(1000)) continue;
+      while (!stop && socket.state() == QAbstractSocket::ConnectedState)
+        if (socket.waitForReadyRead(50)) received += socket.readAll().size();
+      if (stop) break;
+      ++refused;
+      QThread::msleep(50);
+    }
+  });
+  // The feed: about 60 KB a second.
+  QTimer feed;
+  QObject::connect(&feed, &QTimer::timeout,
+                   [&] { server_.RelayLine("$L\xa6" + QByteArray(600, '5') + "\r\n"); });
+  feed.start(10);
+  EXPECT_TRUE(WaitFor([&] { return received > 100000; }, 30000))
+      << "the follower got " << received << " bytes, refused " << refused << " times";
+  stop = true;
+  follower.join();
+  EXPECT_GT(refused, 0) << "every slot was held when the follower first came";
+  EXPECT_LE(server_.ClientCount(), 1) << "silent clients still connected";
+  EXPECT_TRUE(announcements_.join(u'\n').contains("Relay Server dropped 127.0.0.1 (not reading)"));
 }
 
 // The program falls behind (its main thread busy for a stretch while the feed floods in): what it has

@@ -357,8 +357,9 @@ TEST_F(ScoreboardWindowsTest, FlagPeriodsShowWhenTheyBeganAndNoNegativeTimes) {
     ASSERT_GE(col, 0) << column;
     for (int row = 1; row < grid.RowCount(); ++row) {
       EXPECT_FALSE(grid.Cell(col, row).startsWith('-')) << column << " row " << row;
-      if (QByteArray(column) == "TOD" || (QByteArray(column) == "ElapsedTime" && row > 1))
+      if (QByteArray(column) == "TOD" || (QByteArray(column) == "ElapsedTime" && row > 1)) {
         EXPECT_FALSE(grid.Cell(col, row).trimmed().isEmpty()) << column << " row " << row;
+      }
     }
   }
   const QStringList captions = MenuCaptions(*window.ppmMenu);

@@ -225,8 +225,9 @@ TEST(FeedSimulator, RaceControlFollowsTheRace) {
     }
     if (f[0] == "$Y") ++positions;
     if (f[0] == "$F") flag = f[4][0];
-    if (f[0] == "$A" && Hex(f[4]) == 1 && f[5].isEmpty())
+    if (f[0] == "$A" && Hex(f[4]) == 1 && f[5].isEmpty()) {
       EXPECT_EQ(f[8], flag == 'Y' ? "PITS ARE CLOSED" : "PITS ARE OPEN");
+    }
     if (f[0] == "$I") {
       ++withdrawn;
       const CarStory& car = cars[f[4]];
@@ -269,8 +270,12 @@ TEST(FeedSimulator, PracticeHasItsOwnCodeAndNames) {
   for (const FeedSimEvent& event : session.events) {
     const QList<QByteArray> f = Fields(event.line);
     EXPECT_NE(f[0], QByteArray("$Q"));
-    if (f[0] == "$R") EXPECT_EQ(f[7], QByteArray("P"));
-    if (f[0] == "$H") EXPECT_EQ(f[3], QByteArray("P.I"));
+    if (f[0] == "$R") {
+      EXPECT_EQ(f[7], QByteArray("P"));
+    }
+    if (f[0] == "$H") {
+      EXPECT_EQ(f[3], QByteArray("P.I"));
+    }
   }
 }
 
@@ -289,10 +294,14 @@ TEST(FeedSimulator, QualifyingCarriesTheSeriesMessages) {
   for (const FeedSimEvent& event : session.events) {
     const QList<QByteArray> f = Fields(event.line);
     ++tags[f[0]];
-    if (f[0] == "$R") EXPECT_EQ(f[7], QByteArray("Q"));
+    if (f[0] == "$R") {
+      EXPECT_EQ(f[7], QByteArray("Q"));
+    }
     if (f[0] == "$Q") {
       EXPECT_EQ(f.size(), 53);
-      if (previousTag == "$C") EXPECT_EQ(f[29], previousCar) << "a lap's standing comes first";
+      if (previousTag == "$C") {
+        EXPECT_EQ(f[29], previousCar) << "a lap's standing comes first";
+      }
       EXPECT_TRUE(previousTag == "$C" || previousTag == "$Q");
       lastStanding[f[29]] = f;
     }

@@ -52,7 +52,7 @@ int PrintLineHeight(QPainter& painter, QPagedPaintDevice& printer);
 struct DBGridColumn {
   int Field = 0;
   int ScreenWidth = 0;
-  QString Label;
+  QString Label{};
 };
 
 // The label a column shows.

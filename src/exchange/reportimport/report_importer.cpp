@@ -24,8 +24,8 @@ const char* const kHelpText[] = {
     "4. Import Results-Detail file to import final session results.",
     "5. Apply to finalize values.",
     "",
-    "Make sure you clear the session before importing another session or else the data will overwrite the "
-    "existing session.",
+    ("Make sure you clear the session before importing another session or else the data will overwrite the "
+     "existing session."),
 };
 
 }  // namespace

@@ -1,0 +1,122 @@
+#include "model/crossing_places.h"
+
+#include <algorithm>
+
+#include "model/model_globals.h"
+#include "model/track_registry.h"
+
+namespace tarvik {
+
+namespace {
+
+// The laps at a car's end in which a section can still be open: a pit stop spans a lap end.
+constexpr qsizetype kLapsWithOpenSections = 3;
+
+struct LatestCrossing {
+  qsizetype lap = -1;
+  qsizetype line = -1;
+  int64_t elapsed = 0;
+};
+
+// The car's crossing with the latest time: in the last lap that holds any.
+LatestCrossing LatestOf(const TCompetitorInfo& car) {
+  LatestCrossing latest;
+  for (qsizetype lap = car.LapTimes.size() - 1; lap >= 0 && latest.lap < 0; --lap) {
+    car.LapTimes.at(lap).Crossings.Read([&](const QList<TCrossingInfo>& crossings) {
+      for (qsizetype d = 0; d < crossings.size(); ++d) {
+        if (crossings.at(d).ElapsedTime <= latest.elapsed) continue;
+        latest = {lap, d, crossings.at(d).ElapsedTime};
+      }
+    });
+  }
+  return latest;
+}
+
+// The time the car's lap in progress began: its control-line crossing, else the end of the lap before.
+int64_t LapStart(const TCompetitorInfo& car, qsizetype lap) {
+  int64_t start = 0;
+  car.LapTimes.at(lap).Crossings.Read([&](const QList<TCrossingInfo>& crossings) {
+    for (const int32_t line : {TrackData.ControlLineIndex, TrackData.PitControlLineIndex})
+      if (line >= 0 && line < crossings.size()) start = std::max(start, crossings.at(line).ElapsedTime);
+  });
+  if (start == 0 && lap > 0) start = car.LapTimes.at(lap - 1).ElapsedTime;
+  return start;
+}
+
+}  // namespace
+
+void RebuildLinesLatestCrossings() {
+  const qsizetype lines = TrackData.TimeLines.size();
+  LineCrossings.clear();
+  LineCrossings.Lines.resize(lines);
+  for (TTimeLine& line : TrackData.TimeLines) {
+    line.LastElapsed = 0;
+    line.LastCar.clear();
+  }
+  for (const TCompetitorInfo& car : std::as_const(Competitors)) {
+    const int32_t number = LineCrossings.CarNumbers.IndexOf(car.Number);
+    for (qsizetype lap = 0; lap < car.LapTimes.size(); ++lap) {
+      car.LapTimes.at(lap).Crossings.Read([&](const QList<TCrossingInfo>& crossings) {
+        for (qsizetype d = 0; d < std::min(lines, crossings.size()); ++d) {
+          const int64_t elapsed = crossings.at(d).ElapsedTime;
+          if (elapsed <= 0) continue;
+          LineCrossings.Lines[d].Crossings.append({number, int32_t(lap), elapsed});
+          TTimeLine& line = TrackData.TimeLines[d];
+          if (elapsed < line.LastElapsed) continue;
+          line.LastElapsed = elapsed;
+          line.LastCar = car.Number;
+        }
+      });
+    }
+  }
+  for (qsizetype d = 0; d < lines; ++d) {
+    TTimeLineCrossings& list = LineCrossings.Lines[d];
+    std::stable_sort(list.Crossings.begin(), list.Crossings.end(),
+                     [](const TLineCrossingEntry& a, const TLineCrossingEntry& b) {
+                       return a.ElapsedTime < b.ElapsedTime;
+                     });
+    if (list.Crossings.isEmpty()) continue;
+    const TTimeLine& line = TrackData.TimeLines.at(d);
+    list.TimeLine = line.Name;
+    list.LastNumber = line.LastCar;
+    list.LastElapsed = line.LastElapsed;
+    list.LastTOD = line.LastElapsed + LiveSessionInfo.StartTime;
+  }
+}
+
+void PlaceCarsAtTheirLatestCrossings() {
+  for (TCompetitorInfo& car : Competitors) {
+    const LatestCrossing latest = LatestOf(car);
+    if (latest.lap < 0 || latest.line >= TrackData.TimeLines.size()) continue;
+    const TTimeLine& line = TrackData.TimeLines.at(latest.line);
+    car.CurrentLap = int32_t(latest.lap);
+    car.SectionStartTime = latest.elapsed;
+    car.LapStartTime = LapStart(car, latest.lap);
+    car.TimeIntoLap = car.SectionStartTime - car.LapStartTime;
+    TTelemetryData& telemetry = car.Telemetry;
+    telemetry.LastLineTOD = int32_t(latest.elapsed);
+    telemetry.TimeLineIndex = int32_t(latest.line);
+    telemetry.LastLine = line.Name;
+    telemetry.LastLineDistance = line.Distance;
+    telemetry.TrackTimeLineIndex =
+        line.TrackTimeLine == line.Name ? int32_t(latest.line) : FindTimeLine(line.TrackTimeLine);
+  }
+}
+
+void TakeOpenSectionsOnTheSessionTimeBase() {
+  for (TCompetitorInfo& car : Competitors) {
+    for (qsizetype lap = std::max<qsizetype>(0, car.LapTimes.size() - kLapsWithOpenSections);
+         lap < car.LapTimes.size(); ++lap) {
+      const QList<TSectionTimes>& sections = std::as_const(car.LapTimes).at(lap).Sections;
+      const bool open = std::any_of(sections.cbegin(), sections.cend(), [](const TSectionTimes& s) {
+        return (s.StartElapsed > 0) != (s.EndElapsed > 0);
+      });
+      if (!open) continue;
+      for (TSectionTimes& section : car.LapTimes[lap].Sections.Edit())
+        if ((section.StartElapsed > 0) != (section.EndElapsed > 0))
+          section.TimeBase = LiveSessionInfo.StartTime;
+    }
+  }
+}
+
+}  // namespace tarvik

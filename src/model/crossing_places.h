@@ -1,0 +1,22 @@
+#pragma once
+// What the decoder keeps of where each car and each timing line stand in time, which neither a
+// session snapshot nor the session database carries, rebuilt from the cars' crossings after a session
+// is loaded or restored. Without it the first crossing of each line after a load takes the line as
+// never crossed (no car ahead, a gap of the car's whole elapsed time), a section the load found open
+// is never timed, and a crossing the server sends again after a restore is not recognised.
+namespace tarvik {
+
+// Each timing line's latest crossing (TTimeLine.LastElapsed and LastCar) and the lines' crossing lists
+// (LineCrossings), from every crossing of every car.
+void RebuildLinesLatestCrossings();
+
+// Each car's place at its latest crossing, as the line crossing message leaves it: the lap in
+// progress (CurrentLap), the times its lap and its section began and the last line it crossed. Cars
+// without crossings keep theirs.
+void PlaceCarsAtTheirLatestCrossings();
+
+// A section a car has entered and not yet left (or left with no entry seen) was opened on the
+// session's time base: it is timed when its other end comes.
+void TakeOpenSectionsOnTheSessionTimeBase();
+
+}  // namespace tarvik
