@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include "common/install_location.h"
+#include "common/widgets/drop_down_combo_box.h"
 #include "exchange/spreadsheet/export_window_place.h"
 #include "exchange/spreadsheet/lap_time_car_list.h"
 #include "exchange/spreadsheet/sector_times_log.h"
@@ -94,10 +95,11 @@ TfrmExcelInterface::TfrmExcelInterface(QWidget* parent)
       }) {
   setObjectName("frmExcelInterface");
   setWindowTitle("Excel Interface");
-  OpenWorkbook = [this](const QString& path) -> std::unique_ptr<SpreadsheetBackend> {
-    return Office().LinkWorkbook(path);
+  // A cycle that finds the live workbook gone links it again and goes on with the new link.
+  cycle_.loadWorkbook = [this] {
+    RelinkLiveWorkbook();
+    cycle_.backend = liveWorkbook_.get();
   };
-  cycle_.loadWorkbook = [this] { RelinkLiveWorkbook(); };
   pgMain = new QTabWidget(this);
   pgMain->setObjectName("pgMain");
   auto* layout = new QVBoxLayout(this);
@@ -109,15 +111,13 @@ TfrmExcelInterface::TfrmExcelInterface(QWidget* parent)
   BuildLiveTab();
   BuildLapTimesTab();
   BuildReportsTab();
+  connect(pgMain, &QTabWidget::currentChanged, this, [this] {
+    if (pgMain->currentWidget() == tabLiveExport) tabLiveExportShow();
+  });
   FormCreate();
 }
 
 TfrmExcelInterface::~TfrmExcelInterface() = default;
-
-OfficeLink& TfrmExcelInterface::Office() {
-  if (!office_) office_ = std::make_unique<OfficeLink>(OfficeOptions);
-  return *office_;
-}
 
 QCheckBox* TfrmExcelInterface::AddCheckBox(QWidget* tab, const QString& name, const QString& caption,
                                            bool checked) {
@@ -133,8 +133,10 @@ QLineEdit* TfrmExcelInterface::AddEdit(QWidget* tab, const QString& name, const 
   return edit;
 }
 
-QComboBox* TfrmExcelInterface::AddSheetBox(QWidget* tab, const QString& name) {
-  auto* box = new QComboBox(tab);
+QComboBox* TfrmExcelInterface::AddSheetBox(QWidget* tab, const QString& name,
+                                           std::function<void()> dropDown) {
+  auto* box = new DropDownComboBox(
+      dropDown ? std::move(dropDown) : [] {}, tab);
   box->setObjectName(name);
   box->setEditable(true);
   box->setEditText(kSelect);
@@ -148,11 +150,26 @@ QComboBox* TfrmExcelInterface::Combo(const QString& name) const { return findChi
 void TfrmExcelInterface::AddWorkbookRow(QGridLayout* grid, QWidget* tab, const QString& slot,
                                         QLineEdit*& pathBox, QPushButton*& load) {
   pathBox = AddEdit(tab, "edt" + slot + "Workbook", kNoWorkbook);
+  // A full path stays readable; a double click chooses the workbook.
+  pathBox->setMinimumWidth(pathBox->fontMetrics().horizontalAdvance(QString(48, u'x')));
+  pathBox->setToolTip("Double Click to Select Workbook");
+  pathBox->installEventFilter(this);
   load = new QPushButton("Load", tab);
   load->setObjectName("btnLoad" + slot + "Workbook");
-  grid->addWidget(new QLabel("Workbook"), 0, 0);
-  grid->addWidget(pathBox, 0, 1, 1, 2);
-  grid->addWidget(load, 0, 3);
+  auto* row = new QHBoxLayout;
+  row->addWidget(new QLabel("Workbook"));
+  row->addWidget(pathBox, 1);
+  row->addWidget(load);
+  grid->addLayout(row, 0, 0, 1, 7);
+}
+
+bool TfrmExcelInterface::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonDblClick &&
+      (watched == edtLiveWorkbook || watched == edtReportWorkbook)) {
+    SelectWorkBook(static_cast<QLineEdit*>(watched));
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void TfrmExcelInterface::BuildLiveTab() {
@@ -168,8 +185,13 @@ void TfrmExcelInterface::BuildLiveTab() {
     const LiveColumnInfo& info = LiveColumnDescription(LiveColumn(i));
     grid->addWidget(AddCheckBox(tabLiveExport, info.checkBox, info.caption, info.onByDefault), 2 + i, 0);
     grid->addWidget(AddEdit(tabLiveExport, info.cellEdit, defaults.columns[i].cell), 2 + i, 1);
-    grid->addWidget(AddSheetBox(tabLiveExport, info.sheetBox), 2 + i, 2);
+    // The pit columns' lists are only filled when the workbook is linked; the others link it again.
+    const bool pitColumn = LiveColumn(i) >= LiveColumn::PitStatus;
+    std::function<void()> dropDown;
+    if (!pitColumn) dropDown = [this] { LiveSheetDropDown(); };
+    grid->addWidget(AddSheetBox(tabLiveExport, info.sheetBox, std::move(dropDown)), 2 + i, 2);
   }
+  connect(Combo("cbxLapSheet"), &QComboBox::activated, this, &TfrmExcelInterface::cbxLapSheetSelect);
   int row = 2;
   for (auto [name, caption, checked] : {std::tuple{"ckTitle", "Title", true},
                                         {"ckDriverInitials", "Initials", false},
@@ -197,7 +219,11 @@ void TfrmExcelInterface::BuildLiveTab() {
   grid->addWidget(AddEdit(tabLiveExport, "edtUpdateInterval", "1"), row, 4);
   grid->addWidget(new QLabel("Laps"), row++, 5);
   grid->addWidget(AddEdit(tabLiveExport, "edtP1UpdateInterval", "1"), row, 4);
-  grid->addWidget(new QLabel("Laps between updates"), row, 5);
+  grid->addWidget(new QLabel("Laps between updates"), row++, 5);
+  labLiveStatus = new QLabel(tabLiveExport);
+  labLiveStatus->setObjectName("labLiveStatus");
+  labLiveStatus->setWordWrap(true);
+  grid->addWidget(labLiveStatus, row, 4, 3, 3);
 
   connect(btnLoadLiveWorkbook, &QPushButton::clicked, this, [this] { LoadWorkbook(btnLoadLiveWorkbook); });
   connect(ckLiveUpdate, &QCheckBox::clicked, this, &TfrmExcelInterface::ToggleLiveUpdate);
@@ -224,6 +250,8 @@ void TfrmExcelInterface::BuildLapTimesTab() {
   scroll->setWidgetResizable(true);
   auto* rows = new QWidget;
   lapTimeRows_ = new QGridLayout(rows);
+  // The rows stand directly under their header, however tall the tab.
+  lapTimeRows_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
   scroll->setWidget(rows);
   (new QVBoxLayout(tabLapTimes))->addWidget(scroll);
   ppmLapTimes = new QMenu(tabLapTimes);
@@ -264,7 +292,7 @@ void TfrmExcelInterface::BuildLapTimesTab() {
     RebuildLapTimeRows();
   });
   item("mnuAutoPopulateCells", "Auto Populate Cells", [this] { AutoPopulateCells(); });
-  item("mnuRefreshLapTimes", "Refresh", [this] { UpdateAllLaps(btnUpdateAllLaps); });
+  item("mnuRefreshLapTimes", "Refresh", [this] { RefreshLapTimes(); });
   connect(ppmLapTimes, &QMenu::aboutToShow, this, [this, edit, remove] {
     const bool onRow = activeRow_ >= 0 && activeRow_ < cycle_.lapTimeRows.size();
     edit->setVisible(onRow);
@@ -323,7 +351,8 @@ void TfrmExcelInterface::BuildReportsTab() {
           [this] { LoadWorkbook(btnLoadReportWorkbook); });
   int row = 1;
   for (const ReportRow& report : kReportRows) {
-    ReportControls controls{report.kind, AddSheetBox(tabReports, report.sheet),
+    ReportControls controls{report.kind,
+                            AddSheetBox(tabReports, report.sheet, [this] { ReportSheetDropDown(); }),
                             AddEdit(tabReports, report.cell, "A1"), new QPushButton("Export", tabReports)};
     controls.button->setObjectName(report.button);
     grid->addWidget(new QLabel(report.label), row, 0);
@@ -352,6 +381,11 @@ void TfrmExcelInterface::BuildReportsTab() {
   btnExportAll->setObjectName("btnExportAll");
   grid->addWidget(btnExportAll, row + 2, 0);
   connect(btnExportAll, &QPushButton::clicked, this, &TfrmExcelInterface::btnExportAllClick);
+  labReportStatus = new QLabel(tabReports);
+  labReportStatus->setObjectName("labReportStatus");
+  labReportStatus->setWordWrap(true);
+  grid->addWidget(labReportStatus, row + 3, 0, 1, 5);
+  grid->setRowStretch(row + 4, 1);
 }
 
 int TfrmExcelInterface::AddMapAndLogRows(QGridLayout* grid, int row) {
@@ -359,7 +393,7 @@ int TfrmExcelInterface::AddMapAndLogRows(QGridLayout* grid, int row) {
   // report sheet boxes.
   auto* trackMap = new QLabel("Track Map", tabReports);
   trackMap->setObjectName("labTrackMap");
-  cbxTrackMapSheet = AddSheetBox(tabReports, "cbxTrackMapSheet");
+  cbxTrackMapSheet = AddSheetBox(tabReports, "cbxTrackMapSheet", [this] { ReportSheetDropDown(); });
   edtTrackmapCell = AddEdit(tabReports, "edtTrackmapCell", "A1");
   btnExportTrackMap = new QPushButton("Export", tabReports);
   btnExportTrackMap->setObjectName("btnExportTrackMap");
@@ -458,6 +492,12 @@ void TfrmExcelInterface::ApplySheettoAllTeams() {
   ShowLiveSettings(settings);
 }
 
+void TfrmExcelInterface::cbxLapSheetSelect() {
+  if (ConfirmYesNo("Apply Selected Sheet to All Fields?")) ApplySheettoAllTeams();
+}
+
+void TfrmExcelInterface::tabLiveExportShow() { ckLiveUpdate->setText(TeamCarCaption()); }
+
 void TfrmExcelInterface::AddCarToList(const QString& number) {
   if (tarvik::AddCarToList(cycle_.lapTimeRows, number)) RebuildLapTimeRows();
 }
@@ -473,185 +513,6 @@ void TfrmExcelInterface::ClearCarList() {
   cycle_.lapTimeRows.clear();
   activeRow_ = -1;
   RebuildLapTimeRows();
-}
-
-// ---- Linking -------------------------------------------------------------------------------------
-
-void TfrmExcelInterface::LoadWorkbook(QObject* sender) {
-  const bool live = sender == btnLoadLiveWorkbook || sender == edtLiveWorkbook || sender == ckLiveUpdate;
-  QLineEdit* pathBox = live ? edtLiveWorkbook : edtReportWorkbook;
-  const QString path = pathBox->text();
-  const QString name = QFileInfo(path).fileName();
-  setWindowTitle("Try connecting to Excel Application.");
-  if (!QFileInfo(path).isFile()) {
-    const bool wasLive = ckLiveUpdate->isChecked();
-    ckLiveUpdate->setChecked(false);
-    SelectWorkBook(pathBox);
-    ckLiveUpdate->setChecked(wasLive);
-    return;
-  }
-  std::unique_ptr<SpreadsheetBackend> workbook;
-  QStringList names;
-  try {
-    workbook = OpenWorkbook(path);
-    names = workbook->WorksheetNames();
-  } catch (const SpreadsheetError& e) {
-    setWindowTitle("Failed connection to Excel Application.");
-    ShowMessage(QString::fromUtf8(e.what()));
-    return;
-  }
-  (live ? liveWorkbook_ : reportWorkbook_) = std::move(workbook);
-  if (!live) btnExportTrackMap->setEnabled(true);
-  setWindowTitle("Connected to Excel Application, " + name + ".");
-  PopulateWorkSheets(live, names);
-  liveupdatetimer->start();
-}
-
-void TfrmExcelInterface::RelinkLiveWorkbook() {
-  // A tick never opens a dialog: it relinks a workbook whose file is there, or leaves the slot empty.
-  if (!QFileInfo(edtLiveWorkbook->text()).isFile()) return;
-  try {
-    liveWorkbook_ = OpenWorkbook(edtLiveWorkbook->text());
-    liveSheets_ = liveWorkbook_->WorksheetNames();
-  } catch (const SpreadsheetError&) {
-    liveWorkbook_.reset();
-  }
-}
-
-void TfrmExcelInterface::SelectWorkBook(QLineEdit* pathBox) {
-  const QString chosen =
-      AppDialogs().OpenFileName({"", "Excel Files|*.xl*|All Files|*.*",
-                                 QFileInfo(pathBox->text()).absolutePath(), pathBox->text(), ""});
-  if (chosen.isEmpty()) return;
-  pathBox->setText(chosen);
-  LoadWorkbook(pathBox);
-}
-
-void TfrmExcelInterface::PopulateWorkSheets(bool live, const QStringList& names) {
-  (live ? liveSheets_ : reportSheets_) = names;
-  QList<QWidget*> tabs{live ? tabLiveExport : tabReports};
-  for (QWidget* tab : tabs) {
-    for (QComboBox* box : tab->findChildren<QComboBox*>(Qt::FindDirectChildrenOnly)) {
-      const QString text = box->currentText();
-      box->clear();
-      box->addItems(names);
-      box->setEditText(text);
-    }
-  }
-  if (live) RebuildLapTimeRows();
-}
-
-// ---- The live export -----------------------------------------------------------------------------
-
-void TfrmExcelInterface::ToggleLiveUpdate() {
-  if (!isVisible()) return;
-  liveupdatetimer->stop();
-  liveupdatetimer->setInterval(1000);
-  if (ckLiveUpdate->isChecked()) {
-    LoadWorkbook(ckLiveUpdate);
-    cycle_.updateNewLaps = true;
-    liveupdatetimer->start();
-    return;
-  }
-  if (!cycle_.lapTimeRows.isEmpty()) {
-    LoadWorkbook(btnLoadLiveWorkbook);
-    if (std::any_of(cycle_.lapTimeRows.begin(), cycle_.lapTimeRows.end(),
-                    [](const TLapTimeSettings& row) { return row.Enabled; }))
-      liveupdatetimer->start();
-  }
-}
-
-void TfrmExcelInterface::ShowCycleState() {
-  if (!cycle_.caption.isEmpty()) setWindowTitle(cycle_.caption);
-  ckLiveUpdate->setText(cycle_.switchCaption);
-  QPalette colours = palette();
-  colours.setColor(QPalette::Window,
-                   cycle_.failed ? QColor(Qt::red) : QApplication::palette().color(QPalette::Window));
-  setPalette(colours);
-  if (liveWorkbook_ && liveWorkbook_->Lost()) {
-    liveWorkbook_.reset();
-    setWindowTitle("Workbook lost: " + QFileInfo(edtLiveWorkbook->text()).fileName() +
-                   " is no longer open in the office. Load links it again.");
-  }
-}
-
-void TfrmExcelInterface::LiveUpdateCheck() {
-  cycle_.settings = LiveSettings();
-  cycle_.liveUpdate = ckLiveUpdate->isChecked();
-  cycle_.backend = liveWorkbook_.get();
-  cycle_.LiveUpdateCheck();
-  ShowCycleState();
-}
-
-void TfrmExcelInterface::UpdateAllLaps(QObject* sender) {
-  cycle_.settings = LiveSettings();
-  cycle_.backend = liveWorkbook_.get();
-  cycle_.UpdateAllLaps(sender == btnUpdateNew);
-  ShowCycleState();
-}
-
-// ---- Reports -------------------------------------------------------------------------------------
-
-void TfrmExcelInterface::ShowReportOutcome(const ReportOutcome& outcome) {
-  setWindowTitle(outcome.caption);
-  if (reportWorkbook_ && reportWorkbook_->Lost()) reportWorkbook_.reset();
-  if (!outcome.message.isEmpty()) ShowMessage(outcome.message);
-}
-
-void TfrmExcelInterface::ExportReport(ReportKind kind) {
-  for (const ReportControls& report : reports_) {
-    if (report.kind != kind) continue;
-    setWindowTitle("Excel Interface - Exporting " + ReportName(kind) + ".");
-    ShowReportOutcome(tarvik::ExportReport(
-        reportWorkbook_.get(), kind, {report.sheet->currentText(), report.cell->text()}, ReportSettings()));
-  }
-}
-
-void TfrmExcelInterface::btnExportAllClick() {
-  QMap<ReportKind, ReportPlace> places;
-  for (const ReportControls& report : reports_)
-    places[report.kind] = {report.sheet->currentText(), report.cell->text()};
-  ShowReportOutcome(ExportAllReports(reportWorkbook_.get(), places, ReportSettings()));
-}
-
-void TfrmExcelInterface::ExportTrackMap() {
-  int32_t sheet = 0;
-  const ReportOutcome title = WriteTrackMapTitle(
-      reportWorkbook_.get(), {cbxTrackMapSheet->currentText(), edtTrackmapCell->text()}, sheet);
-  if (title.status != ReportOutcome::Status::Written) {
-    ShowReportOutcome(title);
-    return;
-  }
-  if (frmCarTracker) {
-    const QLabel* image = frmCarTracker->MapImage();
-    QApplication::clipboard()->setImage(
-        TrackMapPicture(frmCarTracker->Display, image ? image->size() : frmCarTracker->Display.ImageSize()));
-  }
-  try {
-    reportWorkbook_->ShowWorksheet(sheet);
-  } catch (const SpreadsheetError&) {
-    // The paste goes wherever the user is in the workbook.
-  }
-  ShowMessage(
-      "Not yet implemented, please paste clipboard (CTRL+V) into Excel cell then close this requestor.");
-}
-
-void TfrmExcelInterface::ExportSectorTimesLog() {
-  setWindowTitle("Excel Interface - Exporting Sector Times Log Report.");
-  // While an export runs the button reads "Abort": a click then only asks the export to stop.
-  if (btnExportSectorTimesLog->text() == "Abort") {
-    btnExportSectorTimesLog->setText("Export");
-    return;
-  }
-  btnExportSectorTimesLog->setText("Abort");
-  const ReportOutcome outcome = tarvik::ExportSectorTimesLog(
-      reportWorkbook_.get(), edtSectorTimesLogCell->text(), ReportSettings(), [this](const QString& caption) {
-        setWindowTitle(caption);
-        QApplication::processEvents();
-        return btnExportSectorTimesLog->text() == "Abort";
-      });
-  btnExportSectorTimesLog->setText("Export");
-  ShowReportOutcome(outcome);
 }
 
 // ---- Settings ------------------------------------------------------------------------------------
@@ -734,6 +595,11 @@ void TfrmExcelInterface::mnuLoadSettingsClick() {
 void TfrmExcelInterface::closeEvent(QCloseEvent* event) {
   SaveSettings(this);
   QWidget::closeEvent(event);
+}
+
+void TfrmExcelInterface::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (pgMain->currentWidget() == tabLiveExport) tabLiveExportShow();
 }
 
 void TfrmExcelInterface::hideEvent(QHideEvent* event) {

@@ -2,6 +2,9 @@
 // The spreadsheet export window "Excel Interface": the team live export, the lap-time columns of listed
 // cars and the report exports, written into workbooks open in the office. The window holds the
 // controls and the links; what is written is built by the window-free code of exchange/spreadsheet.
+// Its code is spread over excel_interface_form.cpp (the tabs and the settings), excel_interface_link.cpp
+// (linking the workbooks and filling the sheet lists) and excel_interface_exports.cpp (the live export
+// and the reports).
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -14,6 +17,7 @@ class QCheckBox;
 class QRect;
 class QComboBox;
 class QGridLayout;
+class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
@@ -31,8 +35,8 @@ class TfrmExcelInterface : public QWidget {
   explicit TfrmExcelInterface(QWidget* parent = nullptr);
   ~TfrmExcelInterface() override;
 
-  // Opens the workbook of a file for a slot. By default the office link opens or attaches to it;
-  // tests may put a fake workbook here.
+  // Opens the workbook of a file for a slot; tests may put a fake workbook here. When none is set the
+  // office link opens or attaches to it.
   using WorkbookOpener = std::function<std::unique_ptr<SpreadsheetBackend>(const QString& path)>;
   WorkbookOpener OpenWorkbook;
   OfficeLinkOptions OfficeOptions;
@@ -45,20 +49,29 @@ class TfrmExcelInterface : public QWidget {
   // Linking the live or the report workbook (the slot follows the sender).
   void LoadWorkbook(QObject* sender);
   void SelectWorkBook(QLineEdit* pathBox);
+  // Opening a sheet list links its workbook again and refills the lists.
+  void LiveSheetDropDown();
+  void ReportSheetDropDown();
 
   // The live export.
   void LiveUpdateCheck();
   void UpdateAllLaps(QObject* sender);
   void ToggleLiveUpdate();
+  // The lap-time list's "Refresh".
+  void RefreshLapTimes();
   void SetUpdateNewLaps() { cycle_.updateNewLaps = true; }
   bool GapAheadChecked() const;
   // A new session: the title row and the laps from lap 1 are written again.
   void ClearData() { cycle_.ClearData(); }
   const LiveExportCycle& Cycle() const { return cycle_; }
+  // The live switch names the team car and its lap whenever the tab shows.
+  void tabLiveExportShow();
 
   // The columns and the car list.
   void AutoPopulateCells();
   void ApplySheettoAllTeams();
+  // A sheet picked in the Lap column's list: offered to every column.
+  void cbxLapSheetSelect();
   void AddCarToList(const QString& number);
   void DeleteActiveCar();
   void ClearCarList();
@@ -80,12 +93,17 @@ class TfrmExcelInterface : public QWidget {
   QComboBox* cbxTrackMapSheet = nullptr;
   QLineEdit *edtTrackmapCell = nullptr, *edtSectorTimesLogCell = nullptr;
   QPushButton *btnExportTrackMap = nullptr, *btnExportSectorTimesLog = nullptr;
+  // The last report's outcome, which the live export's captions never replace, and the live export's.
+  QLabel* labReportStatus = nullptr;
+  QLabel* labLiveStatus = nullptr;
   QTimer* liveupdatetimer = nullptr;
   QMenu *ppmTeamExport = nullptr, *ppmLapTimes = nullptr;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   struct ReportControls {
@@ -94,6 +112,8 @@ class TfrmExcelInterface : public QWidget {
     QLineEdit* cell;
     QPushButton* button;
   };
+  using Workbook = std::shared_ptr<SpreadsheetBackend>;
+
   void AddWorkbookRow(QGridLayout* grid, QWidget* tab, const QString& slot, QLineEdit*& pathBox,
                       QPushButton*& load);
   void BuildLiveTab();
@@ -102,7 +122,8 @@ class TfrmExcelInterface : public QWidget {
   int AddMapAndLogRows(QGridLayout* grid, int row);
   QCheckBox* AddCheckBox(QWidget* tab, const QString& name, const QString& caption, bool checked);
   QLineEdit* AddEdit(QWidget* tab, const QString& name, const QString& text);
-  QComboBox* AddSheetBox(QWidget* tab, const QString& name);
+  // A sheet box; `dropDown` runs before its list opens.
+  QComboBox* AddSheetBox(QWidget* tab, const QString& name, std::function<void()> dropDown = {});
   QCheckBox* Check(const QString& name) const;
   QLineEdit* Edit(const QString& name) const;
   QComboBox* Combo(const QString& name) const;
@@ -116,19 +137,31 @@ class TfrmExcelInterface : public QWidget {
   // its current state, or unchecked when `checkBoxDefault` is false.
   void ReadControls(const IniFile& ini, bool checkBoxDefault);
   void LoadCarList(const IniFile& ini);
-  void RelinkLiveWorkbook();
-  void ShowCycleState();
   void RebuildLapTimeRows();
-  void ShowReportOutcome(const ReportOutcome& outcome);
+
+  // The workbook of a file, linked while the window goes on handling events: the office may take many
+  // seconds to start, and the timing must not wait for it. Throws SpreadsheetError.
+  std::unique_ptr<SpreadsheetBackend> LinkWithoutBlocking(const QString& path);
+  // The live workbook linked again without a dialog (a tick may not open one).
+  void RelinkLiveWorkbook();
   OfficeLink& Office();
+
+  // Runs a live export call with the live workbook held for its whole duration.
+  void RunCycle(const std::function<void()>& call);
+  void ShowCycleState();
+  void ShowReportOutcome(const ReportOutcome& outcome);
+  void ForgetLostWorkbooks();
 
   LiveExportCycle cycle_;
   std::unique_ptr<OfficeLink> office_;
-  std::unique_ptr<SpreadsheetBackend> liveWorkbook_, reportWorkbook_;
+  Workbook liveWorkbook_, reportWorkbook_;
   QStringList liveSheets_, reportSheets_;
   QGridLayout* lapTimeRows_ = nullptr;
   int activeRow_ = -1;  // the row whose check box was last right-clicked
   QList<ReportControls> reports_;
+  bool linking_ = false;       // a workbook is being linked (the office may be starting)
+  bool cycleRunning_ = false;  // a live export call runs (a message it shows may let a tick in)
+  QString cycleCaption_;       // the live export's caption shown last
 };
 
 }  // namespace tarvik

@@ -31,10 +31,6 @@ SheetValue SheetValue::Decimal(double number, int decimals) {
   return Value(number, DecimalsFormat("0", decimals));
 }
 
-SheetValue SheetValue::Duration(double seconds, int decimals) {
-  return Value(seconds / 86400.0, DecimalsFormat("[HH]:MM:SS", decimals));
-}
-
 SheetJobResult RunSheetJob(SpreadsheetBackend& backend, const SheetJob& job) {
   SheetJobResult result;
   try {

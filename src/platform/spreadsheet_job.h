@@ -14,8 +14,7 @@
 namespace tarvik {
 
 // One cell value. Texts are always literal (a driver called "=1+1" stays text); only Formula cells
-// are evaluated, and only the program builds those. Numbers may carry a number format code
-// ("0.000", "[HH]:MM:SS.000"); times in that format are held in days, as spreadsheets count them.
+// are evaluated, and only the program builds those. Numbers may carry a number format code ("0.000").
 struct SheetValue {
   enum class Kind { Empty, Text, Number, Formula };
   Kind kind = Kind::Empty;
@@ -31,8 +30,6 @@ struct SheetValue {
   static SheetValue Calculated(const QString& formula) { return {Kind::Formula, formula, 0, {}}; }
   // A number shown with `decimals` decimals.
   static SheetValue Decimal(double number, int decimals);
-  // Seconds as a spreadsheet duration (days) shown as hh:mm:ss with `decimals` decimals.
-  static SheetValue Duration(double seconds, int decimals);
 
   bool operator==(const SheetValue&) const = default;
 };

@@ -1,14 +1,13 @@
 #pragma once
 // The settings dialog's labelled controls, placed in a grid: the caption in one cell, the control
 // (named as the pages name it) in the next.
-#include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <functional>
 
 #include "common/colours.h"
+#include "common/widgets/drop_down_combo_box.h"
 
 namespace tarvik {
 
@@ -19,18 +18,5 @@ QPushButton* AddButton(QGridLayout* grid, int row, int col, const QString& capti
 // A label that takes a colour as its background; its text turns white or black when its colour is too
 // close in brightness to stay legible.
 void ShowColourLabel(QLabel& label, TColor colour);
-
-// A combo box that gathers its items just before it drops down.
-class SectionComboBox : public QComboBox {
- public:
-  explicit SectionComboBox(std::function<void()> beforeDropDown) : dropDown_(std::move(beforeDropDown)) {}
-  void showPopup() override {
-    dropDown_();
-    QComboBox::showPopup();
-  }
-
- private:
-  std::function<void()> dropDown_;
-};
 
 }  // namespace tarvik

@@ -48,7 +48,7 @@ void TfrmSetup::CreateGeneralDisplayControls(QGridLayout* grid, int row) {
   });
 
   grid->addWidget(new QLabel("Use Local IP"), row + 1, 0);
-  cbxLocalAddr = new SectionComboBox([this] {
+  cbxLocalAddr = new DropDownComboBox([this] {
     const QString text = cbxLocalAddr->currentText();
     cbxLocalAddr->clear();
     cbxLocalAddr->addItems(LocalAddresses());

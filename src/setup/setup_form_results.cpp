@@ -85,7 +85,7 @@ void TfrmSetup::CreateResultsPage() {
   cbxFieldType->addItems(kFieldTypes);
   cbxFieldType->setCurrentIndex(-1);
   cbxFieldType->setEditText("Select");
-  cbxFieldSection = new SectionComboBox([this] { UpdateSectionsList(cbxFieldSection); });
+  cbxFieldSection = new DropDownComboBox([this] { UpdateSectionsList(cbxFieldSection); });
   cbxFieldSection->setObjectName("cbxFieldSection");
   cbxFieldSection->setEditable(true);
   cbxFieldSection->setCurrentText("Select");

@@ -28,6 +28,12 @@ constexpr int kMinimumRefreshInterval = 100;
 
 QString FieldsFileName() { return DataFolder + QStringLiteral("RunningOrder.fields"); }
 
+// The columns whose cells carry marker letters in front of their value.
+bool MarkedColumn(const QString& header) {
+  static const QStringList marked = {"Nr", "Line", "Elapsed", "Gap", "P"};
+  return marked.contains(header);
+}
+
 // Marker letters in front of a live cell's value, turned into colours in their order; each one read
 // is taken off the front.
 void ApplyMarker(QString marker, TColor& background, TColor& text) {
@@ -208,13 +214,16 @@ void TfrmRunningOrder::BuildMenu() {
     if (ClickedCol >= 0 && ClickedCol < sgdResults->ColCount()) sgdResults->SetColWidth(ClickedCol, 0);
   });
   connect(mnuFont, &QAction::triggered, this, [this] { SetFont(); });
-  connect(mnuSaveCSV, &QAction::triggered, this, [this] { SaveGridCsvAs(*sgdResults); });
-  connect(mnuPrint, &QAction::triggered, this, [this] { PrintGridReport(*sgdResults, windowTitle()); });
+  // What is saved, printed and copied is what the grid shows: values without their colour letters.
+  connect(mnuSaveCSV, &QAction::triggered, this, [this] { SaveGridCsvAs(*sgdResults, ShownCells()); });
+  connect(mnuPrint, &QAction::triggered, this,
+          [this] { PrintGridReport(*sgdResults, windowTitle(), ShownCells()); });
   connect(mnuClose, &QAction::triggered, this, [this] { close(); });
   connect(mnuRefresh, &QAction::triggered, this, [this] { mnuRefreshClick(); });
   connect(mnuResetColumns, &QAction::triggered, this, [this] { UpdateTitles(true); });
   connect(mnuSaveLayout, &QAction::triggered, this, [this] { SaveLayout(); });
-  connect(mnuCopyDatatoClipboard, &QAction::triggered, this, [this] { CopyGridText(*sgdResults); });
+  connect(mnuCopyDatatoClipboard, &QAction::triggered, this,
+          [this] { CopyGridText(*sgdResults, ShownCells()); });
   connect(mnuCopyImageToClipboard, &QAction::triggered, this, [this] { CopyPicture(*this); });
   connect(ppmMenu, &QMenu::aboutToShow, this, [this] {
     mnuClasses->setVisible(false);
@@ -506,6 +515,23 @@ void TfrmRunningOrder::HideCarAt(int col, int row) {
   ApplyOrder();
 }
 
+QString TfrmRunningOrder::ShownText(int col, int row) const {
+  const QString& text = sgdResults->Cell(col, row);
+  if (row == 0 || row >= Order.RunningOrderRows.size()) return text;
+  const QString& header = sgdResults->Cell(col, 0);
+  const RunningOrderCell& cell = Grid.CellAt(col, row);
+  if (MarkedColumn(header)) return cell.Value;
+  const bool gap = header == QLatin1String("Gap2Us") || header == QLatin1String("BehindUs");
+  return gap && !cell.Value.isEmpty() ? cell.Value : text;
+}
+
+GridCells TfrmRunningOrder::ShownCells() const {
+  GridCells shown(sgdResults->ColCount(), sgdResults->RowCount());
+  for (int row = 0; row < shown.RowCount(); ++row)
+    for (int col = 0; col < shown.ColCount(); ++col) shown.SetCell(col, row, ShownText(col, row));
+  return shown;
+}
+
 void TfrmRunningOrder::sgdResultsDrawCell(int col, int row, const QRect& rect, GridDrawState state,
                                           QPainter& painter) {
   if (row >= Order.RunningOrderRows.size() && row > 0) {
@@ -529,11 +555,10 @@ void TfrmRunningOrder::sgdResultsDrawCell(int col, int row, const QRect& rect, G
       background = HighlightColor;
     }
     const RunningOrderCell& cell = Grid.CellAt(col, row);
-    static const QStringList markedColumns = {"Nr", "Line", "Elapsed", "Gap", "P"};
-    if (markedColumns.contains(header)) {
+    text = ShownText(col, row);
+    if (MarkedColumn(header)) {
       ApplyMarker(cell.Marker, background, font);
       pit = cell.Pit;
-      text = cell.Value;
     }
     if (mnuHighlightLeadLap->isChecked() && ViewSessionInfo.RunType == QLatin1String("R") &&
         (header == QLatin1String("Lap") || header == QLatin1String("LD"))) {
@@ -554,7 +579,6 @@ void TfrmRunningOrder::sgdResultsDrawCell(int col, int row, const QRect& rect, G
     if (header == QLatin1String("Gap2Us") || header == QLatin1String("BehindUs")) {
       if (cell.Marker.startsWith(QLatin1String("--"))) background = kRedColor;
       if (cell.Marker.startsWith(u'+')) background = kLimeColor;
-      text = cell.Value.isEmpty() ? text : cell.Value;
     }
     if (pit) background = kBlueColor;
   }

@@ -27,6 +27,10 @@ class TfrmRunningOrder : public TDockableForm {
   void SaveOwnSettings(IniFile& ini, const QString& section) const override;
 
   void RefreshRunningOrder();
+  // A cell's text as the grid shows it: a marked value without its colour letters.
+  QString ShownText(int col, int row) const;
+  GridCells ShownCells() const;
+
   void FillRunningOrderGrid();
   // Pit-in and blend-line crossings of a car (its live record).
   void UpdateLineOrder(const TCompetitorInfo& car);

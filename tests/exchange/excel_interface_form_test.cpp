@@ -14,6 +14,7 @@
 
 #include "artifacts.h"
 #include "common/install_location.h"
+#include "common/time_format.h"
 #include "exchange/spreadsheet/export_window_place.h"
 #include "exchange/spreadsheet/lap_time_car_list.h"
 #include "fake_spreadsheet.h"
@@ -93,7 +94,9 @@ TEST_F(ExcelInterfaceFormTest, TicksWriteTheTeamCarsLapsAndStartOverAfterAClear)
   for (int32_t lap = 1; lap <= TeamCar.Laps; ++lap) {
     EXPECT_EQ(fake_.At(1 + lap, 1), SheetValue::Value(lap));
     const double seconds = TeamCar.LapTimes.List()[lap].LapTime / 1000.0 / LiveSessionInfo.TimeFactor;
-    EXPECT_NEAR(fake_.At(1 + lap, 3).number * 86400, seconds, 5e-4) << lap;
+    EXPECT_EQ(fake_.At(1 + lap, 3),
+              SheetValue::Literal(FormatSeconds(seconds, false, LiveSessionInfo.TimeDigits)))
+        << lap;
   }
   test::SaveArtifact(Window().grab().toImage(), "frmExcelInterface");
 

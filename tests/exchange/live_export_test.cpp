@@ -129,11 +129,11 @@ TEST_F(LiveExportTest, LapRowValuesLandAsNumbersAndLiteralTexts) {
   RunSheetJob(fake_, RowJob(12));
   EXPECT_EQ(fake_.At(13, 1), SheetValue::Value(12));  // lap 12 goes 12 rows below A1
   EXPECT_EQ(fake_.At(13, 2), SheetValue::Literal("=1+1"));
-  EXPECT_EQ(fake_.At(13, 3), SheetValue::Duration(60.5, 3));
-  EXPECT_EQ(fake_.At(13, 3).format, "[HH]:MM:SS.000");
-  EXPECT_EQ(fake_.At(13, 13), SheetValue::Value(0));  // laps down on the leader's lap
-  EXPECT_EQ(fake_.fills.value({1, 13, 4}), 65280u);   // green flag
-  EXPECT_EQ(fake_.fills.value({1, 13, 16}), kBlack);  // primary tyre: black with white text
+  EXPECT_EQ(fake_.At(13, 3), SheetValue::Literal("00:01:00.500"));  // a lap time, never a day's fraction
+  EXPECT_EQ(fake_.At(13, 6), SheetValue::Literal("14:12:06"));      // the time of day
+  EXPECT_EQ(fake_.At(13, 13), SheetValue::Value(0));                // laps down on the leader's lap
+  EXPECT_EQ(fake_.fills.value({1, 13, 4}), 65280u);                 // green flag
+  EXPECT_EQ(fake_.fills.value({1, 13, 16}), kBlack);                // primary tyre: black with white text
   EXPECT_EQ(fake_.fonts.value({1, 13, 16}), kWhite);
 }
 
@@ -234,7 +234,7 @@ TEST_F(LiveExportTest, PitLapIsMarkedFromTheLapStatusOrAPitInCrossing) {
   EXPECT_FALSE(fake_.cells.contains({1, 2, 17}));
   EXPECT_EQ(fake_.At(3, 17), SheetValue::Value(1));
   EXPECT_EQ(fake_.fills.value({1, 3, 17}), 255u);
-  EXPECT_EQ(fake_.At(3, 18), SheetValue::Duration(118, 3));
+  EXPECT_EQ(fake_.At(3, 18), SheetValue::Literal("00:01:58.000"));
 }
 
 TEST_F(LiveExportTest, LapsWithoutTimeOrTeamCarWriteNothing) {
@@ -302,7 +302,7 @@ TEST_F(LiveCycleTest, CaptionEndsWithTheLastLapWrittenAndSummaryCellsFollowTheir
   EXPECT_EQ(cycle_.switchCaption, "Enabled for TeamCar #12 Lap 12");
   EXPECT_EQ(fake_.At(2, 2, 2), SheetValue::Value(12));
   EXPECT_EQ(fake_.At(2, 2, 3), SheetValue::Value(10));  // the leader's 10 laps: a multiple of 5
-  EXPECT_EQ(fake_.At(2, 2, 4), SheetValue::Duration(59, 3));
+  EXPECT_EQ(fake_.At(2, 2, 4), SheetValue::Literal("00:00:59.000"));
   Competitors[0].Laps = 11;
   CompleteLaps(13);
   cycle_.LiveUpdateCheck();
@@ -332,7 +332,7 @@ TEST_F(LiveCycleTest, FailedWriteKeepsTheLapForTheNextCycleAndRecalculationIsAut
   cycle_.LiveUpdateCheck();
   EXPECT_EQ(cycle_.caption, "Please make sure Excel is not in Interactive Mode.");
   EXPECT_EQ(cycle_.LastLapUpdated, 2);
-  EXPECT_EQ(fake_.At(4, 6).kind, Kind::Number);    // TOD written
+  EXPECT_EQ(fake_.At(4, 6).kind, Kind::Text);      // TOD written
   EXPECT_FALSE(fake_.cells.contains({1, 4, 11}));  // Top Speed not
   EXPECT_FALSE(fake_.cells.contains({1, 5, 1}));   // nor lap 4, which comes after the failure
   EXPECT_FALSE(fake_.manual);

@@ -2,9 +2,6 @@
 // pipe), stored as .xlsx, opened again and read back; and what a lost office leaves.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QTemporaryDir>
-
 #include "exchange/spreadsheet/live_export_cycle.h"
 #include "exchange/spreadsheet/report_export.h"
 #include "model/competitor_registry.h"
@@ -12,29 +9,16 @@
 #include "model/team_car_copy.h"
 #include "platform/number_conversion.h"
 #include "platform/office/office_link.h"
+#include "test_office.h"
 
 namespace tarvik {
 namespace {
 
 class OfficeWorkbookTest : public testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    folder_ = new QTemporaryDir;
-    link_ = new OfficeLink(Options());
-  }
-  static void TearDownTestSuite() {
-    link_->Terminate();
-    delete link_;
-    delete folder_;
-  }
-  static OfficeLinkOptions Options() {
-    OfficeLinkOptions options;
-    options.pipeName = QStringLiteral("tarvik_test_%1").arg(QCoreApplication::applicationPid());
-    options.profileFolder = folder_->filePath(QStringLiteral("profile"));
-    options.hidden = true;
-    options.timeoutMs = 120000;
-    return options;
-  }
+  static void SetUpTestSuite() { office_ = new test::TestOffice(QStringLiteral("test")); }
+  static void TearDownTestSuite() { delete office_; }
+  static OfficeLinkOptions Options() { return office_->Options(); }
 
   void SetUp() override {
     ResetModelGlobals();
@@ -49,12 +33,12 @@ class OfficeWorkbookTest : public testing::Test {
     ResetModelGlobals();
   }
 
-  QString Path(const QString& name) const { return folder_->filePath(name); }
+  QString Path(const QString& name) const { return office_->Path(name); }
   // Stores the workbook as .xlsx, closes it and opens the stored file.
   std::unique_ptr<OfficeWorkbook> Reloaded(OfficeWorkbook& workbook, const QString& name) {
     workbook.StoreAsXlsx(Path(name));
     workbook.Close();
-    return link_->LinkWorkbook(Path(name));
+    return office_->Link().LinkWorkbook(Path(name));
   }
 
   void AddTeamCar(int32_t laps) {
@@ -78,15 +62,14 @@ class OfficeWorkbookTest : public testing::Test {
     CopyTeamCar(car);
   }
 
-  static QTemporaryDir* folder_;
-  static OfficeLink* link_;
+  static test::TestOffice* office_;
 };
 
-QTemporaryDir* OfficeWorkbookTest::folder_ = nullptr;
-OfficeLink* OfficeWorkbookTest::link_ = nullptr;
+test::TestOffice* OfficeWorkbookTest::office_ = nullptr;
 
 TEST_F(OfficeWorkbookTest, LiveRowsAndAReportSurviveStoringAsXlsx) {
-  std::unique_ptr<OfficeWorkbook> workbook = link_->CreateWorkbook(Path("live.xlsx"), {"Laps", "Report"});
+  std::unique_ptr<OfficeWorkbook> workbook =
+      office_->Link().CreateWorkbook(Path("live.xlsx"), {"Laps", "Report"});
   ASSERT_EQ(workbook->WorksheetNames(), (QStringList{"Laps", "Report"}));
   AddTeamCar(2);
   int64_t now = 0;
@@ -104,10 +87,10 @@ TEST_F(OfficeWorkbookTest, LiveRowsAndAReportSurviveStoringAsXlsx) {
   std::unique_ptr<OfficeWorkbook> back = Reloaded(*workbook, "stored.xlsx");
   EXPECT_EQ(back->ReadCell(1, 1, 1), SheetValue::Literal("LAP"));
   EXPECT_EQ(back->ReadCell(1, 3, 1).number, 2);
-  EXPECT_EQ(back->ReadCell(1, 3, 2), SheetValue::Literal("=1+1"));  // a driver's text stays text
-  EXPECT_NEAR(back->ReadCell(1, 3, 3).number * 86400, 60.5, 1e-6);  // the lap time, a duration
-  EXPECT_EQ(back->ReadFill(1, 2, 4), 65280u);                       // green flag
-  EXPECT_EQ(back->ReadCell(2, 6, 3), SheetValue::Literal("12"));    // car number as text, no "'"
+  EXPECT_EQ(back->ReadCell(1, 3, 2), SheetValue::Literal("=1+1"));          // a driver's text stays text
+  EXPECT_EQ(back->ReadCell(1, 3, 3), SheetValue::Literal("00:01:00.500"));  // the lap time, as shown
+  EXPECT_EQ(back->ReadFill(1, 2, 4), 65280u);                               // green flag
+  EXPECT_EQ(back->ReadCell(2, 6, 3), SheetValue::Literal("12"));            // car number as text, no "'"
   EXPECT_EQ(back->ReadCell(2, 6, 4), SheetValue::Literal("=1+1"));
   EXPECT_EQ(back->ReadCell(2, 6, 7).kind, SheetValue::Kind::Formula);
   EXPECT_EQ(back->ReadCell(2, 6, 7).text, "=F6-F$6");
@@ -116,7 +99,7 @@ TEST_F(OfficeWorkbookTest, LiveRowsAndAReportSurviveStoringAsXlsx) {
 }
 
 TEST_F(OfficeWorkbookTest, FailedWriteReportsWhatWasWritten) {
-  std::unique_ptr<OfficeWorkbook> workbook = link_->CreateWorkbook(Path("fail.xlsx"), {"Report"});
+  std::unique_ptr<OfficeWorkbook> workbook = office_->Link().CreateWorkbook(Path("fail.xlsx"), {"Report"});
   SheetJob job;
   job.manualCalculation = true;
   job.ops = {SheetOp{SheetOpKind::SetCell, 1, SheetRange::Cell(1, 1), SheetValue::Value(1)},
@@ -134,7 +117,7 @@ TEST_F(OfficeWorkbookTest, FailedWriteReportsWhatWasWritten) {
 // their contents, blanks empty a cell, a vacant-only write reads the cell, and the cursor reaches the
 // worksheet's last row and comes back.
 TEST_F(OfficeWorkbookTest, GatheredWritesLeaveOtherCellsAlone) {
-  std::unique_ptr<OfficeWorkbook> workbook = link_->CreateWorkbook(Path("gathered.xlsx"), {"Laps"});
+  std::unique_ptr<OfficeWorkbook> workbook = office_->Link().CreateWorkbook(Path("gathered.xlsx"), {"Laps"});
   auto set = [](int32_t row, int32_t column, const SheetValue& value) {
     return SheetOp{SheetOpKind::SetCell, 1, SheetRange::Cell(row, column), value};
   };
@@ -185,7 +168,8 @@ TEST_F(OfficeWorkbookTest, GatheredWritesLeaveOtherCellsAlone) {
 // The sector times log adds a worksheet per section after the last one; a name taken is refused.
 // The track map's sheet is brought to the front (a workbook without a window has none to show).
 TEST_F(OfficeWorkbookTest, WorksheetsAddedAfterTheLastAndShown) {
-  std::unique_ptr<OfficeWorkbook> workbook = link_->CreateWorkbook(Path("sections.xlsx"), {"Report", "Laps"});
+  std::unique_ptr<OfficeWorkbook> workbook =
+      office_->Link().CreateWorkbook(Path("sections.xlsx"), {"Report", "Laps"});
   workbook->AddWorksheet("S1");
   EXPECT_THROW(workbook->AddWorksheet("s1"), SpreadsheetError);
   workbook->ShowWorksheet(3);
@@ -196,7 +180,7 @@ TEST_F(OfficeWorkbookTest, WorksheetsAddedAfterTheLastAndShown) {
 }
 
 TEST_F(OfficeWorkbookTest, AnOfficeThatEndsMidCycleIsReportedAndALoadRelinks) {
-  std::unique_ptr<OfficeWorkbook> workbook = link_->CreateWorkbook(Path("lost.xlsx"), {"Laps"});
+  std::unique_ptr<OfficeWorkbook> workbook = office_->Link().CreateWorkbook(Path("lost.xlsx"), {"Laps"});
   // A second link with the same profile and pipe attaches to the running office and its open workbook.
   OfficeLink second(Options());
   std::unique_ptr<OfficeWorkbook> attached = second.LinkWorkbook(Path("lost.xlsx"), false);
@@ -208,13 +192,13 @@ TEST_F(OfficeWorkbookTest, AnOfficeThatEndsMidCycleIsReportedAndALoadRelinks) {
   cycle.settings.sheetNames = {"Laps"};
   for (LiveColumnSetting& column : cycle.settings.columns) column.sheet = QStringLiteral("Laps");
   cycle.liveUpdate = cycle.updateNewLaps = true;
-  link_->Terminate();
+  office_->Link().Terminate();
   cycle.LiveUpdateCheck();
   EXPECT_TRUE(cycle.failed);
   EXPECT_TRUE(cycle.caption.startsWith("Could not update spreadsheet")) << cycle.caption.toStdString();
   EXPECT_EQ(cycle.LastLapUpdated, 0);
 
-  std::unique_ptr<OfficeWorkbook> relinked = link_->LinkWorkbook(Path("lost.xlsx"));
+  std::unique_ptr<OfficeWorkbook> relinked = office_->Link().LinkWorkbook(Path("lost.xlsx"));
   cycle.backend = relinked.get();
   cycle.updateNewLaps = true;
   cycle.LiveUpdateCheck();

@@ -116,21 +116,27 @@ TEST_F(ReportExportTest, FastLapRankingFromAnotherStartCell) {
   EXPECT_EQ(fake_.At(2, 5, 8), SheetValue::Value(160.9344));
 }
 
-TEST_F(ReportExportTest, RowsFollowRanksWithoutSharingAndPlaceholdersStayEmpty) {
+// The cars are ranked afresh before a ranking is written: a stale rank (a fast lap copied with the rank
+// its own lap held) never gives two cars the same place, and a car without a time comes last, empty.
+TEST_F(ReportExportTest, RankedAfreshEveryCarHasItsOwnPlaceAndPlaceholdersStayEmpty) {
   AddCar("1", 1, 60000);
-  AddCar("2", 2, 61000);
-  AddCar("3", 2, 61000);    // a stale rank equal to car 2's
+  AddCar("2", 1, 61000);    // a stale rank equal to car 1's
+  AddCar("3", 0, 61500);    // not ranked yet
   AddCar("4", 3, 3600000);  // no fast lap: the one-hour placeholder
-  AddCar("5", 0, 0);        // not ranked
   Competitors[1].LastName = QStringLiteral("=1+1");
-  Export(ReportKind::FastLap, "A1");
-  EXPECT_EQ(fake_.At(2, 3, 2), SheetValue::Literal("2"));
-  EXPECT_EQ(fake_.At(2, 3, 3), SheetValue::Literal("=1+1"));
-  EXPECT_EQ(fake_.At(2, 4, 2), SheetValue::Literal("3"));
-  EXPECT_EQ(fake_.At(2, 5, 2), SheetValue::Literal("4"));
-  EXPECT_EQ(fake_.At(2, 5, 5), SheetValue::Blank());
-  EXPECT_EQ(fake_.At(2, 5, 6), SheetValue::Blank());
-  EXPECT_FALSE(fake_.cells.contains({2, 6, 2}));
+  for (ReportKind kind : {ReportKind::FastLap, ReportKind::BestLapSectors}) {
+    fake_.cells.clear();
+    Export(kind, "A1");
+    for (int32_t row = 2; row <= 5; ++row) EXPECT_EQ(fake_.At(2, row, 1), SheetValue::Value(row - 1)) << row;
+    EXPECT_EQ(fake_.At(2, 3, 2), SheetValue::Literal("2"));
+    EXPECT_EQ(fake_.At(2, 3, 3), SheetValue::Literal("=1+1"));
+    EXPECT_EQ(fake_.At(2, 4, 2), SheetValue::Literal("3"));
+    EXPECT_EQ(fake_.At(2, 5, 2), SheetValue::Literal("4"));
+  }
+  EXPECT_EQ(fake_.At(2, 5, 4), SheetValue::Blank());  // the placeholder's time
+  fake_.cells.clear();
+  Export(ReportKind::Theoretical, "A1");
+  EXPECT_EQ(fake_.At(2, 4, 2), SheetValue::Literal("3")) << "ranked on its first export";
 }
 
 TEST_F(ReportExportTest, ClearCellsRemovesEveryColumnAndTheRowsOfALongerEarlierExport) {

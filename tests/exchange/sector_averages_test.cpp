@@ -28,8 +28,9 @@ class SectorAveragesTest : public ReportImportTest {
   }
   void AddTimes(const QString& number, const QString& driver, const QString& section, const QList<int>& times,
                 const QString& flag = "G") {
-    SessionDatabase.Execute("INSERT INTO SessionLog (SessionCode, Number, Driver, Laps) VALUES ('R', ?1, ?2, 1)",
-                            {number, driver});
+    SessionDatabase.Execute(
+        "INSERT INTO SessionLog (SessionCode, Number, Driver, Laps) VALUES ('R', ?1, ?2, 1)",
+        {number, driver});
     int lap = 1;
     for (int time : times)
       SessionDatabase.Execute(
@@ -75,7 +76,7 @@ TEST_F(SectorAveragesTest, BlocksRankTheCarsByTheirFastestGreenTimes) {
   EXPECT_EQ(fake_.At(3, 5), SheetValue::Calculated("=D3-D$2"));
   EXPECT_EQ(fake_.fills.value({1, 3, 1}), 0x00A5FFu);
   EXPECT_EQ(fake_.At(4, 2), SheetValue::Literal("7\" OR \"1\"=\"1"));
-  EXPECT_EQ(fake_.At(4, 4), SheetValue::Blank());  // no time: empty, after the cars with one
+  EXPECT_EQ(fake_.At(4, 4), SheetValue::Blank());   // no time: empty, after the cars with one
   EXPECT_EQ(fake_.fills.value({1, 1, 6}), kBlack);  // F: the separator
   EXPECT_EQ(fake_.At(1, 10), SheetValue::Literal("3L T1"));
   EXPECT_EQ(fake_.At(2, 8), SheetValue::Literal("9"));

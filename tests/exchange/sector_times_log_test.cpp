@@ -153,9 +153,14 @@ TEST_F(SectorTimesLogTest, AbortFailureAndNamesThatOnlyReachTheQueryBound) {
 
   EXPECT_EQ(ExportSectorTimesLog(nullptr, "A1", options_, [](const QString&) { return true; }).status,
             ReportOutcome::Status::Failed);
-  options_.physical = false;  // no section let through: nothing written, still complete
-  EXPECT_EQ(ExportSectorTimesLog(nullptr, "A1", options_, [](const QString&) { return true; }).status,
-            ReportOutcome::Status::Written);
+  options_.physical = false;  // no section let through: nothing written, and the caption says why
+  const ReportOutcome nothing =
+      ExportSectorTimesLog(nullptr, "A1", options_, [](const QString&) { return true; });
+  EXPECT_EQ(nothing.status, ReportOutcome::Status::Nothing);
+  EXPECT_EQ(
+      nothing.caption,
+      "Excel Interface - Sector Times Log Report not exported: no section type (Physical, Track, Logical, "
+      "Pit, Intermediates) is ticked.");
 }
 
 }  // namespace

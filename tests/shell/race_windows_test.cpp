@@ -275,10 +275,12 @@ TEST_F(RaceWindowsTest, TheRunningOrderPrintsSavesAndCopiesItsGrid) {
   const QList<int> widths = GridColumnWidths(grid);
   ASSERT_GT(grid.RowCount(), 5);
 
+  // What is copied and saved is what the grid shows: values without their colour letters.
+  const GridCells shown = order.ShownCells();
   order.mnuCopyDatatoClipboard->trigger();
-  EXPECT_EQ(QApplication::clipboard()->text(), GridClipboardText(grid.Cells(), widths, false, "\t"));
+  EXPECT_EQ(QApplication::clipboard()->text(), GridClipboardText(shown, widths, false, "\t"));
 
-  EXPECT_EQ(Saved(order.mnuSaveCSV), GridCsvLines(grid.Cells(), widths));
+  EXPECT_EQ(Saved(order.mnuSaveCSV), GridCsvLines(shown, widths));
 
   const QString printed = Printed(order.mnuPrint);
   EXPECT_TRUE(printed.contains("(Printed at:")) << printed.toStdString();

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -30,6 +31,7 @@
 #include "strategy/pit_lane_monitor_form.h"
 #include "strategy/pit_windows_form.h"
 #include "strategy/post_pit_car_form.h"
+#include "strategy/running_order_form.h"
 #include "strategy/stint_report_form.h"
 #include "test_startup_environment.h"
 #include "trackmap/car_tracker_form.h"
@@ -132,6 +134,47 @@ TEST_F(StrategyWindowsTest, StintReportRowsEqualTheModelAndPrint) {
   const int last = table.RowOfRecord(table.RecordCount());
   ExpectPrintedReport(report.mnuPrint, "Stint Times", {table.Value(last, "Driver").toString()});
   EXPECT_FALSE(Shot(report, "frmStintReport").isEmpty());
+}
+
+// The running order (F9) saves, prints and copies its cells as it shows them: a value drawn in the
+// colour its marker letters give ("G" and the leader's number) keeps no letter in the file or on paper.
+TEST_F(StrategyWindowsTest, RunningOrderSavesAndPrintsWhatItShows) {
+  FeedAll();
+  form_->Item("mnuRunningOrder")->trigger();
+  ASSERT_NE(Forms.frmRunningOrder, nullptr);
+  TfrmRunningOrder& window = *Forms.frmRunningOrder;
+  window.RefreshRunningOrder();
+  const GridCells& cells = window.sgdResults->Cells();
+  QStringList marked;  // cells whose text carries marker letters, as the grid holds them
+  for (int row = 1; row < cells.RowCount(); ++row)
+    for (int col = 0; col < cells.ColCount(); ++col)
+      if (!window.Grid.CellAt(col, row).Marker.isEmpty() && !window.Grid.CellAt(col, row).Value.isEmpty())
+        marked << cells.Cell(col, row);
+  ASSERT_FALSE(marked.isEmpty());
+
+  const QString csv = dir_.filePath("running_order.csv");
+  dialogs_.QueueFileName(csv);
+  window.mnuSaveCSV->trigger();
+  QFile file(csv);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QStringList lines =
+      QString::fromUtf8(file.readAll()).split(QRegularExpression("\r?\n"), Qt::SkipEmptyParts);
+  ASSERT_GE(lines.size(), 2);
+  const auto fields = [](const QString& line) {
+    QStringList values;
+    for (QString value : line.split(u',')) values << value.remove(u'"');
+    return values;
+  };
+  const int nr = cells.FindColumn("Nr");
+  const int leader = 1;
+  EXPECT_TRUE(fields(lines[leader]).contains(window.ShownText(nr, leader))) << lines[leader].toStdString();
+  for (const QString& text : marked)
+    for (const QString& line : lines) EXPECT_FALSE(fields(line).contains(text)) << text.toStdString();
+  const QString printed = Printed(window.mnuPrint);
+  ASSERT_FALSE(printed.isEmpty());
+  const QStringList words = printed.split(QRegularExpression("\\s+"));
+  EXPECT_TRUE(words.contains(window.ShownText(nr, leader)));
+  for (const QString& text : marked) EXPECT_FALSE(words.contains(text)) << text.toStdString();
 }
 
 TEST_F(StrategyWindowsTest, DriveTotalsEqualEachDriversStints) {

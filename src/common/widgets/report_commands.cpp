@@ -1,5 +1,7 @@
 #include "common/widgets/report_commands.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QPrinter>
 #include <QTableView>
 
@@ -8,6 +10,7 @@
 #include "common/widgets/grid_clipboard.h"
 #include "common/widgets/grid_csv.h"
 #include "common/widgets/grid_printing.h"
+#include "common/widgets/string_grid.h"
 #include "platform/dialogs.h"
 #include "platform/mem_table_model.h"
 
@@ -62,8 +65,13 @@ void PrintReport(const QString& caption, const std::function<void(QPrinter&, QPa
 }
 
 void PrintGridReport(const StringGrid& grid, const QString& caption) {
+  PrintGridReport(grid, caption, grid.Cells());
+}
+
+void PrintGridReport(const StringGrid& grid, const QString& caption, const GridCells& shown) {
   PrintWithDialog(nullptr, [&](QPagedPaintDevice& printer) {
-    const StringGridPrint print = StringGridPrintOf(grid);
+    StringGridPrint print = StringGridPrintOf(grid);
+    print.Cells = &shown;
     PrintReport(printer, caption, [&](QPainter& painter, const QString& title, int y) {
       PrintStringGrid(painter, printer, print, title, y);
     });
@@ -84,9 +92,12 @@ void PrintTableReport(const QTableView& grid, const QString& caption, bool times
   });
 }
 
-void SaveGridCsvAs(const StringGrid& grid) {
-  SaveCsvWithDialog(kSaveCsvTitle, kCsvFileTypes,
-                    [&grid](const QString& fileName) { SaveGridToCSV(grid, fileName); });
+void SaveGridCsvAs(const StringGrid& grid) { SaveGridCsvAs(grid, grid.Cells()); }
+
+void SaveGridCsvAs(const StringGrid& grid, const GridCells& shown) {
+  SaveCsvWithDialog(kSaveCsvTitle, kCsvFileTypes, [&](const QString& fileName) {
+    WriteCsvFile(fileName, GridCsvLines(shown, GridColumnWidths(grid)));
+  });
 }
 
 void SaveTableCsvAs(const QTableView& grid) {
@@ -95,6 +106,11 @@ void SaveTableCsvAs(const QTableView& grid) {
 }
 
 void CopyGridText(const StringGrid& grid) { CopyGridToClipboard(grid, false, QStringLiteral("\t")); }
+
+void CopyGridText(const StringGrid& grid, const GridCells& shown) {
+  QApplication::clipboard()->setText(
+      GridClipboardText(shown, GridColumnWidths(grid), false, QStringLiteral("\t")));
+}
 
 void CopyTableText(const QTableView& grid, bool times, int decimals) {
   if (const MemTable* table = TableOf(grid))

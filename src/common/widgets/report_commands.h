@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 
+#include "common/widgets/grid_cells.h"
 #include "common/widgets/grid_printing.h"
 #include "platform/mem_table.h"
 
@@ -49,6 +50,12 @@ void SaveTableCsvAs(const QTableView& grid);
 
 // "Copy to Clipboard": the grid's shown columns, tab-separated; the table's records.
 void CopyGridText(const StringGrid& grid);
+
+// A grid whose drawing shows other texts than its cells hold (colour letters in front of a value)
+// passes the texts as shown: what is printed, saved and copied is what the window shows.
+void PrintGridReport(const StringGrid& grid, const QString& caption, const GridCells& shown);
+void SaveGridCsvAs(const StringGrid& grid, const GridCells& shown);
+void CopyGridText(const StringGrid& grid, const GridCells& shown);
 void CopyTableText(const QTableView& grid, bool times, int decimals);
 // "Copy Image To Clipboard": a picture of the widget.
 void CopyPicture(QWidget& widget);

@@ -31,9 +31,15 @@ struct TLapTimeSettings {
 bool AppendLapTimes(SheetWriter& writer, const TLapTimeSettings& row, const TLapTimes& lap,
                     const QStringList& sheetNames, bool lapTimeMinutes);
 
-// The laps of a listed car still to write: from the row's last written lap (written again, harmless)
-// to the car's last lap with a time; numbers a lap record that has none. Empty when the car is not in
-// the table or has no lap beyond the row's last.
-QList<int32_t> LapsToExport(const TLapTimeSettings& row, bool fromFirstLap);
+// Which laps of a listed car a pass writes, each up to the car's last lap with a time:
+// - NewLaps (the timer): from the row's last written lap (written again, harmless), when the car has a
+//   lap beyond it;
+// - AllLaps ("Update All Laps"): from lap 1;
+// - Refresh ("Refresh"): from lap 1, when the car has a lap beyond the row's last written one.
+enum class LapTimePass { NewLaps, AllLaps, Refresh };
+
+// The laps of a listed car that `pass` writes; numbers a lap record that has none. Empty when the car is
+// not in the table.
+QList<int32_t> LapsToExport(const TLapTimeSettings& row, LapTimePass pass);
 
 }  // namespace tarvik

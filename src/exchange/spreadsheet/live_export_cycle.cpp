@@ -2,6 +2,7 @@
 
 #include "common/spreadsheet_columns.h"
 #include "common/time_format.h"
+#include "exchange/spreadsheet/lap_values.h"
 #include "exchange/spreadsheet/live_lap_row.h"
 #include "model/competitor_registry.h"
 #include "model/model_globals.h"
@@ -16,12 +17,6 @@ int32_t IntervalOf(const QString& text) {
   bool ok = false;
   const int32_t value = text.trimmed().toInt(&ok);
   return ok && value != 0 ? std::abs(value) : 1;
-}
-
-SheetValue AverageValue(int32_t rollAvg, bool minutes) {
-  const double seconds = double(rollAvg) / 1000.0 / std::max(1, LiveSessionInfo.TimeFactor);
-  const int digits = LiveSessionInfo.TimeDigits;
-  return minutes ? SheetValue::Duration(seconds, digits) : SheetValue::Decimal(seconds, digits);
 }
 
 // The caption of a lap-time row's failed write, named after the cell edit it was for.
@@ -64,7 +59,7 @@ class LiveExportCycle::Batch {
   QString Run(SpreadsheetBackend* backend, bool& calculationRefused) {
     if (!backend) {
       calculationRefused = job.manualCalculation;
-      return QString();
+      return job.ops.isEmpty() ? QString() : QStringLiteral("No live workbook is linked: Load links it.");
     }
     const SheetJobResult result = RunSheetJob(*backend, job);
     calculationRefused = result.calculationRefused;
@@ -104,6 +99,11 @@ bool LiveExportCycle::WorkbookReady() {
   return backend != nullptr;
 }
 
+void LiveExportCycle::Say(const QString& text, bool failure) {
+  caption = text;
+  captionIsFailure = failure;
+}
+
 QString LiveExportCycle::TookCaption(int64_t startMs) const {
   return "Update took " + FormatSeconds(double(clock_() - startMs) / 1000.0, true, 3) + " @ " +
          LiveSessionInfo.TODText;
@@ -117,11 +117,11 @@ void LiveExportCycle::AppendSummary(Batch& batch, const LiveSummaryCell& cell, c
   batch.EndUnit([] {}, [](const SheetOp&) { return kInteractiveMode; });
 }
 
-void LiveExportCycle::AppendLapTimePass(Batch& batch, bool fromFirstLap) {
+void LiveExportCycle::AppendLapTimePass(Batch& batch, LapTimePass pass) {
   for (TLapTimeSettings& row : lapTimeRows) {
     if (!row.Enabled) continue;
     const int32_t slot = FindOrAddCompetitor(row.CarNumber, -1, false);
-    for (int32_t j : LapsToExport(row, fromFirstLap)) {
+    for (int32_t j : LapsToExport(row, pass)) {
       if (!AppendLapTimes(batch.writer, row, Competitors[slot].LapTimes.List()[j], settings.sheetNames,
                           settings.lapTimeMinutes))
         break;
@@ -138,13 +138,13 @@ void LiveExportCycle::LiveUpdateCheck() {
   if (updateNewLaps && liveUpdate) {
     updateNewLaps = false;
     const bool minutes = settings.lapTimeMinutes;
-    AppendSummary(batch, settings.teamAverage, AverageValue(TeamCar.RollAvg, minutes));
+    AppendSummary(batch, settings.teamAverage, LiveTimeValue(TeamCar.RollAvg, minutes));
     AppendSummary(batch, settings.teamLaps, SheetValue::Value(TeamCar.Laps));
     if (LiveRunningOrder.size() > 1) {
       const int32_t slot = LiveRunningOrder[1].Slot;
       if (slot >= 0 && slot < Competitors.size() &&
           (Competitors[slot].Laps - LastLapP1Updated) % IntervalOf(settings.p1UpdateInterval) == 0) {
-        AppendSummary(batch, settings.p1Average, AverageValue(Competitors[slot].RollAvg, minutes));
+        AppendSummary(batch, settings.p1Average, LiveTimeValue(Competitors[slot].RollAvg, minutes));
         AppendSummary(batch, settings.p1Laps, SheetValue::Value(Competitors[slot].Laps));
       }
     }
@@ -152,7 +152,7 @@ void LiveExportCycle::LiveUpdateCheck() {
     if (teamRows) {
       switchCaption = TeamCarCaption();
       startMs = clock_();
-      caption = "Update started @ " + LiveSessionInfo.TODText;
+      Say("Update started @ " + LiveSessionInfo.TODText, false);
       WorkbookReady();
       batch.job.manualCalculation = true;
       if (LastLapUpdated == 0) {
@@ -166,28 +166,29 @@ void LiveExportCycle::LiveUpdateCheck() {
       }
     }
   }
-  AppendLapTimePass(batch, false);
+  AppendLapTimePass(batch, LapTimePass::NewLaps);
   if (batch.job.ops.isEmpty() && !teamRows) return;
   bool calculationRefused = false;
   const QString failure = batch.Run(backend, calculationRefused);
   if (calculationRefused) {
     failed = true;
-    caption = QStringLiteral("Could not update spreadsheet @ %1 Last Lap Updated %2/%3")
-                  .arg(LiveSessionInfo.TODText)
-                  .arg(LastLapUpdated)
-                  .arg(TeamCar.Laps);
+    Say(QStringLiteral("Could not update spreadsheet @ %1 Last Lap Updated %2/%3")
+            .arg(LiveSessionInfo.TODText)
+            .arg(LastLapUpdated)
+            .arg(TeamCar.Laps),
+        true);
     return;
   }
   if (teamRows) failed = false;
   if (!failure.isEmpty())
-    caption = failure;
+    Say(failure, true);
   else if (teamRows)
-    caption = TookCaption(startMs) + " Lap " + QString::number(LastLapUpdated);
+    Say(TookCaption(startMs) + " Lap " + QString::number(LastLapUpdated), false);
 }
 
 void LiveExportCycle::UpdateAllLaps(bool newOnly) {
   const int64_t startMs = clock_();
-  caption = "Update started @ " + LiveSessionInfo.TODText;
+  Say("Update started @ " + LiveSessionInfo.TODText, false);
   Batch batch;
   if (!TeamCar.Number.isEmpty()) {
     WorkbookReady();
@@ -200,13 +201,22 @@ void LiveExportCycle::UpdateAllLaps(bool newOnly) {
                       [lap](const SheetOp&) { return "Error updating lap " + QString::number(lap); });
     }
   }
-  AppendLapTimePass(batch, !newOnly);
+  AppendLapTimePass(batch, newOnly ? LapTimePass::NewLaps : LapTimePass::AllLaps);
   bool calculationRefused = false;
   const QString failure = batch.Run(backend, calculationRefused);
   if (calculationRefused)
-    caption = "Could not update spreadsheet @ " + LiveSessionInfo.TODText;
+    Say("Could not update spreadsheet @ " + LiveSessionInfo.TODText, true);
   else
-    caption = failure.isEmpty() ? TookCaption(startMs) : failure;
+    Say(failure.isEmpty() ? TookCaption(startMs) : failure, !failure.isEmpty());
+}
+
+void LiveExportCycle::RefreshLapTimes() {
+  const int64_t startMs = clock_();
+  Batch batch;
+  AppendLapTimePass(batch, LapTimePass::Refresh);
+  bool calculationRefused = false;
+  const QString failure = batch.Run(backend, calculationRefused);
+  Say(failure.isEmpty() ? "Lap times refreshed: " + TookCaption(startMs) : failure, !failure.isEmpty());
 }
 
 }  // namespace tarvik

@@ -16,7 +16,9 @@ class LiveExportCycle {
   // `clockMs`: a monotonic clock in milliseconds, for the "Update took" caption.
   explicit LiveExportCycle(std::function<int64_t()> clockMs);
 
-  SpreadsheetBackend* backend = nullptr;  // the live workbook; null while none is linked
+  // The live workbook during a call, null while none is linked; the caller keeps it alive, and
+  // loadWorkbook points it at the workbook it links.
+  SpreadsheetBackend* backend = nullptr;
   LiveExportSettings settings;
   QList<TLapTimeSettings> lapTimeRows;  // LapTimeExportSettings
   bool liveUpdate = false;              // ckLiveUpdate
@@ -26,6 +28,7 @@ class LiveExportCycle {
 
   // The window's status: its caption, whether it shows the failure colour, and the live switch's caption.
   QString caption;
+  bool captionIsFailure = false;  // the caption reports something not written
   bool failed = false;
   QString switchCaption = QStringLiteral("Enabled");
 
@@ -36,6 +39,9 @@ class LiveExportCycle {
   void LiveUpdateCheck();
   // "Update All Laps" (newOnly false) and "Update New" (true).
   void UpdateAllLaps(bool newOnly);
+  // The lap-time list's "Refresh": every timed lap from lap 1 of the listed cars that have a lap not yet
+  // written; the team car's rows are left alone.
+  void RefreshLapTimes();
   // A new session: the next cycle writes the title row and the laps from lap 1 again.
   void ClearData();
 
@@ -43,8 +49,9 @@ class LiveExportCycle {
   class Batch;
   bool WorkbookReady();
   void AppendSummary(Batch& batch, const LiveSummaryCell& cell, const SheetValue& value);
-  void AppendLapTimePass(Batch& batch, bool fromFirstLap);
+  void AppendLapTimePass(Batch& batch, LapTimePass pass);
   QString TookCaption(int64_t startMs) const;
+  void Say(const QString& text, bool failure);
   std::function<int64_t()> clock_;
 };
 

@@ -6,6 +6,8 @@
 #include "common/colours.h"
 #include "common/rounding.h"
 #include "common/spreadsheet_columns.h"
+#include "common/time_format.h"
+#include "exchange/spreadsheet/lap_values.h"
 #include "model/competitor_registry.h"
 #include "model/model_globals.h"
 
@@ -21,19 +23,9 @@ constexpr std::array kRowOrder{
 
 constexpr TColor kGreen = 65280, kYellow = 65535, kRed = 255, kCyan = 16776960;
 
-double Seconds(int64_t timeUnits) {
-  return double(timeUnits) / 1000.0 / std::max(1, LiveSessionInfo.TimeFactor);
-}
-
 double RoundedTo(double value, int decimals) {
   const double scale = std::pow(10.0, decimals);
   return double(Round(value * scale)) / scale;
-}
-
-SheetValue TimeValue(int64_t timeUnits, bool minutes) {
-  const int digits = LiveSessionInfo.TimeDigits;
-  const double seconds = RoundedTo(Seconds(timeUnits), digits);
-  return minutes ? SheetValue::Duration(seconds, digits) : SheetValue::Decimal(seconds, digits);
 }
 
 QString DriverText(const TLapTimes& lap, bool initials) {
@@ -61,16 +53,6 @@ double TopSpeed(const TLapTimes& lap) {
   return LiveSessionInfo.Metric ? best * 1.609344 : best;
 }
 
-// The lap's crossing of a pit line when that crossing was in the pit lane.
-std::optional<int64_t> PitCrossing(const TLapTimes& lap, int32_t index, const QString& line) {
-  if (index < 0 || index >= TrackData.TimeLines.size() || TrackData.TimeLines[index].Name != line ||
-      index >= lap.Crossings.size())
-    return std::nullopt;
-  const TCrossingInfo& crossing = lap.Crossings[index];
-  if (crossing.ElapsedTime > 0 && QString(crossing.CrossingStatus) == "P") return crossing.ElapsedTime;
-  return std::nullopt;
-}
-
 // The lap chart entries of one lap and the team car's positions in it.
 class LapStandings {
  public:
@@ -90,7 +72,7 @@ class LapStandings {
     const int32_t slot = FindOrAddCompetitor((*entries_)[p].Number, -1, false);
     return slot >= 0 && Competitors[slot].Class == TeamCar.Class;
   }
-  SheetValue Gap(int64_t a, int64_t b) const { return SheetValue::Value(Seconds(a - b)); }
+  SheetValue Gap(int64_t a, int64_t b) const { return SheetValue::Value(LapSeconds(a - b)); }
 
  private:
   const QList<TLapInfo>* entries_ = nullptr;
@@ -151,7 +133,7 @@ GapValue DiffOnTrack(const TLapTimes& lap) {
   const int32_t slot = FindOrAddCompetitor(LapPositions[leaderLap][1].Number, -1, false);
   if (slot < 0 || leaderLap >= Competitors[slot].LapTimes.size()) return std::nullopt;
   const int64_t diff = lap.ElapsedTime - Competitors[slot].LapTimes[leaderLap].ElapsedTime;
-  return SheetValue::Decimal(RoundedTo(Seconds(diff), LiveSessionInfo.TimeDigits),
+  return SheetValue::Decimal(RoundedTo(LapSeconds(diff), LiveSessionInfo.TimeDigits),
                              LiveSessionInfo.TimeDigits);
 }
 
@@ -192,19 +174,19 @@ class LapRowBuilder {
         Put(SheetValue::Literal(DriverText(L, settings_.driverInitials)));
         break;
       case C::LapTime:
-        Put(TimeValue(L.LapTime, settings_.lapTimeMinutes));
+        Put(LiveTimeValue(L.LapTime, settings_.lapTimeMinutes));
         break;
       case C::TrackStatus:
         TrackStatusCell(L.TrackStatus);
         break;
       case C::TOD:
-        Put(SheetValue::Duration(std::floor(Seconds(L.TOD)), 0));
+        Put(SheetValue::Literal(FormatSeconds(LapSeconds(L.TOD), false, 0)));
         break;
       case C::TopSpeed:
         Put(SheetValue::Decimal(RoundedTo(TopSpeed(L), digits), digits));
         break;
       case C::ElapsedTime:
-        Put(TimeValue(L.ElapsedTime, settings_.elapsedTimeMinutes));
+        Put(LiveTimeValue(L.ElapsedTime, settings_.elapsedTimeMinutes));
         break;
       case C::PIC: {
         const int32_t position = settings_.byClass ? L.ClassPosition : L.Rank;
@@ -212,11 +194,11 @@ class LapRowBuilder {
         break;
       }
       case C::Status:
-        Put(SheetValue::Literal(L.LapStatus));
-        if (settings_.colorCells) Colour(QString(L.LapStatus) == "P" ? kRed : kWhite);
+        Put(SheetValue::Literal(CrossingStatus(L)));
+        if (settings_.colorCells) Colour(IsPitLap(L) ? kRed : kWhite);
         break;
       case C::PitStatus:
-        if (QString(L.LapStatus) == "P" || PitCrossing(L, PitInLineIndex, PitInLine)) {
+        if (IsPitLap(L)) {
           Put(SheetValue::Value(1));
           if (settings_.colorCells) Colour(kRed);
         }
@@ -262,7 +244,7 @@ class LapRowBuilder {
   }
 
   void PitTime(const std::optional<int64_t>& elapsed) {
-    if (elapsed) Put(TimeValue(*elapsed, true));
+    if (elapsed) Put(LiveTimeValue(*elapsed, true));
   }
 
   void TireCell(const QString& tire) {

@@ -29,6 +29,12 @@ ReportOutcome NoSheetOutcome(const QString& name, const QString& sheet) {
           {}};
 }
 
+std::optional<ReportOutcome> NoSectionOutcome(const QString& name, const ReportOptions& options) {
+  const QString reason = NoSectionReason(options);
+  if (reason.isEmpty()) return std::nullopt;
+  return ReportOutcome{ReportOutcome::Status::Nothing, Caption(name + " not exported: " + reason + "."), {}};
+}
+
 QString ReportName(ReportKind kind) {
   switch (kind) {
     case ReportKind::FastLap:
@@ -83,8 +89,14 @@ SheetJob BuildReport(ReportKind kind, int32_t sheet, const ReportPlace& place, c
 ReportOutcome ExportReport(SpreadsheetBackend* backend, ReportKind kind, const ReportPlace& place,
                            const ReportOptions& options) {
   const QString name = ReportName(kind);
+  if (kind == ReportKind::BestSectors || kind == ReportKind::SectorAverages) {
+    if (const std::optional<ReportOutcome> nothing = NoSectionOutcome(name, options)) return *nothing;
+  }
   const int32_t sheet = ReportSheetNumber(backend, place.sheet);
   if (sheet == 0) return NoSheetOutcome(name, place.sheet);
+  // A fast lap copied anew carries the rank its own lap held: the cars are ranked again first.
+  if (kind == ReportKind::FastLap || kind == ReportKind::Theoretical || kind == ReportKind::BestLapSectors)
+    RankSectionTimes();
   SheetJob job;
   try {
     job = BuildReport(kind, sheet, place, options);

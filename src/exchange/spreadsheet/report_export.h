@@ -17,7 +17,8 @@ struct ReportPlace {
 };
 
 struct ReportOutcome {
-  enum class Status { Written, NoSheet, Failed, Aborted } status = Status::Written;
+  // Nothing: the report had nothing to write (its caption says why).
+  enum class Status { Written, NoSheet, Nothing, Failed, Aborted } status = Status::Written;
   QString caption;  // the window's caption afterwards
   QString message;  // a message to show, empty for none
 };
@@ -26,12 +27,16 @@ struct ReportOutcome {
 int32_t ReportSheetNumber(SpreadsheetBackend* backend, const QString& sheet);
 // The outcome of a report whose worksheet is not in the workbook.
 ReportOutcome NoSheetOutcome(const QString& name, const QString& sheet);
+// The outcome of a report over sections that none of the track's sections would be written for; none
+// when some section is reported.
+std::optional<ReportOutcome> NoSectionOutcome(const QString& name, const ReportOptions& options);
 
 // The report's name in captions and lists ("Fast Lap Report"...).
 QString ReportName(ReportKind kind);
 // The report as data, starting at `place`'s start cell on worksheet `sheet`.
 SheetJob BuildReport(ReportKind kind, int32_t sheet, const ReportPlace& place, const ReportOptions& options);
-// Builds and writes one report; a backend that is null counts as a workbook without the sheet.
+// Builds and writes one report; a backend that is null counts as a workbook without the sheet. The
+// rankings and the best-lap sectors rank the cars first, so that every car has its own current rank.
 ReportOutcome ExportReport(SpreadsheetBackend* backend, ReportKind kind, const ReportPlace& place,
                            const ReportOptions& options);
 

@@ -79,6 +79,14 @@ bool SectionReported(const TSectionData& section, const ReportOptions& options) 
          (options.intermediates && type.contains('I')) || (options.pit && type.contains('P'));
 }
 
+QString NoSectionReason(const ReportOptions& options) {
+  if (!options.physical && !options.track && !options.logical && !options.pit && !options.intermediates)
+    return QStringLiteral("no section type (Physical, Track, Logical, Pit, Intermediates) is ticked");
+  for (const TSectionData& section : TrackData.SectionList)
+    if (SectionReported(section, options)) return {};
+  return QStringLiteral("the track has no section of the ticked types");
+}
+
 bool SpeedSection(const TSectionData& section) {
   const QString& name = section.Name;
   const qsizetype firstT = name.indexOf('T');

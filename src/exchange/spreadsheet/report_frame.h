@@ -61,6 +61,9 @@ void FillCarRow(SheetWriter& writer, const TCompetitorInfo& car, bool useCarColo
 
 // Whether the section filter lets a section through.
 bool SectionReported(const TSectionData& section, const ReportOptions& options);
+// Why a report over sections would write nothing: no section type ticked, or no section of the track
+// of a ticked type; empty when some section is reported.
+QString NoSectionReason(const ReportOptions& options);
 // A section whose time is shown as a speed: type exactly "T", a name starting with T or whose first
 // T is its last character, and a length.
 bool SpeedSection(const TSectionData& section);

@@ -1,6 +1,8 @@
 #include "exchange/spreadsheet/sector_reports.h"
 
 #include "common/colours.h"
+#include "common/time_format.h"
+#include "exchange/spreadsheet/lap_values.h"
 #include "model/lap_deltas.h"
 #include "model/model_globals.h"
 
@@ -54,9 +56,7 @@ int32_t AppendBestSectorBlock(SheetWriter& writer, ReportStart b, const ReportOp
     writer.Set(row, diff, DeltaCell(b, b.column + 4, row, best.SectionTime));
     if (options.includeTOD && timed) {
       const int64_t at = best.TOD > 0 ? best.TOD : best.ElapsedTime;
-      writer.Set(
-          row, b.column + 6,
-          SheetValue::Duration(std::floor(double(at) / 1000.0 / std::max(1, LiveSessionInfo.TimeFactor)), 0));
+      writer.Set(row, b.column + 6, SheetValue::Literal(FormatSeconds(LapSeconds(at), true, 0)));
     }
     FillCarRow(writer, car, options.carColors, row, b.column, diff);
   }

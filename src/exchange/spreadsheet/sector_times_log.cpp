@@ -130,6 +130,7 @@ bool ExportSection(SpreadsheetBackend& backend, const ReportStart& start, const 
 ReportOutcome ExportSectorTimesLog(SpreadsheetBackend* backend, const QString& startCell,
                                    const ReportOptions& options, const ReportProgress& progress,
                                    qsizetype chunkRows) {
+  if (const std::optional<ReportOutcome> nothing = NoSectionOutcome(kName, options)) return *nothing;
   const ReportStart start = ReportStart::Of(startCell);
   for (const TSectionData& section : TrackData.SectionList) {
     if (!SectionReported(section, options)) continue;

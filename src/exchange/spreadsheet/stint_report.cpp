@@ -48,6 +48,7 @@ void AppendStintReport(SheetWriter& writer, const ReportStart& start) {
     for (const StintLaps& stint : CarStints(car)) {
       ++row;
       const int32_t cells = stint.end - stint.first;
+      writer.Set(row, c, SheetValue::Value(double(position)));  // the car's place in the running order
       writer.Set(row, c + 1, SheetValue::Literal(car.Number));
       writer.Set(row, c + 2, SheetValue::Literal(StintDriver(car, stint.first)));
       writer.Set(row, c + 3, SheetValue::Literal(StintTire(car, stint.end - 1)));

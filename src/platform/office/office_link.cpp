@@ -1,5 +1,8 @@
 #include "platform/office/office_link.h"
 
+#include <signal.h>
+#include <sys/types.h>
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -75,6 +78,7 @@ struct OfficeLink::State {
   OfficeLinkOptions options;
   Reference<uno::XComponentContext> local, remote;
   Reference<css::frame::XDesktop2> desktop;
+  qint64 started = 0;   // the process id of the office program started last
   OfficeWorker worker;  // last member: started last, and every reference above is released on it
 
   ~State() {
@@ -128,9 +132,13 @@ struct OfficeLink::State {
     if (options.hidden)
       arguments << "--headless"
                 << "--invisible";
-    if (!QProcess::startDetached(options.program, arguments))
+    if (!QProcess::startDetached(options.program, arguments, QString(), &started))
       throw SpreadsheetError("The office program could not be started.");
   }
+
+  // Whether the office program started last still runs: it is either starting up or it is the office
+  // (a start that found an office running hands its request over and ends).
+  bool StartedStillRuns() const { return started > 0 && ::kill(pid_t(started), 0) == 0; }
 
   bool Alive() {
     if (!desktop.is()) return false;
@@ -144,25 +152,42 @@ struct OfficeLink::State {
     }
   }
 
+  // The workbook of `path` in the office, opened when `openIfClosed`; on the worker.
+  OfficeDocument* OpenDocument(const QString& path, bool openIfClosed);
+
+  void Bootstrap() {
+    if (local.is()) return;
+    IgnoreBrokenPipes();
+    const QString program = QFileInfo(options.program).absolutePath();
+    if (qEnvironmentVariableIsEmpty("URE_BOOTSTRAP"))
+      qputenv("URE_BOOTSTRAP", ("vnd.sun.star.pathname:" + program + "/fundamentalrc").toLocal8Bit());
+    local = cppu::defaultBootstrap_InitialComponentContext();
+  }
+
+  // Attaches to an office that answers on the pipe, never starting one; false when none answers.
+  bool Attach() {
+    if (Alive()) return true;
+    Bootstrap();
+    if (!Resolve()) return false;
+    desktop = css::frame::Desktop::create(remote);
+    return true;
+  }
+
   void Connect() {
     if (Alive()) return;
-    if (!local.is()) {
-      IgnoreBrokenPipes();
-      const QString program = QFileInfo(options.program).absolutePath();
-      if (qEnvironmentVariableIsEmpty("URE_BOOTSTRAP"))
-        qputenv("URE_BOOTSTRAP", ("vnd.sun.star.pathname:" + program + "/fundamentalrc").toLocal8Bit());
-      local = cppu::defaultBootstrap_InitialComponentContext();
-    }
+    Bootstrap();
     if (!Resolve()) {
-      // An office still ending may take the request and drop it: ask again every few seconds.
+      // An office still ending may take the request and drop it: the program then ends at once, and
+      // it is started again. One that still runs is starting (a busy machine may take many seconds):
+      // starting another beside it would leave offices behind.
       QElapsedTimer waited, sinceStart;
       waited.start();
-      StartOffice();
+      if (!StartedStillRuns()) StartOffice();
       sinceStart.start();
       while (!Resolve()) {
         if (waited.elapsed() > options.timeoutMs)
           throw SpreadsheetError("The office did not answer on its pipe.");
-        if (sinceStart.elapsed() > 8000) {
+        if (sinceStart.elapsed() > 1000 && !StartedStillRuns()) {
           StartOffice();
           sinceStart.restart();
         }
@@ -182,6 +207,10 @@ OfficeLink::~OfficeLink() = default;
 
 void OfficeLink::Connect() {
   state_->Run([this] { state_->Connect(); });
+}
+
+bool OfficeLink::Connected() {
+  return state_->Run([this] { return state_->Alive(); });
 }
 
 namespace {
@@ -215,32 +244,46 @@ std::unique_ptr<OfficeWorkbook> OfficeLink::CreateWorkbook(const QString& path,
 std::unique_ptr<OfficeWorkbook> OfficeLink::LinkWorkbook(const QString& path, bool openIfClosed) {
   const std::shared_ptr<State> state = state_;
   auto* linked = state->Run([&]() -> OfficeDocument* {
-    state->Connect();
-    const OUString url = FileUrl(path);
-    Reference<css::sheet::XSpreadsheetDocument> document;
-    const Reference<css::container::XEnumeration> open = state->desktop->getComponents()->createEnumeration();
-    while (!document.is() && open->hasMoreElements()) {
-      const Reference<css::frame::XModel> model(open->nextElement(), UNO_QUERY);
-      if (model.is() && model->getURL() == url) document.set(model, UNO_QUERY);
+    // An office that was ending may take the link and then go away: link again to one that answers.
+    for (int attempt = 1;; ++attempt) {
+      try {
+        return state->OpenDocument(path, openIfClosed);
+      } catch (const uno::RuntimeException&) {
+        state->desktop.clear();
+        state->remote.clear();
+        if (attempt == 3) throw;
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      }
     }
-    if (!document.is() && openIfClosed) {
-      const uno::Sequence<css::beans::PropertyValue> arguments =
-          Properties({Property("Hidden", uno::Any(state->options.hidden)),
-                      Property("MacroExecutionMode", uno::Any(css::document::MacroExecMode::NEVER_EXECUTE))});
-      document.set(state->desktop->loadComponentFromURL(url, "_blank", 0, arguments), UNO_QUERY);
-    }
-    if (!document.is()) throw SpreadsheetError("The workbook is not open in the office.");
-    return new OfficeDocument(document);
   });
   std::shared_ptr<void> document(
       linked, [state](void* p) { state->worker.Run([p] { delete static_cast<OfficeDocument*>(p); }); });
   return std::make_unique<OfficeWorkbook>(state, std::move(document));
 }
 
+OfficeDocument* OfficeLink::State::OpenDocument(const QString& path, bool openIfClosed) {
+  Connect();
+  const OUString url = FileUrl(path);
+  Reference<css::sheet::XSpreadsheetDocument> document;
+  const Reference<css::container::XEnumeration> open = desktop->getComponents()->createEnumeration();
+  while (!document.is() && open->hasMoreElements()) {
+    const Reference<css::frame::XModel> model(open->nextElement(), UNO_QUERY);
+    if (model.is() && model->getURL() == url) document.set(model, UNO_QUERY);
+  }
+  if (!document.is() && openIfClosed) {
+    const uno::Sequence<css::beans::PropertyValue> arguments =
+        Properties({Property("Hidden", uno::Any(options.hidden)),
+                    Property("MacroExecutionMode", uno::Any(css::document::MacroExecMode::NEVER_EXECUTE))});
+    document.set(desktop->loadComponentFromURL(url, "_blank", 0, arguments), UNO_QUERY);
+  }
+  if (!document.is()) throw SpreadsheetError("The workbook is not open in the office.");
+  return new OfficeDocument(document);
+}
+
 void OfficeLink::Terminate() {
   state_->worker.Run([this] {
     try {
-      if (state_->Alive()) state_->desktop->terminate();
+      if (state_->Attach()) state_->desktop->terminate();
     } catch (const uno::Exception&) {
       // The office went away while ending: it has ended.
     }

@@ -34,11 +34,13 @@ class OfficeLink {
 
   // Attaches to the office, starting it when none answers on the pipe; throws SpreadsheetError.
   void Connect();
+  // Whether an office answers on the link now (a link made later then needs no start).
+  bool Connected();
   // The workbook open under that file, or (`openIfClosed`) the file opened now; throws SpreadsheetError.
   std::unique_ptr<OfficeWorkbook> LinkWorkbook(const QString& path, bool openIfClosed = true);
   // A new workbook with these worksheets, stored at `path` (.xlsx) and linked (tests start from one).
   std::unique_ptr<OfficeWorkbook> CreateWorkbook(const QString& path, const QStringList& sheetNames);
-  // Ends the office (tests).
+  // Ends the office that answers on the link's pipe, if one does (tests).
   void Terminate();
 
   struct State;

@@ -1,0 +1,160 @@
+// The export window's writing: the team live export and the lap-time columns on the window's timer and
+// its buttons, and the report exports. Every call holds the workbook it writes for its whole duration,
+// so a link made meanwhile (a relink, a "Load" during a message or the sector log's progress) never
+// leaves it writing to a workbook that is gone. What an export did stays on the Reports tab; the live
+// export shows a caption only when it has something new to say.
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <algorithm>
+
+#include "exchange/excel_interface_form.h"
+#include "exchange/spreadsheet/sector_times_log.h"
+#include "exchange/spreadsheet/track_map_export.h"
+#include "platform/dialogs.h"
+#include "trackmap/car_tracker_form.h"
+
+namespace tarvik {
+
+// ---- The live export -----------------------------------------------------------------------------
+
+void TfrmExcelInterface::ToggleLiveUpdate() {
+  if (!isVisible()) return;
+  liveupdatetimer->stop();
+  liveupdatetimer->setInterval(1000);
+  if (ckLiveUpdate->isChecked()) {
+    LoadWorkbook(ckLiveUpdate);
+    cycle_.updateNewLaps = true;
+    liveupdatetimer->start();
+    return;
+  }
+  if (!cycle_.lapTimeRows.isEmpty()) {
+    LoadWorkbook(btnLoadLiveWorkbook);
+    if (std::any_of(cycle_.lapTimeRows.begin(), cycle_.lapTimeRows.end(),
+                    [](const TLapTimeSettings& row) { return row.Enabled; }))
+      liveupdatetimer->start();
+  }
+}
+
+void TfrmExcelInterface::RunCycle(const std::function<void()>& call) {
+  // A tick that comes while a workbook is being linked, or while a call waits on a message, waits for
+  // the next one.
+  if (linking_ || cycleRunning_) return;
+  cycleRunning_ = true;
+  const Workbook held = liveWorkbook_;
+  cycle_.settings = LiveSettings();
+  cycle_.liveUpdate = ckLiveUpdate->isChecked();
+  cycle_.backend = held.get();
+  call();
+  cycle_.backend = nullptr;
+  cycleRunning_ = false;
+  ShowCycleState();
+}
+
+void TfrmExcelInterface::ShowCycleState() {
+  if (!cycle_.caption.isEmpty() && cycle_.caption != cycleCaption_) {
+    labLiveStatus->setText(cycle_.caption);
+    // On the Reports tab a report's outcome stays in the caption; only a live export failure replaces it.
+    if (pgMain->currentWidget() != tabReports || cycle_.captionIsFailure) setWindowTitle(cycle_.caption);
+  }
+  cycleCaption_ = cycle_.caption;
+  ckLiveUpdate->setText(cycle_.switchCaption);
+  QPalette colours = palette();
+  colours.setColor(QPalette::Window,
+                   cycle_.failed ? QColor(Qt::red) : QApplication::palette().color(QPalette::Window));
+  setPalette(colours);
+  ForgetLostWorkbooks();
+}
+
+void TfrmExcelInterface::LiveUpdateCheck() {
+  RunCycle([this] { cycle_.LiveUpdateCheck(); });
+}
+
+void TfrmExcelInterface::UpdateAllLaps(QObject* sender) {
+  cycleCaption_.clear();  // a command's outcome is always shown
+  RunCycle([this, sender] { cycle_.UpdateAllLaps(sender == btnUpdateNew); });
+}
+
+void TfrmExcelInterface::RefreshLapTimes() {
+  cycleCaption_.clear();
+  RunCycle([this] { cycle_.RefreshLapTimes(); });
+}
+
+// ---- Reports -------------------------------------------------------------------------------------
+
+void TfrmExcelInterface::ShowReportOutcome(const ReportOutcome& outcome) {
+  setWindowTitle(outcome.caption);
+  const QString prefix = QStringLiteral("Excel Interface - ");
+  labReportStatus->setText(outcome.caption.startsWith(prefix) ? outcome.caption.mid(prefix.size())
+                                                              : outcome.caption);
+  ForgetLostWorkbooks();
+  if (!outcome.message.isEmpty()) ShowMessage(outcome.message);
+}
+
+void TfrmExcelInterface::ExportReport(ReportKind kind) {
+  const Workbook held = reportWorkbook_;
+  for (const ReportControls& report : reports_) {
+    if (report.kind != kind) continue;
+    setWindowTitle("Excel Interface - Exporting " + ReportName(kind) + ".");
+    ShowReportOutcome(tarvik::ExportReport(
+        held.get(), kind, {report.sheet->currentText(), report.cell->text()}, ReportSettings()));
+  }
+}
+
+void TfrmExcelInterface::btnExportAllClick() {
+  const Workbook held = reportWorkbook_;
+  QMap<ReportKind, ReportPlace> places;
+  for (const ReportControls& report : reports_)
+    places[report.kind] = {report.sheet->currentText(), report.cell->text()};
+  ShowReportOutcome(ExportAllReports(held.get(), places, ReportSettings()));
+}
+
+void TfrmExcelInterface::ExportTrackMap() {
+  const Workbook held = reportWorkbook_;
+  int32_t sheet = 0;
+  const ReportOutcome title =
+      WriteTrackMapTitle(held.get(), {cbxTrackMapSheet->currentText(), edtTrackmapCell->text()}, sheet);
+  if (title.status != ReportOutcome::Status::Written) {
+    ShowReportOutcome(title);
+    return;
+  }
+  if (frmCarTracker) {
+    const QLabel* image = frmCarTracker->MapImage();
+    QApplication::clipboard()->setImage(
+        TrackMapPicture(frmCarTracker->Display, image ? image->size() : frmCarTracker->Display.ImageSize()));
+  }
+  try {
+    held->ShowWorksheet(sheet);
+  } catch (const SpreadsheetError&) {
+    // The paste goes wherever the user is in the workbook.
+  }
+  ShowMessage(
+      "Not yet implemented, please paste clipboard (CTRL+V) into Excel cell then close this requestor.");
+}
+
+void TfrmExcelInterface::ExportSectorTimesLog() {
+  setWindowTitle("Excel Interface - Exporting Sector Times Log Report.");
+  // While an export runs the button reads "Abort": a click then only asks the export to stop.
+  if (btnExportSectorTimesLog->text() == "Abort") {
+    btnExportSectorTimesLog->setText("Export");
+    return;
+  }
+  btnExportSectorTimesLog->setText("Abort");
+  const Workbook held = reportWorkbook_;
+  const ReportOutcome outcome = tarvik::ExportSectorTimesLog(
+      held.get(), edtSectorTimesLogCell->text(), ReportSettings(), [this](const QString& caption) {
+        setWindowTitle(caption);
+        QApplication::processEvents();
+        return btnExportSectorTimesLog->text() == "Abort";
+      });
+  btnExportSectorTimesLog->setText("Export");
+  ShowReportOutcome(outcome);
+}
+
+}  // namespace tarvik

@@ -1,0 +1,410 @@
+// The export window driven as its user drives it during a fed race, against a real headless office
+// that the tests start (their own profile and pipe): the workbooks linked from the path boxes and the
+// sheet lists, the team live export and the lap-time rows written on the window's ticks, "Refresh",
+// the report buttons with their options, and the office ending or closing the workbooks at each step of
+// a session; what the workbooks hold is read back through a second link to the same office.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+
+#include "artifacts.h"
+#include "common/time_format.h"
+#include "exchange/excel_interface_form.h"
+#include "feed_simulator.h"
+#include "model/competitor_registry.h"
+#include "model/model_globals.h"
+#include "platform/office/office_link.h"
+#include "shell/input_buffer.h"
+#include "shell/program_window_fixture.h"
+#include "test_office.h"
+
+namespace tarvik {
+namespace {
+
+class ExcelInterfaceOfficeTest : public test::ProgramWindowTest {
+ protected:
+  static void SetUpTestSuite() { office_ = new test::TestOffice(QStringLiteral("export_test")); }
+  static void TearDownTestSuite() { delete office_; }
+  static OfficeLinkOptions Options() { return office_->Options(); }
+
+  void SetUp() override {
+    ProgramWindowTest::SetUp();
+    Start();
+    Window().OfficeOptions = Options();
+  }
+
+  TfrmExcelInterface& Window() const { return *Forms.frmExcelInterface; }
+  QString Path(const QString& name) const { return dir_.filePath(name); }
+
+  // A workbook with these worksheets, open in the office.
+  std::unique_ptr<OfficeWorkbook> Workbook(const QString& name, const QStringList& sheets) {
+    return office_->Link().CreateWorkbook(Path(name), sheets);
+  }
+
+  // A race with pit stops whose first stop's in-lap is withdrawn by race control.
+  static FeedSimSession Race() {
+    FeedSimOptions options;
+    options.seed = 5;
+    options.cars = 8;
+    options.laps = 10;
+    options.pitEvery = 4;
+    return FeedSimulator(options).Generate();
+  }
+  // Decodes the race's events up to `end` as the processing timer does.
+  void Feed(const FeedSimSession& race, qsizetype end) {
+    for (; fed_ < end && fed_ < race.events.size(); ++fed_) AppendInput(race.events[fed_].line);
+    form_->ProcessInputTimer();
+  }
+  void MakeTeamCar(const QString& number) {
+    TeamCars = number;
+    form_->setTeamCar(nullptr);
+  }
+
+  // Opens the window from the main menu and links the live workbook with every column on `sheet`.
+  void LinkLive(const QString& file, const QString& sheet) {
+    form_->Item("mnuExcelExport")->trigger();
+    Window().edtLiveWorkbook->setText(Path(file));
+    Window().LoadWorkbook(Window().btnLoadLiveWorkbook);
+    QComboBox* lapSheet = Window().findChild<QComboBox*>("cbxLapSheet");
+    lapSheet->setCurrentIndex(lapSheet->findText(sheet));
+    dialogs_.QueueAnswer(YesButton);
+    emit lapSheet->activated(lapSheet->currentIndex());
+  }
+  // A listed car's row: its check box (captioned with the car) and its sheet box.
+  QCheckBox* RowBox(const QString& car) const {
+    for (QCheckBox* box : Window().tabLapTimes->findChildren<QCheckBox*>())
+      if (box->text() == car) return box;
+    return nullptr;
+  }
+  QComboBox* RowSheet(int row) const { return Window().tabLapTimes->findChildren<QComboBox*>().value(row); }
+  void AddRow(const QString& car, const QString& sheet) {
+    Window().AddCarToList(car);
+    const int row = int(Window().Cycle().lapTimeRows.size()) - 1;
+    RowSheet(row)->setEditText(sheet);
+    RowBox(car)->click();
+  }
+  QAction* LapTimesItem(const char* name) const { return Window().ppmLapTimes->findChild<QAction*>(name); }
+  QPushButton* Button(const char* name) const { return Window().findChild<QPushButton*>(name); }
+  QCheckBox* Box(const char* name) const { return Window().findChild<QCheckBox*>(name); }
+  static void DoubleClick(QWidget* widget) {
+    QMouseEvent click(QEvent::MouseButtonDblClick, QPointF(2, 2), widget->mapToGlobal(QPointF(2, 2)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &click);
+  }
+
+  static test::TestOffice* office_;
+  qsizetype fed_ = 0;
+};
+
+test::TestOffice* ExcelInterfaceOfficeTest::office_ = nullptr;
+
+// The team live export and two lap-time rows on the window's ticks: a withdrawn pit lap reads "P" as
+// the database has it, lap times read back as the times the window shows; "Refresh" rewrites from lap
+// 1 only the listed car that has laps not yet written, and leaves the team sheet alone.
+TEST_F(ExcelInterfaceOfficeTest, LiveSheetPitLapsLapTimesAndRefresh) {
+  const FeedSimSession race = Race();
+  ASSERT_FALSE(race.record.withdrawnLaps.isEmpty());
+  const FeedWithdrawnLap withdrawn = race.record.withdrawnLaps.first();
+  std::unique_ptr<OfficeWorkbook> book = Workbook("live.xlsx", {"Team", "CarA", "CarB"});
+  Feed(race, race.events.size() / 4);
+  const QString team = QString::fromLatin1(withdrawn.number);
+  MakeTeamCar(team);
+  LinkLive("live.xlsx", "Team");
+  for (const char* box : {"cbxDriverSheet", "cbxStatusSheet", "cbxPitStatusSheet"})
+    EXPECT_EQ(Window().findChild<QComboBox*>(box)->currentText(), "Team") << box;
+  // Answering No to the question changes only the Lap column's sheet.
+  QComboBox* lapSheet = Window().findChild<QComboBox*>("cbxLapSheet");
+  lapSheet->setCurrentIndex(lapSheet->findText("CarA"));
+  dialogs_.QueueAnswer(NoAnswerButton);
+  emit lapSheet->activated(lapSheet->currentIndex());
+  EXPECT_EQ(dialogs_.Texts().last(), "Apply Selected Sheet to All Fields?");
+  EXPECT_EQ(Window().findChild<QComboBox*>("cbxDriverSheet")->currentText(), "Team");
+  lapSheet->setCurrentIndex(lapSheet->findText("Team"));
+  // The live switch names the team car whenever the tab shows.
+  Window().pgMain->setCurrentWidget(Window().tabLapTimes);
+  Window().pgMain->setCurrentWidget(Window().tabLiveExport);
+  EXPECT_EQ(Window().ckLiveUpdate->text(),
+            "Enabled for TeamCar #" + team + " Lap " + QString::number(TeamCar.Laps));
+  Window().ckLiveUpdate->click();
+  ASSERT_TRUE(Window().liveupdatetimer->isActive());
+  const QString carA = Competitors[0].Number == team ? Competitors[1].Number : Competitors[0].Number;
+  const QString carB = Competitors[2].Number == team ? Competitors[3].Number : Competitors[2].Number;
+  AddRow(carA, "CarA");
+  AddRow(carB, "CarB");
+
+  Feed(race, race.events.size() * 3 / 4);
+  Window().LiveUpdateCheck();
+  RowBox(carA)->click();  // car A's laps from here on wait for a refresh
+  Feed(race, race.events.size());
+  Window().SetUpdateNewLaps();
+  Window().LiveUpdateCheck();
+  ASSERT_GE(TeamCar.Laps, withdrawn.lap);
+  EXPECT_EQ(Window().ckLiveUpdate->text(),
+            "Enabled for TeamCar #" + team + " Lap " + QString::number(TeamCar.Laps));
+
+  // The team sheet: the withdrawn in-lap is a pit lap; lap times are the window's times.
+  EXPECT_EQ(TeamCar.LapTimes.List()[withdrawn.lap].LapStatus, "Invalidated")
+      << "the model keeps the withdrawal";
+  EXPECT_EQ(book->ReadCell(1, 1 + withdrawn.lap, 12), SheetValue::Literal("P"));
+  EXPECT_EQ(book->ReadFill(1, 1 + withdrawn.lap, 12), 255u);
+  const TLapTimes& first = TeamCar.LapTimes.List()[1];
+  EXPECT_EQ(book->ReadCell(1, 2, 3),
+            SheetValue::Literal(FormatSeconds(first.LapTime / 1000.0 / LiveSessionInfo.TimeFactor, false,
+                                              LiveSessionInfo.TimeDigits)));
+  EXPECT_EQ(book->ReadCell(1, 2, 3).text, book->CellText(1, 2, 3));
+
+  // Refresh: marks in the team sheet and in both cars' first rows; only car A has unwritten laps.
+  RowBox(carA)->click();
+  SheetJob marks;
+  for (int32_t sheet : {1, 2, 3})
+    marks.ops.append({SheetOpKind::SetCell, sheet, SheetRange::Cell(3, 2), SheetValue::Literal("X")});
+  ASSERT_TRUE(RunSheetJob(*book, marks).Ok());
+  LapTimesItem("mnuRefreshLapTimes")->trigger();
+  EXPECT_EQ(book->ReadCell(1, 3, 2), SheetValue::Literal("X")) << "the team sheet is not rewritten";
+  EXPECT_EQ(book->ReadCell(2, 3, 2), SheetValue::Value(2)) << "car A from lap 1";
+  EXPECT_EQ(book->ReadCell(3, 3, 2), SheetValue::Literal("X")) << "car B had nothing new";
+  const int32_t slotA = FindOrAddCompetitor(carA, -1, false);
+  EXPECT_EQ(book->ReadCell(2, 1 + Competitors[slotA].Laps, 2), SheetValue::Value(Competitors[slotA].Laps));
+  EXPECT_TRUE(Window().windowTitle().startsWith("Lap times refreshed"))
+      << Window().windowTitle().toStdString();
+
+  // A report's outcome stays readable while the timer ticks on.
+  Window().edtReportWorkbook->setText(Path("live.xlsx"));
+  Window().LoadWorkbook(Window().btnLoadReportWorkbook);
+  Window().pgMain->setCurrentWidget(Window().tabReports);
+  Window().findChild<QComboBox*>("cbxStintReportSheet")->setEditText("CarB");
+  Window().findChild<QLineEdit*>("edtStintReportCell")->setText("AA1");
+  Button("btnStintReport")->click();
+  const QString outcome = Window().windowTitle();
+  EXPECT_EQ(outcome, "Excel Interface - Stint LapTimes Report Complete.");
+  for (int tick = 0; tick < 3; ++tick) {
+    Window().SetUpdateNewLaps();
+    Window().LiveUpdateCheck();
+  }
+  EXPECT_EQ(Window().windowTitle(), outcome);
+  EXPECT_EQ(Window().labReportStatus->text(), "Stint LapTimes Report Complete.");
+  book->Close();
+}
+
+// The report buttons with their options: an export that writes nothing says why; the theoretical
+// ranking writes its cars the first time; the best-lap sectors have one car in first place; the
+// stint report gives each stint its car's place. The workbook is chosen by a double click on its path.
+TEST_F(ExcelInterfaceOfficeTest, ReportButtonsSayWhatTheyWrote) {
+  const FeedSimSession race = Race();
+  Feed(race, race.events.size());
+  std::unique_ptr<OfficeWorkbook> book = Workbook("reports.xlsx", {"Ranks", "Sectors", "Stints"});
+  form_->Item("mnuExcelExport")->trigger();
+  Window().pgMain->setCurrentWidget(Window().tabReports);
+  dialogs_.QueueFileName(Path("reports.xlsx"));
+  DoubleClick(Window().edtReportWorkbook);
+  ASSERT_EQ(Window().edtReportWorkbook->text(), Path("reports.xlsx"));
+  QComboBox* sectors = Window().findChild<QComboBox*>("cbxBestSectorsSheet");
+  ASSERT_EQ(sectors->count(), 3);
+
+  // A worksheet added in the office shows up when a list is opened.
+  book->AddWorksheet("Later");
+  sectors->showPopup();
+  sectors->hidePopup();
+  EXPECT_EQ(sectors->count(), 4);
+  EXPECT_EQ(Window().findChild<QComboBox*>("cbxFastLapSheet")->count(), 4);
+
+  const auto place = [this](const char* sheet, const QString& name) {
+    Window().findChild<QComboBox*>(sheet)->setEditText(name);
+  };
+  place("cbxBestSectorsSheet", "Sectors");
+  place("cbxSectorAverageSheet", "Sectors");
+  for (const char* button : {"btnExportBestSectors", "btnExportSectorAverages", "btnExportSectorTimesLog"}) {
+    Button(button)->click();
+    EXPECT_TRUE(
+        Window().windowTitle().contains("not exported: no section type (Physical, Track, Logical, Pit, "
+                                        "Intermediates) is ticked"))
+        << button << ": " << Window().windowTitle().toStdString();
+    EXPECT_TRUE(Window().labReportStatus->text().contains("no section type")) << button;
+  }
+  EXPECT_EQ(book->ReadCell(2, 1, 1), SheetValue::Blank());
+  EXPECT_EQ(book->WorksheetNames().size(), 4) << "no section sheet added";
+
+  place("cbxtheoreticalSheet", "Ranks");
+  Button("btnExporttheoretical")->click();
+  EXPECT_EQ(Window().windowTitle(), "Excel Interface - Theoretical Lap Report Complete.");
+  for (int32_t row = 2; row <= Competitors.size() + 1; ++row)
+    EXPECT_EQ(book->ReadCell(1, row, 1), SheetValue::Value(row - 1)) << "theoretical row " << row;
+
+  place("cbxBestLapSectorsSheet", "Ranks");
+  Window().findChild<QLineEdit*>("edtBestLapSectorsCell")->setText("K1");
+  Box("cbxSn")->click();
+  Button("btnExportBestLapSectors")->click();
+  int firsts = 0;
+  for (int32_t row = 2; row <= Competitors.size() + 1; ++row)
+    firsts += book->ReadCell(1, row, 11) == SheetValue::Value(1);
+  EXPECT_EQ(firsts, 1);
+
+  Button("btnExportBestSectors")->click();
+  EXPECT_EQ(Window().windowTitle(), "Excel Interface - Best Sectors Report Complete.");
+  EXPECT_EQ(book->ReadCell(2, 1, 1), SheetValue::Literal("P"));
+
+  place("cbxStintReportSheet", "Stints");
+  Button("btnStintReport")->click();
+  ASSERT_GT(LiveRunningOrder.size(), 1);
+  EXPECT_EQ(book->ReadCell(3, 2, 1), SheetValue::Value(1)) << "the leader's first stint";
+  EXPECT_EQ(book->ReadCell(3, 2, 2), SheetValue::Literal(Competitors[LiveRunningOrder[1].Slot].Number));
+  book->Close();
+}
+
+// The first Load starts the office: the window says so while it waits, and the feed goes on being
+// decoded meanwhile. The path box shows a whole path; the lap-time rows stand under their header.
+TEST_F(ExcelInterfaceOfficeTest, FirstLoadShowsTheOfficeStartingWhileTheTimingGoesOn) {
+  OfficeLinkOptions fresh = Options();
+  fresh.pipeName += QStringLiteral("_fresh");
+  fresh.profileFolder += QStringLiteral("_fresh");
+  Window().OfficeOptions = fresh;
+  {
+    OfficeLink maker(fresh);
+    maker.CreateWorkbook(Path("first.xlsx"), {"Laps"})->Close();
+    maker.Terminate();
+  }
+  form_->Item("mnuExcelExport")->trigger();
+  QStringList captions;
+  QObject::connect(&Window(), &QWidget::windowTitleChanged,
+                   [&captions](const QString& caption) { captions << caption; });
+  // The race waits in the input buffer; the program's own processing timer decodes it meanwhile.
+  const FeedSimSession race = Race();
+  for (const FeedSimEvent& event : race.events) AppendInput(event.line);
+  ASSERT_TRUE(Competitors.isEmpty());
+  Window().edtLiveWorkbook->setText(Path("first.xlsx"));
+  Window().LoadWorkbook(Window().btnLoadLiveWorkbook);
+  EXPECT_TRUE(captions.value(1).startsWith("Starting the office and opening first.xlsx"))
+      << captions.join(" | ").toStdString();
+  EXPECT_FALSE(Competitors.isEmpty())
+      << "the feed was decoded while the office started" << captions.join(" | ").toStdString()
+      << dialogs_.Texts().join(" | ").toStdString();
+  EXPECT_EQ(Window().windowTitle(), "Connected to Excel Application, first.xlsx.");
+  EXPECT_EQ(Window().findChild<QComboBox*>("cbxLapSheet")->itemText(0), "Laps");
+  OfficeLink(fresh).Terminate();  // the office this test started
+
+  Window().resize(900, 600);
+  QApplication::processEvents();
+  EXPECT_GE(Window().edtLiveWorkbook->width(), 300);
+  Window().AddCarToList("7");
+  Window().AddCarToList("12");
+  Window().pgMain->setCurrentWidget(Window().tabLapTimes);
+  QApplication::processEvents();
+  QLabel* header = nullptr;
+  for (QLabel* label : Window().tabLapTimes->findChildren<QLabel*>())
+    if (label->text() == "Car #") header = label;
+  ASSERT_TRUE(header && RowBox("7"));
+  EXPECT_LT(RowBox("7")->mapTo(Window().tabLapTimes, QPoint()).y() -
+                header->mapTo(Window().tabLapTimes, QPoint()).y(),
+            2 * header->height() + 20);
+  test::SaveArtifact(Window().grab().toImage(), "frmExcelInterface_lap_times");
+}
+
+// A spreadsheet session as its user ran it when the program once ended without a message: the live
+// export and two lap-time rows running and every report exported, then "Enabled" off, both rows
+// unticked, the Reports tab and the stint export, with the timer ticking between the steps. Before each
+// step in turn the office ends or closes both workbooks: the program goes on, says what was not
+// written, and "Load" links the workbooks again. (The sanitizer build runs this under ASan and UBSan.)
+TEST_F(ExcelInterfaceOfficeTest, TheOfficeEndingOrFailingAtAnyStepNeverEndsTheProgram) {
+  const FeedSimSession race = Race();
+  QString liveFile, reportFile, carA, carB;
+  struct Step {
+    const char* name;
+    std::function<void()> run;
+  };
+  const QList<Step> steps = {
+      {"link",
+       [&] {
+         LinkLive(liveFile, "Team");
+         Window().edtReportWorkbook->setText(Path(reportFile));
+         Window().LoadWorkbook(Window().btnLoadReportWorkbook);
+       }},
+      {"live export on", [&] { Window().ckLiveUpdate->click(); }},
+      {"two rows",
+       [&] {
+         AddRow(carA, "CarA");
+         AddRow(carB, "CarB");
+       }},
+      {"laps", [&] { Feed(race, race.events.size() * 3 / 4); }},
+      {"every report",
+       [&] {
+         Box("cbxSn")->setChecked(true);
+         for (const char* sheet :
+              {"cbxFastLapSheet", "cbxtheoreticalSheet", "cbxTowReportsSheet", "cbxBestSectorsSheet",
+               "cbxBestLapSectorsSheet", "cbxStintReportSheet", "cbxSectorAverageSheet"})
+           Window().findChild<QComboBox*>(sheet)->setEditText("Report");
+         for (const char* button : {"btnExportFastLap", "btnExporttheoretical", "btnExportTowReports",
+                                    "btnExportBestSectors", "btnExportBestLapSectors", "btnStintReport",
+                                    "btnExportSectorAverages", "btnExportSectorTimesLog", "btnExportAll"})
+           Button(button)->click();
+       }},
+      {"Enabled off", [&] { Window().ckLiveUpdate->click(); }},
+      {"rows unticked",
+       [&] {
+         RowBox(carA)->click();
+         RowBox(carB)->click();
+       }},
+      {"Reports tab", [&] { Window().pgMain->setCurrentWidget(Window().tabReports); }},
+      {"stint export", [&] { Button("btnStintReport")->click(); }},
+  };
+  const auto closeIfOpen = [this](const QString& file) {
+    try {
+      office_->Link().LinkWorkbook(Path(file), false)->Close();
+    } catch (const SpreadsheetError&) {
+      // Not open in the office.
+    }
+  };
+  for (qsizetype failing = 0; failing < steps.size(); ++failing) {
+    // The office ends (and starts again, which takes a while) before three steps: the laps the timer
+    // writes, "Enabled" off and the stint export; before the others it closes the workbooks.
+    const bool ending = QList<qsizetype>{3, 5, 8}.contains(failing);
+    SCOPED_TRACE(std::string(ending ? "the office ends before: " : "the workbooks close before: ") +
+                 steps[failing].name);
+    // A new start of the program, without the earlier variant's session to restore.
+    Stop();
+    ResetModelGlobals();
+    ClearInput();
+    QFile::remove(dir_.filePath("data/LastSession.ini"));
+    Start();
+    Window().OfficeOptions = Options();
+    fed_ = 0;
+    liveFile = QStringLiteral("session%1.xlsx").arg(failing);
+    reportFile = QStringLiteral("reports%1.xlsx").arg(failing);
+    std::unique_ptr<OfficeWorkbook> live = Workbook(liveFile, {"Team", "CarA", "CarB"});
+    std::unique_ptr<OfficeWorkbook> reports = Workbook(reportFile, {"Report"});
+    Feed(race, race.events.size() / 3);
+    ASSERT_GE(Competitors.size(), 3);
+    MakeTeamCar(Competitors[0].Number);
+    carA = Competitors[1].Number;
+    carB = Competitors[2].Number;
+    for (qsizetype step = 0; step < steps.size(); ++step) {
+      if (step == failing && ending) office_->Link().Terminate();
+      if (step == failing && !ending) {
+        live->Close();
+        reports->Close();
+      }
+      steps[step].run();
+      Window().SetUpdateNewLaps();
+      Window().LiveUpdateCheck();  // the timer ticks between the user's steps
+    }
+    // "Load" links the report workbook again (the office started again when it had ended) and writes.
+    Window().LoadWorkbook(Window().btnLoadReportWorkbook);
+    ASSERT_EQ(Window().windowTitle(), "Connected to Excel Application, " + reportFile + ".");
+    Button("btnStintReport")->click();
+    EXPECT_EQ(Window().windowTitle(), "Excel Interface - Stint LapTimes Report Complete.");
+    std::unique_ptr<OfficeWorkbook> written = office_->Link().LinkWorkbook(Path(reportFile), false);
+    EXPECT_EQ(written->ReadCell(1, 2, 1), SheetValue::Value(1));
+    closeIfOpen(reportFile);
+    closeIfOpen(liveFile);
+  }
+}
+
+}  // namespace
+}  // namespace tarvik
