@@ -213,7 +213,7 @@ void TfrmExcelInterface::BuildLiveTab() {
   btnUpdateNew->setObjectName("btnUpdateNew");
   btnUpdateAllLaps = new QPushButton("Update All Laps", tabLiveExport);
   btnUpdateAllLaps->setObjectName("btnUpdateAllLaps");
-  grid->addWidget(ckLiveUpdate, row, 4);
+  grid->addWidget(ckLiveUpdate, row++, 4, 1, 3);  // its caption names the team car and its lap
   grid->addWidget(btnUpdateNew, row, 5);
   grid->addWidget(btnUpdateAllLaps, row++, 6);
   grid->addWidget(AddEdit(tabLiveExport, "edtUpdateInterval", "1"), row, 4);
@@ -323,6 +323,7 @@ void TfrmExcelInterface::RebuildLapTimeRows() {
     connect(enabled, &QCheckBox::toggled, this, [this, i](bool on) { cycle_.lapTimeRows[i].Enabled = on; });
     lapTimeRows_->addWidget(enabled, r, 0);
     auto* sheet = new QComboBox;
+    sheet->setMinimumContentsLength(10);
     sheet->setEditable(true);
     sheet->addItems(liveSheets_);
     sheet->setEditText(row.Sheet);
