@@ -1,6 +1,6 @@
 #pragma once
-// The mouse on a string grid as the user drives it: presses, releases and double-clicks sent to the
-// view (or, for row 0, to the frozen header row) at the middle of a cell on screen.
+// The mouse on a string grid as the user drives it: presses, releases, double-clicks and moves sent to
+// the view (or, for row 0, to the frozen header row) at the middle of a cell on screen.
 #include <QApplication>
 #include <QHeaderView>
 #include <QMouseEvent>
@@ -28,6 +28,14 @@ inline void ClickCell(StringGrid& grid, int col, int row, Qt::KeyboardModifiers 
   const auto [target, at] = CellTarget(grid, col, row);
   SendMouse(*target, QEvent::MouseButtonPress, at, button, modifiers);
   SendMouse(*target, QEvent::MouseButtonRelease, at, button, modifiers);
+}
+
+// The mouse moved over the cell, no button held (as it moves over a hint).
+inline void HoverCell(StringGrid& grid, int col, int row) {
+  const auto [target, at] = CellTarget(grid, col, row);
+  QMouseEvent event(QEvent::MouseMove, at, target->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(target, &event);
 }
 
 inline void DoubleClickCell(StringGrid& grid, int col, int row) {

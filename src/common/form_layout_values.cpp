@@ -115,6 +115,13 @@ QRect CascadedRect(const QRect& owner, const QSize& size, int step, const QRect&
   return rect;
 }
 
+QRect FitRectOnScreen(const QRect& window, const QRect& screen) {
+  QRect fitted(window.topLeft(), window.size().boundedTo(screen.size()));
+  fitted.moveLeft(std::clamp(fitted.left(), screen.left(), screen.left() + screen.width() - fitted.width()));
+  fitted.moveTop(std::clamp(fitted.top(), screen.top(), screen.top() + screen.height() - fitted.height()));
+  return fitted;
+}
+
 QRect KeepRectOnDesktop(const QRect& window, const QRect& desktop) {
   QRect moved = window;
   const int desktopRight = desktop.left() + desktop.width();

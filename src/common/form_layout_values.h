@@ -36,6 +36,9 @@ QString EncodeComboItems(const QStringList& items);
 // text is blank, so the current items stay.
 std::optional<QStringList> DecodeComboItems(const QString& stored);
 
+// A window's rectangle made to fit the screen's area: no larger than it, and moved inside it.
+QRect FitRectOnScreen(const QRect& window, const QRect& screen);
+
 // The items joined the way the settings reader sees a list it has not stored: each followed by CR LF.
 QString ComboItemsText(const QStringList& items);
 

@@ -2,6 +2,7 @@
 // its standing from its "Session" row (and the section times of its best lap), and its stints.
 #include <algorithm>
 
+#include "common/driver_names.h"
 #include "common/fixed_format.h"
 #include "model/class_registry.h"
 #include "model/competitor_registry.h"
@@ -289,6 +290,13 @@ void RestoreStints(const RestoreState& state, TCompetitorInfo& car) {
   for (qsizetype i = 0; row.Step(); ++i) {
     if (car.Stints.size() <= i) car.Stints.resize(i + 1);
     ReadStint(row, car.Stints[i]);
+  }
+  // A driver change reaches the car's stints, not its entry row: the last stint's driver is in the car.
+  const QString driver = car.Stints.isEmpty() ? QString() : car.Stints.last().DriverName.trimmed();
+  if (!driver.isEmpty() && driver != (car.FirstName + u' ' + car.LastName).trimmed()) {
+    car.Driver = driver;
+    car.FirstName = DriverFirstName(driver);
+    car.LastName = DriverLastName(driver);
   }
 }
 

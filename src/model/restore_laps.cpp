@@ -255,6 +255,10 @@ void ReadSection(const Row& row, TSectionTimes& s) {
   ReadColumn(row, ksGapOnTrack, s.GapOnTrack);
   ReadColumn(row, ksPriorCar, s.PriorCar);
   ReadColumn(row, ksTOD, s.TOD);
+  // A row written before the session's start was known has no elapsed time: its time of day tells it.
+  const TSessionInfo& session = LiveSessionInfo;
+  if (s.ElapsedTime <= 0 && session.StartTime > 0 && s.TOD > session.StartTime)
+    s.ElapsedTime = static_cast<int32_t>(s.TOD - session.StartTime - session.ElapsedOffset);
 }
 
 // A section time read back is closed: its ends are the time of day it ended (the row's) and that less
@@ -359,7 +363,8 @@ const TableRows& LapTable(RestoreState& state) {
   return *state.LapRows;
 }
 
-// The section times and crossings of the car's laps from `first` to `last`.
+// The section times and crossings of the car's laps from `first` to `last`. Each lap has room for every
+// section of the track, as a lap of the feed has.
 void RestoreLaps(RestoreState& state, int32_t slot, int32_t first, int32_t last, bool showProgress) {
   TCompetitorInfo& car = Competitors[slot];
   if (!state.SectionRows) ReadLapTables(state);
@@ -377,6 +382,7 @@ void RestoreLaps(RestoreState& state, int32_t slot, int32_t first, int32_t last,
     Lengthen(car.LapTimes, lap + 1);
     RestoreSectionRows(car, lap, sections);
     if (crossings) RestoreCrossingRows(car, lap, *crossings);
+    if (lap > 0) Lengthen(car.LapTimes[lap].Sections, TrackData.SectionList.size());
     if (showProgress) ++state.LapCounter;
   }
 }

@@ -4,6 +4,7 @@
 #include <exception>
 #include <utility>
 
+#include "model/best_sections.h"
 #include "model/competitor_registry.h"
 #include "model/crossing_places.h"
 #include "model/lap_chart.h"
@@ -13,6 +14,8 @@
 #include "model/restore_rows.h"
 #include "model/session_database.h"
 #include "model/session_restore_steps.h"
+#include "model/standings.h"
+#include "model/stints.h"
 #include "model/team_car_copy.h"
 #include "model/track_configuration.h"
 #include "model/track_registry.h"
@@ -76,11 +79,28 @@ void UpdateOptimalLapTime(TCompetitorInfo& car) {
   }
 }
 
-// The per-car values that depend on all of a car's laps, once its sections are restored.
+// The per-car values that depend on all of a car's laps, once its sections are restored, and what the
+// feed keeps up lap by lap: the lap in progress and the stints' lap statistics.
 void FinishCar(TCompetitorInfo& car) {
   if (car.FastLap >= 0 && car.FastLap < car.LapTimes.size()) car.FastLapData = car.LapTimes.at(car.FastLap);
   UpdateOptimalLapTime(car);
   UpdateLapSummary(car);
+  if (car.Laps > 0 && car.CurrentLap <= car.Laps) car.CurrentLap = car.Laps + 1;
+  UpdateStintStats(car);
+}
+
+// A session file written before the feed told the start of the session keeps none: its laps tell it, as
+// a crossing tells the feed (time of day less elapsed time).
+void LearnStartTimeFromLaps() {
+  if (LiveSessionInfo.StartTime > 0) return;
+  for (const TCompetitorInfo& car : std::as_const(Competitors)) {
+    for (const TLapTimes& lap : car.LapTimes.List()) {
+      if (lap.ElapsedTime > 0 && lap.TOD > lap.ElapsedTime) {
+        LiveSessionInfo.StartTime = static_cast<int32_t>(lap.TOD - lap.ElapsedTime);
+        return;
+      }
+    }
+  }
 }
 
 // Why the database cannot be restored from, as the end of a sentence naming it; empty when it can.
@@ -163,6 +183,7 @@ void SessionRestoreJob::RunStep() {
     case Stage::kLapChart:
       if (state.progress.HideAfterLaps) state.progress.HideAfterLaps();
       UpdateLapChartData(false);
+      LearnStartTimeFromLaps();
       state.LapCounter = 0;
       state.PhaseStart = Now();
       slot_ = 0;
@@ -175,13 +196,27 @@ void SessionRestoreJob::RunStep() {
         ++slot_;
         break;
       }
-      stage_ = Stage::kFinish;
+      stage_ = Stage::kValidation;
       break;
-    case Stage::kFinish:
+    case Stage::kValidation:
       // The feed may send the session again from its start: its crossings are then known as ones held.
       PlaceCarsAtTheirLatestCrossings();
       RebuildLinesLatestCrossings();
       ValidateLaps();
+      slot_ = 0;
+      stage_ = Stage::kBestSections;
+      break;
+    case Stage::kBestSections:
+      // The best sections as the feed keeps them: over the lap in progress too.
+      if (slot_ < Competitors.size()) {
+        UpdateCarBestSections(Competitors[slot_], -1);
+        ++slot_;
+        break;
+      }
+      stage_ = Stage::kFinish;
+      break;
+    case Stage::kFinish:
+      UpdateFastLapOrder();
       if (TeamCarSlot >= 0) CopyTeamCar(Competitors.at(TeamCarSlot));
       state.Percent = 100;
       ShowRestoreProgress(state, 4);

@@ -71,7 +71,18 @@ class SessionRestoreJob {
   const RestoreResult& Result() const { return result_; }
 
  private:
-  enum class Stage { kSession, kCompetitors, kTeamCar, kLaps, kLapChart, kSections, kFinish, kDone };
+  enum class Stage {
+    kSession,
+    kCompetitors,
+    kTeamCar,
+    kLaps,
+    kLapChart,
+    kSections,
+    kValidation,
+    kBestSections,
+    kFinish,
+    kDone
+  };
   void RunStep();
 
   RestoreProgress progress_;

@@ -7,6 +7,7 @@
 #include "common/application_title.h"
 #include "common/fixed_format.h"
 #include "common/locale_time_text.h"
+#include "model/humidity.h"
 #include "model/model_globals.h"
 
 namespace tarvik {
@@ -65,7 +66,7 @@ QString DataRow(bool metric) {
                      FormatFixed(s.Pressure, 6, 2),
                      FormatFixed(s.WindSpeed, 6, 1),
                      s.WindDirection,
-                     FormatFixed(s.Humidity * 100, 3, 0),
+                     FormatFixed(HumidityPercent(s.Humidity), 3, 0),
                      FormatFixed(s.TrackTemp, 6, 3)};
   for (const TTimeLine& line : std::as_const(TrackData.TimeLines))
     if (HasReading(line)) fields.append(CelsiusText(line.TrackTemp, metric));

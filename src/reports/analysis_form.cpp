@@ -35,8 +35,12 @@ TAnalysisForm::TAnalysisForm(QWidget* owner, const QString& name, const QString&
   });
   connect(sgdResults, &StringGrid::CellMouseDown, this,
           [this](int col, int row, Qt::MouseButton, Qt::KeyboardModifiers) { sgdResultsMouseUp(col, row); });
-  connect(sgdResults, &QAbstractItemView::doubleClicked, this,
-          [this](const QModelIndex&) { sgdResultsDblClick(); });
+  // The header row takes double-clicks too: that is where the report's sort is chosen.
+  connect(sgdResults, &StringGrid::CellDoubleClicked, this, [this](int col, int row) {
+    ClickCol = col;
+    ClickRow = row;
+    sgdResultsDblClick();
+  });
   QFont font(QStringLiteral("Tahoma"));
   font.setPixelSize(11);
   ApplyFont(font);

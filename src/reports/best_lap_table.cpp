@@ -4,6 +4,7 @@
 
 #include "common/rounding.h"
 #include "model/competitor_registry.h"
+#include "model/humidity.h"
 #include "model/model_globals.h"
 #include "model/session_database.h"
 #include "platform/database.h"
@@ -87,7 +88,7 @@ void WriteWeather(MemTable& t, int row, int firstWeather, const WeatherValues& w
   const auto temperature = [metric](double f) { return metric ? (f - 32) * 5 / 9 : f; };
   if (w.Track) t.SetValue(row, firstWeather + kTrack, temperature(*w.Track));
   if (w.Ambient) t.SetValue(row, firstWeather + kAmbient, temperature(*w.Ambient));
-  if (w.Humidity) t.SetValue(row, firstWeather + kHumidity, *w.Humidity * 100);
+  if (w.Humidity) t.SetValue(row, firstWeather + kHumidity, HumidityPercent(*w.Humidity));
   if (w.Pressure) t.SetValue(row, firstWeather + kPressure, metric ? *w.Pressure * 3.386389 : *w.Pressure);
   if (w.WindSpeed)
     t.SetValue(row, firstWeather + kWindSpeed, metric ? *w.WindSpeed * kKilometresPerMile : *w.WindSpeed);

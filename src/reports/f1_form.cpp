@@ -7,6 +7,7 @@
 
 #include "common/program_log.h"
 #include "common/rounding.h"
+#include "common/widgets/form_layout.h"
 #include "common/widgets/grid_clipboard.h"
 #include "common/widgets/grid_csv.h"
 #include "common/widgets/grid_printing.h"
@@ -216,7 +217,7 @@ void TF1::FitWindowToGrid() {
   int height = sgdResults->DefaultRowHeight();
   for (int row = 0; row < sgdResults->RowCount(); ++row) height += sgdResults->RowHeight(row);
   const QSize frame = frameGeometry().size() - geometry().size();
-  resize(width + frame.width() + 20, height + frame.height() + 20);
+  ResizeOnItsScreen(*this, QSize(width + frame.width() + 20, height + frame.height() + 20));
 }
 
 void TF1::SizeResultColumns(bool reset) {

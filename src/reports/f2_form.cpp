@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include "common/time_format.h"
+#include "common/widgets/form_layout.h"
 #include "common/widgets/grid_clipboard.h"
 #include "model/model_globals.h"
 #include "model/track_registry.h"
@@ -164,7 +165,7 @@ void TF2::FitWindowToGrid() {
   for (int col = 0; col < sgdResults->ColCount(); ++col) width += sgdResults->ColWidth(col);
   int height = sgdResults->DefaultRowHeight() + 40;
   for (int row = 0; row < sgdResults->RowCount(); ++row) height += sgdResults->RowHeight(row);
-  resize(width, height);
+  ResizeOnItsScreen(*this, QSize(width, height));
 }
 
 void TF2::ColumnSizes() {

@@ -1,16 +1,15 @@
 #include "reports/f3_form.h"
 
 #include <QActionGroup>
-#include <QGuiApplication>
 #include <QHideEvent>
 #include <QPainter>
-#include <QScreen>
 
 #include "common/fixed_format.h"
 #include "common/install_location.h"
 #include "common/rounding.h"
 #include "common/time_format.h"
 #include "common/widgets/docking.h"
+#include "common/widgets/form_layout.h"
 #include "common/widgets/grid_clipboard.h"
 #include "common/widgets/menu_command.h"
 #include "model/competitor_registry.h"
@@ -30,8 +29,7 @@ TF3::TF3(QWidget* owner)
     : TAnalysisForm(owner, QStringLiteral("F3"), QStringLiteral("F3 - Lap Times"),
                     QStringLiteral("Laptimes in session")) {
   resize(431, 217);
-  connect(sgdResults, &QAbstractItemView::entered, this,
-          [this](const QModelIndex& index) { sgdResultsMouseMove(index.column(), index.row()); });
+  connect(sgdResults, &StringGrid::CellEntered, this, &TF3::sgdResultsMouseMove);
   BuildMenu();
   sgdResults->SetDefaultRowHeight(QFontMetrics(WindowFont()).height() + 2);
   mnuExcludeOtherClasses->setChecked(false);
@@ -212,8 +210,7 @@ void TF3::AutoSize() {
   }
   int height = 100;
   for (int row = 0; row < sgdResults->RowCount(); ++row) height += sgdResults->RowHeight(row);
-  const QSize screen = this->screen() ? this->screen()->availableSize() : QSize(width, height);
-  resize(std::min(width, screen.width()), std::min(height, screen.height()));
+  ResizeOnItsScreen(*this, QSize(width, height));
 }
 
 void TF3::toggleMenuItem(QAction* sender) {

@@ -4,6 +4,7 @@
 
 #include "common/fixed_format.h"
 #include "common/time_format.h"
+#include "common/widgets/form_layout.h"
 #include "common/widgets/grid_clipboard.h"
 #include "model/competitor_registry.h"
 #include "model/model_globals.h"
@@ -27,8 +28,7 @@ TF4::TF4(QWidget* owner)
   sgdResults->SetFixedRows(1);
   sgdResults->SetFixedCols(5);
   sgdResults->SetGridLineWidth(0);
-  connect(sgdResults, &QAbstractItemView::entered, this,
-          [this](const QModelIndex& index) { toggleFixedColumns(index.column(), index.row()); });
+  connect(sgdResults, &StringGrid::CellEntered, this, &TF4::toggleFixedColumns);
   BuildMenu();
   mnuExcludeP2PLaps->setVisible(true);
   for (QAction* item : {mnuShowByDrivers, mnuExcludeOtherClasses}) {
@@ -206,7 +206,7 @@ void TF4::FitWindowToGrid() {
   int height = 20;
   for (int row = 0; row < sgdResults->RowCount(); ++row) height += sgdResults->RowHeight(row);
   const QSize frame = frameGeometry().size() - geometry().size();
-  resize(width + frame.width(), height + frame.height());
+  ResizeOnItsScreen(*this, QSize(width + frame.width(), height + frame.height()));
 }
 
 void TF4::toggleMenuItem(QAction* sender) {

@@ -41,6 +41,17 @@ bool ValidTime(int64_t time) { return time > 0 && time < kNoTime * LiveFactor();
 
 QChar FirstLetter(const QString& text, QChar fallback) { return text.isEmpty() ? fallback : text.front(); }
 
+// The leading car of a class: the first of the running order in it.
+const TCompetitorInfo* ClassLeaderOf(int32_t classNr) {
+  const TArrayOfScoreboard& order = *ViewRunningOrder;
+  for (qsizetype place = 1; place < order.size(); ++place) {
+    const int32_t slot = order.at(place).Slot;
+    if (slot >= 0 && slot < ViewCompetitors->size() && ViewCompetitors->at(slot).ClassNr == classNr)
+      return &ViewCompetitors->at(slot);
+  }
+  return nullptr;
+}
+
 QList<int> OrderedRows(const MemTable& table) {
   QList<int> rows;
   for (int recNo = 1; recNo <= table.RecordCount(); ++recNo) rows.append(table.RowOfRecord(recNo));
@@ -122,12 +133,12 @@ class LapTimesPass {
   void SetLayout();
   void WriteHeaderRows();
   // A lap of the car with the time and flag the grid shows for it (the selected section's in section
-  // analysis).
+  // analysis); a time of 0 is none, whatever the session's time unit, and sorts last.
   struct LapEntry {
     const TLapTimes* Lap;
     int64_t Time;
     QString Flag;
-    int64_t SortTime() const { return Time == 0 ? kNoTime : Time; }
+    int64_t SortTime() const { return Time <= 0 ? std::numeric_limits<int64_t>::max() : Time; }
   };
 
   void WriteCar(const TCompetitorInfo& car, int col);
@@ -268,13 +279,13 @@ QList<LapTimesPass::LapEntry> LapTimesPass::LapEntries(const TCompetitorInfo& ca
     LapEntry entry{&lap, lap.LapTime, lap.TrackStatus};
     if (section_) {
       // The selected section's time and flag in place of the lap's; a lap that does not reach the
-      // section has none.
+      // section has no time there: an empty cell, in no count and no average.
       if (o_.SelectedSection < lap.Sections.size()) {
         const TSectionTimes& section = lap.Sections[o_.SelectedSection];
-        entry.Time = section.SectionTime < 1 ? kNoTime : section.SectionTime;
+        entry.Time = std::max<int64_t>(section.SectionTime, 0);
         entry.Flag = section.TrackStatus;
       } else {
-        entry.Time = kNoTime;
+        entry.Time = 0;
         entry.Flag = QStringLiteral("U");
       }
     }
@@ -291,10 +302,8 @@ void LapTimesPass::UpdateLapsToAverage() {
     return;
   }
   const TCompetitorInfo* leader = nullptr;
-  if (!TeamCar.Number.isEmpty() && TeamCar.ClassNr >= 0 && TeamCar.ClassNr < ClassLeaders.size()) {
-    const int32_t slot = ClassLeaders[TeamCar.ClassNr].LeaderSlot;
-    if (slot >= 0 && slot < ViewCompetitors->size()) leader = &ViewCompetitors->at(slot);
-  }
+  if (!TeamCar.Number.isEmpty() && TeamCar.ClassNr >= 0 && TeamCar.ClassNr < ClassLeaders.size())
+    leader = ClassLeaderOf(TeamCar.ClassNr);
   averaged = leader != nullptr ? RoundToInt(fraction * leader->Laps)
                                : RoundToInt(fraction * ViewSessionInfo.LeaderLap - 1);
   if (averaged < 0) averaged = 9999;
@@ -304,7 +313,6 @@ void LapTimesPass::UpdateLapsToAverage() {
 
 void LapTimesPass::WriteAverages(const TCompetitorInfo& car, int col, const QList<LapEntry>& laps,
                                  const QList<int>& sorted) {
-  UpdateLapsToAverage();
   // The car's best laps: valid, not struck, and (outside section analysis) not faster than its best.
   int64_t sum = 0;
   int count = 0;
@@ -450,6 +458,7 @@ bool LapTimesPass::Run() {
       interval_ = ViewCompetitors->at(slot).FastLapData.LapTime;
   }
   if (interval_ <= 0) interval_ = 60000LL * ViewFactor();
+  if (o_.ShowAverages) UpdateLapsToAverage();
   int col = 0;
   for (qsizetype i = 1; i < order.size(); ++i) {
     const int32_t slot = order[i].Slot;

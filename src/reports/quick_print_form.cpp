@@ -67,7 +67,7 @@ class TfrmQuickPrint::Run {
       return false;
     }
     x_ = MarginPixelsX(LeftMargin, *device_);
-    y_ = PrintHeaderLine(painter_, *device_, x_, OffsetY(), &header_end_);
+    y_ = PrintHeaderLine(painter_, *device_, x_, OffsetY());
     return true;
   }
   void PageFooter() {
@@ -88,7 +88,7 @@ class TfrmQuickPrint::Run {
   }
 
   bool PrintReport(QuickPrintReport report);
-  void PrintTrackMapBeside(int reportY);
+  void PrintTrackMap(int reportY);
   void PrintMap(QuickPrintMap map, bool midPage);
 
   TfrmQuickPrint& dialog_;
@@ -98,7 +98,7 @@ class TfrmQuickPrint::Run {
   QPagedPaintDevice* device_ = nullptr;
   int x_ = 0;
   int y_ = 1;
-  int header_end_ = 0;
+  int table_right_ = 0;  // right of the last table printed
   int count_ = 0;
   bool cancelled_ = false;
 };
@@ -117,32 +117,37 @@ bool TfrmQuickPrint::Run::PrintReport(QuickPrintReport report) {
     StringGridPrint grid = StringGridPrintOf(*entry.Grid);
     grid.FontSize = font_size_;
     grid.TitleOnPage = false;
-    y_ = PrintStringGrid(painter_, *device_, grid, title, y_);
+    y_ = PrintStringGrid(painter_, *device_, grid, title, y_, &table_right_);
   }
   if (!wasVisible) window->hide();
   if (ok) ++count_;
   return ok;
 }
 
-void TfrmQuickPrint::Run::PrintTrackMapBeside(int reportY) {
+void TfrmQuickPrint::Run::PrintTrackMap(int reportY) {
   QWidget* map = dialog_.Maps.Window ? dialog_.Maps.Window(QuickPrintMap::Track, false) : nullptr;
   if (map == nullptr || !dialog_.Maps.PrintMap) return;
-  const int lineHeight = LineHeight();
-  int x = header_end_ + QFontMetrics(painter_.font(), device_).horizontalAdvance(QLatin1Char('X'));
-  if (0.2 * PageWidth() > PageWidth() - x) {
-    // No room beside the table: the map takes a page of its own in the same document.
+  const int line = LineHeight();
+  const int right = PageWidth() - MarginPixelsX(RightMargin, *device_);
+  const int bottom = PageHeight() - OffsetY() - line;  // above the footer line
+  const int least = PageHeight() / 5;                  // a map any lower is not worth reading
+  // A table that went on over a page break starts at the top margin of the page it ends on.
+  if (reportY > y_) reportY = MarginPixelsY(TopMargin, *device_);
+  const int besideX =
+      table_right_ + QFontMetrics(painter_.font(), device_).horizontalAdvance(QLatin1Char('X'));
+  QRect area;
+  if (right - besideX >= PageWidth() / 5 && y_ - reportY - line >= least) {
+    area = QRect(besideX, reportY + line, right - besideX, y_ - reportY - line);
+  } else if (bottom - y_ - line >= least) {
+    area = QRect(x_, y_ + line, right - x_, bottom - y_ - line);
+  } else {
+    // No room beside or below the tables: the map takes a page of its own in the same document.
     device_->newPage();
-    PrintHeaderLine(painter_, *device_, x_, OffsetY(), &header_end_);
-    x = PrinterOffsetX(*device_);
-    reportY = OffsetY() + lineHeight;
-    y_ = PageHeight();
-  } else if (reportY > y_) {
-    reportY = OffsetY();
+    const int top = PrintHeaderLine(painter_, *device_, x_, OffsetY()) + line;
+    area = QRect(x_, top, right - x_, bottom - top);
   }
-  reportY += lineHeight;
-  // A table shorter than a line leaves no room beside it.
-  if (y_ > reportY)
-    dialog_.Maps.PrintMap(*map, painter_, *device_, QRect(x, reportY, PageWidth() - x, y_ - reportY));
+  dialog_.Maps.PrintMap(*map, painter_, *device_, area);
+  y_ = std::max(y_, area.bottom() + 1);
 }
 
 void TfrmQuickPrint::Run::PrintMap(QuickPrintMap kind, bool midPage) {
@@ -187,7 +192,7 @@ void TfrmQuickPrint::Run::Execute() {
     const int reportY = y_;
     if (!PrintReport(QuickPrintReport::F2)) return;
     if (Grouped() && InDocument()) {
-      PrintTrackMapBeside(reportY);
+      PrintTrackMap(reportY);
     } else {
       FooterUnlessGrouped();
     }
@@ -316,6 +321,7 @@ void TfrmQuickPrint::FormCreate(const IniFile* given) {
   for (QCheckBox* box : CheckBoxes()) box->setChecked(ini.ReadBool(kSection, box->objectName(), true));
   LoadFormLayout(*this, ini);
   KeepOnDesktop(*this);
+  placed_ = ini.ValueExists(objectName(), QStringLiteral("Left"));
 }
 
 void TfrmQuickPrint::SaveSettings() {
@@ -327,6 +333,17 @@ void TfrmQuickPrint::SaveSettings() {
   if (!ini.UpdateFile())
     ShowError(QStringLiteral("Settings not saved to ") + ini.FileName() + QStringLiteral(": ") +
               ini.ErrorString());
+}
+
+void TfrmQuickPrint::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // Without a place of its own the dialog opens centred on its owner; either way on the owner's screen.
+  if (!placed_ && parentWidget()) {
+    const QRect owner = parentWidget()->window()->frameGeometry();
+    move(owner.center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
+    placed_ = true;
+  }
+  KeepOnItsScreen(*this);
 }
 
 void TfrmQuickPrint::hideEvent(QHideEvent* event) {

@@ -66,6 +66,7 @@ class TfrmQuickPrint : public QWidget {
   QPushButton *btnCancel, *btnSetup, *btnPrint;
 
  protected:
+  void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
 
  private:
@@ -80,6 +81,8 @@ class TfrmQuickPrint : public QWidget {
   PrintDocuments* documents_ = nullptr;
   std::unique_ptr<PrinterDocuments> printer_documents_;
   Run* running_ = nullptr;
+  // The dialog has a place of its own (from the settings, or centred on its owner once).
+  bool placed_ = false;
 };
 
 }  // namespace tarvik

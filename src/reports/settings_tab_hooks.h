@@ -14,6 +14,8 @@ struct SettingsTabHooks {
   std::function<void()> tabF6Show = [] {};
   std::function<void()> tabF9Show = [] {};
   std::function<void()> tabSF2Show = [] {};
+  // The pit stops page (fuel values of the cars) after the post-pit dialog applied a car's fuel.
+  std::function<void()> tabPitStopsShow = [] {};
 };
 
 extern SettingsTabHooks SettingsTabs;

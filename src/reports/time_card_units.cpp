@@ -2,6 +2,7 @@
 
 #include "common/rounding.h"
 #include "model/gap_text.h"
+#include "model/humidity.h"
 
 namespace tarvik {
 namespace {
@@ -46,7 +47,7 @@ std::optional<double> TimeCardUnits::SectionValue(int64_t time, double miles, bo
 TimeCardWeather TimeCardUnits::Weather(double trackTemp, double ambientTemp, double humidity, double pressure,
                                        double windSpeed) const {
   TimeCardWeather weather;
-  weather.Humidity = static_cast<int32_t>(Round(humidity * 100));
+  weather.Humidity = static_cast<int32_t>(Round(HumidityPercent(humidity)));
   if (metric_) {
     weather.Track = Celsius(trackTemp);
     weather.Ambient = Celsius(ambientTemp);

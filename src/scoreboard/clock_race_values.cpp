@@ -7,6 +7,7 @@
 #include "common/rounding.h"
 #include "common/text_tokens.h"
 #include "common/time_format.h"
+#include "model/humidity.h"
 #include "model/model_globals.h"
 
 namespace tarvik {
@@ -281,7 +282,7 @@ QString WeatherText(const QString& shown) {
   QString text;
   if (s.AmbientTemp != 0) text += temperature(QStringLiteral("Ambient: "), s.AmbientTemp, 3);
   if (s.TrackTemp != 0) text += temperature(QStringLiteral("Track: "), s.TrackTemp, 3);
-  if (s.Humidity > 0) text += "Humidity: " + FormatFixed(s.Humidity * 100, 3, 0) + "% ";
+  if (s.Humidity > 0) text += "Humidity: " + FormatFixed(HumidityPercent(s.Humidity), 3, 0) + "% ";
   if (s.Pressure > 0)
     text += "Pressure: " + (metric ? FormatFixed(s.Pressure * 3.386389, 4, 2) + "kpa "
                                    : FormatFixed(s.Pressure, 4, 2) + " ");

@@ -82,13 +82,16 @@ QList<FuelEconomyRow> FuelEconomyRows(const IniFile& file, bool metric) {
   const double defaultYellow = file.ReadFloat(kDefaults, kYellow, 8);
   QList<FuelEconomyRow> rows;
   rows.reserve(Competitors.size());
+  // A car's economy in the live table is the one it runs on (the post-pit dialog may have set it); the
+  // file's, or the defaults, only stand for a car that has none yet.
   for (const TCompetitorInfo& car : Competitors) {
-    const double ownGreen = car.FuelEconomyGreen == 0 ? defaultGreen : car.FuelEconomyGreen;
-    const double ownYellow = car.FuelEconomyYellow == 0 ? defaultYellow : car.FuelEconomyYellow;
     const QString section = CarSection(car.Number);
-    rows << FuelEconomyRow{car.Number, DriverName(car),
-                           ShownEconomy(file.ReadFloat(section, kGreen, ownGreen), metric),
-                           ShownEconomy(file.ReadFloat(section, kYellow, ownYellow), metric)};
+    const double green =
+        car.FuelEconomyGreen != 0 ? car.FuelEconomyGreen : file.ReadFloat(section, kGreen, defaultGreen);
+    const double yellow =
+        car.FuelEconomyYellow != 0 ? car.FuelEconomyYellow : file.ReadFloat(section, kYellow, defaultYellow);
+    rows << FuelEconomyRow{car.Number, DriverName(car), ShownEconomy(green, metric),
+                           ShownEconomy(yellow, metric)};
   }
   return rows;
 }

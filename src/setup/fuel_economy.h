@@ -31,7 +31,7 @@ struct FuelEconomyRow {
   QString yellow;
 };
 
-// A row per car of the live table in slot order: the stored economies of the car, else its own,
+// A row per car of the live table in slot order: the car's own economies, else the file's for the car,
 // else the file's defaults. Only reads: neither the cars nor the file change.
 QList<FuelEconomyRow> FuelEconomyRows(const IniFile& file, bool metric);
 

@@ -132,6 +132,7 @@ void TfrmSetup::CreateReportsPage() {
   SettingsTabs.tabF6Show = [this] { tabF6Show(nullptr); };
   SettingsTabs.tabF9Show = [this] { tabF9Show(nullptr); };
   SettingsTabs.tabSF2Show = [this] { tabSF2Show(nullptr); };
+  SettingsTabs.tabPitStopsShow = [this] { tabPitStopsShow(nullptr); };
 }
 
 void TfrmSetup::ShowReportPage(QWidget* page) {

@@ -8,6 +8,7 @@
 #include "common/program_log.h"
 #include "common/time_format.h"
 #include "common/widgets/alert_form.h"
+#include "common/widgets/dockable_form.h"
 #include "model/competitor_registry.h"
 #include "model/model_checkpoint.h"
 #include "model/model_globals.h"
@@ -200,6 +201,8 @@ void TfrmMain::ShowRestoredSession(const RestoreRequest& request, qint64 millise
     if (leader >= 0 && leader < Competitors.size()) RefreshView(Competitors[leader]);
   }
   if (frmCarTracker) frmCarTracker->FormResize(qApp);
+  // No drain comes to refresh the open windows while the feed is off: they show the session now.
+  RefreshVisibleDockableForms([this](const QString& text) { setWindowTitle(text); });
   setWindowTitle(RestoredCaption());
   const QString done = aborted ? QStringLiteral("Session partly restored (stopped) from ")
                                : QStringLiteral("Session restored from ");

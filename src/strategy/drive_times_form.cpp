@@ -55,6 +55,8 @@ TfrmDriveTimesReport::TfrmDriveTimesReport(QWidget* owner)
   BuildMenu();
 }
 
+TfrmDriveTimesReport::~TfrmDriveTimesReport() { dbgResults->SetTable(nullptr); }
+
 void TfrmDriveTimesReport::BuildMenu() {
   ppmMenu = new QMenu(this);
   ppmMenu->setObjectName("ppmMenu");
@@ -71,7 +73,8 @@ void TfrmDriveTimesReport::BuildMenu() {
   mnuRatings = mnuRatingsMenu->menuAction();
   mnuRatings->setObjectName("mnuRatings");
   mnuAllRatings = AddMenuItem(*mnuRatingsMenu, "mnuAllRatings", "All", {}, true, true);
-  mnuByCar = check("mnuByCar", "By Driver and Car", false);
+  // Drivers of one name in two cars are two drivers unless the engineer adds them together.
+  mnuByCar = check("mnuByCar", "By Driver and Car", true);
   mnuExcludeOtherClasses = check("mnuExcludeOtherClasses", "Exclude Other Classes", true);
   mnuClassesMenu = ppmMenu->addMenu(QStringLiteral("Classes"));
   mnuClasses = mnuClassesMenu->menuAction();
@@ -119,14 +122,12 @@ void TfrmDriveTimesReport::BuildMenu() {
 }
 
 void TfrmDriveTimesReport::FillClasses() {
-  AddClassItems(*mnuClassesMenu, mnuAllClasses, [this](QAction* item) { toggleMenuItem(item); });
+  AddClassItems(*mnuClassesMenu, objectName(), [this](QAction* item) { toggleMenuItem(item); });
 }
 
 DriveTimesOptions TfrmDriveTimesReport::Options() {
   DriveTimesOptions options;
-  static_cast<ReportFilters&>(options) =
-      FiltersOf({mnuShowAll, mnuExcludeOtherClasses, mnuClassesMenu, mnuAllClasses, mnuRatingsMenu,
-                 mnuAllRatings, objectName(), [this](QAction* item) { toggleMenuItem(item); }});
+  static_cast<ReportFilters&>(options) = FiltersOf(Menus());
   options.byDriverAndCar = mnuByCar->isChecked();
   options.reverseStints = mnuReverseStints->isChecked();
   options.projectTimeInWindow = mnuWindowFuture->isChecked();
@@ -134,13 +135,24 @@ DriveTimesOptions TfrmDriveTimesReport::Options() {
   return options;
 }
 
+FilterMenus TfrmDriveTimesReport::Menus() {
+  return {mnuShowAll,     mnuExcludeOtherClasses,
+          mnuClassesMenu, mnuAllClasses,
+          mnuRatingsMenu, mnuAllRatings,
+          objectName(),   [this](QAction* item) { toggleMenuItem(item); }};
+}
+
 void TfrmDriveTimesReport::RefreshContents(DataChange) { Refresh(); }
 
 void TfrmDriveTimesReport::Refresh() {
   LoadClassLimits(Report);
   FillClasses();
-  const DriveTimesOptions options = Options();
-  if (BuildCarList(Report, options)) mnuShowAll->setChecked(true);
+  DriveTimesOptions options = Options();
+  if (BuildCarList(Report, options)) {
+    // No team car or ticked car to report: every car is shown, from this refresh on.
+    mnuShowAll->setChecked(true);
+    options = Options();
+  }
   const MemTable* before = Report.Table.get();
   RefreshDriveTimes(Report, options);
   if (!Report.Warning.isEmpty() && !Docked()) setWindowTitle(Report.Warning);
@@ -154,11 +166,9 @@ void TfrmDriveTimesReport::Refresh() {
 
 void TfrmDriveTimesReport::toggleMenuItem(QObject* sender) {
   if (sender == mnuShowAll) mnuHoldCarList->setChecked(false);
-  if (sender == mnuAllClasses) CheckAllClasses(*mnuClassesMenu, mnuAllClasses);
+  KeepFilterStates(Menus(), sender);
   if (mnuHidePreviousStints->isChecked()) mnuReverseStints->setChecked(true);
   BuildCarList(Report, Options());
-  if (auto* item = qobject_cast<QAction*>(sender); item && mnuRatingsMenu->actions().contains(item))
-    DriversIni.WriteBool(objectName(), item->objectName(), item->isChecked());
   SaveSettings(nullptr, {});
   dbgResults->SetTable(nullptr);
   Report.Table.reset();
@@ -180,6 +190,8 @@ void TfrmDriveTimesReport::ResetColumns() {
       sample = QString(16, u'X');
     } else if (name == QLatin1String("Class")) {
       sample = QStringLiteral("XXXXX");
+    } else if (name == QLatin1String("Status")) {
+      sample = QStringLiteral("COMPLETED!");
     } else if (name == QLatin1String("TotalTime")) {
       if (mnuExpandTotalTime->isChecked()) sample = QStringLiteral("00:00:00.000");
     } else if (name == QLatin1String("TimeToMax")) {

@@ -7,6 +7,7 @@
 
 #include "common/widgets/dockable_form.h"
 #include "strategy/drive_times_table.h"
+#include "strategy/report_filter_menus.h"
 #include "strategy/report_table_view.h"
 
 namespace tarvik {
@@ -16,6 +17,8 @@ class TfrmDriveTimesReport : public TDockableForm {
 
  public:
   explicit TfrmDriveTimesReport(QWidget* owner = nullptr);
+  // The grid lets go of the table before the table goes.
+  ~TfrmDriveTimesReport() override;
 
   void RefreshContents(DataChange change) override;
   void LoadOwnSettings(const IniFile& ini, const QString& section) override;
@@ -44,6 +47,7 @@ class TfrmDriveTimesReport : public TDockableForm {
  private:
   void BuildMenu();
   DriveTimesOptions Options();
+  FilterMenus Menus();
   void Refresh();
   void FillClasses();
 };

@@ -31,6 +31,8 @@ TfrmDriverPerformance::TfrmDriverPerformance(QWidget* owner)
   BuildMenu();
 }
 
+TfrmDriverPerformance::~TfrmDriverPerformance() { dbgResults->SetTable(nullptr); }
+
 void TfrmDriverPerformance::BuildMenu() {
   ppmMenu = new QMenu(this);
   ppmMenu->setObjectName("ppmMenu");
@@ -82,15 +84,20 @@ void TfrmDriverPerformance::BuildMenu() {
 
 DriverPerformanceOptions TfrmDriverPerformance::Options() {
   DriverPerformanceOptions options;
-  static_cast<ReportFilters&>(options) =
-      FiltersOf({mnuShowAll, mnuExcludeOtherClasses, mnuClassesMenu, mnuAllClasses, mnuRatingsMenu,
-                 mnuAllRatings, objectName(), [this](QAction* item) { toggleMenuItem(item); }});
+  static_cast<ReportFilters&>(options) = FiltersOf(Menus());
   options.progress = [this](const QString& caption) { setWindowTitle(caption); };
   return options;
 }
 
+FilterMenus TfrmDriverPerformance::Menus() {
+  return {mnuShowAll,     mnuExcludeOtherClasses,
+          mnuClassesMenu, mnuAllClasses,
+          mnuRatingsMenu, mnuAllRatings,
+          objectName(),   [this](QAction* item) { toggleMenuItem(item); }};
+}
+
 void TfrmDriverPerformance::RefreshContents(DataChange) {
-  AddClassItems(*mnuClassesMenu, mnuAllClasses, [this](QAction* item) { toggleMenuItem(item); });
+  AddClassItems(*mnuClassesMenu, objectName(), [this](QAction* item) { toggleMenuItem(item); });
   if (BuildCarList(Report, Options())) mnuShowAll->setChecked(true);
   RefreshReport();
 }
@@ -119,10 +126,8 @@ void TfrmDriverPerformance::DropTable() {
 }
 
 void TfrmDriverPerformance::toggleMenuItem(QObject* sender) {
-  if (sender == mnuAllClasses) CheckAllClasses(*mnuClassesMenu, mnuAllClasses);
+  KeepFilterStates(Menus(), sender);
   BuildCarList(Report, Options());
-  if (auto* item = qobject_cast<QAction*>(sender); item && mnuRatingsMenu->actions().contains(item))
-    DriversIni.WriteBool(objectName(), item->objectName(), item->isChecked());
   SaveSettings(nullptr, {});
   DropTable();
   FormShow();

@@ -7,6 +7,7 @@
 
 #include "common/widgets/dockable_form.h"
 #include "strategy/driver_performance_table.h"
+#include "strategy/report_filter_menus.h"
 #include "strategy/report_table_view.h"
 
 namespace tarvik {
@@ -16,6 +17,8 @@ class TfrmDriverPerformance : public TDockableForm {
 
  public:
   explicit TfrmDriverPerformance(QWidget* owner = nullptr);
+  // The grid lets go of the table before the table goes.
+  ~TfrmDriverPerformance() override;
 
   void RefreshContents(DataChange change) override;
   void LoadOwnSettings(const IniFile& ini, const QString& section) override;
@@ -41,6 +44,7 @@ class TfrmDriverPerformance : public TDockableForm {
  private:
   void BuildMenu();
   DriverPerformanceOptions Options();
+  FilterMenus Menus();
   void DropTable();
 };
 

@@ -39,17 +39,19 @@ QList<std::pair<QString, QString>> DriversOf(const QStringList& cars) {
   return drivers;
 }
 
-// The row of the driver in the car, computed from the car's laps sorted by time. A lap counts in the
-// averages only with a time of its own (a lap without one is sorted last under a placeholder time).
+// The row of the driver in the car, computed from the car's laps sorted by time. Lap 0 (the car's place
+// before its first lap) is no lap driven; a lap counts in the averages only with a time of its own (a
+// lap without one is sorted last under a placeholder time).
 void ComputeRow(DriverPerformanceReport& report, const QString& driver, const QString& number) {
   const int32_t slot = FindCompetitor(number);
   if (slot < 0 || slot >= ViewCompetitors->size()) return;
   const TCompetitorInfo& car = ViewCompetitors->at(slot);
   const TLapTimesArray& sorted = car.SortedLaps.List();
+  const auto driven = [&driver](const TLapTimes& lap) { return lap.Lap >= 1 && lap.Driver == driver; };
   int32_t count = 0;
   int32_t green = 0;
   for (const TLapTimes& lap : sorted) {
-    if (lap.Driver != driver) continue;
+    if (!driven(lap)) continue;
     ++count;
     if (lap.TrackStatus.startsWith(u'G')) ++green;
   }
@@ -64,7 +66,7 @@ void ComputeRow(DriverPerformanceReport& report, const QString& driver, const QS
     const TLapTimes& lap = sorted.at(i);
     const bool ownTime =
         lap.Lap >= 0 && lap.Lap < car.LapTimes.size() ? car.LapTimes.at(lap.Lap).LapTime > 0 : true;
-    if (lap.Driver != driver || lap.LapTime <= 0 || !ownTime) continue;
+    if (!driven(lap) || lap.LapTime <= 0 || !ownTime) continue;
     ++j;
     sum += double(lap.LapTime);
     if (j == 1) {

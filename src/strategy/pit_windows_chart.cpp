@@ -12,8 +12,10 @@
 namespace tarvik {
 namespace {
 
-constexpr TColor kGrayColor = 0x808080;
 constexpr TColor kGreenColor = 0x008000;
+// Marker fills dark enough for a white number.
+constexpr TColor kMarkerRed = RGBToColor(176, 0, 0);
+constexpr TColor kMarkerGray = RGBToColor(80, 80, 80);
 constexpr int kLeastLaps = 20;
 
 bool IsRace(const TSessionInfo& session) { return session.RunType == QLatin1String("R"); }
@@ -73,6 +75,15 @@ int32_t DriverIndex(const TCompetitorInfo& car, const QString& driver) {
 }
 
 }  // namespace
+
+PitMarkerLook PitStopMarkerLook(bool refuelled) { return {refuelled ? kMarkerRed : kMarkerGray, kWhite}; }
+
+PitMarkerLook LapMarkerLook(const QString& status) {
+  if (status.isEmpty()) return {kSilverColor, kBlack};
+  if (status == QLatin1String("Active")) return {kGreenColor, kWhite};
+  if (status == QLatin1String("In Pit")) return {kMarkerRed, kWhite};
+  return {kBlack, kWhite};
+}
 
 PitChartLapRange PitChartRange(const TSessionInfo& session, const TCompetitorInfo& teamCar,
                                const ArrayOfCompetitors& cars, const TArrayOfScoreboard& runningOrder,
@@ -270,12 +281,12 @@ void PitWindowsChart::DrawStint(int top, int height, const QString& number, int3
   }
   if (len > 0 && c < 0) {
     const int x = X(a + len) + 5;
-    UseBrush(painter, kGrayColor);
+    const PitMarkerLook look = PitStopMarkerLook(refuelled);
+    UseBrush(painter, look.fill);
     UsePen(painter, pen);
     Ellipse(painter, x - rowHeight_ / 2, top, x + rowHeight_ / 2, top + rowHeight_);
     const QString text = options_.drawPitLap ? QString::number(a + len) : number;
-    TextOut(painter, x - metrics.horizontalAdvance(text) / 2, top + 1, text, refuelled ? kRedColor : kWhite,
-            false);
+    TextOut(painter, x - metrics.horizontalAdvance(text) / 2, top + 1, text, look.ink, false);
   }
 }
 
@@ -290,20 +301,13 @@ void PitWindowsChart::DrawLapMarker(int top, const QString& number, int c) {
   painter.setFont(font_);
   const QFontMetrics metrics(font_);
   const int x = X(c) + 5;
-  TColor fill = kBlack;
-  if (car.Status.isEmpty())
-    fill = kSilverColor;
-  else if (car.Status == QLatin1String("Active"))
-    fill = kGreenColor;
-  else if (car.Status == QLatin1String("In Pit"))
-    fill = kRedColor;
-  UseBrush(painter, fill);
+  const PitMarkerLook look = LapMarkerLook(car.Status);
+  UseBrush(painter, look.fill);
   UsePen(painter, ColorBrightness(formColor_) < 51 ? kSilverColor : kBlack);
   Ellipse(painter, x - rowHeight_ / 2, top, x + rowHeight_ / 2, top + rowHeight_);
   if (number != QLatin1String("PPS")) {
-    const TColor ink = fill == kSilverColor ? kBlack : kWhite;
     TextOut(painter, x - metrics.horizontalAdvance(number) / 2, top + (rowHeight_ - metrics.height()) / 2,
-            number, ink, false);
+            number, look.ink, false);
   }
   if (!session_.TrackStatus.isEmpty() && !session_.TrackStatus.startsWith(u'C') &&
       options_.individualMaxLaps && car.LapsToGo > 0) {

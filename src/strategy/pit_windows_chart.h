@@ -44,6 +44,17 @@ PitChartLapRange PitChartRange(const TSessionInfo& session, const TCompetitorInf
 // until a label `labelWidth` pixels wide fits between two.
 int32_t PitChartLabelStep(const PitChartLapRange& range, int labelWidth);
 
+// The fill of a chart marker and the colour of the number on it; the number stands out from the fill by
+// the readable contrast ratio.
+struct PitMarkerLook {
+  TColor fill;
+  TColor ink;
+};
+// A pit stop's marker: a refuelling stop on dark red, another stop on dark grey.
+PitMarkerLook PitStopMarkerLook(bool refuelled);
+// The current-lap marker by the car's status: none silver, "Active" green, "In Pit" red, else black.
+PitMarkerLook LapMarkerLook(const QString& status);
+
 // A table row as the chart sees it: its top and height in the image; a top below 1 is not visible.
 struct PitChartRow {
   int top = 0;

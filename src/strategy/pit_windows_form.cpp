@@ -56,7 +56,12 @@ TfrmPitWindows::TfrmPitWindows(QWidget* owner)
   imgPitWindows->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
   splPitStops->addWidget(sgdPitStops);
   splPitStops->addWidget(imgPitWindows);
-  splPitStops->setSizes({448, 187});
+  // The table keeps its width, the chart takes what the window gains.
+  splPitStops->setStretchFactor(0, 0);
+  splPitStops->setStretchFactor(1, 1);
+  splPitStops->setSizes({table_width_, 187});
+  connect(splPitStops, &QSplitter::splitterMoved, this,
+          [this] { table_width_ = splPitStops->sizes().value(0, table_width_); });
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(splPitStops);
@@ -191,6 +196,25 @@ void TfrmPitWindows::FormResize() {
   sgdPitStops->SetDefaultRowHeight(table_.rowHeight);
 }
 
+void TfrmPitWindows::resizeEvent(QResizeEvent* event) {
+  TDockableForm::resizeEvent(event);
+  PlaceSplitter();
+}
+
+void TfrmPitWindows::showEvent(QShowEvent* event) {
+  TDockableForm::showEvent(event);
+  PlaceSplitter();
+}
+
+void TfrmPitWindows::PlaceSplitter() {
+  const QList<int> sizes = splPitStops->sizes();
+  const int total = sizes.value(0) + sizes.value(1);
+  if (total <= 0) return;
+  // However wide the table was left, the chart keeps a quarter of the window.
+  const int table = std::clamp(table_width_, 0, total - total / 4);
+  if (sizes.value(0) != table) splPitStops->setSizes({table, total - table});
+}
+
 void TfrmPitWindows::LoadSettings(const IniFile* ini, const QString& fileName) {
   TDockableForm::LoadSettings(ini, fileName);
   if (dock_by_default_ && Docking().pgMaster) DockInto(*Docking().pgMaster);
@@ -198,6 +222,9 @@ void TfrmPitWindows::LoadSettings(const IniFile* ini, const QString& fileName) {
 
 void TfrmPitWindows::LoadOwnSettings(const IniFile& ini, const QString& section) {
   dock_by_default_ = !ini.ValueExists(section, QStringLiteral("Docked"));
+  // The table's width as the splitter was left; the window applies it once it has its own size.
+  table_width_ = ini.ReadInteger(section, splPitStops->objectName() + QStringLiteral("_Left"), table_width_);
+  PlaceSplitter();
   ReadReportFont(*this, *sgdPitStops, ini, section);
 }
 

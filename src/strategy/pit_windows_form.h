@@ -48,14 +48,21 @@ class TfrmPitWindows : public TDockableForm {
       *mnuCopyCharttoClipboard, *mnuCopyTabletoClipboard, *mnuDeletePitStop, *mnuDeleteLastPitStops,
       *mnuSetMinimumPitStopTime, *mnuRecalculate;
 
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
  private:
   void BuildMenu();
+  // The table at the width it was given (at most three quarters of the window), the chart beside it.
+  void PlaceSplitter();
   PitWindowsRefreshOptions Options() const;
   void ShowTable();
 
   PitWindowsTable table_;
   QImage chart_;
   bool dock_by_default_ = false;
+  int table_width_ = 448;
 };
 
 }  // namespace tarvik

@@ -219,9 +219,11 @@ void SetTableHeaders(PitWindowsTable& table) {
       table.colWidths[col] = TextWidth(table, QStringLiteral("Stop 00")) + 2;
     }
   }
+  // Every column as wide as its widest text, its heading included, with a little room.
   for (int col = 0; col < columns; ++col) {
-    for (int row = 1; row < table.cells->RowCount(); ++row)
-      table.colWidths[col] = std::max(table.colWidths[col], TextWidth(table, table.cells->Cell(col, row)));
+    for (int row = 0; row < table.cells->RowCount(); ++row)
+      table.colWidths[col] =
+          std::max(table.colWidths[col], TextWidth(table, table.cells->Cell(col, row)) + 4);
   }
 }
 
@@ -262,6 +264,9 @@ bool RefreshPitWindows(PitWindowsTable& table, QImage& chart, const PitWindowsRe
     CarRow(table, painter, options, row, car).Fill(position, finalLap);
   }
   for (int row = filled + 1; row < table.cells->RowCount(); ++row) table.cells->ClearRow(row);
+  // The headings stand from the first refresh, and every column is as wide as its widest text.
+  SetTableHeaders(table);
+  table.rowHeight = RowHeightFor(table, options.chart.drawDriver);
   return filled > 0;
 }
 

@@ -29,12 +29,13 @@ struct PitWindowsRefreshOptions {
 };
 
 // Header texts and widths: column 0 to 7 "", "Nr", "Name", "Total", "Fuel", "Next(#Rq)", "Stop N",
-// "Pit Time", then "Stop -m" and "Pit Time" pairs; each column at least as wide as its widest text.
+// "Pit Time", then "Stop -m" and "Pit Time" pairs; each column at least as wide as its widest text, heading
+// included.
 void SetTableHeaders(PitWindowsTable& table);
 
-// Refreshes the table and paints the chart on `chart` from the view copy. Nothing when the view
-// session has no track length. Rows below the last one filled are emptied. Returns whether a row was
-// filled (the window checks "Show All Cars" again when none was).
+// Refreshes the table (its headings and column widths too) and paints the chart on `chart` from the view
+// copy. Nothing when the view session has no track length. Rows below the last one filled are emptied.
+// Returns whether a row was filled (the window checks "Show All Cars" again when none was).
 bool RefreshPitWindows(PitWindowsTable& table, QImage& chart, const PitWindowsRefreshOptions& options,
                        TColor formColor);
 

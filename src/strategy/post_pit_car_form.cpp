@@ -8,6 +8,7 @@
 #include "model/model_globals.h"
 #include "platform/dialogs.h"
 #include "platform/number_conversion.h"
+#include "reports/settings_tab_hooks.h"
 #include "strategy/post_pit_settings.h"
 #include "trackmap/car_tracker_form.h"
 
@@ -73,14 +74,18 @@ void TfrmPostPitCar::BuildControls() {
   edtPostPitRange = edit("edtPostPitRange", "Range", 0, 2);
   edtPostPitEnd = edit("edtPostPitEnd", "End", 0, 3);
   shpPPS = shape("shpPPS");
-  grid->addWidget(new QLabel(QStringLiteral("Post Pit Car"), this), 0, 4);
+  labPPS = new QLabel(QStringLiteral("Post Pit Car"), this);
+  labPPS->setObjectName("labPPS");
+  grid->addWidget(labPPS, 0, 4);
   grid->addWidget(shpPPS, 1, 4);
   edtPostPit2Car = edit("edtPostPit2Car", "Post Pit Car", 1, 0);
   edtPostPit2Start = edit("edtPostPit2Start", "Post Pit Time", 1, 1);
   edtPostPit2Range = edit("edtPostPit2Range", "Range", 1, 2);
   edtPostPit2End = edit("edtPostPit2End", "End", 1, 3);
   shpPPS2 = shape("shpPPS2");
-  grid->addWidget(new QLabel(QStringLiteral("Post Pit Car"), this), 2, 4);
+  Label1 = new QLabel(QStringLiteral("Post Pit Car"), this);
+  Label1->setObjectName("Label1");
+  grid->addWidget(Label1, 2, 4);
   grid->addWidget(shpPPS2, 3, 4);
   cbxCarNumber = new DropDownCombo(this, [this] { cbxCarNumberDropDown(); });
   cbxCarNumber->setObjectName("cbxCarNumber");
@@ -145,6 +150,12 @@ void TfrmPostPitCar::BuildControls() {
       ActiveShape = marker;
       ppmPPS->popup(marker->mapToGlobal(at));
     });
+  }
+  // The markers' captions open the same menu; it acts on the marker pressed last.
+  for (QLabel* caption : {labPPS, Label1}) {
+    caption->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(caption, &QWidget::customContextMenuRequested, this,
+            [this, caption](const QPoint& at) { ppmPPS->popup(caption->mapToGlobal(at)); });
   }
 }
 
@@ -305,6 +316,7 @@ void TfrmPostPitCar::btnApplyClick() {
                         edtCustomGreenEconomy->text(), edtCustomYellowEconomy->text()};
   if (const std::optional<QString> refused = ApplyFuelBoxes(Competitors[slot], boxes, Metric()))
     ShowError(*refused);
+  SettingsTabs.tabPitStopsShow();
 }
 
 }  // namespace tarvik

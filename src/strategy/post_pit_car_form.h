@@ -4,6 +4,7 @@
 // their SecondPostPitCar), a car's fuel figures and the economy calculator. A tool window that stays on
 // top and never docks.
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -50,6 +51,7 @@ class TfrmPostPitCar : public QWidget {
   QLineEdit *edtCustomGreenEconomy, *edtCustomGreenPerLap, *edtCustomGreenPerTank;
   QLineEdit *edtCustomYellowEconomy, *edtCustomYellowPerLap, *edtCustomYellowPerTank;
   QWidget *shpPPS, *shpPPS2;
+  QLabel *labPPS, *Label1;  // the markers' captions
   QMenu* ppmPPS;
 
  protected:

@@ -1,6 +1,7 @@
 #include "strategy/report_filter_menus.h"
 
 #include "model/model_globals.h"
+#include "reports/report_class_items.h"
 #include "shell/drivers_ini.h"
 
 namespace tarvik {
@@ -23,17 +24,21 @@ QAction* RatingItem(QMenu& ratings, const QAction* all, const QString& rating, c
   return item;
 }
 
-void AddClassItems(QMenu& classes, const QAction* all, const std::function<void(QAction*)>& clicked) {
-  for (const TClassLeader& leader : ClassLeaders) {
-    if (leader.ClassName.isEmpty() || FindMenuItem(classes, all, leader.ClassName)) continue;
-    QAction* item = classes.addAction(leader.ClassName);
-    item->setCheckable(true);
-    QObject::connect(item, &QAction::triggered, item, [item, clicked] { clicked(item); });
+void AddClassItems(QMenu& classes, const QString& section, const std::function<void(QAction*)>& clicked) {
+  const QList<QAction*> before = classes.actions();
+  AddReportClassItems(classes, section);
+  for (QAction* item : classes.actions()) {
+    if (!before.contains(item))
+      QObject::connect(item, &QAction::triggered, item, [item, clicked] { clicked(item); });
   }
 }
 
-void CheckAllClasses(QMenu& classes, QAction* all) {
-  for (QAction* item : classes.actions()) item->setChecked(item != all);
+void KeepFilterStates(const FilterMenus& menus, QObject* sender) {
+  if (sender == menus.allClasses) SelectAllReportClasses(*menus.classes);
+  if (auto* item = qobject_cast<QAction*>(sender); item && menus.classes->actions().contains(item))
+    SaveReportClassStates(*menus.classes, menus.section);
+  if (auto* item = qobject_cast<QAction*>(sender); item && menus.ratings->actions().contains(item))
+    DriversIni.WriteBool(menus.section, item->objectName(), item->isChecked());
 }
 
 ReportFilters FiltersOf(const FilterMenus& menus) {

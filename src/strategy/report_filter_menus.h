@@ -18,11 +18,9 @@ QAction* FindMenuItem(const QMenu& menu, const QAction* all, const QString& capt
 QAction* RatingItem(QMenu& ratings, const QAction* all, const QString& rating, const QString& section,
                     const std::function<void(QAction*)>& clicked);
 
-// One check item per class of the class registry not yet under `classes`.
-void AddClassItems(QMenu& classes, const QAction* all, const std::function<void(QAction*)>& clicked);
-
-// The "All" item of the Classes sub-menu: every class item checked.
-void CheckAllClasses(QMenu& classes, QAction* all);
+// One check item per class of the class registry not yet under `classes`, checked as the class menus
+// file keeps it under the window's section (checked by default).
+void AddClassItems(QMenu& classes, const QString& section, const std::function<void(QAction*)>& clicked);
 
 // The menu items behind the shared filters of a report window.
 struct FilterMenus {
@@ -38,5 +36,9 @@ struct FilterMenus {
 
 // The filters as the menus stand; ratings come from the drivers file ("Driver Classification").
 ReportFilters FiltersOf(const FilterMenus& menus);
+
+// After a click on a filter item: "All" under Classes checks every class; the class items' states go
+// to the class menus file, a rating item's state to the drivers file, both under the window's section.
+void KeepFilterStates(const FilterMenus& menus, QObject* sender);
 
 }  // namespace tarvik

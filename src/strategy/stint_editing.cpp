@@ -3,11 +3,13 @@
 #include <QRegularExpression>
 #include <optional>
 
+#include "common/program_log.h"
 #include "common/rounding.h"
 #include "common/time_format.h"
 #include "model/competitor_registry.h"
 #include "model/model_globals.h"
 #include "model/stints.h"
+#include "platform/database.h"
 #include "platform/dialogs.h"
 
 namespace tarvik {
@@ -128,6 +130,23 @@ void AdjustNeighbours(TCompetitorInfo& car, qsizetype k) {
   }
 }
 
+// Rewrites the session's Stints rows from the model. A write the database refuses leaves its rows as
+// they were (SaveStints undoes it) and the car's stints as `before`; the user is told why.
+bool SavedStints(TCompetitorInfo& car, const QList<TStint>& before) {
+  try {
+    SaveStints(true);
+    return true;
+  } catch (const DatabaseError& error) {
+    car.Stints = before;
+    const QString text = QStringLiteral("The stints of car #") + car.Number +
+                         QStringLiteral(" were not changed: the session database refused them (") +
+                         error.Message() + u')';
+    ReportProblem(QStringLiteral("Stint Report"), text);
+    ShowError(text);
+    return false;
+  }
+}
+
 // Ends a command that changed stint k of the car: a stint ending before it starts is refused (the
 // car's stints go back to `before`); else the neighbours, the statistics and the Stints rows follow.
 bool Finish(TCompetitorInfo& car, qsizetype k, const QList<TStint>& before) {
@@ -138,8 +157,7 @@ bool Finish(TCompetitorInfo& car, qsizetype k, const QList<TStint>& before) {
   }
   AdjustNeighbours(car, k);
   UpdateStintStats(car);
-  SaveStints(true);
-  return true;
+  return SavedStints(car, before);
 }
 
 }  // namespace
@@ -187,12 +205,14 @@ bool InsertStint(const StintRowKey& key) {
 
 bool DeleteStint(const StintRowKey& key) {
   const FoundStint found = Find(key);
+  if (found.slot < 0) return false;
+  TCompetitorInfo& car = Competitors[found.slot];
+  const QList<TStint> before = car.Stints;
   bool changed = false;
   if (found.index >= 0 && ConfirmYesNo(QStringLiteral("Delete Stint for Car #%1 from Lap %2 to Lap %3.")
                                            .arg(key.car)
                                            .arg(key.lapIn)
                                            .arg(key.lapOut))) {
-    TCompetitorInfo& car = Competitors[found.slot];
     QList<TStint>& stints = car.Stints;
     const qsizetype i = found.index;
     if (i >= 1) {
@@ -220,8 +240,7 @@ bool DeleteStint(const StintRowKey& key) {
     UpdateStintStats(car);
     changed = true;
   }
-  if (found.slot >= 0) SaveStints(true);
-  return changed;
+  return SavedStints(car, before) && changed;
 }
 
 }  // namespace tarvik

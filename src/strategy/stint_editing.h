@@ -3,8 +3,9 @@
 // stint's laps, start and end (as time of day or session elapsed time) and driver, insert a stint
 // behind one, delete one by folding it into its neighbour. Each command works on the live model,
 // keeps the two neighbouring stints from overlapping, recomputes the car's stint statistics and
-// rewrites the session's Stints rows from the model in one transaction. Questions go through the
-// Dialogs seam, so the commands run without a window.
+// rewrites the session's Stints rows from the model in one transaction. A rewrite the database refuses
+// is announced with its reason and leaves the car's stints and the rows as they were. Questions go
+// through the Dialogs seam, so the commands run without a window.
 #include <QString>
 #include <cstdint>
 

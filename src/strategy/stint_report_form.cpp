@@ -69,6 +69,8 @@ TfrmStintReport::TfrmStintReport(QWidget* owner)
   });
 }
 
+TfrmStintReport::~TfrmStintReport() { dbgResults->SetTable(nullptr); }
+
 void TfrmStintReport::BuildMenu() {
   ppmMenu = new QMenu(this);
   ppmMenu->setObjectName("ppmMenu");

@@ -17,6 +17,8 @@ class TfrmStintReport : public TDockableForm {
 
  public:
   explicit TfrmStintReport(QWidget* owner = nullptr);
+  // The grid lets go of the table before the table goes.
+  ~TfrmStintReport() override;
 
   void RefreshContents(DataChange change) override;
   void LoadOwnSettings(const IniFile& ini, const QString& section) override;

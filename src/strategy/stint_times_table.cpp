@@ -7,6 +7,7 @@
 #include "common/text_tokens.h"
 #include "model/competitor_registry.h"
 #include "model/model_globals.h"
+#include "model/stints.h"
 
 namespace tarvik {
 namespace {
@@ -47,7 +48,8 @@ void FillRow(MemTable& table, int row, int32_t slot, qsizetype j, const DriveWin
   const bool last = j == car.Stints.size() - 1;
   table.SetValue(row, "Car", car.Number);
   table.SetValue(row, "Lap_IN", stint.StartLap);
-  table.SetValue(row, "Lap_OUT", stint.EndLap);
+  // A running stint has no last lap yet: the cell stays empty, as its end time does.
+  table.SetValue(row, "Lap_OUT", stint.EndLap > 0 ? QVariant(stint.EndLap) : QVariant());
   table.SetValue(row, "Driver", stint.DriverName);
   table.SetValue(row, "Elapsed_IN", stint.StartTime / 1000.0 / factor);
   table.SetValue(row, "Elapsed_OUT", stint.EndTime / 1000.0 / factor);
@@ -121,6 +123,9 @@ bool RefreshStintTimes(MemTable& table, QString& carList, bool mainInstance,
     const QString number = NextToken(QStringLiteral(","), working);
     const int32_t slot = FindCompetitor(number.trimmed());
     if (slot < 0) continue;
+    // The stints' lap statistics over every lap completed by now (a stint's last lap ends after the
+    // stint was closed at the pit lane).
+    UpdateStintStats(Competitors[slot]);
     for (qsizetype j = 0; j < Competitors.at(slot).Stints.size(); ++j) {
       const TCompetitorInfo& car = Competitors.at(slot);
       int row = -1;

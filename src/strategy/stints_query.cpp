@@ -25,7 +25,9 @@ Statement QueryStintsOfCars(const QString& columns, const QStringList& cars, con
 
 bool ShownByClassFilter(const TCompetitorInfo& car, const ReportFilters& filters) {
   if (!filters.excludeOtherClasses) return filters.classChecked(car.Class);
-  return !TeamCar.Class.isEmpty() && TeamCar.ClassNr >= 0 && car.ClassNr == TeamCar.ClassNr;
+  // Without a team car of a known class no class is another one.
+  if (TeamCar.Class.isEmpty() || TeamCar.ClassNr < 0) return true;
+  return car.ClassNr == TeamCar.ClassNr;
 }
 
 bool RatingShown(const ReportFilters& filters, const QString& rating) {

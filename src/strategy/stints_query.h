@@ -27,8 +27,8 @@ struct ReportFilters {
   std::function<QString(const QString& driver)> ratingOf = [](const QString&) { return QString(); };
 };
 
-// With "Show All Cars": a car of the first team car's class ("Exclude Other Classes"), else one whose
-// class item is checked.
+// With "Show All Cars": a car of the first team car's class ("Exclude Other Classes"; every car while no
+// team car has a class), else one whose class item is checked.
 bool ShownByClassFilter(const TCompetitorInfo& car, const ReportFilters& filters);
 
 // Whether a driver of that rating is reported: "Show All Cars", the ratings' "All" or its own item.

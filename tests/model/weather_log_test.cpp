@@ -57,6 +57,7 @@ class WeatherLog : public ModelTest {
 TEST_F(WeatherLog, RowsInTheChosenUnitAfterOneBannerPerOpening) {
   AppendWeatherLog(LiveSessionInfo, true);
   LiveSessionInfo.Metric = true;
+  LiveSessionInfo.Humidity = 45.6;  // the weather message's percentage writes as the report's fraction
   AppendWeatherLog(LiveSessionInfo, false);
   QStringList lines = Lines();
   ASSERT_EQ(lines.size(), 4);

@@ -171,8 +171,9 @@ TEST_F(LapTimesTest, LapsToAverageFollowTheLeaderOrTheTeamCarsClass) {
   EXPECT_EQ(calc_.AveragedLaps, 39);
   EXPECT_EQ(calc_.LapsToAverageCaption, "# Laps To Average (39Laps, 100%)");
 
+  // The team car's class is led by the first car of the running order in it.
   ClassLeaders.resize(1);
-  ClassLeaders[0].LeaderSlot = 0;
+  Competitors[0].ClassNr = 0;
   Competitors[0].Laps = 30;
   TeamCar = Competitors[0];
   TeamCar.ClassNr = 0;

@@ -152,7 +152,7 @@ TEST_F(MainWindowReportsTest, PopUpsOpenTheAnalysesWhichFollowTheDrains) {
   EXPECT_EQ(documents.Count, 1);
   ASSERT_TRUE(form_->BestLapMap && form_->BestSplitsMap);
   EXPECT_FALSE(form_->BestSplitsMap->isVisible()) << "made for the print, hidden again";
-  // Grouped reports: one more document, the track map drawn beside the trap speeds table.
+  // Grouped reports: one more document, the track map drawn in a place of its own on it.
   QList<QRect> mapAreas;
   const auto drawMap = Forms.frmQuickPrint->Maps.PrintMap;
   Forms.frmQuickPrint->Maps.PrintMap = [&](QWidget& map, QPainter& painter, QPagedPaintDevice& device,
@@ -168,7 +168,6 @@ TEST_F(MainWindowReportsTest, PopUpsOpenTheAnalysesWhichFollowTheDrains) {
   EXPECT_EQ(dialogs_.Texts().last(), "3 Reports Printed.");
   EXPECT_EQ(documents.Count, 2);
   ASSERT_EQ(mapAreas.size(), 1);
-  EXPECT_GT(mapAreas[0].left(), 0);
   EXPECT_GT(mapAreas[0].height(), 0);
   for (QWidget* window : std::initializer_list<QWidget*>{Forms.F2, Forms.F3, Forms.F4})
     EXPECT_FALSE(test::SaveArtifact(window->grab().toImage(), "T" + window->objectName()).isEmpty());

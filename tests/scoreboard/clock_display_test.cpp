@@ -144,6 +144,9 @@ TEST_F(ClockDisplayTest, WeatherInMetricAndImperialUnits) {
   ViewSessionInfo.Metric = true;
   EXPECT_EQ(Tick(TClockType::Weather).text,
             "Ambient: 25ºC Humidity: 50% Pressure: 101.30kpa Wind: 16.1kph NE ");
+  ViewSessionInfo.Humidity = 40.6;  // the weather message's percentage
+  EXPECT_TRUE(Tick(TClockType::Weather).text.contains("Humidity: 41% "))
+      << Tick(TClockType::Weather).text.toStdString();
 }
 
 TEST_F(ClockDisplayTest, FuelingInLitresReadsTheLastLapOnlyWhenItExists) {

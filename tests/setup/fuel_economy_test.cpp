@@ -104,7 +104,8 @@ TEST_F(FuelEconomy, SaveFindsCarsNeverAddsAndChecksEveryValueFirst) {
   EXPECT_EQ(Competitors.size(), 2);
   EXPECT_TRUE(FileText().contains("Green=5.00"));  // "." whatever the program's separator
   EXPECT_FALSE(FileText().contains("Car_99"));
-  // A file written with "," by an older copy still reads.
+  // A file written with "," by an older copy still reads (for a car without an economy of its own).
+  Competitors[0].FuelEconomyGreen = 0;
   IniFile comma = OpenFuelEconomyFile();
   comma.WriteString("Car_3", "Green", "4,5");
   EXPECT_EQ(FuelEconomyRows(comma, false)[0].green, "4,50");

@@ -26,6 +26,7 @@
 #include "platform/dialogs.h"
 #include "platform/ini_file.h"
 #include "program_window_fixture.h"
+#include "readable_cells.h"
 #include "reports/f2_form.h"
 #include "reports/f3_form.h"
 #include "reports/f4_form.h"
@@ -93,9 +94,7 @@ TEST_F(MainWindowLookTest, EveryResultsCellIsReadableInBothThemesAndOverTheHeatM
   TeamCars = Competitors[Competitors.size() / 2].Number;
   form_->setTeamCar(nullptr);
   // Text drawn without smoothing paints exactly its colour, so the pixels tell the colours apart.
-  QFont plain = Results().font();
-  plain.setStyleStrategy(QFont::NoAntialias);
-  Results().setFont(plain);
+  PlainText(Results());
 
   for (const bool dark : {true, false}) {
     if (form_->mnuDarkTheme->isChecked() != dark) form_->mnuDarkTheme->trigger();
@@ -106,14 +105,13 @@ TEST_F(MainWindowLookTest, EveryResultsCellIsReadableInBothThemesAndOverTheHeatM
       for (int col = 0; col < Results().ColCount(); ++col) {
         const QRect cell = Results().CellRect(col, row);
         if (cell.width() < 4 || cell.height() < 4 || Results().Cell(col, row).trimmed().isEmpty()) continue;
-        const auto colours = AreaColours(picture, cell);
-        if (colours.size() < 2) continue;
-        const TColor background = FromRgb(colours[0].first);
-        const TColor text = FromRgb(colours[1].first);
-        EXPECT_GE(ContrastRatio(background, text), kReadableContrastRatio)
+        const std::optional<TextContrast> contrast =
+            MeasureTextContrast(picture, cell.adjusted(1, 1, -1, -1));
+        if (!contrast) continue;
+        EXPECT_GE(contrast->ratio, kReadableContrastRatio)
             << (dark ? "dark" : "light") << " row " << row << " " << Results().Cell(col, 0).toStdString()
-            << " " << Results().Cell(col, row).toStdString() << " " << std::hex << background << " on "
-            << text;
+            << " " << Results().Cell(col, row).toStdString() << " " << std::hex << contrast->background
+            << " on " << contrast->text;
         ++checked;
       }
     }

@@ -64,7 +64,9 @@ class ProgramWindowTest : public testing::Test {
   // The program's own end: the close question and "Save Settings" answered yes, the event loop left as
   // the program leaves it (every window still open is closed), the forms freed.
   void ExitSavingSettings() {
-    dialogs_.QueueAnswer(YesButton);  // "Close Tarvik?"
+    // "Close Tarvik?", or over a docked window's tab "... or Close Application (All)?"
+    const QWidget* page = form_->pgMaster->currentWidget();
+    dialogs_.QueueAnswer(page == nullptr || page == form_->tabDefault ? YesButton : AllButton);
     dialogs_.QueueAnswer(YesButton);  // "Save Settings"
     QObject::connect(form_.get(), &TfrmMain::closed, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     QTimer::singleShot(0, form_.get(), [this] { form_->close(); });

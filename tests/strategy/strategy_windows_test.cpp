@@ -33,50 +33,12 @@
 #include "strategy/post_pit_car_form.h"
 #include "strategy/running_order_form.h"
 #include "strategy/stint_report_form.h"
+#include "strategy_race_fixture.h"
 #include "test_startup_environment.h"
 #include "trackmap/car_tracker_form.h"
 
 namespace tarvik {
 namespace {
-
-class StrategyWindowsTest : public test::FedRaceWindowTest {
- protected:
-  void SetUp() override {
-    FeedSimOptions options;
-    options.seed = 29;
-    options.cars = 8;
-    options.laps = 16;
-    options.pitEvery = 4;
-    options.yellowFlags = 1;
-    options.driverChangeEvery = 2;
-    StartRace(options, QSize(1100, 700));
-  }
-  // Every car of the race in the team list, so the reports that follow the team cars read them all.
-  void AllCarsInTheTeam() {
-    QStringList numbers;
-    for (const TCompetitorInfo& car : Competitors) numbers.append(car.Number);
-    TeamCars = numbers.join(u',');
-    form_->setTeamCar(nullptr);
-    form_->UpdateDisplays();  // the view copy of the session, as a display tick takes it
-  }
-  QString Shot(QWidget& window, const char* name) {
-    if (window.isWindow()) window.resize(1000, 560);
-    QApplication::processEvents();
-    return test::SaveArtifact(window.grab().toImage(), QString::fromLatin1(name));
-  }
-  void ExpectPrintedReport(QAction* print, const QString& title, const QStringList& rowTexts) {
-    const QString printed = Printed(print);
-    EXPECT_EQ(printed.count(QString::fromUtf8(kApplicationTitle) + " - "), 2) << printed.toStdString();
-    EXPECT_TRUE(printed.contains(title)) << printed.toStdString();
-    for (const QString& text : rowTexts) EXPECT_TRUE(printed.contains(text)) << text.toStdString();
-  }
-  // The simulator's pit stops of a car.
-  int SimulatedStops(const QString& number) const {
-    for (const FeedSimStanding& standing : race_.standings)
-      if (QString::fromLatin1(standing.number) == number) return standing.pitStops;
-    return -1;
-  }
-};
 
 TEST_F(StrategyWindowsTest, PitWindowsShowTheSimulatorsStopsAndFollowTheDisplayTick) {
   form_->Item("mnuPitWindows")->trigger();

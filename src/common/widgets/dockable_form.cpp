@@ -344,6 +344,12 @@ void RefreshDockableForms(DataChange change, const std::function<void(const QStr
   }
 }
 
+void RefreshVisibleDockableForms(const std::function<void(const QString&)>& showCaption) {
+  for (const QPointer<TDockableForm>& form : OpenFormsNow()) {
+    if (form && form->Visible()) RefreshGuarded(*form, DataChange::Shown, showCaption);
+  }
+}
+
 void RefreshMarkedDockableForms(const std::function<void(const QString&)>& showCaption) {
   for (const QPointer<TDockableForm>& form : OpenFormsNow()) {
     if (!form) continue;

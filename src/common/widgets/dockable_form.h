@@ -214,6 +214,10 @@ const QList<TDockableForm*>& DockableForms();
 // showCaption.
 void RefreshDockableForms(DataChange change, const std::function<void(const QString&)>& showCaption);
 
+// A whole session came into the model at once (a restore): every visible pop-up is refreshed as when it
+// is shown, whatever changes it follows.
+void RefreshVisibleDockableForms(const std::function<void(const QString&)>& showCaption);
+
 // The display tick's share: runs RefreshAfterChange once on every visible pop-up marked since the last
 // tick, with the change marked, and clears the marks (a hidden window is refreshed when shown).
 void RefreshMarkedDockableForms(const std::function<void(const QString&)>& showCaption);

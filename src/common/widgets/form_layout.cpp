@@ -468,6 +468,22 @@ void SaveFormLayoutToIniFile(QWidget& form, IniFile& ini) {
 
 void KeepOnDesktop(QWidget& form) { KeepFormOnDesktop(form); }
 
+void ResizeOnItsScreen(QWidget& window, const QSize& size) {
+  const QScreen* screen = window.screen();
+  if (!window.isWindow() || !screen) {
+    window.resize(size);
+    return;
+  }
+  // The frame (title bar and borders) takes room on the screen too.
+  const QSize frame = window.frameGeometry().size() - window.geometry().size();
+  const QRect fitted =
+      FitRectOnScreen(QRect(window.frameGeometry().topLeft(), size + frame), screen->availableGeometry());
+  window.resize(fitted.size() - frame);
+  window.move(fitted.topLeft());
+}
+
+void KeepOnItsScreen(QWidget& window) { ResizeOnItsScreen(window, window.size()); }
+
 void LoadFormLayout(QWidget& form, const IniFile& ini, const QString& formSection) {
   const QString section = formSection.isEmpty() ? form.objectName() : formSection;
   ReadPosition(form, ini, section);

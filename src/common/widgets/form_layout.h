@@ -9,6 +9,7 @@
 // internal ones ("qt_" names); it does not enter nested forms: main windows, dialogs, and widgets
 // marked with MarkAsForm (every dockable window marks itself, so a docked window's controls stay in
 // its own section).
+#include <QSize>
 #include <QString>
 
 class QObject;
@@ -35,6 +36,11 @@ void LoadFormLayout(QWidget& form, const IniFile& ini, const QString& section = 
 
 // Moves a window back onto the desktop when it lies beyond an edge (see KeepRectOnDesktop).
 void KeepOnDesktop(QWidget& form);
+// A window that sizes itself: it takes the size, frame included, at most the free area of the screen it
+// is on, and stays inside that area.
+void ResizeOnItsScreen(QWidget& window, const QSize& size);
+// Moves a window, frame included, inside the free area of the screen it is on.
+void KeepOnItsScreen(QWidget& window);
 
 // Checked states of a named action and of the named actions of its menu, recursively. Accepts an
 // action or a menu; unnamed actions are neither written nor changed. Loading does not trigger them.

@@ -27,10 +27,14 @@ bool StartsOrEndsWithDigit(const QString& text) {
 }
 
 QString DataSetValueText(const MemTable& table, int row, int recNo, const DBGridColumn& column, bool times,
-                         int decimals) {
+                         int decimals, const DBGridCellTexts& shown) {
+  const QString label = DBGridColumnLabel(table, column);
+  if (shown) {
+    const QString text = shown(recNo, column.Field);
+    return label == QLatin1String("P") && text.trimmed().isEmpty() ? QString::number(recNo) : text;
+  }
   const MemField& def = table.FieldDef(column.Field);
   const QVariant& value = table.Value(row, column.Field);
-  const QString label = DBGridColumnLabel(table, column);
   // A date-time field holds days as a number.
   if (def.type == MemFieldType::kDateTime)
     return value.isNull()
@@ -94,7 +98,7 @@ QString GridClipboardText(const GridCells& cells, const QList<int>& colWidths, b
 }
 
 QString DataSetClipboardText(const MemTable& table, const QList<DBGridColumn>& columns, bool times,
-                             int decimals) {
+                             int decimals, const DBGridCellTexts& shown) {
   QStringList lines;
   QString header;
   for (const DBGridColumn& column : columns)
@@ -105,7 +109,7 @@ QString DataSetClipboardText(const MemTable& table, const QList<DBGridColumn>& c
     QString line;
     for (const DBGridColumn& column : columns)
       if (column.ScreenWidth > 0)
-        line += DataSetValueText(table, row, recNo, column, times, decimals) + QLatin1Char('\t');
+        line += DataSetValueText(table, row, recNo, column, times, decimals, shown) + QLatin1Char('\t');
     lines.append(line);
   }
   return lines.join(QStringLiteral("\r\n"));
@@ -117,8 +121,8 @@ void CopyGridToClipboard(const StringGrid& grid, bool stripMarks, const QString&
 }
 
 void CopyDBGridToClipboard(const MemTable& table, const QList<DBGridColumn>& columns, bool times,
-                           int decimals) {
-  QApplication::clipboard()->setText(DataSetClipboardText(table, columns, times, decimals));
+                           int decimals, const DBGridCellTexts& shown) {
+  QApplication::clipboard()->setText(DataSetClipboardText(table, columns, times, decimals, shown));
 }
 
 void ImageToClipboard(const QImage& image) {

@@ -27,13 +27,14 @@ QString GridClipboardText(const GridCells& cells, const QList<int>& colWidths, b
                           const QString& separator);
 
 // The labels, then one line per record (lines joined by CR LF, each value followed by a tab) of the
-// shown columns; floats as times by their label and the times option, an empty "P" as the line number.
+// shown columns: the texts the grid shows when given, else floats as times by their label and the times
+// option; an empty "P" as the line number.
 QString DataSetClipboardText(const MemTable& table, const QList<DBGridColumn>& columns, bool times,
-                             int decimals);
+                             int decimals, const DBGridCellTexts& shown = {});
 
 void CopyGridToClipboard(const StringGrid& grid, bool stripMarks, const QString& separator);
 void CopyDBGridToClipboard(const MemTable& table, const QList<DBGridColumn>& columns, bool times,
-                           int decimals);
+                           int decimals, const DBGridCellTexts& shown = {});
 // A picture on the clipboard: of a visible control or window (nothing for a hidden one), of an image,
 // or, for an item of a popup menu, of the grid or window the menu was opened on (any other control
 // names itself in a message).

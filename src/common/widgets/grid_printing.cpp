@@ -130,7 +130,7 @@ class DBGridPrinter {
       const MemTable& table = *grid_.Table;
       // A new page only when a record is left for it, so no page holds a header alone.
       for (int recNo = 1; recNo <= table.RecordCount(); ++recNo) {
-        PrintRecord(table, table.RowOfRecord(recNo));
+        PrintRecord(table, recNo);
         if (y_ + row_height_ > BottomLimit(printer_) && recNo < table.RecordCount()) NewPage();
       }
     } catch (const std::exception&) {
@@ -157,12 +157,14 @@ class DBGridPrinter {
     y_ += row_height_;
   }
 
-  void PrintRecord(const MemTable& table, int row) {
+  void PrintRecord(const MemTable& table, int recNo) {
+    const int row = table.RowOfRecord(recNo);
     int x = x_;
     for (const PrintedField& field : fields_) {
       const QRect cell(x, y_, CellWidth(field), row_height_);
       DrawBox(painter_, cell, kWhite, kBlack, kBorderPen);
-      const QString text = DBGridCellText(table, row, field.Column.Field, grid_);
+      const QString text = grid_.ShownText ? grid_.ShownText(recNo, field.Column.Field)
+                                           : DBGridCellText(table, row, field.Column.Field, grid_);
       const bool isText = table.FieldDef(field.Column.Field).type == MemFieldType::kString;
       const Qt::Alignment align = !isText            ? Qt::AlignRight
                                   : text.size() == 1 ? Qt::AlignHCenter
@@ -235,6 +237,14 @@ class StringGridPrinter {
       }
     }
     return y_;
+  }
+
+  // The x right of the table's last printed column.
+  int Right() const {
+    int x = x_;
+    for (int col = 0; col < grid_.Cells->ColCount(); ++col)
+      if (ColWidth(col) > 0) x += PaperWidth(col);
+    return x;
   }
 
  private:
@@ -393,8 +403,12 @@ void PrintDBGrid(QPainter& painter, QPagedPaintDevice& printer, const DBGridPrin
 }
 
 int PrintStringGrid(QPainter& painter, QPagedPaintDevice& printer, const StringGridPrint& grid,
-                    const QString& title, int startY) {
-  return grid.Cells ? StringGridPrinter(painter, printer, grid).Print(title, startY) : startY;
+                    const QString& title, int startY, int* rightX) {
+  if (!grid.Cells) return startY;
+  StringGridPrinter table(painter, printer, grid);
+  const int y = table.Print(title, startY);
+  if (rightX) *rightX = table.Right();
+  return y;
 }
 
 QString PrintTitle(const QString& caption) {

@@ -58,6 +58,9 @@ struct DBGridColumn {
 // The label a column shows.
 QString DBGridColumnLabel(const MemTable& table, const DBGridColumn& column);
 
+// The text a data grid shows in the cell of a record (numbered from 1 in the grid's order) and field.
+using DBGridCellTexts = std::function<QString(int recNo, int field)>;
+
 struct DBGridPrint {
   const MemTable* Table = nullptr;
   QList<DBGridColumn> Columns;
@@ -65,6 +68,8 @@ struct DBGridPrint {
   int FontSize = 0;  // 0: the grid font's size
   bool FloatsAsTimes = false;
   int Decimals = 3;
+  // The cells as the grid shows them; without it the values are formatted by the two options above.
+  DBGridCellTexts ShownText;
 };
 
 // Prints from y (0: the top margin). An error while printing the records shows "Error Printing!".
@@ -86,9 +91,10 @@ struct StringGridPrint {
 // own drawing gives it.
 StringGridPrint StringGridPrintOf(const StringGrid& grid);
 
-// Prints from y (0: the top margin) and returns the y below the last printed row.
+// Prints from y (0: the top margin) and returns the y below the last printed row and, in `rightX`, the
+// x right of the printed table.
 int PrintStringGrid(QPainter& painter, QPagedPaintDevice& printer, const StringGridPrint& grid,
-                    const QString& title, int startY);
+                    const QString& title, int startY, int* rightX = nullptr);
 
 // Asks for the four margins in turn ("Set Print Margins"); each answer is stored at once, a cancel
 // keeps the value shown, and an answer that is not a number ends the questions.

@@ -20,6 +20,12 @@ namespace {
 const QString kSaveCsvTitle = QStringLiteral("Save CSV");
 const QString kCsvFileTypes = QStringLiteral("CSV|*.csv|All Files|*.*");
 
+// The texts of a data grid's cells as its model shows them (rows in the grid's order).
+DBGridCellTexts ShownCellTexts(const QTableView& grid) {
+  const QAbstractItemModel* model = grid.model();
+  return [model](int recNo, int field) { return model->index(recNo - 1, field).data().toString(); };
+}
+
 }  // namespace
 
 const MemTable* TableOf(const QTableView& grid) {
@@ -86,6 +92,7 @@ void PrintTableReport(const QTableView& grid, const QString& caption, bool times
     print.Font = grid.font();
     print.FloatsAsTimes = times;
     print.Decimals = decimals;
+    print.ShownText = ShownCellTexts(grid);
     PrintReport(printer, caption, [&](QPainter& painter, const QString& title, int y) {
       PrintDBGrid(painter, printer, print, title, y);
     });
@@ -114,7 +121,7 @@ void CopyGridText(const StringGrid& grid, const GridCells& shown) {
 
 void CopyTableText(const QTableView& grid, bool times, int decimals) {
   if (const MemTable* table = TableOf(grid))
-    CopyDBGridToClipboard(*table, DBGridColumnsOf(grid), times, decimals);
+    CopyDBGridToClipboard(*table, DBGridColumnsOf(grid), times, decimals, ShownCellTexts(grid));
 }
 
 void CopyPicture(QWidget& widget) { ImageToClipboard(&widget); }

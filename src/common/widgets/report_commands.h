@@ -39,7 +39,8 @@ void SaveCsvWithDialog(const QString& title, const QString& fileTypes,
 // "Print": after the print dialog, a header line (the program's title, " - " and the caption), the
 // body from the given y (printer pixels; returns nothing), and the header line again as a footer.
 void PrintReport(const QString& caption, const std::function<void(QPrinter&, QPainter&, int top)>& body);
-// The grid or table printed as a report under "<caption> <event>-<track> (Printed at:...)".
+// The grid or table printed as a report under "<caption> <event>-<track> (Printed at:...)"; a table's
+// cells as the grid shows them.
 void PrintGridReport(const StringGrid& grid, const QString& caption);
 void PrintTableReport(const QTableView& grid, const QString& caption, bool times, int decimals);
 
@@ -48,7 +49,8 @@ void PrintTableReport(const QTableView& grid, const QString& caption, bool times
 void SaveGridCsvAs(const StringGrid& grid);
 void SaveTableCsvAs(const QTableView& grid);
 
-// "Copy to Clipboard": the grid's shown columns, tab-separated; the table's records.
+// "Copy to Clipboard": the grid's shown columns, tab-separated; the table's records as the grid shows
+// them.
 void CopyGridText(const StringGrid& grid);
 
 // A grid whose drawing shows other texts than its cells hold (colour letters in front of a value)

@@ -143,9 +143,21 @@ ShownSections SectionsBetween(const QHeaderView& header, int from, int to) {
 // those of row 0.
 class FixedRowHeader final : public QHeaderView {
  public:
-  explicit FixedRowHeader(StringGrid& grid) : QHeaderView(Qt::Horizontal, &grid), grid_(grid) {}
+  explicit FixedRowHeader(StringGrid& grid) : QHeaderView(Qt::Horizontal, &grid), grid_(grid) {
+    setMouseTracking(true);
+  }
 
  protected:
+  void mouseMoveEvent(QMouseEvent* event) override {
+    const int col = ColumnAt(*event);
+    QHeaderView::mouseMoveEvent(event);
+    if (col >= 0 && col != entered_) emit grid_.CellEntered(col, 0);
+    entered_ = col;
+  }
+  void leaveEvent(QEvent* event) override {
+    entered_ = -1;
+    QHeaderView::leaveEvent(event);
+  }
   void mousePressEvent(QMouseEvent* event) override {
     const int col = ColumnAt(*event);
     QHeaderView::mousePressEvent(event);
@@ -172,6 +184,7 @@ class FixedRowHeader final : public QHeaderView {
  private:
   int ColumnAt(const QMouseEvent& event) const { return logicalIndexAt(event.position().toPoint()); }
   StringGrid& grid_;
+  int entered_ = -1;  // the column the mouse is over
 };
 
 }  // namespace
@@ -206,6 +219,8 @@ StringGrid::StringGrid(QWidget* parent)
   SetDefaultColWidth(64);
   SetDefaultRowHeight(24);
   connect(horizontalHeader(), &QHeaderView::sectionMoved, this, &StringGrid::OnSectionMoved);
+  connect(this, &QAbstractItemView::entered, this,
+          [this](const QModelIndex& index) { emit CellEntered(index.column(), index.row() + FrozenRows()); });
 }
 
 StringGrid::~StringGrid() { setModel(nullptr); }

@@ -105,6 +105,9 @@ class StringGrid : public QTableView {
   void CellMouseUp(int col, int row, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
   // A double-click on a cell, the frozen first row included.
   void CellDoubleClicked(int col, int row);
+  // The mouse came over a cell (the frozen first row included); over the scrolled rows only while the
+  // grid tracks the mouse.
+  void CellEntered(int col, int row);
   // The user dragged column `from` to `to`; the texts and widths have moved with it.
   void ColumnMoved(int from, int to);
 
