@@ -8,12 +8,13 @@
 namespace tarvik {
 
 MemTableModel::MemTableModel(const MemTable* table, QObject* parent)
-    : QAbstractTableModel(parent), table_(table) {}
+    : QAbstractTableModel(parent), table_(table), known_(rowCount()) {}
 
 void MemTableModel::SetTable(const MemTable* table) {
   beginResetModel();
   table_ = table;
   endResetModel();
+  known_ = rowCount();
 }
 
 void MemTableModel::SetFormatter(Formatter formatter) {
@@ -31,6 +32,18 @@ void MemTableModel::SetDisplayLabel(const QString& field, const QString& label) 
 void MemTableModel::Refresh() {
   beginResetModel();
   endResetModel();
+  known_ = rowCount();
+}
+
+void MemTableModel::Grown() {
+  const int count = rowCount();
+  if (count < known_) return Refresh();
+  if (count > known_) {
+    beginInsertRows({}, known_, count - 1);
+    known_ = count;
+    endInsertRows();
+  }
+  if (count > 0 && columnCount() > 0) emit dataChanged(index(0, 0), index(count - 1, columnCount() - 1));
 }
 
 QString MemTableModel::DefaultText(MemFieldType type, const QVariant& value) {

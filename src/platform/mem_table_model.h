@@ -23,6 +23,10 @@ class MemTableModel : public QAbstractTableModel {
   void SetFormatter(Formatter formatter);
   void SetDisplayLabel(const QString& field, const QString& label);
   void Refresh();
+  // Records were added at the end (or values changed) since the views last learned the count: the
+  // views add the new rows and redraw the others, keeping their place and current row. The table may
+  // not have lost records or changed their order since; Refresh tells the views about those.
+  void Grown();
 
   // Default cell text: floats with the program's decimal separator, date-times as
   // "yyyy-MM-dd hh:mm:ss", booleans as "True"/"False", nulls empty.
@@ -37,6 +41,7 @@ class MemTableModel : public QAbstractTableModel {
   const MemTable* table_;
   Formatter formatter_;
   QHash<QString, QString> labels_;  // lower-case field name -> header text
+  int known_ = 0;                   // the record count the views learned last
 };
 
 }  // namespace tarvik

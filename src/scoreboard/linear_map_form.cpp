@@ -18,7 +18,9 @@ namespace tarvik {
 TfrmLinearMap::TfrmLinearMap(QWidget* owner)
     : TDockableForm(owner, "frmLinearMap", "Linear Map",
                     DockableTraits().NotOnTop().DetachWithSecondParameter()) {
-  resize(127, 336);
+  // Wide enough for a full field to stack without overlapping numbers; the orientation checked in
+  // the menu turns it upright.
+  resize(kDefaultWidth, kDefaultHeight);
   imgGapMap = new QLabel(this);
   imgGapMap->setObjectName("imgGapMap");
   imgGapMap->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -33,6 +35,7 @@ TfrmLinearMap::TfrmLinearMap(QWidget* owner)
   tmrRefreshDisplay->SetInterval(200);
   tmrRefreshDisplay->SetOnTimer([this](QObject*) { RefreshDisplay(); });
   tmrRefreshDisplay->SetEnabled(true);
+  ApplyWindowOptions();
 }
 
 TfrmLinearMap::~TfrmLinearMap() { tmrRefreshDisplay->SetEnabled(false); }
@@ -138,6 +141,8 @@ void TfrmLinearMap::TakeMenuOptions() {
   c.showOverTake = mnuShowOverTake->isChecked();
   c.highlightTeamCars = mnuHighlightTeamCars->isChecked();
   c.highlightSlowCars = mnuHighlightSlowCars->isChecked();
+  c.highlightSlowCarsInSection = mnuHighlightSlowCarsInSection->isChecked();
+  c.fast6Colors = mnuFast6Colors->isChecked();
   c.flashLeaderUnderCaution = mnuFlashLeaderunderCaution->isChecked();
   c.passAround = mnuPassAround->isChecked();
   c.postPitForMyClass = mnuPostPitforMyClass->isChecked();
@@ -146,12 +151,21 @@ void TfrmLinearMap::TakeMenuOptions() {
 
 void TfrmLinearMap::TakeTrackMapColours() {
   if (!frmCarTracker) return;
-  View.clLeader = frmCarTracker->Display.Settings.LeaderColor;
-  View.clSlowCar = frmCarTracker->Display.Settings.SlowColor;
+  const TMapSettings& map = frmCarTracker->Display.Settings;
+  View.clLeader = map.LeaderColor;
+  View.clSlowCar = map.SlowColor;
+  View.clTop6 = map.Top6;
+  View.clNonTop6 = map.NonTop6;
+  View.clProjP1 = map.ProjP1;
+  View.clBump = map.Bump;
 }
 
 void TfrmLinearMap::RefreshContents(DataChange change) {
-  if (change == DataChange::Shown) TakeTrackMapColours();
+  if (change == DataChange::Shown) {
+    TakeTrackMapColours();
+    // Shown floating, the window takes the shape of its orientation, on the desktop.
+    ApplyWindowOptions();
+  }
   RefreshDisplay();
 }
 
@@ -167,22 +181,31 @@ void TfrmLinearMap::RefreshDisplayAt(TDateTime now) {
 
 void TfrmLinearMap::toggleMenuItem(QAction* sender) {
   if (sender && !sender->isChecked()) sender->setChecked(true);
-  if (!Docked()) {
-    const QSize oriented = OrientedSize(size(), mnuHorizontal->isChecked());
-    if (oriented != size()) resize(oriented);
-    if (const QScreen* screen = this->screen()) {
-      const QRect desktop = screen->virtualGeometry();
-      QPoint at = pos();
-      if (frameGeometry().bottom() > desktop.bottom()) at.ry() -= frameGeometry().bottom() - desktop.bottom();
-      if (frameGeometry().right() > desktop.right()) at.rx() -= frameGeometry().right() - desktop.right();
-      if (at != pos()) move(at);
-    }
-    const bool visible = isVisible();
-    setWindowFlag(Qt::FramelessWindowHint, mnuHideBorders->isChecked());
-    setWindowFlag(Qt::WindowStaysOnTopHint, mnuStayOnTop->isChecked());
-    if (visible && !isVisible()) show();
-  }
+  ApplyWindowOptions();
   RefreshDisplay();
+}
+
+void TfrmLinearMap::ApplyWindowOptions() {
+  mnuUndock->setVisible(Docked());
+  if (Docked()) return;
+  const QSize oriented = OrientedSize(size(), mnuHorizontal->isChecked());
+  if (const QScreen* screen = this->screen()) {
+    // The whole window on the desktop: moved back from past its edges, never above or left of it.
+    const QRect desktop = screen->availableVirtualGeometry();
+    const QSize frame = frameGeometry().size() - size();
+    const QSize fitted = oriented.boundedTo(desktop.size() - frame);
+    if (fitted != size()) resize(fitted);
+    const QRect window(pos(), fitted + frame);
+    const QPoint at(std::max(desktop.left(), std::min(window.left(), desktop.right() - window.width() + 1)),
+                    std::max(desktop.top(), std::min(window.top(), desktop.bottom() - window.height() + 1)));
+    if (at != pos()) move(at);
+  } else if (oriented != size()) {
+    resize(oriented);
+  }
+  const bool visible = isVisible();
+  setWindowFlag(Qt::FramelessWindowHint, mnuHideBorders->isChecked());
+  setWindowFlag(Qt::WindowStaysOnTopHint, mnuStayOnTop->isChecked());
+  if (visible && !isVisible()) show();
 }
 
 void TfrmLinearMap::setCustomScale() {

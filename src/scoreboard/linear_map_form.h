@@ -16,6 +16,9 @@ class TfrmLinearMap : public TDockableForm {
   Q_OBJECT
 
  public:
+  static constexpr int kDefaultWidth = 640;
+  static constexpr int kDefaultHeight = 200;
+
   explicit TfrmLinearMap(QWidget* owner = nullptr);
   ~TfrmLinearMap() override;
 
@@ -41,6 +44,10 @@ class TfrmLinearMap : public TDockableForm {
   void RefreshDisplayAt(TDateTime now);
   // Orientation, borders and stay-on-top from the menu, then a refresh.
   void toggleMenuItem(QAction* sender);
+  // A floating window takes the shape of its orientation (width and height swapped when they do not
+  // match it), stays whole on the desktop and takes its borders and stay-on-top; "Undock" shows only
+  // while docked.
+  void ApplyWindowOptions();
   void setCustomScale();
   void AddTimeRange();
   void ClearCustomRanges();

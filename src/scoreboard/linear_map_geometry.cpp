@@ -32,8 +32,8 @@ QList<LinearMapTick> LinearMapAxis::Ticks() const {
   return ticks;
 }
 
-QString LinearMapAxis::EndLabel() const {
-  return FormatSeconds(std::fabs((A1 - A0) / 2.0 / s / 1000.0 / tu), true, 0) + "s";
+QString LinearMapAxis::EndLabel(int end) const {
+  return FormatSeconds(std::fabs((end - C) / s / 1000.0 / tu), true, 0) + "s";
 }
 
 LinearMapBand LinearMapAxis::BandParts(const TTimeRange& range) const {
@@ -73,16 +73,23 @@ LinearMapBand LinearMapAxis::BandParts(const TTimeRange& range) const {
   return band;
 }
 
-int LinearMapAxis::StackAcross(double previous, int position, int across) const {
-  const bool overlaps = (s > 0 && previous >= position && U > previous - position) ||
-                        (s < 0 && position >= previous && U > position - previous);
-  if (!overlaps) return Q0;
-  if (horizontal) {
-    across -= U;
-    return across < 10 ? Q0 : across;
+LinearMapRows::LinearMapRows(int rows) : rows_(std::max(rows, 1)) {}
+
+int LinearMapRows::Place(int from, int to) {
+  int best = 0;
+  int bestOverlap = -1;
+  for (qsizetype row = 0; row < rows_.size(); ++row) {
+    int overlap = 0;
+    for (const auto& [takenFrom, takenTo] : rows_[row])
+      overlap += std::max(0, std::min(to, takenTo) - std::max(from, takenFrom));
+    if (bestOverlap < 0 || overlap < bestOverlap) {
+      best = int(row);
+      bestOverlap = overlap;
+    }
+    if (overlap == 0) break;
   }
-  across += U;
-  return across > W - U ? Q0 : across;
+  rows_[best].append({from, to});
+  return best;
 }
 
 LinearMapAxis LayoutLinearMap(int W, int H, int U, const LinearMapOptions& options, double tu) {

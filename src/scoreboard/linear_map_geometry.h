@@ -8,6 +8,7 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <utility>
 
 #include "common/colours.h"
 
@@ -67,13 +68,24 @@ struct LinearMapAxis {
   // The ticks on either side of C: every second (every 5 s when a second is 0.01 px or less), long
   // every 5 s (10 s).
   QList<LinearMapTick> Ticks() const;
-  // The seconds from C to an end, "12s", as the end marks show them.
-  QString EndLabel() const;
+  // The seconds from C to that end of the axis, "12s", as the end marks show them (with the leader on
+  // top one end lies a whole range away, the other at C).
+  QString EndLabel(int end) const;
   // The parts of a band; none when both its ends lie outside the picture.
   LinearMapBand BandParts(const TTimeRange& range) const;
-  // The across position of the next car: one unit further from the axis while it would overlap the
-  // car drawn before it (previous along-axis position), back to Q0 at the strip's end.
-  int StackAcross(double previous, int position, int across) const;
+};
+
+// The rows across the axis in which the car marks stack, row 0 on the axis line: a mark takes the row
+// nearest the axis where it overlaps no mark placed before it, or, when every row is taken there, the
+// row it overlaps least. The marks of a refresh are placed one by one.
+class LinearMapRows {
+ public:
+  explicit LinearMapRows(int rows);
+  // The row for a mark spanning from..to along the axis, which it then holds.
+  int Place(int from, int to);
+
+ private:
+  QList<QList<std::pair<int, int>>> rows_;
 };
 
 // The layout of a W x H picture with the layout unit U (the width of "XXX").

@@ -7,6 +7,7 @@
 
 #include "common/rounding.h"
 #include "model/model_globals.h"
+#include "trackmap/car_marks.h"
 
 namespace tarvik {
 namespace {
@@ -16,6 +17,11 @@ constexpr uint32_t kYellow32 = 0xFFFFFF00;
 constexpr uint32_t kLime32 = 0xFF00FF00;
 constexpr uint32_t kAqua32 = 0xFF00FFFF;
 constexpr uint32_t kBlack32 = 0xFF000000;
+constexpr uint32_t kWhite32 = 0xFFFFFFFF;
+// The reference line shows through: the team car's mark on it stays apart from it.
+constexpr int kReferenceLineAlpha = 150;
+// A band is drawn at this alpha (or twice that) over the background; its text reads on the lighter.
+constexpr int kBandAlpha = 64;
 
 QColor Argb(uint32_t color) { return QColor::fromRgba(color); }
 TColor ToTColor(uint32_t color) {
@@ -27,12 +33,40 @@ uint32_t WithAlpha(uint32_t color, int alpha) {
 uint32_t Readable(uint32_t fill, uint32_t font) {
   return Color32(ReadableFontColor(ToTColor(fill), ToTColor(font)));
 }
+// The colour of an ARGB colour laid over an opaque one.
+TColor Blend(uint32_t top, TColor under) {
+  const int alpha = int(top >> 24);
+  const TColor rgb = ColorToRGB(under);
+  const auto mix = [alpha](int a, int b) { return (a * alpha + b * (255 - alpha) + 127) / 255; };
+  return RGBToColor(mix(int(top >> 16 & 0xFF), ColorRed(rgb)), mix(int(top >> 8 & 0xFF), ColorGreen(rgb)),
+                    mix(int(top & 0xFF), ColorBlue(rgb)));
+}
 int Millisecond(TDateTime now) { return int(Round(now * kMillisecondsPerDay) % 1000); }
 bool InPit(const TCompetitorInfo& car) {
   return car.Telemetry.LastLine.startsWith(u'P') || car.Status.toUpper() == u"IN PIT";
 }
 bool IsTeamCar(const TCompetitorInfo& car) {
   return !TeamCar.Number.isEmpty() && car.Number == TeamCar.Number;
+}
+// A car "Highlight Slow Cars" marks: lapped in a race, on an out lap in practice or road qualifying.
+bool IsSlowCar(const TCompetitorInfo& car) {
+  const QString run = ViewSessionInfo.RunType;
+  if (run == u"R") return car.LapsBLeader > 0;
+  if (run == u"P" || (run == u"Q" && !TrackData.Oval)) return car.LastPitLap > car.Laps || car.Laps == 0;
+  return false;
+}
+
+// A circle of radius r around (x, y), drawn out into a pill d pixels to either side.
+QPolygonF PillShape(int x, int y, int r, int d) {
+  const int n = r < 9 ? 8 : r <= 16 ? 16 : r <= 32 ? 32 : 64;
+  QPolygonF shape;
+  for (const int side : {1, -1}) {
+    for (int k = 0; k <= n / 2; ++k) {
+      const double angle = (side > 0 ? M_PI : 0) + k * 2 * M_PI / n;
+      shape << QPointF(x + side * d - r * std::sin(angle), y + r * std::cos(angle));
+    }
+  }
+  return shape;
 }
 
 }  // namespace
@@ -64,6 +98,8 @@ QPoint TLinearMapView::Point(int along, int across) const {
   return axis_.horizontal ? QPoint(along, across) : QPoint(across, along);
 }
 
+TColor TLinearMapView::Shown(uint32_t fill) const { return Blend(fill, bgcolor); }
+
 bool TLinearMapView::RefreshDisplay(QSize client, const QFont& font, TDateTime now) {
   if (Competitors.isEmpty() || LiveSessionInfo.TimeFactor == 0) return false;
   if (ViewSessionInfo.TimeFactor == 0) ViewSessionInfo.TimeFactor = 1;
@@ -71,6 +107,7 @@ bool TLinearMapView::RefreshDisplay(QSize client, const QFont& font, TDateTime n
   const std::optional<int> refSlot = ReferenceSlot();
   const TCompetitorInfo reference = refSlot ? ViewCompetitors->at(*refSlot) : TCompetitorInfo();
   Caption = "Linear Map - Car " + reference.Number;
+  Texts.clear();
   if (bmpBuffer.size() != client) bmpBuffer = QImage(client, QImage::Format_ARGB32_Premultiplied);
   bmpBuffer.fill(Qt::transparent);
   HitZones.resize(ViewCompetitors->size());
@@ -100,35 +137,44 @@ bool TLinearMapView::RefreshDisplay(QSize client, const QFont& font, TDateTime n
   return true;
 }
 
+void TLinearMapView::DrawText(QPainter& painter, QPoint topLeft, const QString& text, TColor colour) {
+  const QFontMetrics metrics(painter.font());
+  painter.setPen(ColorToQColor(colour));
+  painter.drawText(topLeft + QPoint(0, metrics.ascent()), text);
+  Texts.append({QRect(topLeft, QSize(metrics.horizontalAdvance(text), metrics.height())), text});
+}
+
 void TLinearMapView::DrawFrame(QPainter& painter, const QFont& font) {
   const LinearMapAxis& a = axis_;
-  const QString L = a.EndLabel();
-  painter.setPen(Argb(Color32(fgcolor)));
+  // The line colour as chosen, made to stand out from the background chosen with it.
+  const TColor line = ReadableFontColor(bgcolor, fgcolor);
+  painter.setPen(Argb(Color32(line)));
   painter.drawLine(Point(a.A0, a.Q0), Point(a.A1, a.Q0));
-  painter.setPen(Argb(Color32(TeamCarColor)));
-  const int acrossEnd = a.horizontal ? a.H : a.W;
-  for (int d = -1; d <= 1; ++d) painter.drawLine(Point(a.C + d, 0), Point(a.C + d, acrossEnd));
-  painter.setPen(Argb(Color32(fgcolor)));
+  painter.setPen(QPen(Argb(Color32(TeamCarColor, kReferenceLineAlpha)), 3, Qt::DashLine));
+  painter.drawLine(Point(a.C, 0), Point(a.C, a.horizontal ? a.H : a.W));
+  painter.setPen(Argb(Color32(line)));
   const int stripFrom = a.horizontal ? 10 : a.U;
   const int stripTo = a.horizontal ? a.H - a.U : a.W - a.U;
   for (const int end : {a.A0, a.A1}) painter.drawLine(Point(end, stripFrom), Point(end, stripTo));
   const QFontMetrics metrics(font);
-  const QString minus = "-" + L;
-  const QString plus = Options.leaderOnTop ? QStringLiteral("0") : "+" + L;
-  const auto textAt = [&](int x, int y, const QString& text) {
-    painter.drawText(QPoint(x, y + metrics.ascent()), text);
-  };
+  // Each end tells its own distance from the reference: with the leader on top one end is the reference.
+  const QString zero = QStringLiteral("0");
   if (a.horizontal) {
-    const QString first = a.s > 0 ? minus : "+" + L;
-    const QString last = a.s > 0 ? plus : minus;
-    textAt(a.A0, a.H - a.U, first);
-    textAt(a.A1 - metrics.horizontalAdvance(last), a.H - a.U, last);
+    const QString first = (a.s > 0 ? "-" : "+") + a.EndLabel(a.A0);
+    const QString last =
+        a.s > 0 ? (Options.leaderOnTop ? zero : "+" + a.EndLabel(a.A1)) : "-" + a.EndLabel(a.A1);
+    DrawText(painter, QPoint(a.A0, a.H - a.U), first, line);
+    DrawText(painter, QPoint(a.A1 - metrics.horizontalAdvance(last), a.H - a.U), last, line);
   } else {
-    textAt(5, a.A0 - metrics.height(), a.s <= 0 ? minus : plus);
-    textAt(5, a.A1, a.s <= 0 ? plus : minus);
+    const QString bottom =
+        a.s <= 0 ? "-" + a.EndLabel(a.A0) : (Options.leaderOnTop ? zero : "+" + a.EndLabel(a.A0));
+    const QString top =
+        a.s <= 0 ? (Options.leaderOnTop ? zero : "+" + a.EndLabel(a.A1)) : "-" + a.EndLabel(a.A1);
+    DrawText(painter, QPoint(5, a.A0 - metrics.height()), bottom, line);
+    DrawText(painter, QPoint(5, a.A1), top, line);
   }
   if (!Options.ticks) return;
-  painter.setPen(Argb(Color32(fgcolor)));
+  painter.setPen(Argb(Color32(line)));
   for (const LinearMapTick& tick : a.Ticks()) {
     const int half = tick.isLong ? a.U : RoundToInt(a.U / 2.0);
     painter.drawLine(Point(tick.position, a.Q0 - half), Point(tick.position, a.Q0 + half));
@@ -137,6 +183,7 @@ void TLinearMapView::DrawFrame(QPainter& painter, const QFont& font) {
 
 void TLinearMapView::DrawBands(QPainter& painter) {
   const LinearMapAxis& a = axis_;
+  const TColor line = ReadableFontColor(bgcolor, fgcolor);
   for (const TTimeRange& range : CustomTimeRanges) {
     const LinearMapBand band = a.BandParts(range);
     if (band.parts.isEmpty()) continue;
@@ -145,22 +192,66 @@ void TLinearMapView::DrawBands(QPainter& painter) {
                                       : QRect(QPoint(a.Q0, part.from), QPoint(a.W, part.to));
       painter.fillRect(rect, Argb(Color32(range.Color, part.alpha)));
     }
-    painter.setPen(ColorToQColor(ReadableFontColor(range.Color, QColorToColor(painter.pen().color()))));
+    const TColor under = Blend(Color32(range.Color, kBandAlpha), bgcolor);
     const QFontMetrics metrics(painter.font());
-    if (a.horizontal)
-      painter.drawText(QPoint(band.labelAt, metrics.ascent()), range.Description);
-    else
-      painter.drawText(
-          QPoint(a.W - a.U - metrics.horizontalAdvance(range.Description), band.labelAt + metrics.ascent()),
-          range.Description);
+    const QPoint at = a.horizontal
+                          ? QPoint(band.labelAt, 0)
+                          : QPoint(a.W - a.U - metrics.horizontalAdvance(range.Description), band.labelAt);
+    DrawText(painter, at, range.Description, ReadableFontColor(under, line));
   }
+}
+
+bool TLinearMapView::IsDiamond(const TCompetitorInfo& car) const {
+  return ViewSessionInfo.RunType == u"R" && car.LinePositionRank == 1;
+}
+
+namespace {
+
+// The mark's sizes around a number of width w in a font of height h: the diamond's half diagonal
+// holds the number inside its inner rectangle; the pill's radius holds its height and its stretch
+// either side its width.
+int DiamondRadius(int w, int h) {
+  return std::max(RoundToInt(h * 0.75), int(std::ceil((w + h) / 2.0 / 1.2)) + 1);
+}
+int DiamondReach(int r) { return r + RoundToInt(r * 0.414 / 2) + 1; }
+int PillRadius(int h) { return std::max(RoundToInt(h * 0.75) / 2, h / 2 + 1); }
+int PillStretch(int w, int r) { return std::max(0, (w + 6) / 2 - r); }
+
+}  // namespace
+
+QSize TLinearMapView::MarkSize(const QFontMetrics& metrics, const QString& number, bool diamond) const {
+  const int w = metrics.horizontalAdvance(number);
+  const int h = metrics.height();
+  if (diamond) {
+    const int reach = DiamondReach(DiamondRadius(w, h));
+    return {2 * reach, 2 * reach};
+  }
+  const int r = PillRadius(h);
+  // A slow car's square reaches S = three quarters of the font's height from its centre.
+  const int square = CarOptions.highlightSlowCars ? RoundToInt(h * 0.75) : 0;
+  return {2 * std::max(r + PillStretch(w, r), square), 2 * std::max(r, square)};
 }
 
 void TLinearMapView::DrawCars(QPainter& painter, const TCompetitorInfo& reference, TDateTime now) {
   const LinearMapAxis& a = axis_;
   const TArrayOfScoreboard& order = TrackPositionOrder;
-  double previous = a.R;
-  int across = a.Q0;
+  const QFontMetrics metrics(painter.font());
+  // The room of one mark across the axis (every car's is the same but the leader's) and along it.
+  const QSize plain = MarkSize(metrics, QStringLiteral("888"), false);
+  const int pitch = (a.horizontal ? plain.height() : plain.width()) + 2;
+  pitStep_ = std::max(a.U, plain.width() + 2);
+  // The rows reach from the axis line to the strip's end, below the team car's post-pit text.
+  const bool teamPostPit = !TeamCar.Number.isEmpty() && TeamCar.Status.toUpper() != u"IN PIT";
+  const int top = 10 + (teamPostPit ? metrics.height() + 2 : 0);
+  const int room = a.horizontal ? a.Q0 - pitch / 2 - top : a.W - a.U - pitch / 2 - a.Q0;
+  LinearMapRows rows(1 + std::max(0, room / pitch));
+  const auto across = [&](const TCompetitorInfo& car, int position) {
+    if (InPit(car)) return a.Q0;
+    const QSize box = MarkSize(metrics, car.Number, IsDiamond(car));
+    const int half = (a.horizontal ? box.width() : box.height()) / 2 + 1;
+    const int row = rows.Place(position - half, position + half);
+    return a.horizontal ? a.Q0 - row * pitch : a.Q0 + row * pitch;
+  };
   pitRow_ = a.C;
   const auto farEnd = [&a] { return (a.horizontal ? a.s > 0 : a.s < 0) ? a.A1 : a.A0; };
   const bool secondMarksForAll = Options.leaderOnTop && Options.reverse;
@@ -174,11 +265,9 @@ void TLinearMapView::DrawCars(QPainter& painter, const TCompetitorInfo& referenc
       Caption = "Linear Map - Car #" + reference.Number + " Gap2Us: " + QString::number(g, 'f', 3);
     if (!Options.oneLap) g = a.Wrap(g);
     const int p = a.Position(g);
-    across = a.StackAcross(previous, p, across);
-    previous = p;
     const bool outside = !Options.oneLap && (p < std::min(a.A0, a.A1) || p > std::max(a.A0, a.A1));
     zone.Nr = car.Number;
-    zone.Zone = outside ? QRect() : DrawCar(painter, car, p, across, now);
+    zone.Zone = outside ? QRect() : DrawCar(painter, car, p, across(car, p), now);
     const bool isReference = car.Number == reference.Number;
     if (Options.oneLap && (!isReference || secondMarksForAll) && car.Status.toUpper() != u"IN PIT") {
       int second = 0;
@@ -188,14 +277,14 @@ void TLinearMapView::DrawCars(QPainter& painter, const TCompetitorInfo& referenc
         const bool byR = (a.horizontal && Options.leaderOnTop) || (!a.horizontal && isReference);
         second = a.C - RoundToInt((g + (byR ? a.R : 2 * a.R)) * a.s);
       }
-      zone.Zone = DrawCar(painter, car, second, across, now);
+      zone.Zone = DrawCar(painter, car, second, across(car, second), now);
     }
     const bool myClass =
         CarOptions.postPitForMyClass && !TeamCar.Number.isEmpty() && car.Class == TeamCar.Class;
     if ((myClass || (CarOptions.postPitForSelected && car.Selected)) && car.Status.toUpper() != u"IN PIT")
       DrawPostPit(painter, car, g, WithAlpha(pen_.fill, 128), "(#" + car.Number + ")", false);
   }
-  if (!TeamCar.Number.isEmpty() && TeamCar.Status.toUpper() != u"IN PIT")
+  if (teamPostPit)
     DrawPostPit(painter, TeamCar, 0, Color32(TeamCarColor), "PostPit (#" + TeamCar.Number + ")", true);
 }
 
@@ -204,15 +293,14 @@ void TLinearMapView::DrawPostPit(QPainter& painter, const TCompetitorInfo& car, 
   const LinearMapAxis& a = axis_;
   const double projected = a.Wrap(PostPitGap(car, gap, a.tu));
   const QFontMetrics metrics(painter.font());
+  const TColor textColour = ReadableFontColor(bgcolor, ToTColor(color));
   const auto line = [&](int at) {
     painter.setPen(Argb(color));
     painter.drawLine(Point(at, 0), Point(at, a.horizontal ? a.H : a.W));
-    if (a.horizontal) {
-      const int y = teamCar ? 10 : 10 + a.U;
-      painter.drawText(QPoint(at - metrics.horizontalAdvance(text) / 2, y + metrics.ascent()), text);
-    } else {
-      painter.drawText(QPoint(a.W - a.U - metrics.horizontalAdvance(text), at + metrics.ascent()), text);
-    }
+    const QPoint corner = a.horizontal
+                              ? QPoint(at - metrics.horizontalAdvance(text) / 2, teamCar ? 10 : 10 + a.U)
+                              : QPoint(a.W - a.U - metrics.horizontalAdvance(text), at);
+    DrawText(painter, corner, text, textColour);
   };
   line(a.C - TruncToInt(projected * a.s));
   if (teamCar && Options.oneLap) {
@@ -221,11 +309,7 @@ void TLinearMapView::DrawPostPit(QPainter& painter, const TCompetitorInfo& car, 
   }
 }
 
-QRect TLinearMapView::DrawCar(QPainter& painter, const TCompetitorInfo& car, int along, int acrossAt,
-                              TDateTime now) {
-  const QFontMetrics metrics(painter.font());
-  const int S = RoundToInt(metrics.height() * 0.75);
-  const bool teamCar = IsTeamCar(car);
+TLinearMapView::Pen TLinearMapView::CarPen(const TCompetitorInfo& car, bool teamCar, TDateTime now) const {
   Pen pen;
   if (teamCar) {
     pen.fill = Color32(TeamCarColor);
@@ -238,11 +322,8 @@ QRect TLinearMapView::DrawCar(QPainter& painter, const TCompetitorInfo& car, int
     pen.outline = Color32(car.PenColor);
   }
   if (car.Rank == 1) pen.fill = Color32(clLeader);
-  QPoint at = Point(along, acrossAt);
   if (InPit(car)) {
     if (!teamCar) pen.fill = Color32(PitColor);
-    at = axis_.horizontal ? QPoint(pitRow_, axis_.H - axis_.U) : QPoint(axis_.U, pitRow_);
-    pitRow_ += axis_.horizontal ? -axis_.U : axis_.U;
     if (car.Rank == 1 && LiveSessionInfo.RunType == u"R") pen.outline = Color32(clLeader);
   }
   pen.outline = Readable(pen.fill, pen.outline);
@@ -251,76 +332,90 @@ QRect TLinearMapView::DrawCar(QPainter& painter, const TCompetitorInfo& car, int
                   : car.TireType.contains(u'W') ? kAqua32
                                                 : kBlack32;
   }
+  if (CarOptions.showOverTake && car.OT_Status && Round(ViewSessionInfo.ElapsedTime) % 2 != 0)
+    pen = {kLime32, kRed32};
+  if (CarOptions.fast6Colors && ShowsFastSixColours(LiveSessionInfo, TrackData)) {
+    const TFastSixMark mark =
+        FastSixMark(car, {clLeader, clTop6, clNonTop6, clProjP1, clBump}, TrackData, now);
+    if (mark.Fill) pen.fill = Color32(*mark.Fill);
+    if (mark.Edge) pen.outline = Color32(*mark.Edge);
+  }
+  // A car slow in its section flashes in the slow colour, and white edged in it.
+  if (CarOptions.highlightSlowCarsInSection && IsSlowInSection(car, SlowThreshold)) {
+    if ((Millisecond(now) / flashrate) / 2 == 0)
+      pen.fill = Color32(clSlowCar);
+    else
+      pen = {kWhite32, Color32(clSlowCar)};
+  }
+  return pen;
+}
+
+QRect TLinearMapView::DrawCar(QPainter& painter, const TCompetitorInfo& car, int along, int acrossAt,
+                              TDateTime now) {
+  const QFontMetrics metrics(painter.font());
+  const bool teamCar = IsTeamCar(car);
+  Pen pen = CarPen(car, teamCar, now);
+  QPoint at = Point(along, acrossAt);
+  if (InPit(car)) {
+    at = axis_.horizontal ? QPoint(pitRow_, axis_.H - axis_.U) : QPoint(axis_.U, pitRow_);
+    pitRow_ += axis_.horizontal ? -pitStep_ : pitStep_;
+  }
   const bool oddSecond = Round(ViewSessionInfo.ElapsedTime) % 2 != 0;
   const bool overtake = CarOptions.showOverTake && car.OT_Status;
-  if (overtake && oddSecond) pen = {kLime32, kRed32};
   const bool flashPhase = (Millisecond(now) / flashrate) / 2 == 0;
-  const QString run = ViewSessionInfo.RunType;
-  bool slow = false;
-  if (CarOptions.highlightSlowCars) {
-    if (run == u"R")
-      slow = car.LapsBLeader > 0;
-    else if (run == u"P" || (run == u"Q" && !TrackData.Oval))
-      slow = car.LastPitLap > car.Laps || car.Laps == 0;
-  }
+  const bool slow = CarOptions.highlightSlowCars && IsSlowCar(car) && !InPit(car) && !teamCar &&
+                    pen.fill == Color32(DefaultCarColor);
   const int x = at.x(), y = at.y();
-  QRect zone;
-  if (run == u"R" && car.LinePositionRank == 1) {
+  QPolygonF shape;
+  bool ring = CarOptions.tireType;
+  bool opaque = false;
+  const int w = metrics.horizontalAdvance(car.Number);
+  const int h = metrics.height();
+  if (IsDiamond(car)) {
     if (pen.fill != Color32(clLeader) && !CarOptions.tireType) pen.outline = Color32(clLeader);
-    bool flash =
+    const bool flash =
         CarOptions.flashLeaderUnderCaution && ViewSessionInfo.TrackStatus.startsWith(u'Y') && flashPhase;
-    int rx = S, ry = S;
+    int r = DiamondRadius(w, h);
     if (flash) {
       pen = {kRed32, kYellow32};
-      rx += 2, ry += 2;
+      r += 2;
     }
-    const int dx = RoundToInt(rx * 0.414 / 2), dy = RoundToInt(ry * 0.414 / 2);
-    const QPolygonF diamond({QPointF(x, y - ry - dy), QPointF(x + rx + dx + (rx / 2 > 0 ? 1 : 0), y),
-                             QPointF(x, y + ry + dy + (ry / 2 > 0 ? 1 : 0)), QPointF(x - rx - dx, y)});
-    DrawShape(painter, diamond, pen, CarOptions.tireType);
-    zone = QRect(x - S, y - S, 2 * S, 2 * S);
+    const int d = RoundToInt(r * 0.414 / 2);
+    const int tip = r / 2 > 0 ? 1 : 0;
+    shape = QPolygonF({QPointF(x, y - r - d), QPointF(x + r + d + tip, y), QPointF(x, y + r + d + tip),
+                       QPointF(x - r - d, y)});
+    opaque = true;
+  } else if (slow) {
+    pen.fill = Color32(clSlowCar);
+    if (!CarOptions.tireType) pen.outline = kBlack32;
+    const QSize box = MarkSize(metrics, car.Number, false);
+    shape = QPolygonF(QRectF(QPointF(x - box.width() / 2, y - box.height() / 2), box));
   } else {
-    if (slow && !InPit(car) && !teamCar && pen.fill == Color32(DefaultCarColor)) {
-      pen.fill = Color32(clSlowCar);
-      if (!CarOptions.tireType) pen.outline = kBlack32;
-    } else {
-      slow = false;
-      if (car.Rank == 1 && pen.fill != Color32(clLeader) && !CarOptions.tireType)
-        pen.outline = Color32(clLeader);
-    }
-    bool ring = CarOptions.tireType;
+    if (car.Rank == 1 && pen.fill != Color32(clLeader) && !CarOptions.tireType)
+      pen.outline = Color32(clLeader);
     if (LiveSessionInfo.RunType == u"R" && LiveSessionInfo.TrackStatus == u"Y" && CarOptions.passAround &&
         car.MapHighlight) {
       pen.outline = Color32(PassAroundColor);
       ring = true;
     }
-    const Pen translucent{WithAlpha(pen.fill, CarAlpha), WithAlpha(pen.outline, CarAlpha)};
-    if (slow) {
-      DrawShape(painter, QPolygonF(QRectF(QPointF(x - S, y - S), QPointF(x + S, y + S))), translucent, ring);
-      zone = QRect(x - S, y - S, 2 * S, 2 * S);
-    } else {
-      const int radius = S / 2;
-      const int n = radius < 9 ? 8 : radius <= 16 ? 16 : radius <= 32 ? 32 : 64;
-      QPolygonF circle;
-      for (int k = 0; k < n; ++k) {
-        const double angle = k * 2 * M_PI / n;
-        circle << QPointF(x - radius * std::sin(angle), y + radius * std::cos(angle));
-      }
-      DrawShape(painter, circle, translucent, ring);
-      zone = QRect(x - radius, y - radius, 2 * radius, 2 * radius);
-    }
+    const int r = PillRadius(h);
+    shape = PillShape(x, y, r, PillStretch(w, r));
   }
+  const Pen drawn = opaque ? pen : Pen{WithAlpha(pen.fill, CarAlpha), WithAlpha(pen.outline, CarAlpha)};
+  // The team car wears a halo that stands out from the reference line it sits on.
+  if (teamCar) {
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(ColorToQColor(ReadableFontColor(TeamCarColor, kBlack)), std::max(1, EdgeWidth) + 4));
+    painter.drawPolygon(shape, Qt::WindingFill);
+  }
+  DrawShape(painter, shape, drawn, ring || teamCar);
   pen_ = pen;
   if (x > 0 && x < axis_.W && y > 0 && y < axis_.H) {
-    TColor font = ReadableFontColor(ToTColor(pen.fill), car.PenColor);
+    TColor font = ReadableFontColor(Shown(drawn.fill), car.PenColor);
     if (overtake && !oddSecond) font = pen.fill == kLime32 ? kRedColor : kLimeColor;
-    painter.setPen(ColorToQColor(font));
-    const QString number = car.Number;
-    painter.drawText(
-        QPoint(x - metrics.horizontalAdvance(number) / 2, y - metrics.height() / 2 + metrics.ascent()),
-        number);
+    DrawText(painter, QPoint(x - w / 2, y - h / 2), car.Number, font);
   }
-  return zone;
+  return shape.boundingRect().toAlignedRect();
 }
 
 void TLinearMapView::DrawShape(QPainter& painter, const QPolygonF& shape, Pen pen, bool ring) {

@@ -3,6 +3,10 @@
 // range and scale, then paints frame, ticks, bands, car marks and post-pit projections into an
 // off-screen image and keeps each mark's rectangle for the mouse. The window (TfrmLinearMap) owns one
 // and shows its image; nothing here needs a window.
+//
+// Every text is drawn in a colour readable on what lies under it (the background, a band, a mark as it
+// shows over the background); a mark is at least as large as its car's number, and the marks stack in
+// rows so that no two numbers overlap while the strip has room.
 #include <QFont>
 #include <QImage>
 #include <QList>
@@ -14,6 +18,7 @@
 #include "scoreboard/linear_map_geometry.h"
 
 class QPainter;
+class QFontMetrics;
 
 namespace tarvik {
 
@@ -23,10 +28,18 @@ struct LinearMapCarOptions {
   bool showOverTake = false;
   bool highlightTeamCars = false;
   bool highlightSlowCars = false;
+  bool highlightSlowCarsInSection = false;
+  bool fast6Colors = false;
   bool flashLeaderUnderCaution = false;
   bool passAround = false;
   bool postPitForMyClass = false;
   bool postPitForSelected = false;
+};
+
+// A text of the last refresh and where it lies on the picture.
+struct TLinearMapText {
+  QRect Bounds;
+  QString Text;
 };
 
 class TLinearMapView {
@@ -38,14 +51,21 @@ class TLinearMapView {
   int EdgeWidth = 2;
   int CarAlpha = 200;
   double SlowThreshold = 1.5;
+  // The track map's colours for the leader, slow cars and the qualifying marks.
   TColor clLeader = 0x00FFFF;
   TColor clSlowCar = 0x0080FF;
+  TColor clTop6 = 0x008000;
+  TColor clNonTop6 = 0x00FFFF;
+  TColor clProjP1 = 0xFFFFFF;
+  TColor clBump = 0x00FF00;
   int flashrate = 300;
   QList<TTimeRange> CustomTimeRanges;
   QList<THitZone> HitZones;
   QImage bmpBuffer;
   // The caption the last refresh asks the window for; empty when it left the caption alone.
   QString Caption;
+  // Every text the last refresh drew: car numbers, end labels, post-pit and band texts.
+  QList<TLinearMapText> Texts;
 
   // The whole refresh into bmpBuffer for a client area; `now` drives the flashing. Does nothing while
   // the live competitor table is empty or the live session has no time units. Returns false then.
@@ -65,11 +85,22 @@ class TLinearMapView {
   void DrawPostPit(QPainter& painter, const TCompetitorInfo& car, double gap, uint32_t color,
                    const QString& text, bool teamCar);
   QRect DrawCar(QPainter& painter, const TCompetitorInfo& car, int x, int y, TDateTime now);
+  // The colours of a car's mark by the menu's rules, before its shape is chosen.
+  Pen CarPen(const TCompetitorInfo& car, bool teamCar, TDateTime now) const;
   void DrawShape(QPainter& painter, const QPolygonF& shape, Pen pen, bool ring);
+  // Draws a text with its top left corner at the point in the colour, and keeps it.
+  void DrawText(QPainter& painter, QPoint topLeft, const QString& text, TColor colour);
+  // The colour a mark of the fill shows over the background.
+  TColor Shown(uint32_t fill) const;
+  // The size of a car's mark around its number: a circle widened into a pill for long numbers, a
+  // square for a slow car, a diamond for the leader.
+  QSize MarkSize(const QFontMetrics& metrics, const QString& number, bool diamond) const;
+  bool IsDiamond(const TCompetitorInfo& car) const;
   QPoint Point(int along, int across) const;
 
   LinearMapAxis axis_;
   int pitRow_ = 0;
+  int pitStep_ = 0;
   Pen pen_;
 };
 

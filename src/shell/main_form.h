@@ -482,6 +482,8 @@ class TfrmMain : public QMainWindow {
   QWidget* pnlTop = nullptr;
   QSplitter* splSessionResults = nullptr;
   QWidget* pnlTrackMap = nullptr;
+  // The linear map's dock site at the map panel's right edge, hidden while empty.
+  QTabWidget* pnlRightSide = nullptr;
   QLabel* imgTrackmap = nullptr;
   QLabel* txtCarsInPit = nullptr;
   QLabel* txtAnnouncements = nullptr;
@@ -624,6 +626,7 @@ class TfrmMain : public QMainWindow {
   void ReleaseDocking();
   void ApplyDockingLock();
   void pgMasterDockDrop(TDockableForm& window);
+  void pnlRightSideDockDrop(TDockableForm& window);
   void pgMasterUnDock(TDockableForm& window);
   // main_form_window_menus.cpp
   void InstallClassMenus();
@@ -690,7 +693,6 @@ class TfrmMain : public QMainWindow {
   // and the extra maps kept with the window settings (their number is [Application] Maps).
   void InstallTrackMapHooks(InputDispatcherHooks& hooks);
   void RestoreMapWindows();
-  int32_t OpenMapWindows() const;
   std::unique_ptr<TInputDispatcher> dispatcher_;
   std::unique_ptr<TFeedConnection> feed_connection_;
   // Sends closed sessions' logs off the main thread; created at the first upload.

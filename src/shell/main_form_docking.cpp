@@ -7,6 +7,7 @@
 #include "common/widgets/dock_site.h"
 #include "common/widgets/dockable_form.h"
 #include "common/widgets/docking.h"
+#include "scoreboard/linear_map_form.h"
 #include "shell/main_form.h"
 #include "shell/program_forms.h"
 
@@ -30,6 +31,13 @@ void TfrmMain::InstallDocking() {
   master.DockDrop = [this](TDockableForm& window) { pgMasterDockDrop(window); };
   master.UnDock = [this](TDockableForm& window) { pgMasterUnDock(window); };
   TDockSite::Install(*pgMain);
+  places.pnlRightSide = pnlRightSide;
+  TDockSite& rightSide = TDockSite::Install(*pnlRightSide);
+  rightSide.DockOver = [this](const TDockableForm& window) {
+    return !DockingLocked() && qobject_cast<const TfrmLinearMap*>(&window) != nullptr;
+  };
+  rightSide.DockDrop = [this](TDockableForm& window) { pnlRightSideDockDrop(window); };
+  rightSide.UnDock = [this](TDockableForm&) { pnlRightSide->hide(); };
   // The "Main" tab shows only while another window is docked beside it.
   pgMaster->setTabBarAutoHide(true);
 
@@ -62,6 +70,14 @@ void TfrmMain::pgMasterDockDrop(TDockableForm& window) {
   } else {
     pgMaster->tabBar()->setTabVisible(main, true);
   }
+}
+
+// The panel opens as wide as the window was while it floated, leaving the map at least half the
+// map panel.
+void TfrmMain::pnlRightSideDockDrop(TDockableForm& window) {
+  const int floating = window.WindowPosition.width() > 0 ? window.WindowPosition.width() : window.width();
+  pnlRightSide->setFixedWidth(std::max(1, std::min(floating, pnlTrackMap->width() / 2)));
+  pnlRightSide->show();
 }
 
 void TfrmMain::pgMasterUnDock(TDockableForm&) {

@@ -2,6 +2,8 @@
 // panel) above the inner page control and the announcement list, and the results grid's pop-up menu
 // with the option items the grid reads.
 #include <QActionGroup>
+#include <QHBoxLayout>
+#include <QTabBar>
 #include <QVBoxLayout>
 
 #include "common/widgets/menu_command.h"
@@ -58,11 +60,19 @@ void TfrmMain::BuildLayout() {
   txtAnnouncements = NewBanner(pnlTrackMap, "txtAnnouncements", {});
   // Transfer and relay texts are longer than the panel is wide: they wrap rather than being cut.
   txtAnnouncements->setWordWrap(true);
+  pnlRightSide = new QTabWidget(pnlTrackMap);
+  pnlRightSide->setObjectName("pnlRightSide");
+  pnlRightSide->tabBar()->hide();
+  pnlRightSide->hide();
   auto* mapLayout = new QVBoxLayout(pnlTrackMap);
   mapLayout->setContentsMargins(0, 0, 0, 0);
   mapLayout->setSpacing(0);
   mapLayout->addWidget(txtCarsInPit);
-  mapLayout->addWidget(imgTrackmap, 1);
+  auto* mapRow = new QHBoxLayout;
+  mapRow->setSpacing(3);
+  mapRow->addWidget(imgTrackmap, 1);
+  mapRow->addWidget(pnlRightSide);
+  mapLayout->addLayout(mapRow, 1);
   mapLayout->addWidget(txtAnnouncements);
 
   pnlSessionResults = new QWidget(splSessionResults);
@@ -133,7 +143,7 @@ void TfrmMain::BuildResultsMenu() {
   option(ppmSessionResults, "mnuSortScoreboard", "Sort Scoreboard", false);
   option(ppmSessionResults, "mnuSortbyQRank", "Sort by QRank", false);
   option(ppmSessionResults, "mnuSortByNTR", "Sort By Non-Tow Rank", false);
-  option(ppmSessionResults, "mnuFullName", "Full Name", false);
+  option(ppmSessionResults, "mnuFullName", "Full Name", true);
   option(ppmSessionResults, "mnuResultsShowAsSpeed", "Show As Speed", false);
   option(ppmSessionResults, "mnuLiveGapOnTrack", "LiveGapOnTrack", false);
   option(ppmSessionResults, "mnuIncludeTowCar", "Include Tow Car", false);

@@ -131,6 +131,11 @@ void TfrmMain::BuildLiveSectionsMenus() {
   option("mnuUseProjTimeForP1", "± P1 = Proj - P1 Time", true);
   option("mnuIncludeProjTimes", "P+ Include Proj. Times", true);
   option("mnuLiveSectionsExcludeOtherClasses", "Exclude Other Classes", false);
+  // The class check items ("All", "My Class" and one per class) filter the rows while "Show All Cars"
+  // is checked; the sub-menu shows once the session has two classes.
+  QMenu* classes = ppmLiveSections->addMenu("Classes");
+  classes->menuAction()->setObjectName("mnuLiveSectionClasses");
+  items_.insert("mnuLiveSectionClasses", classes->menuAction());
   ppmLiveSections->addSeparator();
   // One radio group: the lap the section differences compare with. The two car items live in the
   // Options menu, hidden.

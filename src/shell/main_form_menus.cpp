@@ -101,7 +101,8 @@ void TfrmMain::BuildMenus() {
        }) {
     AddItem(options, name, caption, true);
   }
-  AddItem(options, "mnuLiveSectionClasses", "Classes");
+  // Times read as minutes and seconds until the engineer switches it off.
+  Item("mnuShowMinutes")->setChecked(true);
   AddItem(options, "mnuSetTeamCar", "Set Team Car []");
   QAction* relayServer = AddItem(options, "mnuRelayServer", "Relay Server", true);
   connect(relayServer, &QAction::triggered, this, [this, relayServer] { toggleRelayServer(relayServer); });

@@ -45,8 +45,9 @@ struct ComparisonMapSetup {
   QAction* TfrmCarTracker::*displayType;
   std::initializer_list<const char*> hiddenOnCreation;
   std::initializer_list<const char*> hiddenOnShow;
-  // The map draws the comparison alone, without the cars.
-  bool hideAllCars = false;
+  // The map draws the comparison alone, without the cars; its command shows it (again) rather than
+  // toggling it, and a template's call leaves a floating one as it is.
+  bool dedicated = false;
 };
 
 const ComparisonMapSetup kBestSplitsMap{
@@ -78,8 +79,9 @@ const ComparisonMapSetup kBestRollingLapMap{
     true};
 
 // Creates the comparison map on first use (it takes the settings kept under its name), then shows
-// it: a docked map is brought forward; a floating one toggles on a command, or takes its saved
-// "Visible" when a template opens it (no sender).
+// it: a docked map is brought forward; a floating one toggles on a command (the best rolling lap map
+// is shown, however often its command comes), or takes its saved "Visible" when a template opens it
+// (no sender).
 void ShowComparisonMap(QPointer<TfrmCarTracker>& map, QWidget* owner, const ComparisonMapSetup& setup,
                        QObject* sender) {
   const IniFile ini(SettingsFileToRead());
@@ -91,16 +93,18 @@ void ShowComparisonMap(QPointer<TfrmCarTracker>& map, QWidget* owner, const Comp
                           map->mnuDisplayTypeVsBestSplits, map->mnuDisplayTypeVsBestRollingLap}) {
       item->setChecked(item == map.data()->*setup.displayType);
     }
-    if (setup.hideAllCars) {
-      map->mnuHideAllCars->setChecked(true);
-    }
+    if (setup.dedicated) map->mnuHideAllCars->setChecked(true);
     HideNamed(*map, setup.hiddenOnCreation);
   }
   if (map->Docked()) {
     TogglePopUpWindow(map);
+  } else if (sender && setup.dedicated) {
+    map->show();
+    map->raise();
+    map->activateWindow();
   } else if (sender) {
     map->setVisible(map->isHidden());
-  } else {
+  } else if (!setup.dedicated) {
     map->setVisible(ini.ReadBool(map->objectName(), "Visible", false));
   }
   HideNamed(*map, setup.hiddenOnShow);

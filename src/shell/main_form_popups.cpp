@@ -78,9 +78,7 @@ QWidget* DriveTimes() { return FirstUse<TfrmDriveTimesReport>(Forms.frmDriveTime
 QWidget* StintReport() { return FirstUse<TfrmStintReport>(Forms.frmStintReport); }
 QWidget* PitLaneMonitor() { return FirstUse<TfrmPitLaneMonitor>(Forms.frmPitLaneMonitor); }
 
-// The time line audit is created on first use.
-QPointer<TfrmTimeLineAudit> TimeLineAudit;
-QWidget* TimeLineAuditWindow() { return FirstUse<TfrmTimeLineAudit>(TimeLineAudit, false); }
+QWidget* TimeLineAuditWindow() { return FirstUse<TfrmTimeLineAudit>(Forms.frmTimeLineAudit, false); }
 
 const PopUpItem kPopUpItems[] = {
     {"mnuPitWindows", "Pit Windows", "Ctrl+Shift+F2", false, PitWindows},
@@ -101,7 +99,8 @@ const PopUpItem kPopUpItems[] = {
     {"mnuPitLaneMonitor", "Pit Lane Monitor", "Alt+F9", false, PitLaneMonitor},
     {"mnuFlagTimes", "Flag Times", "Ctrl+F3", false, []() -> QWidget* { return Forms.frmFlagTimes; }},
     {"mnuRestartAnalysis", "Restart Analysis", "", true, NoWindow},
-    {"mnuLinearMap", "Linear Map β", "Ctrl+Alt+F9", false, []() -> QWidget* { return Forms.frmLinearMap; }},
+    // Ctrl+Alt+F9 switches to the ninth console on a Linux desktop and never reaches the program.
+    {"mnuLinearMap", "Linear Map β", "Alt+Shift+F9", false, []() -> QWidget* { return Forms.frmLinearMap; }},
 };
 
 const PopUpItem* FindPopUpItem(const QObject* sender) {
@@ -141,6 +140,11 @@ void TfrmMain::BuildPopUpMenus() {
     item->setVisible(!entry.hidden);
     connect(item, &QAction::triggered, this, [this, item] { togglePopUps(item); });
   }
+  // Where Ctrl+Alt+F9 does reach the program, it still opens the linear map; the menu shows the key
+  // that always works.
+  QAction* linearMap = Item("mnuLinearMap");
+  linearMap->setShortcuts({QKeySequence("Alt+Shift+F9"), QKeySequence("Ctrl+Alt+F9")});
+  linearMap->setToolTip("Alt+Shift+F9 (Ctrl+Alt+F9 switches the console on a Linux desktop)");
   // Two items of no window, kept hidden.
   AddItem(popUps, "mnuTrackStatus", "Track Status")->setVisible(false);
   AddItem(popUps, "mnuAccLoop", "AccLoop")->setVisible(false);
@@ -159,7 +163,7 @@ void TfrmMain::BuildPopUpMenus() {
       ->setToolTip("Open Custom popup (Clocks, etc.)");
   command("mnuFastestSplitsMap", "Best Splits Map", "Shift+F1", &TfrmMain::ShowFastestSplitsMap);
   command("mnuBestLapMap", "Best Lap Map", "Shift+F4", &TfrmMain::ShowBestLapMap);
-  command("mnuAddMap", "Add Map", "", &TfrmMain::mnuAddMapClick);
+  command("mnuAddMap", "Add Map", "Ctrl+Alt+M", &TfrmMain::mnuAddMapClick);
   command("mnuTimeCard", "Time Card", "F6", &TfrmMain::DisplayTimeCard);
   command("mnuCompare2Laps", "Compare 2 Laps", "Shift+F6", &TfrmMain::DisplayTimeCard);
   const auto showItem = [this, popUps](const char* name, const char* caption, const char* shortcut,
@@ -288,6 +292,8 @@ void TfrmMain::RecreateGraphWindows(int32_t count) {
 
 TfrmMain::SavedWindowCounts TfrmMain::SaveWindowSettings(IniFile& ini) {
   SavedWindowCounts counts;
+  // The extra maps are numbered again, open ones first, before any is saved under its name.
+  counts.Maps = RenumberMapWindows();
   for (TDockableForm* form : DockableForms()) {
     auto* scoreboard = qobject_cast<TF7*>(form);
     auto* clock = qobject_cast<TfrmCustomWindow*>(form);
@@ -296,7 +302,7 @@ TfrmMain::SavedWindowCounts TfrmMain::SaveWindowSettings(IniFile& ini) {
   }
   // The open extra scoreboards and clocks are numbered again in order, so that a restart opens them
   // all and no hidden one is kept; the extra graph windows count by their slots, so that each comes
-  // back under its own "Graph_" section; the open extra maps are counted.
+  // back under its own "Graph_" section.
   for (const QPointer<TfrmCustomWindow>& clock : CustomWindows) {
     if (!clock || !clock->Visible()) continue;
     clock->SetTag(counts.Clocks++);
@@ -310,7 +316,6 @@ TfrmMain::SavedWindowCounts TfrmMain::SaveWindowSettings(IniFile& ini) {
     scoreboard->SaveSettings(&ini, {});
     scoreboard->Section = own;
   }
-  counts.Maps = OpenMapWindows();
   return counts;
 }
 
@@ -364,6 +369,7 @@ void TfrmMain::ReloadWindowSettings(const IniFile& ini) {
   };
   if (savedOpen(QStringLiteral("frmPitStopAnalysis"))) PitStopAnalysis();
   if (savedOpen(QStringLiteral("frmLineChart"))) LineChartWindow();
+  if (savedOpen(QStringLiteral("frmTimeLineAudit"))) TimeLineAuditWindow();
   for (TDockableForm* form : DockableForms()) {
     form->LoadSettings(&ini, {});
     // A floating pop-up opens when it was open; a docked one is shown on its tab already.

@@ -26,6 +26,7 @@
 #include "platform/dialogs.h"
 #include "reports/f2_form.h"
 #include "reports/f4_form.h"
+#include "scoreboard/time_line_audit_form.h"
 #include "shell/last_session.h"
 #include "shell/main_form.h"
 #include "shell/processing_timer.h"
@@ -188,6 +189,7 @@ void TfrmMain::ClearData(QObject* sender) {
   sgdLiveSections->viewport()->update();
   lstAnnouncements->clear();
   if (Forms.frmExcelInterface) Forms.frmExcelInterface->ClearData();
+  if (Forms.frmTimeLineAudit) Forms.frmTimeLineAudit->ClearData();
   if (dispatcher_) dispatcher_->Hooks.MapChanged();
   cleared_since_definition_ = true;
 }

@@ -29,6 +29,7 @@
 #include "scoreboard/f7_form.h"
 #include "scoreboard/flag_times_form.h"
 #include "scoreboard/linear_map_form.h"
+#include "scoreboard/time_line_audit_form.h"
 #include "shell/layout_template.h"
 #include "shell/main_form.h"
 #include "shell/program_forms.h"
@@ -245,6 +246,7 @@ void TfrmMain::OpenTemplatePopUps(const IniFile& ini) {
   }
   if (Forms.frmPostPitCar && TemplateFlag(ini, *Forms.frmPostPitCar)) Forms.frmPostPitCar->show();
   OpenTemplatePopUp(ini, Forms.frmPitStopAnalysis, true, command("mnuPitStopAnalysis"), false);
+  OpenTemplatePopUp(ini, Forms.frmTimeLineAudit, true, command("mnuLineAudit"), false);
 }
 
 void TfrmMain::OpenTemplatePopUp(const IniFile& ini, TDockableForm* window, bool undockFirst,

@@ -84,11 +84,4 @@ void TfrmMain::RestoreMapWindows() {
   while (MapWindows.size() < std::clamp(Settings.Maps, 0, kMostMapWindows)) AddMapWindow(this);
 }
 
-int32_t TfrmMain::OpenMapWindows() const {
-  int32_t open = 0;
-  for (const QPointer<TfrmCarTracker>& map : MapWindows)
-    if (map && map->Visible()) ++open;
-  return open;
-}
-
 }  // namespace tarvik

@@ -3,6 +3,7 @@
 // floating window and brings the chosen one forward.
 #include <QApplication>
 #include <algorithm>
+#include <tuple>
 
 #include "common/install_location.h"
 #include "common/widgets/form_layout.h"
@@ -59,10 +60,14 @@ QList<QWidget*> FloatingWindows(const QWidget& mainForm) {
 }  // namespace
 
 void TfrmMain::InstallClassMenus() {
-  connect(AddItem(mnuClasses, "mnuAllClasses", "All"), &QAction::triggered, this,
-          [this] { SelectAllClasses(Item("mnuAllClasses")); });
-  connect(AddItem(mnuClasses, "mnuMyClass", "My Class"), &QAction::triggered, this,
-          [this] { SelectMyClass(Item("mnuMyClass")); });
+  for (const auto& [classes, all, mine] : {std::tuple{mnuClasses, "mnuAllClasses", "mnuMyClass"},
+                                           std::tuple{Item("mnuLiveSectionClasses")->menu(),
+                                                      "mnuLiveSectionAllClasses", "mnuLiveSectionMyClass"}}) {
+    QAction* allItem = AddItem(classes, all, "All");
+    connect(allItem, &QAction::triggered, this, [this, allItem] { SelectAllClasses(allItem); });
+    QAction* myItem = AddItem(classes, mine, "My Class");
+    connect(myItem, &QAction::triggered, this, [this, myItem] { SelectMyClass(myItem); });
+  }
   connect(ppmSessionResults, &QMenu::aboutToShow, this, [this] { FillClassesSubMenu(ppmSessionResults); });
   connect(ppmLiveSections, &QMenu::aboutToShow, this, [this] { FillClassesSubMenu(ppmLiveSections); });
 }

@@ -36,6 +36,7 @@ class TfrmDriveTimesReport;
 class TfrmStintReport;
 class TfrmPitLaneMonitor;
 class TfrmLineChart;
+class TfrmTimeLineAudit;
 
 struct ProgramForms {
   TQuenbyUpdater* QuenbyUpdater = nullptr;
@@ -69,6 +70,7 @@ struct ProgramForms {
   TfrmStintReport* frmStintReport = nullptr;
   TfrmPitLaneMonitor* frmPitLaneMonitor = nullptr;
   QPointer<TfrmLineChart> frmLineChart;  // null again once the main window deleted it
+  QPointer<TfrmTimeLineAudit> frmTimeLineAudit;
 
   // Every form created, in creation order; an entry turns null when its form is deleted with the main
   // window.

@@ -12,6 +12,7 @@
 #include "feed/feed_units.h"
 #include "model/competitor_registry.h"
 #include "model/model_globals.h"
+#include "trackmap/car_marks.h"
 #include "trackmap/map_display.h"
 #include "trackmap/map_painting.h"
 
@@ -66,26 +67,6 @@ bool IsSlowCar(const TCompetitorInfo& car) {
   const bool previousOutLap = car.CurrentLap > 0 && PitInLineIndex >= 0 && PitOutLineIndex > PitInLineIndex &&
                               car.Laps > 0 && IsOutLap(car, car.CurrentLap - 1, false);
   return (practice || qualifying) && previousOutLap;
-}
-
-// Slow for its section: longer since its last line than the reference (or caution) pace allows.
-bool IsSlowInSection(const TCompetitorInfo& car, double slowThreshold) {
-  const int32_t section = car.Telemetry.SectionIndex;
-  if (!IsActive(car) || section < 0 || ViewSessionInfo.StartTime <= 0) return false;
-  const double factor = std::max(ViewSessionInfo.TimeFactor, 1);
-  const double now = ViewSessionInfo.ElapsedTime * 1000.0 * factor;
-  const double last = car.Telemetry.LastLineTOD;
-  const auto timeOf = [section](const TLapTimes& lap) {
-    return section < lap.Sections.size() ? static_cast<double>(lap.Sections.at(section).SectionTime) : 0.0;
-  };
-  const double reference = timeOf(ReferenceLap), caution = timeOf(SectionAverages);
-  if (last <= 0) return false;
-  const QString& status = ViewSessionInfo.TrackStatus;
-  const bool underWay = !status.startsWith(u'C') && !status.startsWith(u'U');
-  const double second = 1000.0 * factor;
-  return (status.startsWith(u'G') && reference > 0 && now - last - reference * slowThreshold > second) ||
-         (underWay && caution > 0 && now - last - caution * slowThreshold > second) ||
-         (underWay && reference > 0 && now - last - 2 * reference * slowThreshold > second);
 }
 
 }  // namespace
@@ -210,26 +191,13 @@ std::optional<TCarGlyph> TMapDisplay::CarGlyph(TCompetitorInfo& car, int glyphSi
 }
 
 void TMapDisplay::ApplyFastSixColours(const TCompetitorInfo& car, TCarGlyph& glyph) const {
-  if (!Options.Fast6Colors || ViewSessionInfo.RunType != QLatin1String("Q") || TrackData.Oval ||
-      ViewSessionInfo.Series != QLatin1String("VANTOR") || ViewSessionInfo.RunNr >= 10)
+  if (!Options.Fast6Colors || !ShowsFastSixColours(ViewSessionInfo, TrackData) || ViewSessionInfo.RunNr >= 10)
     return;
-  glyph.Fill = car.Rank == 1   ? FromTColor(Settings.LeaderColor)
-               : car.Rank <= 6 ? FromTColor(Settings.Top6)
-                               : FromTColor(Settings.NonTop6);
-  const double day = Now - std::floor(Now);
-  const bool onPhase = (static_cast<int64_t>(day * 86400.0 * 4.0) % 4) / 2 == 0;
-  const double halfLap = TrackData.TrackLength * kMetresPerMile / 2;
-  if (car.ProjectedLapTime > 0 && car.LinePositionRank < car.Rank &&
-      car.Telemetry.LastLineDistance > halfLap) {
-    if (!onPhase) return;
-    if (car.ProjectedPosition == 1 && car.Rank > 1) {
-      glyph.Fill = FromTColor(Settings.ProjP1);
-    } else if (car.ProjectedPosition >= 1 && car.ProjectedPosition <= 6 && car.Rank > 6) {
-      glyph.Fill = FromTColor(Settings.Bump);
-    }
-  } else if (car.ProjectedLapTime > 0 && car.ProjectedLapTime < car.FastTime && onPhase) {
-    glyph.Edge = FromTColor(Settings.Bump);
-  }
+  const TFastSixMark mark = FastSixMark(
+      car, {Settings.LeaderColor, Settings.Top6, Settings.NonTop6, Settings.ProjP1, Settings.Bump}, TrackData,
+      Now);
+  if (mark.Fill) glyph.Fill = FromTColor(*mark.Fill);
+  if (mark.Edge) glyph.Edge = FromTColor(*mark.Edge);
 }
 
 // The leader is a diamond, a slow car a square, every other car a circle; under caution the leader

@@ -251,6 +251,9 @@ void TfrmCarTracker::PlaceCustomLabelControls() {
   while (CustomLabelControls.size() > labels.size()) delete CustomLabelControls.takeLast();
   while (CustomLabelControls.size() < labels.size()) {
     auto* control = new QLabel(map_image_);
+    // A label goes with the image it lies on (the main window's, which may go first).
+    connect(control, &QObject::destroyed, this,
+            [this](QObject* gone) { CustomLabelControls.removeAll(static_cast<QLabel*>(gone)); });
     control->setObjectName(kCustomLabelName + QString::number(CustomLabelControls.size()) + "_" +
                            objectName());
     control->setAttribute(Qt::WA_TranslucentBackground);
@@ -264,7 +267,7 @@ void TfrmCarTracker::PlaceCustomLabelControls() {
     control.setText(labels.at(i).Caption);
     control.setFont(font.ToQFont());
     QPalette colours = control.palette();
-    colours.setColor(QPalette::WindowText, ColorToQColor(font.Color));
+    colours.setColor(QPalette::WindowText, ColorToQColor(Display.CustomLabelColour(font)));
     control.setPalette(colours);
     control.adjustSize();
     CentreOn(control, Display.View.PointToScreen({labels.at(i).X, labels.at(i).Y}));
@@ -286,11 +289,22 @@ void TfrmCarTracker::addCustomLabel(QObject*) {
       AppDialogs().InputQuery("Add Custom Labels",
                               "Number of labels to add (" + QString::number(labels.size()) + "+)", "1"),
       labels.size());
+  // Each new label goes to a free place of its own at the map's left edge, where it is dragged from.
+  QList<QRect> taken;
+  for (const QLabel* control : CustomLabelControls) taken.append(control->geometry());
+  const QSize image = map_image_ ? map_image_->size() : size();
   for (int32_t k = 0; k < add; ++k) {
     const QString number = QString::number(labels.size() + 1);
     TLabelLocations label;
     label.Caption = InputBox("Custom Label " + number, "Label", number);
     label.Font = Display.Settings.CustomFont;
+    const QFontMetrics metrics(label.Font->ToQFont());
+    const QSize extent(metrics.horizontalAdvance(label.Caption) + 2, metrics.height());
+    const QPoint centre = FreeLabelPlace(extent, taken, image);
+    taken.append(QRect(centre - QPoint(extent.width() / 2, extent.height() / 2), extent));
+    const QPoint location = Display.View.ScreenToTrack(centre);
+    label.X = location.x();
+    label.Y = location.y();
     labels.append(label);
   }
   FormResize(this);

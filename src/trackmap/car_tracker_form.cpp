@@ -288,7 +288,8 @@ void TfrmCarTracker::CreateSectionLabels(int width, int height) {
   ApplyOptions();
   Display.CreateSectionLabels(width > 0 ? width : this->width(), height > 0 ? height : this->height());
   PlaceSectionLabelControls();
-  if (IsPrimary()) PlaceCustomLabelControls();
+  // Every map's custom labels lie on it as controls, to be dragged and to offer their own menu.
+  PlaceCustomLabelControls();
 }
 
 // One label control per section label of the display, lying on the map image.
@@ -296,6 +297,8 @@ void TfrmCarTracker::PlaceSectionLabelControls() {
   while (SectionLabelControls.size() > Display.SectionLabels.size()) delete SectionLabelControls.takeLast();
   while (SectionLabelControls.size() < Display.SectionLabels.size()) {
     auto* label = new QLabel(map_image_);
+    connect(label, &QObject::destroyed, this,
+            [this](QObject* gone) { SectionLabelControls.removeAll(static_cast<QLabel*>(gone)); });
     label->setAutoFillBackground(true);
     label->installEventFilter(this);  // dragged to a place of its own
     label->show();
@@ -317,18 +320,37 @@ void TfrmCarTracker::PlaceSectionLabelControls() {
   }
 }
 
+namespace {
+
+void NameMapWindow(TfrmCarTracker& map, qsizetype index) {
+  map.setObjectName("Map_" + QString::number(index));
+  map.setWindowTitle("Track Map " + QString::number(index));
+}
+
+}  // namespace
+
 TfrmCarTracker* AddMapWindow(QWidget* owner) {
   qsizetype index = 0;
   while (index < MapWindows.size() && MapWindows[index] && MapWindows[index]->Visible()) ++index;
   if (index == MapWindows.size()) MapWindows.append(nullptr);
-  const QString name = "Map_" + QString::number(index);
-  if (!MapWindows[index]) MapWindows[index] = new TfrmCarTracker(owner, name);
+  if (!MapWindows[index]) MapWindows[index] = new TfrmCarTracker(owner, "Map_" + QString::number(index));
   TfrmCarTracker& map = *MapWindows[index];
-  map.setWindowTitle("Track Map " + QString::number(index));
+  NameMapWindow(map, index);
   map.LoadSettings(nullptr, {});
   map.show();
   map.FormResize(&map);
   return &map;
+}
+
+int32_t RenumberMapWindows() {
+  QList<QPointer<TfrmCarTracker>> open;
+  QList<QPointer<TfrmCarTracker>> hidden;
+  for (const QPointer<TfrmCarTracker>& map : MapWindows) {
+    if (map) (map->Visible() ? open : hidden).append(map);
+  }
+  MapWindows = open + hidden;
+  for (qsizetype index = 0; index < MapWindows.size(); ++index) NameMapWindow(*MapWindows[index], index);
+  return static_cast<int32_t>(open.size());
 }
 
 }  // namespace tarvik

@@ -362,5 +362,9 @@ extern QList<QPointer<TfrmCarTracker>> MapWindows;
 // "Add Map": reuses the first extra map that is gone or hidden, else adds one; shows it with the
 // settings of its section "Map_" + index.
 TfrmCarTracker* AddMapWindow(QWidget* owner);
+// Before the extra maps are saved: the open ones first, numbered from 0 in their order, then the hidden
+// ones (whatever gaps closing left), each named and captioned after its new number, so that the saved
+// count brings back exactly the open maps with their own settings. Returns the number of open maps.
+int32_t RenumberMapWindows();
 
 }  // namespace tarvik

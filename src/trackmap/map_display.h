@@ -162,6 +162,8 @@ class TMapDisplay {
   static QString FlagPictureFile(const QString& trackStatus);
   // The caption of the live map: track name and length, or "(Track Map)".
   static QString TrackCaption();
+  // A custom label's text colour: its font's, made readable on the map's background.
+  TColor CustomLabelColour(const TMapFont& font) const;
 
   // The glyph routines (centre, two sizes, edge and fill, Flash, Outline, BlinkOutline).
   void DrawCarCircle(QPainter& canvas, QPoint centre, int r1, int r2, const TCarGlyph& glyph);

@@ -1,5 +1,6 @@
 #include "trackmap/map_editing.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "common/fixed_format.h"
@@ -132,6 +133,49 @@ std::optional<int32_t> RefreshIntervalOf(const QString& answer) {
   const int32_t interval = answer.trimmed().toInt(&ok);
   if (!ok) return std::nullopt;
   return RefreshIntervalWithin(interval);
+}
+
+QPoint FreeLabelPlace(QSize label, const QList<QRect>& taken, QSize image) {
+  constexpr int kMargin = 8;
+  constexpr int kGap = 4;
+  const auto isFree = [&taken](const QRect& place) {
+    return std::none_of(taken.begin(), taken.end(),
+                        [&place](const QRect& other) { return other.intersects(place); });
+  };
+  for (int x = kMargin; x + label.width() <= image.width(); x += label.width() + 4 * kGap) {
+    for (int y = kMargin; y + label.height() <= image.height(); y += label.height() + kGap) {
+      const QRect place(QPoint(x, y), label);
+      if (isFree(place.adjusted(-kGap, -kGap, kGap, kGap))) return place.center();
+    }
+  }
+  return QRect(QPoint(kMargin, kMargin), label).center();
+}
+
+QPoint PlaceClear(const QRect& box, const QList<QRect>& taken, const QRect& area) {
+  const auto fits = [&](const QRect& place) {
+    return area.contains(place) && std::none_of(taken.begin(), taken.end(), [&place](const QRect& other) {
+             return other.intersects(place);
+           });
+  };
+  if (fits(box)) return box.topLeft();
+  const int step = std::max(4, box.height() / 4);
+  const int rings = std::max(area.width(), area.height()) / step + 1;
+  for (int ring = 1; ring <= rings; ++ring) {
+    // The ring's places nearest first: straight below and above, then further round.
+    QList<QPoint> offsets;
+    for (int k = -ring; k <= ring; ++k) {
+      offsets << QPoint(k, ring) << QPoint(k, -ring);
+      if (k != -ring && k != ring) offsets << QPoint(ring, k) << QPoint(-ring, k);
+    }
+    std::stable_sort(offsets.begin(), offsets.end(), [](const QPoint& a, const QPoint& b) {
+      return a.x() * a.x() + a.y() * a.y() < b.x() * b.x() + b.y() * b.y();
+    });
+    for (const QPoint& offset : offsets) {
+      const QRect place = box.translated(offset * step);
+      if (fits(place)) return place.topLeft();
+    }
+  }
+  return box.topLeft();
 }
 
 }  // namespace tarvik

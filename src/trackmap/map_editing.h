@@ -5,6 +5,8 @@
 // and interval prompts.
 #include <QList>
 #include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <optional>
 
@@ -54,6 +56,16 @@ QString GpsReadoutText(const TGpsPosition& position);
 std::optional<QPoint> ScreenPointOfGps(const TMapView& view, double longitude, double latitude);
 // The GPS position a screen point proposes (without turning); none while a scale is 0.
 std::optional<TGpsPosition> GpsOfScreenPoint(const TMapView& view, QPoint at);
+
+// Where a new custom label goes, as its centre on screen: the first place down a column at the map's
+// left edge (then the next column) where a label of that size overlaps none of the rectangles taken;
+// the map's top left when the image has no such place.
+QPoint FreeLabelPlace(QSize label, const QList<QRect>& taken, QSize image);
+
+// The top left corner, nearest the box's own, where the box overlaps none of the rectangles taken and
+// lies inside the area (searched in rings of a quarter of its height); its own corner when the area
+// has no such place.
+QPoint PlaceClear(const QRect& box, const QList<QRect>& taken, const QRect& area);
 
 // How many custom labels an answer adds to a map holding `count`: a text that is not a whole number
 // adds one; never more than the most a map keeps.

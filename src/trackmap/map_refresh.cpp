@@ -81,7 +81,10 @@ bool TMapDisplay::RefreshMap(TDateTime now) {
   }
   car_canvas_ = nullptr;
   canvas.end();
-  Caption = TrackCaption();
+  // A comparison names who is compared in the caption its drawing set; the plain map names the track.
+  const TMapDisplayType type = Options.DisplayType;
+  if (type == TMapDisplayType::Default || type == TMapDisplayType::Telemetry || type == TMapDisplayType::None)
+    Caption = TrackCaption();
   return true;
 }
 

@@ -9,6 +9,7 @@
 #include "model/model_globals.h"
 #include "model/track_registry.h"
 #include "trackmap/map_display.h"
+#include "trackmap/map_editing.h"
 #include "trackmap/map_painting.h"
 #include "trackmap/section_stretch.h"
 
@@ -110,9 +111,9 @@ TMapLabel& TMapDisplay::LabelControl(TMapDrawContext& context, qsizetype k, int3
                                      TColor colour) {
   if (SectionLabels.size() < k + 1) SectionLabels.resize(k + 1);
   TMapLabel& control = SectionLabels[k];
+  control.Background = colour;
   if (control.Tag >= 0) return control;  // placed before (and perhaps dragged since)
   control.Tag = section;
-  control.Background = colour;
   TSectionData& placed = TrackData.SectionList[section];
   if (placed.X != 0 && placed.Y != 0) {
     control.Bounds.moveTopLeft(View.PointToScreen({placed.X, placed.Y}));
@@ -162,6 +163,9 @@ void TMapDisplay::DrawSectionColours(TMapDrawContext& context, const TLapTimes& 
 
   QPainter& canvas = *context.Canvas;
   qsizetype k = 0;
+  // The boxes drawn so far: a box that would cover one moves to the nearest clear place.
+  QList<QRect> taken;
+  const QRect picture(-context.OriginX, -context.OriginY, context.Width, context.Height);
   const int maxX = context.Width + context.OriginX - 2, maxY = context.Height + context.OriginY - 2;
   const auto clampX = [maxX](int x) { return std::clamp(x, 0, std::max(maxX, 0)); };
   const auto clampY = [maxY](int y) { return std::clamp(y, 0, std::max(maxY, 0)); };
@@ -189,22 +193,24 @@ void TMapDisplay::DrawSectionColours(TMapDrawContext& context, const TLapTimes& 
     if (topLeft.x() + context.OriginX < 0) topLeft.setX(-context.OriginX);
     if (topLeft.y() + 2 * h > context.Height - 5) topLeft.setY(context.Height - 2 * h - 5);
     if (topLeft.y() + context.OriginY < 0) topLeft.setY(-context.OriginY);
+    topLeft = PlaceClear(QRect(topLeft, QSize(wide, 2 * h)), taken, picture);
     control.Bounds = QRect(topLeft, QSize(wide, 2 * h));
+    taken.append(control.Bounds.adjusted(-1, -1, 1, 1));
     const QPoint l(clampX(topLeft.x() + context.OriginX), clampY(topLeft.y() + context.OriginY));
     if (stretch.end > 0) {
       const QPoint mid = screenAt(stretch.mid) + QPoint(context.OriginX, context.OriginY);
       canvas.setPen(QPen(Color32(Settings.LabelColor), context.ThinWidth));
       canvas.drawLine(l, QPoint(clampX(mid.x()), clampY(mid.y())));
     }
-    const int alpha = context.Print ? 255 : 128;
     const QPoint under(l.x(), std::min(maxY, l.y() + h));
     if (context.Print && trap) {
       canvas.fillRect(QRect(l, nameSize), Color32(colour));
       canvas.fillRect(QRect(under, QPoint(std::min(maxX, l.x() + wide), std::min(maxY, under.y() + h))),
                       Color32(colour));
     } else {
+      // Opaque, so that the text reads on the colour it was chosen for.
       canvas.fillRect(QRect(l, QPoint(std::min(maxX, l.x() + wide), std::min(maxY, l.y() + 2 * h))),
-                      Color32(colour, alpha));
+                      Color32(colour));
     }
     canvas.setPen(Color32(control.TextColor));
     TextOut(canvas, l.x(), l.y(), text);

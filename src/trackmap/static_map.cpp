@@ -261,8 +261,8 @@ void TMapDisplay::DrawDisplayType(TMapDrawContext& context) {
       Caption = CompareCaption(context.Print);
       break;
     case TMapDisplayType::Summary:
-      // Not on paper: the page shows the pit lane, lines and labels only.
-      if (!context.Print) DrawAnalysis(context, "Error drawing Summary lap", &TMapDisplay::DrawSummaryMap);
+      // On paper as on screen: the sections coloured, each with its table.
+      DrawAnalysis(context, "Error drawing Summary lap", &TMapDisplay::DrawSummaryMap);
       break;
     case TMapDisplayType::VsBestLap:
       DrawAnalysis(context, "Error drawing Best lap", &TMapDisplay::DrawBestLapMap);
@@ -381,7 +381,8 @@ void TMapDisplay::DrawTimeLine(TMapDrawContext& context, TTimeLine& line) {
     TextOut(canvas, at.x(), at.y(), line.Name);
   }
   if (!context.Print && Options.TrackTemperatures && line.TrackTempTime > 0) {
-    UseFont(canvas, Settings.TemperatureFont, Settings.TemperatureFont.Color);
+    UseFont(canvas, Settings.TemperatureFont,
+            ReadableFontColor(Settings.BGColor, Settings.TemperatureFont.Color));
     QPoint at = a;
     if (line.TempLocation_X != 0 || line.TempLocation_Y != 0) {
       at = Shifted(View.PointToScreen({line.TempLocation_X, line.TempLocation_Y}), context);
@@ -425,11 +426,15 @@ void TMapDisplay::DrawControlLine(TMapDrawContext& context) {
   for (const QPoint offset : {QPoint(0, 0), -shift, shift}) canvas.drawLine(a + offset, b + offset);
 }
 
+TColor TMapDisplay::CustomLabelColour(const TMapFont& font) const {
+  return ReadableFontColor(Settings.BGColor, font.Color);
+}
+
 void TMapDisplay::DrawCustomLabels(TMapDrawContext& context) {
   QPainter& canvas = *context.Canvas;
   for (const TLabelLocations& label : CustomLabels) {
     const TMapFont& font = label.Font ? *label.Font : Settings.CustomFont;
-    UseFont(canvas, font, font.Color);
+    UseFont(canvas, font, CustomLabelColour(font));
     const QPoint p = View.PointToScreen({label.X, label.Y});
     const QSize size = TextExtent(canvas, label.Caption);
     TextOut(canvas, p.x() + context.OriginX - size.width() / 2, p.y() + context.OriginY - size.height() / 2,

@@ -186,7 +186,13 @@ void TMapDisplay::DrawAnalysisData(TMapDrawContext& context, const QList<TLapTim
     label.TextColor = trap ? kWhite : ReadableFontColor(label.Background, Settings.MapFont.Color);
     QPoint topLeft = label.Bounds.topLeft();
     label.Bounds.setSize(size);
-    if (trap) TextOut(canvas, topLeft.x() + context.OriginX, topLeft.y() + context.OriginY, caption);
+    // A section's name shows in its label control on screen; on paper it is printed in its colour.
+    if (context.Print && !trap) {
+      canvas.fillRect(QRect(topLeft + QPoint(context.OriginX, context.OriginY), size), Color32(colour));
+      UseFont(canvas, Settings.MapFont, label.TextColor);
+    }
+    if (trap || context.Print)
+      TextOut(canvas, topLeft.x() + context.OriginX, topLeft.y() + context.OriginY, caption);
     if (topLeft.x() + context.OriginX > context.Width - 1) topLeft.setX(context.Width - context.OriginX - 1);
     if (topLeft.x() + context.OriginX < 0) topLeft.setX(-context.OriginX);
     if (topLeft.y() + 2 * size.height() > context.Height - 5)
@@ -246,7 +252,7 @@ void TMapDisplay::DrawAnalysisData(TMapDrawContext& context, const QList<TLapTim
     TextOut(canvas, right - TextExtent(canvas, text).width(), y, text);
   };
   const auto optimalRow = [&](const TMapLabel& label, int32_t i, const QString& value) {
-    const int x = label.Bounds.left(), y = label.Bounds.bottom() + 1;
+    const int x = label.Bounds.left() + context.OriginX, y = label.Bounds.bottom() + 1 + context.OriginY;
     band(x, y, Settings.LeaderColor);
     QString holder = QStringLiteral("Optimal");
     const int32_t slot =
@@ -263,7 +269,8 @@ void TMapDisplay::DrawAnalysisData(TMapDrawContext& context, const QList<TLapTim
   };
   const auto row = [&](const TMapLabel& label, qsizetype k, int32_t i, const TLapTimes& loss,
                        const QString& value) {
-    const int x = label.Bounds.left(), y = label.Bounds.top() + (k + 1) * label.Bounds.height();
+    const int x = label.Bounds.left() + context.OriginX;
+    const int y = label.Bounds.top() + (k + 1) * label.Bounds.height() + context.OriginY;
     band(x, y, LossColour(loss, i));
     TextOut(canvas, x, y, laps.at(k).Driver);
     rightAligned(x + nameWidth + rankWidth, y, QString::number(SectionRankOf(laps.at(k), i)));

@@ -67,7 +67,8 @@ TEST_F(LinearMapTest, CustomScaleOfTenSecondsOnFourHundredTwentyPixels) {
   EXPECT_FALSE(ticks[0].isLong);
   EXPECT_EQ(ticks[8].position, 110);
   EXPECT_TRUE(ticks[8].isLong) << "every fifth second";
-  EXPECT_EQ(axis.EndLabel(), "10s");
+  EXPECT_EQ(axis.EndLabel(axis.A0), "10s");
+  EXPECT_EQ(axis.EndLabel(axis.A1), "10s");
 }
 
 TEST_F(LinearMapTest, BandsThatWrapAroundTheRangeFallIntoTwoParts) {
@@ -91,14 +92,27 @@ TEST_F(LinearMapTest, ACarOneRangeBehindLiesAtTheFirstEndAndCarsStack) {
   EXPECT_EQ(axis.Position(axis.Wrap(60000)), axis.A0);
   EXPECT_EQ(axis.Position(axis.Wrap(-60000)), axis.A1);
   EXPECT_EQ(axis.Wrap(70000), -50000);
-  EXPECT_EQ(axis.StackAcross(200, 195, axis.Q0), axis.Q0 - 20) << "overlapping the car before";
-  EXPECT_EQ(axis.StackAcross(200, 150, axis.Q0 - 20), axis.Q0);
+  LinearMapRows rows(2);
+  EXPECT_EQ(rows.Place(100, 120), 0);
+  EXPECT_EQ(rows.Place(110, 130), 1) << "overlapping the first mark";
+  EXPECT_EQ(rows.Place(121, 140), 0) << "clear of the first mark";
+  EXPECT_EQ(rows.Place(128, 150), 1) << "every row taken: the one it overlaps least";
   LinearMapOptions vertical;
   vertical.horizontal = false;
   LinearMapAxis down = LayoutLinearMap(120, 420, 20, vertical, 1);
   ScaleLinearMap(down, 60000, vertical);
   EXPECT_LT(down.s, 0) << "gaps behind grow downwards";
   EXPECT_EQ(down.Position(60000), down.A0);
+}
+
+// With the leader on top the reference sits at one end: that end reads 0 and the other the whole range.
+TEST_F(LinearMapTest, EachEndLabelTellsItsOwnDistanceFromTheReference) {
+  options_.leaderOnTop = true;
+  LinearMapAxis axis = LayoutLinearMap(420, 120, 20, options_, 1);
+  ScaleLinearMap(axis, 40000, options_);
+  EXPECT_EQ(axis.C, axis.A1);
+  EXPECT_EQ(axis.EndLabel(axis.A0), "40s");
+  EXPECT_EQ(axis.EndLabel(axis.A1), "0s");
 }
 
 TEST_F(LinearMapTest, SmallConversions) {

@@ -46,7 +46,7 @@ TEST_F(TimeLineAuditTest, ASecondRefreshAddsOnlyTheNewCrossings) {
   Cross(1, "8", 1, 61500);
   Cross(0, "7", 1, 90000);
   TTimeLineMonitorRows rows;
-  ASSERT_TRUE(rows.ChooseTimeLine("T1"));
+  ASSERT_TRUE(rows.ChooseTimeLine("T1", true));
   EXPECT_EQ(rows.AddNewCrossings(), 2);
   EXPECT_EQ(rows.Table.Value(1, "Delta").toLongLong(), 1500);
   EXPECT_EQ(rows.Table.Value(0, "TOD").toLongLong(), 36060000);
@@ -59,7 +59,7 @@ TEST_F(TimeLineAuditTest, ASecondRefreshAddsOnlyTheNewCrossings) {
   TeamCar.Number = QStringLiteral("8");
   rows.FilterTeamCar(true);
   EXPECT_EQ(rows.Table.RecordCount(), 1);
-  EXPECT_FALSE(rows.ChooseTimeLine("X9")) << "a line the track lacks is never added";
+  EXPECT_FALSE(rows.ChooseTimeLine("X9", true)) << "a line the track lacks is never added";
   EXPECT_EQ(TrackData.TimeLines.size(), 2);
 }
 
@@ -74,6 +74,7 @@ TEST_F(TimeLineAuditTest, MonitorsAreAddedOnceEachAndCloseUpWhenOneIsDeleted) {
   audit.ChooseTimeline(*audit.Monitors[1], "T1");
   audit.mnuAddMonitor->trigger();
   ASSERT_EQ(audit.Monitors.size(), 3u);
+  QApplication::processEvents();
   const int middleLeft = audit.Monitors[1]->Box->x();
   const int wide = audit.width();
   QWidget* grid = audit.Monitors[1]->Grid->viewport();
@@ -81,6 +82,7 @@ TEST_F(TimeLineAuditTest, MonitorsAreAddedOnceEachAndCloseUpWhenOneIsDeleted) {
                     Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(grid, &press);
   audit.mnuDeleteMonitor->trigger();
+  QApplication::processEvents();
   ASSERT_EQ(audit.Monitors.size(), 2u);
   EXPECT_EQ(audit.Monitors[1]->Box->x(), middleLeft) << "the third moves to the deleted one's place";
   EXPECT_LT(audit.width(), wide);

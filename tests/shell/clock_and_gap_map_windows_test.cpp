@@ -1,6 +1,6 @@
-// The clock windows, the linear gap map and the time line audit in the program, on a simulated race fed
-// through the main window: clocks opened with "Add Custom Popup", a clock linked to the track map,
-// "Linear Map β" around the team car and "Line Audit" at one timing line.
+// The clock windows and the linear gap map in the program, on a simulated race fed through the main
+// window: clocks opened with "Add Custom Popup", a clock linked to the track map and "Linear Map β"
+// around the team car.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -13,7 +13,6 @@
 #include "model/session_database.h"
 #include "scoreboard/custom_window_form.h"
 #include "scoreboard/linear_map_form.h"
-#include "scoreboard/time_line_audit_form.h"
 #include "shell/main_form.h"
 #include "shell/program_forms.h"
 #include "trackmap/car_tracker_form.h"
@@ -109,26 +108,8 @@ TEST_F(ClockAndGapMapWindowsTest, TheLinearMapPutsTheTeamCarOnTheReferenceLine) 
   ASSERT_FALSE(zone.isEmpty());
   EXPECT_EQ(zone.left() + zone.width() / 2, map.View.Axis().C);
   EXPECT_EQ(map.windowTitle(), "Linear Map - Car " + TeamCar.Number);
-  test::SaveArtifact(map.grab().toImage(), "frmLinearMap");
   map.mnuVertical->trigger();
   EXPECT_EQ(map.size(), QSize(140, 600));
-  test::SaveArtifact(map.grab().toImage(), "frmLinearMap_vertical");
-}
-
-TEST_F(ClockAndGapMapWindowsTest, LineAuditRowsAreTheRacesCrossingsAtALine) {
-  form_->Item("mnuLineAudit")->trigger();
-  auto* audit = form_->findChild<TfrmTimeLineAudit*>();
-  ASSERT_TRUE(audit && audit->isVisible());
-  ASSERT_FALSE(audit->Monitors.empty());
-  int line = -1;
-  for (int i = 0; i < LineCrossings.Lines.size() && line < 0; ++i)
-    if (!LineCrossings.Lines[i].Crossings.isEmpty()) line = i;
-  ASSERT_GE(line, 0);
-  const TTimeLineMonitor& monitor = *audit->Monitors.front();
-  monitor.Buttons.at(line)->click();
-  EXPECT_EQ(monitor.Rows.Table.RowCount(), LineCrossings.Lines[line].Crossings.size());
-  EXPECT_EQ(monitor.Source->rowCount(), monitor.Rows.Table.RowCount());
-  test::SaveArtifact(audit->grab().toImage(), "frmTimeLineAudit");
 }
 
 }  // namespace

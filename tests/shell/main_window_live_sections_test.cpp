@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QMenu>
 #include <QScrollBar>
 #include <QSet>
 #include <QTemporaryDir>
@@ -16,6 +17,8 @@
 #include "feed_path_fixture.h"
 #include "feed_simulator.h"
 #include "grids/live_sections_grid.h"
+#include "model/class_registry.h"
+#include "model/competitor_registry.h"
 #include "model/model_globals.h"
 #include "model/session_database.h"
 #include "platform/dialogs.h"
@@ -254,6 +257,48 @@ TEST_F(LiveSectionsCommandsTest, ResetColumnsRebuildsTheDefaultLayout) {
   EXPECT_EQ(Live().Cell(7, 0), "Gap");
   EXPECT_EQ(Live().Cell(12, 0), "Rolling");
   EXPECT_EQ(Live().ColCount(), 13 + 2 * TrackData.SectionList.size());
+}
+
+// The live sections menu's "Classes": once the race has two classes it offers "All", "My Class" and one
+// item per class, and the rows in track order follow the choice.
+TEST_F(LiveSectionsCommandsTest, TheClassesSubMenuPicksTheRowsByClass) {
+  Trigger("mnuLiveSectionsByTrackPosition");
+  for (qsizetype slot = 0; slot < Competitors.size(); ++slot) {
+    Competitors[slot].Class = slot % 2 ? QStringLiteral("GTD") : QStringLiteral("GTP");
+    FindOrAddClass(Competitors[slot].Class, true);
+  }
+  TeamCar.Class = QStringLiteral("GTD");
+  ASSERT_TRUE(form_->UpdateDisplays());
+  const auto shownNumbers = [this] {
+    QStringList numbers;
+    for (int row = 1; row < Live().RowCount(); ++row) {
+      QString number = Live().Cell(LiveColumn("Nr"), row);
+      if (!number.remove(u'K').isEmpty()) numbers << number;
+    }
+    return numbers;
+  };
+  const qsizetype everyCar = shownNumbers().size();
+  ASSERT_EQ(everyCar, Competitors.size());
+
+  emit form_->ppmLiveSections->aboutToShow();
+  QAction* classes = form_->Item("mnuLiveSectionClasses");
+  ASSERT_TRUE(classes && classes->menu());
+  EXPECT_TRUE(classes->isVisible());
+  QStringList captions;
+  for (const QAction* item : classes->menu()->actions())
+    if (item->isVisible()) captions << item->text();
+  EXPECT_EQ(captions.mid(0, 2), (QStringList{"All", "My Class"}));
+  EXPECT_TRUE(captions.contains("GTP") && captions.contains("GTD")) << captions.join(u',').toStdString();
+
+  Trigger("mnuLiveSectionMyClass");
+  ASSERT_TRUE(form_->UpdateDisplays());
+  const QStringList mine = shownNumbers();
+  EXPECT_EQ(mine.size(), everyCar / 2);
+  for (const QString& number : mine)
+    EXPECT_EQ(Competitors[FindCompetitor(number)].Class, "GTD") << number.toStdString();
+  Trigger("mnuLiveSectionAllClasses");
+  ASSERT_TRUE(form_->UpdateDisplays());
+  EXPECT_EQ(shownNumbers().size(), everyCar);
 }
 
 }  // namespace

@@ -33,6 +33,7 @@
 #include "shell/input_buffer.h"
 #include "shell/main_form.h"
 #include "shell/program_forms.h"
+#include "text_contrast.h"
 
 namespace tarvik::test {
 namespace {

@@ -21,7 +21,7 @@
 #include "shell/input_buffer.h"
 #include "shell/main_form.h"
 #include "shell/program_forms.h"
-#include "sim_track_map.h"
+#include "sim_map_settings.h"
 #include "test_startup_environment.h"
 #include "trackmap/car_tracker_form.h"
 #include "trackmap/legend_form.h"
@@ -42,13 +42,7 @@ class MapWindowsTest : public testing::Test {
     options.seed = 23;
     options.cars = 10;
     options.laps = 12;
-    const QString maps = dir_.filePath("data/Maps");
-    ASSERT_TRUE(QDir().mkpath(maps));
-    ASSERT_TRUE(WriteSimTrackMap(BuildSimTrack(options.track, options.splits), maps).isEmpty());
-    IniFile ini(dir_.filePath("data/tarvik.ini"));
-    ini.WriteString("TrackMap", "Path", maps + "/");
-    ini.WriteString("TrackMap", "filename", "map.csv");
-    ASSERT_TRUE(ini.UpdateFile());
+    ASSERT_EQ(test::WriteSimMapSettings(dir_.filePath("data"), options), "");
     form_ = std::make_unique<TfrmMain>(test::TestStartupEnvironment(dir_));
     ASSERT_TRUE(form_->StartupOK);
     CreateProgramForms(form_.get());

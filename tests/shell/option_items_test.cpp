@@ -45,6 +45,12 @@ TEST_F(OptionItemsTest, AClickSetsItsOptionAtOnceAndASecondClickTakesItBack) {
   }
 }
 
+TEST_F(OptionItemsTest, MinutesAndFullNamesAreOnAtAFirstStart) {
+  EXPECT_TRUE(Item("mnuShowMinutes")->isChecked());
+  EXPECT_TRUE(ShowMinutes);
+  EXPECT_TRUE(Item("mnuFullName")->isChecked());
+}
+
 TEST_F(OptionItemsTest, TheRaceTypesClearTheRaceLengthExceptTimedRace) {
   const std::pair<const char*, int32_t> cases[] = {
       {"mnuTimedRace", 120}, {"mnuDistanceRace", 0}, {"mnuTimeDistanceRace", 0}};

@@ -1,6 +1,6 @@
 // A printed map read back from its PDF: the header, the comparison title, the session line with the
-// feed's time of day and the footer; the page rendered (a white track prints black, the summary has
-// no outline); the margins at 600 dpi; the window's own view after every print, a failed one too.
+// feed's time of day and the footer; the page rendered (a white track prints black, the summary prints
+// its tables); the margins at 600 dpi; the window's own view after every print, a failed one too.
 #include <QFile>
 #include <QImage>
 #include <QPrinter>
@@ -11,6 +11,8 @@
 #include "common/application_title.h"
 #include "common/print_margins.h"
 #include "common/widgets/grid_printing.h"
+#include "model/competitor_registry.h"
+#include "model/model_globals.h"
 #include "pdf_text.h"
 #include "sim_race_fixture.h"
 #include "trackmap/car_tracker_form.h"
@@ -94,7 +96,7 @@ TEST_F(MapPrintTest, ThePageCarriesItsTextsAndTheWindowGetsItsViewBack) {
   EXPECT_EQ(map_->windowTitle(), caption);
 }
 
-TEST_F(MapPrintTest, AWhiteTrackPrintsBlackAndTheSummaryPrintsNoOutline) {
+TEST_F(MapPrintTest, AWhiteTrackPrintsBlackAndTheSummaryPrintsItsTables) {
   map_->mnuTimeLineLabels->setChecked(false);
   PitColor = 0xFF0000;  // a blue pit lane beside the track
   map_->Display.Settings.TrackColor = kWhite;
@@ -104,9 +106,13 @@ TEST_F(MapPrintTest, AWhiteTrackPrintsBlackAndTheSummaryPrintsNoOutline) {
   EXPECT_EQ(map_->Display.Settings.TrackColor, kWhite) << "the window keeps its white track";
   map_->mnuDisplayTypeSummary->trigger();
   const QString caption = map_->windowTitle();
-  const QImage summary = Rendered(Print("summary"));
-  EXPECT_LT(DarkPixelsOfTheMap(summary), 20);
-  EXPECT_EQ(map_->windowTitle(), caption) << "the summary sets no caption on paper";
+  // The sections' names with their tables, the first row naming who holds the section's best time.
+  const QString printed = test::PdfText(Print("summary"));
+  const TSectionData& first = TrackData.SectionList.first();
+  EXPECT_TRUE(printed.contains(first.Name)) << printed.toStdString();
+  const QString holder = Competitors.at(FindCompetitor(SessionBestLap.Sections.at(0).Name)).LastName;
+  EXPECT_TRUE(printed.contains(holder)) << holder.toStdString() << " in\n" << printed.toStdString();
+  EXPECT_EQ(map_->windowTitle(), caption) << "the window's caption stays its own";
 }
 
 TEST_F(MapPrintTest, TheMarginsAreInchesOfThePrintersHorizontalResolution) {

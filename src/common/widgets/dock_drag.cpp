@@ -8,6 +8,7 @@
 
 #include "common/widgets/dock_site.h"
 #include "common/widgets/dockable_form.h"
+#include "common/widgets/docking.h"
 
 namespace tarvik {
 
@@ -17,6 +18,8 @@ namespace {
 constexpr int kReleaseMs = 350;
 // The title bar strip above the window's client area in which a drag starts.
 constexpr int kTitleStrip = 40;
+// How far in from its holder's right edge a collapsed side panel takes a drop.
+constexpr int kSideDropStrip = 24;
 
 bool Inside(const QWidget* widget, const QWidget& ancestor) {
   for (; widget; widget = widget->parentWidget()) {
@@ -62,6 +65,18 @@ class DockDrag : public QObject {
   QTimer release_;
 };
 
+// A collapsed side panel takes a window it accepts at the right edge of the panel that holds it.
+QTabWidget* CollapsedSideAt(const QPoint& globalPos, const TDockableForm& dragged) {
+  QTabWidget* side = Docking().pnlRightSide;
+  if (!side || side->isVisible() || !side->parentWidget() || !side->parentWidget()->isVisible())
+    return nullptr;
+  const QWidget& holder = *side->parentWidget();
+  const QRect edge(holder.mapToGlobal(QPoint(holder.width() - kSideDropStrip, 0)),
+                   QSize(kSideDropStrip, holder.height()));
+  const TDockSite* site = TDockSite::Of(side);
+  return edge.contains(globalPos) && site && site->DockOver(dragged) ? side : nullptr;
+}
+
 }  // namespace
 
 void ShowDockFrame(const QWidget* over) {
@@ -71,12 +86,20 @@ void ShowDockFrame(const QWidget* over) {
     return;
   }
   if (!band) band = new QRubberBand(QRubberBand::Rectangle);
-  band->setGeometry(QRect(over->mapToGlobal(QPoint(0, 0)), over->size()));
+  // A collapsed side panel shows where it will open: the strip at its holder's edge.
+  const QWidget* holder = over->isVisible() ? nullptr : over->parentWidget();
+  band->setGeometry(holder ? QRect(holder->mapToGlobal(QPoint(holder->width() - kSideDropStrip, 0)),
+                                   QSize(kSideDropStrip, holder->height()))
+                           : QRect(over->mapToGlobal(QPoint(0, 0)), over->size()));
   band->show();
 }
 
 DockTarget DockTargetAt(const QPoint& globalPos, const TDockableForm& dragged) {
   DockTarget target;
+  if (QTabWidget* side = CollapsedSideAt(globalPos, dragged)) {
+    target.pageControl = side;
+    return target;
+  }
   for (QWidget* widget = QApplication::widgetAt(globalPos); widget; widget = widget->parentWidget()) {
     if (Inside(widget, dragged)) return {};
     auto* form = qobject_cast<TDockableForm*>(widget);

@@ -30,6 +30,7 @@ bool DetachSwitch() {
 
 QTabWidget* PageControlNamed(const QString& dockSite) {
   if (dockSite == QLatin1String("pgMain")) return Docking().pgMain;
+  if (dockSite == QLatin1String("pnlRightSide")) return Docking().pnlRightSide;
   if (dockSite == QLatin1String("pgPageControl")) return DockHost().pgPageControl;
   return Docking().pgMaster;
 }

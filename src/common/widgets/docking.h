@@ -16,6 +16,9 @@ struct DockingPlaces {
   QPointer<QWidget> MainForm;
   QPointer<QTabWidget> pgMain;
   QPointer<QTabWidget> pgMaster;
+  // The side panel at the right edge of the main window's map panel: hidden while nothing is docked
+  // in it, when it takes a window dropped at its holder's right edge.
+  QPointer<QTabWidget> pnlRightSide;
   // True while "Docking Locked" is checked: nothing docks by dragging, no window takes drops.
   std::function<bool()> Locked = [] { return false; };
   // The dock host, created when there is none. Unset: the framework keeps one of its own.
@@ -33,8 +36,9 @@ TfrmDockHost& DockHost();
 // The "detach" switch: the first command-line parameter contains "detach", in exactly that case.
 bool DetachSwitch();
 
-// The page control a saved "DockSite" names: "pgMain", the dock host's "pgPageControl", and pgMaster
-// for any other name, the empty one included. None when that place does not exist.
+// The page control a saved "DockSite" names: "pgMain", "pnlRightSide", the dock host's
+// "pgPageControl", and pgMaster for any other name, the empty one included. None when that place does
+// not exist.
 QTabWidget* PageControlNamed(const QString& dockSite);
 
 // The page control that shows the widget as one of its tab pages, or none.

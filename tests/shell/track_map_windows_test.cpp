@@ -1,0 +1,247 @@
+// The extra track maps and the comparison maps as the engineer keeps them over a race: extra maps
+// through Exit with "Save Settings" and a new start and through Layout > Save and Load, the Best
+// Rolling Lap map's command, and Add Map by its shortcut.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMouseEvent>
+
+#include "artifacts.h"
+#include "fed_race_window_test.h"
+#include "key_press.h"
+#include "model/competitor_registry.h"
+#include "model/model_globals.h"
+#include "platform/dialogs.h"
+#include "sim_map_settings.h"
+#include "text_contrast.h"
+#include "trackmap/car_tracker_form.h"
+#include "trackmap/map_labels.h"
+#include "trackmap/track_outline.h"
+
+namespace tarvik {
+namespace {
+
+class TrackMapWindowsTest : public test::FedRaceWindowTest {
+ protected:
+  void SetUp() override {
+    ResetTrackOutlines();
+    FeedSimOptions options;
+    options.seed = 23;
+    options.cars = 10;
+    options.laps = 8;
+    ASSERT_EQ(test::WriteSimMapSettings(dir_.filePath("data"), options), "");
+    StartRace(options, QSize(1200, 700));
+    form_->FormActivate(form_.get());
+  }
+  void TearDown() override {
+    MapWindows.clear();
+    ResetTrackOutlines();
+    FedRaceWindowTest::TearDown();
+  }
+  // The names of the open extra maps, in list order.
+  std::string OpenMaps() const {
+    QStringList names;
+    for (const QPointer<TfrmCarTracker>& map : MapWindows)
+      if (map && map->isVisible()) names << map->objectName();
+    return names.join(u',').toStdString();
+  }
+};
+
+// Map_0 closed and Map_1 open: the restart brings back the open map with its own options, numbered
+// anew; Layout > Save and Layout > Load do the same.
+TEST_F(TrackMapWindowsTest, TheOpenExtraMapsComeBackWithTheirOwnOptions) {
+  form_->Item("mnuAddMap")->trigger();
+  form_->Item("mnuAddMap")->trigger();
+  ASSERT_EQ(MapWindows.size(), 2);
+  TfrmCarTracker& first = *MapWindows[0];
+  TfrmCarTracker& second = *MapWindows[1];
+  ASSERT_EQ(second.objectName(), "Map_1");
+  second.mnuDisplayTypeVsBestLap->trigger();
+  second.move(140, 90);
+  second.resize(520, 410);
+  first.close();
+
+  ExitSavingSettings();
+  Start();
+  ASSERT_EQ(OpenMaps(), "Map_0");
+  TfrmCarTracker& back = *MapWindows[0];
+  EXPECT_TRUE(back.mnuDisplayTypeVsBestLap->isChecked());
+  EXPECT_FALSE(back.mnuDisplayTypeDefault->isChecked());
+  EXPECT_EQ(QRect(back.pos(), back.size()), QRect(140, 90, 520, 410));
+
+  // A second map with the default display; the first closed; Layout > Save, then Layout > Load.
+  form_->Item("mnuAddMap")->trigger();
+  ASSERT_EQ(MapWindows.size(), 2);
+  MapWindows[1]->mnuDisplayTypeVsBestSplits->trigger();
+  MapWindows[0]->close();
+  const QString layout = dir_.filePath("data/two_maps.ini");
+  dialogs_.QueueFileName(layout);
+  form_->Item("mnuSaveTemplate")->trigger();
+  dialogs_.QueueFileName(layout);
+  form_->Item("mnuLoadTemplate")->trigger();
+  ASSERT_EQ(OpenMaps(), "Map_0");
+  EXPECT_TRUE(MapWindows[0]->mnuDisplayTypeVsBestSplits->isChecked());
+  EXPECT_FALSE(MapWindows[0]->mnuDisplayTypeVsBestLap->isChecked());
+}
+
+// The command shows the map: pressed again it brings the map back to the front, never hides it.
+TEST_F(TrackMapWindowsTest, BestRollingLapMapPressedAgainShowsTheMapAgain) {
+  FeedAll();
+  QAction* command = form_->Item("mnuBestRollingLapMap");
+  EXPECT_EQ(command->shortcut(), QKeySequence("Ctrl+Shift+F1"));
+  command->trigger();
+  ASSERT_TRUE(form_->BestRollingLapMap);
+  TfrmCarTracker& map = *form_->BestRollingLapMap;
+  EXPECT_TRUE(map.isVisible());
+  command->trigger();
+  EXPECT_TRUE(map.isVisible());
+  map.close();
+  command->trigger();
+  EXPECT_TRUE(map.isVisible());
+  EXPECT_EQ(form_->BestRollingLapMap.data(), &map) << "one window only";
+}
+
+// "Add Map" answers Ctrl+Alt+M in the main window.
+TEST_F(TrackMapWindowsTest, AddMapAnswersItsShortcut) {
+  EXPECT_EQ(form_->Item("mnuAddMap")->shortcut(), QKeySequence("Ctrl+Alt+M"));
+  test::PressKeys(*form_, QKeySequence("Ctrl+Alt+M"));
+  ASSERT_EQ(MapWindows.size(), 1);
+  EXPECT_TRUE(MapWindows[0]->isVisible());
+}
+
+// Set Track > Labels > Add Custom on the map in the main window: each new label lies apart from the
+// others, is dragged to a place of its own (kept in the track definition through a restart), and its
+// right click opens the label's own menu.
+TEST_F(TrackMapWindowsTest, CustomLabelsLieApartAreDraggedAndHaveTheirOwnMenu) {
+  FeedUpTo(race_.events.size() / 2);
+  TfrmCarTracker& map = *frmCarTracker;
+  ASSERT_EQ(map.MapImage(), form_->imgTrackmap);
+  dialogs_.QueueInput(QStringLiteral("3"));
+  for (const char* caption : {"Pit In", "Turn 1", "Back Straight"}) dialogs_.QueueInput(QString(caption));
+  map.mnuAddCustom->trigger();
+  QApplication::processEvents();
+  ASSERT_EQ(map.CustomLabelControls.size(), 3);
+  for (qsizetype i = 0; i < 3; ++i) {
+    const QLabel& label = *map.CustomLabelControls[i];
+    EXPECT_TRUE(label.isVisible());
+    EXPECT_TRUE(form_->imgTrackmap->rect().contains(label.geometry())) << label.text().toStdString();
+    for (qsizetype j = i + 1; j < 3; ++j)
+      EXPECT_FALSE(label.geometry().intersects(map.CustomLabelControls[j]->geometry()))
+          << label.text().toStdString() << " on " << map.CustomLabelControls[j]->text().toStdString();
+  }
+
+  // Every label reads on the map in both themes.
+  for (const bool dark : {false, true}) {
+    if (form_->mnuDarkTheme->isChecked() != dark) form_->mnuDarkTheme->trigger();
+    map.FormResize(&map);
+    QApplication::processEvents();
+    const QImage picture = form_->imgTrackmap->grab().toImage();
+    for (const QLabel* label : map.CustomLabelControls) {
+      const std::optional<double> contrast = test::DrawnContrast(picture, label->geometry());
+      ASSERT_TRUE(contrast) << label->text().toStdString() << " not shown";
+      EXPECT_GE(*contrast, kReadableContrastRatio)
+          << (dark ? "dark " : "light ") << label->text().toStdString();
+    }
+    EXPECT_FALSE(test::SaveArtifact(
+                     picture, dark ? "frmCarTracker_custom_labels" : "frmCarTracker_custom_labels_light")
+                     .isEmpty());
+  }
+
+  // A drag of "Turn 1" by (60, 40).
+  QLabel& turn = *map.CustomLabelControls[1];
+  const QPoint from = turn.rect().center();
+  const QPoint before = turn.pos();
+  const auto mouse = [&turn](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+    QMouseEvent event(type, at, turn.mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(&turn, &event);
+  };
+  mouse(QEvent::MouseButtonPress, from, Qt::LeftButton);
+  mouse(QEvent::MouseMove, from + QPoint(60, 40), Qt::LeftButton);
+  mouse(QEvent::MouseButtonRelease, from + QPoint(60, 40), Qt::NoButton);
+  QApplication::processEvents();
+  EXPECT_EQ(map.CustomLabelControls[1]->pos(), before + QPoint(60, 40));
+  const QPoint placed(map.Display.CustomLabels[1].X, map.Display.CustomLabels[1].Y);
+
+  // The right click on a label opens the label's menu, not the map's.
+  QLabel& pit = *map.CustomLabelControls[0];
+  QContextMenuEvent click(QContextMenuEvent::Mouse, pit.rect().center(),
+                          pit.mapToGlobal(pit.rect().center()));
+  QApplication::sendEvent(&pit, &click);
+  EXPECT_TRUE(map.mnuCustomLabel->isVisible());
+  EXPECT_FALSE(map.ppmMenu->isVisible());
+  map.mnuCustomLabel->hide();
+
+  ExitSavingSettings();
+  ResetTrackOutlines();  // a new program reads its map afresh
+  Start();
+  ASSERT_EQ(frmCarTracker->Display.CustomLabels.size(), 3);
+  EXPECT_EQ(frmCarTracker->Display.CustomLabels[1].Caption, "Turn 1");
+  EXPECT_EQ(QPoint(frmCarTracker->Display.CustomLabels[1].X, frmCarTracker->Display.CustomLabels[1].Y),
+            placed);
+}
+
+// A map switched to a comparison keeps naming who is compared through its live refreshes; the Best Lap
+// map's labels lie apart and read on their colours at its first size; a printed Summary Format map
+// prints its tables.
+TEST_F(TrackMapWindowsTest, ComparisonMapsNameWhoIsComparedAndTheirLabelsLieApart) {
+  FeedAll();
+  const QString team = QString::fromLatin1(race_.lapOrders.last()[3]);
+  dialogs_.QueueInput(team);
+  form_->Item("mnuSetTeamCar")->trigger();
+  form_->UpdateDisplays();
+  ASSERT_EQ(TeamCar.Number, team);
+
+  form_->Item("mnuAddMap")->trigger();
+  TfrmCarTracker& map = *MapWindows.first();
+  const std::pair<QAction*, QString> comparisons[] = {
+      {map.mnuDisplayTypeVsBestLap, "Best LapTimes: Car #" + team + " ("},
+      {map.mnuDisplayTypeVsBestSplits, "Best Splits: Car #" + team + " ("},
+      {map.mnuDisplayTypeVsBestRollingLap, "Best Rolling Lap: Car #" + team},
+  };
+  for (const auto& [item, caption] : comparisons) {
+    item->trigger();
+    for (int tick = 0; tick < 3; ++tick) map.DisplayTimerTimer(nullptr);  // the live map's own refreshes
+    EXPECT_TRUE(map.windowTitle().startsWith(caption)) << map.windowTitle().toStdString();
+  }
+  const QString second = QString::fromLatin1(race_.lapOrders.last()[1]);
+  for (const QString& answer : {team, QStringLiteral("2"), second, QStringLiteral("3")})
+    dialogs_.QueueInput(answer);
+  map.mnuCompare2Laps->trigger();
+  for (int tick = 0; tick < 3; ++tick) map.DisplayTimerTimer(nullptr);
+  EXPECT_TRUE(map.windowTitle().startsWith("Compare 2 Laps: Car #" + team + " Lap 2 ("))
+      << map.windowTitle().toStdString();
+
+  // The Best Lap map at its first size: every label apart and readable.
+  form_->Item("mnuBestLapMap")->trigger();
+  TfrmCarTracker& best = *form_->BestLapMap;
+  best.FormResize(&best);
+  QApplication::processEvents();
+  QList<QRect> labels;
+  for (const TMapLabel& label : best.Display.SectionLabels)
+    if (label.Tag >= 0 && label.Visible) labels.append(label.Bounds);
+  ASSERT_GE(labels.size(), 5);
+  for (qsizetype i = 0; i < labels.size(); ++i)
+    for (qsizetype j = i + 1; j < labels.size(); ++j)
+      EXPECT_FALSE(labels[i].intersects(labels[j])) << "label " << i << " over label " << j;
+  const QImage picture = best.Display.bmpBuffer;
+  for (const QRect& label : labels) {
+    const std::optional<double> contrast = test::DrawnContrast(picture, label);
+    ASSERT_TRUE(contrast);
+    EXPECT_GE(*contrast, kReadableContrastRatio);
+  }
+  EXPECT_FALSE(test::SaveArtifact(best.grab().toImage(), "BestLap_first_size").isEmpty());
+
+  // "Summary Format" on paper: the tables under the sections' names, not the outline alone.
+  form_->Item("mnuAddMap")->trigger();
+  TfrmCarTracker& summary = *MapWindows.last();
+  summary.mnuDisplayTypeSummary->trigger();
+  const QString printed = Printed(summary.mnuPrint);
+  const QString teamDriver = Competitors[FindCompetitor(team)].LastName;
+  ASSERT_FALSE(teamDriver.isEmpty());
+  EXPECT_GE(printed.count(teamDriver), 3) << "a row of the team car in the tables\n" << printed.toStdString();
+  EXPECT_TRUE(printed.contains(TrackData.SectionList.first().Name)) << printed.toStdString();
+}
+
+}  // namespace
+}  // namespace tarvik
