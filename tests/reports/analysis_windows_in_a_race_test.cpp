@@ -20,6 +20,8 @@
 #include "reports/f3_form.h"
 #include "reports/f4_form.h"
 #include "reports/quick_print_form.h"
+#include "shell/sim_map_settings.h"
+#include "trackmap/track_outline.h"
 
 namespace tarvik {
 namespace {
@@ -34,9 +36,15 @@ class AnalysisWindowsInARaceTest : public test::FedRaceWindowTest {
     options.pitEvery = 5;
     options.driverChangeEvery = 1;
     options.yellowFlags = 1;
+    ResetTrackOutlines();
+    ASSERT_EQ(test::WriteSimMapSettings(dir_.filePath("data"), options), "");  // the track map printed
     StartRace(options, QSize(1100, 700));
     FeedAll();
     ASSERT_EQ(LiveSessionInfo.TimeFactor, 10) << "0.1 ms timing";
+  }
+  void TearDown() override {
+    ResetTrackOutlines();
+    FedRaceWindowTest::TearDown();
   }
   // A window opened as the engineer opens it: its item of the main window's PopUps menu.
   template <typename Window>
@@ -285,7 +293,7 @@ TEST_F(AnalysisWindowsInARaceTest, TheGroupedQuickPrintPageGivesEachReportItsOwn
     EXPECT_FALSE(map.intersects(word.box)) << word.text.toStdString() << " under the map";
   }
   EXPECT_GT(tableWords, 2) << "the page's header and footer lines at least";
-  EXPECT_FALSE(test::SaveArtifact(test::PdfPageImage(page, mapPage, 60), "TfrmQuickPrint_grouped").isEmpty());
+  EXPECT_FALSE(test::SaveArtifact(test::PdfPageImage(page, mapPage, 90), "TfrmQuickPrint_grouped").isEmpty());
 }
 
 }  // namespace
