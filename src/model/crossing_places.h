@@ -4,11 +4,23 @@
 // is loaded or restored. Without it the first crossing of each line after a load takes the line as
 // never crossed (no car ahead, a gap of the car's whole elapsed time), a section the load found open
 // is never timed, and a crossing the server sends again after a restore is not recognised.
+#include "model/competitor_records.h"
+
 namespace tarvik {
 
 // Each timing line's latest crossing (TTimeLine.LastElapsed and LastCar) and the lines' crossing lists
 // (LineCrossings), from every crossing of every car.
 void RebuildLinesLatestCrossings();
+
+// RebuildLinesLatestCrossings one car at a time, so that a long rebuild can let the event loop run
+// between cars: made before the first car (the lines start empty), Add for each car of Competitors,
+// then Finish (each line's list in time order).
+class LinesLatestCrossingsRebuild {
+ public:
+  LinesLatestCrossingsRebuild();
+  void Add(const TCompetitorInfo& car);
+  void Finish();
+};
 
 // Each car's place at its latest crossing, as the line crossing message leaves it: the lap in
 // progress (CurrentLap), the times its lap and its section began and the last line it crossed. Cars
