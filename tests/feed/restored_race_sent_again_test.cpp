@@ -87,8 +87,12 @@ class RestoredRaceSentAgainTest : public testing::Test {
     SessionDatabase.Commit();
   }
   // A stop of the program at `line` or after it, where a car has crossed the finish line and the lap it
-  // completed has not come: the file holds the crossing and not the lap.
+  // completed there has not come: the file holds the crossing and not the lap.
   qsizetype BeforeACompletedLap(qsizetype line) const {
+    const auto finishLine = [this](qsizetype i) {
+      return lines_[i].startsWith("$L") && lines_[i].contains("\xa6SF\xa6");
+    };
+    while (line < lines_.size() && !finishLine(line)) ++line;
     while (line < lines_.size() && !lines_[line].startsWith("$C")) ++line;
     return line;
   }
