@@ -25,6 +25,10 @@
 namespace tarvik {
 namespace {
 
+using bench::ResetPeakResident;
+using bench::ResidentMegabytes;
+using bench::ReturnFreePages;
+
 constexpr int kTenths = 10;
 
 struct Drains {
