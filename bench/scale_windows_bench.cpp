@@ -7,6 +7,8 @@
 // refresh, flat.
 #include <benchmark/benchmark.h>
 
+#include <utility>
+
 #include "graphs/chart_view.h"
 #include "graphs/graph_analysis_form.h"
 #include "graphs/lap_chart_form.h"
@@ -61,9 +63,7 @@ class LapChartGraphProbe : public FormProbe<TfrmLapChartGraph> {
 // A graph window of every car with the chart type's item (and any further items) checked.
 class GraphProbe : public FormProbe<TfrmGraphAnalysis> {
  public:
-  explicit GraphProbe(std::initializer_list<const char*> items) {
-    for (const char* item : items) items_.append(QString::fromLatin1(item));
-  }
+  explicit GraphProbe(QStringList items) : items_(std::move(items)) {}
   void Open() override {
     for (const QString& item : std::as_const(items_)) form_.Graph.Options.Check(item);
     form_.Graph.Options.Check(QStringLiteral("mnuSelectAllCars"));
@@ -100,7 +100,7 @@ const bool kRegistered = [] {
   RegisterScaleProbe(QStringLiteral("LapChartData"), Make<LapChartDataProbe>());
   RegisterScaleProbe(QStringLiteral("LapChart"), Make<FormProbe<TfrmLapChart>>());
   RegisterScaleProbe(QStringLiteral("LapChartGraph"), Make<LapChartGraphProbe>());
-  const auto graph = [](std::initializer_list<const char*> items) -> ProbeFactory {
+  const auto graph = [](const QStringList& items) -> ProbeFactory {
     return [items] { return std::make_unique<GraphProbe>(items); };
   };
   RegisterScaleProbe(QStringLiteral("GapChart"), graph({"mnuGapAnalysis"}));
