@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "common/program_log.h"
 #include "common/rounding.h"
 #include "feed/feed_fields.h"
 #include "feed/feed_limits.h"
@@ -120,7 +121,10 @@ bool TKastrow::RefuseTrackLength(double miles) {
   const QString problem = TrackLengthProblem(miles);
   if (problem.isEmpty()) return false;
   ++ErrorCount;
-  DecoderResultText += QStringLiteral(" Track message refused: ") + problem;
+  const QString refusal = QStringLiteral("Track message refused: ") + problem;
+  DecoderResultText += u' ' + refusal;
+  // Without a track model nothing is placed on the track: the log and the announcements say why.
+  ReportProblem(QStringLiteral("Track message"), refusal);
   return true;
 }
 

@@ -1,5 +1,6 @@
 #include "feed/track_definition.h"
 
+#include "common/program_log.h"
 #include "feed_test_fixture.h"
 #include "model/track_registry.h"
 
@@ -179,6 +180,9 @@ TEST_F(TrackDefinitionMessage, ARecordedTrackOfAFewAtomsIsRefusedAndDecodingGoes
   QFile file(QStringLiteral(TARVIK_TEST_DATA "/hostile/tiny_track_length.feed"));
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   QStringList refusals;
+  QStringList announced;
+  ResetProgramLog();
+  TheProgramLogHooks.Announce = [&](const QString& text) { announced.append(text); };
   buffer_ += file.readAll();
   while (buffer_.size() > 4) {
     const qsizetype before = buffer_.size();
@@ -186,7 +190,13 @@ TEST_F(TrackDefinitionMessage, ARecordedTrackOfAFewAtomsIsRefusedAndDecodingGoes
     if (decoder_.ProcessMessage(buffer_) == pmNoMessage && buffer_.size() == before) break;
     if (decoder_.ErrorCount > errors) refusals.append(DecoderResultText);
   }
+  TheProgramLogHooks = {};
+  ResetProgramLog();
   ASSERT_EQ(refusals.size(), 1) << "the timelines of a refused definition are not read at all";
+  ASSERT_EQ(announced.size(), 1) << "an unattended start tells it too";
+  EXPECT_TRUE(
+      announced.at(0).startsWith(QLatin1String("Track message refused: the track length 1e-12 miles")))
+      << announced.at(0).toStdString();
   EXPECT_TRUE(refusals.at(0).contains(QLatin1String("the track length 1e-12 miles is out of range")))
       << refusals.at(0).toStdString();
   EXPECT_TRUE(TrackData.SectionList.isEmpty());

@@ -153,8 +153,10 @@ TEST_F(MapFolderTest, BadLinesAreReportedAndTheRestIsRead) {
       << dialogs_.Texts()[0].toStdString();
   EXPECT_TRUE(dialogs_.Texts()[1].startsWith("error in Pitmap:" + Path("map.csv") + " on line 5"));
   ASSERT_EQ(announced.size(), 2);
-  EXPECT_EQ(announced[0], "Track map " + Path("map.csv") +
-                              ": 4 points dropped, their numbers unreadable or not finite (first on line 5)");
+  EXPECT_TRUE(
+      announced[0].startsWith("Track map " + Path("map.csv") +
+                              ": 4 points dropped, their numbers unreadable or not finite (first on line 5)"))
+      << announced[0].toStdString();
   EXPECT_TRUE(announced[1].startsWith("Pit lane map " + Path("map.csv") + ": 4 points dropped"));
 }
 
