@@ -10,6 +10,7 @@
 #include <QThread>
 
 #include "common/install_location.h"
+#include "common/program_log.h"
 #include "common/table_utilities.h"
 #include "exchange/excel_interface_form.h"
 #include "graphs/graph_analysis_form.h"
@@ -291,6 +292,7 @@ bool TfrmMain::SaveSessionStream(QObject* sender) {
       snapshot_writer_.Start(fileName, [this, announce](const SnapshotFileWriter::Outcome& outcome) {
         if (outcome.written) return announce("Session Saved", outcome.fileName, outcome.seconds);
         announce("COMPRESS ERROR: Session NOT Saved", outcome.fileName, outcome.seconds);
+        LogEvent(QStringLiteral("Session"), "NOT Saved " + outcome.fileName + ": " + outcome.error);
         // The close handler tries again.
         if (dispatcher_) dispatcher_->SnapshotPending = true;
       });
