@@ -7,6 +7,7 @@
 #include "common/program_log.h"
 #include "model/model_globals.h"
 #include "model/track_files.h"
+#include "model/track_definition_text.h"
 #include "model/track_registry.h"
 #include "platform/dialogs.h"
 #include "trackmap/map_archive.h"
@@ -126,7 +127,7 @@ void ResetTrackForFeed() {
   TrackData.LSections = 0;
   TrackData.TSections = 0;
   TrackData.SSections = 0;
-  TrackData.TrackDefinitionText = QStringLiteral("X");
+  TrackData.TrackDefinitionText = kTrackDefinitionPending;
   TrackData.TrackTimeLineText.clear();
   if (!TrackData.CustomDefined) return;
   TrackData.ControlLineIndex = FindTimeLine(TrackData.ControlLine);
