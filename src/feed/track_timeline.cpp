@@ -1,12 +1,14 @@
 // The track timeline message "$U": the track's timing lines with their distances from the
 // start/finish line, the control lines of the track and of the pit lane, and the lap length.
 #include <QList>
+#include <optional>
 
 #include "feed/feed_fields.h"
 #include "feed/feed_limits.h"
 #include "feed/feed_units.h"
 #include "feed/kastrow.h"
 #include "model/model_globals.h"
+#include "model/track_definition_text.h"
 #include "model/track_registry.h"
 
 namespace tarvik {
@@ -69,18 +71,18 @@ void RefreshLineIndices() {
 
 int32_t TKastrow::ProcessTrackTimeline(const QByteArray& message) {
   const QString text = QString::fromLatin1(message);
-  if (text == TrackData.TrackTimeLineText || TrackData.TrackDefinitionText.isEmpty() ||
-      TrackData.TrackDefinitionText == QLatin1String("X"))
-    return pmHandled;
+  if (text == TrackData.TrackTimeLineText || !HasTrackDefinition(TrackData)) return pmHandled;
 
   FeedFields fields(message);
   fields.Skip(6);
-  if (const auto length = ReadLapLength(TrimFeedText(fields.Next()))) TrackData.TrackLength = *length;
+  const std::optional<double> length = ReadLapLength(TrimFeedText(fields.Next()));
   const int32_t count = FeedFields(TrimFeedText(fields.Next())).TryNextHex().value_or(0);
   if (count < 0 || count > kMaxTimeLines) {
     ++ErrorCount;  // a corrupt count: the lines stay as they were
     return pmHandled;
   }
+  if (length && RefuseTrackLength(*length)) return pmHandled;
+  if (length) TrackData.TrackLength = *length;
 
   QList<TimelineEntry> entries;
   QString trackControl;
