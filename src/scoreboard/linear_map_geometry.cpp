@@ -92,6 +92,10 @@ int LinearMapRows::Place(int from, int to) {
   return best;
 }
 
+void LinearMapRows::Reserve(int row, int from, int to) {
+  if (row >= 0 && row < rows_.size()) rows_[row].append({std::min(from, to), std::max(from, to)});
+}
+
 LinearMapAxis LayoutLinearMap(int W, int H, int U, const LinearMapOptions& options, double tu) {
   LinearMapAxis axis;
   axis.W = W;

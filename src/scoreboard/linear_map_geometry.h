@@ -83,6 +83,9 @@ class LinearMapRows {
   explicit LinearMapRows(int rows);
   // The row for a mark spanning from..to along the axis, which it then holds.
   int Place(int from, int to);
+  // Keeps from..to of a row free of marks while another row has room there (a text lies there).
+  void Reserve(int row, int from, int to);
+  int Count() const { return int(rows_.size()); }
 
  private:
   QList<QList<std::pair<int, int>>> rows_;

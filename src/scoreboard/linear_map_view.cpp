@@ -3,6 +3,8 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPolygonF>
+#include <QRegion>
+#include <algorithm>
 #include <cmath>
 
 #include "common/rounding.h"
@@ -133,6 +135,7 @@ bool TLinearMapView::RefreshDisplay(QSize client, const QFont& font, TDateTime n
   painter.setRenderHint(QPainter::Antialiasing);
   DrawFrame(painter, font);
   DrawBands(painter);
+  frameTexts_ = Texts.size();
   DrawCars(painter, reference, now);
   return true;
 }
@@ -236,15 +239,31 @@ void TLinearMapView::DrawCars(QPainter& painter, const TCompetitorInfo& referenc
   const LinearMapAxis& a = axis_;
   const TArrayOfScoreboard& order = TrackPositionOrder;
   const QFontMetrics metrics(painter.font());
-  // The room of one mark across the axis (every car's is the same but the leader's) and along it.
-  const QSize plain = MarkSize(metrics, QStringLiteral("888"), false);
+  // The room of one mark across the axis (that of the field's widest number; the leader's diamond
+  // excepted) and along it.
+  QString widest = QStringLiteral("8");
+  for (const TCompetitorInfo& car : *ViewCompetitors)
+    if (metrics.horizontalAdvance(car.Number) > metrics.horizontalAdvance(widest)) widest = car.Number;
+  const QSize plain = MarkSize(metrics, widest, false);
   const int pitch = (a.horizontal ? plain.height() : plain.width()) + 2;
   pitStep_ = std::max(a.U, plain.width() + 2);
+  QList<PostPit> postPits = PostPits();
   // The rows reach from the axis line to the strip's end, below the team car's post-pit text.
-  const bool teamPostPit = !TeamCar.Number.isEmpty() && TeamCar.Status.toUpper() != u"IN PIT";
+  const bool teamPostPit = !postPits.isEmpty() && postPits.last().slot < 0;
   const int top = 10 + (teamPostPit ? metrics.height() + 2 : 0);
   const int room = a.horizontal ? a.Q0 - pitch / 2 - top : a.W - a.U - pitch / 2 - a.Q0;
   LinearMapRows rows(1 + std::max(0, room / pitch));
+  // The frame's texts keep the rows they lie on free where they lie.
+  for (qsizetype i = 0; i < frameTexts_; ++i) {
+    const QRect& text = Texts[i].Bounds;
+    const auto [acrossFrom, acrossTo] = a.horizontal ? std::pair(text.top(), text.bottom())
+                                                     : std::pair(text.left(), text.right());
+    for (int row = 0; row < rows.Count(); ++row) {
+      const int centre = a.horizontal ? a.Q0 - row * pitch : a.Q0 + row * pitch;
+      if (centre + pitch / 2 >= acrossFrom && centre - pitch / 2 <= acrossTo)
+        rows.Reserve(row, a.horizontal ? text.left() : text.top(), a.horizontal ? text.right() : text.bottom());
+    }
+  }
   const auto across = [&](const TCompetitorInfo& car, int position) {
     if (InPit(car)) return a.Q0;
     const QSize box = MarkSize(metrics, car.Number, IsDiamond(car));
@@ -253,6 +272,7 @@ void TLinearMapView::DrawCars(QPainter& painter, const TCompetitorInfo& referenc
     return a.horizontal ? a.Q0 - row * pitch : a.Q0 + row * pitch;
   };
   pitRow_ = a.C;
+  QList<QRect> marks;
   const auto farEnd = [&a] { return (a.horizontal ? a.s > 0 : a.s < 0) ? a.A1 : a.A0; };
   const bool secondMarksForAll = Options.leaderOnTop && Options.reverse;
   for (qsizetype i = 1; i < order.size(); ++i) {
@@ -268,6 +288,7 @@ void TLinearMapView::DrawCars(QPainter& painter, const TCompetitorInfo& referenc
     const bool outside = !Options.oneLap && (p < std::min(a.A0, a.A1) || p > std::max(a.A0, a.A1));
     zone.Nr = car.Number;
     zone.Zone = outside ? QRect() : DrawCar(painter, car, p, across(car, p), now);
+    marks.append(zone.Zone);
     const bool isReference = car.Number == reference.Number;
     if (Options.oneLap && (!isReference || secondMarksForAll) && car.Status.toUpper() != u"IN PIT") {
       int second = 0;
@@ -277,36 +298,117 @@ void TLinearMapView::DrawCars(QPainter& painter, const TCompetitorInfo& referenc
         const bool byR = (a.horizontal && Options.leaderOnTop) || (!a.horizontal && isReference);
         second = a.C - RoundToInt((g + (byR ? a.R : 2 * a.R)) * a.s);
       }
-      zone.Zone = DrawCar(painter, car, second, across(car, second), now);
+      // With the leader on top the far end is the reference itself: the second mark would lie on the
+      // first one.
+      if (std::abs(second - p) > 1) {
+        zone.Zone = DrawCar(painter, car, second, across(car, second), now);
+        marks.append(zone.Zone);
+      }
     }
-    const bool myClass =
-        CarOptions.postPitForMyClass && !TeamCar.Number.isEmpty() && car.Class == TeamCar.Class;
-    if ((myClass || (CarOptions.postPitForSelected && car.Selected)) && car.Status.toUpper() != u"IN PIT")
-      DrawPostPit(painter, car, g, WithAlpha(pen_.fill, 128), "(#" + car.Number + ")", false);
+    for (PostPit& postPit : postPits)
+      if (postPit.slot == slot) postPit.color = WithAlpha(pen_.fill, 128);
   }
-  if (teamPostPit)
-    DrawPostPit(painter, TeamCar, 0, Color32(TeamCarColor), "PostPit (#" + TeamCar.Number + ")", true);
+  for (qsizetype i = frameTexts_; i < Texts.size(); ++i) marks.append(Texts[i].Bounds);
+  DrawPostPits(painter, postPits, marks);
 }
 
-void TLinearMapView::DrawPostPit(QPainter& painter, const TCompetitorInfo& car, double gap, uint32_t color,
-                                 const QString& text, bool teamCar) {
+QList<TLinearMapView::PostPit> TLinearMapView::PostPits() const {
   const LinearMapAxis& a = axis_;
-  const double projected = a.Wrap(PostPitGap(car, gap, a.tu));
-  const QFontMetrics metrics(painter.font());
-  const TColor textColour = ReadableFontColor(bgcolor, ToTColor(color));
-  const auto line = [&](int at) {
-    painter.setPen(Argb(color));
-    painter.drawLine(Point(at, 0), Point(at, a.horizontal ? a.H : a.W));
-    const QPoint corner = a.horizontal
-                              ? QPoint(at - metrics.horizontalAdvance(text) / 2, teamCar ? 10 : 10 + a.U)
-                              : QPoint(a.W - a.U - metrics.horizontalAdvance(text), at);
-    DrawText(painter, corner, text, textColour);
-  };
-  line(a.C - TruncToInt(projected * a.s));
-  if (teamCar && Options.oneLap) {
-    const int farEnd = (a.horizontal ? a.s > 0 : a.s < 0) ? a.A1 : a.A0;
-    line(farEnd - RoundToInt(projected * a.s));
+  QList<PostPit> postPits;
+  const auto place = [&a](double projected) { return a.C - TruncToInt(a.Wrap(projected) * a.s); };
+  for (qsizetype i = 1; i < TrackPositionOrder.size(); ++i) {
+    const int slot = TrackPositionOrder[i].Slot;
+    if (slot < 0 || slot >= ViewCompetitors->size()) continue;
+    const TCompetitorInfo& car = ViewCompetitors->at(slot);
+    const bool myClass =
+        CarOptions.postPitForMyClass && !TeamCar.Number.isEmpty() && car.Class == TeamCar.Class;
+    if (!(myClass || (CarOptions.postPitForSelected && car.Selected)) || car.Status.toUpper() == u"IN PIT")
+      continue;
+    const double g = Options.oneLap ? HitZones[slot].Gap2Us : a.Wrap(HitZones[slot].Gap2Us);
+    postPits.append({slot, "(#" + car.Number + ")", {place(PostPitGap(car, g, a.tu))}, 0});
   }
+  if (!TeamCar.Number.isEmpty() && TeamCar.Status.toUpper() != u"IN PIT") {
+    const double projected = a.Wrap(PostPitGap(TeamCar, 0, a.tu));
+    PostPit team{-1, "PostPit (#" + TeamCar.Number + ")", {place(projected)}, Color32(TeamCarColor)};
+    if (Options.oneLap) {
+      // With the leader on top the far end is the reference: the second line would lie on the first.
+      const int farEnd = (a.horizontal ? a.s > 0 : a.s < 0) ? a.A1 : a.A0;
+      const int second = farEnd - RoundToInt(projected * a.s);
+      if (std::abs(second - team.at.first()) > 1) team.at.append(second);
+    }
+    postPits.append(team);
+  }
+  return postPits;
+}
+
+QRect TLinearMapView::PostPitTextRect(const QFontMetrics& metrics, const PostPit& postPit, int at,
+                                      const QList<QRect>& taken) const {
+  const LinearMapAxis& a = axis_;
+  const QSize size(metrics.horizontalAdvance(postPit.text), metrics.height());
+  const QRect first(a.horizontal ? QPoint(at - size.width() / 2, postPit.slot < 0 ? 10 : 10 + a.U)
+                                 : QPoint(a.W - a.U - size.width(), at),
+                    size);
+  // Where marks lie there, the text moves towards the axis line, beside its line, to the first place
+  // where it covers none; with no such place it stays where it was first put.
+  const auto isFree = [&taken](const QRect& place) {
+    return std::none_of(taken.begin(), taken.end(), [&place](const QRect& t) { return t.intersects(place); });
+  };
+  const int step = a.horizontal ? size.height() : a.U;
+  const int last = a.horizontal ? a.Q0 - size.height() : a.Q0;
+  for (int across = a.horizontal ? first.top() : first.left(); a.horizontal ? across <= last : across >= last;
+       across += a.horizontal ? step : -step) {
+    for (const int beside : a.horizontal ? QList<int>{0, size.width() / 2 + 2, -size.width() / 2 - 2}
+                                         : QList<int>{0, -size.height()}) {
+      const QRect place = a.horizontal ? first.translated(beside, across - first.top())
+                                       : first.translated(across - first.left(), beside);
+      if (isFree(place)) return place;
+    }
+  }
+  return first;
+}
+
+void TLinearMapView::DrawPostPits(QPainter& painter, const QList<PostPit>& postPits,
+                                  const QList<QRect>& marks) {
+  const LinearMapAxis& a = axis_;
+  const QFontMetrics metrics(painter.font());
+  QList<QRect> taken = marks;
+  QList<QRect> texts;
+  for (const PostPit& postPit : postPits) {
+    for (const int at : postPit.at) {
+      texts.append(PostPitTextRect(metrics, postPit, at, taken));
+      taken.append(texts.last());
+    }
+  }
+  QRegion open(bmpBuffer.rect());
+  for (const QRect& place : taken) open -= place;
+  painter.save();
+  painter.setClipRegion(open);
+  for (const PostPit& postPit : postPits) {
+    painter.setPen(Argb(postPit.color));
+    for (const int at : postPit.at) painter.drawLine(Point(at, 0), Point(at, a.horizontal ? a.H : a.W));
+  }
+  painter.restore();
+  qsizetype text = 0;
+  for (const PostPit& postPit : postPits) {
+    const TColor textColour = ReadableFontColor(bgcolor, ToTColor(postPit.color));
+    for (qsizetype i = 0; i < postPit.at.size(); ++i)
+      DrawText(painter, texts[text++].topLeft(), postPit.text, textColour);
+  }
+}
+
+QPoint TLinearMapView::NextPitRowPoint(const QFontMetrics& metrics, const TCompetitorInfo& car) {
+  const LinearMapAxis& a = axis_;
+  const QSize box = MarkSize(metrics, car.Number, IsDiamond(car));
+  QPoint at;
+  for (qsizetype tries = 0; tries <= frameTexts_; ++tries) {
+    at = a.horizontal ? QPoint(pitRow_, a.H - a.U) : QPoint(a.U, pitRow_);
+    pitRow_ += a.horizontal ? -pitStep_ : pitStep_;
+    const QRect mark(at - QPoint(box.width() / 2, box.height() / 2), box);
+    bool free = true;
+    for (qsizetype i = 0; i < frameTexts_ && free; ++i) free = !Texts[i].Bounds.intersects(mark);
+    if (free) break;
+  }
+  return at;
 }
 
 TLinearMapView::Pen TLinearMapView::CarPen(const TCompetitorInfo& car, bool teamCar, TDateTime now) const {
@@ -355,11 +457,7 @@ QRect TLinearMapView::DrawCar(QPainter& painter, const TCompetitorInfo& car, int
   const QFontMetrics metrics(painter.font());
   const bool teamCar = IsTeamCar(car);
   Pen pen = CarPen(car, teamCar, now);
-  QPoint at = Point(along, acrossAt);
-  if (InPit(car)) {
-    at = axis_.horizontal ? QPoint(pitRow_, axis_.H - axis_.U) : QPoint(axis_.U, pitRow_);
-    pitRow_ += axis_.horizontal ? -pitStep_ : pitStep_;
-  }
+  const QPoint at = InPit(car) ? NextPitRowPoint(metrics, car) : Point(along, acrossAt);
   const bool oddSecond = Round(ViewSessionInfo.ElapsedTime) % 2 != 0;
   const bool overtake = CarOptions.showOverTake && car.OT_Status;
   const bool flashPhase = (Millisecond(now) / flashrate) / 2 == 0;

@@ -81,10 +81,24 @@ class TLinearMapView {
   std::optional<int> ReferenceSlot() const;
   void DrawFrame(QPainter& painter, const QFont& font);
   void DrawBands(QPainter& painter);
+  // A post-pit projection: the places along the axis of its lines, its text and its colour.
+  struct PostPit {
+    int slot = -1;  // the car's slot; -1 for the team car's own projection
+    QString text;
+    QList<int> at;
+    uint32_t color = 0;
+  };
   void DrawCars(QPainter& painter, const TCompetitorInfo& reference, TDateTime now);
-  void DrawPostPit(QPainter& painter, const TCompetitorInfo& car, double gap, uint32_t color,
-                   const QString& text, bool teamCar);
+  // The projections of this refresh, worked out before the cars (their colours come with the cars).
+  QList<PostPit> PostPits() const;
+  // The place of a projection's text at its line `at`, clear of the places taken where there is room.
+  QRect PostPitTextRect(const QFontMetrics& metrics, const PostPit& postPit, int at,
+                        const QList<QRect>& taken) const;
+  // The projections' lines, left out where a mark or a text lies, then their texts.
+  void DrawPostPits(QPainter& painter, const QList<PostPit>& postPits, const QList<QRect>& marks);
   QRect DrawCar(QPainter& painter, const TCompetitorInfo& car, int x, int y, TDateTime now);
+  // The place of the next car in the pit row, past the end labels that lie on the row.
+  QPoint NextPitRowPoint(const QFontMetrics& metrics, const TCompetitorInfo& car);
   // The colours of a car's mark by the menu's rules, before its shape is chosen.
   Pen CarPen(const TCompetitorInfo& car, bool teamCar, TDateTime now) const;
   void DrawShape(QPainter& painter, const QPolygonF& shape, Pen pen, bool ring);
@@ -101,6 +115,8 @@ class TLinearMapView {
   LinearMapAxis axis_;
   int pitRow_ = 0;
   int pitStep_ = 0;
+  // The texts of the frame (end labels, band descriptions): the first ones of Texts.
+  qsizetype frameTexts_ = 0;
   Pen pen_;
 };
 

@@ -147,6 +147,7 @@ TEST_F(AnalysisWindowsInARaceTest, SectionAnalysisLeavesLapsWithoutTheSectionEmp
   const StringGrid& grid = *f3.sgdResults;
   const LapTimesCalculation& calc = f3.Calculation;
   int empty = 0;
+  QHash<QString, std::pair<double, double>> range;  // each car's fastest and slowest time of the section
   for (int col = 1; col < grid.ColCount(); ++col) {
     const TCompetitorInfo& car = Car(grid.Cell(col, calc.CarRow));
     int64_t fastest = 0;
@@ -158,8 +159,11 @@ TEST_F(AnalysisWindowsInARaceTest, SectionAnalysisLeavesLapsWithoutTheSectionEmp
         EXPECT_TRUE(shown.isEmpty()) << car.Number.toStdString() << " lap " << k << ": "
                                      << shown.toStdString();
         ++empty;
-      } else if (fastest == 0 || time < fastest) {
-        fastest = time;
+      } else {
+        fastest = fastest == 0 ? time : std::min(fastest, time);
+        const double seconds = time / 10000.0;
+        const auto [least, most] = range.value(car.Number, {seconds, seconds});
+        range.insert(car.Number, {std::min(least, seconds), std::max(most, seconds)});
       }
     }
     // The car's best of the section in the FASTTIME ranking.
@@ -173,6 +177,28 @@ TEST_F(AnalysisWindowsInARaceTest, SectionAnalysisLeavesLapsWithoutTheSectionEmp
   for (int row = 0; row < grid.RowCount(); ++row)
     for (int col = 0; col < grid.ColCount(); ++col)
       EXPECT_FALSE(grid.Cell(col, row).contains("359.9999")) << col << "," << row;
+
+  // Every average takes the laps with the section alone: it lies between the car's fastest and slowest
+  // time of the section.
+  const auto expectWithin = [&range](const QString& car, const QString& text, const std::string& where) {
+    const std::optional<double> average = Number(text);
+    ASSERT_TRUE(average && range.contains(car)) << where << ": " << text.toStdString();
+    EXPECT_GE(*average, range[car].first - 0.0001) << where;
+    EXPECT_LE(*average, range[car].second + 0.0001) << where;
+  };
+  for (int place = 1; place < grid.ColCount(); ++place) {
+    const QString ranked = grid.Cell(place, 1).section(u' ', 0, 0);  // "32 (0.56)"
+    if (!ranked.isEmpty()) expectWithin(ranked, grid.Cell(place, 2), "AVERAGE of " + ranked.toStdString());
+    const QString car = grid.Cell(place, calc.CarRow);
+    if (!grid.Cell(place, calc.CarRow + 1).isEmpty())
+      expectWithin(car, grid.Cell(place, calc.CarRow + 1), "G Avg of " + car.toStdString());
+  }
+  f3.mnuStintAverages->trigger();  // each pit lap's cell now holds its stint's average
+  for (int col = 1; col < grid.ColCount(); ++col)
+    for (int row = calc.FirstDataRow; row < grid.RowCount(); ++row)
+      if (const QString shown = calc.Value(grid.Cells(), col, row); !shown.isEmpty())
+        expectWithin(grid.Cell(col, calc.CarRow), shown, "stint lap row " + std::to_string(row));
+  f3.mnuStintAverages->trigger();
 
   test::PlainText(*f3.sgdResults);
   f3.resize(1000, 600);

@@ -159,6 +159,52 @@ TEST_F(LinearMapWindowTest, EveryNumberIsApartAndReadableOnBothBackgrounds) {
   EXPECT_TRUE(labels.contains("0"));
 }
 
+// In every layout of the menu (either orientation, half a lap or a whole lap each way, the leader on
+// top or the team car in the middle) on a dark and a light background: each car's number shows once,
+// apart from the others and from the end labels, and every text reads at 4.5:1 (the projection's lines
+// pass under the marks, the pit row steps past the end labels).
+TEST_F(LinearMapWindowTest, EveryLayoutKeepsItsNumbersApartFromEachOtherAndTheLabels) {
+  FeedUpTo(race_.events.size() / 2);
+  ChooseTeamCar(Competitors[5].Number);
+  TfrmLinearMap& map = OpenMap();
+  map.setFont(test::Unsmoothed(map.font()));
+  const TLinearMapView& view = map.View;
+  for (QAction* orientation : {map.mnuHorizontal, map.mnuVertical}) {
+    for (QAction* range : {map.mnuHalfLap, map.mnu1Lap}) {
+      for (const bool leaderOnTop : {false, true}) {
+        orientation->trigger();
+        range->trigger();
+        if (map.mnuLeaderOnTop->isChecked() != leaderOnTop) map.mnuLeaderOnTop->trigger();
+        for (const bool light : {false, true}) {
+          dialogs_.QueueColor(light ? QColor(Qt::white) : QColor(Qt::black));
+          map.mnuSetBackgroundColor->trigger();
+          map.RefreshDisplayAt(SecondHalf());
+          const std::string layout = (orientation->text() + " " + range->text() +
+                                      (leaderOnTop ? " leader on top" : "") + (light ? " light" : " dark"))
+                                         .toStdString();
+          QList<TLinearMapText> numbers, labels;
+          for (const TLinearMapText& text : view.Texts) {
+            const std::optional<double> contrast = test::DrawnContrast(view.bmpBuffer, text.Bounds);
+            ASSERT_TRUE(contrast) << layout << ": " << text.Text.toStdString() << " is not shown";
+            EXPECT_GE(*contrast, kReadableContrastRatio) << layout << ": " << text.Text.toStdString();
+            (FindCompetitor(text.Text) >= 0 ? numbers : labels).append(text);
+          }
+          EXPECT_GE(numbers.size(), 25) << layout;
+          for (qsizetype i = 0; i < numbers.size(); ++i) {
+            for (qsizetype j = i + 1; j < numbers.size(); ++j)
+              EXPECT_FALSE(numbers[i].Bounds.intersects(numbers[j].Bounds))
+                  << layout << ": " << numbers[i].Text.toStdString() << " over " << numbers[j].Text.toStdString();
+            for (const TLinearMapText& label : labels)
+              EXPECT_TRUE(label.Text.startsWith("PostPit") || !numbers[i].Bounds.intersects(label.Bounds))
+                  << layout << ": " << numbers[i].Text.toStdString() << " over " << label.Text.toStdString();
+          }
+        }
+      }
+    }
+  }
+  EXPECT_FALSE(test::SaveArtifact(map.grab().toImage(), "frmLinearMap_vertical_light").isEmpty());
+}
+
 // Docking at the map panel's right edge: the collapsed panel takes the linear map dropped there (and
 // no other window), keeps it through Exit with "Save Settings" and a new start, and "Undock" floats it
 // and closes the panel.
