@@ -661,8 +661,8 @@ class TfrmMain : public QMainWindow {
   void RunUpdateCheck();
   void LoadAutomaticTemplate();
   void ShowStartupBanner();
-  // Problems are announced and logged to the program log, and the model's questions and captions
-  // reach this window (main_form_startup.cpp).
+  // Problems are announced and logged to the program log, and the model's questions reach the user
+  // (main_form_startup.cpp).
   void InstallProblemReports();
   // main_form_restore.cpp: the end of a restore, reported and applied to the windows.
   struct RunningRestore;

@@ -12,6 +12,7 @@
 #include "model/competitor_registry.h"
 #include "model/model_checkpoint.h"
 #include "model/model_globals.h"
+#include "model/model_hooks.h"
 #include "model/passes.h"
 #include "model/session_database.h"
 #include "model/session_restore.h"
@@ -247,7 +248,10 @@ void TfrmMain::OfferLastSession() {
 void TfrmMain::RecalculatePasses(QObject*) {
   QElapsedTimer clock;
   clock.start();
+  const std::function<void(const QString&)> previous = TheModelHooks.SetMainCaption;
+  TheModelHooks.SetMainCaption = [this](const QString& caption) { setWindowTitle(caption); };
   const int32_t count = tarvik::RecalculatePasses();
+  TheModelHooks.SetMainCaption = previous;
   ShowMessage("Recalculate Passes (" + QString::number(count) + " iterations) took " +
               FormatSeconds(clock.elapsed() / 1000.0, true, 3) + " s.");
 }

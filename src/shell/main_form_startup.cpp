@@ -79,12 +79,11 @@ void TfrmMain::InstallProblemReports() {
     ReportProblem(QStringLiteral("Session database"), text);
     ShowMessage(text);
   };
-  // The model's questions (a loaded session's "Save Line Crossing Log?") and its progress captions.
+  // The model's questions (a loaded session's "Save Line Crossing Log?").
   TheModelHooks.Confirm = [](const QString& question) {
     return AppDialogs().Ask(MessageKind::Confirmation, kApplicationTitle, question, YesButton | NoAnswerButton,
                             NoAnswerButton) == YesButton;
   };
-  TheModelHooks.SetMainCaption = [this](const QString& caption) { setWindowTitle(caption); };
 }
 
 const SingleInstanceGuard* TfrmMain::InstanceGuard() const { return guard_.get(); }
