@@ -13,35 +13,23 @@
 // the resident set before it (the session's text in memory) and "decode MB" the difference: what the
 // decoded model holds at its peak.
 #include <benchmark/benchmark.h>
-#ifdef TARVIK_JEMALLOC
-#include <jemalloc/jemalloc.h>
-#else
-#include <malloc.h>
-#endif
 
-#include <QFile>
 #include <array>
 #include <chrono>
-#include <cstring>
 #include <string>
 
 #include "bench_decoder.h"
 #include "feed_simulator.h"
+#include "model_memory.h"
 
 namespace tarvik {
 namespace {
 
-constexpr int kTenths = 10;
+using bench::ResetPeakResident;
+using bench::ResidentMegabytes;
+using bench::ReturnFreePages;
 
-// Hands the heap's free pages back to the system, so that the resident set holds only what is in use.
-void ReturnFreePages() {
-#ifdef TARVIK_JEMALLOC
-  const std::string purge = "arena." + std::to_string(MALLCTL_ARENAS_ALL) + ".purge";
-  mallctl(purge.c_str(), nullptr, nullptr, nullptr, 0);
-#else
-  malloc_trim(0);
-#endif
-}
+constexpr int kTenths = 10;
 
 struct Drains {
   QList<QByteArrayView> texts;  // pieces of the race's text
@@ -87,22 +75,6 @@ Drains MakeDrains(int perDrain) {
     inDrain = 0;
   }
   return drains;
-}
-
-// The resident set's high-water mark is set back to the current resident set.
-void ResetPeakResident() {
-  QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
-  if (clearRefs.open(QIODevice::WriteOnly)) clearRefs.write("5");
-}
-
-double ResidentMegabytes(const char* field) {
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (!status.open(QIODevice::ReadOnly)) return 0;
-  for (const QByteArray& line : status.readAll().split('\n')) {
-    if (line.startsWith(field))
-      return line.mid(int(strlen(field))).trimmed().split(' ').first().toDouble() / 1024.0;
-  }
-  return 0;
 }
 
 // The run without the database, for the database's shares.

@@ -6,10 +6,13 @@
 #include <jemalloc/jemalloc.h>
 #endif
 
+#include <QFile>
 #include <QHash>
 #include <QMap>
 #include <QSet>
 #include <algorithm>
+#include <cstring>
+#include <string>
 
 #include "model/model_globals.h"
 #include "model/packed_fields.h"
@@ -152,6 +155,30 @@ int64_t HeapBytesInUse() {
   const struct mallinfo2 info = mallinfo2();
   return int64_t(info.uordblks + info.hblkhd);
 #endif
+}
+
+void ReturnFreePages() {
+#ifdef TARVIK_JEMALLOC
+  const std::string purge = "arena." + std::to_string(MALLCTL_ARENAS_ALL) + ".purge";
+  mallctl(purge.c_str(), nullptr, nullptr, nullptr, 0);
+#else
+  malloc_trim(0);
+#endif
+}
+
+void ResetPeakResident() {
+  QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+  if (clearRefs.open(QIODevice::WriteOnly)) clearRefs.write("5");
+}
+
+double ResidentMegabytes(const char* field) {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    if (line.startsWith(field))
+      return line.mid(int(strlen(field))).trimmed().split(' ').first().toDouble() / 1024.0;
+  }
+  return 0;
 }
 
 }  // namespace tarvik::bench

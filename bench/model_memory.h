@@ -20,4 +20,11 @@ QList<MemoryShare> ModelMemoryByRecord();
 // The bytes the heap allocator has handed out and not taken back.
 int64_t HeapBytesInUse();
 
+// Hands the heap's free pages back to the system, so that the resident set holds only what is in use.
+void ReturnFreePages();
+// The resident set's high-water mark is set back to the current resident set.
+void ResetPeakResident();
+// A field of the process's status in megabytes: "VmRSS:" (resident now) or "VmHWM:" (its peak).
+double ResidentMegabytes(const char* field);
+
 }  // namespace tarvik::bench

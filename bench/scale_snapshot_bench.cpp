@@ -2,10 +2,13 @@
 // on the finished race: building the snapshot stream and compressing it as ".bin" files and session
 // transfers hold it (goal 1 s), loading it back (inflate, decode, rebuild; goal 2 s), and restoring
 // the session from its database file after the program that wrote it closed it (open and restore;
-// goal 2 s). Times are wall-clock seconds (the compression may use several threads), with the process's
+// goal 2 s), and the session close's snapshot file written in pieces (main thread's share, peak memory). Times are wall-clock seconds (the compression may use several threads), with the process's
 // processor time beside them.
 #include <benchmark/benchmark.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <chrono>
 #include <ctime>
 
@@ -14,7 +17,9 @@
 #include "model/session_restore.h"
 #include "model/session_snapshot.h"
 #include "model/track_configuration.h"
+#include "model_memory.h"
 #include "scale_race.h"
+#include "shell/snapshot_file_writer.h"
 
 namespace tarvik::bench {
 namespace {
@@ -36,10 +41,30 @@ void Time(QMap<QString, double>& figures, const QString& name, Work&& work) {
   figures[name + QStringLiteral("_cpu_s")] = ProcessSeconds() - cpuStart;
 }
 
+// The close's snapshot file as the main window writes it: the main thread's share (taking the session
+// apart from the model) and the whole write, with the resident memory's peak above what it was before.
+void MeasureClose(QMap<QString, double>& figures) {
+  const QString fileName = QDir::temp().filePath(QStringLiteral("tarvik_bench_close.bin"));
+  SnapshotFileWriter writer;
+  bool taken = false;
+  ReturnFreePages();
+  ResetPeakResident();
+  const double before = ResidentMegabytes("VmRSS:");
+  Time(figures, QStringLiteral("close_main"), [&] { taken = writer.Start(fileName, [](const auto&) {}); });
+  Time(figures, QStringLiteral("close_write"), [&] { writer.Finish(); });
+  figures[QStringLiteral("close_peak_mb")] = ResidentMegabytes("VmHWM:") - before;
+  figures[QStringLiteral("close_file_mb")] = taken ? double(QFileInfo(fileName).size()) / (1 << 20) : 0;
+  QFile::remove(fileName);
+  int64_t model = 0;
+  for (const MemoryShare& share : ModelMemoryByRecord()) model += share.Bytes;
+  figures[QStringLiteral("model_mb")] = double(model) / (1 << 20);
+}
+
 QMap<QString, double> MeasureSnapshotAndRestore() {
   QMap<QString, double> figures;
   const QString databaseFile = SessionDatabaseFileName();
   const int32_t timeFactor = LiveSessionInfo.TimeFactor;
+  MeasureClose(figures);
 
   QByteArray stream;
   QByteArray compressed;
@@ -96,6 +121,21 @@ void BM_ScaleSnapshotBuildAndCompress(benchmark::State& state) {
   state.counters["compressed_MB"] = Figure(QStringLiteral("compressed_mb"));
 }
 
+// The session close: the main thread's share (goal: one display tick, 500 ms) is the iteration's
+// time; the whole write and the memory it takes at its peak beside the model's (goal: the model and half
+// of it again at most) are counters.
+void BM_ScaleSessionClose(benchmark::State& state) {
+  ReportStages(state, {"close_main"}, 0.5);
+  state.counters["write_s"] = Figure(QStringLiteral("close_write_s"));
+  state.counters["file_MB"] = Figure(QStringLiteral("close_file_mb"));
+  const double model = Figure(QStringLiteral("model_mb"));
+  state.counters["model_MB"] = model;
+  state.counters["peak_growth_MB"] = Figure(QStringLiteral("close_peak_mb"));
+  state.counters["peak/model"] = model > 0 ? (model + Figure(QStringLiteral("close_peak_mb"))) / model : 0;
+  state.counters["goal_peak/model"] = 1.5;
+  if (Figure(QStringLiteral("close_file_mb")) == 0) state.SkipWithError("the snapshot file was not written");
+}
+
 void BM_ScaleSnapshotLoad(benchmark::State& state) {
   ReportStages(state, {"read", "apply"}, 2);
   if (Figure(QStringLiteral("loaded")) == 0) state.SkipWithError("the snapshot did not load");
@@ -110,6 +150,7 @@ void BM_ScaleRestore(benchmark::State& state) {
 #define TARVIK_SCALE_ONCE(name) BENCHMARK(name)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond)
 
 TARVIK_SCALE_ONCE(BM_ScaleSnapshotBuildAndCompress);
+TARVIK_SCALE_ONCE(BM_ScaleSessionClose);
 TARVIK_SCALE_ONCE(BM_ScaleSnapshotLoad);
 TARVIK_SCALE_ONCE(BM_ScaleRestore);
 

@@ -2,8 +2,12 @@
 // shared 24-hour race (60 cars, 800 laps): each refresh after a drain with a completed lap and each paint
 // into a picture, timed. Goals: the lap chart table and grid 5 ms per lap and flat; the gap chart and
 // the lap time chart of every car 20 ms per lap, build and paint; the lap chart graph opened late
-// 100 ms; the best splits and scoreboard paint 16 ms each (a frame).
+// 100 ms; the best splits and scoreboard paint 16 ms each (a frame); the gap on track (at each line), gap
+// to leader, tow and average lap charts of every car 20 ms per lap; the lap times window (F3) 5 ms per
+// refresh, flat.
 #include <benchmark/benchmark.h>
+
+#include <utility>
 
 #include "graphs/chart_view.h"
 #include "graphs/graph_analysis_form.h"
@@ -12,6 +16,7 @@
 #include "model/lap_chart.h"
 #include "model/model_globals.h"
 #include "reports/f1_form.h"
+#include "reports/f3_form.h"
 #include "scale_race.h"
 #include "scoreboard/f7_form.h"
 
@@ -55,20 +60,21 @@ class LapChartGraphProbe : public FormProbe<TfrmLapChartGraph> {
   QWidget& Painted() override { return *form_.DBChart; }
 };
 
-// A graph window of every car with the chart type's item checked.
+// A graph window of every car with the chart type's item (and any further items) checked.
 class GraphProbe : public FormProbe<TfrmGraphAnalysis> {
  public:
-  explicit GraphProbe(const char* chartType) : chart_type_(QString::fromLatin1(chartType)) {}
+  explicit GraphProbe(QStringList items) : items_(std::move(items)) {}
   void Open() override {
-    form_.Graph.Options.Check(chart_type_);
+    for (const QString& item : std::as_const(items_)) form_.Graph.Options.Check(item);
     form_.Graph.Options.Check(QStringLiteral("mnuSelectAllCars"));
     FormProbe::Open();
   }
   QWidget& Painted() override { return *form_.dbcLapTimes; }
 
  private:
-  QString chart_type_;
+  QStringList items_;
 };
+
 
 class BestSplitsProbe : public FormProbe<TF1> {
  public:
@@ -94,10 +100,16 @@ const bool kRegistered = [] {
   RegisterScaleProbe(QStringLiteral("LapChartData"), Make<LapChartDataProbe>());
   RegisterScaleProbe(QStringLiteral("LapChart"), Make<FormProbe<TfrmLapChart>>());
   RegisterScaleProbe(QStringLiteral("LapChartGraph"), Make<LapChartGraphProbe>());
-  RegisterScaleProbe(QStringLiteral("GapChart"),
-                     [] { return std::make_unique<GraphProbe>("mnuGapAnalysis"); });
-  RegisterScaleProbe(QStringLiteral("LapTimeChart"),
-                     [] { return std::make_unique<GraphProbe>("mnuLapTimeAnalysis"); });
+  const auto graph = [](const QStringList& items) -> ProbeFactory {
+    return [items] { return std::make_unique<GraphProbe>(items); };
+  };
+  RegisterScaleProbe(QStringLiteral("GapChart"), graph({"mnuGapAnalysis"}));
+  RegisterScaleProbe(QStringLiteral("LapTimeChart"), graph({"mnuLapTimeAnalysis"}));
+  RegisterScaleProbe(QStringLiteral("GapOnTrackChart"), graph({"mnuGapOnTrackAnalysis", "mnuGapAtEachLine"}));
+  RegisterScaleProbe(QStringLiteral("GapToLeaderChart"), graph({"mnuGapToLeaderAnalysis"}));
+  RegisterScaleProbe(QStringLiteral("TowChart"), graph({"mnuTowAnalysis"}));
+  RegisterScaleProbe(QStringLiteral("AverageLapsChart"), graph({"mnuAverageLaptimes"}));
+  RegisterScaleProbe(QStringLiteral("LapTimes"), Make<FormProbe<TF3>>());
   RegisterScaleProbe(QStringLiteral("BestSplits"), Make<BestSplitsProbe>());
   RegisterScaleProbe(QStringLiteral("Scoreboard"), Make<ScoreboardProbe>());
   return true;
@@ -115,6 +127,11 @@ TARVIK_SCALE_BENCHMARK(BM_ScaleWindow, LapChart, "LapChart", 5);
 TARVIK_SCALE_BENCHMARK(BM_ScaleWindow, LapChartGraph, "LapChartGraph", 20);
 TARVIK_SCALE_BENCHMARK(BM_ScaleWindow, GapChart, "GapChart", 20);
 TARVIK_SCALE_BENCHMARK(BM_ScaleWindow, LapTimeChart, "LapTimeChart", 20);
+TARVIK_SCALE_BENCHMARK(BM_ScaleWindow, GapOnTrackChart, "GapOnTrackChart", 20);
+TARVIK_SCALE_BENCHMARK(BM_ScaleWindow, GapToLeaderChart, "GapToLeaderChart", 20);
+TARVIK_SCALE_BENCHMARK(BM_ScaleWindow, TowChart, "TowChart", 20);
+TARVIK_SCALE_BENCHMARK(BM_ScaleWindow, AverageLapsChart, "AverageLapsChart", 20);
+TARVIK_SCALE_BENCHMARK(BM_ScaleWindow, LapTimes, "LapTimes", 5);
 TARVIK_SCALE_BENCHMARK(BM_ScaleWindow, BestSplits, "BestSplits", 16);
 TARVIK_SCALE_BENCHMARK(BM_ScaleWindow, Scoreboard, "Scoreboard", 16);
 

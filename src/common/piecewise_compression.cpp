@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "common/parallel_for.h"
 #include "common/stream_compression.h"
@@ -75,6 +76,71 @@ void WriteChecksum(char* out, uLong adler) {
 }
 
 }  // namespace
+
+PiecewiseDeflater::PiecewiseDeflater(int level, Output output, qsizetype pieceSize, int inFlight)
+    : level_(level),
+      output_(std::move(output)),
+      pieceSize_(std::max<qsizetype>(pieceSize, kWindowSize)),
+      inFlight_(inFlight > 0 ? inFlight : ParallelThreads()) {
+  gathered_.reserve(pieceSize_);
+}
+
+PiecewiseDeflater::~PiecewiseDeflater() {
+  for (std::future<Deflated>& piece : underWay_) {
+    if (piece.valid()) piece.wait();
+  }
+}
+
+void PiecewiseDeflater::Append(QByteArrayView bytes) {
+  while (!bytes.isEmpty()) {
+    const qsizetype taken = std::min(bytes.size(), pieceSize_ - gathered_.size());
+    gathered_.append(bytes.first(taken));
+    bytes = bytes.sliced(taken);
+    if (gathered_.size() == pieceSize_) StartPiece(false);
+  }
+}
+
+void PiecewiseDeflater::Finish() {
+  StartPiece(true);
+  while (!underWay_.empty()) OutputOldest();
+  char checksum[4];
+  WriteChecksum(checksum, adler_);
+  output_(QByteArrayView(checksum, sizeof checksum));
+}
+
+void PiecewiseDeflater::StartPiece(bool last) {
+  if (!started_) {
+    char header[2];
+    WriteHeader(header, level_);
+    output_(QByteArrayView(header, sizeof header));
+    started_ = true;
+  }
+  QByteArray input = std::exchange(gathered_, QByteArray());
+  gathered_.reserve(pieceSize_);
+  // A piece is never smaller than the window unless it is the last, so the end of one piece is the
+  // whole primer of the next.
+  QByteArray primer = std::exchange(primer_, input.last(std::min(kWindowSize, input.size())));
+  underWay_.push_back(std::async(std::launch::async, [input = std::move(input), primer = std::move(primer), last,
+                                                      level = level_] {
+    Deflated deflated;
+    deflated.data.resize(PieceBound(input.size()));
+    Piece piece{input, primer, last, deflated.data.data(), deflated.data.size()};
+    Deflate(piece, level);
+    deflated.data.truncate(piece.deflated);
+    deflated.inputSize = input.size();
+    deflated.adler = piece.adler;
+    return deflated;
+  }));
+  while (qsizetype(underWay_.size()) > inFlight_) OutputOldest();
+}
+
+void PiecewiseDeflater::OutputOldest() {
+  std::future<Deflated> oldest = std::move(underWay_.front());
+  underWay_.pop_front();
+  const Deflated piece = oldest.get();
+  adler_ = adler32_combine(adler_, piece.adler, piece.inputSize);
+  output_(piece.data);
+}
 
 QByteArray CompressBytesPiecewise(QByteArrayView input, int level, int threads) {
   constexpr qsizetype kHeaderSize = 2;

@@ -121,16 +121,33 @@ void KeepLineLatest(TTimeLine& line, int64_t elapsed, const TCompetitorInfo& car
   line.MissCount = 0;
 }
 
+// The time at which the car crossed line `d` in lap `f`; 0 when the lap holds no such crossing.
+int64_t HeldCrossingTime(const TLapList& laps, int32_t f, int32_t d) {
+  const TRecordList<TCrossingInfo>& crossings = laps.at(f).Crossings;
+  return d < crossings.size() ? crossings.at(d).ElapsedTime : 0;
+}
+
 // The crossing is one the car holds: in the lap it falls in, or, at the control line that ends that
-// lap, in the next one. The crossing's lap becomes the one that holds it.
+// lap, in the next one. One older than the car's latest crossing is also looked for in the laps before,
+// back to the first whose crossing of the line is earlier: after a restart the lap it falls in is not
+// always known (a lap whose end the file does not hold gives no time to place it by). The crossing's
+// lap becomes the one that holds it.
 bool FindHeldCrossing(LineCrossingStep& step) {
   const TLapList& laps = std::as_const(step.Car().LapTimes);
   for (const int32_t f : {step.F, step.F + 1}) {
     if (f >= laps.size()) break;
-    const TRecordList<TCrossingInfo>& crossings = laps.at(f).Crossings;
-    if (step.D >= crossings.size() || crossings.at(step.D).ElapsedTime != step.Elapsed) continue;
+    if (HeldCrossingTime(laps, f, step.D) != step.Elapsed) continue;
     step.F = f;
     return true;
+  }
+  if (step.Elapsed >= step.Car().SectionStartTime) return false;
+  for (int32_t f = std::min<int32_t>(step.F, int32_t(laps.size())) - 1; f >= 0; --f) {
+    const int64_t time = HeldCrossingTime(laps, f, step.D);
+    if (time == step.Elapsed) {
+      step.F = f;
+      return true;
+    }
+    if (time > 0 && time < step.Elapsed) break;
   }
   return false;
 }

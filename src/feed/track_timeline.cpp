@@ -7,6 +7,7 @@
 #include "feed/feed_units.h"
 #include "feed/kastrow.h"
 #include "model/model_globals.h"
+#include "model/track_definition_text.h"
 #include "model/track_registry.h"
 
 namespace tarvik {
@@ -69,9 +70,7 @@ void RefreshLineIndices() {
 
 int32_t TKastrow::ProcessTrackTimeline(const QByteArray& message) {
   const QString text = QString::fromLatin1(message);
-  if (text == TrackData.TrackTimeLineText || TrackData.TrackDefinitionText.isEmpty() ||
-      TrackData.TrackDefinitionText == QLatin1String("X"))
-    return pmHandled;
+  if (text == TrackData.TrackTimeLineText || !HasTrackDefinition(TrackData)) return pmHandled;
 
   FeedFields fields(message);
   fields.Skip(6);

@@ -39,10 +39,17 @@ void PaintText(QPainter& painter, const QRect& rect, TColor background, const QS
 // A scroll bar that shows its end keeps showing it after the grid grew.
 bool AtEnd(const QScrollBar& scroll) { return scroll.value() >= scroll.maximum(); }
 
+// How often a hidden line chart reads the crossings logged since its last read.
+constexpr int kHiddenReadMs = 2000;
+
 }  // namespace
 
 TfrmLineChart::TfrmLineChart(QWidget* owner) : TDockableForm(owner, "frmLineChart", "Line Chart") {
   resize(889, 293);
+  tmrHidden_ = new QTimer(this);
+  tmrHidden_->setInterval(kHiddenReadMs);
+  connect(tmrHidden_, &QTimer::timeout, this, &TfrmLineChart::ReadWhileHidden);
+  tmrHidden_->start();
   BuildDetailsPanel();
   sgdResults->setObjectName("sgdResults");
   sgdResults->SetFixedRows(2);
@@ -191,6 +198,12 @@ void TfrmLineChart::RefreshContents(DataChange) {
   chart_.Refresh(restart, isVisible());
   if (!chart_.Message().isEmpty()) setWindowTitle(chart_.Message());
   ShowChart(followRows, followColumns);
+}
+
+// Only a chart that has read the log before goes on reading it: one never shown costs nothing.
+void TfrmLineChart::ReadWhileHidden() {
+  if (isVisible() || chart_.LastRowRead() == 0 || !Follows(DataChange::Crossings)) return;
+  chart_.Refresh(false, true);
 }
 
 void TfrmLineChart::SizeNewColumns() {

@@ -3,11 +3,14 @@
 // that line, one column per line of each block, with the blocks' laps and times of day in the index
 // grid beside it. The contents are LineChart's; the grids draw them, following the newest block and
 // rows while the view shows them. The main window refreshes it after line crossings while its Options
-// item "Update LineChart" is checked.
+// item "Update LineChart" is checked. Once it has read the log, it goes on reading the new crossings
+// every few seconds while it is hidden, so that showing it again late in a race places only the last
+// few instead of every crossing logged meanwhile.
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QTimer>
 
 #include "common/widgets/dockable_form.h"
 #include "common/widgets/string_grid.h"
@@ -51,7 +54,11 @@ class TfrmLineChart : public TDockableForm {
   // The index grid's panel as wide as its two columns.
   void FitIndexPanel();
 
+  // Reads the crossings logged since the last read while the window is hidden.
+  void ReadWhileHidden();
+
   LineChart chart_;
+  QTimer* tmrHidden_ = nullptr;
   QAction* refresh_sender_ = nullptr;
   QWidget* pnlIndex = nullptr;
   // The columns sized so far, for the track's number of lines then.

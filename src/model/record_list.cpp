@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/competitor_records.h"
+#include "model/frozen_cache_hold.h"
 #include "model/record_list_codec.h"
 
 namespace tarvik {
@@ -26,6 +27,7 @@ struct CacheRegistry {
   std::mutex Lock;
   std::vector<CachedList> Lists;
   int64_t Bytes = 0;
+  int Holds = 0;  // FrozenCacheHold objects alive: nothing is dropped meanwhile
 };
 
 CacheRegistry& Registry() {
@@ -63,15 +65,29 @@ void ReleaseFrozenRecords(TFrozenRecords* frozen) {
   ::operator delete(frozen);
 }
 
+FrozenCacheHold::FrozenCacheHold() {
+  CacheRegistry& registry = Registry();
+  const std::lock_guard lock(registry.Lock);
+  ++registry.Holds;
+}
+
+FrozenCacheHold::~FrozenCacheHold() {
+  CacheRegistry& registry = Registry();
+  const std::lock_guard lock(registry.Lock);
+  --registry.Holds;
+}
+
 void DropUnreadFrozenListCaches() {
   CacheRegistry& registry = Registry();
   const std::lock_guard lock(registry.Lock);
+  if (registry.Holds > 0) return;
   DropFrom(registry, std::partition(registry.Lists.begin(), registry.Lists.end(), ReadLately));
 }
 
 void DropFrozenListCaches() {
   CacheRegistry& registry = Registry();
   const std::lock_guard lock(registry.Lock);
+  if (registry.Holds > 0) return;
   DropFrom(registry, registry.Lists.begin());
 }
 

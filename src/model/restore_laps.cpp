@@ -418,10 +418,15 @@ void RestoreCarLaps(RestoreState& state, int32_t slot) {
   UpdateOverallBest(car);
 }
 
-// The lap in progress (Laps + 1) comes back too: its crossings and the sections it closed were
-// recorded, and the feed may send them again.
+// Every lap the file holds crossings or sections of comes back: the lap in progress (Laps + 1), and
+// laps beyond the standing when the file's standing was written while the server sent the race again
+// from its start. The feed may send each of those again, and it must find them held.
 void RestoreCarSections(RestoreState& state, int32_t slot) {
-  RestoreLaps(state, slot, 0, std::clamp(Competitors.at(slot).Laps + 1, 0, kMaxPlausibleIndex), true);
+  const TCompetitorInfo& car = Competitors.at(slot);
+  if (!state.SectionRows) ReadLapTables(state);
+  int64_t last = std::max<int64_t>(car.Laps + 1, state.SectionRows->LastLapOf(car, ksLap));
+  if (state.CrossingRows) last = std::max(last, state.CrossingRows->LastLapOf(car, kxLap));
+  RestoreLaps(state, slot, 0, int32_t(std::clamp<int64_t>(last, 0, kMaxPlausibleIndex)), true);
 }
 
 void RestoreLapSections(RestoreState& state, int32_t slot, int32_t lap) {

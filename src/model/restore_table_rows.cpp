@@ -154,4 +154,13 @@ KeptLapRows TableRows::LapRowsOf(const TCompetitorInfo& car, int lapColumn, int3
   return {*this, std::move(order)};
 }
 
+int64_t TableRows::LastLapOf(const TCompetitorInfo& car, int lapColumn) const {
+  int64_t last = -1;
+  for (const qsizetype row : RowsOf(car)) {
+    const KeptRow kept(*this, row);
+    if (!kept.IsNull(lapColumn)) last = std::max(last, kept.ColumnInt64(lapColumn));
+  }
+  return last;
+}
+
 }  // namespace tarvik

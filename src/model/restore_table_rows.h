@@ -87,6 +87,8 @@ class TableRows {
   // The car's rows with a lap from `first` to `last`, lap by lap, each lap's rows in the order they were
   // written.
   KeptLapRows LapRowsOf(const TCompetitorInfo& car, int lapColumn, int32_t first, int32_t last) const;
+  // The highest lap of the car's rows, -1 when none has one.
+  int64_t LastLapOf(const TCompetitorInfo& car, int lapColumn) const;
 
  private:
   friend class KeptRow;

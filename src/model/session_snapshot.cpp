@@ -1,7 +1,9 @@
 #include "model/session_snapshot.h"
 
+#include <algorithm>
 #include <new>
 #include <numeric>
+#include <utility>
 
 #include "common/parallel_for.h"
 #include "common/piecewise_compression.h"
@@ -68,6 +70,42 @@ void AppendCompetitorsBlock(QByteArray& stream, const ArrayOfCompetitors& cars) 
   });
 }
 
+// Hands one small block to the sink whole.
+template <typename T>
+void WriteBlock(const SnapshotSink& sink, const T& value) {
+  QByteArray block;
+  AppendBlock(block, value);
+  sink(block);
+}
+
+// The competitor table's block as AppendCompetitorsBlock lays it out, a window of cars at a time: the
+// cars of a window are sized and encoded side by side, each into a buffer of its own that the next
+// window reuses, then handed to the sink in order.
+void WriteCompetitorsBlock(const SnapshotSink& sink, const ArrayOfCompetitors& cars) {
+  QByteArray head(kSnapshotHeaderSize + kArrayCountSize, Qt::Uninitialized);
+  SnapshotEncoder encoder(head.data());
+  encoder.Header();
+  encoder(int64_t(cars.size()));
+  sink(head);
+  const qsizetype window = ParallelThreads();
+  QList<QByteArray> encoded(window);
+  for (qsizetype first = 0; first < cars.size(); first += window) {
+    const qsizetype count = std::min(window, cars.size() - first);
+    ParallelFor(count, [&](qsizetype i) {
+      const TCompetitorInfo& car = cars.at(first + i);
+      EncodedSizeVisit size;
+      size(car);
+      QByteArray& out = encoded[i];
+      out.resize(size.size);
+      SnapshotEncoder writer(out.data());
+      writer(car);
+      if (writer.Position() != out.data() + size.size)
+        throw SnapshotFormatError("a car's size was not computed right");
+    });
+    for (qsizetype i = 0; i < count; ++i) sink(encoded.at(i));
+  }
+}
+
 template <typename T>
 void ReadBlock(SnapshotDecoder& decoder, int number, const char* name, T& value) {
   try {
@@ -99,6 +137,28 @@ bool SaveSessionSnapshot(QByteArray& stream, QString* error) {
                         QString::fromStdString(e.what()));
   }
   return false;
+}
+
+SessionSnapshot CaptureSessionSnapshot() {
+  SessionSnapshot snapshot{TrackData, LiveSessionInfo, {}, FlagPeriods};
+  snapshot.Competitors.reserve(Competitors.size());
+  for (const TCompetitorInfo& car : Competitors) {
+    car.SortedLaps.Settle();
+    TLapTimesArray laps;
+    laps.reserve(car.LapTimes.size());
+    for (const TLapTimes& lap : car.LapTimes) laps.append(lap);
+    // The copy keeps the laps as they were for its sorted laps (TLapList keeps them aside when its
+    // laps are replaced), then holds its own records.
+    snapshot.Competitors.emplace_back(car).LapTimes = std::move(laps);
+  }
+  return snapshot;
+}
+
+void WriteSessionSnapshot(const SessionSnapshot& snapshot, const SnapshotSink& sink) {
+  WriteBlock(sink, snapshot.Track);
+  WriteBlock(sink, snapshot.Session);
+  WriteCompetitorsBlock(sink, snapshot.Competitors);
+  WriteBlock(sink, snapshot.FlagPeriods);
 }
 
 QByteArray CompressSnapshotStream(QByteArrayView stream) {

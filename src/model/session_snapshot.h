@@ -20,6 +20,7 @@
 #include <QIODevice>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "model/competitor_records.h"
@@ -50,6 +51,23 @@ qint64 SnapshotInflationLimit(qint64 compressedSize);
 // Appends the four blocks of the live session to `stream`. On failure the stream holds the blocks
 // written before it. LiveSessionInfo.ValuePairs is written empty (its values have no encoding).
 bool SaveSessionSnapshot(QByteArray& stream, QString* error = nullptr);
+
+// The live session taken apart from the model, for writing its snapshot on another thread while the
+// feed goes on: the copies share the model's lists (they copy on write), except each car's lap records,
+// which are copied because the model's thread freezes completed laps' lists through const access (a
+// lap record is small: its lists stay shared). Sorted laps are settled first. A FrozenCacheHold must
+// live from before the capture until the other thread is done with the snapshot.
+SessionSnapshot CaptureSessionSnapshot();
+
+// Receives a snapshot stream a piece at a time.
+using SnapshotSink = std::function<void(QByteArrayView bytes)>;
+
+// Hands the four blocks of `snapshot` to `sink` in order, as SaveSessionSnapshot would append them,
+// a piece at a time: the small blocks whole, the competitor table car by car, a few cars encoded at
+// once. The memory it takes is a few cars' encodings, whatever the length of the race; it reads only
+// `snapshot`, so it may run on any thread. Raises what the sink raises, SnapshotFormatError and
+// std::bad_alloc.
+void WriteSessionSnapshot(const SessionSnapshot& snapshot, const SnapshotSink& sink);
 
 // The zlib level of ".bin" files and transfers. Every level inflates the same; this one compresses a
 // long race's snapshot in a fraction of a second, where the best level took seconds for a few

@@ -1,6 +1,7 @@
 #include "reports/analysis_form.h"
 
 #include <QVBoxLayout>
+#include <utility>
 
 #include "common/widgets/grid_csv.h"
 #include "common/widgets/menu_command.h"
@@ -10,8 +11,9 @@
 
 namespace tarvik {
 
-TAnalysisForm::TAnalysisForm(QWidget* owner, const QString& name, const QString& caption, const QString& hint)
-    : TDockableForm(owner, name, caption) {
+TAnalysisForm::TAnalysisForm(QWidget* owner, const QString& name, const QString& caption, const QString& hint,
+                             DockableTraits traits)
+    : TDockableForm(owner, name, caption, std::move(traits)) {
   sgdResults = new StringGrid(this);
   sgdResults->setObjectName(QStringLiteral("sgdResults"));
   sgdResults->setToolTip(hint);

@@ -41,7 +41,8 @@ class TAnalysisForm : public TDockableForm {
   int ClickRow = -1;
 
  protected:
-  TAnalysisForm(QWidget* owner, const QString& name, const QString& caption, const QString& hint);
+  TAnalysisForm(QWidget* owner, const QString& name, const QString& caption, const QString& hint,
+                DockableTraits traits = {});
 
   QAction* AddCommand(const char* name, const QString& caption, const QKeySequence& shortcut = {});
   // An option item: checkable, saved with the window's settings, handled by toggleMenuItem.

@@ -27,7 +27,7 @@ namespace tarvik {
 
 TF3::TF3(QWidget* owner)
     : TAnalysisForm(owner, QStringLiteral("F3"), QStringLiteral("F3 - Lap Times"),
-                    QStringLiteral("Laptimes in session")) {
+                    QStringLiteral("Laptimes in session"), DockableTraits().RefreshOnDisplayTick()) {
   resize(431, 217);
   connect(sgdResults, &StringGrid::CellEntered, this, &TF3::sgdResultsMouseMove);
   BuildMenu();

@@ -3,7 +3,8 @@
 // cars side by side, with their averages and rankings, the option menu that chooses them, the lap
 // invalidation command and the outputs. The calculation, the cell looks and the hints are window-free
 // (lap_times_*.h); this class wires them to the grid, the menu, the mouse and the dialogs. It
-// recalculates after every completed lap unless "Manual Update" is checked.
+// recalculates at the display tick after a drain that completed a lap unless "Manual Update" is checked,
+// drawing again only the columns of the cars whose laps changed.
 #include "common/colours.h"
 #include "reports/analysis_form.h"
 #include "reports/lap_times_calculation.h"

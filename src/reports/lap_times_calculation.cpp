@@ -5,6 +5,7 @@
 #include <bit>
 #include <limits>
 #include <numeric>
+#include <utility>
 
 #include "common/fixed_format.h"
 #include "common/rounding.h"
@@ -128,6 +129,7 @@ class LapTimesPass {
   void GrowTo(int row) {
     if (cells_.RowCount() <= row) cells_.SetRowCount(std::max(row + 1, cells_.RowCount() * 2));
     lastRow_ = std::max(lastRow_, row);
+    columnLastRow_ = std::max(columnLastRow_, row);
   }
 
   void SetLayout();
@@ -141,15 +143,28 @@ class LapTimesPass {
     int64_t SortTime() const { return Time <= 0 ? std::numeric_limits<int64_t>::max() : Time; }
   };
 
-  void WriteCar(const TCompetitorInfo& car, int col);
+  // The car's column: its number, its laps, and the sums behind its averages.
+  void WriteCar(const TCompetitorInfo& car, int col, LapTimesColumn& column);
   QList<LapEntry> LapEntries(const TCompetitorInfo& car) const;
   uint8_t MarksOf(const LapEntry& entry, const TCompetitorInfo& car, int lapNumber) const;
   bool TowFiltered(const TLapTimes& lap) const {
     return o_.TowFilter && lap.MinGapOnStraights < TowThreshold;
   }
-  void WriteAverages(const TCompetitorInfo& car, int col, const QList<LapEntry>& laps,
-                     const QList<int>& sorted);
+  // The times the car's top-times average takes from, fastest first.
+  QList<int64_t> TopTimes(const TCompetitorInfo& car, const QList<LapEntry>& laps,
+                          const QList<int>& sorted) const;
+  void WriteAverages(const TCompetitorInfo& car, int col, const LapTimesCarSums& sums);
   void UpdateLapsToAverage();
+  int64_t ReferenceInterval() const;
+  LapTimesSetting Setting() const;
+  // The cars shown, in running order, each with its key.
+  QList<LapTimesColumn> ListedColumns() const;
+  // Empties the cells and the marks for `columns` columns.
+  void StartEmpty(int columns);
+  // Empties a column drawn before, down to its last row.
+  void ClearColumn(int col, int lastRow);
+  // Empties the ranking rows above the car row.
+  void ClearRankings(int columns);
   bool WriteRankings();
   void WriteRowLabels();
 
@@ -162,9 +177,7 @@ class LapTimesPass {
   bool towRows_ = false;
   int64_t interval_ = 0;
   int lastRow_ = 0;
-  // Per car: green and yellow counters.
-  int greenCount_ = 0, yellowCount_ = 0;
-  int64_t greenTotal_ = 0, yellowTotal_ = 0;
+  int columnLastRow_ = 0;  // the last row the column being written took
 };
 
 void LapTimesPass::SetLayout() {
@@ -200,8 +213,9 @@ uint8_t LapTimesPass::MarksOf(const LapEntry& entry, const TCompetitorInfo& car,
   return marks;
 }
 
-void LapTimesPass::WriteCar(const TCompetitorInfo& car, int col) {
+void LapTimesPass::WriteCar(const TCompetitorInfo& car, int col, LapTimesColumn& column) {
   if (cells_.ColCount() <= col) cells_.SetColCount(col + 1);
+  columnLastRow_ = calc_.FirstDataRow;
   Write(col, calc_.CarRow, car.Number);
   const QList<LapEntry> laps = LapEntries(car);
   // The laps by time, the fastest first (a lap without a time counts as 3599999 and goes last).
@@ -209,8 +223,8 @@ void LapTimesPass::WriteCar(const TCompetitorInfo& car, int col) {
   std::iota(sorted.begin(), sorted.end(), 0);
   std::stable_sort(sorted.begin(), sorted.end(),
                    [&laps](int a, int b) { return laps[a].SortTime() < laps[b].SortTime(); });
-  greenCount_ = yellowCount_ = 0;
-  greenTotal_ = yellowTotal_ = 0;
+  LapTimesCarSums& sums = column.Sums;
+  sums = {};
   int stintCount = 0;
   int64_t stintTotal = 0;
   QChar previousFlag = u'U';
@@ -224,11 +238,11 @@ void LapTimesPass::WriteCar(const TCompetitorInfo& car, int col) {
     const bool pitLap = lap.LapStatus == QLatin1String("P");
     if (timed && !pitLap && entry.Flag != QLatin1String("Y") && entry.Flag != QLatin1String("R") &&
         previousFlag == u'G' && previousStatus == u'T') {
-      ++greenCount_;
-      greenTotal_ += t;
+      ++sums.GreenCount;
+      sums.GreenTotal += t;
     } else if (timed && entry.Flag == QLatin1String("Y") && previousFlag == u'Y') {
-      ++yellowCount_;
-      yellowTotal_ += t;
+      ++sums.YellowCount;
+      sums.YellowTotal += t;
     }
     previousFlag = FirstLetter(entry.Flag, previousFlag);
     previousStatus = FirstLetter(lap.LapStatus, previousStatus);
@@ -267,7 +281,8 @@ void LapTimesPass::WriteCar(const TCompetitorInfo& car, int col) {
                ValidTime(entry.Time) ? MarksOf(entry, car, sorted[j]) : 0, sorted[j]);
     }
   }
-  if (o_.ShowAverages) WriteAverages(car, col, laps, sorted);
+  if (o_.ShowAverages) sums.TopTimes = TopTimes(car, laps, sorted);
+  column.LastRow = columnLastRow_;
 }
 
 QList<LapTimesPass::LapEntry> LapTimesPass::LapEntries(const TCompetitorInfo& car) const {
@@ -311,22 +326,26 @@ void LapTimesPass::UpdateLapsToAverage() {
   calc_.LapsToAverageCaption = QStringLiteral("# Laps To Average (%1Laps, %2%)").arg(averaged).arg(percent);
 }
 
-void LapTimesPass::WriteAverages(const TCompetitorInfo& car, int col, const QList<LapEntry>& laps,
-                                 const QList<int>& sorted) {
-  // The car's best laps: valid, not struck, and (outside section analysis) not faster than its best.
-  int64_t sum = 0;
-  int count = 0;
-  int64_t smallest = std::numeric_limits<int32_t>::max();
-  for (int i = 0; i + 1 < sorted.size() && count < calc_.AveragedLaps; ++i) {
+// The car's best laps: valid, not struck, and (outside section analysis) not faster than its best. The
+// slowest place of the sort is never one of them.
+QList<int64_t> LapTimesPass::TopTimes(const TCompetitorInfo& car, const QList<LapEntry>& laps,
+                                      const QList<int>& sorted) const {
+  QList<int64_t> times;
+  for (int i = 0; i + 1 < sorted.size(); ++i) {
     const int k = sorted[i];
     const int64_t time = laps[k].Time;
     if (k < 1 || time < 1 || time >= kNoTime * LiveFactor()) continue;
     if (!section_ && time < car.FastTime) continue;
     if (laps[k].Lap->LapStatus == QLatin1String("INVALIDATED")) continue;
-    sum += time;
-    ++count;
-    smallest = std::min(smallest, time);
+    times.append(time);
   }
+  return times;
+}
+
+void LapTimesPass::WriteAverages(const TCompetitorInfo& car, int col, const LapTimesCarSums& sums) {
+  const int count = int(std::clamp<qsizetype>(calc_.AveragedLaps, 0, sums.TopTimes.size()));
+  const int64_t sum = std::accumulate(sums.TopTimes.cbegin(), sums.TopTimes.cbegin() + count, int64_t(0));
+  const int64_t smallest = count > 0 ? sums.TopTimes.first() : 0;
   MemTable& t = *calc_.table_;
   int row = -1;
   for (int r = 0; r < t.RowCount() && row < 0; ++r) {
@@ -337,27 +356,27 @@ void LapTimesPass::WriteAverages(const TCompetitorInfo& car, int col, const QLis
     t.SetValue(row, kIdx, row + 1);
   }
   t.SetValue(row, kNr, car.Number);
-  t.SetValue(row, kTotalTime, qint64(greenTotal_));
-  t.SetValue(row, kValidLaps, greenCount_);
-  t.SetValue(row, kYellowTime, qint64(yellowTotal_));
-  t.SetValue(row, kYellowLaps, yellowCount_);
+  t.SetValue(row, kTotalTime, qint64(sums.GreenTotal));
+  t.SetValue(row, kValidLaps, sums.GreenCount);
+  t.SetValue(row, kYellowTime, qint64(sums.YellowTotal));
+  t.SetValue(row, kYellowLaps, sums.YellowCount);
   t.SetValue(row, kName, (car.FirstName + u' ' + car.LastName).trimmed());
   // A section analysis without a counted time gives the car no best.
   t.SetValue(row, kBestTime, qint64(section_ ? (count > 0 ? smallest : 0) : car.FastTime));
   t.SetValue(row, kNonTow, car.NTFTime);
-  if (yellowCount_ == 0) {
+  if (sums.YellowCount == 0) {
     Write(col, calc_.CarRow + 2, QString());
   } else {
-    const double average = double(yellowTotal_) / yellowCount_;
+    const double average = double(sums.YellowTotal) / sums.YellowCount;
     Write(col, calc_.CarRow + 2, o_.ShowAsSpeed ? SpeedText(average, distance_) : AverageText(average));
   }
   if (calc_.AveragedLaps > 0 && count > 0)
     t.SetValue(row, kAverageTopTimes, qint64(Round(double(sum) / count)));
-  if (greenCount_ == 0) {
+  if (sums.GreenCount == 0) {
     Write(col, calc_.CarRow + 1, QString());
     t.SetValue(row, kAverageTime, 0);
   } else {
-    const double average = double(greenTotal_) / greenCount_;
+    const double average = double(sums.GreenTotal) / sums.GreenCount;
     t.SetValue(row, kAverageTime, qint64(Round(average)));
     Write(col, calc_.CarRow + 1, o_.ShowAsSpeed ? SpeedText(average, distance_) : AverageText(average));
   }
@@ -436,40 +455,113 @@ void LapTimesPass::WriteRowLabels() {
   }
 }
 
-bool LapTimesPass::Run() {
-  // Every calculation starts from empty cells and an empty table: what it does not write is empty, and
-  // the rankings hold the cars shown now.
-  calc_.marks_.clear();
-  calc_.laps_.clear();
-  calc_.table_->EmptyTable();
-  calc_.table_->ClearFilter();
-  SetLayout();
+int64_t LapTimesPass::ReferenceInterval() const {
+  int64_t interval = SessionBestLap.LapTime;
   const TArrayOfScoreboard& order = *ViewRunningOrder;
-  cells_.SetRowCount(0);
-  cells_.SetColCount(std::max<int>(order.size(), 2));
-  cells_.SetRowCount(calc_.FirstDataRow + 1);
-  WriteHeaderRows();
-  cells_.SetCell(0, calc_.CarRow, o_.VsLaps ? QStringLiteral("Lap/Car") : QStringLiteral("Time/Car"));
-  lastRow_ = calc_.FirstDataRow;
-  interval_ = SessionBestLap.LapTime;
-  if (interval_ <= 0) {
+  if (interval <= 0) {
     const int32_t slot = order.size() > 1 ? order[1].Slot : -1;
-    if (slot >= 0 && slot < ViewCompetitors->size())
-      interval_ = ViewCompetitors->at(slot).FastLapData.LapTime;
+    if (slot >= 0 && slot < ViewCompetitors->size()) interval = ViewCompetitors->at(slot).FastLapData.LapTime;
   }
-  if (interval_ <= 0) interval_ = 60000LL * ViewFactor();
-  if (o_.ShowAverages) UpdateLapsToAverage();
-  int col = 0;
+  return interval > 0 ? interval : 60000LL * ViewFactor();
+}
+
+LapTimesSetting LapTimesPass::Setting() const {
+  return {o_,
+          ViewCompetitors,
+          slow_,
+          interval_,
+          distance_,
+          section_,
+          towRows_,
+          TrackData.Oval,
+          ViewSessionInfo.Metric,
+          ShowMinutes,
+          ViewSessionInfo.TimeDigits,
+          ViewFactor(),
+          LiveFactor(),
+          ViewSessionInfo.QLaps,
+          TowThreshold};
+}
+
+QList<LapTimesColumn> LapTimesPass::ListedColumns() const {
+  QList<LapTimesColumn> columns;
+  const TArrayOfScoreboard& order = *ViewRunningOrder;
   for (qsizetype i = 1; i < order.size(); ++i) {
     const int32_t slot = order[i].Slot;
     if (slot < 0 || slot >= ViewCompetitors->size()) continue;
     const TCompetitorInfo& car = ViewCompetitors->at(slot);
     if (!ListedInAnalyses(car, o_.ShowAll)) continue;
-    WriteCar(car, ++col);
+    const LapTimesCarKey key{car.LapTimes.List(), car.Laps,    car.RollingAvgLap, car.FastTime,
+                             car.NTFTime,         car.FirstName, car.LastName};
+    columns.append({slot, car.Number, key, 0, {}});
   }
+  return columns;
+}
+
+void LapTimesPass::StartEmpty(int columns) {
+  calc_.marks_.clear();
+  calc_.laps_.clear();
+  cells_.SetRowCount(0);
+  cells_.SetColCount(std::max(columns + 1, 2));
+  cells_.SetRowCount(calc_.FirstDataRow + 1);
+}
+
+void LapTimesPass::ClearColumn(int col, int lastRow) {
+  for (int row = calc_.CarRow; row <= lastRow && row < cells_.RowCount(); ++row) Write(col, row, QString());
+  for (int row = calc_.CarRow; row <= lastRow; ++row) calc_.laps_.remove(LapTimesCalculation::Key(col, row));
+}
+
+void LapTimesPass::ClearRankings(int columns) {
+  for (int row = 1; row < calc_.CarRow; ++row) {
+    for (int col = 1; col <= columns; ++col) Write(col, row, QString());
+  }
+}
+
+// A column is drawn again only when its car's key changed; everything is drawn again when the setting,
+// the cells or the cars and their order changed. The averages and rankings are written every time:
+// the number of laps they average follows the leader.
+bool LapTimesPass::Run() {
+  SetLayout();
+  interval_ = ReferenceInterval();
+  if (o_.ShowAverages) UpdateLapsToAverage();
+  QList<LapTimesColumn> columns = ListedColumns();
+  const LapTimesSetting setting = Setting();
+  // Taken out: a calculation that stops part-way leaves nothing to build on.
+  const QList<LapTimesColumn> drawn = std::exchange(calc_.drawn_, {});
+  const bool sameCars = std::equal(columns.cbegin(), columns.cend(), drawn.cbegin(), drawn.cend(),
+                                   [](const LapTimesColumn& a, const LapTimesColumn& b) {
+                                     return a.Slot == b.Slot && a.Number == b.Number;
+                                   });
+  const bool redraw = calc_.drawnInto_ != &cells_ || !(calc_.drawnWith_ == setting) || !sameCars;
+  // The averages' table holds the cars shown now, written again from their sums every time.
+  calc_.table_->EmptyTable();
+  calc_.table_->ClearFilter();
+  if (redraw) {
+    StartEmpty(int(columns.size()));
+  } else {
+    ClearRankings(int(columns.size()));
+  }
+  WriteHeaderRows();
+  cells_.SetCell(0, calc_.CarRow, o_.VsLaps ? QStringLiteral("Lap/Car") : QStringLiteral("Time/Car"));
+  lastRow_ = calc_.FirstDataRow;
+  for (qsizetype i = 0; i < columns.size(); ++i) {
+    LapTimesColumn& column = columns[i];
+    const int col = int(i) + 1;
+    const TCompetitorInfo& car = ViewCompetitors->at(column.Slot);
+    if (!redraw && drawn.at(i).Key == column.Key) {
+      column.LastRow = drawn.at(i).LastRow;
+      column.Sums = drawn.at(i).Sums;
+    } else {
+      if (!redraw) ClearColumn(col, drawn.at(i).LastRow);
+      WriteCar(car, col, column);
+    }
+    lastRow_ = std::max(lastRow_, column.LastRow);
+    if (o_.ShowAverages) WriteAverages(car, col, column.Sums);
+  }
+  const int col = int(columns.size());
   cells_.SetColCount(col + 1);
   cells_.SetRowCount(lastRow_ + 1);
-  if (col == 0 && order.size() > 1 && !o_.ShowAll) return false;
+  if (col == 0 && ViewRunningOrder->size() > 1 && !o_.ShowAll) return false;
   WriteHeaderRows();
   if (o_.ShowAverages) {
     const bool ranked = WriteRankings();
@@ -480,6 +572,9 @@ bool LapTimesPass::Run() {
     cells_.SetCell(0, calc_.CarRow, o_.VsLaps ? QStringLiteral("Lap/Car") : QStringLiteral("Time/Car"));
   }
   WriteRowLabels();
+  calc_.drawn_ = std::move(columns);
+  calc_.drawnInto_ = &cells_;
+  calc_.drawnWith_ = setting;
   return true;
 }
 

@@ -11,11 +11,13 @@
 // files of the grid show them; the marks themselves are kept beside the cells, so that the drawing
 // never reads them back from a text.
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <cstdint>
 #include <memory>
 
 #include "common/widgets/grid_cells.h"
+#include "model/competitor_records.h"
 #include "platform/mem_table.h"
 
 namespace tarvik {
@@ -47,6 +49,58 @@ struct LapTimesOptions {
   bool ExcludeSlowLaps = false;    // laps of the slow-lap limit or more are empty
   bool ExcludeShortStint = false;  // stints shorter than MinStintLaps are empty
   int32_t MinStintLaps = 0;
+
+  friend bool operator==(const LapTimesOptions&, const LapTimesOptions&) = default;
+};
+
+// What a car's column is drawn from: its laps and the figures of its own the column and its averages
+// read. A column whose key is the same as at the last calculation is left as it was drawn. The key holds
+// the car's lap records shared: any write to them gives the car records of its own (a copy), so
+// records still shared are records nobody wrote since.
+struct LapTimesCarKey {
+  TLapTimesArray LapRecords;
+  int32_t Laps = 0;
+  int32_t RollingAvgLap = 0;
+  int64_t FastTime = 0;
+  int32_t NTFTime = 0;
+  QString FirstName, LastName;
+
+  friend bool operator==(const LapTimesCarKey& a, const LapTimesCarKey& b) {
+    return a.LapRecords.isSharedWith(b.LapRecords) && a.Laps == b.Laps && a.RollingAvgLap == b.RollingAvgLap &&
+           a.FastTime == b.FastTime && a.NTFTime == b.NTFTime && a.FirstName == b.FirstName &&
+           a.LastName == b.LastName;
+  }
+};
+
+// What every column is drawn with besides its car: the options and the session's figures. When it
+// changes, every column is drawn again.
+struct LapTimesSetting {
+  LapTimesOptions Options;
+  const void* Cars = nullptr;  // the table the view shows (the live one or a replay's)
+  int32_t SlowLimit = 0;
+  int64_t Interval = 0;
+  double Distance = 0;
+  bool Section = false, TowRows = false, Oval = false, Metric = false, Minutes = false;
+  int32_t TimeDigits = 0, ViewFactor = 0, LiveFactor = 0, QLaps = 0, TowThreshold = 0;
+
+  friend bool operator==(const LapTimesSetting&, const LapTimesSetting&) = default;
+};
+
+// A car's counts behind its averages, kept with its drawn column.
+struct LapTimesCarSums {
+  int GreenCount = 0, YellowCount = 0;
+  int64_t GreenTotal = 0, YellowTotal = 0;
+  // The times its top-times average takes from, fastest first.
+  QList<int64_t> TopTimes;
+};
+
+// A column as the last calculation drew it.
+struct LapTimesColumn {
+  int32_t Slot = -1;
+  QString Number;
+  LapTimesCarKey Key;
+  int LastRow = 0;  // the last row its laps took
+  LapTimesCarSums Sums;
 };
 
 class LapTimesCalculation {
@@ -71,9 +125,14 @@ class LapTimesCalculation {
   // The lap number a lap cell shows, 0 for other cells.
   int32_t LapOf(int col, int row) const { return laps_.value(Key(col, row), 0); }
 
-  // Fills the cells anew from the view copy. Returns false, having stopped, when no car was shown while
-  // only the ticked cars were asked for: the caller then shows all cars and calculates again.
+  // Fills the cells from the view copy. The columns of the cars whose laps and figures did not change
+  // since the last calculation into the same cells are left as they were, unless the options, the
+  // session's figures or the cars and their order changed (Invalidate: whatever changed). Returns
+  // false, having stopped, when no car was shown while only the ticked cars were asked for: the caller
+  // then shows all cars and calculates again.
   bool Calculate(GridCells& cells, const LapTimesOptions& options);
+  // The next calculation fills every cell anew.
+  void Invalidate() { drawn_.clear(); }
 
   // The slow-lap limit of a calculation: MaxLapTime, or one and a half session-best laps when that is
   // more. The setting itself is never raised.
@@ -91,6 +150,10 @@ class LapTimesCalculation {
   std::unique_ptr<MemTable> table_;
   QHash<qint64, uint8_t> marks_;
   QHash<qint64, int32_t> laps_;
+  // What the last calculation drew, into which cells, with what setting.
+  QList<LapTimesColumn> drawn_;
+  const GridCells* drawnInto_ = nullptr;
+  LapTimesSetting drawnWith_;
   friend class LapTimesPass;
 };
 

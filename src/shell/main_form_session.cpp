@@ -10,6 +10,7 @@
 #include <QThread>
 
 #include "common/install_location.h"
+#include "common/program_log.h"
 #include "common/table_utilities.h"
 #include "exchange/excel_interface_form.h"
 #include "graphs/graph_analysis_form.h"
@@ -21,6 +22,7 @@
 #include "model/session_reset.h"
 #include "model/session_restore.h"
 #include "model/track_configuration.h"
+#include "model/track_definition_text.h"
 #include "platform/database_file.h"
 #include "platform/date_time.h"
 #include "platform/dialogs.h"
@@ -206,10 +208,13 @@ QStringList TfrmMain::OpenSessionFiles() const {
 
 void TfrmMain::UpdateTrackDefinition(bool empty) {
   if (TrackData.CustomDefined) return;
-  // The clear of a new session empties the definition: an emptied one names no file and moves
-  // nothing; the next session's own definition does.
-  if (TrackData.TrackDefinitionText.isEmpty()) return UpdateLiveSectionsForTrack();
+  // The clear of a new session empties the definition and the session code, and the track map it
+  // reloads marks the definition pending: such a track names no file and moves none (a code made up
+  // now would be the series and the run name of the session before); the next session's own
+  // definition does.
   TSessionInfo& s = LiveSessionInfo;
+  if (TrackData.TrackDefinitionText.isEmpty() || (!HasTrackDefinition(TrackData) && s.SessionCode.isEmpty()))
+    return UpdateLiveSectionsForTrack();
   if (s.SessionCode.isEmpty() && s.Series != QLatin1String("Series"))
     s.SessionCode = s.Series + "_" + s.RunName;
   UpdateLiveSectionsForTrack();
@@ -260,7 +265,7 @@ void TfrmMain::mnuNewLogfileClick(QObject*) {
 }
 
 void TfrmMain::mnuNewTrackClick(QObject*) {
-  TrackData.TrackDefinitionText = QStringLiteral("X");
+  TrackData.TrackDefinitionText = kTrackDefinitionPending;
   TrackData.TrackTimeLineText.clear();
 }
 
@@ -291,6 +296,7 @@ bool TfrmMain::SaveSessionStream(QObject* sender) {
       snapshot_writer_.Start(fileName, [this, announce](const SnapshotFileWriter::Outcome& outcome) {
         if (outcome.written) return announce("Session Saved", outcome.fileName, outcome.seconds);
         announce("COMPRESS ERROR: Session NOT Saved", outcome.fileName, outcome.seconds);
+        LogEvent(QStringLiteral("Session"), "NOT Saved " + outcome.fileName + ": " + outcome.error);
         // The close handler tries again.
         if (dispatcher_) dispatcher_->SnapshotPending = true;
       });

@@ -5,6 +5,7 @@
 #include "common/rounding.h"
 #include "model/model_globals.h"
 #include "model/sections_from_timelines.h"
+#include "model/track_definition_text.h"
 #include "model/track_registry.h"
 #include "platform/dialogs.h"
 #include "trackmap/track_outline.h"
@@ -77,7 +78,7 @@ void SetTrackControlLines(const QString& controlLine, const QString& pitControlL
   } catch (const std::exception&) {
     // the sections stay as they were; the feed's next definition rebuilds them
   }
-  TrackData.TrackDefinitionText = QStringLiteral("X");
+  TrackData.TrackDefinitionText = kTrackDefinitionPending;
   RefitMapWindows();
 }
 

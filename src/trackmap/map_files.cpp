@@ -6,6 +6,7 @@
 #include "common/install_location.h"
 #include "model/model_globals.h"
 #include "model/track_files.h"
+#include "model/track_definition_text.h"
 #include "model/track_registry.h"
 #include "platform/dialogs.h"
 #include "trackmap/map_archive.h"
@@ -112,7 +113,7 @@ void ResetTrackForFeed() {
   TrackData.LSections = 0;
   TrackData.TSections = 0;
   TrackData.SSections = 0;
-  TrackData.TrackDefinitionText = QStringLiteral("X");
+  TrackData.TrackDefinitionText = kTrackDefinitionPending;
   TrackData.TrackTimeLineText.clear();
   if (!TrackData.CustomDefined) return;
   TrackData.ControlLineIndex = FindTimeLine(TrackData.ControlLine);

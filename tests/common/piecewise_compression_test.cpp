@@ -61,5 +61,40 @@ TEST(PiecewiseCompression, MatchesReachAcrossTheCutsAsOneStreamWould) {
   EXPECT_LT(pieces, whole + whole / 100) << "pieces " << pieces << ", one stream " << whole;
 }
 
+// The stream written as its input arrives equals, once inflated, the input, however the input is
+// cut into appends and pieces; only as many pieces as allowed are held at once.
+TEST(PiecewiseCompression, AStreamDeflatedAsItArrivesInflatesBackExactly) {
+  const QByteArray all = RaceLikeBytes(5 * kMiB + 777);
+  const struct {
+    qsizetype size, append, piece;
+    int inFlight;
+  } cases[] = {{0, 1, kMiB, 0}, {1, 1, kMiB, 1}, {kMiB, kMiB, kMiB, 2}, {5 * kMiB + 777, 100000, kMiB, 2},
+               {5 * kMiB + 777, 3 * kMiB, kMiB / 2, 1}, {5 * kMiB + 777, 5 * kMiB + 777, 40000, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.size) + " bytes in appends of " + std::to_string(c.append) +
+                 ", pieces of " + std::to_string(c.piece));
+    const QByteArray input = all.first(c.size);
+    QByteArray packed;
+    PiecewiseDeflater deflater(1, [&packed](QByteArrayView bytes) { packed.append(bytes); }, c.piece,
+                               c.inFlight);
+    for (qsizetype at = 0; at < input.size(); at += c.append) deflater.Append(input.sliced(at).first(
+        std::min(c.append, input.size() - at)));
+    deflater.Finish();
+    EXPECT_TRUE(packed.startsWith("\x78\x01"));
+    EXPECT_EQ(ZlibInflated(packed, input.size()), input);
+    EXPECT_LT(packed.size(), CompressBytesPiecewise(input, 1).size() + input.size() / 50 + 64);
+  }
+}
+
+// A failing output stops the stream at once with its own error.
+TEST(PiecewiseCompression, AnOutputThatFailsEndsTheStreamWithItsError) {
+  const QByteArray input = RaceLikeBytes(3 * kMiB);
+  int outputs = 0;
+  PiecewiseDeflater deflater(1, [&outputs](QByteArrayView) {
+    if (++outputs == 2) throw std::runtime_error("disk full");
+  }, kMiB, 1);
+  EXPECT_THROW(deflater.Append(input), std::runtime_error);
+}
+
 }  // namespace
 }  // namespace tarvik

@@ -86,6 +86,16 @@ class RestoredRaceSentAgainTest : public testing::Test {
     }
     SessionDatabase.Commit();
   }
+  // A stop of the program at `line` or after it, where a car has crossed the finish line and the lap it
+  // completed there has not come: the file holds the crossing and not the lap.
+  qsizetype BeforeACompletedLap(qsizetype line) const {
+    const auto finishLine = [this](qsizetype i) {
+      return lines_[i].startsWith("$L") && lines_[i].contains("\xa6SF\xa6");
+    };
+    while (line < lines_.size() && !finishLine(line)) ++line;
+    while (line < lines_.size() && !lines_[line].startsWith("$C")) ++line;
+    return line;
+  }
   // The program stops and starts again: the model is empty, the session comes back from its file.
   void Restart() {
     ResetModelGlobals();
@@ -104,14 +114,17 @@ TEST_F(RestoredRaceSentAgainTest, EveryCrossingLapAndSectionTimeKeepsOneRowWithI
   ASSERT_GT(live.size(), 100);
 
   // The same race in a file of its own: the program is stopped in the middle of it and started again,
-  // then at its end; each time the server sends the race again from its start.
+  // each time the server sends the race again from its start. The first restart is stopped again while
+  // the race is sent again: the standings the file holds then stand laps behind its crossings and
+  // sections. The others see the whole race sent again.
   ResetModelGlobals();
   OpenSessionDatabase(QStringLiteral("restarted.abs"), true);
-  Decode(0, lines_.size() / 2);
-  for (int restart = 1; restart <= 2; ++restart) {
+  Decode(0, BeforeACompletedLap(lines_.size() / 2));
+  for (int restart = 1; restart <= 3; ++restart) {
     SCOPED_TRACE("restart " + std::to_string(restart));
     Restart();
-    Decode(0, lines_.size());
+    Decode(0, restart == 1 ? BeforeACompletedLap(lines_.size() / 4) : lines_.size());
+    if (restart == 1) continue;
     const CrossingRows again = ReadCrossingRows();
     EXPECT_EQ(again.size(), live.size());
     for (auto row = live.cbegin(); row != live.cend(); ++row)

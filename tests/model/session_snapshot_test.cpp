@@ -6,9 +6,13 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
+#include <optional>
+#include <thread>
 
 #include "common/stream_compression.h"
 #include "decoded_race.h"
+#include "model/frozen_cache_hold.h"
+#include "model/lap_list_settling.h"
 #include "model/lap_summary.h"
 #include "model/model_hooks.h"
 #include "model/snapshot_codec.h"
@@ -250,6 +254,44 @@ TEST_F(SnapshotTest, ARaceGoesThroughASnapshotAndBackFieldByField) {
   EXPECT_EQ(FirstDifference(FlagPeriods, flags), "");
   EXPECT_EQ(ViewCompetitors, &Competitors);
   EXPECT_TRUE(SessionDatabase.IsOpen());
+}
+
+// A snapshot taken apart from the model is written a piece at a time on another thread as the whole
+// stream of the session as it was taken, while the model's thread goes on: it completes and freezes
+// laps, drops read caches, writes laps and finally clears the model for the next session.
+TEST_F(SnapshotTest, ASnapshotTakenApartIsWrittenInPiecesAsTheSessionWasWhileTheModelGoesOn) {
+  CloseSessionDatabase();
+  DecodeRace(12, 40);
+  for (const TCompetitorInfo& car : std::as_const(Competitors))
+    for (const TLapTimes& lap : car.LapTimes) (void)lap.Crossings.size(), (void)lap.Sections.List();
+  const QByteArray whole = LiveSnapshot();
+  std::optional<FrozenCacheHold> hold(std::in_place);
+  const SessionSnapshot taken = CaptureSessionSnapshot();
+
+  QByteArray written;
+  int pieces = 0;
+  std::thread writer([&] {
+    WriteSessionSnapshot(taken, [&](QByteArrayView bytes) {
+      written.append(bytes);
+      ++pieces;
+    });
+  });
+  for (int drain = 0; drain < 6; ++drain) {
+    for (TCompetitorInfo& car : Competitors) {
+      TLapTimes next = car.LapTimes.last();
+      next.Lap += 1;
+      car.LapTimes.append(next);
+      car.LapTimes[1].Sections.Edit().clear();
+    }
+    SettleLapLists();
+  }
+  DropFrozenListCaches();
+  ResetModelGlobals();
+  writer.join();
+  hold.reset();
+  EXPECT_GT(pieces, 12);
+  EXPECT_EQ(written.size(), whole.size());
+  EXPECT_TRUE(written == whole) << "the pieces differ from the stream of the session as it was taken";
 }
 
 // A damaged copy of a stream and what the load must say about it.

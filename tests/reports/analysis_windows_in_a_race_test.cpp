@@ -112,13 +112,22 @@ TEST_F(AnalysisWindowsInARaceTest, HeaderDoubleClicksSortTrapSpeedsAndBestLaps) 
 
   TF4& f4 = Open("mnuFastestLaps", Forms.F4);
   StringGrid& best = *f4.sgdResults;
-  const int section = kBestLapFirstSectionCol;
-  ASSERT_GE(FindSection(best.Cell(section, 0)), 0) << best.Cell(section, 0).toStdString();
-  test::DoubleClickCell(best, section, 0);
-  const auto sectionTime = [&best, section](int row) { return Number(best.Cell(section, row)); };
-  EXPECT_TRUE(Ordered(Column(best, section, sectionTime), true)) << "the section's fastest first";
-  test::DoubleClickCell(best, section, 0);
-  EXPECT_TRUE(Ordered(Column(best, section, sectionTime), false));
+  ASSERT_GE(FindSection(best.Cell(kBestLapFirstSectionCol, 0)), 0)
+      << best.Cell(kBestLapFirstSectionCol, 0).toStdString();
+  for (const int col : {4, kBestLapFirstSectionCol}) {  // the best lap, a section
+    const auto time = [&best, col](int row) {
+      const QString text = best.Cell(col, row).trimmed();
+      return text.isEmpty() ? std::nullopt : std::optional<double>(TimeTextToSeconds(text));
+    };
+    const std::string header = best.Cell(col, 0).toStdString();
+    test::DoubleClickCell(best, col, 0);
+    const QList<std::optional<double>> first = Column(best, col, time);
+    EXPECT_GT(std::count_if(first.cbegin(), first.cend(), [](const auto& v) { return v.has_value(); }), 2)
+        << header;
+    EXPECT_TRUE(Ordered(first, true)) << header << ": the fastest first";
+    test::DoubleClickCell(best, col, 0);
+    EXPECT_TRUE(Ordered(Column(best, col, time), false)) << header << ": the slowest first";
+  }
 }
 
 TEST_F(AnalysisWindowsInARaceTest, SectionAnalysisLeavesLapsWithoutTheSectionEmpty) {

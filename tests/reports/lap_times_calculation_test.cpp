@@ -2,6 +2,8 @@
 // stints, two-decimal times, the laps to average and the rankings, and what a new calculation keeps.
 #include "reports/lap_times_calculation.h"
 
+#include <functional>
+
 #include "reports/lap_times_look.h"
 #include "reports_fixture.h"
 
@@ -233,6 +235,72 @@ TEST_F(LapTimesTest, ANewCalculationShowsOnlyTheCarsShownNow) {
   EXPECT_EQ(cells_.Cell(1, 3), "4");
   Competitors[0].Selected = false;
   EXPECT_FALSE(Calculate(options)) << "nothing ticked: the window shows all cars instead";
+}
+
+// Every cell with its marks and the lap it shows, a line each.
+std::string Drawn(const LapTimesCalculation& calc, const GridCells& cells) {
+  QStringList drawn;
+  for (int row = 0; row < cells.RowCount(); ++row) {
+    for (int col = 0; col < cells.ColCount(); ++col)
+      drawn.append(QStringLiteral("%1,%2 %3 %4 %5")
+                       .arg(col)
+                       .arg(row)
+                       .arg(cells.Cell(col, row))
+                       .arg(calc.Marks(col, row))
+                       .arg(calc.LapOf(col, row)));
+  }
+  return drawn.join(u'\n').toStdString();
+}
+
+// A calculation after the race went on draws what a calculation from scratch draws, whatever changed:
+// laps added, a lap written in the middle, a car's best, the order of the cars, an option, the laps
+// averaged; and a car whose laps did not change keeps its column as it was drawn.
+TEST_F(LapTimesTest, ACalculationAfterChangesDrawsWhatOneFromScratchDraws) {
+  Car("4", Laps({90000, 91000, 92000, 150000, 90500}));
+  Car("22", Laps({93000, 94000, 95000}));
+  Car("7", Laps({96000, 97000, 98000, 99000}));
+  Competitors[0].LapTimes[4].LapStatus = QStringLiteral("P");
+  LapTimesOptions options;
+  options.ShowAverages = true;
+  const struct {
+    const char* change;
+    std::function<void()> apply;
+  } changes[] = {
+      {"nothing", [] {}},
+      {"a lap added",
+       [] {
+         TCompetitorInfo& car = Competitors[1];
+         car.LapTimes.append(TimedLap(4, 92500, 374500, {}));
+         car.Laps = 4;
+       }},
+      {"a lap in the middle rewritten", [] { Competitors[2].LapTimes[2].LapTime = 95000; }},
+      {"a yellow lap", [] { Competitors[0].LapTimes[2].TrackStatus = QStringLiteral("Y"); }},
+      {"a new best", [] { Competitors[2].FastTime = 95000; }},
+      {"the order", [] { std::swap(LiveRunningOrder[1], LiveRunningOrder[3]); }},
+      {"the laps averaged", [this] { calc_.SetLapsToAverage(QStringLiteral("2")); }},
+      {"a car left out", [] { Competitors[1].Selected = false; }},
+  };
+  for (const auto& c : changes) {
+    SCOPED_TRACE(c.change);
+    c.apply();
+    if (QLatin1String(c.change) == QLatin1String("a car left out")) options.ShowAll = false;
+    ASSERT_TRUE(Calculate(options));
+    LapTimesCalculation scratch;
+    scratch.SetLapsToAverage(calc_.LapsToAverageProposal());
+    GridCells fresh;
+    ASSERT_TRUE(scratch.Calculate(fresh, options));
+    EXPECT_EQ(Drawn(calc_, cells_), Drawn(scratch, fresh));
+    EXPECT_EQ(calc_.AverageTimesTable().RowCount(), scratch.AverageTimesTable().RowCount());
+  }
+  // A column of unchanged laps is not drawn again; a changed car's is.
+  const int changed = cells_.Cell(1, calc_.CarRow) == "4" ? 1 : 2;
+  const int unchanged = 3 - changed;
+  cells_.SetCell(changed, calc_.FirstDataRow, QStringLiteral("kept"));
+  cells_.SetCell(unchanged, calc_.FirstDataRow, QStringLiteral("kept"));
+  Competitors[0].LapTimes[1].LapTime = 91500;
+  ASSERT_TRUE(Calculate(options));
+  EXPECT_EQ(cells_.Cell(unchanged, calc_.FirstDataRow), "kept");
+  EXPECT_EQ(cells_.Cell(changed, calc_.FirstDataRow), "91.500");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "common/install_location.h"
 #include "common/widgets/alert_form.h"
 #include "feed_simulator.h"
+#include "grids/display_refresh_cycle.h"
 #include "model/model_globals.h"
 #include "model/session_database.h"
 #include "platform/dialogs.h"
@@ -135,7 +136,9 @@ TEST_F(MainWindowReportsTest, PopUpsOpenTheAnalysesWhichFollowTheDrains) {
   FeedUntilLap(32);
   EXPECT_EQ(Forms.F2->sgdResults->RowCount(), Competitors.size() + 1) << "rebuilt after new best splits";
   EXPECT_EQ(Forms.F4->sgdResults->RowCount(), Competitors.size() + 1) << "rebuilt after new best laps";
-  EXPECT_GT(LapCells(), lapCells) << "recalculated after completed laps";
+  EXPECT_EQ(LapCells(), lapCells) << "the lap times wait for the display tick";
+  form_->DisplayCycle->triggerUpdateDisplays();
+  EXPECT_GT(LapCells(), lapCells) << "recalculated at the tick after completed laps";
   EXPECT_TRUE(Forms.F3->windowTitle().startsWith("F3 - Lap Times per Driver ["));
 
   form_->Item("mnuQuickPrint")->trigger();

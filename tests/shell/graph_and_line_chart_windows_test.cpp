@@ -10,6 +10,7 @@
 #include "model/competitor_registry.h"
 #include "model/track_registry.h"
 #include "shell/program_forms.h"
+#include "wait_for.h"
 
 namespace tarvik::test {
 namespace {
@@ -141,6 +142,16 @@ TEST_F(GraphAndLineChartWindowsTest, LineChartListsEachLinesCrossingsInTheSimula
 
   form_->Item("mnuLineChart")->trigger();
   EXPECT_FALSE(window.isVisible());
+  // Hidden, it goes on reading the crossings logged since, so that showing it again reads few.
+  const int64_t readBefore = window.Chart().LastRowRead();
+  SessionDatabase.Execute(QStringLiteral(
+      "INSERT INTO LineCrossingLog (SessionCode, Number, TimeLine, ElapsedTime, TransponderID, TOD, "
+      "TrackStatus, CrossingStatus, Driver, Lap, LeaderLap, GapOnTrack, PriorCar) "
+      "SELECT SessionCode, Number, TimeLine, ElapsedTime, TransponderID, TOD, TrackStatus, CrossingStatus, "
+      "Driver, Lap, LeaderLap, GapOnTrack, PriorCar FROM LineCrossingLog WHERE IDX = (SELECT MAX(IDX) FROM "
+      "LineCrossingLog)"));
+  EXPECT_TRUE(WaitFor([&] { return window.Chart().LastRowRead() > readBefore; }, 6000))
+      << "the hidden chart read nothing";
 }
 
 }  // namespace

@@ -284,18 +284,16 @@ TEST_F(SessionLifecycleTest, EachRunOfASessionKeepsItsOwnSnapshotAndLoadsWithIts
   }
 }
 
-// Closing a session builds its snapshot on the main thread and compresses and writes it on another:
-// while the compression runs the display keeps ticking and the feed keeps being decoded; the file and
-// its announcement come once it ends, and closing the program waits for a write under way.
-TEST_F(SessionLifecycleTest, TheDisplayKeepsTickingWhileAClosedSessionIsCompressed) {
-  // Each compression waits for its own gate.
+// Closing a session takes its snapshot apart from the model on the main thread and encodes,
+// compresses and writes it on another: while the write runs the display keeps ticking and the feed
+// keeps being decoded into the next session; the file holds the closed session, it and its
+// announcement come once the write ends, and closing the program waits for a write under way.
+TEST_F(SessionLifecycleTest, TheDisplayKeepsTickingWhileAClosedSessionIsWritten) {
+  // Each write waits for its own gate.
   std::promise<void> gates[2];
   const std::shared_future<void> opened[2] = {gates[0].get_future().share(), gates[1].get_future().share()};
   std::atomic<int> compressions = 0;
-  form_->SnapshotWriter().Compress = [&opened, &compressions](QByteArrayView stream) {
-    opened[std::min(compressions++, 1)].wait();
-    return CompressSnapshotStream(stream);
-  };
+  form_->SnapshotWriter().BeforeWrite = [&opened, &compressions] { opened[std::min(compressions++, 1)].wait(); };
   int ticks = 0;
   QObject::connect(form_->tmrDisplay, &QTimer::timeout, [&ticks] { ++ticks; });
   const FeedSimSession practice = Generate(kWeekend[0], 1);

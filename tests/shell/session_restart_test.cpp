@@ -4,6 +4,8 @@
 #include <csignal>
 
 #include "main_window_fixture.h"
+#include "model/session_database.h"
+#include "platform/database.h"
 #include "shell/input_buffer.h"
 #include "shell/last_session.h"
 #include "shell/termination_signals.h"
@@ -14,17 +16,23 @@ namespace {
 
 class SessionRestartTest : public MainWindowTest {
  protected:
-  // The first `share` of a race through the main window's own processing tick, as the live feed
-  // arrives: the session gets its own database file.
-  void FeedRace(double share) {
+  static FeedSimSession Race() {
     FeedSimOptions options;
     options.seed = 5;
     options.cars = 6;
     options.laps = 8;
-    const FeedSimSession session = FeedSimulator(options).Generate();
+    return FeedSimulator(options).Generate();
+  }
+  // The first `share` of a race through the main window's own processing tick, as the live feed
+  // arrives: the session gets its own database file.
+  void FeedRace(double share) {
+    const FeedSimSession session = Race();
+    FeedLines(session, qsizetype(session.events.size() * share));
+  }
+  // The race's lines from its start up to (not including) line `end`, as the server sends them.
+  void FeedLines(const FeedSimSession& session, qsizetype end) {
     ClearInput();
-    const qsizetype lines = qsizetype(session.events.size() * share);
-    for (qsizetype i = 0; i < lines; ++i) AppendInput(session.events[i].line);
+    for (qsizetype i = 0; i < end; ++i) AppendInput(session.events[i].line);
     for (int tick = 0; tick < 2000 && InputLength() > 5; ++tick) form_->ProcessInputTimer();
   }
 
@@ -105,6 +113,51 @@ TEST_F(SessionRestartTest, WithoutARestoreTheAnnouncementsSayHowToShowTheSession
               1)
         << Announcements().join(" | ").toStdString();
   }
+}
+
+// The server sends the race again from its start after each restart, and the program stops once more
+// while it does, just after a car crossed the finish line and before its lap came: every crossing keeps
+// one row, with the lap and time of day it was first written with.
+TEST_F(SessionRestartTest, CrossingsSentAgainAfterRestartsKeepOneRowEach) {
+  const FeedSimSession race = Race();
+  const auto beforeACompletedLap = [&](qsizetype line) {
+    const auto finishLine = [&](qsizetype i) {
+      return race.events[i].line.startsWith("$L") && race.events[i].line.contains("\xa6SF\xa6");
+    };
+    while (line < race.events.size() && !finishLine(line)) ++line;
+    while (line < race.events.size() && !race.events[line].line.startsWith("$C")) ++line;
+    return line;
+  };
+  // Each crossing's row: its key and the lap and time of day it holds; a second row of a key fails.
+  const auto crossingRows = [] {
+    SessionDatabase.Settle();
+    QMap<QString, QString> rows;
+    Query query(SessionDatabase);
+    query.SetSql("SELECT Number, TimeLine, ElapsedTime, Lap, TOD FROM LineCrossingLog");
+    for (query.Open(); !query.Eof(); query.Next()) {
+      const QString key = query.Field(0).toString() + '/' + query.Field(1).toString() + '/' +
+                          query.Field(2).toString();
+      EXPECT_FALSE(rows.contains(key)) << "crossing " << key.toStdString() << " written twice";
+      rows.insert(key, query.Field(3).toString() + '/' + query.Field(4).toString());
+    }
+    return rows;
+  };
+
+  FeedLines(race, beforeACompletedLap(race.events.size() * 3 / 5));
+  const QMap<QString, QString> first = crossingRows();
+  ASSERT_GT(first.size(), 50);
+  for (const qsizetype resent : {beforeACompletedLap(race.events.size() / 4), race.events.size()}) {
+    dialogs_.Clear();
+    CrashAndStartAgain();
+    ASSERT_TRUE(WaitFor([&] { return !form_->RestoreRunning(); }));
+    ASSERT_FALSE(Competitors.isEmpty()) << dialogs_.Texts().join(" | ").toStdString();
+    FeedLines(race, resent);
+  }
+  const QMap<QString, QString> after = crossingRows();
+  EXPECT_GT(after.size(), first.size());
+  for (auto row = first.cbegin(); row != first.cend(); ++row)
+    EXPECT_EQ(after.value(row.key()).toStdString(), row.value().toStdString())
+        << "crossing " << row.key().toStdString() << " (lap/time of day)";
 }
 
 // SIGTERM closes the program as its user would, with the default answers: no question waits, the

@@ -1,6 +1,7 @@
-// A race taken back after Exit with Save Settings and a new start (no feed) shows in the trap speeds, lap
-// times and best laps windows, the stint report and the pit windows (the fuel each car has left too)
-// what they showed live, without a refresh by hand.
+// A race taken back after Exit with Save Settings and a new start (no feed), from the start's offer or
+// with File > Restore Session, shows in the trap speeds, lap times and best laps windows, the stint
+// report and the pit windows (the fuel each car has left too) what they showed live, without a refresh
+// by hand.
 #include <gtest/gtest.h>
 
 #include "model/model_globals.h"
@@ -98,16 +99,19 @@ TEST_F(RestoredSessionWindowsTest, ARestoredRaceShowsInTheWindowsAsItDidLive) {
   const ShownWindows live = Shown();
   ASSERT_GT(live.Stints.size(), Competitors.size());
 
-  RestartTakingTheRaceBack();
-  ASSERT_TRUE(Forms.F2->isVisible() && Forms.F3->isVisible() && Forms.F4->isVisible());
-  ASSERT_NE(Forms.frmStintReport, nullptr);
-  ASSERT_NE(Forms.frmPitWindows, nullptr);
-  const ShownWindows restored = Shown();
-  ExpectSame(live.TrapSpeeds, restored.TrapSpeeds, "F2");
-  ExpectSame(live.LapTimes, restored.LapTimes, "F3");
-  ExpectSame(live.BestLaps, restored.BestLaps, "F4");
-  ExpectSame(live.Stints, restored.Stints, "stint report");
-  ExpectSame(live.PitWindows, restored.PitWindows, "pit windows");
+  for (const bool byMenu : {false, true}) {
+    SCOPED_TRACE(byMenu ? "File > Restore Session" : "taken back at the start");
+    RestartTakingTheRaceBack(byMenu);
+    ASSERT_TRUE(Forms.F2->isVisible() && Forms.F3->isVisible() && Forms.F4->isVisible());
+    ASSERT_NE(Forms.frmStintReport, nullptr);
+    ASSERT_NE(Forms.frmPitWindows, nullptr);
+    const ShownWindows restored = Shown();
+    ExpectSame(live.TrapSpeeds, restored.TrapSpeeds, "F2");
+    ExpectSame(live.LapTimes, restored.LapTimes, "F3");
+    ExpectSame(live.BestLaps, restored.BestLaps, "F4");
+    ExpectSame(live.Stints, restored.Stints, "stint report");
+    ExpectSame(live.PitWindows, restored.PitWindows, "pit windows");
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "common/application_title.h"
 #include "fed_race_window_test.h"
 #include "model/model_globals.h"
+#include "model/session_database.h"
 #include "wait_for.h"
 
 namespace tarvik {
@@ -46,12 +47,17 @@ class StrategyWindowsTest : public test::FedRaceWindowTest {
     for (const QString& text : rowTexts) EXPECT_TRUE(printed.contains(text)) << text.toStdString();
   }
   // Exit with Save Settings and a new start, at which the program offers the race, not finished, back
-  // and the engineer takes it.
-  void RestartTakingTheRaceBack() {
+  // and the engineer takes it, or declines and takes it with File > Restore Session.
+  void RestartTakingTheRaceBack(bool byMenu = false) {
+    const QString file = SessionDatabaseFileName();
     ExitSavingSettings();
     ResetModelGlobals();  // a new program starts from nothing but its files
-    dialogs_.QueueAnswer(YesButton);  // "Restore it now?"
+    dialogs_.QueueAnswer(byMenu ? NoAnswerButton : YesButton);  // "Restore it now?"
     Start();
+    if (byMenu) {
+      dialogs_.QueueFileName(file);
+      form_->Item("mnuRestoreSession")->trigger();
+    }
     ASSERT_TRUE(test::WaitFor([this] { return !form_->RestoreRunning(); }));
     ASSERT_FALSE(Competitors.isEmpty()) << dialogs_.Texts().join(" | ").toStdString();
   }

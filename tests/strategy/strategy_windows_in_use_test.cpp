@@ -6,6 +6,8 @@
 // dialog's Apply reaches an open settings dialog.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QMouseEvent>
@@ -170,26 +172,45 @@ TEST_F(StrategyWindowsInUseTest, AStintWriteTheDatabaseRefusesChangesNothingAndS
     SessionDatabase.Execute(QStringLiteral("CREATE TRIGGER refuse_%1 BEFORE %1 ON Stints BEGIN "
                                            "SELECT RAISE(ABORT, 'stint rows are locked'); END")
                                 .arg(QLatin1String(change)));
-  for (const std::optional<QString>& answer :
-       {std::optional<QString>(), std::optional<QString>(), std::optional<QString>("A New Driver"),
-        std::optional<QString>(), std::optional<QString>()})
-    dialogs_.QueueInput(answer);
-  DoubleClickCell(grid, 0, Column(grid, "Driver"));
+  // The three changes of the stint report: an edit of the driver (a double-click in its column), a stint
+  // inserted behind the first and the first deleted, each on the first row.
+  using Answer = std::optional<QString>;
+  const struct {
+    const char* name;
+    QList<Answer> inputs;
+    std::function<void()> run;
+  } kChanges[] = {
+      {"edit", {Answer(), Answer(), Answer("A New Driver"), Answer(), Answer()},
+       [&] { DoubleClickCell(grid, 0, Column(grid, "Driver")); }},
+      {"insert", {Answer(), Answer(), Answer("A New Driver"), Answer(), Answer()},
+       [&] { report.mnuInsertStint->trigger(); }},
+      {"delete", {}, [&] {
+         dialogs_.QueueAnswer(YesButton);
+         report.mnuDeleteStint->trigger();
+       }},
+  };
+  for (const auto& change : kChanges) {
+    SCOPED_TRACE(change.name);
+    dialogs_.Clear();
+    for (const Answer& answer : change.inputs) dialogs_.QueueInput(answer);
+    grid.selectRow(0);
+    change.run();
 
-  const TCompetitorInfo& after = Competitors.at(FindCompetitor(car.trimmed()));
-  ASSERT_EQ(after.Stints.size(), stints.size());
-  for (qsizetype i = 0; i < stints.size(); ++i) {
-    EXPECT_EQ(after.Stints[i].DriverName, stints[i].DriverName);
-    EXPECT_EQ(after.Stints[i].EndLap, stints[i].EndLap);
+    const TCompetitorInfo& after = Competitors.at(FindCompetitor(car.trimmed()));
+    ASSERT_EQ(after.Stints.size(), stints.size());
+    for (qsizetype i = 0; i < stints.size(); ++i) {
+      EXPECT_EQ(after.Stints[i].DriverName, stints[i].DriverName);
+      EXPECT_EQ(after.Stints[i].StartLap, stints[i].StartLap);
+      EXPECT_EQ(after.Stints[i].EndLap, stints[i].EndLap);
+    }
+    EXPECT_EQ(ShownRows(grid), before);
+    EXPECT_EQ(SessionDatabase.QueryValue("SELECT COUNT(*) FROM Stints"), rows);
+    ASSERT_FALSE(dialogs_.Texts().isEmpty());
+    EXPECT_TRUE(dialogs_.Texts().last().contains("stint rows are locked"))
+        << dialogs_.Texts().last().toStdString();
   }
-  EXPECT_EQ(ShownRows(grid), before);
-  EXPECT_EQ(SessionDatabase.QueryValue("SELECT COUNT(*) FROM Stints"), rows);
-  ASSERT_FALSE(dialogs_.Texts().isEmpty());
-  EXPECT_TRUE(dialogs_.Texts().last().contains("stint rows are locked"))
-      << dialogs_.Texts().last().toStdString();
-  const QList<QListWidgetItem*> told =
-      form_->lstAnnouncements->findItems("stint rows are locked", Qt::MatchContains);
-  EXPECT_EQ(told.size(), 1);
+  // The announcement is made once; its repeats are counted in the program log.
+  EXPECT_EQ(form_->lstAnnouncements->findItems("stint rows are locked", Qt::MatchContains).size(), 1);
 }
 
 TEST_F(StrategyWindowsInUseTest, DriveTimesShowTheCarsWithoutATeamCarAndKeepTheirChoices) {

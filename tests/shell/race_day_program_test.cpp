@@ -1,0 +1,183 @@
+// A race day as the program meets it at a track: the built program, started the way its user starts it
+// (a data folder with its settings file and a track map, so that start-up loads the map), takes a
+// practice, a qualifying and a race from one timing server connection. The qualifying is announced by
+// its heartbeat, the race by its run information. Each session must end up in its own
+// "<event>_<code>.abs" with its own rows and nothing else, whatever the new session's clear reloads.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <cmath>
+
+#include "feed_simulator.h"
+#include "platform/database.h"
+#include "platform/ini_file.h"
+#include "wait_for.h"
+
+namespace tarvik {
+namespace {
+
+using test::WaitFor;
+
+struct DaySession {
+  SessionKind kind;
+  int cars;
+  int laps;
+  QString code;
+};
+
+// Each session has its own number of cars, so a car left over from the one before shows.
+const QList<DaySession> kDay = {
+    {SessionKind::Practice, 5, 3, "P.I"},
+    {SessionKind::Qualifying, 4, 2, "Q.I"},
+    {SessionKind::Race, 3, 4, "R.I"},
+};
+
+const QString kEvent = QStringLiteral("Harlow Park Grand Prix");
+
+FeedSimSession Generate(const DaySession& day, int run) {
+  FeedSimOptions options;
+  options.seed = 33;
+  options.cars = day.cars;
+  options.laps = day.laps;
+  options.session = day.kind;
+  options.runId = run;
+  return FeedSimulator(options).Generate();
+}
+
+int64_t CompletedLaps(const FeedSimSession& session) {
+  return std::count_if(session.events.begin(), session.events.end(),
+                       [](const FeedSimEvent& event) { return event.line.startsWith("$C"); });
+}
+
+// The session's lines as the simulator sends them (a heartbeat with the new code opens the session),
+// or, with `runFirst`, opened by its run information instead: "$R $R $T $R" and then the rest.
+QByteArray SessionLines(const FeedSimSession& session, bool runFirst) {
+  QList<QByteArray> lines;
+  for (const FeedSimEvent& event : session.events) lines.append(event.line);
+  if (!runFirst) return lines.join();
+  const auto takeFirst = [&lines](const char* tag) {
+    const auto at = std::find_if(lines.begin(), lines.end(),
+                                 [tag](const QByteArray& line) { return line.startsWith(tag); });
+    return lines.takeAt(at - lines.begin());
+  };
+  const QByteArray run = takeFirst("$R");
+  const QByteArray track = takeFirst("$T");
+  return run + run + track + run + lines.join();
+}
+
+// A track map of a circle of two miles, one point per metre, as the map files are written.
+void WriteCircleMap(const QString& fileName) {
+  QFile file(fileName);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  const double lap = 2.0 * 1609.344;
+  const double radius = lap / (2 * M_PI);
+  const int points = int(lap) + 1;
+  for (int i = 0; i <= points; ++i) {
+    const double angle = 2 * M_PI * (i % points) / lap;
+    file.write(QString::asprintf("%d,%d,%.3f,%.3f\r\n", i % points, i % points, -radius * std::cos(angle),
+                                 radius * std::sin(angle))
+                   .toLatin1());
+  }
+}
+
+int64_t Count(const QString& databaseFile, const QString& sql) {
+  Database db;
+  db.Open(databaseFile, Database::OpenMode::kReadOnly);
+  return db.QueryValue(sql).toLongLong();
+}
+
+class RaceDayProgramTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    ASSERT_TRUE(server_.listen(QHostAddress::LocalHost));
+    QObject::connect(&server_, &QTcpServer::newConnection, &server_,
+                     [this] { client_ = server_.nextPendingConnection(); });
+    WriteCircleMap(dir_.filePath("map.csv"));
+    IniFile ini(dir_.filePath("tarvik.ini"));
+    ini.WriteString("Primary", "Addr", "127.0.0.1");
+    ini.WriteString("Primary", "Port", QString::number(server_.serverPort()));
+    ini.WriteString("TrackMap", "Path", dir_.path() + "/");
+    ini.WriteString("TrackMap", "filename", "map.csv");
+    ini.UpdateFile();
+  }
+
+  void TearDown() override {
+    if (program_.state() != QProcess::NotRunning) {
+      program_.kill();
+      program_.waitForFinished();
+    }
+  }
+
+  void Start() {
+    program_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("XDG_CONFIG_HOME", dir_.filePath("config"));
+    environment.insert("XDG_DATA_HOME", dir_.filePath("share"));
+    program_.setProcessEnvironment(environment);
+    program_.start(QCoreApplication::applicationDirPath() + "/../src/tarvik",
+                   {"--data-dir", dir_.path(), "--unattended"});
+  }
+
+  // The program's file of a session, once it holds all of the session's laps (false when it never does).
+  bool WaitForLaps(const QString& database, int64_t laps) {
+    return WaitFor(
+        [&] {
+          return QFileInfo::exists(database) && Count(database, "SELECT COUNT(*) FROM SessionLog") >= laps;
+        },
+        60000);
+  }
+
+  QString DatabaseFolder() const { return dir_.filePath("Databases") + "/"; }
+
+  QTemporaryDir dir_;
+  QTcpServer server_;
+  QTcpSocket* client_ = nullptr;
+  QProcess program_;
+};
+
+TEST_F(RaceDayProgramTest, EachSessionOfTheDayIsKeptInItsOwnFile) {
+  QList<FeedSimSession> sessions;
+  for (int i = 0; i < kDay.size(); ++i) sessions.append(Generate(kDay[i], i + 1));
+  Start();
+  ASSERT_TRUE(WaitFor([&] { return client_ != nullptr; }, 90000)) << "the program never connected";
+  for (int i = 0; i < sessions.size(); ++i) {
+    // The race follows a qualifying: announced by a heartbeat it would be joined to it.
+    client_->write(SessionLines(sessions[i], kDay[i].kind == SessionKind::Race));
+    client_->flush();
+    ASSERT_TRUE(WaitForLaps(DatabaseFolder() + kEvent + "_" + kDay[i].code + ".abs", CompletedLaps(sessions[i])))
+        << kDay[i].code.toStdString() << " never got its laps; files: "
+        << QDir(DatabaseFolder()).entryList({"*.abs"}).join(", ").toStdString();
+  }
+  program_.terminate();
+  ASSERT_TRUE(program_.waitForFinished(60000));
+
+  for (int i = 0; i < sessions.size(); ++i) {
+    SCOPED_TRACE(kDay[i].code.toStdString());
+    const QString database = DatabaseFolder() + kEvent + "_" + kDay[i].code + ".abs";
+    const QString other = "SessionCode <> '" + kDay[i].code + "'";
+    EXPECT_EQ(Count(database, "SELECT COUNT(*) FROM SessionLog"), CompletedLaps(sessions[i]));
+    EXPECT_EQ(Count(database, "SELECT COUNT(*) FROM Competitors"), kDay[i].cars);
+    for (const char* table : {"SessionLog", "Competitors", "LineCrossingLog", "SectionLog", "SectionInfo"})
+      EXPECT_EQ(Count(database, QStringLiteral("SELECT COUNT(*) FROM ") + table + " WHERE " + other), 0) << table;
+    EXPECT_EQ(Count(database, "SELECT COUNT(*) FROM SessionInfo WHERE SessionCode = '" + kDay[i].code +
+                                  "' AND TrackName IS NOT NULL"),
+              1);
+  }
+  // No session file is named from a cleared session (the series and the run name before).
+  QStringList databases = QDir(DatabaseFolder()).entryList({"*.abs"});
+  databases.removeIf([](const QString& name) { return name.endsWith("_Weather.abs") || name == "tarvik.abs"; });
+  databases.sort();
+  EXPECT_EQ(databases, QStringList({kEvent + "_P.I.abs", kEvent + "_Q.I.abs", kEvent + "_R.I.abs"}));
+}
+
+}  // namespace
+}  // namespace tarvik
