@@ -727,6 +727,9 @@ TEST_F(RelayMainWindowTest, RestoreSessionBringsTheSessionBackAndAlwaysResumesTh
   } release;
 
   const bool processing = form_->tmrProcessInput->Enabled();
+  // The display tick rebuilds the caption from the feed's state every 500 ms; held still here, the
+  // caption read below is the one the restore set, whenever the restore ends between two ticks.
+  form_->tmrDisplay->stop();
   dialogs_.QueueFileName(file);
   form_->Item("mnuRestoreSession")->trigger();
   ASSERT_TRUE(WaitFor([&] { return !form_->RestoreRunning(); }));
@@ -740,6 +743,7 @@ TEST_F(RelayMainWindowTest, RestoreSessionBringsTheSessionBackAndAlwaysResumesTh
   EXPECT_TRUE(form_->windowTitle().endsWith(" (" + LiveSessionInfo.SessionCode + ")"));
   ASSERT_FALSE(dialogs_.Calls().isEmpty());
   EXPECT_EQ(dialogs_.Calls().last().title.toStdString(), "Open Session to load");
+  form_->tmrDisplay->start();
 
   // A file that is no database: the restore fails, and still the input resumes and the banner goes.
   const QString broken = dir_.filePath("broken.abs");
