@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "model/model_globals.h"
+#include "model/session_database.h"
 #include "model/track_registry.h"
 
 namespace tarvik {
@@ -112,6 +113,15 @@ void PlaceCarsAtTheirLatestCrossings() {
     telemetry.TrackTimeLineIndex =
         line.TrackTimeLine == line.Name ? int32_t(latest.line) : FindTimeLine(line.TrackTimeLine);
   }
+}
+
+int64_t CrossingRowsWrittenUntil = 0;
+
+void NoteCrossingRowsInTheFile() {
+  CrossingRowsWrittenUntil = 0;
+  if (!SessionDatabase.IsOpen()) return;
+  Statement latest = SessionDatabase.Prepare(QStringLiteral("SELECT MAX(ElapsedTime) FROM LineCrossingLog"));
+  if (latest.Step()) CrossingRowsWrittenUntil = latest.ColumnInt64(0);
 }
 
 void TakeOpenSectionsOnTheSessionTimeBase() {
