@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QStringList>
+#include <limits>
 
 namespace tarvik {
 
@@ -29,26 +30,44 @@ bool IsExecutableEntry(zip_t* archive, zip_uint64_t index) {
   return system == ZIP_OPSYS_UNIX && ((attributes >> 16) & S_IXUSR) != 0;
 }
 
-bool ExtractZipEntry(zip_t* archive, zip_uint64_t index, const QString& path, QString& error) {
+qint64 ZipEntrySize(zip_t* archive, zip_uint64_t index) {
+  zip_stat_t stat;
+  zip_stat_init(&stat);
+  if (zip_stat_index(archive, index, 0, &stat) != 0 || (stat.valid & ZIP_STAT_SIZE) == 0) return -1;
+  return stat.size > zip_uint64_t(std::numeric_limits<qint64>::max()) ? std::numeric_limits<qint64>::max()
+                                                                      : qint64(stat.size);
+}
+
+bool ExtractZipEntry(zip_t* archive, zip_uint64_t index, const QString& path, QString& error,
+                     qint64 maxBytes) {
   QFile out(path);
   if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
     error = QStringLiteral("%1 cannot be written: %2").arg(path, out.errorString());
     return false;
   }
+  const QString name = QString::fromUtf8(zip_get_name(archive, index, 0));
+  const QString unreadable = QStringLiteral("The entry %1 of the archive cannot be read.").arg(name);
   zip_file_t* entry = zip_fopen_index(archive, index, 0);
-  bool written = entry != nullptr;
-  zip_int64_t read = 0;
+  QString reason = entry == nullptr ? unreadable : QString();
+  qint64 total = 0;
   QByteArray chunk(1 << 16, Qt::Uninitialized);
-  while (written && (read = zip_fread(entry, chunk.data(), zip_uint64_t(chunk.size()))) > 0)
-    written = out.write(chunk.constData(), read) == read;
-  if (entry) zip_fclose(entry);
-  if (!written || read < 0) {
-    error = QStringLiteral("The entry %1 of the archive cannot be read.")
-                .arg(QString::fromUtf8(zip_get_name(archive, index, 0)));
-    out.remove();
-    return false;
+  while (reason.isEmpty()) {
+    const zip_int64_t read = zip_fread(entry, chunk.data(), zip_uint64_t(chunk.size()));
+    if (read == 0) break;
+    total += read;
+    if (read < 0)
+      reason = unreadable;
+    else if (maxBytes >= 0 && total > maxBytes)
+      reason =
+          QStringLiteral("The entry %1 of the archive holds more than %2 bytes.").arg(name).arg(maxBytes);
+    else if (out.write(chunk.constData(), read) != read || !out.flush())
+      reason = QStringLiteral("%1 cannot be written: %2").arg(path, out.errorString());
   }
-  return true;
+  if (entry) zip_fclose(entry);
+  if (reason.isEmpty()) return true;
+  error = reason;
+  out.remove();
+  return false;
 }
 
 bool AddFileToZip(zip_t* archive, const QString& file, const QString& entryName) {

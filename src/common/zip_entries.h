@@ -20,9 +20,15 @@ bool IsLinkOrSpecialEntry(zip_t* archive, zip_uint64_t index);
 // True for an entry a Unix archiver marked as executable by its owner.
 bool IsExecutableEntry(zip_t* archive, zip_uint64_t index);
 
-// Streams the entry into a new file at path; an existing file of that name is never opened. False
-// with the reason in error (the partial file removed).
-bool ExtractZipEntry(zip_t* archive, zip_uint64_t index, const QString& path, QString& error);
+// The size the archive gives for the entry once extracted; -1 when it gives none.
+qint64 ZipEntrySize(zip_t* archive, zip_uint64_t index);
+
+// Streams the entry into a new file at path; an existing file of that name is never opened. An entry
+// that gives more than maxBytes (when 0 or more) is refused as soon as it passes them, whatever size
+// the archive claims for it. False with the reason in error (the partial file removed): a damaged
+// entry, one too large, or a file that cannot be written (a full disk, say).
+bool ExtractZipEntry(zip_t* archive, zip_uint64_t index, const QString& path, QString& error,
+                     qint64 maxBytes = -1);
 
 // Adds the file under the entry name at maximum compression; false on failure.
 bool AddFileToZip(zip_t* archive, const QString& file, const QString& entryName);

@@ -74,10 +74,11 @@ void WriteFlagTimesRow(const TFlagInfo& period, bool newRow, bool withLeader) {
     columns.append(QStringLiteral("Leader"));
     values.append(period.Leader);
   }
-  // A new period's row says when it began: the session time and the time of day of the flag change.
+  // A new period's row says which session it belongs to and when it began: the session time and the
+  // time of day of the flag change.
   if (newRow) {
-    columns.append(QStringLiteral("ElapsedTime"));
-    values.append(s.FlagStartTime);
+    columns << QStringLiteral("SessionCode") << QStringLiteral("ElapsedTime");
+    values << s.SessionCode << s.FlagStartTime;
     if (s.TOD > 0) {
       columns.append(QStringLiteral("TOD"));
       values.append(s.TOD - (s.ElapsedTime - s.FlagStartTime) / 86400.0);

@@ -193,6 +193,9 @@ class TKastrow {
   // Drops waiting text that has grown past kLongestMessage without a line end (counted in ErrorCount).
   void DropUnendedText(QByteArray& buffer);
   bool PassesSessionFilter(const QByteArray& message, char tag) const;
+  // A lap length of a track message that the track model does not take is counted in ErrorCount and
+  // named in the decoder's status text; true when it was refused.
+  bool RefuseTrackLength(double miles);
 
   QString settings_file_;
   QString clock_warning_;

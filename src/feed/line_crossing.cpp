@@ -13,6 +13,7 @@
 #include "feed/feed_session_code.h"
 #include "feed/kastrow.h"
 #include "feed/line_crossing_message.h"
+#include "model/crossing_places.h"
 #include "feed/line_crossing_steps.h"
 #include "feed/session_start_time.h"
 #include "feed/shared_feed_text.h"
@@ -212,11 +213,11 @@ int32_t TKastrow::ProcessLineCrossing(const QByteArray& message) {
     step.Car().PriorCar = step.PriorCar;
   }
   // A crossing the car holds already (the server sent it again, or the session was restored or loaded)
-  // keeps the lap it was filed with, and its row; one no later than the newest of its line may have been
-  // written before.
+  // keeps the lap it was filed with, and its row; one no later than the newest of its line, or than the
+  // newest row of the file a session was loaded into, may have been written before.
   step.Held = FindHeldCrossing(step);
   EnsureCrossingSlot(step.Car(), step.F, step.D);
-  step.MayBeWritten = step.Held || step.Elapsed <= lineLatest;
+  step.MayBeWritten = step.Held || step.Elapsed <= lineLatest || step.Elapsed <= CrossingRowsWrittenUntil;
   if (IsTowLine(step.Line) &&
       (step.Car().MinGapOnStraights == 0 || step.Car().MinGapOnStraights > step.Gap)) {
     step.Car().MinGapOnStraights = static_cast<int32_t>(step.Gap);

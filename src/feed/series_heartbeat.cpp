@@ -187,8 +187,9 @@ class SeriesHeartbeat {
       const QStringList start{QStringLiteral("ElapsedTime"), QStringLiteral("TOD")};
       const QVariantList startValues{period.StartElapsed, sincePrevious};
       if (newPeriod) {
-        InsertRow(SessionDatabase, QStringLiteral("FlagTimes"), FlagStatisticsColumns() + start,
-                  FlagStatisticsValues(period) + startValues);
+        InsertRow(SessionDatabase, QStringLiteral("FlagTimes"),
+                  FlagStatisticsColumns() + start + QStringList{QStringLiteral("SessionCode")},
+                  FlagStatisticsValues(period) + startValues + QVariantList{s_.SessionCode});
         return;
       }
       const QVariant last = LastFlagTimesRow();

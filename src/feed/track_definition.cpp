@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "common/program_log.h"
 #include "common/rounding.h"
 #include "feed/feed_fields.h"
 #include "feed/feed_limits.h"
@@ -12,6 +13,7 @@
 #include "model/custom_sections.h"
 #include "model/model_globals.h"
 #include "model/sections_from_timelines.h"
+#include "model/track_bounds.h"
 #include "model/track_registry.h"
 
 namespace tarvik {
@@ -115,6 +117,17 @@ QString TrackSectionType(const QString& name, const QString& start, const QStrin
   return type;
 }
 
+bool TKastrow::RefuseTrackLength(double miles) {
+  const QString problem = TrackLengthProblem(miles);
+  if (problem.isEmpty()) return false;
+  ++ErrorCount;
+  const QString refusal = QStringLiteral("Track message refused: ") + problem;
+  DecoderResultText += u' ' + refusal;
+  // Without a track model nothing is placed on the track: the log and the announcements say why.
+  ReportProblem(QStringLiteral("Track message"), refusal);
+  return true;
+}
+
 void TKastrow::ProcessTrackDefinition(const QByteArray& message) {
   const QByteArray text = TrackDefinition.isEmpty() ? message : TrackDefinition;
   const QString definition = QString::fromLatin1(text);
@@ -134,6 +147,7 @@ void TKastrow::ProcessTrackDefinition(const QByteArray& message) {
     ++ErrorCount;  // a corrupt count: the track stays as it was
     return;
   }
+  if (lapLength && RefuseTrackLength(*lapLength)) return;
 
   TrackData.TrackDefinitionText = definition;
   TrackData.SectionList.clear();

@@ -1,6 +1,7 @@
 // The track timeline message "$U": the track's timing lines with their distances from the
 // start/finish line, the control lines of the track and of the pit lane, and the lap length.
 #include <QList>
+#include <optional>
 
 #include "feed/feed_fields.h"
 #include "feed/feed_limits.h"
@@ -74,12 +75,14 @@ int32_t TKastrow::ProcessTrackTimeline(const QByteArray& message) {
 
   FeedFields fields(message);
   fields.Skip(6);
-  if (const auto length = ReadLapLength(TrimFeedText(fields.Next()))) TrackData.TrackLength = *length;
+  const std::optional<double> length = ReadLapLength(TrimFeedText(fields.Next()));
   const int32_t count = FeedFields(TrimFeedText(fields.Next())).TryNextHex().value_or(0);
   if (count < 0 || count > kMaxTimeLines) {
     ++ErrorCount;  // a corrupt count: the lines stay as they were
     return pmHandled;
   }
+  if (length && RefuseTrackLength(*length)) return pmHandled;
+  if (length) TrackData.TrackLength = *length;
 
   QList<TimelineEntry> entries;
   QString trackControl;

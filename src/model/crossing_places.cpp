@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "model/model_globals.h"
+#include "model/session_database.h"
 #include "model/track_registry.h"
 
 namespace tarvik {
@@ -45,30 +46,35 @@ int64_t LapStart(const TCompetitorInfo& car, qsizetype lap) {
 
 }  // namespace
 
-void RebuildLinesLatestCrossings() {
-  const qsizetype lines = TrackData.TimeLines.size();
+LinesLatestCrossingsRebuild::LinesLatestCrossingsRebuild() {
   LineCrossings.clear();
-  LineCrossings.Lines.resize(lines);
+  LineCrossings.Lines.resize(TrackData.TimeLines.size());
   for (TTimeLine& line : TrackData.TimeLines) {
     line.LastElapsed = 0;
     line.LastCar.clear();
   }
-  for (const TCompetitorInfo& car : std::as_const(Competitors)) {
-    const int32_t number = LineCrossings.CarNumbers.IndexOf(car.Number);
-    for (qsizetype lap = 0; lap < car.LapTimes.size(); ++lap) {
-      car.LapTimes.at(lap).Crossings.Read([&](const QList<TCrossingInfo>& crossings) {
-        for (qsizetype d = 0; d < std::min(lines, crossings.size()); ++d) {
-          const int64_t elapsed = crossings.at(d).ElapsedTime;
-          if (elapsed <= 0) continue;
-          LineCrossings.Lines[d].Crossings.append({number, int32_t(lap), elapsed});
-          TTimeLine& line = TrackData.TimeLines[d];
-          if (elapsed < line.LastElapsed) continue;
-          line.LastElapsed = elapsed;
-          line.LastCar = car.Number;
-        }
-      });
-    }
+}
+
+void LinesLatestCrossingsRebuild::Add(const TCompetitorInfo& car) {
+  const qsizetype lines = LineCrossings.Lines.size();
+  const int32_t number = LineCrossings.CarNumbers.IndexOf(car.Number);
+  for (qsizetype lap = 0; lap < car.LapTimes.size(); ++lap) {
+    car.LapTimes.at(lap).Crossings.Read([&](const QList<TCrossingInfo>& crossings) {
+      for (qsizetype d = 0; d < std::min(lines, crossings.size()); ++d) {
+        const int64_t elapsed = crossings.at(d).ElapsedTime;
+        if (elapsed <= 0) continue;
+        LineCrossings.Lines[d].Crossings.append({number, int32_t(lap), elapsed});
+        TTimeLine& line = TrackData.TimeLines[d];
+        if (elapsed < line.LastElapsed) continue;
+        line.LastElapsed = elapsed;
+        line.LastCar = car.Number;
+      }
+    });
   }
+}
+
+void LinesLatestCrossingsRebuild::Finish() {
+  const qsizetype lines = LineCrossings.Lines.size();
   for (qsizetype d = 0; d < lines; ++d) {
     TTimeLineCrossings& list = LineCrossings.Lines[d];
     std::stable_sort(list.Crossings.begin(), list.Crossings.end(),
@@ -82,6 +88,12 @@ void RebuildLinesLatestCrossings() {
     list.LastElapsed = line.LastElapsed;
     list.LastTOD = line.LastElapsed + LiveSessionInfo.StartTime;
   }
+}
+
+void RebuildLinesLatestCrossings() {
+  LinesLatestCrossingsRebuild rebuild;
+  for (const TCompetitorInfo& car : std::as_const(Competitors)) rebuild.Add(car);
+  rebuild.Finish();
 }
 
 void PlaceCarsAtTheirLatestCrossings() {
@@ -101,6 +113,15 @@ void PlaceCarsAtTheirLatestCrossings() {
     telemetry.TrackTimeLineIndex =
         line.TrackTimeLine == line.Name ? int32_t(latest.line) : FindTimeLine(line.TrackTimeLine);
   }
+}
+
+int64_t CrossingRowsWrittenUntil = 0;
+
+void NoteCrossingRowsInTheFile() {
+  CrossingRowsWrittenUntil = 0;
+  if (!SessionDatabase.IsOpen()) return;
+  Statement latest = SessionDatabase.Prepare(QStringLiteral("SELECT MAX(ElapsedTime) FROM LineCrossingLog"));
+  if (latest.Step()) CrossingRowsWrittenUntil = latest.ColumnInt64(0);
 }
 
 void TakeOpenSectionsOnTheSessionTimeBase() {

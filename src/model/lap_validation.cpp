@@ -125,19 +125,25 @@ void ValidateCar(TCompetitorInfo& car, const TLapTimes& blankLap, int32_t oneHou
 
 }  // namespace
 
-void ValidateLaps() {
-  const int32_t oneHour = OneHourOfTimeUnits(ViewSessionInfo.TimeFactor);
+LapValidationPass::LapValidationPass() : oneHour_(OneHourOfTimeUnits(ViewSessionInfo.TimeFactor)) {
   const qsizetype sectionCount = TrackData.SectionList.size();
   SessionBestLap.Sections.resize(sectionCount);
-  SetSectionTimes(SessionBestLap.Sections.Edit(), oneHour);
-  TLapTimes blankLap;
-  blankLap.Sections.resize(sectionCount);
-  blankLap.Crossings.resize(TrackData.TimeLines.size());
+  SetSectionTimes(SessionBestLap.Sections.Edit(), oneHour_);
+  blankLap_.Sections.resize(sectionCount);
+  blankLap_.Crossings.resize(TrackData.TimeLines.size());
+}
 
-  for (TCompetitorInfo& car : *ViewCompetitors) ValidateCar(car, blankLap, oneHour);
+void LapValidationPass::Validate(TCompetitorInfo& car) { ValidateCar(car, blankLap_, oneHour_); }
 
+void LapValidationPass::Finish() {
   SessionBestLap.LapTime = SumOfLapTimeSections(SessionBestLap.Sections);
   UpdateNonTowRank();
+}
+
+void ValidateLaps() {
+  LapValidationPass pass;
+  for (TCompetitorInfo& car : *ViewCompetitors) pass.Validate(car);
+  pass.Finish();
 }
 
 int32_t CalcAverageLapTime(const TLapTimesArray& laps, int32_t limit, const QString& flag,

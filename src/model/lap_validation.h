@@ -15,6 +15,20 @@ namespace tarvik {
 // changed here.
 void ValidateLaps();
 
+// ValidateLaps one car at a time, so that a long rebuild can let the event loop run between cars:
+// made before the first car (the session-best sections start over), Validate for each car of
+// ViewCompetitors, then Finish (SessionBestLap's lap time and the non-tow ranks).
+class LapValidationPass {
+ public:
+  LapValidationPass();
+  void Validate(TCompetitorInfo& car);
+  void Finish();
+
+ private:
+  int32_t oneHour_;
+  TLapTimes blankLap_;
+};
+
 // The rounded mean of the lap times of at least 1 and below `limit` (0: MaxLapTime), counting only laps
 // whose TrackStatus equals a non-empty `flag` and whose LapStatus equals a non-empty `status` (both
 // without regard to case); 0 when no lap counts.

@@ -1,5 +1,6 @@
 #include "model/model_globals.h"
 
+#include "model/crossing_places.h"
 #include "model/model_hooks.h"
 
 namespace tarvik {
@@ -22,6 +23,7 @@ void ResetModelGlobals() {
   ViewRunningOrder = &LiveRunningOrder;
   ViewSessionInfo = TSessionInfo{};
   TheModelHooks = ModelHooks{};
+  CrossingRowsWrittenUntil = 0;
   // The caches of frozen lists hold the lists of the records just cleared.
   DropFrozenListCaches();
 }

@@ -311,27 +311,36 @@ int32_t SlotOfRow(const Statement& row) {
 
 }  // namespace
 
-void RestoreCompetitors(RestoreState& state) {
+void BeginCompetitors(RestoreState& state) {
   const QString condition = QStringLiteral("WHERE SessionCode = ?1");
-  const int64_t count =
+  state.CompetitorCount =
       state.Source
           .QueryValue(QStringLiteral("SELECT COUNT(*) FROM Competitors ") + condition, {state.SessionCode})
           .toLongLong();
-  Statement row =
+  state.CompetitorsRead = 0;
+  state.CompetitorRows =
       state.Source.Prepare(SelectSql(state.Source, QStringLiteral("Competitors"), kCompetitorColumns,
                                      condition + QStringLiteral(" ORDER BY Number, IDX")));
-  row.BindText(1, state.SessionCode);
+  state.CompetitorRows.BindText(1, state.SessionCode);
   state.CurrentSlot = 0;
-  for (int64_t number = 0; !AbortRestore && row.Step(); ++number) {
-    state.Percent = count > 0 ? double(number) / double(count) * 100 : 0;
-    ShowRestoreProgress(state, 1);
-    const int32_t slot = SlotOfRow(row);
-    if (slot < 0) continue;
-    state.CurrentSlot = slot;
-    ReadEntry(row, Competitors[slot]);
-    RestoreStanding(state, slot);
-    RestoreStints(state, Competitors[slot]);
+}
+
+bool RestoreNextCompetitor(RestoreState& state) {
+  Statement& row = state.CompetitorRows;
+  if (AbortRestore || !row.Step()) {
+    row = Statement();
+    return false;
   }
+  const int64_t count = state.CompetitorCount;
+  state.Percent = count > 0 ? double(state.CompetitorsRead++) / double(count) * 100 : 0;
+  ShowRestoreProgress(state, 1);
+  const int32_t slot = SlotOfRow(row);
+  if (slot < 0) return true;
+  state.CurrentSlot = slot;
+  ReadEntry(row, Competitors[slot]);
+  RestoreStanding(state, slot);
+  RestoreStints(state, Competitors[slot]);
+  return true;
 }
 
 QString CarRowsCondition(const TCompetitorInfo& car) {

@@ -36,15 +36,14 @@ bool IsControlLine(const QString& line) {
 }
 bool IsShorterThanLap(const TSectionData& section) { return section.Length < TrackData.TrackLength; }
 
-// Adds one lap to a negative distance and takes whole laps off one beyond a lap.
-// Takes whole laps off a distance beyond the lap (judged to the metre when `rounded`), leaving the
-// first value at or within it that counting down lap by lap reaches. Worked out with fmod rather than a
-// lap at a time, so that a distance of any size (a damaged track definition or snapshot) costs the
-// same; a distance that is no number becomes unknown.
-void DropWholeLaps(double& distance, bool rounded) {
+// Takes whole laps off a distance beyond the lap plus `tolerance` (judged to the metre when `rounded`),
+// leaving the first value at or within it that counting down lap by lap reaches. Worked out with fmod
+// rather than a lap at a time, so that a distance of any size (a damaged track definition or snapshot)
+// costs the same; a distance that is no number becomes unknown.
+void DropWholeLaps(double& distance, double tolerance = 0, bool rounded = false) {
   if (!TrackHasLength()) return;
   const double lap = OneLap();
-  const auto beyond = [&](double d) { return rounded ? Round(d) > Round(lap) : d > lap; };
+  const auto beyond = [&](double d) { return rounded ? Round(d) > Round(lap) : d > lap + tolerance; };
   if (!beyond(distance)) return;
   if (!std::isfinite(distance)) {
     distance = -1;
@@ -56,9 +55,19 @@ void DropWholeLaps(double& distance, bool rounded) {
   distance = within;
 }
 
+// Adds whole laps to a negative distance until it is 0 or more, in one step like DropWholeLaps; a
+// distance that is no number is taken as unknown (-1) first.
+void AddWholeLaps(double& distance) {
+  if (!TrackHasLength() || !(distance < 0 || std::isnan(distance))) return;
+  if (!std::isfinite(distance)) distance = -1;
+  const double lap = OneLap();
+  const double within = std::fmod(distance, lap);
+  distance = within < 0 ? within + lap : 0.0;
+}
+
 void WrapIntoLap(double& distance) {
   if (distance < 0) distance += OneLap();
-  DropWholeLaps(distance, false);
+  DropWholeLaps(distance);
 }
 
 void OfferDistance(int32_t line, double distance, bool resetDistances) {
@@ -233,9 +242,9 @@ void CompleteFromBothEnds() {
     if (start.Distance > -1 && section.EndDistance < 0 && IsShorterThanLap(section)) {
       section.EndDistance = start.Distance + length;
     }
-    DropWholeLaps(section.EndDistance, true);
+    DropWholeLaps(section.EndDistance, 0, true);
     if (start.Distance > -1 && section.StartDistance < 0) section.StartDistance = start.Distance;
-    DropWholeLaps(section.StartDistance, false);
+    DropWholeLaps(section.StartDistance);
   }
 }
 
@@ -251,10 +260,7 @@ void SortSectionsByStart(double tolerance) {
   for (qsizetype i = 1; i < sections.size(); ++i) {
     if (IsSkipped(sections.at(i))) continue;
     const int32_t s = FindTimeLine(sections.at(i).Start);
-    if (s >= 0) {
-      double& distance = Lines()[s].Distance;
-      while (TrackHasLength() && distance > OneLap() + tolerance) distance -= OneLap();
-    }
+    if (s >= 0) DropWholeLaps(Lines()[s].Distance, tolerance);
     sections[i].StartDistance = (s < 0 || Lines().at(s).Distance <= -1) ? -1.0 : Lines().at(s).Distance;
     for (qsizetype k = i; k > 0 && StartsLater(sections.at(k - 1), sections.at(k)); --k) {
       sections.swapItemsAt(k - 1, k);
@@ -296,9 +302,9 @@ bool SortTimeLines() {
   const std::optional<TTimeLine> unplacedBlend = TakeUnplacedBlendLine();
   QList<TTimeLine>& lines = Lines();
   for (qsizetype i = 0; i < lines.size(); ++i) {
-    double& distance = lines[i].Distance;
-    while (TrackHasLength() && distance < 0) distance += OneLap();
-    while (TrackHasLength() && distance > OneLap()) distance -= OneLap();
+    // Dropped first: an infinite distance becomes unknown there, and unknown then becomes a place.
+    DropWholeLaps(lines[i].Distance);
+    AddWholeLaps(lines[i].Distance);
     for (qsizetype k = i; k > 0 && GoesAfter(lines.at(k - 1), lines.at(k)); --k) lines.swapItemsAt(k - 1, k);
   }
   if (unplacedBlend) lines.append(*unplacedBlend);

@@ -1,6 +1,7 @@
 #include "model/session_reset.h"
 
 #include "model/competitor_registry.h"
+#include "model/crossing_places.h"
 #include "model/model_globals.h"
 
 namespace tarvik {
@@ -56,6 +57,7 @@ void ClearSessionData() {
        {&RollingLapAverageOrder, &NonTowOrder, &LinePositionOrder, &LastLapOrder, &TrackPositionOrder})
     order->clear();
   LineCrossings.clear();
+  CrossingRowsWrittenUntil = 0;
   ResetSessionInfo();
   LiveSessionInfo.FlagStartTime = 0;
   LiveSessionInfo.ValuePairs.clear();

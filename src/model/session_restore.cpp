@@ -153,6 +153,11 @@ bool SessionRestoreJob::ReadRows(const std::atomic<bool>& stop) {
   return false;
 }
 
+void SessionRestoreJob::NextStage(Stage stage) {
+  slot_ = 0;
+  stage_ = stage;
+}
+
 void SessionRestoreJob::RunStep() {
   RestoreState& state = *state_;
   switch (stage_) {
@@ -162,7 +167,8 @@ void SessionRestoreJob::RunStep() {
       stage_ = Stage::kCompetitors;
       break;
     case Stage::kCompetitors:
-      RestoreCompetitors(state);
+      if (!state.CompetitorRows.IsValid()) BeginCompetitors(state);
+      if (RestoreNextCompetitor(state)) break;
       state.TotalLaps = 0;
       for (const TCompetitorInfo& car : std::as_const(Competitors)) state.TotalLaps += car.Laps;
       stage_ = Stage::kTeamCar;
@@ -198,15 +204,32 @@ void SessionRestoreJob::RunStep() {
         ++slot_;
         break;
       }
-      stage_ = Stage::kValidation;
+      stage_ = Stage::kPlaces;
       break;
-    case Stage::kValidation:
+    case Stage::kPlaces:
       // The feed may send the session again from its start: its crossings are then known as ones held.
       PlaceCarsAtTheirLatestCrossings();
-      RebuildLinesLatestCrossings();
-      ValidateLaps();
-      slot_ = 0;
-      stage_ = Stage::kBestSections;
+      lineCrossings_ = std::make_unique<LinesLatestCrossingsRebuild>();
+      NextStage(Stage::kLineCrossings);
+      break;
+    case Stage::kLineCrossings:
+      if (slot_ < Competitors.size()) {
+        lineCrossings_->Add(Competitors.at(slot_++));
+        break;
+      }
+      lineCrossings_->Finish();
+      lineCrossings_.reset();
+      validation_ = std::make_unique<LapValidationPass>();
+      NextStage(Stage::kValidation);
+      break;
+    case Stage::kValidation:
+      if (slot_ < ViewCompetitors->size()) {
+        validation_->Validate((*ViewCompetitors)[slot_++]);
+        break;
+      }
+      validation_->Finish();
+      validation_.reset();
+      NextStage(Stage::kBestSections);
       break;
     case Stage::kBestSections:
       // The best sections as the feed keeps them: over the lap in progress too.

@@ -24,6 +24,8 @@
 namespace tarvik {
 
 class Database;
+class LapValidationPass;
+class LinesLatestCrossingsRebuild;
 
 struct RestoreProgress {
   // Receives each progress text (lines separated by CR LF); empty: nothing is shown.
@@ -78,12 +80,15 @@ class SessionRestoreJob {
     kLaps,
     kLapChart,
     kSections,
+    kPlaces,
+    kLineCrossings,
     kValidation,
     kBestSections,
     kFinish,
     kDone
   };
   void RunStep();
+  void NextStage(Stage stage);
 
   RestoreProgress progress_;
   std::unique_ptr<RestoreState> state_;
@@ -93,6 +98,9 @@ class SessionRestoreJob {
   Stage stage_ = Stage::kSession;
   int32_t slot_ = 0;  // the next car of the per-car stages
   int32_t teamSlot_ = -1;
+  // The per-car passes over the whole model after the sections, made as their stage begins.
+  std::unique_ptr<LinesLatestCrossingsRebuild> lineCrossings_;
+  std::unique_ptr<LapValidationPass> validation_;
   int stepsRun_ = 0;
   RestoreResult result_;
 };

@@ -29,6 +29,8 @@ struct RestoreState {
   double Percent = 0;      // progress of the current phase, 0 to 100
   QString ProgressText;    // the text last built
   int32_t CurrentSlot = 0;
+  Statement CompetitorRows;  // phase 1's rows while it runs
+  int64_t CompetitorCount = 0, CompetitorsRead = 0;
   // The tables of laps, section times and crossings (none for a file without crossings), read together
   // at the first use of any.
   std::unique_ptr<const TableRows> LapRows, SectionRows, CrossingRows;
@@ -46,8 +48,11 @@ QString RestoreProgressText(int32_t phase, const QString& name, double percent, 
 void ReadLapTables(RestoreState& state);
 
 // Phase 1: every car of the session from its "Competitors" row, with its standing ("Session", and the
-// section times of its best lap) and its stints ("Stints").
-void RestoreCompetitors(RestoreState& state);
+// section times of its best lap) and its stints ("Stints"), one row at a time: BeginCompetitors
+// selects the rows, each RestoreNextCompetitor restores the next one, false once none is left (or
+// AbortRestore is set).
+void BeginCompetitors(RestoreState& state);
+bool RestoreNextCompetitor(RestoreState& state);
 
 // Phase 2 for one car: its laps from "SessionLog" and its fastest lap without tow.
 void RestoreCarLaps(RestoreState& state, int32_t slot);

@@ -10,6 +10,7 @@
 #include "common/stream_compression.h"
 #include "model/model_globals.h"
 #include "model/snapshot_codec.h"
+#include "model/track_bounds.h"
 #include "platform/memory_hints.h"
 
 namespace tarvik {
@@ -187,6 +188,9 @@ bool ReadSessionSnapshot(QByteArrayView stream, SessionSnapshot& snapshot, QStri
     if (decoder.Left() > 0)
       throw SnapshotFormatError(
           QStringLiteral("%1 bytes follow the fourth block").arg(decoder.Left()).toStdString());
+    // The sections are rebuilt from these on load: a value no track has is refused here.
+    const QString trackProblem = TrackProblem(snapshot.Track);
+    if (!trackProblem.isEmpty()) throw SnapshotFormatError(trackProblem.toStdString());
     return true;
   } catch (const std::bad_alloc&) {
     SetError(error, QStringLiteral("The session snapshot does not fit in memory."));

@@ -100,6 +100,7 @@ bool ApplySessionSnapshot(SessionSnapshot&& snapshot, QString* error, const QStr
   });
   if (!steps.Run("OpenSessionDatabase", [&databaseFile] { OpenLoadedSessionDatabase(databaseFile); }))
     return false;
+  steps.RunIgnoringFailure(NoteCrossingRowsInTheFile);
   steps.RunIgnoringFailure(UpdateClassRank);
   PointViewAtLoadedSession();
   steps.RunIgnoringFailure(UpdateRunningOrder);

@@ -1,5 +1,6 @@
 #include "shell/input_dispatcher.h"
 
+#include <QElapsedTimer>
 #include <QDateTime>
 #include <QTime>
 #include <optional>
@@ -129,9 +130,15 @@ class TInputDispatcher::Drain {
         sections_(SectionCount()),
         fast_(d.Hooks.FastReplay()) {}
 
-  void Run() {
+  void Run(std::chrono::milliseconds budget) {
+    QElapsedTimer clock;
+    clock.start();
     int32_t result = pmNoMessage;
     do {
+      if (budget > kUnlimitedDrain && clock.elapsed() >= budget.count()) {
+        summary_.cutShort = true;
+        break;
+      }
       result = Decode();
       ++summary_.messages;
       if (!SessionChange()) break;
@@ -401,7 +408,7 @@ TInputDispatcher::TInputDispatcher(TKastrow& decoder)
     : DecodeMessage([&decoder](QByteArray& buffer) { return decoder.ProcessMessage(buffer); }),
       decoder_(decoder) {}
 
-void TInputDispatcher::ProcessInput() {
+void TInputDispatcher::ProcessInput(std::chrono::milliseconds budget) {
   if (Processing) return;
   Processing = true;
   struct Guard {
@@ -415,7 +422,7 @@ void TInputDispatcher::ProcessInput() {
   {
     // The feed writes the live model even while the windows show a replay snapshot.
     const LiveViewScope liveView;
-    drain.Run();
+    drain.Run(budget);
   }
   Processing = false;
   last_drain_ = drain.Summary();
@@ -432,10 +439,10 @@ void TInputDispatcher::RefreshAfterLaps() {
   Hooks.RefreshLapPopups();
 }
 
-void TInputDispatcher::ProcessInputTimer() {
+void TInputDispatcher::ProcessInputTimer(std::chrono::milliseconds budget) {
   if (Processing || InputLength() <= kDrainMinimum) return;
   try {
-    ProcessInput();
+    ProcessInput(budget);
   } catch (...) {
     // A failed reaction ends only this tick; the buffer keeps what is left for the next one.
     ReportDrainError(Hooks, QStringLiteral("ProcessInput"));

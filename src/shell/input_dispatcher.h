@@ -13,6 +13,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 
@@ -87,9 +88,13 @@ struct InputDispatcherHooks {
   Action<const QString&> SetCaption = [](const QString&) {};
 };
 
+// A drain without a time budget.
+inline constexpr std::chrono::milliseconds kUnlimitedDrain{0};
+
 // What one drain did.
 struct DrainSummary {
   int32_t messages = 0;  // decoder calls
+  bool cutShort = false;  // its time was up while whole messages were still waiting
   bool resultsChanged = false;
   bool newSession = false;
 };
@@ -115,11 +120,13 @@ class TInputDispatcher {
   std::function<int32_t(QByteArray& buffer)> DecodeMessage;
 
   // Drains the buffer (see above). Errors of the reactions and refreshes end the call and reach the
-  // caller; Processing is cleared and the rows written so far are committed either way.
-  void ProcessInput();
-  // The processing timer's tick: drains when the buffer holds more than 5 characters and no drain
-  // runs; anything a drain raises is dropped, so the next tick tries again.
-  void ProcessInputTimer();
+  // caller; Processing is cleared and the rows written so far are committed either way. With a
+  // budget the drain ends after the message during which the budget ran out, and what is left waits
+  // for the next drain: a feed that comes faster than it is decoded never holds the main thread.
+  void ProcessInput(std::chrono::milliseconds budget = kUnlimitedDrain);
+  // The processing timer's tick: drains (within `budget`) when the buffer holds more than 5
+  // characters and no drain runs; anything a drain raises is dropped, so the next tick tries again.
+  void ProcessInputTimer(std::chrono::milliseconds budget = kUnlimitedDrain);
   // When a lap was completed since the last call: the rolling lap averages (where they apply) and the
   // lap windows. Every drain calls it but those of a fast replay, whose player calls it once per
   // step instead: nothing is painted between the drains of one step, and refilling the lap chart

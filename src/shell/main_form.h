@@ -124,9 +124,9 @@ class TfrmMain : public QMainWindow {
   // True when there is no input thread or feed socket, or the socket is closed (not connecting).
   bool FeedSocketClosed() const;
   void ConnectToTimingScoring(QObject* sender);
-  // The processing timer's tick: drains the input buffer through the decoder, then keeps the storage
-  // writing (KeepStorageWriting).
-  void ProcessInputTimer();
+  // The processing timer's tick: drains the input buffer through the decoder (within `budget`; the
+  // timer gives kTickDrainBudget), then keeps the storage writing (KeepStorageWriting).
+  void ProcessInputTimer(std::chrono::milliseconds budget = kUnlimitedDrain);
   // Tries again the session rows and raw log lines the disk refused, and announces what changed.
   void KeepStorageWriting();
   // Tells the input thread to end and closes the feed socket.
@@ -155,6 +155,9 @@ class TfrmMain : public QMainWindow {
   // Twelve columns for the session type of the live session (only with the application as sender),
   // with the matching header of the status grid's column 2; repaints the grid.
   void SetDefaultResultsColumns(QObject* sender);
+  // Results columns still set by default take those of the session's run type; a layout of the user's
+  // own stays. Runs when the feed first names the run type and when a session is loaded.
+  void FollowRunTypeColumns();
   void SessionResultsColumnSizes(QObject* sender);
   // What the results grid's feed alarm looks at.
   FeedState CurrentFeedState() const;
@@ -658,7 +661,8 @@ class TfrmMain : public QMainWindow {
   void RunUpdateCheck();
   void LoadAutomaticTemplate();
   void ShowStartupBanner();
-  // Problems are announced and logged to the program log (main_form_startup.cpp).
+  // Problems are announced and logged to the program log, and the model's questions reach the user
+  // (main_form_startup.cpp).
   void InstallProblemReports();
   // main_form_restore.cpp: the end of a restore, reported and applied to the windows.
   struct RunningRestore;

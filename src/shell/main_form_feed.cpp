@@ -67,12 +67,7 @@ void TfrmMain::InstallDispatcherHooks() {
     return item != nullptr && item->isChecked();
   };
   h.LoadTemplate = [this](LayoutTemplate layout) { LoadTemplate(Item(TemplateItemName(layout))); };
-  // Columns still set by default follow the session type; a layout of the user's own stays.
-  h.RunTypeKnown = [this] {
-    if (!sgdSessionResults->ShowsDefaultColumns()) return;
-    SetDefaultResultsColumns(qApp);
-    SessionResultsColumnSizes(nullptr);
-  };
+  h.RunTypeKnown = [this] { FollowRunTypeColumns(); };
   h.AnnouncementListed = [this](const QString& text) {
     return !lstAnnouncements->findItems(text, Qt::MatchExactly).isEmpty();
   };
@@ -116,6 +111,12 @@ void TfrmMain::InstallDispatcherHooks() {
   };
 }
 
+void TfrmMain::FollowRunTypeColumns() {
+  if (!sgdSessionResults->ShowsDefaultColumns()) return;
+  SetDefaultResultsColumns(qApp);
+  SessionResultsColumnSizes(nullptr);
+}
+
 void TfrmMain::CreateInputThread() {
   if (!feed_connection_) {
     InputThreadSettings base;
@@ -140,7 +141,7 @@ void TfrmMain::ConnectToTimingScoring(QObject* sender) {
                                            sender == mnuConnecttoTimingScoring);
 }
 
-void TfrmMain::ProcessInputTimer() {
+void TfrmMain::ProcessInputTimer(std::chrono::milliseconds budget) {
   if (!dispatcher_) return;
   const auto checked = [this](const char* name) {
     QAction* item = Item(name);
@@ -154,7 +155,7 @@ void TfrmMain::ProcessInputTimer() {
   o.ResetOnNewSession = checked("mnuResetonNewSession");
   o.SortByQRank = checked("mnuSortbyQRank");
   o.CalculateQRollingLapAverage = checked("mnuCalculateQRollingLapAverage");
-  dispatcher_->ProcessInputTimer();
+  dispatcher_->ProcessInputTimer(budget);
   KeepStorageWriting();
 }
 

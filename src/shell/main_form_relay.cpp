@@ -51,6 +51,7 @@ void TfrmMain::CreateRelayComponents() {
                             NoAnswerButton) == YesButton;
   };
   transfer.Loaded = [this] {
+    FollowRunTypeColumns();
     FollowTeamCar();
     UpdateTrackDefinition(false);
     RefreshLapPopups();

@@ -26,6 +26,7 @@
 #include "shell/heat_map.h"
 #include "shell/layout_template.h"
 #include "shell/main_form.h"
+#include "shell/processing_timer.h"
 #include "shell/program_forms.h"
 #include "shell/quenby_updater.h"
 #include "shell/session_log_upload.h"
@@ -45,7 +46,7 @@ TfrmMain::TfrmMain(const StartupEnvironment& environment, QWidget* parent)
   tmrProcessInput->setObjectName("tmrProcessInput");
   tmrProcessInput->SetInterval(250);
   tmrProcessInput->SetThreadPriority(QThread::HighPriority);
-  tmrProcessInput->SetOnTimer([this](QObject*) { ProcessInputTimer(); });
+  tmrProcessInput->SetOnTimer([this](QObject*) { ProcessInputTimer(kTickDrainBudget); });
   OpenUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
   BuildMenus();
   BuildLayout();
@@ -67,7 +68,7 @@ TfrmMain::~TfrmMain() {
   ResetDriversIni();
   CloseProgramLog();
   TheProgramLogHooks = {};
-  TheModelHooks.ShowMessage = [](const QString&) {};
+  TheModelHooks = {};
 }
 
 void TfrmMain::InstallProblemReports() {
@@ -77,6 +78,11 @@ void TfrmMain::InstallProblemReports() {
   TheModelHooks.ShowMessage = [](const QString& text) {
     ReportProblem(QStringLiteral("Session database"), text);
     ShowMessage(text);
+  };
+  // The model's questions (a loaded session's "Save Line Crossing Log?").
+  TheModelHooks.Confirm = [](const QString& question) {
+    return AppDialogs().Ask(MessageKind::Confirmation, kApplicationTitle, question, YesButton | NoAnswerButton,
+                            NoAnswerButton) == YesButton;
   };
 }
 

@@ -4,7 +4,7 @@ namespace tarvik {
 
 void StartProcessingTimer(TBrelvinTimer& timer, TInputDispatcher& dispatcher) {
   timer.SetThreadPriority(QThread::HighPriority);
-  timer.SetOnTimer([&dispatcher](QObject*) { dispatcher.ProcessInputTimer(); });
+  timer.SetOnTimer([&dispatcher](QObject*) { dispatcher.ProcessInputTimer(kTickDrainBudget); });
   timer.SetInterval(kProcessingInterval);
   timer.SetEnabled(true);
 }

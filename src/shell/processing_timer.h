@@ -1,6 +1,7 @@
 #pragma once
 // The processing timer: every 125 ms, on the main thread, the input dispatcher drains whatever the
 // input thread has buffered since the last tick.
+#include <chrono>
 #include <cstdint>
 
 #include "common/brelvin_timer.h"
@@ -9,6 +10,10 @@
 namespace tarvik {
 
 constexpr uint32_t kProcessingInterval = 125;  // ms
+// A tick's drain ends once it has run this long; the rest waits for the next tick. Between the ticks
+// the main thread relays the feed, paints and serves the network, also while a flood of the feed
+// (a server catching up, a fast replay over the relay) comes faster than it is decoded.
+constexpr std::chrono::milliseconds kTickDrainBudget{100};
 
 // Gives the timer its interval, a higher thread priority and the dispatcher's tick as handler, and
 // enables it. The dispatcher must outlive the timer's ticks.

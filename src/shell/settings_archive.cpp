@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <memory>
 
 #include "common/zip_entries.h"
@@ -49,6 +50,25 @@ struct Moves {
   }
 };
 
+// Why an entry of `size` bytes (-1: not given) cannot be taken when `used` bytes were taken before it;
+// empty when it can.
+QString TooLarge(const QString& name, qint64 size, qint64 used) {
+  if (size > kMaxSettingsEntryBytes)
+    return QStringLiteral(
+               "The entry %1 of the archive holds %2 bytes, more than the %3 a settings file may "
+               "hold: nothing was imported.")
+        .arg(name)
+        .arg(size)
+        .arg(kMaxSettingsEntryBytes);
+  if (size > kMaxSettingsArchiveBytes - used)
+    return QStringLiteral(
+               "The entries of the archive hold more than the %1 bytes settings files may hold "
+               "together (from %2 on): nothing was imported.")
+        .arg(kMaxSettingsArchiveBytes)
+        .arg(name);
+  return {};
+}
+
 }  // namespace
 
 QString ExportSettingsArchive(const QString& archive, const QString& dataFolder) {
@@ -85,6 +105,7 @@ SettingsImport ImportSettingsArchive(const QString& archive, const QString& data
     return result;
   }
   QStringList names;
+  qint64 used = 0;
   const zip_int64_t count = zip_get_num_entries(zip.get(), 0);
   for (zip_int64_t i = 0; i < count; ++i) {
     const auto index = static_cast<zip_uint64_t>(i);
@@ -93,7 +114,12 @@ SettingsImport ImportSettingsArchive(const QString& archive, const QString& data
         IsLinkOrSpecialEntry(zip.get(), index) || names.contains(name, Qt::CaseInsensitive)) {
       continue;
     }
-    if (!ExtractZipEntry(zip.get(), index, staging.filePath(name), result.error)) return result;
+    // The size the archive claims is judged first; the bytes themselves are counted as they come.
+    result.error = TooLarge(name, ZipEntrySize(zip.get(), index), used);
+    if (!result.error.isEmpty()) return result;
+    const qint64 room = std::min(kMaxSettingsEntryBytes, kMaxSettingsArchiveBytes - used);
+    if (!ExtractZipEntry(zip.get(), index, staging.filePath(name), result.error, room)) return result;
+    used += QFileInfo(staging.filePath(name)).size();
     if (IsUploadConfiguration(name)) {
       const QString host = IniFile(staging.filePath(name)).ReadString(QStringLiteral("FTP"), "HostName", {});
       if (!acceptConfiguration || !acceptConfiguration(name, host)) continue;

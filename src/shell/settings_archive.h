@@ -5,6 +5,7 @@
 // when the user has seen and accepted the server it sends to.
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 #include <functional>
 
 namespace tarvik {
@@ -21,10 +22,18 @@ struct SettingsImport {
 // Asked for each "*.config" entry with the host of its [FTP] section: true to import it.
 using AcceptUploadConfiguration = std::function<bool(const QString& fileName, const QString& host)>;
 
+// A settings file takes a few KB, a layout with every window's section some tens: an entry beyond
+// this, or entries beyond the total together, are no settings and refuse the whole import before they
+// can fill the disk.
+inline constexpr qint64 kMaxSettingsEntryBytes = qint64(1) << 20;
+inline constexpr qint64 kMaxSettingsArchiveBytes = qint64(16) << 20;
+
 // Takes the archive's entries that are regular files with a bare name of the five kinds ("*.ini",
 // "*.tee", "*.dbg", "*.config", "*.fields") into dataFolder: all are first extracted into a folder of
 // their own, then each replaces its file, which is kept with ".bak" added; an upload configuration is
-// written readable by its owner only. When anything fails nothing in dataFolder has changed.
+// written readable by its owner only. An entry larger than kMaxSettingsEntryBytes, or entries larger
+// than kMaxSettingsArchiveBytes together, refuse the import with that reason. When anything fails
+// nothing in dataFolder has changed.
 SettingsImport ImportSettingsArchive(const QString& archive, const QString& dataFolder,
                                      const AcceptUploadConfiguration& acceptConfiguration);
 

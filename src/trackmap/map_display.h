@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QList>
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -45,6 +46,16 @@ struct TMapDrawContext {
   bool Print = false;
   int LineWidth = 0;
   int ThinWidth = 1;
+  // Where the timing lines' names are written (label coordinates, without the origin): the comparison
+  // boxes keep clear of them.
+  QList<QRect> LineLabels;
+};
+
+// Where a timing line crosses the track, where its name is written and where its temperature goes.
+struct TTimeLinePlace {
+  QPoint a, b;  // the ends of its stroke
+  QPoint lifted;  // the first end moved by the name's size: the temperature's default place
+  QRect label;
 };
 
 // The second car whose post-pit projection is drawn (the post-pit settings window's choice).
@@ -109,6 +120,8 @@ class TMapDisplay {
   bool Drawing = false;
   QString Caption;
   TMapLabels SectionLabels;
+  // Where the timing lines' names lie on the static layer last drawn on screen.
+  QList<QRect> TimeLineLabels;
   TLapTimes CompareLap1;
   TLapTimes CompareLap2;
   // What the last drawing has to tell the user (compared cars that are not valid), shown by the
@@ -181,6 +194,8 @@ class TMapDisplay {
   void DrawBaseTrack(TMapDrawContext& context);
   void DrawBaseTrackLabels(TMapDrawContext& context);
   void DrawTimeLine(TMapDrawContext& context, TTimeLine& line);
+  // Nothing for a line that lies off the outline. Sets the map font on the canvas.
+  std::optional<TTimeLinePlace> TimeLinePlace(TMapDrawContext& context, const TTimeLine& line);
   void DrawControlLine(TMapDrawContext& context);
   void DrawCustomLabels(TMapDrawContext& context);
   void PlaceTrapLabels(TMapDrawContext& context);

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "common/install_location.h"
+#include "common/program_log.h"
 #include "model/model_globals.h"
 #include "model/track_files.h"
 #include "model/track_definition_text.h"
@@ -44,6 +45,19 @@ QString BadLinesText(const QList<int>& lines) {
   QString text = " on line " + QString::number(lines.first());
   if (lines.size() > 1) text += QStringLiteral(" and %1 more lines").arg(lines.size() - 1);
   return text + "; those lines were skipped and the rest of the map was read.";
+}
+
+// Lines that hold no point (a number that is unreadable or not finite) are dropped from the map: the
+// user is told in a message and, so that an unattended start says it too, in the announcements.
+void ReportBadLines(const char* message, const char* map, const QString& fileName, const QList<int>& lines) {
+  if (lines.isEmpty()) return;
+  ShowError(message + fileName + BadLinesText(lines));
+  ReportProblem(
+      QStringLiteral("Track map"),
+      QStringLiteral("%1%2: %3 points dropped, their numbers unreadable or not finite (first on line %4)")
+          .arg(QLatin1String(map), fileName)
+          .arg(lines.size())
+          .arg(lines.first()));
 }
 
 std::optional<MapPointFile> ReadPointFile(const QString& fileName, MapColumns columns) {
@@ -91,7 +105,7 @@ MapOutlineLoad LoadMapOutline(const QString& requested) {
     ShowError("error in trackmap:" + fileName + " holds no map points.");
     return load;
   }
-  if (!track->badLines.isEmpty()) ShowError("error in trackmap:" + fileName + BadLinesText(track->badLines));
+  ReportBadLines("error in trackmap:", "Track map ", fileName, track->badLines);
   TrackPoints = track->points;
   PadOutline(TrackPoints);
 
@@ -99,7 +113,7 @@ MapOutlineLoad LoadMapOutline(const QString& requested) {
   std::optional<MapPointFile> pit =
       ReadPointFile(QFileInfo::exists(pitFile) ? pitFile : fileName, MapColumns::Position);
   if (!pit) pit = MapPointFile{};
-  if (!pit->badLines.isEmpty()) ShowError("error in Pitmap:" + fileName + BadLinesText(pit->badLines));
+  ReportBadLines("error in Pitmap:", "Pit lane map ", fileName, pit->badLines);
   PitPoints = pit->points;
   PadOutline(PitPoints);
   load.status = MapOutlineStatus::Loaded;

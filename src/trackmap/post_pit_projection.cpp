@@ -106,6 +106,14 @@ double FuelToFill(const TCompetitorInfo& car) {
   return std::min(car.FuelCapacity, car.LapTimes.at(car.Laps).FuelUsed);
 }
 
+// The time lost in the pit less every whole lap it spans, in one step: a lap time of a few time units
+// from the feed must not make it count lap by lap.
+int64_t LossWithinALap(int64_t loss, int64_t lapTime) {
+  if (lapTime <= 0 || loss <= lapTime) return loss;
+  const int64_t within = loss % lapTime;
+  return within == 0 ? lapTime : within;
+}
+
 }  // namespace
 
 std::optional<TPostPitStretch> ProjectPostPit(QString carNumber, int32_t postPitTime, int32_t range) {
@@ -119,8 +127,7 @@ std::optional<TPostPitStretch> ProjectPostPit(QString carNumber, int32_t postPit
   if (slot < 0 || slot >= ViewCompetitors->size()) return std::nullopt;
   const TCompetitorInfo& car = ViewCompetitors->at(slot);
   if (car.Status != QLatin1String("Active")) return std::nullopt;
-  int64_t loss = postPitTime;
-  while (loss > car.LapTime && car.LapTime > 0) loss -= car.LapTime;
+  const int64_t loss = LossWithinALap(postPitTime, car.LapTime);
   const int32_t section = car.Telemetry.SectionIndex;
   if (section < 0 || section >= TrackData.SectionList.size()) return std::nullopt;
   const TLapTimes* chosen = ReferenceFor(car, section);

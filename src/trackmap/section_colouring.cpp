@@ -163,8 +163,9 @@ void TMapDisplay::DrawSectionColours(TMapDrawContext& context, const TLapTimes& 
 
   QPainter& canvas = *context.Canvas;
   qsizetype k = 0;
-  // The boxes drawn so far: a box that would cover one moves to the nearest clear place.
-  QList<QRect> taken;
+  // The timing lines' names and the boxes drawn so far: a box that would cover one moves to the nearest
+  // clear place.
+  QList<QRect> taken = context.LineLabels;
   const QRect picture(-context.OriginX, -context.OriginY, context.Width, context.Height);
   const int maxX = context.Width + context.OriginX - 2, maxY = context.Height + context.OriginY - 2;
   const auto clampX = [maxX](int x) { return std::clamp(x, 0, std::max(maxX, 0)); };

@@ -216,6 +216,13 @@ void TMapDisplay::RenderStaticLayer(TMapDrawContext& context) {
                      (context.Height - BackgroundImage.height()) / 2, BackgroundImage);
   }
   DrawPitLane(context);
+  if (Options.TimeLineLabels) {
+    for (const TTimeLine& line : TrackData.TimeLines) {
+      const std::optional<TTimeLinePlace> place = line.Active ? TimeLinePlace(context, line) : std::nullopt;
+      if (place) context.LineLabels.append(place->label.translated(-context.OriginX, -context.OriginY));
+    }
+  }
+  if (!context.Print) TimeLineLabels = context.LineLabels;
   DrawDisplayType(context);
   context.CurrentSection = -1;
   UseFont(canvas, Settings.MapFont, Settings.MapFont.Color);
@@ -343,42 +350,50 @@ void TMapDisplay::DrawBaseTrackLabels(TMapDrawContext& context) {
   }
 }
 
-void TMapDisplay::DrawTimeLine(TMapDrawContext& context, TTimeLine& line) {
+std::optional<TTimeLinePlace> TMapDisplay::TimeLinePlace(TMapDrawContext& context, const TTimeLine& line) {
   double d = line.Distance;
   if (!context.Print && d >= TrackData.TrackLength * 2 * kMetresPerMile) d = 0;
   const bool trackLine = line.Name == line.TrackTimeLine;
   const QList<QPoint>& screen = trackLine ? View.TrackScreenPoints : View.PitScreenPoints;
   const int64_t index = trackLine && !context.Print ? Round(d) : Trunc(d);
-  if (d < 0 || index + 25 >= screen.size() - 1) return;
+  if (d < 0 || index + 25 >= screen.size() - 1) return std::nullopt;
   const QPoint p = screen.at(index);
   const QPoint rotated = RotatePoint(screen.at(index + 25), kQuarterTurn, p);
-  QPoint a = Shifted(rotated, context);
-  QPoint b = Shifted(RotatePoint(rotated, kHalfTurn, p), context);
-  if (!line.Active) return;
+  TTimeLinePlace place;
+  place.a = Shifted(rotated, context);
+  place.b = Shifted(RotatePoint(rotated, kHalfTurn, p), context);
+  QPainter& canvas = *context.Canvas;
+  UseFont(canvas, Settings.MapFont, ReadableFontColor(Settings.BGColor, Settings.MapFont.Color));
+  const QSize size = TextExtent(canvas, line.Name);
+  const auto lift = [](int& from, int& to, int extent) {
+    if (to - from < -5) {
+      to -= extent;
+    } else if (to - from > 5) {
+      from -= extent;
+    } else {
+      from -= extent / 2;
+      to -= extent / 2;
+    }
+  };
+  int ay = place.a.y(), by = place.b.y(), ax = place.a.x(), bx = place.b.x();
+  lift(ay, by, size.height());
+  lift(ax, bx, size.width());
+  place.lifted = {ax, ay};
+  place.label = QRect(trackLine != Options.FlipTimelineLabels ? QPoint(bx, by) : place.lifted, size);
+  return place;
+}
+
+void TMapDisplay::DrawTimeLine(TMapDrawContext& context, TTimeLine& line) {
+  const std::optional<TTimeLinePlace> place = TimeLinePlace(context, line);
+  if (!place || !line.Active) return;
   QPainter& canvas = *context.Canvas;
   canvas.setPen(QPen(Color32(Settings.LabelColor), context.ThinWidth));
-  canvas.drawLine(a, b);
+  canvas.drawLine(place->a, place->b);
+  const QPoint a = place->lifted;
   if (Options.TimeLineLabels) {
+    if (context.Print) canvas.fillRect(place->label, Color32(Settings.LabelColor));
     UseFont(canvas, Settings.MapFont, ReadableFontColor(Settings.BGColor, Settings.MapFont.Color));
-    const QSize size = TextExtent(canvas, line.Name);
-    const auto lift = [](int& from, int& to, int extent) {
-      if (to - from < -5) {
-        to -= extent;
-      } else if (to - from > 5) {
-        from -= extent;
-      } else {
-        from -= extent / 2;
-        to -= extent / 2;
-      }
-    };
-    int ay = a.y(), by = b.y(), ax = a.x(), bx = b.x();
-    lift(ay, by, size.height());
-    lift(ax, bx, size.width());
-    a = {ax, ay};
-    b = {bx, by};
-    const QPoint at = trackLine != Options.FlipTimelineLabels ? b : a;
-    if (context.Print) canvas.fillRect(QRect(at, size), Color32(Settings.LabelColor));
-    TextOut(canvas, at.x(), at.y(), line.Name);
+    TextOut(canvas, place->label.x(), place->label.y(), line.Name);
   }
   if (!context.Print && Options.TrackTemperatures && line.TrackTempTime > 0) {
     UseFont(canvas, Settings.TemperatureFont,

@@ -167,22 +167,37 @@ TEST_F(CompletedLapTest, StatusRules) {
   }
 }
 
-TEST_F(CompletedLapTest, OvalQualifyingKeepsQualifyingPosition) {
-  TrackData.Oval = true;
-  LiveSessionInfo.RunType = "Q";
-  Competitors.append(TCompetitorInfo{});
-  Car().Number = "7";
-  Car().TransponderID = -1;
-  Car().Rank = 4;
-  Car().QRank = 4;
-  Car().QStatus = "Qualifying";
-  Process(CLap({{5, "2"}}));
-  EXPECT_EQ(Car().Rank, 4);
-  EXPECT_EQ(Car().QRank, 4);
-  Car().QStatus.clear();
-  EXPECT_EQ(Process(CLapN(2, 60 * kSecond, {{5, "2"}})), pmCarChanged);
-  EXPECT_EQ(Car().Rank, 2);
-  EXPECT_EQ(Car().QRank, 2);
+// Only an oval's qualifying keeps the position of a car that is qualifying: a road course's qualifying
+// and an oval's race take the position of every lap.
+TEST_F(CompletedLapTest, OnlyOvalQualifyingKeepsAQualifyingCarsPosition) {
+  struct Case {
+    const char* name;
+    bool oval;
+    const char* runType;
+    const char* qStatus;
+    int32_t rank;
+    int32_t qRank;
+  };
+  const Case cases[] = {
+      {"oval qualifying", true, "Q", "Qualifying", 4, 4},
+      {"oval qualifying, the car not qualifying", true, "Q", "", 2, 2},
+      {"road-course qualifying", false, "Q", "Qualifying", 2, 4},
+      {"oval race", true, "R", "Qualifying", 2, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TrackData.Oval = c.oval;
+    LiveSessionInfo.RunType = c.runType;
+    Competitors = {TCompetitorInfo{}};
+    Car().Number = "7";
+    Car().TransponderID = -1;
+    Car().Rank = 4;
+    Car().QRank = 4;
+    Car().QStatus = c.qStatus;
+    EXPECT_EQ(Process(CLap({{5, "2"}})), pmCarChanged);
+    EXPECT_EQ(Car().Rank, c.rank);
+    EXPECT_EQ(Car().QRank, c.qRank);
+  }
 }
 
 TEST_F(CompletedLapTest, PushToPassAndTimeFields) {

@@ -1,5 +1,6 @@
 #include "feed/track_definition.h"
 
+#include "common/program_log.h"
 #include "feed_test_fixture.h"
 #include "model/track_registry.h"
 
@@ -147,6 +148,14 @@ TEST_F(TrackDefinitionMessage, BadCountsAndNumbersNeverBreakTheTrack) {
        1},
       {"inches no number", FeedLine({"$T", "1", "0", "R2", "X", "O", "2.5", "2", "S1", "36.5", "SF", "T1"}),
        0},
+      {"lap length of a few atoms",
+       FeedLine(
+           {"$T", "1", "0", "R2", "X", "O", "1e-12", "2", "S1", "19040", "SF", "T1", "S2", "1", "T1", "SF"}),
+       -1},
+      {"lap length beyond any track",
+       FeedLine({"$T", "1", "0", "R2", "X", "O", "1e300", "1", "S1", "1", "SF", "SF"}), -1},
+      {"negative lap length", FeedLine({"$T", "1", "0", "R2", "X", "O", "-2.5", "1", "S1", "1", "SF", "SF"}),
+       -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -163,6 +172,39 @@ TEST_F(TrackDefinitionMessage, BadCountsAndNumbersNeverBreakTheTrack) {
       EXPECT_EQ(TrackData.Sections, c.sections);
     }
   }
+}
+
+// The first lines of a recorded race whose track length is 1e-12 miles: the main thread never came back
+// from them. The definition and the timelines are refused, each named in the status text.
+TEST_F(TrackDefinitionMessage, ARecordedTrackOfAFewAtomsIsRefusedAndDecodingGoesOn) {
+  QFile file(QStringLiteral(TARVIK_TEST_DATA "/hostile/tiny_track_length.feed"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  QStringList refusals;
+  QStringList announced;
+  ResetProgramLog();
+  TheProgramLogHooks.Announce = [&](const QString& text) { announced.append(text); };
+  buffer_ += file.readAll();
+  while (buffer_.size() > 4) {
+    const qsizetype before = buffer_.size();
+    const int32_t errors = decoder_.ErrorCount;
+    if (decoder_.ProcessMessage(buffer_) == pmNoMessage && buffer_.size() == before) break;
+    if (decoder_.ErrorCount > errors) refusals.append(DecoderResultText);
+  }
+  TheProgramLogHooks = {};
+  ResetProgramLog();
+  ASSERT_EQ(refusals.size(), 1) << "the timelines of a refused definition are not read at all";
+  ASSERT_EQ(announced.size(), 1) << "an unattended start tells it too";
+  EXPECT_TRUE(
+      announced.at(0).startsWith(QLatin1String("Track message refused: the track length 1e-12 miles")))
+      << announced.at(0).toStdString();
+  EXPECT_TRUE(refusals.at(0).contains(QLatin1String("the track length 1e-12 miles is out of range")))
+      << refusals.at(0).toStdString();
+  EXPECT_TRUE(TrackData.SectionList.isEmpty());
+  EXPECT_DOUBLE_EQ(TrackData.TrackLength, 0);
+  EXPECT_EQ(LiveSessionInfo.SessionCode, QStringLiteral("R.I")) << "the run before it was decoded";
+
+  FeedOne(OvalDefinition());
+  EXPECT_EQ(TrackData.SectionList.size(), 7) << "a sound definition after it is taken";
 }
 
 }  // namespace

@@ -126,13 +126,18 @@ TEST_F(TrackTimelineMessage, BadNumbersAndCounts) {
     const char* name;
     QByteArray line;
     int32_t errors;
+    const char* status = "";  // in the decoder's status text
   };
   const Case cases[] = {
       {"huge count", Timeline("2.5", {{"SF*", "T", "0"}}, "7FFFFFFF"), 1},
       {"negative count", Timeline("2.5", {{"SF*", "T", "0"}}, "FFFFFFFF"), 1},
       {"count no number: no entries", Timeline("2.5", {{"SF*", "T", "0"}}, "ZZ"), 0},
       {"length in a comma locale", Timeline("2,5", {{"SF*", "T", "0"}}), 0},
-      {"tiny lap length", Timeline("1e-300", {{"SF*", "T", "0"}, {"T1", "T", "2147483647"}}), 0},
+      {"tiny lap length", Timeline("1e-300", {{"SF*", "T", "0"}, {"T1", "T", "2147483647"}}), 1,
+       "Track message refused: the track length 1e-300 miles is out of range"},
+      {"lap length beyond any track", Timeline("250", {{"SF*", "T", "0"}}), 1,
+       "the track length 250 miles is out of range"},
+      {"negative lap length", Timeline("-2.5", {{"SF*", "T", "0"}}), 1, "the track length -2.5 miles"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -141,7 +146,8 @@ TEST_F(TrackTimelineMessage, BadNumbersAndCounts) {
     const int32_t before = decoder_.ErrorCount;
     FeedOne(c.line);
     EXPECT_EQ(decoder_.ErrorCount, before + c.errors);
-    EXPECT_TRUE(TrackData.TrackLength == 2.5 || TrackData.TrackLength == 1e-300);
+    EXPECT_DOUBLE_EQ(TrackData.TrackLength, 2.5) << "a refused length is never taken";
+    EXPECT_TRUE(DecoderResultText.contains(QLatin1String(c.status))) << DecoderResultText.toStdString();
   }
 }
 

@@ -1,5 +1,8 @@
 #include "model/sections_from_timelines.h"
 
+#include <cmath>
+#include <limits>
+
 #include "model/track_registry.h"
 #include "model_test_fixture.h"
 #include "track_fixture.h"
@@ -267,6 +270,53 @@ TEST_F(BuildSectionsTest, SettingOnlyBlendLineStaysUnplacedAndOpensNothing) {
   EXPECT_DOUBLE_EQ(LineNamed("PO").Distance, 0.5 * kMetresPerMile) << "placed beside its track line";
   EXPECT_EQ(LineNamed("PO").TrackTimeLine, QStringLiteral("T1"));
   EXPECT_EQ(FindTimeLine(QStringLiteral("PO")), FindTimeLine(QStringLiteral("T1")) + 1);
+}
+
+// A line's distance is brought within the lap in one step whatever its size: counting lap by lap took
+// years for a distance of 1e300 or a lap of 1e-12 miles, and never ended for one that is no number.
+TEST_F(BuildSectionsTest, DistancesOfAnySizeComeWithinTheLapInOneStep) {
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* name;
+    double distance;
+    double expected;  // NAN: anywhere within the lap
+  };
+  const Case cases[] = {
+      {"laps and a quarter", 7.25 * kLap, 0.25 * kLap},
+      {"whole laps end at the lap", 3 * kLap, kLap},
+      {"a lap and half a metre", kLap + 0.5, 0.5},
+      {"laps behind the line", -2.25 * kLap, 0.75 * kLap},
+      {"far beyond", 1e300, NAN},
+      {"far behind", -1e300, NAN},
+      {"infinite is unknown", inf, kLap - 1},
+      {"minus infinite is unknown", -inf, kLap - 1},
+      {"no number is unknown", NAN, kLap - 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RoadCourse();
+    TrackData.TimeLines = {Line("X9", c.distance)};
+    BuildSections(false);
+    const double distance = LineNamed("X9").Distance;
+    if (std::isnan(c.expected)) {
+      EXPECT_GE(distance, 0);
+      EXPECT_LE(distance, kLap);
+    } else {
+      EXPECT_NEAR(distance, c.expected, 1e-6);
+    }
+  }
+}
+
+TEST_F(BuildSectionsTest, ALapOfAFewAtomsStillBuildsAtOnce) {
+  RoadCourse();
+  TrackData.TrackLength = 1e-12;
+  BuildSections(true);
+  const double lap = 1e-12 * kMetresPerMile;
+  for (const TTimeLine& line : TrackData.TimeLines) {
+    EXPECT_GE(line.Distance, 0) << line.Name.toStdString();
+    EXPECT_LE(line.Distance, lap) << line.Name.toStdString();
+  }
+  for (const TSectionData& section : TrackData.SectionList) EXPECT_LE(section.StartDistance, lap);
 }
 
 using CurrentSection = BuildSectionsTest;

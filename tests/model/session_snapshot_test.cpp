@@ -6,6 +6,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
+#include <cmath>
+#include <functional>
+#include <limits>
 #include <optional>
 #include <thread>
 
@@ -448,6 +451,60 @@ TEST_F(SnapshotTest, ACraftedSnapshotThatInflatesFarBeyondItsSizeIsRefusedWithLi
                        .arg(kSnapshotInflationFloor));
   EXPECT_LT(grown, 64 * 1024);
   EXPECT_EQ(LiveSnapshot(), empty);
+}
+
+// The sections are rebuilt from the snapshot's track on load: a length or distance that no track has is
+// refused with its reason before anything is rebuilt (the rebuild once counted such a lap lap by lap).
+TEST_F(SnapshotTest, ATrackValueThatNoTrackHasIsRefusedWithItsReason) {
+  DecodeRace(2, 3);
+  const QByteArray live = LiveSnapshot();
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* name;
+    std::function<void(TTrackData&)> damage;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"a lap of a few atoms", [](TTrackData& t) { t.TrackLength = 1e-12; },
+       "the track length 1e-12 miles is out of range"},
+      {"a lap beyond any track", [](TTrackData& t) { t.TrackLength = 1e6; },
+       "the track length 1000000 miles is out of range"},
+      {"a negative lap", [](TTrackData& t) { t.TrackLength = -2; },
+       "the track length -2 miles is out of range"},
+      {"a lap that is no number", [](TTrackData& t) { t.TrackLength = NAN; }, "is no finite number"},
+      {"a line far beyond", [](TTrackData& t) { t.TimeLines[1].Distance = 1e300; }, "the distance 1e+300 m"},
+      {"a section end at infinity", [&](TTrackData& t) { t.SectionList[0].EndDistance = inf; },
+       "the distance inf is no finite number"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TTrackData kept = TrackData;
+    c.damage(TrackData);
+    const QByteArray damaged = LiveSnapshot();
+    TrackData = kept;
+    QString error;
+    EXPECT_FALSE(LoadSessionSnapshot(damaged, &error));
+    EXPECT_TRUE(error.startsWith(QLatin1String("The session snapshot cannot be read: ")))
+        << error.toStdString();
+    EXPECT_TRUE(error.contains(QLatin1String(c.reason))) << error.toStdString();
+    EXPECT_EQ(LiveSnapshot(), live);
+  }
+}
+
+// Streams the snapshot fuzz target found, each of which kept the section rebuild busy for good.
+TEST_F(SnapshotTest, RecordedSnapshotsThatHungTheLoadAreRefused) {
+  DecodeRace(2, 3);
+  const QByteArray live = LiveSnapshot();
+  for (const char* name : {"sort_sections.snapshot", "sort_timelines.snapshot"}) {
+    SCOPED_TRACE(name);
+    QFile file(QStringLiteral(TARVIK_TEST_DATA "/hostile/") + QString::fromLatin1(name));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QString error;
+    EXPECT_FALSE(LoadSessionSnapshot(file.readAll(), &error));
+    EXPECT_TRUE(error.contains(QLatin1String("out of range")) || error.contains(QLatin1String("no finite")))
+        << error.toStdString();
+    EXPECT_EQ(LiveSnapshot(), live);
+  }
 }
 
 TEST_F(SnapshotTest, ALoadOpensTheSessionsOwnDatabaseInTheDatabaseFolderAndCanSaveItsCrossings) {

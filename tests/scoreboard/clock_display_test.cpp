@@ -119,6 +119,26 @@ TEST_F(ClockDisplayTest, LapsToGoAboveTheLimitIsClearedAndTheProjectionShown) {
       << "the finish's time of day needs no red-flag time added";
 }
 
+// Outside races both laps-to-go clocks show the laps the team car can still start: the best laps that
+// fit in the time left after its out lap, and the one under way when the time runs out.
+TEST_F(ClockDisplayTest, OutsideRacesTheLapsPossibleCountTheLapUnderWayAtTheEnd) {
+  ViewSessionInfo.RunType = QStringLiteral("P");
+  ViewSessionInfo.TrackStatus = QStringLiteral("G");
+  ViewSessionInfo.TimeToGo = 600;
+  TeamCar.Number = QStringLiteral("7");
+  TeamCar.FastTime = 90000;
+  TrackData.OutLapIndex = 1;
+  TeamCar.LastLapL3.Sections = QList<TSectionTimes>(3);
+  TeamCar.LastLapL3.Sections[1].SectionTime = 120000;
+  for (const TClockType type : {TClockType::LapsToGo, TClockType::TeamLapsToGo}) {
+    ViewSessionInfo.LapsToGo = 0;
+    const ClockFace face = Tick(type);
+    EXPECT_EQ(face.text, "6L = 11:00.000") << "five whole laps of 1:30 after a 2:00 out lap, and a sixth";
+    EXPECT_EQ(ViewSessionInfo.LapsToGo, 6);
+  }
+  EXPECT_EQ(Tick(TClockType::LapsToGo).caption, "Laps Possible with time remaining");
+}
+
 TEST_F(ClockDisplayTest, CheckeredAndColdRacesReturnToTheClockColour) {
   RaceLeader();
   ViewSessionInfo.LapsToGo = 5;

@@ -7,6 +7,7 @@
 
 #include <QMap>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include "feed/kastrow.h"
 #include "model/model_globals.h"
@@ -138,6 +139,30 @@ TEST_F(InputDispatcherTest, TheTickDrainsFromSixCharactersAndNeverReenters) {
     EXPECT_EQ(dispatcher_.Processing, c.processing);
   }
   EXPECT_TRUE(InputBuffer == "$MSG2");
+}
+
+// A feed that comes faster than it is decoded: each tick decodes for its budget and leaves the rest,
+// whole messages, for the next one, so the main thread gets back to its events between the ticks.
+TEST_F(InputDispatcherTest, ATicksDrainEndsWithItsBudgetAndTheNextGoesOn) {
+  script_["$SLOW"] = {[] { QThread::msleep(20); }};
+  QByteArray flood;
+  for (int i = 0; i < 40; ++i) flood += "$SLOW\r\n";
+  AppendInput(flood);
+  dispatcher_.ProcessInputTimer(std::chrono::milliseconds(100));
+  EXPECT_TRUE(dispatcher_.LastDrain().cutShort);
+  EXPECT_GE(decoded_.size(), 1);
+  EXPECT_LE(decoded_.size(), 6) << "20 ms a message, 100 ms a tick";
+  EXPECT_EQ(InputLength(), (40 - decoded_.size()) * 7) << "whole messages are left";
+  int ticks = 1;
+  for (; InputLength() > 0 && ticks < 40; ++ticks) dispatcher_.ProcessInputTimer(std::chrono::milliseconds(100));
+  EXPECT_EQ(decoded_.size(), 40);
+  EXPECT_GE(ticks, 7);
+  EXPECT_FALSE(dispatcher_.LastDrain().cutShort);
+  // Without a budget (a replay's step, a test) one drain takes everything.
+  AppendInput(flood.left(5 * 7));
+  dispatcher_.ProcessInputTimer();
+  EXPECT_EQ(decoded_.size(), 45);
+  EXPECT_EQ(InputLength(), 0);
 }
 
 TEST_F(InputDispatcherTest, ANewSessionCodeStartsANewSessionOnlyWhereItShould) {

@@ -31,9 +31,11 @@
 #include "platform/dialogs.h"
 #include "platform/ini_file.h"
 #include "race_session_fixture.h"
+#include "grids/session_results_grid.h"
 #include "shell/input_buffer.h"
 #include "shell/main_form.h"
 #include "shell/program_forms.h"
+#include "shell/relay_server.h"
 #include "test_startup_environment.h"
 #include "wait_for.h"
 
@@ -397,8 +399,10 @@ TEST_F(RelayMainWindowTest, APullWithinTheSnapshotsReuseTimeLosesNoLap) {
   ExpectSameTiming(decodedHere, Received());
 }
 
-// The first copy under a flood of the feed (the simulator as fast as it can, round and round) falls
-// behind it now and then; a follower of its relay that reads all the while is never dropped for it.
+// The first copy under a flood of the feed (the simulator as fast as it can, round and round) decodes
+// behind it; a follower of its relay that reads all the while is never dropped for it. The flood
+// presses the relay for longer than a client may go without taking a byte. (A race the simulator
+// makes in a moment: it builds each run whole before it sends a line.)
 TEST_F(RelayMainWindowTest, AFollowerThatReadsStaysThroughAFloodOfTheFeed) {
   const quint16 feedPort = FreePort(), relayPort = FreePort();
   StartFirstCopy(feedPort, relayPort);
@@ -416,15 +420,17 @@ TEST_F(RelayMainWindowTest, AFollowerThatReadsStaysThroughAFloodOfTheFeed) {
     dropped = !stop.stop_requested();
   });
   ASSERT_TRUE(WaitFor([&] { return connected.load(); }, 60000)) << "the first copy's relay never listened";
-  StartRace({"--seed", "8", "--cars", "40", "--laps", "2000", "--loop"}, "0", feedPort);
-  // Three times what a client may leave unread, or as much as the time allows.
-  constexpr qint64 kEnough = qint64(48) * 1024 * 1024;
-  constexpr qint64 kAtLeast = qint64(1) << 20;
-  WaitFor([&] { return received >= kEnough || dropped; }, 60000);
-  // On a loaded machine the flood is slower: it must still have pressed the relay for a while.
-  WaitFor([&] { return received > kAtLeast || dropped; }, 120000);
-  EXPECT_FALSE(dropped) << "dropped after " << received << " bytes";
-  EXPECT_GT(received, kAtLeast);
+  const qint64 greeting = qstrlen(kRelayBanner) + 2;
+  ASSERT_TRUE(WaitFor([&] { return received >= greeting; }, 30000)) << "the relay never greeted";
+  StartRace({"--seed", "8", "--cars", "40", "--laps", "100", "--loop"}, "0", feedPort);
+  ASSERT_TRUE(WaitFor([&] { return received > greeting || dropped; }, 60000)) << "the flood never came";
+  QElapsedTimer flood;
+  flood.start();
+  const qint64 lasting = RelayServerSettings{}.stallMs + 5000;
+  WaitFor([&] { return dropped || flood.elapsed() > lasting; }, 2 * lasting);
+  EXPECT_FALSE(dropped) << "dropped after " << received << " bytes, " << flood.elapsed() << " ms into the flood";
+  // The relay passed the flood on all the while, not only its first lines.
+  EXPECT_GT(received, qint64(1) << 20);
 }
 
 // A peer that sends something that cannot be trusted: each is refused with its reason, the live model
@@ -615,6 +621,33 @@ TEST_F(RelayMainWindowTest, TheUserIsAskedBeforeTheLiveSessionIsReplacedAndCanAb
   EXPECT_EQ(form_->Settings.ClientSocket.addr, "10.9.8.7");
 }
 
+// A pulled race brings a race's results columns to a copy that never decoded the session's run line,
+// and asks once whether to keep its crossings in the session file.
+TEST_F(RelayMainWindowTest, APulledRaceShowsARacesColumnsAndAsksOnceForItsCrossings) {
+  Open();
+  DecodeRace(3, 2);
+  ASSERT_EQ(LiveSessionInfo.RunType, "R");
+  const QByteArray theirs = CompressBytes(LiveSnapshot());
+  const auto headers = [this] {
+    QStringList texts;
+    for (int col = 0; col < form_->sgdSessionResults->ColCount(); ++col)
+      texts.append(form_->sgdSessionResults->Cell(col, 0));
+    return texts;
+  };
+  ASSERT_TRUE(headers().contains("FL")) << headers().join(", ").toStdString();
+  const ScriptedPeer peer("SIZE:" + QByteArray::number(theirs.size()) + "\r\n" + theirs,
+                          ScriptedPeer::Then::Close);
+  dialogs_.QueueAnswer(YesButton);  // keep the crossings
+  GetSession(peer.Port());
+  EXPECT_TRUE(LastAnnouncement().startsWith("Session Processed: ")) << LastAnnouncement().toStdString();
+  EXPECT_EQ(dialogs_.Texts().count("Save Line Crossing Log? Used with Line Chart"), 1)
+      << dialogs_.Texts().join(" | ").toStdString();
+  EXPECT_GT(SessionDatabase.QueryValue("SELECT COUNT(*) FROM LineCrossingLog").toInt(), 0);
+  const QStringList columns = headers();
+  EXPECT_TRUE(columns.contains("Diff") && columns.contains("Pits") && !columns.contains("FL"))
+      << columns.join(", ").toStdString();
+}
+
 // Qt runs no command for a key that two of a window's commands share: Ctrl+G is "Get Session"'s alone.
 TEST_F(RelayMainWindowTest, EveryKeyOfTheMainWindowRunsOneCommand) {
   Open();
@@ -694,6 +727,9 @@ TEST_F(RelayMainWindowTest, RestoreSessionBringsTheSessionBackAndAlwaysResumesTh
   } release;
 
   const bool processing = form_->tmrProcessInput->Enabled();
+  // The display tick rebuilds the caption from the feed's state every 500 ms; held still here, the
+  // caption read below is the one the restore set, whenever the restore ends between two ticks.
+  form_->tmrDisplay->stop();
   dialogs_.QueueFileName(file);
   form_->Item("mnuRestoreSession")->trigger();
   ASSERT_TRUE(WaitFor([&] { return !form_->RestoreRunning(); }));
@@ -707,6 +743,7 @@ TEST_F(RelayMainWindowTest, RestoreSessionBringsTheSessionBackAndAlwaysResumesTh
   EXPECT_TRUE(form_->windowTitle().endsWith(" (" + LiveSessionInfo.SessionCode + ")"));
   ASSERT_FALSE(dialogs_.Calls().isEmpty());
   EXPECT_EQ(dialogs_.Calls().last().title.toStdString(), "Open Session to load");
+  form_->tmrDisplay->start();
 
   // A file that is no database: the restore fails, and still the input resumes and the banner goes.
   const QString broken = dir_.filePath("broken.abs");

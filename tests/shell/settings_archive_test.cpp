@@ -106,5 +106,41 @@ TEST_F(SettingsArchiveTest, AFailedImportChangesNothing) {
   EXPECT_NE(ImportSettingsArchive(dir_.filePath("missing.zip"), Data(""), {}).error, "");
 }
 
+// An archive of a few KB can hold gigabytes of zeros: an entry beyond the cap, or entries beyond the
+// total together, refuse the import with the reason before they fill the disk.
+TEST_F(SettingsArchiveTest, EntriesBeyondTheCapsAreRefusedWithTheReasonAndNothingIsImported) {
+  QList<std::pair<QString, QByteArray>> many;
+  for (int i = 0; i <= kMaxSettingsArchiveBytes / kMaxSettingsEntryBytes; ++i)
+    many.append({QStringLiteral("layout%1.ini").arg(i), QByteArray(kMaxSettingsEntryBytes, ' ')});
+  struct Case {
+    const char* name;
+    QList<std::pair<QString, QByteArray>> entries;
+    QString reason;
+  };
+  const Case cases[] = {
+      {"one entry too large",
+       {{"tarvik.ini", "new settings"}, {"bomb.ini", QByteArray(kMaxSettingsEntryBytes + 1, ' ')}},
+       QStringLiteral(
+           "The entry bomb.ini of the archive holds %1 bytes, more than the %2 a settings file may hold")
+           .arg(kMaxSettingsEntryBytes + 1)
+           .arg(kMaxSettingsEntryBytes)},
+      {"too much together", many,
+       QStringLiteral("more than the %1 bytes settings files may hold together (from layout16.ini on)")
+           .arg(kMaxSettingsArchiveBytes)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(test::WriteFile(Data("tarvik.ini"), "old settings"));
+    const QString archive = dir_.filePath("settings.zip");
+    MakeArchive(archive, c.entries);
+    const SettingsImport result = ImportSettingsArchive(archive, Data(""), {});
+    EXPECT_TRUE(result.error.contains(c.reason)) << result.error.toStdString();
+    EXPECT_TRUE(result.imported.isEmpty());
+    EXPECT_EQ(test::ReadAll(Data("tarvik.ini")), "old settings");
+    EXPECT_EQ(QDir(Data("")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"tarvik.ini"});
+  }
+}
+
 }  // namespace
 }  // namespace tarvik

@@ -181,9 +181,9 @@ TEST_F(TrackMapWindowsTest, CustomLabelsLieApartAreDraggedAndHaveTheirOwnMenu) {
             placed);
 }
 
-// A map switched to a comparison keeps naming who is compared through its live refreshes; the Best Lap
-// map's labels lie apart and read on their colours at its first size; a printed Summary Format map
-// prints its tables.
+// A map switched to a comparison keeps naming who is compared through its live refreshes; the
+// comparison maps' labels lie apart, clear of the timing lines' names, and read on their colours at
+// their first size; a printed Summary Format map prints its tables.
 TEST_F(TrackMapWindowsTest, ComparisonMapsNameWhoIsComparedAndTheirLabelsLieApart) {
   FeedAll();
   const QString team = QString::fromLatin1(race_.lapOrders.last()[3]);
@@ -212,25 +212,37 @@ TEST_F(TrackMapWindowsTest, ComparisonMapsNameWhoIsComparedAndTheirLabelsLieApar
   EXPECT_TRUE(map.windowTitle().startsWith("Compare 2 Laps: Car #" + team + " Lap 2 ("))
       << map.windowTitle().toStdString();
 
-  // The Best Lap map at its first size: every label apart and readable.
-  form_->Item("mnuBestLapMap")->trigger();
-  TfrmCarTracker& best = *form_->BestLapMap;
-  best.FormResize(&best);
-  QApplication::processEvents();
-  QList<QRect> labels;
-  for (const TMapLabel& label : best.Display.SectionLabels)
-    if (label.Tag >= 0 && label.Visible) labels.append(label.Bounds);
-  ASSERT_GE(labels.size(), 5);
-  for (qsizetype i = 0; i < labels.size(); ++i)
-    for (qsizetype j = i + 1; j < labels.size(); ++j)
-      EXPECT_FALSE(labels[i].intersects(labels[j])) << "label " << i << " over label " << j;
-  const QImage picture = best.Display.bmpBuffer;
-  for (const QRect& label : labels) {
-    const std::optional<double> contrast = test::DrawnContrast(picture, label);
-    ASSERT_TRUE(contrast);
-    EXPECT_GE(*contrast, kReadableContrastRatio);
+  // The dedicated comparison maps at their first size: every box apart from the others and from the
+  // timing lines' names, and readable.
+  const std::pair<const char*, QPointer<TfrmCarTracker>*> maps[] = {
+      {"mnuBestLapMap", &form_->BestLapMap},
+      {"mnuFastestSplitsMap", &form_->BestSplitsMap},
+      {"mnuBestRollingLapMap", &form_->BestRollingLapMap}};
+  for (const auto& [command, window] : maps) {
+    form_->Item(command)->trigger();
+    ASSERT_TRUE(*window) << command;
+    TfrmCarTracker& shown = **window;
+    shown.FormResize(&shown);
+    QApplication::processEvents();
+    QList<QRect> labels;
+    for (const TMapLabel& label : shown.Display.SectionLabels)
+      if (label.Tag >= 0 && label.Visible) labels.append(label.Bounds);
+    ASSERT_GE(labels.size(), 5) << command;
+    ASSERT_FALSE(shown.Display.TimeLineLabels.isEmpty()) << command;
+    for (qsizetype i = 0; i < labels.size(); ++i) {
+      for (qsizetype j = i + 1; j < labels.size(); ++j)
+        EXPECT_FALSE(labels[i].intersects(labels[j])) << command << ": label " << i << " over label " << j;
+      for (const QRect& name : shown.Display.TimeLineLabels)
+        EXPECT_FALSE(labels[i].intersects(name)) << command << ": label " << i << " over a line's name";
+    }
+    const QImage picture = shown.Display.bmpBuffer;
+    for (const QRect& label : labels) {
+      const std::optional<double> contrast = test::DrawnContrast(picture, label);
+      ASSERT_TRUE(contrast) << command;
+      EXPECT_GE(*contrast, kReadableContrastRatio) << command;
+    }
   }
-  EXPECT_FALSE(test::SaveArtifact(best.grab().toImage(), "BestLap_first_size").isEmpty());
+  EXPECT_FALSE(test::SaveArtifact(form_->BestLapMap->grab().toImage(), "BestLap_first_size").isEmpty());
 
   // "Summary Format" on paper: the tables under the sections' names, not the outline alone.
   form_->Item("mnuAddMap")->trigger();

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "common/program_log.h"
 #include "map_fixture.h"
 #include "model/track_files.h"
 #include "platform/number_conversion.h"
@@ -131,16 +132,32 @@ TEST_F(MapFolderTest, WithoutAPitFileTheMapIsThePitLane) {
   EXPECT_EQ(PitPoints[42].X, TrackPoints[42].X);
 }
 
+// Points whose numbers are unreadable or not finite are dropped; the message and the announcements
+// (which an unattended start shows too) name the file and how many were dropped.
 TEST_F(MapFolderTest, BadLinesAreReportedAndTheRestIsRead) {
   QByteArray text = OvalMapText(10);
   text.replace("4,4,", "4,four,");
+  text.replace("6,6,", "6,nan,");
+  text.replace("7,7,", "7,inf,");
+  text.replace("8,8,", "8,1e999,");
   ASSERT_TRUE(WriteFile(Path("map.csv"), text));
+  QStringList announced;
+  TheProgramLogHooks.Announce = [&](const QString& line) { announced.append(line); };
   EXPECT_EQ(LoadMapOutline(Path("map.csv")).status, MapOutlineStatus::Loaded);
-  EXPECT_EQ(TrackPoints.size(), 10);      // 9 read, padded
-  ASSERT_EQ(dialogs_.Texts().size(), 2);  // the map and, read again as pit lane, the same line
-  EXPECT_TRUE(dialogs_.Texts()[0].startsWith("error in trackmap:" + Path("map.csv") + " on line 5;"))
+  TheProgramLogHooks = {};
+  ResetProgramLog();
+  EXPECT_EQ(TrackPoints.size(), 7);       // 6 read, padded
+  ASSERT_EQ(dialogs_.Texts().size(), 2);  // the map and, read again as pit lane, the same lines
+  EXPECT_TRUE(
+      dialogs_.Texts()[0].startsWith("error in trackmap:" + Path("map.csv") + " on line 5 and 3 more lines;"))
       << dialogs_.Texts()[0].toStdString();
-  EXPECT_TRUE(dialogs_.Texts()[1].startsWith("error in Pitmap:" + Path("map.csv") + " on line 5;"));
+  EXPECT_TRUE(dialogs_.Texts()[1].startsWith("error in Pitmap:" + Path("map.csv") + " on line 5"));
+  ASSERT_EQ(announced.size(), 2);
+  EXPECT_TRUE(
+      announced[0].startsWith("Track map " + Path("map.csv") +
+                              ": 4 points dropped, their numbers unreadable or not finite (first on line 5)"))
+      << announced[0].toStdString();
+  EXPECT_TRUE(announced[1].startsWith("Pit lane map " + Path("map.csv") + ": 4 points dropped"));
 }
 
 TEST_F(MapFolderTest, AMissingMapChangesNothingAndAnEmptyOneIsReported) {
