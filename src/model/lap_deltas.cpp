@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <utility>
 #include <vector>
 
 #include "model/kept_text.h"
@@ -97,11 +98,13 @@ std::vector<qsizetype> SlotsByKey(Key key) {
   return bySlot;
 }
 
-// The Rank of every car's record by its lap time, a missing time (0) taken as `missing`.
+// The Rank of every car's record by its lap time, a missing time (0) taken as `missing`; of equal times
+// the one set first (the smaller elapsed time at the lap's end) ranks first, so the ranks do not hang on
+// the cars' order in the table (which a restore does not keep).
 void RankLapTimes(TLapTimes TCompetitorInfo::*record, int32_t missing) {
   const std::vector<qsizetype> bySlot = SlotsByKey([&](const TCompetitorInfo& car) {
-    const int64_t time = (car.*record).LapTime;
-    return time == 0 ? missing : time;
+    const TLapTimes& lap = car.*record;
+    return std::pair(lap.LapTime == 0 ? int64_t(missing) : lap.LapTime, lap.ElapsedTime);
   });
   for (size_t place = 0; place < bySlot.size(); ++place) {
     (Competitors[bySlot[place]].*record).Rank = static_cast<int32_t>(place + 1);

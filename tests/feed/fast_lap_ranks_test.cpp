@@ -4,38 +4,12 @@
 // they equal a ranking of the best valid lap times the session file holds.
 #include <gtest/gtest.h>
 
-#include <QMap>
-#include <utility>
-
 #include "feed_simulator.h"
 #include "feed_test_fixture.h"
-#include "platform/database.h"
+#include "session_log_best_laps.h"
 
 namespace tarvik {
 namespace {
-
-// Each car's best valid lap time in SessionLog.
-QMap<QString, int64_t> BestLapsFromSessionLog() {
-  SessionDatabase.Settle();
-  QMap<QString, int64_t> best;
-  Query query(SessionDatabase);
-  query.SetSql(QStringLiteral(
-      "SELECT Number, MIN(LapTime) FROM SessionLog WHERE LapTime > 0 AND COALESCE(Status, '') NOT IN "
-      "('Invalidated', 'DELETED') GROUP BY Number"));
-  for (query.Open(); !query.Eof(); query.Next())
-    best.insert(query.Field(0).toString(), query.Field(1).toLongLong());
-  return best;
-}
-
-// The places a car with this best lap may hold: after every faster car, among those just as fast.
-std::pair<int32_t, int32_t> Places(const QMap<QString, int64_t>& best, int64_t time) {
-  int32_t faster = 0, equal = 0;
-  for (const int64_t other : best) {
-    faster += other < time;
-    equal += other == time;
-  }
-  return {faster + 1, faster + equal};
-}
 
 class FastLapRanksTest : public FeedTest, public testing::WithParamInterface<int> {};
 
@@ -60,7 +34,7 @@ TEST_P(FastLapRanksTest, FollowEveryNewBestLapAtEveryDrain) {
     ++drains;
     for (const TCompetitorInfo& car : std::as_const(Competitors)) {
       if (!best.contains(car.Number)) continue;
-      const auto [first, last] = Places(best, best.value(car.Number));
+      const auto [first, last] = PlacesOfBestLap(best, best.value(car.Number));
       SCOPED_TRACE("car " + car.Number.toStdString() + " after line " + std::to_string(from + drainLines));
       for (const int32_t rank : {car.OverallRank, car.FastLapData.Rank}) {
         ASSERT_GE(rank, first);
