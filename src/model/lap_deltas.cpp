@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <utility>
 #include <vector>
 
 #include "model/kept_text.h"
@@ -97,6 +98,19 @@ std::vector<qsizetype> SlotsByKey(Key key) {
   return bySlot;
 }
 
+// The Rank of every car's record by its lap time, a missing time (0) taken as `missing`; of equal times
+// the one set first (the smaller elapsed time at the lap's end) ranks first, so the ranks do not hang on
+// the cars' order in the table (which a restore does not keep).
+void RankLapTimes(TLapTimes TCompetitorInfo::*record, int32_t missing) {
+  const std::vector<qsizetype> bySlot = SlotsByKey([&](const TCompetitorInfo& car) {
+    const TLapTimes& lap = car.*record;
+    return std::pair(lap.LapTime == 0 ? int64_t(missing) : lap.LapTime, lap.ElapsedTime);
+  });
+  for (size_t place = 0; place < bySlot.size(); ++place) {
+    (Competitors[bySlot[place]].*record).Rank = static_cast<int32_t>(place + 1);
+  }
+}
+
 void RankRecord(TLapTimes TCompetitorInfo::*record) {
   const qsizetype count = TrackData.SectionList.size();
   const int32_t oneHour = OneHourOfTimeUnits(LiveSessionInfo.TimeFactor);
@@ -115,11 +129,7 @@ void RankRecord(TLapTimes TCompetitorInfo::*record) {
       (Competitors[bySlot[place]].*record).Sections[s].Rank = static_cast<int32_t>(place + 1);
     }
   }
-  const std::vector<qsizetype> bySlot =
-      SlotsByKey([&](const TCompetitorInfo& car) { return (car.*record).LapTime; });
-  for (size_t place = 0; place < bySlot.size(); ++place) {
-    (Competitors[bySlot[place]].*record).Rank = static_cast<int32_t>(place + 1);
-  }
+  RankLapTimes(record, oneHour);
 }
 
 // The reference car's slot: the running-order leader, in a race the car with the best lap; -1 when
@@ -189,6 +199,8 @@ void LapDifference(TLapTimes& result, TLapTimes& a, TLapTimes& b, bool byPercent
   if (a.LapTime > 0 && b.LapTime > 0) result.LapTime = a.LapTime - b.LapTime;
   RankSectionDeltas(result.Sections.Edit(), a.Sections, byPercent);
 }
+
+void RankFastLaps() { RankLapTimes(&TCompetitorInfo::FastLapData, OneHourOfTimeUnits(LiveSessionInfo.TimeFactor)); }
 
 void RankSectionTimes() {
   RankRecord(&TCompetitorInfo::FastLapData);
