@@ -249,10 +249,11 @@ class TLapList {
     WrittenFrom(0);
     return laps_.end();
   }
-  void append(const TLapTimes& lap) {
+  // The lap is taken by value: it may be one of this list's own laps, which growing the list moves.
+  void append(TLapTimes lap) {
     WrittenFrom(laps_.size());
     MakeRoom(laps_.size() + 1);
-    laps_.append(lap);
+    laps_.append(std::move(lap));
   }
   void resize(qsizetype size) {
     WrittenFrom(std::min(size, laps_.size()));
@@ -261,14 +262,14 @@ class TLapList {
   }
   // A QList keeps room at the front after a change at its front and then grows to twice its size
   // when the end is full, so a change at the front moves the records instead: all room stays at the end.
-  void insert(qsizetype i, const TLapTimes& lap) {
+  void insert(qsizetype i, TLapTimes lap) {
     WrittenFrom(i);
     MakeRoom(laps_.size() + 1);
     if (i > 0 || laps_.isEmpty()) {
-      laps_.insert(i, lap);
+      laps_.insert(i, std::move(lap));
       return;
     }
-    laps_.append(lap);
+    laps_.append(std::move(lap));
     std::rotate(laps_.begin(), laps_.end() - 1, laps_.end());
   }
   void remove(qsizetype i) {
@@ -618,7 +619,7 @@ class TSortedLapList {
   TLapTimes& operator[](qsizetype i);
   iterator begin();
   iterator end();
-  void append(const TLapTimes& lap);
+  void append(TLapTimes lap);  // by value, as TLapList::append
   void resize(qsizetype size);
   void clear();
 

@@ -169,9 +169,9 @@ TSortedLapList::iterator TSortedLapList::end() {
   return held_.end();
 }
 
-void TSortedLapList::append(const TLapTimes& lap) {
+void TSortedLapList::append(TLapTimes lap) {
   Hold();
-  held_.append(lap);
+  held_.append(std::move(lap));
 }
 
 void TSortedLapList::resize(qsizetype size) {
