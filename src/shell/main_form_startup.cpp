@@ -191,8 +191,12 @@ void TfrmMain::FormShow(QObject* sender) {
   LoadTrackMapAtStart();
   RunUpdateCheck();
   LoadAutomaticTemplate();
-  OfferLastSession();
-  if (mnuConnecttoTimingScoring->isChecked() && FeedSocketClosed()) ConnectToTimingScoring(nullptr);
+  // The window is put on the screen before the last session is offered and read back, and before the
+  // feed connects, which waits for that answer.
+  QTimer::singleShot(0, this, [this] {
+    OfferLastSession();
+    if (mnuConnecttoTimingScoring->isChecked() && FeedSocketClosed()) ConnectToTimingScoring(nullptr);
+  });
 }
 
 void TfrmMain::ShowStartupBanner() {
