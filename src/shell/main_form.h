@@ -40,6 +40,7 @@
 #include "platform/dialogs.h"
 #include "shell/feed_connection.h"
 #include "shell/input_dispatcher.h"
+#include "shell/last_session.h"
 #include "shell/program_settings.h"
 #include "shell/relay_server.h"
 #include "shell/replay_player.h"
@@ -473,9 +474,10 @@ class TfrmMain : public QMainWindow {
   void AbortRunningRestore();
   // Stops the running restore and ends it now (the program closes).
   void EndRunningRestore();
-  // At start: when the last session was not finished and its file or snapshot is there, asks whether to
-  // restore it (Yes by default); otherwise, or on No, the announcements say how to show it again.
-  void OfferLastSession();
+  // At start: when the last session (`last`, as recorded) was not finished and its file or snapshot is
+  // there, asks whether to restore it (Yes by default); otherwise, or on No, the announcements say how
+  // to show it again.
+  void OfferLastSession(const LastSession& last);
   // The live session as the last-session record names it.
   QString LastSessionName() const;
   void RecalculatePasses(QObject* sender);

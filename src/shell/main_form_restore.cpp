@@ -261,8 +261,7 @@ QString TfrmMain::LastSessionName() const {
   return (s.EventName + " " + s.RunName).trimmed() + " (" + s.SessionCode + ")";
 }
 
-void TfrmMain::OfferLastSession() {
-  const LastSession last = ReadLastSession(DataFolder);
+void TfrmMain::OfferLastSession(const LastSession& last) {
   const RestorableSession restorable = FindRestorable(last);
   if (restorable.File.isEmpty()) return;
   const bool snapshot = IsSessionSnapshotFile(restorable.File);

@@ -192,9 +192,9 @@ void TfrmMain::FormShow(QObject* sender) {
   RunUpdateCheck();
   LoadAutomaticTemplate();
   // The window is put on the screen before the last session is offered and read back, and before the
-  // feed connects, which waits for that answer.
-  QTimer::singleShot(0, this, [this] {
-    OfferLastSession();
+  // feed connects, which waits for that answer. The record is read now, as the program found it.
+  QTimer::singleShot(0, this, [this, last = ReadLastSession(DataFolder)] {
+    OfferLastSession(last);
     if (mnuConnecttoTimingScoring->isChecked() && FeedSocketClosed()) ConnectToTimingScoring(nullptr);
   });
 }

@@ -30,8 +30,6 @@ class MainWindowTest : public testing::Test {
     ASSERT_TRUE(form_->StartupOK);
     form_->resize(1400, 700);
     form_->show();
-    // The start's last steps (the last session's offer, the connection) come at the next turn.
-    QCoreApplication::processEvents();
   }
   void TearDown() override {
     form_.reset();
