@@ -3,6 +3,7 @@
 #include <QLatin1String>
 
 #include "feed/completed_lap_steps.h"
+#include "model/lap_deltas.h"
 #include "model/lap_sorts.h"
 #include "model/model_globals.h"
 #include "model/pit_status.h"
@@ -43,7 +44,12 @@ bool IsNonTowBest(const TCompetitorInfo& car) {
 }
 
 void UpdateBestLapCopies(TCompetitorInfo& car, int32_t l) {
-  if (car.FastLap >= 0 && car.FastLap < car.LapTimes.size()) car.FastLapData = car.LapTimes.at(car.FastLap);
+  if (car.FastLap >= 0 && car.FastLap < car.LapTimes.size()) {
+    // The copy carries the rank the lap was stored with (the car's running position then): the cars
+    // are ranked by their best laps again, so the stored ranks are the session's as of this lap.
+    car.FastLapData = car.LapTimes.at(car.FastLap);
+    RankFastLaps(Competitors);
+  }
   if (car.FastLap == l) NewBestLap = true;
   if (IsNonTowBest(car)) {
     car.NTFTime = static_cast<int32_t>(car.LapTime);

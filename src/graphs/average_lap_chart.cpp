@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "graphs/chart_builder_support.h"
+#include "graphs/chart_progress.h"
 #include "graphs/driver_rows.h"
 #include "graphs/graph_analysis.h"
 #include "graphs/refresh_context.h"
@@ -114,18 +115,23 @@ void AveragePass::AddCounted(ChartSeries& series, double y, int32_t x) {
 // The average restarts at the first and again at the second lap after a pit lap.
 void AveragePass::StintAverages(const TCompetitorInfo& car) {
   graph_.Chart.BottomAxis.Title = QStringLiteral("Lap");
-  ChartSeries& series = StartCarSeries(c_, car, ChartSeriesStyle::Line, CarSeriesTitle(graph_, car));
-  RunningAverage average;
-  const qsizetype last = LastListedLap(car);
-  for (qsizetype lap = 1; lap <= last; ++lap) {
+  ChartSeries& series = ContinueCarSeries(c_, car, ChartSeriesStyle::Line, CarSeriesTitle(graph_, car));
+  CarLapWalk walk(c_, car, series);
+  // The sum and count of the average as it stood before the walk's first lap.
+  QList<int64_t>& carry = walk.Carry(2);
+  RunningAverage average{static_cast<double>(carry.at(0)), static_cast<int32_t>(carry.at(1))};
+  const auto pitLap = [&car](qsizetype n) {
+    return n >= 0 && car.LapTimes.at(n).LapStatus == QLatin1String("P");
+  };
+  for (qsizetype lap = walk.First(); lap <= walk.Last(); ++lap) {
+    walk.BeginLap(lap);
     const TLapTimes& times = car.LapTimes.at(lap);
-    if (!Usable(times)) continue;
-    const auto pitLap = [&car](qsizetype n) {
-      return n >= 0 && car.LapTimes.at(n).LapStatus == QLatin1String("P");
-    };
-    if (lap > 1 && (pitLap(lap - 1) || pitLap(lap - 2))) average.Restart();
-    average.Add(static_cast<double>(times.LapTime));
-    AddCounted(series, Value(average), static_cast<int32_t>(lap));
+    if (Usable(times)) {
+      if (lap > 1 && (pitLap(lap - 1) || pitLap(lap - 2))) average.Restart();
+      average.Add(static_cast<double>(times.LapTime));
+      AddCounted(series, Value(average), static_cast<int32_t>(lap));
+    }
+    if (walk.Settles(lap)) carry = {static_cast<int64_t>(average.Sum), average.Count};
   }
   series.XDateTime = false;
   SetCountedBottomAxis(graph_);

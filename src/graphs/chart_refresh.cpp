@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "graphs/average_lap_chart.h"
+#include "graphs/chart_progress.h"
 #include "graphs/gap_chart.h"
 #include "graphs/gap_on_track_chart.h"
 #include "graphs/graph_analysis.h"
@@ -124,8 +125,11 @@ ChartRefreshResult RefreshChart(GraphAnalysis& graph, const std::optional<QStrin
   RefreshContext context;
   context.Window = &graph;
   context.Sender = sender.value_or(QString());
-  ChartRefreshResult result{true, {}};
   BuildCarList(graph);
+  // A refresh that follows the race continues the chart; one that a click or the window asks for
+  // draws it whole.
+  context.Continues = graph.Progress.Continue(ChartBuildKey(graph)) && !sender;
+  ChartRefreshResult result{true, {}};
   try {
     if (graph.CarList.isEmpty()) {
       graph.Chart.Title = EmptyChartTitle(graph);
@@ -135,6 +139,7 @@ ChartRefreshResult RefreshChart(GraphAnalysis& graph, const std::optional<QStrin
     AddWeatherOverlays(context);
   } catch (const std::exception& error) {
     result.Error = QString::fromUtf8(error.what());
+    graph.Progress.Forget();
   }
   graph.Chart.KeepSeries(context.SeriesCount);
   return result;

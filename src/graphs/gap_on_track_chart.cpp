@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "graphs/chart_builder_support.h"
+#include "graphs/chart_progress.h"
 #include "graphs/graph_analysis.h"
 #include "graphs/refresh_context.h"
 #include "graphs/series_styling.h"
@@ -89,13 +90,10 @@ void OnTrackPass::DrawCars(DrawLap drawLap) {
   for (const QString& number : graph_.CarList) {
     const TCompetitorInfo* car = FindChartCar(c_, number);
     if (!car) continue;
-    ChartSeries& series = StartCarSeries(c_, *car, ChartSeriesStyle::Line, CarSeriesTitle(graph_, *car));
+    ChartSeries& series = ContinueCarSeries(c_, *car, ChartSeriesStyle::Line, CarSeriesTitle(graph_, *car));
     series.XDateTime = axis_ != HorizontalAxis::Lap;
-    const qsizetype last = LastListedLap(*car);
-    for (qsizetype lap = 1; lap <= last; ++lap) {
-      drawLap(series, car->LapTimes.at(lap));
-      max_lap_plotted_ = std::max(max_lap_plotted_, static_cast<int32_t>(lap));
-    }
+    DrawCarLaps(c_, *car, series, [&](qsizetype lap) { drawLap(series, car->LapTimes.at(lap)); });
+    max_lap_plotted_ = std::max(max_lap_plotted_, static_cast<int32_t>(LastListedLap(*car)));
     ++c_.SeriesCount;
   }
 }

@@ -9,6 +9,7 @@
 #include "common/colours.h"
 #include "graphs/chart_model.h"
 #include "graphs/chart_options.h"
+#include "graphs/chart_progress.h"
 #include "graphs/weather_series.h"
 
 namespace tarvik {
@@ -41,6 +42,7 @@ struct GraphAnalysis {
   int32_t TelemetryLaps = 0;
   TColor BaseLapColor = 0;
   WeatherReadings Weather;  // the weather log's rows read so far, for the overlays
+  ChartProgress Progress;   // how far the chart's series were drawn, for the next refresh
 };
 
 }  // namespace tarvik

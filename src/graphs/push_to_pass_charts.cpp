@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "graphs/chart_builder_support.h"
+#include "graphs/chart_progress.h"
 #include "graphs/graph_analysis.h"
 #include "graphs/refresh_context.h"
 #include "graphs/series_styling.h"
@@ -26,8 +27,11 @@ struct CarValue {
   QString Label;
   int Row = 0;
 };
-using CarValues =
-    std::function<void(const TCompetitorInfo& car, HorizontalAxis kind, QList<CarValue>& values)>;
+// Adds a value to the car's series.
+using AddValue = std::function<void(const CarValue& value)>;
+// The values of a car, lap by lap as the walk goes.
+using CarValues = std::function<void(const TCompetitorInfo& car, HorizontalAxis kind, CarLapWalk& walk,
+                                     const AddValue& add)>;
 
 void DrawCars(RefreshContext& context, const FrameTexts& texts, ChartSeriesStyle style, bool perLap,
               const CarValues& valuesOf) {
@@ -40,17 +44,15 @@ void DrawCars(RefreshContext& context, const FrameTexts& texts, ChartSeriesStyle
   const HorizontalAxis kind = perLap ? ChosenHorizontalAxis(graph) : HorizontalAxis::Lap;
   context.SeriesCount = 0;
   KeepSeriesOfStyle(chart, style);
-  QList<CarValue> values;
   for (const QString& number : graph.CarList) {
     const TCompetitorInfo* car = FindChartCar(context, number);
     if (!car) continue;
-    ChartSeries& series = StartCarSeries(context, *car, style, CarSeriesTitle(graph, *car));
-    values.clear();
-    valuesOf(*car, kind, values);
-    for (const CarValue& value : values) {
+    ChartSeries& series = ContinueCarSeries(context, *car, style, CarSeriesTitle(graph, *car));
+    CarLapWalk walk(context, *car, series);
+    valuesOf(*car, kind, walk, [&](const CarValue& value) {
       if (InLeftAxisRange(graph, value.Y))
         series.Points.append({value.X, value.Y, value.Label, kSeriesColor, value.Row});
-    }
+    });
     series.XDateTime = kind != HorizontalAxis::Lap;
     if (!graph.Options.Checked(QStringLiteral("mnuLockScale"))) chart.BottomAxis.SetAutomatic();
     ++context.SeriesCount;
@@ -66,27 +68,32 @@ CarValue LapValueAt(const TLapTimes& times, HorizontalAxis kind, qsizetype lap, 
 // Per-lap values: `value` gives the lap's y, none for a lap not drawn.
 template <typename Value>
 CarValues PerLap(Value value) {
-  return [value](const TCompetitorInfo& car, HorizontalAxis kind, QList<CarValue>& values) {
-    const qsizetype last = LastListedLap(car);
-    for (qsizetype lap = 1; lap <= last; ++lap) {
+  return [value](const TCompetitorInfo& car, HorizontalAxis kind, CarLapWalk& walk, const AddValue& add) {
+    for (qsizetype lap = walk.First(); lap <= walk.Last(); ++lap) {
+      walk.BeginLap(lap);
       if (const std::optional<double> y = value(car, lap))
-        values.append(LapValueAt(car.LapTimes.at(lap), kind, lap, *y));
+        add(LapValueAt(car.LapTimes.at(lap), kind, lap, *y));
     }
   };
 }
 
-// A per-section sum over the car's laps, drawn at the sections `take` accepts, numbered in order.
+// A per-section sum over the car's laps, drawn at the sections `take` accepts, numbered in order. The
+// sums over the settled laps are kept from refresh to refresh; the series is drawn anew each time.
 template <typename Field, typename Take>
 CarValues PerSection(Field field, Take take) {
-  return [field, take](const TCompetitorInfo& car, HorizontalAxis, QList<CarValue>& values) {
+  return [field, take](const TCompetitorInfo& car, HorizontalAxis, CarLapWalk& walk, const AddValue& add) {
     const QList<TSectionData>& sections = TrackData.SectionList;
-    QList<int64_t> sums(sections.size(), 0);
-    const qsizetype last = LastListedLap(car);
-    for (qsizetype lap = 1; lap <= last; ++lap) {
+    QList<int64_t>& settled = walk.Carry(sections.size());
+    QList<int64_t> sums = settled;
+    for (qsizetype lap = walk.First(); lap <= walk.Last(); ++lap) {
+      walk.BeginLap(lap);
       const QList<TSectionTimes>& times = car.LapTimes.at(lap).Sections;
       // A lap of a track redefined since may hold more sections than the track: those are not counted.
       const qsizetype count = std::min(times.size(), sections.size());
-      for (qsizetype k = 0; k < count; ++k) sums[k] += times.at(k).*field;
+      for (qsizetype k = 0; k < count; ++k) {
+        sums[k] += times.at(k).*field;
+        if (walk.Settles(lap)) settled[k] += times.at(k).*field;
+      }
     }
     int place = 0;
     for (qsizetype k = 0; k < sections.size(); ++k) {
@@ -94,7 +101,7 @@ CarValues PerSection(Field field, Take take) {
       ++place;
       const TSectionData& section = sections.at(k);
       const QString label = section.Alias.isEmpty() ? section.Name : section.Alias;
-      values.append({static_cast<double>(place), static_cast<double>(sums.at(k)), label, place});
+      add({static_cast<double>(place), static_cast<double>(sums.at(k)), label, place});
     }
   };
 }

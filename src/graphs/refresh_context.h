@@ -17,6 +17,9 @@ struct GraphAnalysis;
 struct RefreshContext {
   GraphAnalysis* Window = nullptr;
   QString Sender;  // the clicked item's name; empty for a refresh with no sender
+  // The chart was built before under the same settings: each car's series is continued from the laps
+  // it was drawn to (see ChartProgress).
+  bool Continues = false;
   int SeriesCount = 0;
   int CarIndex = -1;  // the slot of the car being drawn
   TColor PointColor = kSeriesColor;

@@ -3,6 +3,7 @@
 #include <QLatin1String>
 
 #include "graphs/chart_builder_support.h"
+#include "graphs/chart_progress.h"
 #include "graphs/driver_rows.h"
 #include "graphs/graph_analysis.h"
 #include "graphs/refresh_context.h"
@@ -78,6 +79,8 @@ void SectionPass::Run() {
   c_.SeriesCount = 0;
   KeepSeriesOfStyle(chart, ChartSeriesStyle::Line);
   const bool byDriver = Checked("mnuByDriver");
+  // Sorted points are in another order than the laps: those series are drawn whole.
+  if (Checked("mnuSortByLapTimes")) c_.Continues = false;
   Statement query;
   if (byDriver) {
     query = SessionDatabase.Prepare(QString::fromLatin1(kDriverSectionsQuery));
@@ -96,23 +99,22 @@ void SectionPass::Run() {
 }
 
 void SectionPass::CarLaps(const TCompetitorInfo& car) {
-  ChartSeries& series = StartCarSeries(c_, car, ChartSeriesStyle::Line, CarSeriesTitle(graph_, car));
-  const qsizetype last = LastListedLap(car);
-  for (qsizetype lap = 1; lap <= last; ++lap) {
+  ChartSeries& series = ContinueCarSeries(c_, car, ChartSeriesStyle::Line, CarSeriesTitle(graph_, car));
+  DrawCarLaps(c_, car, series, [&](qsizetype lap) {
     const TLapTimes& times = car.LapTimes.at(lap);
-    if (times.LapTime <= 0) continue;
+    if (times.LapTime <= 0) return;
     c_.PointColor = LapMarkerColor(graph_, times.TrackStatus, times.LapStatus);
     if (Checked("mnuTireType")) c_.PointColor = TireColor(times.TireType);
-    if (Checked("mnuExcludeTow") && times.GapOnTrack <= TowThreshold) continue;
+    if (Checked("mnuExcludeTow") && times.GapOnTrack <= TowThreshold) return;
     if (section_ < 0 || section_ >= times.Sections.size() || times.Sections.at(section_).SectionTime <= 0)
-      continue;
+      return;
     ChartPoint point;
     point.Y = Value(times.Sections.at(section_).SectionTime);
     point.Color = c_.PointColor;
     point.Row = static_cast<int>(lap);
     PlaceOnLapAxis(point, axis_, static_cast<int32_t>(lap), times.TOD, times.ElapsedTime, true);
     series.Points.append(point);
-  }
+  });
   FinishSeries(series);
 }
 

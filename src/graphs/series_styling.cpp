@@ -147,6 +147,13 @@ void StylePointSeries(GraphAnalysis& graph, const TCompetitorInfo& car, ChartSer
 
 ChartSeries& StartCarSeries(RefreshContext& context, const TCompetitorInfo& car, ChartSeriesStyle style,
                             const QString& title) {
+  ChartSeries& series = ContinueCarSeries(context, car, style, title);
+  series.Points.clear();
+  return series;
+}
+
+ChartSeries& ContinueCarSeries(RefreshContext& context, const TCompetitorInfo& car, ChartSeriesStyle style,
+                               const QString& title) {
   GraphAnalysis& graph = *context.Window;
   const auto factory = style == ChartSeriesStyle::Line     ? StyleLineSeries
                        : style == ChartSeriesStyle::Points ? StylePointSeries
@@ -154,7 +161,6 @@ ChartSeries& StartCarSeries(RefreshContext& context, const TCompetitorInfo& car,
   while (graph.Chart.Series.size() < context.SeriesCount + 1) factory(graph, car, nullptr);
   ChartSeries& series = graph.Chart.Series[context.SeriesCount];
   factory(graph, car, &series);
-  series.Points.clear();
   series.Name = series.Title = title;
   series.LineVisible = true;
   return series;

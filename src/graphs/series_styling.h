@@ -33,6 +33,9 @@ void StylePointSeries(GraphAnalysis& graph, const TCompetitorInfo& car, ChartSer
 // chart has fewer), restyled for the car, emptied, titled and with its line shown.
 ChartSeries& StartCarSeries(RefreshContext& context, const TCompetitorInfo& car, ChartSeriesStyle style,
                             const QString& title);
+// The same with the series' points kept, for a builder that continues them (CarLapWalk).
+ChartSeries& ContinueCarSeries(RefreshContext& context, const TCompetitorInfo& car, ChartSeriesStyle style,
+                               const QString& title);
 
 // Removes every series that is not of the style, keeping the others in place.
 void KeepSeriesOfStyle(ChartModel& chart, ChartSeriesStyle style);

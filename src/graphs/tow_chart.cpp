@@ -4,6 +4,7 @@
 
 #include "common/fixed_format.h"
 #include "graphs/chart_builder_support.h"
+#include "graphs/chart_progress.h"
 #include "graphs/graph_analysis.h"
 #include "graphs/refresh_context.h"
 #include "graphs/series_styling.h"
@@ -68,17 +69,17 @@ void BuildTowChart(RefreshContext& context) {
   for (const QString& number : graph.CarList) {
     const TCompetitorInfo* car = FindChartCar(context, number);
     if (!car) continue;
-    ChartSeries& series = StartCarSeries(context, *car, ChartSeriesStyle::Line, CarSeriesTitle(graph, *car));
+    ChartSeries& series =
+        ContinueCarSeries(context, *car, ChartSeriesStyle::Line, CarSeriesTitle(graph, *car));
     series.XDateTime = false;
     series.LineVisible = false;
     series.PointsVisible = true;
-    const qsizetype last = LastListedLap(*car);
-    for (qsizetype lap = 1; lap <= last; ++lap) {
+    DrawCarLaps(context, *car, series, [&](qsizetype lap) {
       if (std::optional<ChartPoint> point = TowPoint(graph, car->LapTimes.at(lap), section)) {
         point->Row = static_cast<int>(lap);
         series.Points.append(*point);
       }
-    }
+    });
     ++context.SeriesCount;
   }
 }

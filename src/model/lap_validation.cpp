@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/rounding.h"
+#include "model/lap_deltas.h"
 #include "model/model_globals.h"
 #include "model/section_rules.h"
 #include "model/standings.h"
@@ -138,6 +139,8 @@ void LapValidationPass::Validate(TCompetitorInfo& car) { ValidateCar(car, blankL
 void LapValidationPass::Finish() {
   SessionBestLap.LapTime = SumOfLapTimeSections(SessionBestLap.Sections);
   UpdateNonTowRank();
+  // Each best lap record was copied from its lap, with the rank that lap was stored with.
+  RankFastLaps(*ViewCompetitors);
 }
 
 void ValidateLaps() {

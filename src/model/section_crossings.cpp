@@ -6,6 +6,7 @@
 #include "common/rounding.h"
 #include "model/best_sections.h"
 #include "model/kept_text.h"
+#include "model/lap_deltas.h"
 #include "model/model_globals.h"
 #include "model/section_lap_scans.h"
 #include "model/section_rules.h"
@@ -376,7 +377,11 @@ void RebuildSectionTimes(TCompetitorInfo& car) {
     }
   }
   car.OptimalLap.LapTime = OptimalLapTime(car.OptimalLap, false);
-  if (car.FastLap >= 0 && car.FastLap < car.LapTimes.size()) car.FastLapData = car.LapTimes[car.FastLap];
+  if (car.FastLap >= 0 && car.FastLap < car.LapTimes.size()) {
+    // The copy carries the rank its lap was stored with: the best laps are ranked again.
+    car.FastLapData = car.LapTimes[car.FastLap];
+    RankFastLaps(Competitors);
+  }
 }
 
 }  // namespace

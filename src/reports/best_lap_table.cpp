@@ -111,6 +111,11 @@ const TLapTimes* ChosenLap(const TCompetitorInfo& car, bool excludeP2P) {
   return chosen;
 }
 
+// A car's place in the live table: by its best lap (the rank its best lap record keeps, as the Fast Lap
+// Ranking export writes it), by its best non-tow lap under the tow filter. Not the running position: in
+// a race that would put the fastest lap wherever its car runs.
+int32_t LiveRank(const TCompetitorInfo& car) { return TowFilter ? car.NTR : car.FastLapData.Rank; }
+
 }  // namespace
 
 QString BestLapSectionField(int i) { return u'S' + QString::number(i); }
@@ -230,7 +235,7 @@ void BestLapTable::FillLiveRows(const BestLapOptions& options) {
     const int64_t best = lap != nullptr ? lap->LapTime : 0;
     const int row = t.AppendRow();
     t.SetValue(row, kIdx, row + 1);
-    t.SetValue(row, kRankField, TowFilter ? car.NTR : car.Rank);
+    t.SetValue(row, kRankField, LiveRank(car));
     t.SetValue(row, kNo, PaddedNumber(car.Number));
     t.SetValue(row, kDriver, car.LastName.trimmed());
     t.SetValue(row, kBestTimeField, qint64(best));

@@ -1,6 +1,7 @@
 // The lap windows refreshed lap by lap against the same windows built from scratch at the end: a lap
-// chart graph opened late and a gap chart of 60 cars, their charts and what their views show, and the
-// lap chart table and grid filled lap by lap.
+// chart graph opened late and a gap chart of 60 cars, their charts and what their views show, the lap
+// chart table and grid filled lap by lap, and every chart type of the graph window refreshed after
+// each drain.
 #include <QMap>
 #include <QXYSeries>
 #include <functional>
@@ -9,6 +10,7 @@
 
 #include "common/widgets/grid_cells.h"
 #include "graph_race_fixture.h"
+#include "graphs/chart_option_rules.h"
 #include "graphs/chart_view.h"
 #include "graphs/lap_chart_fill.h"
 #include "graphs/lap_chart_graph_data.h"
@@ -21,31 +23,38 @@ constexpr int kLaps = 12;
 
 class IncrementalChartsTest : public GraphRaceTest {
  protected:
-  // Decodes the race 50 messages per drain; `afterLap` runs after each drain in which a lap was
-  // completed, with the lap chart table brought up to date first, as the main window does.
-  void DecodeByDrains(const std::function<void(double share)>& afterLap) {
-    OpenDatabases();
+  // A simulated race of `cars` x `laps`, with a telemetry message per car every `telemetryMs` (0: none).
+  static FeedSimOptions Race(int cars, int laps, int telemetryMs = 0) {
     FeedSimOptions options;
     options.seed = 7;
-    options.cars = kCars;
-    options.laps = kLaps;
+    options.cars = cars;
+    options.laps = laps;
+    options.telemetryMs = telemetryMs;
+    return options;
+  }
+
+  // Decodes the race `drainSize` messages per drain; `afterDrain` runs after each drain, told whether
+  // a lap was completed in it, with the lap chart table brought up to date first after such a drain,
+  // as the main window does.
+  void DecodeByDrains(const FeedSimOptions& options, int drainSize,
+                      const std::function<void(bool lapCompleted, double share)>& afterDrain) {
+    OpenDatabases();
     const FeedSimSession session = FeedSimulator(options).Generate();
     TKastrow decoder;
     decoder.LoadSettings(DataFolder + QStringLiteral("kastrow.ini"));
     QByteArray buffer;
     for (qsizetype i = 0; i < session.events.size(); ++i) {
       buffer += session.events.at(i).line;
-      if (i % 50 != 49 && i + 1 != session.events.size()) continue;
+      if ((i + 1) % drainSize != 0 && i + 1 != session.events.size()) continue;
       SessionDatabase.Begin();
       while (buffer.size() > 4) {
         const qsizetype before = buffer.size();
         if (decoder.ProcessMessage(buffer) == pmNoMessage && buffer.size() == before) break;
       }
       SessionDatabase.Commit();
-      if (!LapCompleted) continue;
-      LapCompleted = false;
-      UpdateLapChartData(false);
-      afterLap(double(i + 1) / double(session.events.size()));
+      const bool lapCompleted = std::exchange(LapCompleted, false);
+      if (lapCompleted) UpdateLapChartData(false);
+      afterDrain(lapCompleted, double(i + 1) / double(session.events.size()));
     }
     ASSERT_EQ(decoder.ErrorCount, 0) << decoder.ResultText.toStdString();
   }
@@ -73,7 +82,8 @@ TEST_F(IncrementalChartsTest, LateOpenedChartsHoldWhatARebuildHolds) {
   ChartView gapChartView;
   GridCells texts(2, 5);
   LapChartGrid grid(texts);
-  DecodeByDrains([&](double share) {
+  DecodeByDrains(Race(kCars, kLaps), 50, [&](bool lapCompleted, double share) {
+    if (!lapCompleted) return;
     grid.Fill();
     RefreshChart(gapChart, std::nullopt);
     gapChartView.Show(gapChart.Chart);
@@ -143,6 +153,87 @@ TEST_F(IncrementalChartsTest, LateOpenedChartsHoldWhatARebuildHolds) {
       EXPECT_EQ(texts.Cell(col, row), rebuiltTexts.Cell(col, row)) << col << ' ' << row;
   }
 }
+
+// A chart type of the graph window as the menu offers it, with the further items it is drawn with.
+struct ChartTypeCase {
+  const char* name;
+  QStringList items;
+  bool section = false;  // the third section of the track chosen under "Select Section"
+};
+
+const ChartTypeCase kChartTypes[] = {
+    {"gap on track", {"mnuGapOnTrackAnalysis", "mnuYellowLaps", "mnuPitStops"}},
+    {"gap on track at each line", {"mnuGapOnTrackAnalysis", "mnuGapAtEachLine"}},
+    {"gap on track at each line by time", {"mnuGapOnTrackAnalysis", "mnuGapAtEachLine", "mnuvsElapsedTime"}},
+    {"gap to leader", {"mnuGapToLeaderAnalysis", "mnuTireType"}},
+    {"gap to class leader", {"mnuGapToClassLeaderAnalysis", "mnuvsTimeOfDay"}},
+    {"tow", {"mnuTowAnalysis"}},
+    {"tow in a section", {"mnuTowAnalysis"}, true},
+    {"section", {"mnuSectionAnalysis", "mnuPitStops"}, true},
+    {"section speed sorted", {"mnuSectionAnalysis", "mnuGraphAsSpeed", "mnuSortByLapTimes"}, true},
+    {"average laps", {"mnuAverageLaptimes"}},
+    {"average laps sorted", {"mnuAverageLaptimes", "mnuSortByLapTimes"}},
+    {"passes per lap", {"mnuPassesPerLap"}},
+    {"passes per section", {"mnuPassesPerSection"}},
+    {"P2P remaining", {"mnuP2PRemaining", "mnuvsTimeOfDay"}},
+    {"P2P used", {"mnuP2PUsed"}},
+    {"P2P per section", {"mnuP2PUsedPerSection"}},
+    {"gap", {"mnuGapAnalysis"}},
+    {"lap times", {"mnuLapTimeAnalysis"}},
+    {"lap times vs laps since pit", {"mnuLapTimeAnalysis", "mnuvsLSP"}},
+    {"lap analysis accumulative", {"mnuLapDiffAnalysis", "mnuBaseLapBestLap", "mnuCompareBestLap"}},
+    {"lap analysis by section", {"mnuLapAnalysis", "mnuBaseLapBestLap", "mnuCompareBestLap"}},
+    {"weather", {"mnuWeather"}},
+};
+
+GraphAnalysis GraphOfType(const ChartTypeCase& type) {
+  GraphAnalysis graph;
+  graph.LineWidth = 1;
+  graph.PointSize = 3;
+  AddSectionItems(graph, 2);
+  graph.Options.Check(QStringLiteral("mnuSelectAllCars"));
+  for (const QString& item : type.items) graph.Options.Check(item);
+  const QList<const ChartItem*> sections = graph.Options.Children(QStringLiteral("mnuSelectSection"));
+  if (type.section && sections.size() > 2) graph.Options.Check(sections.at(2)->Name);
+  return graph;
+}
+
+// Drains of several sizes: a few messages, about a lap of the field, several laps.
+class IncrementalChartTypesTest : public IncrementalChartsTest, public testing::WithParamInterface<int> {};
+
+TEST_P(IncrementalChartTypesTest, EveryChartTypeRefreshedAfterEachDrainHoldsWhatARebuildHolds) {
+  QList<GraphAnalysis> graphs;
+  DecodeByDrains(Race(12, 16, 5000), GetParam(), [&](bool, double) {
+    if (graphs.isEmpty()) {
+      if (TrackData.SectionList.size() < 3 || Competitors.isEmpty()) return;
+      TeamCar.Number = Competitors.at(0).Number;
+      TeamCar.ClassNr = Competitors.at(0).ClassNr;
+      for (const ChartTypeCase& type : kChartTypes) graphs.append(GraphOfType(type));
+    }
+    for (GraphAnalysis& graph : graphs) RefreshChart(graph, std::nullopt);
+  });
+  ASSERT_EQ(graphs.size(), std::size(kChartTypes));
+  for (qsizetype i = 0; i < graphs.size(); ++i) {
+    const char* name = kChartTypes[i].name;
+    GraphAnalysis rebuilt = GraphOfType(kChartTypes[i]);
+    const ChartRefreshResult result = RefreshChart(rebuilt, std::nullopt);
+    ASSERT_TRUE(result.Error.isEmpty()) << name << ": " << result.Error.toStdString();
+    const QList<ChartSeries>& refreshed = graphs.at(i).Chart.Series;
+    ASSERT_EQ(refreshed.size(), rebuilt.Chart.Series.size()) << name;
+    qsizetype points = 0;
+    for (qsizetype k = 0; k < refreshed.size(); ++k) {
+      const ChartSeries& series = refreshed.at(k);
+      EXPECT_TRUE(SameLook(series, rebuilt.Chart.Series.at(k))) << name << ' ' << series.Name.toStdString();
+      EXPECT_EQ(series.Points, rebuilt.Chart.Series.at(k).Points) << name << ' ' << series.Name.toStdString();
+      points += series.Points.size();
+    }
+    if (!kChartTypes[i].items.contains(QStringLiteral("mnuWeather"))) {
+      EXPECT_GT(points, 0) << name;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(DrainSizes, IncrementalChartTypesTest, testing::Values(7, 60, 500));
 
 }  // namespace
 }  // namespace tarvik

@@ -264,6 +264,28 @@ TEST_F(AnalysisWindowsInARaceTest, HumidityReadsAsAPercentage) {
   EXPECT_EQ(rows, Competitors.size());
 }
 
+// Opened in a race, the best laps stand under P in the order of their times, the fastest first, each
+// place once: P is the place by the best lap, not the running position.
+TEST_F(AnalysisWindowsInARaceTest, BestLapsStandUnderPInTheOrderOfTheirTimes) {
+  TF4& f4 = Open("mnuFastestLaps", Forms.F4);
+  const StringGrid& grid = *f4.sgdResults;
+  ASSERT_EQ(grid.Cell(1, 0), "P");
+  QList<std::optional<double>> times;
+  int place = 0;
+  bool runningOrderDiffers = false;
+  for (int row = 1; row < grid.RowCount(); ++row) {
+    const QString number = grid.Cell(2, row).trimmed();
+    if (number.isEmpty()) continue;
+    EXPECT_EQ(grid.Cell(1, row).trimmed(), QString::number(++place)) << number.toStdString();
+    const QString time = grid.Cell(4, row).trimmed();
+    times.append(time.isEmpty() ? std::nullopt : std::optional<double>(TimeTextToSeconds(time)));
+    runningOrderDiffers |= Car(number).Rank != place;
+  }
+  EXPECT_EQ(place, Competitors.size());
+  EXPECT_TRUE(Ordered(times, true)) << "the fastest best lap first";
+  EXPECT_TRUE(runningOrderDiffers) << "a race run in the order of its best laps shows nothing";
+}
+
 TEST_F(AnalysisWindowsInARaceTest, WindowsThatSizeThemselvesStayOnTheirScreen) {
   TF2& f2 = Open("mnuTrapSpeeds", Forms.F2);
   ASSERT_FALSE(f2.Docked());

@@ -106,15 +106,23 @@ TEST_F(LapInvalidationTest, UnderTheTowFilterTheNonTowBestIsStruck) {
   EXPECT_EQ(Competitors[0].LapTimes[2].LapStatus, "T");
 }
 
-// The orders that follow best laps: the fast-lap order in a race, the running order otherwise.
+// The orders that follow best laps: the fast-lap order in a race, the running order otherwise; and the
+// ranks of the best lap records (copied with the rank their lap was stored with) both ways.
 TEST_F(LapInvalidationTest, TheOrderFollowingBestLapsIsRebuilt) {
   Car("4", {89000, 95000});
   Car("22", {90000});
   for (TCompetitorInfo& car : Competitors) car.Rank = 1;
+  for (TCompetitorInfo& car : Competitors)
+    for (TLapTimes& lap : car.LapTimes) lap.Rank = 1;  // each lap's position in the race
   LiveSessionInfo.RunType = QStringLiteral("R");
   InvalidateFastLap("4");
   ASSERT_GE(FastLapOrder.size(), 2);
   EXPECT_EQ(Competitors[FastLapOrder[1].Slot].Number, "22");
+  EXPECT_EQ(Competitors[1].FastLapData.Rank, 1) << "car 22's best lap, the fastest left";
+  EXPECT_EQ(Competitors[0].FastLapData.Rank, 2);
+  ASSERT_TRUE(ResetInvalidatedLaps("4"));
+  EXPECT_EQ(Competitors[0].FastLapData.Rank, 1) << "car 4's best lap back";
+  EXPECT_EQ(Competitors[1].FastLapData.Rank, 2);
 }
 
 TEST_F(LapInvalidationTest, TheCarIsFoundAgainAfterTheQuestion) {

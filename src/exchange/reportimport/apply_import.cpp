@@ -13,6 +13,7 @@
 #include "model/class_ranks.h"
 #include "model/competitor_registry.h"
 #include "model/lap_chart.h"
+#include "model/lap_deltas.h"
 #include "model/model_globals.h"
 #include "model/session_database.h"
 #include "model/session_row_writers.h"
@@ -91,6 +92,7 @@ bool TReportImporter::ApplyImport() {
     Log(QStringLiteral("Finalize Import. (") + ElapsedText(startMs) + QStringLiteral(" s.)"));
     UpdateRunningOrder();
     UpdateFastLapOrder();
+    RankFastLaps(Competitors);
     SaveCompetitorsToDatabase();
     SelectTeamCar();
     if (SessionInfoTable.IsOpen()) {

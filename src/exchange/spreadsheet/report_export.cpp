@@ -94,7 +94,8 @@ ReportOutcome ExportReport(SpreadsheetBackend* backend, ReportKind kind, const R
   }
   const int32_t sheet = ReportSheetNumber(backend, place.sheet);
   if (sheet == 0) return NoSheetOutcome(name, place.sheet);
-  // A fast lap copied anew carries the rank its own lap held: the cars are ranked again first.
+  // The theoretical laps and the best laps' sections are ranked for their export; the fast-lap ranks
+  // the model keeps lap by lap come out of the same ranking unchanged.
   if (kind == ReportKind::FastLap || kind == ReportKind::Theoretical || kind == ReportKind::BestLapSectors)
     RankSectionTimes();
   SheetJob job;
