@@ -38,11 +38,15 @@ class ChartProgress {
   bool Continue(const QString& key);
   // Forgets everything: the next refresh draws whole (after a failed build, a new chart).
   void Forget();
+  // True when a builder's own layout of the points (how many laps make a column of a thinned series)
+  // is the one the chart was drawn with; the new layout is kept.
+  bool SameLayout(qsizetype layout);
 
   CarDrawProgress& ForSlot(int slot);
 
  private:
   QString key_;
+  qsizetype layout_ = 0;
   QList<CarDrawProgress> cars_;  // by slot
 };
 
@@ -50,10 +54,12 @@ class ChartProgress {
 constexpr qsizetype kRedrawnLaps = 2;
 
 // One car's laps walked into its series: on a continued refresh from the first lap not yet settled,
-// with the series' points of later laps removed; otherwise from lap 1 with the series emptied.
+// with the series' points of later laps removed; otherwise from lap 1 with the series emptied. A
+// series thinned in columns of `lapsPerColumn` laps is continued from the start of a column.
 class CarLapWalk {
  public:
-  CarLapWalk(RefreshContext& context, const TCompetitorInfo& car, ChartSeries& series);
+  CarLapWalk(RefreshContext& context, const TCompetitorInfo& car, ChartSeries& series,
+             qsizetype lapsPerColumn = 1);
   CarLapWalk(const CarLapWalk&) = delete;
   CarLapWalk& operator=(const CarLapWalk&) = delete;
   ~CarLapWalk();
@@ -79,8 +85,9 @@ class CarLapWalk {
 
 // Walks a car's laps into its series: `drawLap(lap)` appends that lap's points.
 template <typename DrawLap>
-void DrawCarLaps(RefreshContext& context, const TCompetitorInfo& car, ChartSeries& series, DrawLap drawLap) {
-  CarLapWalk walk(context, car, series);
+void DrawCarLaps(RefreshContext& context, const TCompetitorInfo& car, ChartSeries& series, DrawLap drawLap,
+                 qsizetype lapsPerColumn = 1) {
+  CarLapWalk walk(context, car, series, lapsPerColumn);
   for (qsizetype lap = walk.First(); lap <= walk.Last(); ++lap) {
     walk.BeginLap(lap);
     drawLap(lap);
