@@ -48,7 +48,7 @@ void UpdateBestLapCopies(TCompetitorInfo& car, int32_t l) {
     // The copy carries the rank the lap was stored with (the car's running position then): the cars
     // are ranked by their best laps again, so the stored ranks are the session's as of this lap.
     car.FastLapData = car.LapTimes.at(car.FastLap);
-    RankFastLaps();
+    RankFastLaps(Competitors);
   }
   if (car.FastLap == l) NewBestLap = true;
   if (IsNonTowBest(car)) {

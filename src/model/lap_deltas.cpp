@@ -88,26 +88,26 @@ void InsertionOrder(const std::vector<SectionLoss>& items, std::vector<uint32_t>
   }
 }
 
-// Orders the cars' bySlot by a key of each car, ascending, equal keys keeping slot order.
+// Orders the slots of `cars` by a key of each car, ascending, equal keys keeping slot order.
 template <typename Key>
-std::vector<qsizetype> SlotsByKey(Key key) {
-  std::vector<qsizetype> bySlot(Competitors.size());
+std::vector<qsizetype> SlotsByKey(const ArrayOfCompetitors& cars, Key key) {
+  std::vector<qsizetype> bySlot(cars.size());
   std::iota(bySlot.begin(), bySlot.end(), 0);
   std::stable_sort(bySlot.begin(), bySlot.end(),
-                   [&](qsizetype a, qsizetype b) { return key(Competitors.at(a)) < key(Competitors.at(b)); });
+                   [&](qsizetype a, qsizetype b) { return key(cars.at(a)) < key(cars.at(b)); });
   return bySlot;
 }
 
 // The Rank of every car's record by its lap time, a missing time (0) taken as `missing`; of equal times
 // the one set first (the smaller elapsed time at the lap's end) ranks first, so the ranks do not hang on
 // the cars' order in the table (which a restore does not keep).
-void RankLapTimes(TLapTimes TCompetitorInfo::*record, int32_t missing) {
-  const std::vector<qsizetype> bySlot = SlotsByKey([&](const TCompetitorInfo& car) {
+void RankLapTimes(ArrayOfCompetitors& cars, TLapTimes TCompetitorInfo::*record, int32_t missing) {
+  const std::vector<qsizetype> bySlot = SlotsByKey(cars, [&](const TCompetitorInfo& car) {
     const TLapTimes& lap = car.*record;
     return std::pair(lap.LapTime == 0 ? int64_t(missing) : lap.LapTime, lap.ElapsedTime);
   });
   for (size_t place = 0; place < bySlot.size(); ++place) {
-    (Competitors[bySlot[place]].*record).Rank = static_cast<int32_t>(place + 1);
+    (cars[bySlot[place]].*record).Rank = static_cast<int32_t>(place + 1);
   }
 }
 
@@ -123,13 +123,13 @@ void RankRecord(TLapTimes TCompetitorInfo::*record) {
     if (lap.LapTime == 0) lap.LapTime = oneHour;
   }
   for (qsizetype s = 0; s < count; ++s) {
-    const std::vector<qsizetype> bySlot =
-        SlotsByKey([&](const TCompetitorInfo& car) { return (car.*record).Sections.at(s).SectionTime; });
+    const std::vector<qsizetype> bySlot = SlotsByKey(
+        Competitors, [&](const TCompetitorInfo& car) { return (car.*record).Sections.at(s).SectionTime; });
     for (size_t place = 0; place < bySlot.size(); ++place) {
       (Competitors[bySlot[place]].*record).Sections[s].Rank = static_cast<int32_t>(place + 1);
     }
   }
-  RankLapTimes(record, oneHour);
+  RankLapTimes(Competitors, record, oneHour);
 }
 
 // The reference car's slot: the running-order leader, in a race the car with the best lap; -1 when
@@ -200,7 +200,9 @@ void LapDifference(TLapTimes& result, TLapTimes& a, TLapTimes& b, bool byPercent
   RankSectionDeltas(result.Sections.Edit(), a.Sections, byPercent);
 }
 
-void RankFastLaps() { RankLapTimes(&TCompetitorInfo::FastLapData, OneHourOfTimeUnits(LiveSessionInfo.TimeFactor)); }
+void RankFastLaps(ArrayOfCompetitors& cars) {
+  RankLapTimes(cars, &TCompetitorInfo::FastLapData, OneHourOfTimeUnits(LiveSessionInfo.TimeFactor));
+}
 
 void RankSectionTimes() {
   RankRecord(&TCompetitorInfo::FastLapData);

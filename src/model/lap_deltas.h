@@ -18,9 +18,10 @@ void LapDifference(TLapTimes& result, TLapTimes& a, TLapTimes& b, bool byPercent
 // the delta over the base time.
 void RankSectionDeltas(QList<TSectionTimes>& delta, const QList<TSectionTimes>& base, bool byPercent);
 
-// Ranks all cars of the live table by the lap time of their FastLapData (its Rank), as RankSectionTimes
-// does, and changes no time: a lap that changes a car's best moves the others' places too.
-void RankFastLaps();
+// Ranks all cars of the table (the live one, or a replay's) by the lap time of their FastLapData (its
+// Rank), as RankSectionTimes does, and changes no time: a lap that changes a car's best moves the
+// others' places too.
+void RankFastLaps(ArrayOfCompetitors& cars);
 
 // Ranks all cars of the live table per section and by lap time for FastLapData, OptimalLap and
 // RollingLap; a missing time (0) is stored as one hour so that it ranks last.

@@ -140,7 +140,7 @@ void LapValidationPass::Finish() {
   SessionBestLap.LapTime = SumOfLapTimeSections(SessionBestLap.Sections);
   UpdateNonTowRank();
   // Each best lap record was copied from its lap, with the rank that lap was stored with.
-  RankFastLaps();
+  RankFastLaps(*ViewCompetitors);
 }
 
 void ValidateLaps() {

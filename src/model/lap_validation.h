@@ -17,7 +17,8 @@ void ValidateLaps();
 
 // ValidateLaps one car at a time, so that a long rebuild can let the event loop run between cars:
 // made before the first car (the session-best sections start over), Validate for each car of
-// ViewCompetitors, then Finish (SessionBestLap's lap time, the non-tow ranks and the ranks of the best lap records).
+// ViewCompetitors, then Finish (SessionBestLap's lap time, the non-tow ranks and the ranks of the best lap
+// records).
 class LapValidationPass {
  public:
   LapValidationPass();

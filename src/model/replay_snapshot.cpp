@@ -8,6 +8,7 @@
 #include "common/time_format.h"
 #include "model/best_sections.h"
 #include "model/gap_text.h"
+#include "model/lap_deltas.h"
 #include "model/model_globals.h"
 #include "model/pit_status.h"
 #include "model/sections_from_timelines.h"
@@ -136,6 +137,8 @@ bool PlaceOnLapInProgress(const TLapTimes& lapInProgress, TCompetitorInfo& r, in
 bool BuildCarAt(const TCompetitorInfo& live, TCompetitorInfo& r, int64_t t) {
   r = live;
   const int32_t k = CountLapsBefore(live, r, t);
+  // The best lap record as of `t`; it is ranked with the other cars' once all are built.
+  r.FastLapData = live.LapTimes.value(r.FastLap);
   r.Laps = k;
   r.CurrentLap = k + 1;
   r.PrevRank = k > 0 ? live.LapTimes.at(k - 1).Rank : static_cast<int32_t>(live.StartPosition);
@@ -162,11 +165,12 @@ bool BuildCarAt(const TCompetitorInfo& live, TCompetitorInfo& r, int64_t t) {
   return placed;
 }
 
-// The orders kept in the shared order tables (not the running order), rebuilt from the cars the view
-// points at.
+// The orders kept in the shared order tables (not the running order) and the ranks of the best lap
+// records, rebuilt from the cars the view points at.
 void RebuildSharedOrders() {
   UpdateNonTowRank();
   UpdateFastLapOrder();
+  RankFastLaps(*ViewCompetitors);
   UpdateLinePositionRank();
   UpdateLastLapRank();
   UpdatePitStatus(false);

@@ -380,7 +380,7 @@ void RebuildSectionTimes(TCompetitorInfo& car) {
   if (car.FastLap >= 0 && car.FastLap < car.LapTimes.size()) {
     // The copy carries the rank its lap was stored with: the best laps are ranked again.
     car.FastLapData = car.LapTimes[car.FastLap];
-    RankFastLaps();
+    RankFastLaps(Competitors);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <QMap>
 #include <QTemporaryDir>
+#include <utility>
 
 #include "feed/kastrow.h"
 #include "feed_simulator.h"
@@ -191,8 +192,16 @@ QMap<QString, int32_t> LapsByCar(const ArrayOfCompetitors& cars) {
   return laps;
 }
 
-// The whole race decoded, then cut at the end of the leader's lap 12, shows the standings the live
-// model had when the feed reached that moment.
+// Each car's best lap and its rank among the cars' best laps.
+QMap<QString, std::pair<int32_t, int32_t>> FastLapRanksByCar(const ArrayOfCompetitors& cars) {
+  QMap<QString, std::pair<int32_t, int32_t>> ranks;
+  for (const TCompetitorInfo& car : cars)
+    ranks.insert(car.Number, {car.FastLapData.Lap, car.FastLapData.Rank});
+  return ranks;
+}
+
+// The whole race decoded, then cut at the end of the leader's lap 12, shows the standings and the best
+// laps with their ranks the live model had when the feed reached that moment.
 TEST_F(ReplaySnapshot, DecodedRaceCutAtALapsEndGivesThatLapsStandings) {
   FeedSimOptions options;
   options.seed = 5;
@@ -209,6 +218,7 @@ TEST_F(ReplaySnapshot, DecodedRaceCutAtALapsEndGivesThatLapsStandings) {
   race.Decode(t);
   const QMap<QString, int32_t> lapsThen = LapsByCar(Competitors);
   const QStringList orderThen = NumbersOf(LiveRunningOrder);
+  const QMap<QString, std::pair<int32_t, int32_t>> fastLapsThen = FastLapRanksByCar(Competitors);
   EXPECT_EQ(lapsThen.value(winner.Number, -1), 12);
 
   race.Decode();
@@ -216,6 +226,7 @@ TEST_F(ReplaySnapshot, DecodedRaceCutAtALapsEndGivesThatLapsStandings) {
   BuildReplaySnapshot(t);
   EXPECT_EQ(LapsByCar(ReplayState.Competitors), lapsThen);
   EXPECT_EQ(NumbersOf(ReplayState.RunningOrder, ReplayState.Competitors), orderThen);
+  EXPECT_EQ(FastLapRanksByCar(ReplayState.Competitors), fastLapsThen);
   EXPECT_EQ(NumbersOf(LiveRunningOrder), orderAtEnd);
 }
 

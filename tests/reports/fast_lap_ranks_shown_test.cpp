@@ -52,7 +52,8 @@ TEST_F(FastLapRanksShownTest, BestLapAnalysisAndExportedRankingFollowTheBestLapT
     EXPECT_EQ(workbook.At(2, 1 + rank, 2), SheetValue::Literal(car.Number)) << "the export's row";
     runningOrderDiffers |= car.Rank < first || car.Rank > last;
   }
-  EXPECT_TRUE(runningOrderDiffers) << "a race whose running order is the order of the best laps shows nothing";
+  EXPECT_TRUE(runningOrderDiffers)
+      << "a race whose running order is the order of the best laps shows nothing";
 }
 
 }  // namespace

@@ -92,7 +92,7 @@ bool TReportImporter::ApplyImport() {
     Log(QStringLiteral("Finalize Import. (") + ElapsedText(startMs) + QStringLiteral(" s.)"));
     UpdateRunningOrder();
     UpdateFastLapOrder();
-    RankFastLaps();
+    RankFastLaps(Competitors);
     SaveCompetitorsToDatabase();
     SelectTeamCar();
     if (SessionInfoTable.IsOpen()) {
