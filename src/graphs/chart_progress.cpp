@@ -69,21 +69,14 @@ bool Continues(const RefreshContext& context, const CarDrawProgress& progress, c
   return progress.CheckLap == 0 || car.LapTimes.at(progress.CheckLap).ElapsedTime == progress.CheckElapsed;
 }
 
-// The first lap the next refresh draws again: the last ones drawn, from the start of their column.
-qsizetype NextLapToDraw(qsizetype last, qsizetype lapsPerColumn) {
-  const qsizetype next = std::max<qsizetype>(1, last - kRedrawnLaps + 1);
-  return 1 + (next - 1) / lapsPerColumn * lapsPerColumn;
-}
-
 }  // namespace
 
-CarLapWalk::CarLapWalk(RefreshContext& context, const TCompetitorInfo& car, ChartSeries& series,
-                       qsizetype lapsPerColumn)
+CarLapWalk::CarLapWalk(RefreshContext& context, const TCompetitorInfo& car, ChartSeries& series)
     : car_(car),
       series_(series),
       progress_(context.Window->Progress.ForSlot(std::max(context.CarIndex, 0))),
       last_(std::max<qsizetype>(LastListedLap(car), 0)),
-      next_lap_(NextLapToDraw(last_, std::max<qsizetype>(lapsPerColumn, 1))) {
+      next_lap_(std::max<qsizetype>(1, last_ - kRedrawnLaps + 1)) {
   if (Continues(context, progress_, car, series, last_)) {
     first_ = progress_.NextLap;
     series.Points.resize(progress_.KeptPoints);

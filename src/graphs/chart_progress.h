@@ -38,8 +38,8 @@ class ChartProgress {
   bool Continue(const QString& key);
   // Forgets everything: the next refresh draws whole (after a failed build, a new chart).
   void Forget();
-  // True when a builder's own layout of the points (how many laps make a column of a thinned series)
-  // is the one the chart was drawn with; the new layout is kept.
+  // True when a builder's own layout of the points (a thinned series or not) is the one the chart was
+  // drawn with; the new layout is kept.
   bool SameLayout(qsizetype layout);
 
   CarDrawProgress& ForSlot(int slot);
@@ -54,12 +54,10 @@ class ChartProgress {
 constexpr qsizetype kRedrawnLaps = 2;
 
 // One car's laps walked into its series: on a continued refresh from the first lap not yet settled,
-// with the series' points of later laps removed; otherwise from lap 1 with the series emptied. A
-// series thinned in columns of `lapsPerColumn` laps is continued from the start of a column.
+// with the series' points of later laps removed; otherwise from lap 1 with the series emptied.
 class CarLapWalk {
  public:
-  CarLapWalk(RefreshContext& context, const TCompetitorInfo& car, ChartSeries& series,
-             qsizetype lapsPerColumn = 1);
+  CarLapWalk(RefreshContext& context, const TCompetitorInfo& car, ChartSeries& series);
   CarLapWalk(const CarLapWalk&) = delete;
   CarLapWalk& operator=(const CarLapWalk&) = delete;
   ~CarLapWalk();
@@ -85,9 +83,8 @@ class CarLapWalk {
 
 // Walks a car's laps into its series: `drawLap(lap)` appends that lap's points.
 template <typename DrawLap>
-void DrawCarLaps(RefreshContext& context, const TCompetitorInfo& car, ChartSeries& series, DrawLap drawLap,
-                 qsizetype lapsPerColumn = 1) {
-  CarLapWalk walk(context, car, series, lapsPerColumn);
+void DrawCarLaps(RefreshContext& context, const TCompetitorInfo& car, ChartSeries& series, DrawLap drawLap) {
+  CarLapWalk walk(context, car, series);
   for (qsizetype lap = walk.First(); lap <= walk.Last(); ++lap) {
     walk.BeginLap(lap);
     drawLap(lap);

@@ -50,8 +50,8 @@ class OnTrackPass {
   void DrawCars(DrawLap drawLap);
   void SetPointColor(const TLapTimes& times);
   void AddPoint(ChartSeries& series, double x, double y, const QString& label);
-  // Laps per column of the thinned series at each line; 0 while every crossing has room.
-  qsizetype LapsPerColumn() const;
+  // True when the series at each line are thinned, a column per lap.
+  bool Thinned() const;
   void OnTrackLap(ChartSeries& series, const TLapTimes& times);
   void ToLeaderLap(ChartSeries& series, const TLapTimes& times);
   int32_t ReferenceSlot(int32_t leaderLap) const;
@@ -68,14 +68,12 @@ class OnTrackPass {
   QList<ClassLeadLap> class_leads_;
   // The class leads' lap ends in time order with the most laps reached by each.
   QList<std::pair<int64_t, int32_t>> class_lead_ends_;
-  qsizetype laps_per_column_ = 0;
+  bool thinned_ = false;
   PointColumn column_;
 };
 
-// Most points a car's series at each line holds in full, and most columns a thinned one is taken in
-// (about the pixels of a wide plot, four points each at most).
+// Most points a car's series at each line holds in full (about the pixels of a wide plot).
 constexpr qsizetype kMostLinePoints = 2048;
-constexpr qsizetype kMostColumns = 512;
 
 bool OnTrackPass::Start(const QString& title, const QString& leftTitle) {
   ChartModel& chart = graph_.Chart;
@@ -102,14 +100,10 @@ void OnTrackPass::DrawCars(DrawLap drawLap) {
     if (!car) continue;
     ChartSeries& series = ContinueCarSeries(c_, *car, ChartSeriesStyle::Line, CarSeriesTitle(graph_, *car));
     series.XDateTime = axis_ != HorizontalAxis::Lap;
-    DrawCarLaps(
-        c_, *car, series,
-        [&](qsizetype lap) {
-          drawLap(series, car->LapTimes.at(lap));
-          if (laps_per_column_ > 0 && lap % laps_per_column_ == 0) column_.Flush(series.Points);
-        },
-        std::max<qsizetype>(laps_per_column_, 1));
-    column_.Flush(series.Points);
+    DrawCarLaps(c_, *car, series, [&](qsizetype lap) {
+      drawLap(series, car->LapTimes.at(lap));
+      column_.Flush(series.Points);
+    });
     max_lap_plotted_ = std::max(max_lap_plotted_, static_cast<int32_t>(LastListedLap(*car)));
     ++c_.SeriesCount;
   }
@@ -122,7 +116,7 @@ void OnTrackPass::SetPointColor(const TLapTimes& times) {
 
 void OnTrackPass::AddPoint(ChartSeries& series, double x, double y, const QString& label) {
   const ChartPoint point{x, y, label, c_.PointColor, std::nullopt};
-  if (laps_per_column_ > 0) {
+  if (thinned_) {
     column_.Add(point);
   } else {
     series.Points.append(point);
@@ -130,20 +124,18 @@ void OnTrackPass::AddPoint(ChartSeries& series, double x, double y, const QStrin
 }
 
 // A race long enough puts several crossings of a car on each pixel of the plot: its series then keeps
-// columns of a power of two laps, thinned; a new number of laps per column draws the chart whole.
-qsizetype OnTrackPass::LapsPerColumn() const {
+// a thinned column per lap. A lap's column is complete once the lap is, so what was drawn stays as it
+// is and later laps are appended; thinning beginning draws the chart whole.
+bool OnTrackPass::Thinned() const {
   const qsizetype lines = TrackData.TimeLines.size();
-  if (lines <= 3 || !Checked("mnuGapAtEachLine")) return 0;
+  if (lines <= 3 || !Checked("mnuGapAtEachLine")) return false;
   qsizetype mostLaps = 0;
   for (const QString& number : graph_.CarList) {
     const int32_t slot = FindCompetitor(number);
     if (slot >= 0 && slot < ViewCompetitors->size())
       mostLaps = std::max(mostLaps, LastListedLap(ViewCompetitors->at(slot)));
   }
-  if (mostLaps * lines <= kMostLinePoints) return 0;
-  qsizetype laps = 1;
-  while ((mostLaps + laps - 1) / laps > kMostColumns) laps *= 2;
-  return laps;
+  return mostLaps * lines > kMostLinePoints;
 }
 
 void OnTrackPass::SetMaxLapsRange(int32_t maximum) {
@@ -155,8 +147,8 @@ void OnTrackPass::SetMaxLapsRange(int32_t maximum) {
 
 void OnTrackPass::GapOnTrack() {
   if (!Start(QStringLiteral("Gap On Track Analysis"), QStringLiteral("Gap On Track (s)"))) return;
-  laps_per_column_ = LapsPerColumn();
-  if (!graph_.Progress.SameLayout(laps_per_column_)) c_.Continues = false;
+  thinned_ = Thinned();
+  if (!graph_.Progress.SameLayout(thinned_)) c_.Continues = false;
   DrawCars([this](ChartSeries& series, const TLapTimes& times) { OnTrackLap(series, times); });
   SetMaxLapsRange(max_lap_plotted_);
 }
