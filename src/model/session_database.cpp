@@ -210,6 +210,8 @@ QString ProgramBaseName() {
 
 const QString& SessionDatabaseFileName() { return SessionFile; }
 
+QString DefaultSessionDatabaseFile() { return SessionDatabaseFolder() + ProgramBaseName() + QStringLiteral(".abs"); }
+
 void CloseSessionDatabase() {
   for (Table* table : SessionTables()) table->Close();
   // A file held in memory ends with its connection: its deferred indexes would never be read.

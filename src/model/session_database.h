@@ -54,6 +54,9 @@ QString SessionDatabaseFolder();
 // database), which keeps them and has the feed's later writes keep them up to date.
 void OpenSessionDatabase(const QString& fileName, bool emptyTables, bool forReading = false);
 
+// The session file between sessions: the program's base name with ".abs" in the database folder.
+QString DefaultSessionDatabaseFile();
+
 // The session file in use (the process-id or fallback file when one was taken); empty when closed.
 const QString& SessionDatabaseFileName();
 

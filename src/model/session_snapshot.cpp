@@ -9,6 +9,7 @@
 #include "common/piecewise_compression.h"
 #include "common/stream_compression.h"
 #include "model/model_globals.h"
+#include "model/session_file_write.h"
 #include "model/snapshot_codec.h"
 #include "model/track_bounds.h"
 #include "platform/memory_hints.h"
@@ -203,7 +204,10 @@ bool ReadSessionSnapshot(QByteArrayView stream, SessionSnapshot& snapshot, QStri
 
 bool LoadSessionSnapshot(QByteArrayView stream, QString* error) {
   SessionSnapshot snapshot;
-  return ReadSessionSnapshot(stream, snapshot, error) && ApplySessionSnapshot(std::move(snapshot), error);
+  if (!ReadSessionSnapshot(stream, snapshot, error) || !ApplySessionSnapshot(std::move(snapshot), error))
+    return false;
+  FinishSessionFileWrite();
+  return true;
 }
 
 qint64 SnapshotInflationLimit(qint64 compressedSize) {
@@ -233,8 +237,11 @@ bool ReadCompressedSessionSnapshot(QByteArrayView compressed, SessionSnapshot& s
 
 bool LoadCompressedSessionSnapshot(QByteArrayView compressed, QString* error, std::optional<qint64> maxSize) {
   SessionSnapshot snapshot;
-  return ReadCompressedSessionSnapshot(compressed, snapshot, error, maxSize) &&
-         ApplySessionSnapshot(std::move(snapshot), error);
+  if (!ReadCompressedSessionSnapshot(compressed, snapshot, error, maxSize) ||
+      !ApplySessionSnapshot(std::move(snapshot), error))
+    return false;
+  FinishSessionFileWrite();
+  return true;
 }
 
 int32_t LoadTelemetryLog(QIODevice& file) {

@@ -88,8 +88,11 @@ bool ReadSessionSnapshot(QByteArrayView stream, SessionSnapshot& snapshot, QStri
 
 // Makes the snapshot the live session and rebuilds what the stream does not carry: the sections
 // from the timelines, the session database of the loaded session (reopened, rows kept), class ranks,
-// orders, the lap chart, lap validation, sorted laps, averages, second-best laps, best sections and
-// the stints' rows. Asks (TheModelHooks.Confirm) whether to save the crossings to the crossing log.
+// orders, the lap chart, lap validation, sorted laps, averages, second-best laps, best sections, the
+// stints' rows and the car and session rows; then starts writing the session's laps, sections, crossings
+// and flag periods into its file (StartSessionFileWrite: behind the caller's back when the database has
+// a writing thread). Asks (TheModelHooks.Confirm) whether to save the crossings to the crossing log.
+// A session file that was the default file between sessions becomes the session's own file.
 // Steps whose failure does not matter are skipped over; false names the first step that failed
 // otherwise (the snapshot is then live, rebuilt up to that step). The session database opened is
 // `databaseFile`, or, when it is empty, the event name and session code with ".abs" in DatabasePath.
@@ -101,9 +104,9 @@ bool ApplySessionSnapshot(SessionSnapshot&& snapshot, QString* error = nullptr,
 bool ReadCompressedSessionSnapshot(QByteArrayView compressed, SessionSnapshot& snapshot,
                                    QString* error = nullptr, std::optional<qint64> maxSize = std::nullopt);
 
-// ReadSessionSnapshot, then ApplySessionSnapshot.
+// ReadSessionSnapshot, then ApplySessionSnapshot, then FinishSessionFileWrite.
 bool LoadSessionSnapshot(QByteArrayView stream, QString* error = nullptr);
-// ReadCompressedSessionSnapshot, then ApplySessionSnapshot.
+// ReadCompressedSessionSnapshot, then ApplySessionSnapshot, then FinishSessionFileWrite.
 bool LoadCompressedSessionSnapshot(QByteArrayView compressed, QString* error = nullptr,
                                    std::optional<qint64> maxSize = std::nullopt);
 

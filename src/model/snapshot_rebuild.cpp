@@ -1,4 +1,5 @@
 // Applying a decoded snapshot to the live model and rebuilding what the stream does not carry.
+#include <QFileInfo>
 #include <exception>
 #include <functional>
 
@@ -13,9 +14,10 @@
 #include "model/lap_validation.h"
 #include "model/model_globals.h"
 #include "model/model_hooks.h"
-#include "model/passes.h"
 #include "model/sections_from_timelines.h"
 #include "model/session_database.h"
+#include "model/session_file_write.h"
+#include "model/session_rows.h"
 #include "model/session_snapshot.h"
 #include "model/standings.h"
 #include "model/stints.h"
@@ -53,13 +55,18 @@ class RebuildSteps {
 };
 
 // The session database of the loaded session, unless the caller names it: its name comes from the
-// stream (feed text), so it is made a valid single file name that stays in DatabasePath.
+// stream (feed text), so it is made a valid single file name that stays in DatabasePath. Rows this copy
+// wrote into the file between sessions (the feed it decoded before the session's track definition came)
+// move with the file when the session has none yet, so that the session is in one file.
 void OpenLoadedSessionDatabase(const QString& databaseFile) {
-  OpenSessionDatabase(databaseFile.isEmpty()
-                          ? ValidFileName(LiveSessionInfo.EventName + u'_' + LiveSessionInfo.SessionCode +
-                                          QStringLiteral(".abs"))
-                          : databaseFile,
-                      false, true);
+  const QString file =
+      databaseFile.isEmpty()
+          ? SessionDatabaseFolder() + ValidFileName(LiveSessionInfo.EventName + u'_' +
+                                                    LiveSessionInfo.SessionCode + QStringLiteral(".abs"))
+          : databaseFile;
+  if (SessionDatabaseFileName() == DefaultSessionDatabaseFile() && !QFileInfo::exists(file))
+    RenameSessionDatabase(file, nullptr);
+  OpenSessionDatabase(file, false, true);
 }
 
 // The standings of the loaded session are built on the view: it shows the loaded tables and session.
@@ -67,13 +74,6 @@ void PointViewAtLoadedSession() {
   ViewCompetitors = &Competitors;
   ViewRunningOrder = &LiveRunningOrder;
   ViewSessionInfo = LiveSessionInfo;
-}
-
-void SaveLineCrossingsOnRequest() {
-  if (!TheModelHooks.Confirm(QStringLiteral("Save Line Crossing Log? Used with Line Chart"))) return;
-  TheModelHooks.SetMainCaption(QStringLiteral("Saving Line Crossings to database."));
-  SaveLineCrossings();
-  TheModelHooks.SetMainCaption(QStringLiteral("Saved Line Crossings to database."));
 }
 
 void UpdateCarValues() {
@@ -106,11 +106,16 @@ bool ApplySessionSnapshot(SessionSnapshot&& snapshot, QString* error, const QStr
   steps.RunIgnoringFailure(UpdateRunningOrder);
   steps.RunIgnoringFailure(UpdateFastLapOrder);
   if (!steps.Run("BuildLapPositions", [] { BuildLapPositions(-1); })) return false;
-  if (!steps.Run("SaveLineCrossings", SaveLineCrossingsOnRequest)) return false;
+  // The crossings go into the session file with the rest of the session, at the end.
+  const bool withCrossings =
+      TheModelHooks.Confirm(QStringLiteral("Save Line Crossing Log? Used with Line Chart"));
   steps.RunIgnoringFailure(ValidateLaps);
   if (!steps.Run("the per-car values", UpdateCarValues)) return false;
   steps.RunIgnoringFailure(UpdateBestSections);
-  return steps.Run("SaveStints", [] { SaveStints(false); });
+  if (!steps.Run("SaveStints", [] { SaveStints(false); })) return false;
+  if (!steps.Run("SaveCompetitorsToDatabase", SaveCompetitorsToDatabase)) return false;
+  StartSessionFileWrite(withCrossings);
+  return true;
 }
 
 }  // namespace tarvik

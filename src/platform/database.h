@@ -213,6 +213,8 @@ class Database {
   void Defer(std::function<void()> write, std::function<void()> onFailure = {});
   // Returns once every write handed to the writing thread so far has run.
   void Settle() const;
+  // True when a transaction's work goes to the writing thread (there is one, and this is another thread).
+  bool HandsOver() const;
   // A write that runs on the writing thread may be kept back there, so that a write soon after can
   // still change what it writes (a row appended and rewritten a moment later is then written once).
   // True while the calling thread runs the handed-over writes.
@@ -260,8 +262,6 @@ class Database {
 
   // The connection's writing thread, or null.
   BackgroundWriter* Writer() const;
-  // True when a transaction's work must go to the writing thread.
-  bool HandsOver() const;
   // Wakes the writing thread for what was handed over, once no transaction handed over is open.
   void WakeWriterOutsideTransactions();
   // Runs the follow-ups of the writing thread's failed writes; with `raise`, raises its first other

@@ -17,6 +17,7 @@
 #include "common/widgets/docking.h"
 #include "model/model_globals.h"
 #include "model/session_database.h"
+#include "model/session_file_write.h"
 #include "model/track_configuration.h"
 #include "platform/dialogs.h"
 #include "shell/main_form.h"
@@ -132,6 +133,8 @@ void TfrmMain::FormClose() {
   }
   // The snapshots still being written (this one, or a closed session's) are finished first.
   snapshot_writer_.Finish();
+  // So is a pulled or loaded session's write into its session file.
+  FinishSessionFileWrite();
   CloseSessionDatabase();
   caption("Tarvik closing... Settings Saved. - ");
   Docking().ProgramEnding = true;

@@ -79,6 +79,8 @@ void TfrmMain::InstallProblemReports() {
     ReportProblem(QStringLiteral("Session database"), text);
     ShowMessage(text);
   };
+  // The model's progress captions (a loaded session's write into its session file).
+  TheModelHooks.SetMainCaption = [this](const QString& caption) { setWindowTitle(caption); };
   // The model's questions (a loaded session's "Save Line Crossing Log?").
   TheModelHooks.Confirm = [](const QString& question) {
     return AppDialogs().Ask(MessageKind::Confirmation, kApplicationTitle, question, YesButton | NoAnswerButton,
