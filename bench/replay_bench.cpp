@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include "bench_decoder.h"
+#include "bench_program.h"
 #include "bench_race.h"
 #include "common/install_location.h"
 #include "model/model_globals.h"
@@ -118,19 +119,13 @@ struct ProgramReplay {
 };
 
 ProgramReplay ProgramReplaySeconds(const QString& log, bool withDatabase) {
-  QTemporaryDir dir;
-  ScriptedDialogs dialogs;
-  InstallDialogs(&dialogs);
-  SetCommandLineParams({QStringLiteral("-offline")});
-  ResetModelGlobals();
-  ClearInput();
+  BenchProgram program;
   ProgramReplay result;
   {
-    TfrmMain form(StartupEnvironment{dir.filePath("bin/tarvik"), dir.filePath("data"), dir.filePath("user"),
-                                     dir.filePath("registry.ini"), false});
+    TfrmMain form(program.Environment());
     form.resize(1400, 800);
     form.show();
-    dialogs.QueueFileName(log);
+    program.Dialogs.QueueFileName(log);
     form.Item("mnuLoadFile")->trigger();
     if (!withDatabase) form.Item("mnuDisableDB")->trigger();
     form.ReplaySpeed = kFastestReplaySpeed;
@@ -148,11 +143,6 @@ ProgramReplay ProgramReplaySeconds(const QString& log, bool withDatabase) {
     SessionDatabase.Settle();
     result.replaySeconds = Seconds(start) - result.closeSeconds;
   }
-  CloseSessionDatabase();
-  InstallDialogs(nullptr);
-  SetCommandLineParams({});
-  ResetModelGlobals();
-  ClearInput();
   return result;
 }
 

@@ -36,15 +36,6 @@ QList<std::pair<QString, FinishMeasure>>& FinishMeasures() {
   return measures;
 }
 
-FeedSimOptions ScaleRaceOptions() {
-  FeedSimOptions options;
-  options.seed = 24;
-  options.cars = 60;
-  options.laps = 800;
-  options.track = TrackKind::Road;
-  return options;
-}
-
 double Median(QList<double> values) {
   if (values.isEmpty()) return 0;
   std::sort(values.begin(), values.end());
@@ -231,6 +222,15 @@ double PeakRssMegabytes() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   return double(usage.ru_maxrss) / 1024;
+}
+
+FeedSimOptions ScaleRaceOptions() {
+  FeedSimOptions options;
+  options.seed = 24;
+  options.cars = 60;
+  options.laps = 800;
+  options.track = TrackKind::Road;
+  return options;
 }
 
 }  // namespace tarvik::bench

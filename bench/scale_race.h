@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 
+#include "feed_simulator.h"
 #include "model_memory.h"
 
 class QWidget;
@@ -60,6 +61,9 @@ struct RaceFigures {
   int64_t HeapGrowthBytes = 0;  // the heap in use after the decode less before it
   QList<MemoryShare> Memory;    // what the model holds at the end, by record
 };
+
+// The race's options: 60 cars, 800 laps of the road course.
+FeedSimOptions ScaleRaceOptions();
 
 using ProbeFactory = std::function<std::unique_ptr<ScaleProbe>()>;
 

@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QHostAddress>
 #include <QNetworkInterface>
+#include <functional>
 
 #include "feed/kastrow.h"
 #include "model/model_globals.h"
@@ -95,7 +96,7 @@ void TfrmSetup::CreateGeneralDisplayControls(QGridLayout* grid, int row) {
     const bool announcements = command == &TfrmMain::SetAnnouncementHightlightColor;
     const auto run = [this, label, command, background, announcements] {
       if (!main_) return;
-      (main_->*command)(label);
+      std::invoke(command, main_, label);
       if (announcements) main_->SetAnnouncementFont(label);
       if (!background) RefreshSettings();
     };

@@ -335,20 +335,29 @@ FeedLinkStatus TInputThread::LinkStatus() const {
 
 void TInputThread::DataAvailable() {
   if (socket_ == nullptr) return;
-  for (;;) {
-    // The pause flag is checked under the line lock, so once SetPaused(true) returns no line follows.
-    std::lock_guard one_line(line_mutex_);
-    // A thread told to end takes no more lines, however many the server keeps sending.
-    if (paused_ || isInterruptionRequested()) return;
-    QByteArray line;
-    if (socket_->canReadLine())
-      line = socket_->readLine();
-    else if (socket_->bytesAvailable() >= kMaxFeedLineBytes)
-      line = socket_->read(kMaxFeedLineBytes);
-    else
-      return;
-    TakeLine(line);
+  // The lines taken in one go reach the main thread together: one event for a batch, not one a line,
+  // so that a fast feed does not flood the main thread's event queue.
+  QByteArray received;
+  while (TakeNextLine(received)) {
   }
+  if (!received.isEmpty()) emit LinesArrived(received);
+}
+
+bool TInputThread::TakeNextLine(QByteArray& received) {
+  // The pause flag is checked under the line lock, so once SetPaused(true) returns no line follows.
+  std::lock_guard one_line(line_mutex_);
+  // A thread told to end takes no more lines, however many the server keeps sending.
+  if (paused_ || isInterruptionRequested()) return false;
+  QByteArray line;
+  if (socket_->canReadLine())
+    line = socket_->readLine();
+  else if (socket_->bytesAvailable() >= kMaxFeedLineBytes)
+    line = socket_->read(kMaxFeedLineBytes);
+  else
+    return false;
+  TakeLine(line);
+  received += line;
+  return true;
 }
 
 void TInputThread::TakeLine(const QByteArray& line) {
@@ -363,7 +372,6 @@ void TInputThread::TakeLine(const QByteArray& line) {
   log_.Write(line);
   AppendInput(line);
   ++lines_received_;
-  emit LineReceived(line);
 }
 
 }  // namespace tarvik

@@ -124,9 +124,9 @@ class TInputThread final : public QThread {
   int64_t ConnectAttempts() const { return connect_attempts_; }
 
  signals:
-  // Every received line with its CR LF, emitted from the input thread: connect receivers in the main
-  // thread (queued), never with a blocking connection.
-  void LineReceived(const QByteArray& line);
+  // The received lines with their CR LF, those taken from the socket in one go together, emitted from
+  // the input thread: connect receivers in the main thread (queued), never with a blocking connection.
+  void LinesArrived(const QByteArray& lines);
 
  protected:
   void run() override;
@@ -136,6 +136,8 @@ class TInputThread final : public QThread {
   void Cycle();
   void Reconnect();
   void DataAvailable();
+  // Takes the next whole line from the socket and adds it to `received`; false when there is none.
+  bool TakeNextLine(QByteArray& received);
   void TakeLine(const QByteArray& line);
   void SocketChangeState(QTcpSocket* socket, int state);
   void SocketError(QTcpSocket* socket, int error);

@@ -11,6 +11,7 @@
 // (printing, CSV files and pictures of the results), main_form_close.cpp (closing).
 #include <QAction>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFont>
 #include <QHash>
@@ -39,6 +40,7 @@
 #include "platform/dialogs.h"
 #include "shell/feed_connection.h"
 #include "shell/input_dispatcher.h"
+#include "shell/last_session.h"
 #include "shell/program_settings.h"
 #include "shell/relay_server.h"
 #include "shell/replay_player.h"
@@ -387,6 +389,12 @@ class TfrmMain : public QMainWindow {
   void LoadSessionStream(QObject* sender);
   // Reads a snapshot file (or, for another file, the open session database) into the live model.
   bool LoadSessionFile(const QString& fileName);
+  // Loads a snapshot file as LoadSessionFile does, its reading on a thread of its own while the window
+  // goes on (RestoreRunning is true meanwhile); `done` says at the end whether it was loaded.
+  void LoadSessionFileInBackground(const QString& fileName, std::function<void(bool loaded)> done);
+  // A step on the reading thread of the next background load before it reads; tests put one there that
+  // waits, to watch the window go on.
+  std::function<void()> BeforeSnapshotRead;
   void mnuCopyDatabaseClick(QObject* sender);
   // The session database between sessions: the program's name with ".abs".
   QString DefaultDatabaseName() const;
@@ -461,14 +469,15 @@ class TfrmMain : public QMainWindow {
   // (session_restore_task.h): false, reported at once, when the file is no session database or a
   // restore runs already. A restore that fails leaves the model as it was and is reported.
   bool RestoreSession(const RestoreRequest& request);
-  bool RestoreRunning() const { return restore_ != nullptr; }
+  bool RestoreRunning() const { return restore_ != nullptr || load_ != nullptr; }
   // Stops the running restore at its next row; what was restored is made consistent and stays.
   void AbortRunningRestore();
   // Stops the running restore and ends it now (the program closes).
   void EndRunningRestore();
-  // At start: when the last session was not finished and its file or snapshot is there, asks whether to
-  // restore it (Yes by default); otherwise, or on No, the announcements say how to show it again.
-  void OfferLastSession();
+  // At start: when the last session (`last`, as recorded) was not finished and its file or snapshot is
+  // there, asks whether to restore it (Yes by default); otherwise, or on No, the announcements say how
+  // to show it again.
+  void OfferLastSession(const LastSession& last);
   // The live session as the last-session record names it.
   QString LastSessionName() const;
   void RecalculatePasses(QObject* sender);
@@ -673,6 +682,16 @@ class TfrmMain : public QMainWindow {
   // A restored session to the windows: its file, its track, the view, the caption and the announcement.
   void ShowRestoredSession(const RestoreRequest& request, qint64 milliseconds, bool aborted);
   std::unique_ptr<RunningRestore, RunningRestoreDeleter> restore_;
+  // The start and end of a Load Session, announced (main_form_session.cpp).
+  void BeginLoadSession(const QString& fileName);
+  bool EndLoadSession(const QString& fileName, const QString& loaded, bool ok, const QString& error,
+                      const QElapsedTimer& clock);
+  // A background load of a snapshot file while it is read.
+  struct RunningLoad;
+  struct RunningLoadDeleter {
+    void operator()(RunningLoad* load) const;
+  };
+  std::unique_ptr<RunningLoad, RunningLoadDeleter> load_;
   // main_form_close.cpp
   // False when the program stays open (the user said No, or closed only a docked tab).
   bool FormCloseQuery();

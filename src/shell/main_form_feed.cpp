@@ -123,9 +123,9 @@ void TfrmMain::CreateInputThread() {
     base.title = kApplicationTitle;
     base.version = Version;
     feed_connection_ = std::make_unique<TFeedConnection>(SettingsFile(), SettingsFileToWrite(), base);
-    // Every received line goes on to the relay clients, queued from the input thread.
+    // Every received line goes on to the relay clients, queued from the input thread in batches.
     feed_connection_->Hooks.ThreadCreated = [this](TInputThread& thread) {
-      connect(&thread, &TInputThread::LineReceived, RelayServer, &TRelayServer::RelayLine,
+      connect(&thread, &TInputThread::LinesArrived, RelayServer, &TRelayServer::RelayLines,
               Qt::QueuedConnection);
     };
     feed_connection_->Hooks.ToggleRelayServer = [this] { toggleRelayServer(nullptr); };

@@ -87,7 +87,7 @@ void TfrmMain::InstallReplay() {
   h.ShowMessage = [](const QString& text) { ShowMessage(text); };
   // Replayed lines go on to the relay clients as live lines do.
   h.RelayLines = [this](const QByteArray& lines) {
-    if (RelayServer) RelayServer->RelayLine(lines);
+    if (RelayServer) RelayServer->RelayLines(lines);
   };
   // The share of the log read, in the status bar while a log is open.
   auto* progress = new QProgressBar(this);

@@ -24,6 +24,7 @@
 #include "shell/program_forms.h"
 #include "shell/session_files.h"
 #include "shell/session_restore_task.h"
+#include "shell/snapshot_read_task.h"
 #include "trackmap/car_tracker_form.h"
 
 namespace tarvik {
@@ -147,11 +148,51 @@ bool TfrmMain::RestoreSession(const RestoreRequest& request) {
   return true;
 }
 
+// What a background load holds while its file is read: the decoding held (the live tables are replaced
+// at the end) and the reading.
+struct TfrmMain::RunningLoad {
+  explicit RunningLoad(TfrmMain& form) : pause(*form.tmrProcessInput) { clock.start(); }
+  ProcessingPause pause;
+  QElapsedTimer clock;
+  std::unique_ptr<SnapshotReadTask> task;
+};
+
+void TfrmMain::RunningLoadDeleter::operator()(RunningLoad* load) const { delete load; }
+
+void TfrmMain::LoadSessionFileInBackground(const QString& fileName, std::function<void(bool)> done) {
+  BeginLoadSession(fileName);
+  load_.reset(new RunningLoad(*this));
+  TfrmAlert* alert = Forms.frmAlert;
+  if (alert) ShowLoadingBanner(*alert, fileName);
+  const auto progress = [this, alert, fileName](const QString& step) {
+    setWindowTitle("Load Session " + fileName + " - " + step);
+    if (alert) alert->txtAlert->setText(LoadingBannerText(fileName) + "\r\n" + step);
+  };
+  progress(QStringLiteral("reading the file"));
+  load_->task = std::make_unique<SnapshotReadTask>(
+      fileName, [this, alert, fileName, progress, done](SnapshotReadTask::Outcome&& outcome) {
+        std::unique_ptr<RunningLoad, RunningLoadDeleter> running = std::move(load_);
+        // The task ends after the call that reported its end.
+        running->task.release()->deleteLater();
+        progress(QStringLiteral("rebuilding the session"));
+        QString error = outcome.Error;
+        const bool ok = outcome.Read && ApplySessionSnapshotFile(fileName, std::move(outcome.Snapshot), &error);
+        if (alert) alert->hide();
+        const bool loaded = EndLoadSession(fileName, fileName, ok, error, running->clock);
+        running.reset();
+        if (done) done(loaded);
+      });
+  load_->task->BeforeRead = BeforeSnapshotRead;
+  load_->task->Start();
+}
+
 void TfrmMain::AbortRunningRestore() {
   if (restore_) restore_->task->Abort();
 }
 
 void TfrmMain::EndRunningRestore() {
+  // A file still being read is dropped: nothing of it has reached the model.
+  load_.reset();
   if (!restore_) return;
   restore_->task->Abort();
   restore_->task->RunToEnd();
@@ -220,8 +261,7 @@ QString TfrmMain::LastSessionName() const {
   return (s.EventName + " " + s.RunName).trimmed() + " (" + s.SessionCode + ")";
 }
 
-void TfrmMain::OfferLastSession() {
-  const LastSession last = ReadLastSession(DataFolder);
+void TfrmMain::OfferLastSession(const LastSession& last) {
   const RestorableSession restorable = FindRestorable(last);
   if (restorable.File.isEmpty()) return;
   const bool snapshot = IsSessionSnapshotFile(restorable.File);
@@ -235,12 +275,13 @@ void TfrmMain::OfferLastSession() {
                                          "The last session, " + last.Name + ", was not finished: " + stored +
                                              ".\nRestore it now?",
                                          YesButton | NoAnswerButton, YesButton) == YesButton) {
-    if (snapshot && LoadSessionFile(restorable.File)) return;
-    RestoreRequest request{restorable.File};
-    request.Done = [this, again](bool restored) {
+    const auto announceUnlessRestored = [this, again](bool restored) {
       if (!restored) AddAnnouncement(lstAnnouncements, again);
     };
-    if (!snapshot && RestoreSession(request)) return;
+    if (snapshot) return LoadSessionFileInBackground(restorable.File, announceUnlessRestored);
+    RestoreRequest request{restorable.File};
+    request.Done = announceUnlessRestored;
+    if (RestoreSession(request)) return;
   }
   AddAnnouncement(lstAnnouncements, again);
 }

@@ -320,25 +320,30 @@ void TfrmMain::LoadSessionStream(QObject* sender) {
 }
 
 bool TfrmMain::LoadSessionFile(const QString& fileName) {
-  const QString databaseFile = SessionDatabaseFileName();
-  setWindowTitle("Load Session");
   QElapsedTimer clock;
   clock.start();
-  AddAnnouncement(lstAnnouncements, "Session Loading " + fileName + " @ " + NowStamp());
+  BeginLoadSession(fileName);
   ProcessingPause pause(*tmrProcessInput);
   QString error;
-  QString loaded = fileName;
-  bool ok = false;
   if (IsSessionSnapshotFile(fileName)) {
-    ok = LoadSessionSnapshotFile(fileName, &error);
-  } else {
-    // Not a snapshot file: the session comes back from the open session database, and the
-    // announcement names that database, which is what was read.
-    loaded = databaseFile + " (session database; " + QFileInfo(fileName).fileName() + " is no session file)";
-    const RestoreResult result = RestoreSessionFromDatabase({}, 0);
-    ok = result.Completed;
-    error = result.Error;
+    const bool ok = LoadSessionSnapshotFile(fileName, &error);
+    return EndLoadSession(fileName, fileName, ok, error, clock);
   }
+  // Not a snapshot file: the session comes back from the open session database, and the
+  // announcement names that database, which is what was read.
+  const QString loaded = SessionDatabaseFileName() + " (session database; " + QFileInfo(fileName).fileName() +
+                         " is no session file)";
+  const RestoreResult result = RestoreSessionFromDatabase({}, 0);
+  return EndLoadSession(fileName, loaded, result.Completed, result.Error, clock);
+}
+
+void TfrmMain::BeginLoadSession(const QString& fileName) {
+  setWindowTitle("Load Session");
+  AddAnnouncement(lstAnnouncements, "Session Loading " + fileName + " @ " + NowStamp());
+}
+
+bool TfrmMain::EndLoadSession(const QString& fileName, const QString& loaded, bool ok, const QString& error,
+                              const QElapsedTimer& clock) {
   if (!ok) {
     AddAnnouncement(lstAnnouncements, "Session NOT Loaded " + loaded + ": " + error + " @ " + NowStamp());
     ShowError("Session NOT Loaded " + fileName + "\n" + error);

@@ -193,8 +193,12 @@ void TfrmMain::FormShow(QObject* sender) {
   LoadTrackMapAtStart();
   RunUpdateCheck();
   LoadAutomaticTemplate();
-  OfferLastSession();
-  if (mnuConnecttoTimingScoring->isChecked() && FeedSocketClosed()) ConnectToTimingScoring(nullptr);
+  // The window is put on the screen before the last session is offered and read back, and before the
+  // feed connects, which waits for that answer. The record is read now, as the program found it.
+  QTimer::singleShot(0, this, [this, last = ReadLastSession(DataFolder)] {
+    OfferLastSession(last);
+    if (mnuConnecttoTimingScoring->isChecked() && FeedSocketClosed()) ConnectToTimingScoring(nullptr);
+  });
 }
 
 void TfrmMain::ShowStartupBanner() {

@@ -142,14 +142,14 @@ int32_t TRelayServer::FreeSlot() const {
   return slot;
 }
 
-void TRelayServer::RelayLine(const QByteArray& line) {
+void TRelayServer::RelayLines(const QByteArray& lines) {
   QList<Client> overfull;
   for (Client& client : clients_) {
     if (client.stage != Stage::Fed || client.socket->state() != QAbstractSocket::ConnectedState) continue;
     if (Overfull(client))
       overfull.append(client);
     else
-      Send(client, line);
+      Send(client, lines);
   }
   for (const Client& client : overfull) DropStalled(client);
 }

@@ -86,8 +86,8 @@ class TRelayServer : public QObject {
   // Clients being sent a snapshot (tag above 0).
   int32_t SendingCount() const;
 
-  // One feed line (CR LF included) to every client that has not asked for the session.
-  void RelayLine(const QByteArray& line);
+  // Whole feed lines (CR LF included) to every client that has not asked for the session.
+  void RelayLines(const QByteArray& lines);
 
  private:
   enum class Stage { Fed, Waiting, Sending, Sent };

@@ -103,7 +103,7 @@ bool IsSessionSnapshotFile(const QString& fileName) {
   return QFileInfo(fileName).suffix().compare(QLatin1String("bin"), Qt::CaseInsensitive) == 0;
 }
 
-bool LoadSessionSnapshotFile(const QString& fileName, QString* error) {
+bool ReadSessionSnapshotFile(const QString& fileName, SessionSnapshot& snapshot, QString* error) {
   QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly)) {
     if (error != nullptr) *error = file.errorString();
@@ -115,10 +115,18 @@ bool LoadSessionSnapshotFile(const QString& fileName, QString* error) {
                    .arg(kMaxSnapshotSize);
     return false;
   }
-  SessionSnapshot snapshot;
-  if (!ReadCompressedSessionSnapshot(file.readAll(), snapshot, error)) return false;
+  return ReadCompressedSessionSnapshot(file.readAll(), snapshot, error);
+}
+
+bool ApplySessionSnapshotFile(const QString& fileName, SessionSnapshot&& snapshot, QString* error) {
   const QString database = SnapshotDatabaseName(fileName, snapshot.Track, snapshot.Session);
   return ApplySessionSnapshot(std::move(snapshot), error, database);
+}
+
+bool LoadSessionSnapshotFile(const QString& fileName, QString* error) {
+  SessionSnapshot snapshot;
+  return ReadSessionSnapshotFile(fileName, snapshot, error) &&
+         ApplySessionSnapshotFile(fileName, std::move(snapshot), error);
 }
 
 }  // namespace tarvik

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "model/session_records.h"
+#include "model/session_snapshot.h"
 
 namespace tarvik {
 
@@ -45,9 +46,13 @@ QString IntersessionLogName(const QString& appTitle);
 
 // True when the file is a snapshot file by its extension (".bin" in any letter case).
 bool IsSessionSnapshotFile(const QString& fileName);
-// Reads a snapshot file into the live session, with the session database of its run
-// (SnapshotDatabaseName). The whole file is decoded first: a damaged file leaves the live session
-// exactly as it was. False with the reason in `error`.
+// Reads a snapshot file into `snapshot` without touching the live session, so it may run on any
+// thread. False with the reason in `error`.
+bool ReadSessionSnapshotFile(const QString& fileName, SessionSnapshot& snapshot, QString* error);
+// Makes a snapshot read from `fileName` the live session, with the session database of its run
+// (SnapshotDatabaseName).
+bool ApplySessionSnapshotFile(const QString& fileName, SessionSnapshot&& snapshot, QString* error);
+// Both: the whole file is decoded first, so a damaged file leaves the live session exactly as it was.
 bool LoadSessionSnapshotFile(const QString& fileName, QString* error);
 
 }  // namespace tarvik

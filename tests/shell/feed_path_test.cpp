@@ -150,10 +150,13 @@ TEST_F(FeedPathTest, ABusyMainThreadDoesNotStopReceiving) {
   ASSERT_TRUE(server.Listen());
   timer_.SetEnabled(false);
   StartThread(server.Port());
-  QList<QByteArray> relayed;
+  QByteArray relayed;
+  int batches = 0;
   QObject relay;  // lives in the main thread, as the relay server does
-  QObject::connect(thread_.get(), &TInputThread::LineReceived, &relay,
-                   [&](const QByteArray& line) { relayed.append(line); });
+  QObject::connect(thread_.get(), &TInputThread::LinesArrived, &relay, [&](const QByteArray& lines) {
+    relayed.append(lines);
+    ++batches;
+  });
   ASSERT_TRUE(WaitFor([&] { return feed != nullptr && thread_->Connected(); }));
 
   feed->write(Joined(sent));
@@ -165,8 +168,10 @@ TEST_F(FeedPathTest, ABusyMainThreadDoesNotStopReceiving) {
   EXPECT_TRUE(relayed.isEmpty());
   EXPECT_TRUE(InputBuffer == Joined(sent));
 
-  ASSERT_TRUE(WaitFor([&] { return relayed.size() == sent.size(); }));
-  EXPECT_EQ(relayed, sent);
+  // The lines taken while the main thread was busy reach it in a few batches, not one event a line.
+  ASSERT_TRUE(WaitFor([&] { return relayed.size() == Joined(sent).size(); }));
+  EXPECT_EQ(relayed, Joined(sent));
+  EXPECT_LT(batches, sent.size() / 10);
 }
 
 // Pausing is a flag: while it is set no line is taken (they wait in the socket), and resuming takes

@@ -75,10 +75,10 @@ TEST_F(RelayServerTest, AClientIsGreetedAndGetsEveryFeedLineAsReceived) {
   Listen();
   auto client = Client();
   ASSERT_TRUE(WaitFor([&] { return server_.ClientCount() == 1; }));
-  server_.RelayLine(
+  server_.RelayLines(
       "$H\xa6"
       "1\r\n");
-  server_.RelayLine(
+  server_.RelayLines(
       "$F\xa6"
       "2\r\n");
   EXPECT_EQ(Lines(*client, 3), (QList<QByteArray>{"Tarvik Relay Server\r\n",
@@ -95,7 +95,7 @@ TEST_F(RelayServerTest, ARequestIsAnsweredWithTheCompressedSnapshotThenTheConnec
   // Containment, not equality, makes a request.
   client->write("please $GETSESSION now\r\n");
   ASSERT_TRUE(WaitFor([&] { return server_.SendingCount() == 1 || server_.ClientCount() == 0; }));
-  server_.RelayLine(
+  server_.RelayLines(
       "$H\xa6"
       "after the request\r\n");
   SessionTransferReceiver receiver;
@@ -125,7 +125,7 @@ TEST_F(RelayServerTest, RequestsCloseTogetherShareOneSnapshotEachInItsOwnSlot) {
   EXPECT_EQ(a, b);
   EXPECT_EQ(snapshots_, 1);
   // The client that did not ask still follows the feed.
-  server_.RelayLine(
+  server_.RelayLines(
       "$H\xa6"
       "3\r\n");
   EXPECT_EQ(Lines(*follower, 2).value(1),
@@ -166,7 +166,7 @@ TEST_F(RelayServerTest, AClientThatStopsReadingIsDroppedOnceItsBacklogIsFull) {
   stalled->setReadBufferSize(1);
   ASSERT_TRUE(WaitFor([&] { return server_.ClientCount() == 1; }));
   const QByteArray line = QByteArray(1000, 'x') + "\r\n";
-  for (int i = 0; i < 100000 && server_.ClientCount() == 1; ++i) server_.RelayLine(line);
+  for (int i = 0; i < 100000 && server_.ClientCount() == 1; ++i) server_.RelayLines(line);
   EXPECT_TRUE(WaitFor([&] { return server_.ClientCount() == 0; }));
   ASSERT_FALSE(announcements_.isEmpty());
   EXPECT_TRUE(announcements_.last().startsWith("Relay Server dropped 127.0.0.1 (not reading)"));
@@ -204,7 +204,7 @@ TEST_F(RelayServerTest, ASilentClientIsDroppedWhileAFollowerGetsIn) {
   // The feed: about 60 KB a second.
   QTimer feed;
   QObject::connect(&feed, &QTimer::timeout,
-                   [&] { server_.RelayLine("$L\xa6" + QByteArray(600, '5') + "\r\n"); });
+                   [&] { server_.RelayLines("$L\xa6" + QByteArray(600, '5') + "\r\n"); });
   feed.start(10);
   EXPECT_TRUE(WaitFor([&] { return received > 100000; }, 30000))
       << "the follower got " << received << " bytes, refused " << refused << " times";
@@ -234,7 +234,7 @@ TEST_F(RelayServerTest, AFollowerThatReadsStaysWhenTheProgramFallsBehindTheFeed)
   const qint64 linesPerStretch = qint64(24) * 1024 * 1024 / line.size();
   qint64 expected = QByteArray(kRelayBanner).size() + 2;  // the banner and its CR LF
   for (int stretch = 0; stretch < 3; ++stretch) {
-    for (qint64 n = 0; n < linesPerStretch; ++n) server_.RelayLine(line);
+    for (qint64 n = 0; n < linesPerStretch; ++n) server_.RelayLines(line);
     expected += linesPerStretch * line.size();
     QCoreApplication::processEvents();
   }

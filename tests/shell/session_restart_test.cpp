@@ -1,7 +1,14 @@
 // A start after a crash or a restart in the middle of a session finds the session and offers it back,
 // and a stop signal closes the program with the closing's work done.
+#include <QFile>
 #include <QFileInfo>
+#include <QTimer>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <csignal>
+#include <memory>
+#include <thread>
 
 #include "main_window_fixture.h"
 #include "model/session_database.h"
@@ -13,6 +20,8 @@
 
 namespace tarvik::test {
 namespace {
+
+using namespace std::chrono_literals;
 
 class SessionRestartTest : public MainWindowTest {
  protected:
@@ -45,6 +54,8 @@ class SessionRestartTest : public MainWindowTest {
     ASSERT_TRUE(form_->StartupOK);
     form_->resize(1400, 700);
     form_->show();
+    // The last session is offered once the window is up, at the event loop's next turn.
+    QCoreApplication::processEvents();
   }
 
   QStringList Announcements() const {
@@ -112,6 +123,57 @@ TEST_F(SessionRestartTest, WithoutARestoreTheAnnouncementsSayHowToShowTheSession
                   .size(),
               1)
         << Announcements().join(" | ").toStdString();
+  }
+}
+
+// With only its snapshot left (the session database is gone), the last session comes back from the
+// ".bin": the window is up before the question, and keeps ticking while the file is read off the main
+// thread; the session loaded equals the one saved.
+TEST_F(SessionRestartTest, ARestartFromTheSnapshotShowsTheWindowFirstAndLoadsWhileItRuns) {
+  FeedRace(0.6);
+  ASSERT_TRUE(form_->SaveSessionStream(nullptr));
+  form_->SnapshotWriter().Finish();
+  const LastSession recorded = ReadLastSession(DataFolder);
+  ASSERT_TRUE(QFileInfo(recorded.Snapshot).isFile()) << recorded.Snapshot.toStdString();
+  const ArrayOfCompetitors saved = Competitors;
+  form_.reset();
+  CloseSessionDatabase();
+  ResetModelGlobals();
+  for (const char* suffix : {"", "-wal", "-shm"}) QFile::remove(recorded.Database + suffix);
+
+  dialogs_.Clear();
+  // The reading waits until the test has watched the window go on (never beyond half a minute).
+  const auto readMayStart = std::make_shared<std::atomic<bool>>(false);
+  form_ = std::make_unique<TfrmMain>(TestStartupEnvironment(dir_));
+  ASSERT_TRUE(form_->StartupOK);
+  form_->BeforeSnapshotRead = [readMayStart] {
+    for (int wait = 0; wait < 3000 && !*readMayStart; ++wait) std::this_thread::sleep_for(10ms);
+  };
+  form_->resize(1400, 700);
+  form_->show();
+  EXPECT_TRUE(dialogs_.Texts().isEmpty()) << "asked before the window was up";
+  ASSERT_TRUE(WaitFor([&] { return form_->RestoreRunning(); })) << dialogs_.Texts().join(" | ").toStdString();
+  EXPECT_EQ(dialogs_.Texts().filter("was not finished: its snapshot is " + recorded.Snapshot).size(), 1);
+  int ticks = 0;
+  QObject::connect(form_->tmrDisplay, &QTimer::timeout, [&ticks] { ++ticks; });
+  EXPECT_TRUE(WaitFor([&] { return ticks >= 2; }));
+  EXPECT_TRUE(form_->RestoreRunning());
+  EXPECT_TRUE(Competitors.isEmpty());
+
+  *readMayStart = true;
+  ASSERT_TRUE(WaitFor([&] { return !form_->RestoreRunning(); }));
+  EXPECT_EQ(Announcements().filter("Session Loaded " + recorded.Snapshot).size(), 1)
+      << Announcements().join(" | ").toStdString();
+  ASSERT_EQ(Competitors.size(), saved.size());
+  for (const TCompetitorInfo& before : saved) {
+    const auto after = std::find_if(Competitors.cbegin(), Competitors.cend(),
+                                    [&](const TCompetitorInfo& car) { return car.Number == before.Number; });
+    ASSERT_NE(after, Competitors.cend()) << before.Number.toStdString();
+    SCOPED_TRACE("car " + before.Number.toStdString());
+    EXPECT_EQ(after->Laps, before.Laps);
+    EXPECT_EQ(after->FastTime, before.FastTime);
+    EXPECT_EQ(after->ElapsedTime, before.ElapsedTime);
+    EXPECT_EQ(after->LapTimes.size(), before.LapTimes.size());
   }
 }
 

@@ -54,6 +54,7 @@ class StrategyWindowsTest : public test::FedRaceWindowTest {
     ResetModelGlobals();  // a new program starts from nothing but its files
     dialogs_.QueueAnswer(byMenu ? NoAnswerButton : YesButton);  // "Restore it now?"
     Start();
+    QApplication::processEvents();  // the offer comes once the window is up
     if (byMenu) {
       dialogs_.QueueFileName(file);
       form_->Item("mnuRestoreSession")->trigger();
