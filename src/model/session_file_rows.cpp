@@ -45,7 +45,13 @@ bool WriteLapRow(Database& db, const QString& code, const TCompetitorInfo& car, 
   ColumnValues known;
   known.Set("Class", car.Class).Set("Driver", lap.Driver.text()).Set("Rank", lap.Rank);
   known.Set("LapTime", qint64(lap.LapTime)).Set("ElapsedTime", qint64(lap.ElapsedTime));
-  known.Set("TOD", qint64(lap.TOD)).Set("LapStatus", lap.LapStatus.text());
+  known.Set("TOD", qint64(lap.TOD));
+  // A lap race control withdrew holds only that in memory: its row is marked as the withdrawal marks
+  // it, and keeps the status the feed gave the lap.
+  if (lap.LapStatus == QLatin1String("Invalidated"))
+    known.Set("Status", QStringLiteral("DELETED"));
+  else
+    known.Set("LapStatus", lap.LapStatus.text());
   known.Set("TrackStatus", lap.TrackStatus.text()).Set("GapOnTrack", lap.GapOnTrack);
   known.Set("PriorCar", lap.PriorCar.text()).Set("LeaderLap", lap.LeaderLap);
   known.Set("MinimumGap", lap.MinimumGap).Set("MinGapOnStraights", lap.MinGapOnStraights);
@@ -103,10 +109,12 @@ bool CompletedLap(const TCompetitorInfo& car, qsizetype index, const TLapTimes& 
   return index <= car.Laps && (index >= 1 || lap.ElapsedTime > 0 || lap.TOD > 0);
 }
 
-// The whole-lap section is the lap itself (its SessionLog row), never a SectionLog row of its own.
-bool LoggedSection(const TSectionTimes& section) {
-  return section.SectionTime > 0 && !section.Name.text().isEmpty() &&
-         section.Name.text() != WholeLapSectionName();
+// The whole-lap section is the lap itself (its SessionLog row), and the pit stop's time is the pit
+// lane section's: neither has SectionLog rows of its own.
+bool LoggedSection(const TTrackData& track, qsizetype index, const TSectionTimes& section) {
+  if (section.SectionTime <= 0 || section.Name.text().isEmpty()) return false;
+  if (section.Name.text() == WholeLapSectionName()) return false;
+  return index >= track.SectionList.size() || !IsStopTimeSection(track.SectionList.at(index));
 }
 
 }  // namespace
@@ -120,8 +128,11 @@ SessionFileRowCounts WriteLapRows(Database& db, const SessionSnapshot& session, 
   for (qsizetype index = std::max<qsizetype>(firstLap, 0); index <= last; ++index) {
     const TLapTimes& lap = car.LapTimes.at(index);
     if (CompletedLap(car, index, lap) && WriteLapRow(db, code, car, index, lap)) ++counts.laps;
-    for (const TSectionTimes& section : lap.Sections.List())
-      if (LoggedSection(section) && WriteSectionRow(db, code, car, index, lap, section)) ++counts.sections;
+    const QList<TSectionTimes>& sections = lap.Sections.List();
+    for (qsizetype k = 0; k < sections.size(); ++k)
+      if (LoggedSection(session.Track, k, sections.at(k)) &&
+          WriteSectionRow(db, code, car, index, lap, sections.at(k)))
+        ++counts.sections;
     if (!withCrossings) continue;
     for (const TCrossingInfo& crossing : lap.Crossings.List())
       if (!crossing.TimeLine.text().isEmpty() && crossing.ElapsedTime > 0 &&

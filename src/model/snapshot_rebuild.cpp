@@ -55,18 +55,20 @@ class RebuildSteps {
 };
 
 // The session database of the loaded session, unless the caller names it: its name comes from the
-// stream (feed text), so it is made a valid single file name that stays in DatabasePath. Rows this copy
-// wrote into the file between sessions (the feed it decoded before the session's track definition came)
-// move with the file when the session has none yet, so that the session is in one file.
+// stream (feed text), so it is made a valid single file name that stays in DatabasePath. A copy that
+// decoded the session's feed before its track definition came holds those rows in the default file:
+// when the session has no file yet, that file becomes the session's, its rows replaced by the loaded
+// session's (they are a part of it, decoded without the session's start), so that no second file
+// holds a part of the session.
 void OpenLoadedSessionDatabase(const QString& databaseFile) {
   const QString file =
       databaseFile.isEmpty()
           ? SessionDatabaseFolder() + ValidFileName(LiveSessionInfo.EventName + u'_' +
                                                     LiveSessionInfo.SessionCode + QStringLiteral(".abs"))
           : databaseFile;
-  if (SessionDatabaseFileName() == DefaultSessionDatabaseFile() && !QFileInfo::exists(file))
-    RenameSessionDatabase(file, nullptr);
-  OpenSessionDatabase(file, false, true);
+  const bool moved = SessionDatabaseFileName() == DefaultSessionDatabaseFile() && !QFileInfo::exists(file) &&
+                     RenameSessionDatabase(file, nullptr);
+  OpenSessionDatabase(file, moved, true);
 }
 
 // The standings of the loaded session are built on the view: it shows the loaded tables and session.

@@ -6,10 +6,15 @@
 #include <QMap>
 
 #include "decoded_race.h"
-#include "restored_session_lines.h"
+#include "model/model_hooks.h"
+#include "model/session_file_write.h"
 #include "model/session_restore_steps.h"
 #include "model/session_row_writers.h"
+#include "model/session_snapshot.h"
+#include "race_session_fixture.h"
+#include "restored_session_lines.h"
 #include "session_db_fixture.h"
+#include "session_file_tables.h"
 
 namespace tarvik {
 namespace {
@@ -30,7 +35,6 @@ class SessionRestoreTest : public SessionDbTest {
     OpenSessionDatabase(file, false);
     ASSERT_TRUE(SessionDatabase.IsOpen());
   }
-
 };
 
 TEST_F(SessionRestoreTest, ARaceComesBackFromItsDatabaseFieldByField) {
@@ -53,6 +57,24 @@ TEST_F(SessionRestoreTest, ARaceComesBackFromItsDatabaseFieldByField) {
   ASSERT_FALSE(texts.isEmpty());
   EXPECT_TRUE(texts.last().startsWith("Loaded Session \r\nsession\r\n Load Time: "))
       << texts.last().toStdString();
+}
+
+// A session made live at once from a snapshot (a pull, a loaded ".bin") is written into its own file as
+// the live decoding wrote the file of the copy that decoded it: every table holds the same rows by key.
+TEST_F(SessionRestoreTest, ALoadedRaceFillsItsFileAsTheLiveDecodingDid) {
+  DecodeRace(test::RaceWithPitStops(6, 12));
+  const QString live = SessionDatabaseFileName();
+  QByteArray stream;
+  ASSERT_TRUE(SaveSessionSnapshot(stream));
+  CloseSessionDatabase();
+  ResetModelGlobals();
+  TheModelHooks.Confirm = [](const QString&) { return true; };
+  QString error;
+  ASSERT_TRUE(LoadSessionSnapshot(stream, &error)) << error.toStdString();
+  const QString loaded = SessionDatabaseFileName();
+  ASSERT_NE(QFileInfo(loaded).absoluteFilePath(), QFileInfo(live).absoluteFilePath());
+  EXPECT_FALSE(SessionFileWriteRunning());
+  test::ExpectSameSessionFile(loaded, live);
 }
 
 TEST_F(SessionRestoreTest, TwoSessionsWithLongCodesInOneFileComeBackApart) {

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMenuBar>
@@ -24,14 +25,16 @@
 #include "common/widgets/alert_form.h"
 #include "feed_path_fixture.h"
 #include "feed_simulator.h"
+#include "grids/session_results_grid.h"
 #include "model/model_globals.h"
 #include "model/record_compare.h"
 #include "model/session_database.h"
+#include "model/session_file_write.h"
 #include "model/session_snapshot.h"
 #include "platform/dialogs.h"
 #include "platform/ini_file.h"
 #include "race_session_fixture.h"
-#include "grids/session_results_grid.h"
+#include "session_file_tables.h"
 #include "shell/input_buffer.h"
 #include "shell/main_form.h"
 #include "shell/program_forms.h"
@@ -428,7 +431,8 @@ TEST_F(RelayMainWindowTest, AFollowerThatReadsStaysThroughAFloodOfTheFeed) {
   flood.start();
   const qint64 lasting = RelayServerSettings{}.stallMs + 5000;
   WaitFor([&] { return dropped || flood.elapsed() > lasting; }, 2 * lasting);
-  EXPECT_FALSE(dropped) << "dropped after " << received << " bytes, " << flood.elapsed() << " ms into the flood";
+  EXPECT_FALSE(dropped) << "dropped after " << received << " bytes, " << flood.elapsed()
+                        << " ms into the flood";
   // The relay passed the flood on all the while, not only its first lines.
   EXPECT_GT(received, qint64(1) << 20);
 }
@@ -647,6 +651,145 @@ TEST_F(RelayMainWindowTest, APulledRaceShowsARacesColumnsAndAsksOnceForItsCrossi
   EXPECT_TRUE(columns.contains("Diff") && columns.contains("Pits") && !columns.contains("FL"))
       << columns.join(", ").toStdString();
 }
+
+// When a late joiner pulls: a condition on the session it decoded so far.
+struct PullMoment {
+  const char* name;
+  bool (*due)();
+};
+
+bool GreenRunning() { return LiveSessionInfo.TrackStatus == u"G" && LiveSessionInfo.LeaderLap >= 3; }
+// Under a yellow during the stops: a car has entered the pit lane under this yellow.
+bool StoppedUnderThisYellow(const TCompetitorInfo& car) {
+  return !car.PitStopTimes.isEmpty() && car.PitStopTimes.last().TrackStatus == u"Y";
+}
+bool YellowDuringTheStops() {
+  return LiveSessionInfo.TrackStatus == u"Y" &&
+         std::any_of(Competitors.cbegin(), Competitors.cend(), StoppedUnderThisYellow);
+}
+bool EarlyLap() { return LiveSessionInfo.LeaderLap >= 2; }
+bool LaterLap() { return LiveSessionInfo.LeaderLap >= 6; }
+
+struct LateJoinCase {
+  const char* name;
+  QList<PullMoment> pulls;
+};
+
+class LateJoinerTest : public RelayMainWindowTest, public testing::WithParamInterface<LateJoinCase> {
+ protected:
+  // Joins once the first copy has relayed `lines` lines of the race: the second copy misses them.
+  void JoinLate(quint16 relayPort, qsizetype lines) {
+    QTcpSocket probe;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+          if (probe.state() == QAbstractSocket::UnconnectedState) probe.connectToHost("127.0.0.1", relayPort);
+          return probe.state() == QAbstractSocket::ConnectedState;
+        },
+        60000))
+        << "the first copy's relay never listened";
+    qsizetype received = 0;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+          while (probe.canReadLine()) {
+            probe.readLine();
+            ++received;
+          }
+          return received > lines;
+        },
+        60000))
+        << "the race never came through the relay";
+    probe.abort();
+  }
+  QStringList ResultsHeaders() const {
+    QStringList texts;
+    for (int col = 0; col < form_->sgdSessionResults->ColCount(); ++col)
+      texts.append(form_->sgdSessionResults->Cell(col, 0));
+    return texts;
+  }
+  // The first copy's session file: the one of the same name in its data folder.
+  QString FirstCopysFile(const QString& ours) const {
+    const QString name = QFileInfo(ours).fileName();
+    QDirIterator files(first_dir_.path(), {name}, QDir::Files, QDirIterator::Subdirectories);
+    return files.hasNext() ? files.next() : QString();
+  }
+};
+
+// A copy that joins the first's relay late and pulls the session (at each moment of the case, answering
+// Yes to the crossing question) holds at the end of the race the session the first holds: the two
+// session files hold the same rows table by table, and the two models the same values field by field.
+TEST_P(LateJoinerTest, HoldsTheFirstCopysSessionInItsFileAndModel) {
+  const LateJoinCase& c = GetParam();
+  const QStringList race{"--seed", "8", "--cars", "10", "--laps", "12", "--start", "1700000000"};
+  const quint16 feedPort = FreePort(), relayPort = FreePort();
+  StartFirstCopy(feedPort, relayPort);
+  StartRace(race, "40", feedPort);
+  JoinLate(relayPort, 200);
+  TInputThread& input = FollowRelay(relayPort);
+  for (const PullMoment& moment : c.pulls) {
+    SCOPED_TRACE(moment.name);
+    QSet<QString> flags;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+          flags.insert(LiveSessionInfo.TrackStatus);
+          return moment.due();
+        },
+        60000))
+        << "the race never came to the moment: "
+        << QStringList(flags.cbegin(), flags.cend()).join(",").toStdString();
+    dialogs_.QueueAnswer(YesButton);  // keep the crossings
+    GetSession(relayPort);
+    EXPECT_TRUE(LastAnnouncement().startsWith("Session Processed: ")) << LastAnnouncement().toStdString();
+    ASSERT_TRUE(WaitFor([] { return !SessionFileWriteRunning(); }, 20000));
+    const QStringList columns = ResultsHeaders();
+    EXPECT_TRUE(columns.contains("Diff") && columns.contains("Pits") && !columns.contains("FL"))
+        << columns.join(", ").toStdString();
+  }
+  EXPECT_EQ(dialogs_.Texts().count("Save Line Crossing Log? Used with Line Chart"), c.pulls.size())
+      << dialogs_.Texts().join(" | ").toStdString();
+  const QString ours = SessionDatabaseFileName();
+  EXPECT_FALSE(QFileInfo::exists(DefaultSessionDatabaseFile())) << "a second file holds part of the session";
+  // The race ends cold, which closes the session in both copies.
+  ASSERT_TRUE(WaitFor([&] { return !form_->SessionLogName.isEmpty(); }, 90000)) << input.LinesReceived();
+  Settle();
+  test::ExpectSameSessionFile(ours, FirstCopysFile(ours));
+
+  SessionSnapshot decodedHere;
+  ASSERT_TRUE(ReadSessionSnapshot(LiveSnapshot(), decodedHere));
+  dialogs_.QueueAnswer(NoAnswerButton);
+  GetSession(relayPort);
+  const SessionSnapshot theirs = Received();
+  ExpectSameTiming(decodedHere, theirs);
+  for (const TCompetitorInfo& car : theirs.Competitors) {
+    SCOPED_TRACE("car " + car.Number.toStdString());
+    const auto same = std::find_if(decodedHere.Competitors.cbegin(), decodedHere.Competitors.cend(),
+                                   [&](const TCompetitorInfo& c) { return c.Number == car.Number; });
+    ASSERT_NE(same, decodedHere.Competitors.cend());
+    EXPECT_EQ(same->AverageLapTime, car.AverageLapTime);
+    EXPECT_EQ(same->GapOnTrack, car.GapOnTrack);
+    EXPECT_EQ(same->PriorCar, car.PriorCar);
+    EXPECT_EQ(same->TimeBLeader, car.TimeBLeader);
+    EXPECT_EQ(same->TimeBPrec, car.TimeBPrec);
+    for (qsizetype lap = 0; lap < std::min(car.LapTimes.size(), same->LapTimes.size()); ++lap) {
+      EXPECT_EQ(same->LapTimes[lap].GapOnTrack, car.LapTimes[lap].GapOnTrack) << "lap " << lap;
+      for (qsizetype k = 0;
+           k < std::min(car.LapTimes[lap].Crossings.size(), same->LapTimes[lap].Crossings.size()); ++k) {
+        EXPECT_EQ(same->LapTimes[lap].Crossings[k].GapOnTrack, car.LapTimes[lap].Crossings[k].GapOnTrack)
+            << "lap " << lap << " crossing " << k;
+        EXPECT_EQ(same->LapTimes[lap].Crossings[k].PriorCar, car.LapTimes[lap].Crossings[k].PriorCar)
+            << "lap " << lap << " crossing " << k;
+      }
+    }
+  }
+}
+
+const LateJoinCase kLateJoinCases[] = {
+    {"GreenRunning", {{"green running", GreenRunning}}},
+    {"UnderAYellowDuringTheStops", {{"under a yellow, during the stops", YellowDuringTheStops}}},
+    {"TwiceIntoOneSession", {{"early", EarlyLap}, {"later", LaterLap}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Pulls, LateJoinerTest, testing::ValuesIn(kLateJoinCases),
+                         [](const testing::TestParamInfo<LateJoinCase>& info) { return info.param.name; });
 
 // Qt runs no command for a key that two of a window's commands share: Ctrl+G is "Get Session"'s alone.
 TEST_F(RelayMainWindowTest, EveryKeyOfTheMainWindowRunsOneCommand) {
