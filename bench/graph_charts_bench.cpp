@@ -132,8 +132,9 @@ void BM_ChartBuilder(benchmark::State& state) {
   for (TCompetitorInfo& car : Competitors) car.Class = QStringLiteral("GT");
   const QStringList& items = kCharts.at(state.range(0));
   GraphAnalysis graph = GraphFor(items);
+  // The refresh as the window asks for it when shown: the chart drawn whole.
   for (auto _ : state) {
-    RefreshChart(graph, std::nullopt);
+    RefreshChart(graph, QString());
     benchmark::DoNotOptimize(graph.Chart.Series.size());
   }
   qsizetype points = 0;

@@ -2,6 +2,7 @@
 
 #include <QTextStream>
 #include <algorithm>
+#include <utility>
 
 #include "graphs/chart_builder_support.h"
 #include "graphs/graph_analysis.h"
@@ -47,8 +48,11 @@ bool ChartProgress::Continue(const QString& key) {
 
 void ChartProgress::Forget() {
   key_.clear();
+  layout_ = 0;
   cars_.clear();
 }
+
+bool ChartProgress::SameLayout(qsizetype layout) { return std::exchange(layout_, layout) == layout; }
 
 CarDrawProgress& ChartProgress::ForSlot(int slot) {
   if (cars_.size() <= slot) cars_.resize(slot + 1);

@@ -38,11 +38,15 @@ class ChartProgress {
   bool Continue(const QString& key);
   // Forgets everything: the next refresh draws whole (after a failed build, a new chart).
   void Forget();
+  // True when a builder's own layout of the points (a thinned series or not) is the one the chart was
+  // drawn with; the new layout is kept.
+  bool SameLayout(qsizetype layout);
 
   CarDrawProgress& ForSlot(int slot);
 
  private:
   QString key_;
+  qsizetype layout_ = 0;
   QList<CarDrawProgress> cars_;  // by slot
 };
 

@@ -8,6 +8,7 @@
 #include "graphs/chart_builder_support.h"
 #include "graphs/chart_progress.h"
 #include "graphs/graph_analysis.h"
+#include "graphs/point_columns.h"
 #include "graphs/refresh_context.h"
 #include "graphs/series_styling.h"
 #include "model/competitor_registry.h"
@@ -48,7 +49,9 @@ class OnTrackPass {
   template <typename DrawLap>
   void DrawCars(DrawLap drawLap);
   void SetPointColor(const TLapTimes& times);
-  void AddPoint(ChartSeries& series, double x, double y, const QString& label) const;
+  void AddPoint(ChartSeries& series, double x, double y, const QString& label);
+  // True when the series at each line are thinned, a column per lap.
+  bool Thinned() const;
   void OnTrackLap(ChartSeries& series, const TLapTimes& times);
   void ToLeaderLap(ChartSeries& series, const TLapTimes& times);
   int32_t ReferenceSlot(int32_t leaderLap) const;
@@ -65,7 +68,12 @@ class OnTrackPass {
   QList<ClassLeadLap> class_leads_;
   // The class leads' lap ends in time order with the most laps reached by each.
   QList<std::pair<int64_t, int32_t>> class_lead_ends_;
+  bool thinned_ = false;
+  PointColumn column_;
 };
+
+// Most points a car's series at each line holds in full (about the pixels of a wide plot).
+constexpr qsizetype kMostLinePoints = 2048;
 
 bool OnTrackPass::Start(const QString& title, const QString& leftTitle) {
   ChartModel& chart = graph_.Chart;
@@ -92,7 +100,10 @@ void OnTrackPass::DrawCars(DrawLap drawLap) {
     if (!car) continue;
     ChartSeries& series = ContinueCarSeries(c_, *car, ChartSeriesStyle::Line, CarSeriesTitle(graph_, *car));
     series.XDateTime = axis_ != HorizontalAxis::Lap;
-    DrawCarLaps(c_, *car, series, [&](qsizetype lap) { drawLap(series, car->LapTimes.at(lap)); });
+    DrawCarLaps(c_, *car, series, [&](qsizetype lap) {
+      drawLap(series, car->LapTimes.at(lap));
+      column_.Flush(series.Points);
+    });
     max_lap_plotted_ = std::max(max_lap_plotted_, static_cast<int32_t>(LastListedLap(*car)));
     ++c_.SeriesCount;
   }
@@ -103,8 +114,28 @@ void OnTrackPass::SetPointColor(const TLapTimes& times) {
   if (Checked("mnuTireType")) c_.PointColor = TireColor(times.TireType);
 }
 
-void OnTrackPass::AddPoint(ChartSeries& series, double x, double y, const QString& label) const {
-  series.Points.append({x, y, label, c_.PointColor, std::nullopt});
+void OnTrackPass::AddPoint(ChartSeries& series, double x, double y, const QString& label) {
+  const ChartPoint point{x, y, label, c_.PointColor, std::nullopt};
+  if (thinned_) {
+    column_.Add(point);
+  } else {
+    series.Points.append(point);
+  }
+}
+
+// A race long enough puts several crossings of a car on each pixel of the plot: its series then keeps
+// a thinned column per lap. A lap's column is complete once the lap is, so what was drawn stays as it
+// is and later laps are appended; thinning beginning draws the chart whole.
+bool OnTrackPass::Thinned() const {
+  const qsizetype lines = TrackData.TimeLines.size();
+  if (lines <= 3 || !Checked("mnuGapAtEachLine")) return false;
+  qsizetype mostLaps = 0;
+  for (const QString& number : graph_.CarList) {
+    const int32_t slot = FindCompetitor(number);
+    if (slot >= 0 && slot < ViewCompetitors->size())
+      mostLaps = std::max(mostLaps, LastListedLap(ViewCompetitors->at(slot)));
+  }
+  return mostLaps * lines > kMostLinePoints;
 }
 
 void OnTrackPass::SetMaxLapsRange(int32_t maximum) {
@@ -116,6 +147,8 @@ void OnTrackPass::SetMaxLapsRange(int32_t maximum) {
 
 void OnTrackPass::GapOnTrack() {
   if (!Start(QStringLiteral("Gap On Track Analysis"), QStringLiteral("Gap On Track (s)"))) return;
+  thinned_ = Thinned();
+  if (!graph_.Progress.SameLayout(thinned_)) c_.Continues = false;
   DrawCars([this](ChartSeries& series, const TLapTimes& times) { OnTrackLap(series, times); });
   SetMaxLapsRange(max_lap_plotted_);
 }

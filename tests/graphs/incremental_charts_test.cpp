@@ -235,5 +235,56 @@ TEST_P(IncrementalChartTypesTest, EveryChartTypeRefreshedAfterEachDrainHoldsWhat
 
 INSTANTIATE_TEST_SUITE_P(DrainSizes, IncrementalChartTypesTest, testing::Values(7, 60, 500));
 
+// Each car's highest and lowest gap at a timing line with a car ahead, in seconds.
+std::pair<double, double> GapRangeAtLines(const TCompetitorInfo& car) {
+  double highest = 0;
+  double lowest = 0;
+  bool any = false;
+  const double factor = std::max(LiveSessionInfo.TimeFactor, 1);
+  for (qsizetype lap = 1; lap <= std::min<qsizetype>(car.Laps, car.LapTimes.size() - 1); ++lap) {
+    const QList<TCrossingInfo>& crossings = car.LapTimes.at(lap).Crossings;
+    for (qsizetype k = 0; k < std::min(crossings.size(), TrackData.TimeLines.size()); ++k) {
+      const TCrossingInfo& crossing = crossings.at(k);
+      if (crossing.GapOnTrack <= 0 || crossing.GapOnTrack >= crossing.ElapsedTime) continue;
+      const double gap = crossing.GapOnTrack / 1000.0 / factor;
+      highest = any ? std::max(highest, gap) : gap;
+      lowest = any ? std::min(lowest, gap) : gap;
+      any = true;
+    }
+  }
+  return {highest, lowest};
+}
+
+// A race long enough that the gap at each line is thinned to a column per lap: refreshed after each
+// drain it holds what a rebuild holds, at most four points a lap of a car's twelve crossings, and each
+// car's line reaches the same highest and lowest gap.
+TEST_F(IncrementalChartsTest, GapOnTrackAtEachLineThinnedInALongRaceHoldsWhatARebuildHolds) {
+  const ChartTypeCase types[] = {
+      {"by lap", {"mnuGapOnTrackAnalysis", "mnuGapAtEachLine"}},
+      {"by elapsed time", {"mnuGapOnTrackAnalysis", "mnuGapAtEachLine", "mnuvsElapsedTime"}},
+  };
+  QList<GraphAnalysis> graphs;
+  for (const ChartTypeCase& type : types) graphs.append(GraphOfType(type));
+  DecodeByDrains(Race(3, 560), 60, [&](bool, double) {
+    for (GraphAnalysis& graph : graphs) RefreshChart(graph, std::nullopt);
+  });
+  ASSERT_GT(TrackData.TimeLines.size(), 3);
+  for (qsizetype i = 0; i < graphs.size(); ++i) {
+    GraphAnalysis rebuilt = GraphOfType(types[i]);
+    RefreshChart(rebuilt, std::nullopt);
+    const QList<ChartSeries>& refreshed = graphs.at(i).Chart.Series;
+    ASSERT_EQ(refreshed.size(), 3) << types[i].name;
+    for (qsizetype k = 0; k < refreshed.size(); ++k) {
+      const ChartSeries& series = refreshed.at(k);
+      EXPECT_EQ(series.Points, rebuilt.Chart.Series.at(k).Points) << types[i].name << ' ' << k;
+      const TCompetitorInfo& car = Competitors.at(FindCompetitor(series.Name));
+      EXPECT_LE(series.Points.size(), car.Laps * 4) << types[i].name << ' ' << k;
+      const auto [highest, lowest] = GapRangeAtLines(car);
+      EXPECT_EQ(series.MaxY(), highest) << types[i].name << ' ' << k;
+      EXPECT_EQ(series.MinY(), lowest) << types[i].name << ' ' << k;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tarvik
