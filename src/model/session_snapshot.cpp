@@ -80,6 +80,11 @@ void WriteBlock(const SnapshotSink& sink, const T& value) {
   sink(block);
 }
 
+// The cars WriteCompetitorsBlock encodes side by side. A car of a long race encodes to megabytes, and
+// the encodings are held until the sink has them: more cars at once would write sooner, but the memory
+// a session close takes beside the model's would pass half of the model's.
+constexpr qsizetype kCarsEncodedAtOnce = 4;
+
 // The competitor table's block as AppendCompetitorsBlock lays it out, a window of cars at a time: the
 // cars of a window are sized and encoded side by side, each into a buffer of its own that the next
 // window reuses, then handed to the sink in order.
@@ -89,7 +94,7 @@ void WriteCompetitorsBlock(const SnapshotSink& sink, const ArrayOfCompetitors& c
   encoder.Header();
   encoder(int64_t(cars.size()));
   sink(head);
-  const qsizetype window = ParallelThreads();
+  const qsizetype window = std::min<qsizetype>(kCarsEncodedAtOnce, ParallelThreads());
   QList<QByteArray> encoded(window);
   for (qsizetype first = 0; first < cars.size(); first += window) {
     const qsizetype count = std::min(window, cars.size() - first);
