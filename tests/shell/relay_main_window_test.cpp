@@ -30,10 +30,12 @@
 #include "model/record_compare.h"
 #include "model/session_database.h"
 #include "model/session_file_write.h"
+#include "model/session_restore.h"
 #include "model/session_snapshot.h"
 #include "platform/dialogs.h"
 #include "platform/ini_file.h"
 #include "race_session_fixture.h"
+#include "restored_session_lines.h"
 #include "session_file_tables.h"
 #include "shell/input_buffer.h"
 #include "shell/main_form.h"
@@ -171,6 +173,32 @@ void ExpectSameTiming(const SessionSnapshot& ours, const SessionSnapshot& theirs
       ASSERT_EQ(a.Crossings.size(), b.Crossings.size());
       for (qsizetype k = 0; k < a.Crossings.size(); ++k)
         EXPECT_EQ(a.Crossings[k].ElapsedTime, b.Crossings[k].ElapsedTime) << "crossing " << k;
+    }
+  }
+}
+
+// Every car of both sessions (matched by number) holds the same gaps, car ahead and lap average, and
+// lap by lap the same gaps on track of its laps and crossings.
+void ExpectSameGapsAndAverages(const SessionSnapshot& ours, const SessionSnapshot& theirs) {
+  for (const TCompetitorInfo& car : theirs.Competitors) {
+    SCOPED_TRACE("car " + car.Number.toStdString());
+    const auto same = std::find_if(ours.Competitors.cbegin(), ours.Competitors.cend(),
+                                   [&](const TCompetitorInfo& c) { return c.Number == car.Number; });
+    ASSERT_NE(same, ours.Competitors.cend());
+    EXPECT_EQ(same->AverageLapTime, car.AverageLapTime);
+    EXPECT_EQ(same->GapOnTrack, car.GapOnTrack);
+    EXPECT_EQ(same->PriorCar, car.PriorCar);
+    EXPECT_EQ(same->TimeBLeader, car.TimeBLeader);
+    EXPECT_EQ(same->TimeBPrec, car.TimeBPrec);
+    for (qsizetype lap = 0; lap < std::min(car.LapTimes.size(), same->LapTimes.size()); ++lap) {
+      EXPECT_EQ(same->LapTimes[lap].GapOnTrack, car.LapTimes[lap].GapOnTrack) << "lap " << lap;
+      for (qsizetype k = 0;
+           k < std::min(car.LapTimes[lap].Crossings.size(), same->LapTimes[lap].Crossings.size()); ++k) {
+        EXPECT_EQ(same->LapTimes[lap].Crossings[k].GapOnTrack, car.LapTimes[lap].Crossings[k].GapOnTrack)
+            << "lap " << lap << " crossing " << k;
+        EXPECT_EQ(same->LapTimes[lap].Crossings[k].PriorCar, car.LapTimes[lap].Crossings[k].PriorCar)
+            << "lap " << lap << " crossing " << k;
+      }
     }
   }
 }
@@ -646,6 +674,7 @@ TEST_F(RelayMainWindowTest, APulledRaceShowsARacesColumnsAndAsksOnceForItsCrossi
   EXPECT_TRUE(LastAnnouncement().startsWith("Session Processed: ")) << LastAnnouncement().toStdString();
   EXPECT_EQ(dialogs_.Texts().count("Save Line Crossing Log? Used with Line Chart"), 1)
       << dialogs_.Texts().join(" | ").toStdString();
+  ASSERT_TRUE(WaitFor([] { return !SessionFileWriteRunning(); }, 20000));  // written behind the pull
   EXPECT_GT(SessionDatabase.QueryValue("SELECT COUNT(*) FROM LineCrossingLog").toInt(), 0);
   const QStringList columns = headers();
   EXPECT_TRUE(columns.contains("Diff") && columns.contains("Pits") && !columns.contains("FL"))
@@ -759,26 +788,23 @@ TEST_P(LateJoinerTest, HoldsTheFirstCopysSessionInItsFileAndModel) {
   GetSession(relayPort);
   const SessionSnapshot theirs = Received();
   ExpectSameTiming(decodedHere, theirs);
+  ExpectSameGapsAndAverages(decodedHere, theirs);
+
+  // A later restore of this copy's file brings the first copy's session back.
+  form_.reset();
+  CloseSessionDatabase();
+  ResetModelGlobals();
+  LiveSessionInfo.TimeFactor = theirs.Session.TimeFactor;
+  Database source;
+  ASSERT_EQ(OpenRestoreSource(source, ours), "");
+  const RestoreResult restored = RestoreSessionFromDatabase(source, {}, 0);
+  ASSERT_TRUE(restored.Completed) << restored.Error.toStdString();
   for (const TCompetitorInfo& car : theirs.Competitors) {
-    SCOPED_TRACE("car " + car.Number.toStdString());
-    const auto same = std::find_if(decodedHere.Competitors.cbegin(), decodedHere.Competitors.cend(),
-                                   [&](const TCompetitorInfo& c) { return c.Number == car.Number; });
-    ASSERT_NE(same, decodedHere.Competitors.cend());
+    SCOPED_TRACE("restored car " + car.Number.toStdString());
+    const TCompetitorInfo* same = CarNumbered(Competitors, car.Number);
+    ASSERT_NE(same, nullptr);
+    ExpectSameLines(TimingLines(*same) << BestLine(*same), TimingLines(car) << BestLine(car));
     EXPECT_EQ(same->AverageLapTime, car.AverageLapTime);
-    EXPECT_EQ(same->GapOnTrack, car.GapOnTrack);
-    EXPECT_EQ(same->PriorCar, car.PriorCar);
-    EXPECT_EQ(same->TimeBLeader, car.TimeBLeader);
-    EXPECT_EQ(same->TimeBPrec, car.TimeBPrec);
-    for (qsizetype lap = 0; lap < std::min(car.LapTimes.size(), same->LapTimes.size()); ++lap) {
-      EXPECT_EQ(same->LapTimes[lap].GapOnTrack, car.LapTimes[lap].GapOnTrack) << "lap " << lap;
-      for (qsizetype k = 0;
-           k < std::min(car.LapTimes[lap].Crossings.size(), same->LapTimes[lap].Crossings.size()); ++k) {
-        EXPECT_EQ(same->LapTimes[lap].Crossings[k].GapOnTrack, car.LapTimes[lap].Crossings[k].GapOnTrack)
-            << "lap " << lap << " crossing " << k;
-        EXPECT_EQ(same->LapTimes[lap].Crossings[k].PriorCar, car.LapTimes[lap].Crossings[k].PriorCar)
-            << "lap " << lap << " crossing " << k;
-      }
-    }
   }
 }
 
