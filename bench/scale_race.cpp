@@ -4,6 +4,7 @@
 
 #include <QMap>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QWidget>
 #include <algorithm>
 #include <chrono>
@@ -34,6 +35,13 @@ QList<Registration>& Registrations() {
 QList<std::pair<QString, FinishMeasure>>& FinishMeasures() {
   static QList<std::pair<QString, FinishMeasure>> measures;
   return measures;
+}
+
+// TARVIK_SCALE_PROBES, a regular expression, picks the probes to open (all when unset), so that one
+// window can be profiled without the others' work.
+bool Chosen(const QString& probe) {
+  static const QRegularExpression chosen(qEnvironmentVariable("TARVIK_SCALE_PROBES"));
+  return chosen.match(probe).hasMatch();
 }
 
 double Median(QList<double> values) {
@@ -131,6 +139,7 @@ class ScaleRun {
 
   void OpenAll() {
     for (const Registration& registration : Registrations()) {
+      if (!Chosen(registration.Name)) continue;
       ProbeFigures& figures = Figures[registration.Name];
       OpenProbe open{registration.Factory(), stage_ == 0 ? &figures.Early : &figures.Late};
       open.Figures->OpenMs = TimedMs([&] { open.Probe->Open(); }) + PaintMs(open.Probe->Painted());
