@@ -6,19 +6,16 @@
 // processor time of the main thread, where both run.
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include "bench_decoder.h"
-#include "bench_program.h"
 #include "bench_race.h"
 #include "common/install_location.h"
 #include "model/model_globals.h"
 #include "platform/dialogs.h"
+#include "program_replay.h"
 #include "shell/input_buffer.h"
 #include "shell/input_dispatcher.h"
-#include "shell/main_form.h"
 #include "shell/replay_pacing.h"
 #include "shell/replay_player.h"
 
@@ -52,16 +49,7 @@ double ReplaySeconds(TKastrow& decoder, const QString& log) {
 }
 
 // The race's log in a file of its own; the number of messages in it.
-int64_t WriteRaceLog(const QString& log) {
-  int64_t messages = 0;
-  QFile file(log);
-  file.open(QIODevice::WriteOnly);
-  for (const QByteArray& drain : RaceDrains()) {
-    file.write(drain);
-    messages += drain.count("\r\n");
-  }
-  return messages;
-}
+int64_t WriteRaceLog(const QString& log) { return WriteReplayLog(log, RaceDrains()); }
 
 double DecodeSeconds(bool withDatabase) {
   BenchDecoder decode(withDatabase);
@@ -107,44 +95,6 @@ void BM_ReplayRace(benchmark::State& state) {
   ReportRatio(state, messages, replaySeconds, decodeSeconds);
 }
 BENCHMARK(BM_ReplayRace)->ArgName("database")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(2);
-
-// What the program's own replay takes: a main window with its timers, displays, relay and hooks, the
-// log opened with "Load File" and played with "Play" at speed 99, the event loop running between the
-// replay's steps, until the log is closed at its end and every row is written. The session's close
-// when the race turns cold (its snapshot file and logs) is timed apart and left out of the replay's
-// time: it is the close's, not the replay's.
-struct ProgramReplay {
-  double replaySeconds = 0;
-  double closeSeconds = 0;
-};
-
-ProgramReplay ProgramReplaySeconds(const QString& log, bool withDatabase) {
-  BenchProgram program;
-  ProgramReplay result;
-  {
-    TfrmMain form(program.Environment());
-    form.resize(1400, 800);
-    form.show();
-    program.Dialogs.QueueFileName(log);
-    form.Item("mnuLoadFile")->trigger();
-    if (!withDatabase) form.Item("mnuDisableDB")->trigger();
-    form.ReplaySpeed = kFastestReplaySpeed;
-    // The user clicks Play on a window already drawn: its first paint is not the replay's.
-    QCoreApplication::processEvents();
-    InputDispatcherHooks& hooks = form.Dispatcher()->Hooks;
-    hooks.CloseSession = [close = hooks.CloseSession, &result](bool exiting) {
-      const double start = ThreadSeconds();
-      close(exiting);
-      result.closeSeconds += Seconds(start);
-    };
-    const double start = ThreadSeconds();
-    form.Item("mnuPlay")->trigger();
-    while (form.Replay.IsOpen()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    SessionDatabase.Settle();
-    result.replaySeconds = Seconds(start) - result.closeSeconds;
-  }
-  return result;
-}
 
 void BM_ReplayRaceThroughTheProgram(benchmark::State& state) {
   const bool withDatabase = state.range(0) != 0;

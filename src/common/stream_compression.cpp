@@ -10,6 +10,7 @@
 #include <new>
 #include <optional>
 
+#include "common/parallel_for.h"
 #include "platform/memory_hints.h"
 
 namespace tarvik {
@@ -60,6 +61,23 @@ qint64 OutputCeiling(qint64 maxOutputSize) {
                             " bytes");
 }
 
+// What a large stream (a long race's session snapshot) inflates to at least, as a multiple of its size.
+constexpr qint64 kLikelyInflation = 4;
+// Below this, a stream's output is made present as the inflater writes it.
+constexpr qint64 kPrefaultFloor = qint64(16) << 20;
+constexpr qint64 kPrefaultPiece = qint64(8) << 20;
+
+// Most of inflating a large stream is the first touch of its output's pages, which one thread pays
+// page by page as it writes: the part the output is likely to fill is made present ahead, on several
+// threads at once.
+void PrefaultLikelyOutput(char* output, qint64 size) {
+  if (size < kPrefaultFloor) return;
+  ParallelFor((size + kPrefaultPiece - 1) / kPrefaultPiece, [output, size](qsizetype i) {
+    const qint64 at = i * kPrefaultPiece;
+    PrefaultPages(output + at, std::min(kPrefaultPiece, size - at));
+  });
+}
+
 struct FreeDecompressor {
   void operator()(libdeflate_decompressor* decompressor) const { libdeflate_free_decompressor(decompressor); }
 };
@@ -78,6 +96,7 @@ std::optional<QByteArray> InflateAtOnce(QByteArrayView input, qint64 maxOutputSi
     return std::nullopt;
   }
   AdviseLargePages(output.data(), output.size());
+  PrefaultLikelyOutput(output.data(), std::min<qint64>(output.size(), input.size() * kLikelyInflation));
   size_t consumed = 0;
   size_t produced = 0;
   switch (libdeflate_zlib_decompress_ex(decompressor.get(), input.data(), size_t(input.size()), output.data(),

@@ -44,6 +44,22 @@ int64_t LapStart(const TCompetitorInfo& car, qsizetype lap) {
   return start;
 }
 
+// Whether the open section `d` of lap `lap` was entered while the session's start was unknown: its entry
+// crossing (held in the same lap) was then timed of day by its elapsed time alone.
+bool EnteredBeforeTheStartWasKnown(const TCompetitorInfo& car, qsizetype lap, qsizetype d,
+                                   const TSectionTimes& section) {
+  if (section.StartElapsed <= 0 || LiveSessionInfo.StartTime == 0 || d >= TrackData.SectionList.size())
+    return false;
+  const int32_t line = FindTimeLine(TrackData.SectionList.at(d).Start);
+  bool before = false;
+  car.LapTimes.at(lap).Crossings.Read([&](const QList<TCrossingInfo>& crossings) {
+    if (line < 0 || line >= crossings.size()) return;
+    const TCrossingInfo& entry = crossings.at(line);
+    before = entry.ElapsedTime > 0 && entry.TOD == section.StartElapsed && entry.TOD == entry.ElapsedTime;
+  });
+  return before;
+}
+
 }  // namespace
 
 LinesLatestCrossingsRebuild::LinesLatestCrossingsRebuild() {
@@ -133,9 +149,12 @@ void TakeOpenSectionsOnTheSessionTimeBase() {
         return (s.StartElapsed > 0) != (s.EndElapsed > 0);
       });
       if (!open) continue;
-      for (TSectionTimes& section : car.LapTimes[lap].Sections.Edit())
-        if ((section.StartElapsed > 0) != (section.EndElapsed > 0))
-          section.TimeBase = LiveSessionInfo.StartTime;
+      QList<TSectionTimes>& edited = car.LapTimes[lap].Sections.Edit();
+      for (qsizetype d = 0; d < edited.size(); ++d) {
+        TSectionTimes& section = edited[d];
+        if ((section.StartElapsed > 0) == (section.EndElapsed > 0)) continue;
+        section.TimeBase = EnteredBeforeTheStartWasKnown(car, lap, d, section) ? 0 : LiveSessionInfo.StartTime;
+      }
     }
   }
 }

@@ -40,7 +40,9 @@ extern int64_t CrossingRowsWrittenUntil;
 void NoteCrossingRowsInTheFile();
 
 // A section a car has entered and not yet left (or left with no entry seen) was opened on the
-// session's time base: it is timed when its other end comes.
+// session's time base, and is timed when its other end comes; one entered before the session's start
+// was known (its entry crossing's time of day is the crossing's elapsed time) stays on that base and
+// gets no time, as in the copy that decoded it.
 void TakeOpenSectionsOnTheSessionTimeBase();
 
 }  // namespace tarvik

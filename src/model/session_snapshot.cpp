@@ -11,6 +11,7 @@
 #include "model/model_globals.h"
 #include "model/session_file_write.h"
 #include "model/snapshot_codec.h"
+#include "model/snapshot_skipper.h"
 #include "model/track_bounds.h"
 #include "platform/memory_hints.h"
 
@@ -80,6 +81,11 @@ void WriteBlock(const SnapshotSink& sink, const T& value) {
   sink(block);
 }
 
+// The cars WriteCompetitorsBlock encodes side by side. A car of a long race encodes to megabytes, and
+// the encodings are held until the sink has them: more cars at once would write sooner, but the memory
+// a session close takes beside the model's would pass half of the model's.
+constexpr qsizetype kCarsEncodedAtOnce = 4;
+
 // The competitor table's block as AppendCompetitorsBlock lays it out, a window of cars at a time: the
 // cars of a window are sized and encoded side by side, each into a buffer of its own that the next
 // window reuses, then handed to the sink in order.
@@ -89,7 +95,7 @@ void WriteCompetitorsBlock(const SnapshotSink& sink, const ArrayOfCompetitors& c
   encoder.Header();
   encoder(int64_t(cars.size()));
   sink(head);
-  const qsizetype window = ParallelThreads();
+  const qsizetype window = std::min<qsizetype>(kCarsEncodedAtOnce, ParallelThreads());
   QList<QByteArray> encoded(window);
   for (qsizetype first = 0; first < cars.size(); first += window) {
     const qsizetype count = std::min(window, cars.size() - first);
@@ -121,6 +127,38 @@ void ReadBlock(SnapshotDecoder& decoder, int number, const char* name, T& value)
                                   .arg(QLatin1String(name), QString::fromStdString(e.what()))
                                   .toStdString());
   }
+}
+
+// The competitor table's block decoded several cars at once: the block is walked first to find where
+// each car's bytes are, then each car is decoded from its own bytes by a decoder of its own. A stream
+// that is not well formed is left to the caller's decoder (false, nothing read), which finds what is
+// wrong and says where, as it would have without this.
+bool ReadCompetitorsSideBySide(SnapshotDecoder& decoder, ArrayOfCompetitors& cars) {
+  const QByteArrayView block = decoder.Rest();
+  SnapshotSkipper skipper(block);
+  skipper.Header();
+  const qsizetype count = skipper.Count<TCompetitorInfo>();
+  QList<qsizetype> offsets(count + 1);
+  for (qsizetype i = 0; i < count && skipper.Ok(); ++i) {
+    offsets[i] = skipper.Offset();
+    skipper.Skip<TCompetitorInfo>();
+  }
+  if (!skipper.Ok()) return false;
+  offsets[count] = skipper.Offset();
+  ArrayOfCompetitors read(count);
+  TCompetitorInfo* car = read.data();
+  try {
+    ParallelFor(count, [&](qsizetype i) {
+      SnapshotDecoder carDecoder(block.sliced(offsets[i], offsets[i + 1] - offsets[i]));
+      carDecoder(car[i]);
+      if (carDecoder.Left() != 0) throw SnapshotFormatError("a car was not read to its end");
+    });
+  } catch (const SnapshotFormatError&) {
+    return false;
+  }
+  cars = std::move(read);
+  decoder.Advance(offsets[count]);
+  return true;
 }
 
 }  // namespace
@@ -184,7 +222,8 @@ bool ReadSessionSnapshot(QByteArrayView stream, SessionSnapshot& snapshot, QStri
     SnapshotDecoder decoder(stream);
     ReadBlock(decoder, 1, "track", snapshot.Track);
     ReadBlock(decoder, 2, "session", snapshot.Session);
-    ReadBlock(decoder, 3, "competitors", snapshot.Competitors);
+    if (!ReadCompetitorsSideBySide(decoder, snapshot.Competitors))
+      ReadBlock(decoder, 3, "competitors", snapshot.Competitors);
     ReadBlock(decoder, 4, "flag periods", snapshot.FlagPeriods);
     if (decoder.Left() > 0)
       throw SnapshotFormatError(

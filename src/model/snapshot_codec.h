@@ -275,6 +275,15 @@ class SnapshotEncoder {
   char* out_;
 };
 
+// Whether the bytes begin with a block header of this program. The code-page flag is not looked at: no
+// field of these records is an 8-bit text.
+inline bool IsSnapshotBlockHeader(QByteArrayView bytes) {
+  if (bytes.size() < kSnapshotHeaderSize) return false;
+  const auto* h = reinterpret_cast<const uint8_t*>(bytes.data());
+  return h[0] == kSnapshotStreamVersion && (h[1] & ~0x08) == (kSnapshotFlags & ~0x08) &&
+         (h[2] | h[3] << 8) == kSnapshotTypeVersion;
+}
+
 // The values the decoder reads once and copies where their bytes repeat: laps, and the section and
 // crossing lists that copies of a lap share.
 template <typename T>
@@ -292,17 +301,17 @@ class SnapshotDecoder {
   qsizetype Offset() const { return at_ - begin_; }
   qsizetype Left() const { return end_ - at_; }
 
-  // Reads a block header; false (nothing consumed) when it is not the header of this program. The
-  // code-page flag is not looked at: no field of these records is an 8-bit text.
+  // Reads a block header; false (nothing consumed) when it is not the header of this program.
   bool Header() {
-    if (Left() < kSnapshotHeaderSize) return false;
-    const auto* h = reinterpret_cast<const uint8_t*>(at_);
-    if (h[0] != kSnapshotStreamVersion || (h[1] & ~0x08) != (kSnapshotFlags & ~0x08) ||
-        (h[2] | h[3] << 8) != kSnapshotTypeVersion)
-      return false;
+    if (!IsSnapshotBlockHeader(QByteArrayView(at_, Left()))) return false;
     at_ += kSnapshotHeaderSize;
     return true;
   }
+
+  // The bytes not read yet; they stay where they are while the decoder lives.
+  QByteArrayView Rest() const { return QByteArrayView(at_, Left()); }
+  // Steps over bytes another decoder has read from Rest().
+  void Advance(qsizetype size) { Skip(size); }
 
   template <typename T>
   void operator()(T& field) {

@@ -10,4 +10,10 @@ namespace tarvik {
 // hint, nothing happens.
 void AdviseLargePages(void* data, qsizetype size);
 
+// Makes the pages of a buffer about to be filled present now, as a first write to each would, without
+// changing what they hold: the cost of a large buffer's first touch (the system clears every page)
+// can then be shared among threads, each making its own part present. Where the system has no such
+// request, nothing happens and the pages come on first touch as usual.
+void PrefaultPages(void* data, qsizetype size);
+
 }  // namespace tarvik

@@ -18,6 +18,10 @@ class FileWriteError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The stream's pieces compressed at once while the snapshot is written: enough to keep the encoding
+// going, few enough that what the close holds beside the model stays under half of it.
+constexpr int kPiecesInFlight = 4;
+
 // Encodes the snapshot, compresses it piece by piece and writes each piece as it comes; an existing
 // file is replaced only once the new one is whole.
 SnapshotFileWriter::Outcome WriteFile(const QString& fileName, const SessionSnapshot& snapshot) {
@@ -31,7 +35,7 @@ SnapshotFileWriter::Outcome WriteFile(const QString& fileName, const SessionSnap
     PiecewiseDeflater deflater(kSnapshotCompressionLevel, [&file](QByteArrayView bytes) {
       if (file.write(bytes.data(), bytes.size()) != bytes.size())
         throw FileWriteError(file.errorString().toStdString());
-    });
+    }, PiecewiseDeflater::kDefaultPieceSize, kPiecesInFlight);
     WriteSessionSnapshot(snapshot, [&deflater](QByteArrayView bytes) { deflater.Append(bytes); });
     deflater.Finish();
   } catch (const std::bad_alloc&) {

@@ -1,5 +1,6 @@
 #include "model/section_crossings.h"
 
+#include "model/crossing_places.h"
 #include "model/model_globals.h"
 #include "session_db_fixture.h"
 
@@ -115,14 +116,28 @@ TEST_F(SectionCrossingsTest, SectionOverMidnightGetsADayAdded) {
   EXPECT_EQ(Section(3, 0).SectionTime, 30000);
 }
 
+// Live, and in a copy that took the session over (a snapshot holds no time base: the open sections are
+// taken on the session's, but for the one whose entry crossing was timed before the start was known).
 TEST_F(SectionCrossingsTest, SectionOpenedBeforeTheSessionStartWasKnownGetsNoTime) {
-  LiveSessionInfo.StartTime = 0;
-  RecordSectionCrossing(car_, Crossing("SF", 100000));  // time of day on the elapsed base
-  LiveSessionInfo.StartTime = 36000000;                 // the start arrives
-  RecordSectionCrossing(car_, Crossing("T1", 130000));
-  EXPECT_EQ(Section(3, 0).SectionTime, 0);
-  RecordSectionCrossing(car_, Crossing("SF", 160000));  // S2 opened on the new base times normally
-  EXPECT_EQ(Section(3, 1).SectionTime, 30000);
+  for (const bool takenOver : {false, true}) {
+    SCOPED_TRACE(takenOver ? "taken over" : "live");
+    car_.LapTimes.clear();
+    LiveSessionInfo.StartTime = 0;
+    const TCrossingInfo entry = Crossing("SF", 100000);  // time of day on the elapsed base
+    RecordSectionCrossing(car_, entry);
+    car_.LapTimes[3].Crossings[0] = entry;
+    LiveSessionInfo.StartTime = 36000000;  // the start arrives
+    if (takenOver) {
+      Competitors = {car_};
+      TakeOpenSectionsOnTheSessionTimeBase();
+      car_ = Competitors.at(0);
+    }
+    RecordSectionCrossing(car_, Crossing("T1", 130000));
+    EXPECT_EQ(Section(3, 0).SectionTime, 0);
+    RecordSectionCrossing(car_, Crossing("SF", 160000));  // S2 opened on the new base times normally
+    EXPECT_EQ(Section(3, 1).SectionTime, 30000);
+  }
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM SectionLog WHERE Section = 'S1'"), 0);
 }
 
 TEST_F(SectionCrossingsTest, LateStartCompletesTheSection) {

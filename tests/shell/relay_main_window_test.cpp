@@ -667,6 +667,8 @@ bool YellowDuringTheStops() {
   return LiveSessionInfo.TrackStatus == u"Y" &&
          std::any_of(Competitors.cbegin(), Competitors.cend(), StoppedUnderThisYellow);
 }
+bool EarlyLap() { return LiveSessionInfo.LeaderLap >= 2; }
+bool LaterLap() { return LiveSessionInfo.LeaderLap >= 6; }
 
 struct LateJoinCase {
   const char* name;
@@ -783,6 +785,7 @@ TEST_P(LateJoinerTest, HoldsTheFirstCopysSessionInItsFileAndModel) {
 const LateJoinCase kLateJoinCases[] = {
     {"GreenRunning", {{"green running", GreenRunning}}},
     {"UnderAYellowDuringTheStops", {{"under a yellow, during the stops", YellowDuringTheStops}}},
+    {"TwiceIntoOneSession", {{"early", EarlyLap}, {"later", LaterLap}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Pulls, LateJoinerTest, testing::ValuesIn(kLateJoinCases),
