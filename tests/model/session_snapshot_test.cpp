@@ -19,6 +19,7 @@
 #include "model/lap_summary.h"
 #include "model/model_hooks.h"
 #include "model/snapshot_codec.h"
+#include "model/snapshot_skipper.h"
 #include "model/track_registry.h"
 #include "record_compare.h"
 #include "session_db_fixture.h"
@@ -395,6 +396,33 @@ TEST_F(SnapshotTest, ADamagedCompressedSnapshotIsRefusedAndTheLiveModelStaysAsIt
 
 // A count inside a list is read against the bytes left once the list's later entries have their
 // smallest encodings set aside: a first entry cannot claim what the others need (and the memory for it).
+// The walk that lets a load decode the cars side by side: it steps over exactly each car's encoding
+// (laps, sorted laps sharing their lists, stints, texts), and a block cut anywhere stops it.
+TEST_F(SnapshotTest, TheWalkOverTheCompetitorBlockEndsEachCarWhereItsEncodingEnds) {
+  DecodeRace(4, 6);
+  const QByteArray stream = LiveSnapshot();
+  const QByteArrayView block = QByteArrayView(stream).sliced(BlockStarts()[2]);
+  SnapshotSkipper skipper(block);
+  skipper.Header();
+  ASSERT_EQ(skipper.Count<TCompetitorInfo>(), Competitors.size());
+  qsizetype end = kSnapshotHeaderSize + kArrayCountSize;
+  for (const TCompetitorInfo& car : std::as_const(Competitors)) {
+    end += Encoded(car).size();
+    skipper.Skip<TCompetitorInfo>();
+    ASSERT_TRUE(skipper.Ok());
+    EXPECT_EQ(skipper.Offset(), end);
+  }
+  const qsizetype blockSize = BlockStarts()[3] - BlockStarts()[2];
+  for (const qsizetype cut : {blockSize / 3, blockSize - 1}) {
+    SCOPED_TRACE(cut);
+    SnapshotSkipper cutShort(block.first(cut));
+    cutShort.Header();
+    const qsizetype cars = cutShort.Count<TCompetitorInfo>();
+    for (qsizetype i = 0; i < cars; ++i) cutShort.Skip<TCompetitorInfo>();
+    EXPECT_FALSE(cutShort.Ok());
+  }
+}
+
 TEST(SnapshotDecoding, AListInsideAListCannotClaimTheBytesItsLaterEntriesNeed) {
   QByteArray bytes;
   const auto count = [&bytes](int64_t n) { bytes += QByteArray(reinterpret_cast<const char*>(&n), 8); };
