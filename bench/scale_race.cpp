@@ -37,11 +37,11 @@ QList<std::pair<QString, FinishMeasure>>& FinishMeasures() {
   return measures;
 }
 
-// TARVIK_SCALE_PROBES, a regular expression, picks the probes to open (all when unset), so that one
-// window can be profiled without the others' work.
-bool Chosen(const QString& probe) {
+// TARVIK_SCALE_PROBES (a regular expression) limits the probes measured, to profile a few windows
+// without waiting for all of them; unset, every probe is measured.
+bool Chosen(const QString& name) {
   static const QRegularExpression chosen(qEnvironmentVariable("TARVIK_SCALE_PROBES"));
-  return chosen.match(probe).hasMatch();
+  return chosen.match(name).hasMatch();
 }
 
 double Median(QList<double> values) {
