@@ -4,6 +4,7 @@
 
 #include <QMap>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QWidget>
 #include <algorithm>
 #include <chrono>
@@ -34,6 +35,13 @@ QList<Registration>& Registrations() {
 QList<std::pair<QString, FinishMeasure>>& FinishMeasures() {
   static QList<std::pair<QString, FinishMeasure>> measures;
   return measures;
+}
+
+// TARVIK_SCALE_PROBES (a regular expression) limits the probes measured, to profile a few windows
+// without waiting for all of them; unset, every probe is measured.
+bool Chosen(const QString& name) {
+  static const QRegularExpression chosen(qEnvironmentVariable("TARVIK_SCALE_PROBES"));
+  return chosen.match(name).hasMatch();
 }
 
 double Median(QList<double> values) {
@@ -131,6 +139,7 @@ class ScaleRun {
 
   void OpenAll() {
     for (const Registration& registration : Registrations()) {
+      if (!Chosen(registration.Name)) continue;
       ProbeFigures& figures = Figures[registration.Name];
       OpenProbe open{registration.Factory(), stage_ == 0 ? &figures.Early : &figures.Late};
       open.Figures->OpenMs = TimedMs([&] { open.Probe->Open(); }) + PaintMs(open.Probe->Painted());

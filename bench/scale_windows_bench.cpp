@@ -6,7 +6,7 @@
 // window (gap on track by lap and at each line, gap to leader and to class leader, tow, section, average
 // laps, passes and P2P per lap and per section, the lap analyses) of every car 20 ms per lap, growing
 // only with the new points, and opened late within 300 ms; the lap times window (F3) 5 ms per refresh,
-// flat.
+// flat; the pit windows window 10 ms per display tick.
 #include <benchmark/benchmark.h>
 
 #include <utility>
@@ -22,6 +22,7 @@
 #include "reports/f3_form.h"
 #include "scale_race.h"
 #include "scoreboard/f7_form.h"
+#include "strategy/pit_windows_form.h"
 
 namespace tarvik::bench {
 namespace {
@@ -104,6 +105,12 @@ class ScoreboardProbe : public FormProbe<TF7> {
   void Refresh() override { form_.FormShow(); }
 };
 
+// The pit windows window floating and shown, refreshed at the display tick.
+class PitWindowsProbe : public FormProbe<TfrmPitWindows> {
+ public:
+  void Refresh() override { form_.UpdateDisplay(); }
+};
+
 // The chart types of the graph window measured beside the gap and lap time charts.
 struct GraphType {
   const char* Name;
@@ -144,6 +151,7 @@ const bool kRegistered = [] {
   RegisterScaleProbe(QStringLiteral("LapTimes"), Make<FormProbe<TF3>>());
   RegisterScaleProbe(QStringLiteral("BestSplits"), Make<BestSplitsProbe>());
   RegisterScaleProbe(QStringLiteral("Scoreboard"), Make<ScoreboardProbe>());
+  RegisterScaleProbe(QStringLiteral("PitWindows"), Make<PitWindowsProbe>());
   return true;
 }();
 
@@ -182,6 +190,7 @@ TARVIK_SCALE_BENCHMARK(BM_ScaleGraph, LapSectionChart, "LapSectionChart");
 TARVIK_SCALE_BENCHMARK(BM_ScaleWindow, LapTimes, "LapTimes", 5);
 TARVIK_SCALE_BENCHMARK(BM_ScaleWindow, BestSplits, "BestSplits", 16);
 TARVIK_SCALE_BENCHMARK(BM_ScaleWindow, Scoreboard, "Scoreboard", 16);
+TARVIK_SCALE_BENCHMARK(BM_ScaleWindow, PitWindows, "PitWindows", 10);
 
 }  // namespace
 }  // namespace tarvik::bench

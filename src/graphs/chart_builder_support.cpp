@@ -161,12 +161,16 @@ void PlaceOnLapAxis(ChartPoint& point, HorizontalAxis kind, int32_t lap, int64_t
                           : TimeUnitsLabel(static_cast<double>(units));
 }
 
+double GapSeconds(const PointOptions& options, int64_t gapUnits) {
+  const double gap = static_cast<double>(gapUnits) / 1000 / SessionTimeFactor();
+  return options.LeaderOnTop ? -gap : gap;
+}
+
 void AppendGapPoint(ChartSeries& series, const PointOptions& options, HorizontalAxis kind, int32_t lap,
                     int64_t timeOfDay, int64_t elapsed, int64_t gapUnits, TColor colour) {
   ChartPoint point;
   PlaceOnLapAxis(point, kind, lap, timeOfDay, elapsed, false);
-  const double gap = static_cast<double>(gapUnits) / 1000 / SessionTimeFactor();
-  point.Y = options.LeaderOnTop ? -gap : gap;
+  point.Y = GapSeconds(options, gapUnits);
   point.Color = colour;
   series.Points.append(point);
 }

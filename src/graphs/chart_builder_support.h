@@ -88,8 +88,9 @@ QString ChosenSectionText(const GraphAnalysis& graph);
 // lap number.
 void PlaceOnLapAxis(ChartPoint& point, HorizontalAxis kind, int32_t lap, int64_t timeOfDay, int64_t elapsed,
                     bool fullClock);
-// A gap chart's point of a lap placed as above (compact clock), the gap of `gapUnits` in seconds (below
-// zero for a car behind with "Leader On Top").
+// A gap of `gapUnits` in seconds, below zero for a car behind with "Leader On Top".
+double GapSeconds(const PointOptions& options, int64_t gapUnits);
+// A gap chart's point of a lap placed as above (compact clock), its gap by GapSeconds.
 void AppendGapPoint(ChartSeries& series, const PointOptions& options, HorizontalAxis kind, int32_t lap,
                     int64_t timeOfDay, int64_t elapsed, int64_t gapUnits, TColor colour);
 

@@ -49,10 +49,19 @@ bool ChartProgress::Continue(const QString& key) {
 void ChartProgress::Forget() {
   key_.clear();
   layout_ = 0;
+  reference_.clear();
   cars_.clear();
 }
 
 bool ChartProgress::SameLayout(qsizetype layout) { return std::exchange(layout_, layout) == layout; }
+
+bool ChartProgress::SameReference(const QList<int64_t>& values) {
+  if (reference_ == values) return true;
+  reference_ = values;
+  return false;
+}
+
+qsizetype FirstRedrawnLap(qsizetype last) { return std::max<qsizetype>(1, last - kRedrawnLaps + 1); }
 
 CarDrawProgress& ChartProgress::ForSlot(int slot) {
   if (cars_.size() <= slot) cars_.resize(slot + 1);
@@ -61,39 +70,64 @@ CarDrawProgress& ChartProgress::ForSlot(int slot) {
 
 namespace {
 
+// `nextLap`: the first lap this refresh draws again; a progress beyond it (a builder's limit on the
+// settled laps fell back) draws whole.
 bool Continues(const RefreshContext& context, const CarDrawProgress& progress, const TCompetitorInfo& car,
-               const ChartSeries& series, qsizetype last) {
+               const ChartSeries& series, qsizetype last, qsizetype nextLap) {
   if (!context.Continues || progress.Number != car.Number || progress.SeriesIndex != context.SeriesCount)
     return false;
-  if (progress.CheckLap > last || progress.KeptPoints > series.Points.size()) return false;
+  if (progress.CheckLap > last || progress.KeptPoints > series.Points.size() || progress.NextLap > nextLap)
+    return false;
   return progress.CheckLap == 0 || car.LapTimes.at(progress.CheckLap).ElapsedTime == progress.CheckElapsed;
 }
 
+void StartProgress(CarDrawProgress& progress, const RefreshContext& context, const TCompetitorInfo& car) {
+  progress = CarDrawProgress{};
+  progress.Number = car.Number;
+  progress.SeriesIndex = context.SeriesCount;
+}
+
+void EndProgress(CarDrawProgress& progress, const TCompetitorInfo& car, qsizetype last, qsizetype nextLap,
+                 qsizetype keptPoints) {
+  progress.NextLap = nextLap;
+  progress.KeptPoints = keptPoints;
+  progress.CheckLap = last;
+  progress.CheckElapsed = last > 0 ? car.LapTimes.at(last).ElapsedTime : 0;
+}
+
+CarDrawProgress& SlotProgress(RefreshContext& context) {
+  return context.Window->Progress.ForSlot(std::max(context.CarIndex, 0));
+}
+
+bool BeforeLap(const ChartPoint& point, qsizetype lap) { return point.Row.value_or(0) < lap; }
+
 }  // namespace
 
-CarLapWalk::CarLapWalk(RefreshContext& context, const TCompetitorInfo& car, ChartSeries& series)
+CarLapWalk::CarLapWalk(RefreshContext& context, const TCompetitorInfo& car, ChartSeries& series,
+                       qsizetype settleBefore)
     : car_(car),
       series_(series),
-      progress_(context.Window->Progress.ForSlot(std::max(context.CarIndex, 0))),
+      progress_(SlotProgress(context)),
       last_(std::max<qsizetype>(LastListedLap(car), 0)),
-      next_lap_(std::max<qsizetype>(1, last_ - kRedrawnLaps + 1)) {
-  if (Continues(context, progress_, car, series, last_)) {
+      next_lap_(std::max<qsizetype>(1, std::min(FirstRedrawnLap(last_), settleBefore))) {
+  if (Continues(context, progress_, car, series, last_, next_lap_)) {
     first_ = progress_.NextLap;
     series.Points.resize(progress_.KeptPoints);
   } else {
     series.Points.clear();
-    progress_ = CarDrawProgress{};
-    progress_.Number = car.Number;
-    progress_.SeriesIndex = context.SeriesCount;
+    StartProgress(progress_, context, car);
   }
   kept_points_ = series.Points.size();
 }
 
-CarLapWalk::~CarLapWalk() {
-  progress_.NextLap = next_lap_;
-  progress_.KeptPoints = kept_points_;
-  progress_.CheckLap = last_;
-  progress_.CheckElapsed = last_ > 0 ? car_.LapTimes.at(last_).ElapsedTime : 0;
+CarLapWalk::~CarLapWalk() { EndProgress(progress_, car_, last_, next_lap_, kept_points_); }
+
+void CarLapWalk::StartAt(qsizetype lap) {
+  first_ = std::max(first_, lap);
+  qsizetype drop = 0;
+  while (drop < kept_points_ && BeforeLap(series_.Points.at(drop), lap)) ++drop;
+  series_.Points.remove(0, drop);
+  kept_points_ -= drop;
 }
 
 void CarLapWalk::BeginLap(qsizetype lap) {
@@ -103,6 +137,34 @@ void CarLapWalk::BeginLap(qsizetype lap) {
 QList<int64_t>& CarLapWalk::Carry(qsizetype size) {
   if (progress_.Carry.size() != size) progress_.Carry.fill(0, size);
   return progress_.Carry;
+}
+
+NewestFirstLapWalk::NewestFirstLapWalk(RefreshContext& context, const TCompetitorInfo& car,
+                                       ChartSeries& series, qsizetype oldest)
+    : car_(car),
+      series_(series),
+      progress_(SlotProgress(context)),
+      last_(std::max<qsizetype>(LastListedLap(car), 0)),
+      next_lap_(FirstRedrawnLap(last_)),
+      stop_(std::max<qsizetype>(oldest, 1)) {
+  if (Continues(context, progress_, car, series, last_, next_lap_)) {
+    stop_ = std::max(stop_, progress_.NextLap);
+    series.Points.remove(0, series.Points.size() - progress_.KeptPoints);
+    while (!series.Points.isEmpty() && BeforeLap(series.Points.last(), oldest)) series.Points.removeLast();
+  } else {
+    series.Points.clear();
+    StartProgress(progress_, context, car);
+  }
+  kept_points_ = series.Points.size();
+}
+
+NewestFirstLapWalk::~NewestFirstLapWalk() {
+  QList<ChartPoint>& points = series_.Points;
+  std::rotate(points.begin(), points.begin() + kept_points_, points.end());
+  // The new points run from the newest lap down: those of laps before the next redraw settle too.
+  qsizetype settled = kept_points_;
+  while (settled < points.size() && BeforeLap(points.at(points.size() - settled - 1), next_lap_)) ++settled;
+  EndProgress(progress_, car_, last_, next_lap_, settled);
 }
 
 }  // namespace tarvik

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <cstdint>
+#include <limits>
 
 #include "graphs/chart_model.h"
 #include "model/competitor_records.h"
@@ -38,32 +39,49 @@ class ChartProgress {
   bool Continue(const QString& key);
   // Forgets everything: the next refresh draws whole (after a failed build, a new chart).
   void Forget();
-  // True when a builder's own layout of the points (a thinned series or not) is the one the chart was
-  // drawn with; the new layout is kept.
+  // True when a builder's own layout of the points (a thinned series or not, the reference car) is
+  // the one the chart was drawn with; the new layout is kept.
   bool SameLayout(qsizetype layout);
+  // True when the values every drawn point was measured against (an average lap and its caution
+  // offsets) are those of the last refresh; the new values are kept.
+  bool SameReference(const QList<int64_t>& values);
 
   CarDrawProgress& ForSlot(int slot);
 
  private:
   QString key_;
   qsizetype layout_ = 0;
+  QList<int64_t> reference_;
   QList<CarDrawProgress> cars_;  // by slot
 };
 
 // Number of the last laps drawn again at each refresh.
 constexpr qsizetype kRedrawnLaps = 2;
+// No limit of a builder's own on the laps that settle.
+constexpr qsizetype kEveryLapSettles = std::numeric_limits<qsizetype>::max();
+
+// The first lap a refresh draws again when the car's last lap is `last`.
+qsizetype FirstRedrawnLap(qsizetype last);
 
 // One car's laps walked into its series: on a continued refresh from the first lap not yet settled,
-// with the series' points of later laps removed; otherwise from lap 1 with the series emptied.
+// with the series' points of later laps removed; otherwise from lap 1 with the series emptied. A builder
+// whose points of a lap can still change after the lap's last redraw (a reference car not yet through
+// that lap) settles no lap from `settleBefore` on.
 class CarLapWalk {
  public:
-  CarLapWalk(RefreshContext& context, const TCompetitorInfo& car, ChartSeries& series);
+  CarLapWalk(RefreshContext& context, const TCompetitorInfo& car, ChartSeries& series,
+             qsizetype settleBefore = kEveryLapSettles);
   CarLapWalk(const CarLapWalk&) = delete;
   CarLapWalk& operator=(const CarLapWalk&) = delete;
   ~CarLapWalk();
 
   qsizetype First() const { return first_; }
   qsizetype Last() const { return last_; }
+  // The number of points kept from the last refresh, at the series' start.
+  qsizetype Kept() const { return kept_points_; }
+  // Walks from `lap` at the earliest: kept points of earlier laps (their Row) are dropped, for a chart
+  // of a car's latest laps.
+  void StartAt(qsizetype lap);
   // Called before each lap's points are added, from First() to Last() in order.
   void BeginLap(qsizetype lap);
   // True for a lap that the next refresh does not draw again: its running values go into Carry.
@@ -89,6 +107,39 @@ void DrawCarLaps(RefreshContext& context, const TCompetitorInfo& car, ChartSerie
     walk.BeginLap(lap);
     drawLap(lap);
   }
+}
+
+// One car's laps walked newest first into a series that lists the newest lap first, down to `oldest`
+// (a chart of a car's latest laps). On a continued refresh the points of settled laps stay at the
+// series' end, less those of laps before `oldest` (by their Row), and only the laps since are walked:
+// their points, appended in the walk, are moved before the kept ones at the end. Otherwise the series
+// is emptied and every lap walked.
+class NewestFirstLapWalk {
+ public:
+  NewestFirstLapWalk(RefreshContext& context, const TCompetitorInfo& car, ChartSeries& series,
+                     qsizetype oldest);
+  NewestFirstLapWalk(const NewestFirstLapWalk&) = delete;
+  NewestFirstLapWalk& operator=(const NewestFirstLapWalk&) = delete;
+  ~NewestFirstLapWalk();
+
+  qsizetype Newest() const { return last_; }
+  qsizetype Oldest() const { return stop_; }
+
+ private:
+  const TCompetitorInfo& car_;
+  ChartSeries& series_;
+  CarDrawProgress& progress_;
+  qsizetype last_ = 0;
+  qsizetype next_lap_ = 1;
+  qsizetype stop_ = 1;
+  qsizetype kept_points_ = 0;
+};
+
+template <typename DrawLap>
+void DrawCarLapsNewestFirst(RefreshContext& context, const TCompetitorInfo& car, ChartSeries& series,
+                            qsizetype oldest, DrawLap drawLap) {
+  NewestFirstLapWalk walk(context, car, series, oldest);
+  for (qsizetype lap = walk.Newest(); lap >= walk.Oldest(); --lap) drawLap(lap);
 }
 
 }  // namespace tarvik

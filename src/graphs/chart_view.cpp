@@ -422,7 +422,7 @@ void ChartView::PaintPointerLayer(const QRectF& scene, qreal pixelRatio) {
   pointer_layer_whole_ = false;
 }
 
-void ChartView::PaintPointers(QPainter& painter, int index) const {
+void ChartView::PaintPointers(QPainter& painter, int index) {
   const ChartSeries& model = model_.Series.at(index);
   if (model.Transparent) return;
   QXYSeries* series = series_.at(index);
@@ -442,16 +442,51 @@ void ChartView::PaintPointers(QPainter& painter, int index) const {
   for (const ChartPoint& point : model.Points) PaintPointer(painter, index, point);
 }
 
-void ChartView::PaintPointer(QPainter& painter, int index, const ChartPoint& point) const {
+void ChartView::PaintPointer(QPainter& painter, int index, const ChartPoint& point) {
   const ChartSeries& model = model_.Series.at(index);
   if (model.Transparent || !model.PointsVisible || model.Style == ChartSeriesStyle::Bars) return;
   const QPointF centre = chart()->mapToPosition(AxisPoint(point), series_.at(index));
   const QRectF plot = chart()->plotArea();
   if (!plot.adjusted(-model.PointSize, -model.PointSize, model.PointSize, model.PointSize).contains(centre))
     return;
-  tarvik::PaintPointer(painter, centre, model.PointerStyle, model.PointSize,
-                       point.Color == kSeriesColor ? SeriesColour(index) : Colour(point.Color),
-                       model.PointerImage);
+  const QColor colour = point.Color == kSeriesColor ? SeriesColour(index) : Colour(point.Color);
+  const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+  // Printing draws each pointer at the printer's resolution.
+  if (painter.paintEngine() && painter.paintEngine()->type() != QPaintEngine::Raster) {
+    tarvik::PaintPointer(painter, centre, model.PointerStyle, model.PointSize, colour, model.PointerImage);
+    return;
+  }
+  const QImage& sprite = PointerSprite(model, colour, ratio);
+  const QSizeF half = sprite.deviceIndependentSize() / 2;
+  painter.drawImage(QPointF(std::round(centre.x() - half.width()), std::round(centre.y() - half.height())),
+                    sprite);
+}
+
+const QImage& ChartView::PointerSprite(const ChartSeries& series, const QColor& colour, qreal pixelRatio) {
+  const QString key = QStringLiteral("%1/%2/%3/%4/%5")
+                          .arg(series.PointerStyle)
+                          .arg(series.PointSize)
+                          .arg(colour.rgba())
+                          .arg(series.PointerImage.cacheKey())
+                          .arg(pixelRatio);
+  auto found = pointer_sprites_.find(key);
+  if (found != pointer_sprites_.end()) return *found;
+  constexpr qsizetype kMostSprites = 512;  // the colours of cars and markers of a few charts
+  if (pointer_sprites_.size() >= kMostSprites) pointer_sprites_.clear();
+  // Room for the pointer, its outline and a picture pointer's width.
+  const int half = std::max(series.PointSize, 2) * 2 + 2 +
+                   (series.PointerImage.isNull() ? 0
+                                                 : series.PointerImage.width() * 4 * series.PointSize /
+                                                       std::max(series.PointerImage.height(), 1));
+  QImage sprite(QSize(2 * half, 2 * half) * pixelRatio, QImage::Format_ARGB32_Premultiplied);
+  sprite.setDevicePixelRatio(pixelRatio);
+  sprite.fill(Qt::transparent);
+  QPainter painter(&sprite);
+  painter.setRenderHints(renderHints());
+  tarvik::PaintPointer(painter, QPointF(half, half), series.PointerStyle, series.PointSize, colour,
+                       series.PointerImage);
+  painter.end();
+  return *pointer_sprites_.insert(key, sprite);
 }
 
 void ChartView::mousePressEvent(QMouseEvent* event) {

@@ -13,6 +13,7 @@
 // Shift with the wheel come out as signals; the view changes no model itself.
 #include <QChartView>
 #include <QColor>
+#include <QHash>
 #include <QList>
 #include <QMarginsF>
 #include <optional>
@@ -97,8 +98,11 @@ class ChartView : public QChartView {
   // A bottom-axis position (a lap, or a fraction of a day) as the Qt axis holds it.
   double AxisX(double x) const;
   double ModelX(double axisX) const;
-  void PaintPointers(QPainter& painter, int index) const;
-  void PaintPointer(QPainter& painter, int index, const ChartPoint& point) const;
+  void PaintPointers(QPainter& painter, int index);
+  void PaintPointer(QPainter& painter, int index, const ChartPoint& point);
+  // A pointer drawn once into a picture of its own, which each point of that look then copies: a
+  // chart of many points draws all its pointers again after every change of its axes.
+  const QImage& PointerSprite(const ChartSeries& series, const QColor& colour, qreal pixelRatio);
   // Whether any series shows pointers or bars, which the pointer picture holds.
   bool DrawsPointers() const;
   // What the pointer picture depends on besides the points: the plot area and the axes' ranges.
@@ -122,6 +126,7 @@ class ChartView : public QChartView {
   QList<double> pointer_layer_key_;
   bool pointer_layer_whole_ = true;  // the picture must be painted whole at the next repaint
   QList<std::pair<int, ChartPoint>> pending_pointers_;  // new points not yet in the picture
+  QHash<QString, QImage> pointer_sprites_;              // by look (PointerSprite)
 };
 
 }  // namespace tarvik

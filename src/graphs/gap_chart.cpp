@@ -7,6 +7,7 @@
 #include "common/fixed_format.h"
 #include "common/rounding.h"
 #include "graphs/chart_builder_support.h"
+#include "graphs/chart_progress.h"
 #include "graphs/gap_reference_lines.h"
 #include "graphs/graph_analysis.h"
 #include "graphs/refresh_context.h"
@@ -45,6 +46,11 @@ class GapPass {
   static bool HasLap(const TCompetitorInfo& car, qsizetype lap) {
     return lap >= 0 && lap < car.LapTimes.size();
   }
+  // How many laps behind the leader the car finished a lap with a time, plus one; 0 for a lap without.
+  static int32_t LapsDown(const TCompetitorInfo& car, qsizetype lap) {
+    const TLapTimes& times = car.LapTimes.at(lap);
+    return times.LapTime > 0 ? times.LeaderLap - static_cast<int32_t>(lap) + 1 : 0;
+  }
 
   void ChooseReference();
   void AverageLapReference();
@@ -53,8 +59,18 @@ class GapPass {
   int32_t CautionAllowance(qsizetype lap) const;
   QString Seconds(double units, int precision) const;
 
+  // Whether the points drawn before stay as they are, are measured again or are drawn whole.
+  void ChooseContinuation();
+  qsizetype SettleBefore() const;
   void DrawCar(int32_t slot);
+  void DrawLap(ChartSeries& series, const TCompetitorInfo& car, qsizetype lap);
+  // The points kept from the last refresh measured against this refresh's average lap.
+  void MeasureAgain(ChartSeries& series, const TCompetitorInfo& car, qsizetype kept) const;
+  // The reference the car's laps before `lap` left: the leader of the latest of them with a leader.
+  void TakeLapLeaderBefore(const TCompetitorInfo& car, qsizetype first, qsizetype lap);
+  void CountLapsDown(const TCompetitorInfo& car, qsizetype from, qsizetype to);
   void AddPoint(ChartSeries& series, const TCompetitorInfo& car, const CarTime& time);
+  void DrawExtrapolatedLaps(ChartSeries& series, const TCompetitorInfo& car);
   std::optional<int64_t> ReferenceTime(const TCompetitorInfo& car, const CarTime& time) const;
   void SetBottomAxisRange();
 
@@ -64,6 +80,7 @@ class GapPass {
   const HorizontalAxis axis_;
   const PointOptions options_;
   int32_t max_lap_plotted_ = 0;
+  bool measure_again_ = false;
 };
 
 void GapPass::Run() {
@@ -74,6 +91,7 @@ void GapPass::Run() {
   }
   chart.LeftAxis.Title = QStringLiteral("Gap");
   ChooseReference();
+  ChooseContinuation();
   c_.SeriesCount = 0;
   KeepSeriesOfStyle(chart, ChartSeriesStyle::Line);
   SetHorizontalAxis(chart.BottomAxis, axis_, 1.0 / 1440);
@@ -181,44 +199,120 @@ int32_t GapPass::CautionAllowance(qsizetype lap) const {
   return static_cast<int32_t>(times.LapTime - c_.CautionBase);
 }
 
+// The points of a car's settled laps stay from refresh to refresh while they are measured against the
+// same reference: a car's reference per lap (the lap leader) does not change; a chosen car's change
+// draws the chart whole; the average lap, which changes with every lap of the leader, measures the
+// kept points again, which moves them but makes no new ones.
+void GapPass::ChooseContinuation() {
+  const bool fixedCar = !c_.VersusLapLeader && !c_.VersusAverageLap;
+  if (!graph_.Progress.SameLayout(fixedCar ? c_.ReferenceSlot + 1 : 0)) c_.Continues = false;
+  QList<int64_t> reference;
+  if (c_.VersusAverageLap) {
+    reference.append(c_.AverageLap);
+    reference.append(QList<int64_t>(c_.ReferenceLaps.begin(), c_.ReferenceLaps.end()));
+  }
+  measure_again_ = !graph_.Progress.SameReference(reference) && c_.VersusAverageLap;
+}
+
+// A lap's point settles once its reference is known for good: the lap leader's lap once the lap chart
+// holds the lap, the average lap's offset once the lap is within them, a chosen car's lap once that
+// car has settled it.
+qsizetype GapPass::SettleBefore() const {
+  if (c_.VersusLapLeader) return LapPositions.size();
+  if (c_.VersusAverageLap) return c_.ReferenceLaps.size();
+  return ValidSlot(c_.ReferenceSlot) ? FirstRedrawnLap(LastListedLap(view_.at(c_.ReferenceSlot))) : 0;
+}
+
 void GapPass::DrawCar(int32_t slot) {
   c_.CarIndex = slot;
   if (!ValidSlot(slot)) return;
   const TCompetitorInfo& car = view_.at(slot);
-  ChartSeries& series = StartCarSeries(c_, car, ChartSeriesStyle::Line, CarSeriesTitle(graph_, car));
+  ChartSeries& series = ContinueCarSeries(c_, car, ChartSeriesStyle::Line, CarSeriesTitle(graph_, car));
   series.XDateTime = axis_ != HorizontalAxis::Lap;
-  const qsizetype last = std::min<qsizetype>(car.Laps, car.LapTimes.size() - 1);
-  qsizetype first = 1;
-  if (Checked("mnuMaxLaps") && graph_.MaxLapsToGraph > 0)
-    first = std::max<qsizetype>(last - graph_.MaxLapsToGraph, 1);
-  for (qsizetype lap = first; lap <= last; ++lap) {
-    const TLapTimes& times = car.LapTimes.at(lap);
-    if (times.LapTime <= 0) continue;
-    c_.MaxLapsDown = std::max<int32_t>(c_.MaxLapsDown, times.LeaderLap - static_cast<int32_t>(lap) + 1);
-    c_.PointColor = options_.MarkerColor(times.TrackStatus, times.LapStatus);
-    if (options_.TireType) c_.PointColor = TireColor(times.TireType);
-    if (c_.VersusLapLeader) {
-      if (const std::optional<int32_t> leader = LapLeaderSlot(c_, lap)) c_.ReferenceSlot = *leader;
+  const qsizetype last = LastListedLap(car);
+  const bool window = Checked("mnuMaxLaps") && graph_.MaxLapsToGraph > 0;
+  const qsizetype first = window ? std::max<qsizetype>(last - graph_.MaxLapsToGraph, 1) : 1;
+  {
+    CarLapWalk walk(c_, car, series, SettleBefore());
+    walk.StartAt(first);
+    if (measure_again_) MeasureAgain(series, car, walk.Kept());
+    if (c_.VersusLapLeader) TakeLapLeaderBefore(car, first, walk.First());
+    // The most laps down over the settled laps: kept from refresh to refresh, or counted again over a
+    // window of the latest laps, which leaves laps behind.
+    QList<int64_t>& lapsDown = walk.Carry(1);
+    if (window) {
+      CountLapsDown(car, first, walk.First());
+    } else {
+      c_.MaxLapsDown = std::max(c_.MaxLapsDown, static_cast<int32_t>(lapsDown[0]));
     }
-    AddPoint(series, car, {static_cast<int32_t>(lap), times.ElapsedTime, times.TOD, times.LeaderLap, false});
+    for (qsizetype lap = walk.First(); lap <= walk.Last(); ++lap) {
+      walk.BeginLap(lap);
+      DrawLap(series, car, lap);
+      if (walk.Settles(lap)) lapsDown[0] = std::max<int64_t>(lapsDown[0], LapsDown(car, lap));
+    }
+  }
+  for (qsizetype lap = last; lap >= first; --lap) {
+    if (car.LapTimes.at(lap).LapTime <= 0) continue;
     max_lap_plotted_ = std::max<int32_t>(max_lap_plotted_, static_cast<int32_t>(lap));
+    break;
   }
-  const int32_t laps = car.Laps;
-  if (graph_.ExtrapolateLaps > 0 && car.LapTime > 0 && car.Status == QLatin1String("Active") &&
-      HasLap(car, laps)) {
-    c_.PointColor = BrightenColor(series.Color.value_or(kBlack), 50);
-    const TLapTimes& last = car.LapTimes.at(laps);
-    for (int32_t lap = laps + 1; lap <= laps + graph_.ExtrapolateLaps; ++lap) {
-      if (c_.VersusLapLeader) {
-        c_.ReferenceSlot = LapLeaderSlot(c_, lap).value_or(FindCompetitor(LiveSessionInfo.Leader));
-      }
-      const int64_t ahead = int64_t(lap - laps) * car.RollAvg;
-      AddPoint(series, car, {lap, last.ElapsedTime + ahead, last.TOD + ahead, 0, true});
-    }
-  }
+  DrawExtrapolatedLaps(series, car);
   c_.GapMax = std::max(c_.GapMax, series.MaxY());
   c_.GapMin = std::min(c_.GapMin, series.MinY());
   ++c_.SeriesCount;
+}
+
+void GapPass::DrawLap(ChartSeries& series, const TCompetitorInfo& car, qsizetype lap) {
+  const TLapTimes& times = car.LapTimes.at(lap);
+  if (times.LapTime <= 0) return;
+  c_.MaxLapsDown = std::max(c_.MaxLapsDown, LapsDown(car, lap));
+  c_.PointColor = options_.MarkerColor(times.TrackStatus, times.LapStatus);
+  if (options_.TireType) c_.PointColor = TireColor(times.TireType);
+  if (c_.VersusLapLeader) {
+    if (const std::optional<int32_t> leader = LapLeaderSlot(c_, lap)) c_.ReferenceSlot = *leader;
+  }
+  AddPoint(series, car, {static_cast<int32_t>(lap), times.ElapsedTime, times.TOD, times.LeaderLap, false});
+}
+
+void GapPass::MeasureAgain(ChartSeries& series, const TCompetitorInfo& car, qsizetype kept) const {
+  for (qsizetype i = 0; i < kept; ++i) {
+    ChartPoint& point = series.Points[i];
+    const int32_t lap = point.Row.value_or(0);
+    const TLapTimes& times = car.LapTimes.at(lap);
+    const std::optional<int64_t> reference =
+        ReferenceTime(car, {lap, times.ElapsedTime, times.TOD, times.LeaderLap, false});
+    if (reference) point.Y = GapSeconds(options_, times.ElapsedTime - *reference);
+  }
+}
+
+void GapPass::TakeLapLeaderBefore(const TCompetitorInfo& car, qsizetype first, qsizetype lap) {
+  for (qsizetype earlier = lap - 1; earlier >= first; --earlier) {
+    if (car.LapTimes.at(earlier).LapTime <= 0) continue;
+    if (const std::optional<int32_t> leader = LapLeaderSlot(c_, earlier)) {
+      c_.ReferenceSlot = *leader;
+      return;
+    }
+  }
+}
+
+void GapPass::CountLapsDown(const TCompetitorInfo& car, qsizetype from, qsizetype to) {
+  for (qsizetype lap = from; lap < to; ++lap) c_.MaxLapsDown = std::max(c_.MaxLapsDown, LapsDown(car, lap));
+}
+
+void GapPass::DrawExtrapolatedLaps(ChartSeries& series, const TCompetitorInfo& car) {
+  const int32_t laps = car.Laps;
+  if (graph_.ExtrapolateLaps <= 0 || car.LapTime <= 0 || car.Status != QLatin1String("Active") ||
+      !HasLap(car, laps))
+    return;
+  c_.PointColor = BrightenColor(series.Color.value_or(kBlack), 50);
+  const TLapTimes& last = car.LapTimes.at(laps);
+  for (int32_t lap = laps + 1; lap <= laps + graph_.ExtrapolateLaps; ++lap) {
+    if (c_.VersusLapLeader) {
+      c_.ReferenceSlot = LapLeaderSlot(c_, lap).value_or(FindCompetitor(LiveSessionInfo.Leader));
+    }
+    const int64_t ahead = int64_t(lap - laps) * car.RollAvg;
+    AddPoint(series, car, {lap, last.ElapsedTime + ahead, last.TOD + ahead, 0, true});
+  }
 }
 
 std::optional<int64_t> GapPass::ReferenceTime(const TCompetitorInfo& car, const CarTime& time) const {

@@ -53,6 +53,9 @@ class OnTrackPass {
   // True when the series at each line are thinned, a column per lap.
   bool Thinned() const;
   void OnTrackLap(ChartSeries& series, const TLapTimes& times);
+  // The x value and label of a crossing of the timing line `line` at each line.
+  double LineX(const TLapTimes& times, const TCrossingInfo& crossing, qsizetype line) const;
+  QString LineLabel(const TLapTimes& times, qsizetype line, double x) const;
   void ToLeaderLap(ChartSeries& series, const TLapTimes& times);
   int32_t ReferenceSlot(int32_t leaderLap) const;
   // The class's leader lap at the end of a car's lap: the most laps a car of the class had then.
@@ -70,6 +73,7 @@ class OnTrackPass {
   QList<std::pair<int64_t, int32_t>> class_lead_ends_;
   bool thinned_ = false;
   PointColumn column_;
+  QList<qsizetype> column_lines_;  // the timing line of each point added to the column
 };
 
 // Most points a car's series at each line holds in full (about the pixels of a wide plot).
@@ -100,10 +104,7 @@ void OnTrackPass::DrawCars(DrawLap drawLap) {
     if (!car) continue;
     ChartSeries& series = ContinueCarSeries(c_, *car, ChartSeriesStyle::Line, CarSeriesTitle(graph_, *car));
     series.XDateTime = axis_ != HorizontalAxis::Lap;
-    DrawCarLaps(c_, *car, series, [&](qsizetype lap) {
-      drawLap(series, car->LapTimes.at(lap));
-      column_.Flush(series.Points);
-    });
+    DrawCarLaps(c_, *car, series, [&](qsizetype lap) { drawLap(series, car->LapTimes.at(lap)); });
     max_lap_plotted_ = std::max(max_lap_plotted_, static_cast<int32_t>(LastListedLap(*car)));
     ++c_.SeriesCount;
   }
@@ -115,12 +116,19 @@ void OnTrackPass::SetPointColor(const TLapTimes& times) {
 }
 
 void OnTrackPass::AddPoint(ChartSeries& series, double x, double y, const QString& label) {
-  const ChartPoint point{x, y, label, c_.PointColor, std::nullopt};
-  if (thinned_) {
-    column_.Add(point);
-  } else {
-    series.Points.append(point);
-  }
+  series.Points.append({x, y, label, c_.PointColor, std::nullopt});
+}
+
+double OnTrackPass::LineX(const TLapTimes& times, const TCrossingInfo& crossing, qsizetype line) const {
+  if (axis_ == HorizontalAxis::Lap)
+    return times.LeaderLap + static_cast<double>(line) / (TrackData.TimeLines.size() - 1);
+  return TimeUnitsToDays(axis_ == HorizontalAxis::TimeOfDay ? crossing.TOD : crossing.ElapsedTime);
+}
+
+QString OnTrackPass::LineLabel(const TLapTimes& times, qsizetype line, double x) const {
+  if (axis_ == HorizontalAxis::Lap)
+    return QString::number(times.LeaderLap) + u'-' + TrackData.TimeLines.at(line).Name;
+  return DayFractionClock(x);
 }
 
 // A race long enough puts several crossings of a car on each pixel of the plot: its series then keeps
@@ -158,20 +166,28 @@ void OnTrackPass::OnTrackLap(ChartSeries& series, const TLapTimes& times) {
   const double factor = SessionTimeFactor();
   const QList<TTimeLine>& lines = TrackData.TimeLines;
   if (lines.size() > 3 && Checked("mnuGapAtEachLine")) {
-    const qsizetype count = std::min(lines.size(), times.Crossings.size());
-    for (qsizetype k = 0; k < count; ++k) {
-      const TCrossingInfo& crossing = times.Crossings.at(k);
-      if (!HasCarAhead(crossing)) continue;
-      const double y = crossing.GapOnTrack / 1000.0 / factor;
-      if (axis_ == HorizontalAxis::Lap) {
-        AddPoint(series, times.LeaderLap + static_cast<double>(k) / (lines.size() - 1), y,
-                 QString::number(times.LeaderLap) + u'-' + lines.at(k).Name);
-      } else {
-        const double x =
-            TimeUnitsToDays(axis_ == HorizontalAxis::TimeOfDay ? crossing.TOD : crossing.ElapsedTime);
-        AddPoint(series, x, y, DayFractionClock(x));
+    // Read without keeping the lap's crossings decoded: a chart opened late reads every lap once.
+    times.Crossings.Read([&](const QList<TCrossingInfo>& crossings) {
+      const qsizetype count = std::min(lines.size(), crossings.size());
+      for (qsizetype k = 0; k < count; ++k) {
+        const TCrossingInfo& crossing = crossings.at(k);
+        if (!HasCarAhead(crossing)) continue;
+        const double y = crossing.GapOnTrack / 1000.0 / factor;
+        const double x = LineX(times, crossing, k);
+        if (thinned_) {
+          column_.Add({x, y, {}, c_.PointColor, std::nullopt});
+          column_lines_.append(k);
+        } else {
+          AddPoint(series, x, y, LineLabel(times, k, x));
+        }
       }
-    }
+    });
+    if (!thinned_) return;
+    // Labels are made for the points a column keeps.
+    column_.Flush(series.Points, [&](ChartPoint& point, qsizetype place) {
+      point.Label = LineLabel(times, column_lines_.at(place), point.X);
+    });
+    column_lines_.clear();
     return;
   }
   if (times.LapTime <= 0 || !HasCarAhead(times)) return;

@@ -5,6 +5,7 @@
 
 #include "common/time_format.h"
 #include "graphs/chart_builder_support.h"
+#include "graphs/chart_progress.h"
 #include "graphs/graph_analysis.h"
 #include "graphs/refresh_context.h"
 #include "graphs/series_styling.h"
@@ -48,9 +49,14 @@ class LapTimePass {
   // The lap's point unless it is a tow lap or lies outside the left axis; false when left out.
   bool AddLap(ChartSeries& series, const LapRow& lap, double x, const QString& label);
   bool AddLapOnAxis(ChartSeries& series, const LapRow& lap);
+  // The oldest of the latest "Max Laps" laps with a time; every lap with a time counts, drawn or not.
+  qsizetype OldestLap(const TCompetitorInfo& car) const;
   void CarLaps(const TCompetitorInfo& car);
+  void CarLap(ChartSeries& series, const TCompetitorInfo& car, qsizetype lap);
   void DriverLaps(const TCompetitorInfo& car, Statement& query);
   void FinishSeries(ChartSeries& series);
+  // A lap's point at its laps since the last pit lap `pitLap`, which a pit lap moves on.
+  void SinceLastPitLap(ChartSeries& series, const TLapTimes& times, int32_t lap, int32_t& pitLap);
 
   RefreshContext& c_;
   GraphAnalysis& graph_;
@@ -108,6 +114,8 @@ void LapTimePass::LapTimes() {
   SetBottomAxis();
   c_.SeriesCount = 0;
   KeepSeriesOfStyle(chart, ChartSeriesStyle::Line);
+  // Sorted points are in another order than the laps: those series are drawn whole.
+  if (Checked("mnuSortByLapTimes")) c_.Continues = false;
   const bool byDriver = Checked("mnuByDriver");
   Statement query;
   if (byDriver) query = SessionDatabase.Prepare(QString::fromLatin1(kDriverLapsQuery));
@@ -122,24 +130,33 @@ void LapTimePass::LapTimes() {
   }
 }
 
-void LapTimePass::CarLaps(const TCompetitorInfo& car) {
-  ChartSeries& series = StartCarSeries(c_, car, ChartSeriesStyle::Line, CarSeriesTitle(graph_, car));
+qsizetype LapTimePass::OldestLap(const TCompetitorInfo& car) const {
   const int32_t maxLaps = graph_.MaxLapsToGraph;
+  if (maxLaps <= 0) return 1;
   int32_t count = 0;
-  for (qsizetype lap = std::min<qsizetype>(car.LapTimes.size() - 1, car.Laps); lap >= 1; --lap) {
-    if (maxLaps > 0 && count >= maxLaps) break;
-    const TLapTimes& times = car.LapTimes.at(lap);
-    if (times.LapTime <= 0) continue;
-    c_.PointColor = options_.MarkerColor(times.TrackStatus, times.LapStatus);
-    if (options_.PushToPassLaps && car.LapTimes.at(lap - 1).PushToPass - times.PushToPass > 0) {
-      c_.PointColor = kPushToPassColor;
-    } else if (options_.TireType) {
-      c_.PointColor = TireColor(times.TireType);
-    }
-    AddLapOnAxis(series, RowOfLap(times, static_cast<int32_t>(lap)));
-    ++count;
+  for (qsizetype lap = LastListedLap(car); lap >= 1; --lap) {
+    if (car.LapTimes.at(lap).LapTime > 0 && ++count == maxLaps) return lap;
   }
+  return 1;
+}
+
+// The series lists the latest laps first: each refresh puts the laps since before the settled ones.
+void LapTimePass::CarLaps(const TCompetitorInfo& car) {
+  ChartSeries& series = ContinueCarSeries(c_, car, ChartSeriesStyle::Line, CarSeriesTitle(graph_, car));
+  DrawCarLapsNewestFirst(c_, car, series, OldestLap(car), [&](qsizetype lap) { CarLap(series, car, lap); });
   FinishSeries(series);
+}
+
+void LapTimePass::CarLap(ChartSeries& series, const TCompetitorInfo& car, qsizetype lap) {
+  const TLapTimes& times = car.LapTimes.at(lap);
+  if (times.LapTime <= 0) return;
+  c_.PointColor = options_.MarkerColor(times.TrackStatus, times.LapStatus);
+  if (options_.PushToPassLaps && car.LapTimes.at(lap - 1).PushToPass - times.PushToPass > 0) {
+    c_.PointColor = kPushToPassColor;
+  } else if (options_.TireType) {
+    c_.PointColor = TireColor(times.TireType);
+  }
+  AddLapOnAxis(series, RowOfLap(times, static_cast<int32_t>(lap)));
 }
 
 void LapTimePass::DriverLaps(const TCompetitorInfo& car, Statement& query) {
@@ -192,6 +209,14 @@ void LapTimePass::FinishSeries(ChartSeries& series) {
   ++c_.SeriesCount;
 }
 
+void LapTimePass::SinceLastPitLap(ChartSeries& series, const TLapTimes& times, int32_t lap, int32_t& pitLap) {
+  if (times.LapTime <= 0) return;
+  c_.PointColor = options_.MarkerColor(times.TrackStatus, times.LapStatus);
+  if (options_.TireType) c_.PointColor = TireColor(times.TireType);
+  AddLap(series, RowOfLap(times, lap), lap - pitLap, QString::number(lap));
+  if (times.LapStatus == QLatin1String("P")) pitLap = lap;
+}
+
 void LapTimePass::VersusLapsSincePit() {
   ChartModel& chart = graph_.Chart;
   SetTitles();
@@ -204,17 +229,15 @@ void LapTimePass::VersusLapsSincePit() {
   for (const QString& number : graph_.CarList) {
     const TCompetitorInfo* car = FindChartCar(c_, number);
     if (!car) continue;
-    ChartSeries& series = StartCarSeries(c_, *car, ChartSeriesStyle::Points, CarSeriesTitle(graph_, *car));
-    int32_t pitLap = 0;
-    const qsizetype last = std::min<qsizetype>(car->LapTimes.size() - 1, car->Laps);
-    for (qsizetype lap = 1; lap <= last; ++lap) {
-      const TLapTimes& times = car->LapTimes.at(lap);
-      if (times.LapTime <= 0) continue;
-      c_.PointColor = options_.MarkerColor(times.TrackStatus, times.LapStatus);
-      if (options_.TireType) c_.PointColor = TireColor(times.TireType);
-      const int32_t n = static_cast<int32_t>(lap);
-      AddLap(series, RowOfLap(times, n), n - pitLap, QString::number(n));
-      if (times.LapStatus == QLatin1String("P")) pitLap = n;
+    ChartSeries& series = ContinueCarSeries(c_, *car, ChartSeriesStyle::Points, CarSeriesTitle(graph_, *car));
+    CarLapWalk walk(c_, *car, series);
+    // The last pit lap among the settled laps, where the next refresh continues from.
+    QList<int64_t>& settledPitLap = walk.Carry(1);
+    int32_t pitLap = static_cast<int32_t>(settledPitLap[0]);
+    for (qsizetype lap = walk.First(); lap <= walk.Last(); ++lap) {
+      walk.BeginLap(lap);
+      SinceLastPitLap(series, car->LapTimes.at(lap), static_cast<int32_t>(lap), pitLap);
+      if (walk.Settles(lap)) settledPitLap[0] = pitLap;
     }
     series.XDateTime = false;
     if (!Checked("mnuLockScale")) chart.BottomAxis.SetAutomatic();

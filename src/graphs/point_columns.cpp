@@ -18,7 +18,8 @@ void PointColumn::Add(const ChartPoint& point) {
   kept_[kLast] = kept;
 }
 
-void PointColumn::Flush(QList<ChartPoint>& points) {
+void PointColumn::Flush(QList<ChartPoint>& points,
+                        const std::function<void(ChartPoint&, qsizetype)>& complete) {
   std::array<const Kept*, 4> order{};
   qsizetype size = 0;
   for (const std::optional<Kept>& kept : kept_) {
@@ -30,7 +31,9 @@ void PointColumn::Flush(QList<ChartPoint>& points) {
       std::swap(order[j], order[j - 1]);
   }
   for (qsizetype i = 0; i < size; ++i) {
-    if (i == 0 || order[i]->Index != order[i - 1]->Index) points.append(order[i]->Point);
+    if (i > 0 && order[i]->Index == order[i - 1]->Index) continue;
+    points.append(order[i]->Point);
+    if (complete) complete(points.last(), order[i]->Index);
   }
   kept_ = {};
   count_ = 0;

@@ -5,6 +5,7 @@
 // same heights in each column and joins the columns as the whole line does.
 #include <QList>
 #include <array>
+#include <functional>
 #include <optional>
 
 #include "graphs/chart_model.h"
@@ -14,8 +15,10 @@ namespace tarvik {
 class PointColumn {
  public:
   void Add(const ChartPoint& point);
-  // Appends the column's kept points to `points` and starts the next column.
-  void Flush(QList<ChartPoint>& points);
+  // Appends the column's kept points to `points`, each first completed by `complete(point, place)`
+  // when given, `place` being its place among the points added to the column (so that a label is made
+  // for the kept points alone), and starts the next column.
+  void Flush(QList<ChartPoint>& points, const std::function<void(ChartPoint&, qsizetype)>& complete = {});
   bool IsEmpty() const { return count_ == 0; }
 
  private:

@@ -94,7 +94,6 @@ Q_DECLARE_TYPEINFO(tarvik::TCrossingInfo, Q_RELOCATABLE_TYPE);
 
 namespace tarvik {
 
-
 // One lap of a car; also a single reference lap (best, optimal, rolling, deltas: then the time fields
 // hold differences).
 struct TLapTimes {
@@ -157,8 +156,18 @@ namespace tarvik {
 using TLapTimesArray = QList<TLapTimes>;
 
 // The readers that keep running results over a car's laps (see TLapList). CopyOfList is the list that
-// TLapList::CopyFrom keeps in step with this one; Freezer, the laps FreezeCompletedLaps has yet to look at.
-enum class TLapReader { BestSections, StintStats, SortedLaps, CopyOfList, SectionScans, Freezer, Count };
+// TLapList::CopyFrom keeps in step with this one; Freezer, the laps FreezeCompletedLaps has yet to look at;
+// LapTimesWindow, the lap times window's columns, drawn from the view copy.
+enum class TLapReader {
+  BestSections,
+  StintStats,
+  SortedLaps,
+  CopyOfList,
+  SectionScans,
+  Freezer,
+  LapTimesWindow,
+  Count
+};
 
 // A car's laps (LapTimes, indexed by lap number): a QList of lap records that remembers, for each
 // reader of TLapReader, the lowest index handed out for writing since that reader last asked. Any
@@ -208,7 +217,8 @@ class TLapList {
   const TLapTimesArray& List() const { return laps_; }
 
   // The lowest lap index written since the reader last asked (kNoneWritten when none), and forgets it.
-  qsizetype TakeFirstWritten(TLapReader reader) {
+  // Bookkeeping of the readers, not content: a window reads it through the const view copy.
+  qsizetype TakeFirstWritten(TLapReader reader) const {
     return std::exchange(firstWritten_[static_cast<size_t>(reader)], kNoneWritten);
   }
 

@@ -14,7 +14,7 @@ namespace {
 
 // The fields the packed layout does not list are refreshed by name below; a field added to these
 // records must be added there too (or to the packed layout).
-static_assert(sizeof(TCompetitorInfo) == 6776,
+static_assert(sizeof(TCompetitorInfo) == 6784,
               "a field was added to TCompetitorInfo: refresh it in the team car copy");
 static_assert(sizeof(TTelemetryData) == 456,
               "a field was added to TTelemetryData: refresh it in the team car copy");

@@ -110,26 +110,49 @@ class LapTimesPass {
     return o_.Hundredths ? text.chopped(1) : text;
   }
 
-  // A lap cell: its text and marks, and the lap it shows.
-  void WriteLap(int col, int row, const QString& text, uint8_t marks, int32_t lap) {
-    Write(col, row, text, marks);
-    calc_.laps_.insert(LapTimesCalculation::Key(col, row), lap);
-  }
-  void Write(int col, int row, const QString& text, uint8_t marks = 0) {
-    GrowTo(row);
-    cells_.SetCell(col, row, text + LapMarkLetters(marks));
-    if (marks != 0) {
-      calc_.marks_.insert(LapTimesCalculation::Key(col, row), marks);
+  // A lap cell, its marks and the lap it shows, as the column being written will hold it: rows from
+  // the first written again are gathered and written once at the end, so that a cell whose text stays
+  // is not touched.
+  struct PendingCell {
+    QString Text;
+    uint8_t Marks = 0;
+    int32_t Lap = 0;
+  };
+  void WriteLap(int row, const QString& text, uint8_t marks, int32_t lap) {
+    walk_.LastRow = std::max(walk_.LastRow, row);
+    if (row >= pendingFrom_) {
+      if (pending_.size() <= row - pendingFrom_) pending_.resize(row - pendingFrom_ + 1);
+      pending_[row - pendingFrom_] = {text, marks, lap};
     } else {
-      calc_.marks_.remove(LapTimesCalculation::Key(col, row));
+      WriteColumnCell(row, {text, marks, lap});
     }
   }
-  // Rows are added in steps that double the grid (each step moves every cell); Run cuts the grid to
-  // the rows written at the end.
+  // A lap cell emptied by a short stint; it keeps the lap it shows.
+  void EmptyLap(int row) {
+    if (row >= pendingFrom_ && row - pendingFrom_ < pending_.size()) {
+      PendingCell& cell = pending_[row - pendingFrom_];
+      cell.Text.clear();
+      cell.Marks = 0;
+    } else if (row >= 0 && row < column_->LapOfRow.size()) {
+      WriteColumnCell(row, {QString(), 0, column_->LapOfRow.at(row)});
+    }
+  }
+  void WriteColumnCell(int row, const PendingCell& cell) {
+    if (row < 0) return;
+    GrowTo(row);
+    cells_.SetCell(col_, row, cell.Text + LapMarkLetters(cell.Marks));
+    if (column_->Marks.size() <= row) column_->Marks.resize(row + 1);
+    if (column_->LapOfRow.size() <= row) column_->LapOfRow.resize(row + 1);
+    column_->Marks[row] = cell.Marks;
+    column_->LapOfRow[row] = cell.Lap;
+  }
+  // A cell outside the lap rows.
+  void Write(int col, int row, const QString& text) {
+    GrowTo(row);
+    cells_.SetCell(col, row, text);
+  }
   void GrowTo(int row) {
-    if (cells_.RowCount() <= row) cells_.SetRowCount(std::max(row + 1, cells_.RowCount() * 2));
-    lastRow_ = std::max(lastRow_, row);
-    columnLastRow_ = std::max(columnLastRow_, row);
+    if (cells_.RowCount() <= row) cells_.SetRowCount(row + 1);
   }
 
   void SetLayout();
@@ -142,31 +165,37 @@ class LapTimesPass {
     QString Flag;
     int64_t SortTime() const { return Time <= 0 ? std::numeric_limits<int64_t>::max() : Time; }
   };
+  LapEntry EntryOf(const TCompetitorInfo& car, int32_t k) const;
+  static int32_t LapsShown(const TCompetitorInfo& car) {
+    return int32_t(std::min<qsizetype>(car.Laps, car.LapTimes.size() - 1));
+  }
 
-  // The car's column: its number, its laps, and the sums behind its averages.
-  void WriteCar(const TCompetitorInfo& car, int col, LapTimesColumn& column);
-  QList<LapEntry> LapEntries(const TCompetitorInfo& car) const;
+  // The car's column from lap `from` on: its cells, the walk's counts and its laps in time order.
+  void WriteCar(const TCompetitorInfo& car, int col, LapTimesColumn& column, int32_t from);
+  void WalkLap(const TCompetitorInfo& car, int32_t k);
+  void WriteSortedLaps(const TCompetitorInfo& car);
+  void FlushColumn(int oldLastRow);
   uint8_t MarksOf(const LapEntry& entry, const TCompetitorInfo& car, int lapNumber) const;
   bool TowFiltered(const TLapTimes& lap) const {
     return o_.TowFilter && lap.MinGapOnStraights < TowThreshold;
   }
-  // The times the car's top-times average takes from, fastest first.
-  QList<int64_t> TopTimes(const TCompetitorInfo& car, const QList<LapEntry>& laps,
-                          const QList<int>& sorted) const;
-  void WriteAverages(const TCompetitorInfo& car, int col, const LapTimesCarSums& sums);
+  // The first lap of a column drawn before that must be walked again (past its last when none).
+  int32_t FirstChangedLap(const LapTimesColumn& drawn, const LapTimesColumn& now, int32_t shown) const;
+  // The car's best-laps average for the laps averaged now.
+  const LapTimesTopTimes& TopTimes(const TCompetitorInfo& car, LapTimesColumn& column) const;
+  void WriteAverages(const TCompetitorInfo& car, int col, LapTimesColumn& column);
   void UpdateLapsToAverage();
   int64_t ReferenceInterval() const;
   LapTimesSetting Setting() const;
-  // The cars shown, in running order, each with its key.
+  // The cars shown, in running order, each with its key and the laps written since the last pass.
   QList<LapTimesColumn> ListedColumns() const;
-  // Empties the cells and the marks for `columns` columns.
+  // Moves the drawn columns and their cells into the order of `columns`; false when the cars differ.
+  bool MoveToOrder(const QList<LapTimesColumn>& columns, QList<LapTimesColumn>& drawn);
+  // Empties the cells for `columns` columns.
   void StartEmpty(int columns);
-  // Empties a column drawn before, down to its last row.
-  void ClearColumn(int col, int lastRow);
-  // Empties the ranking rows above the car row.
-  void ClearRankings(int columns);
-  bool WriteRankings();
-  void WriteRowLabels();
+  // The ranking rows above the car row, every cell written once.
+  bool WriteRankings(int columns);
+  void WriteRowLabels(bool redraw);
 
   LapTimesCalculation& calc_;
   GridCells& cells_;
@@ -177,7 +206,14 @@ class LapTimesPass {
   bool towRows_ = false;
   int64_t interval_ = 0;
   int lastRow_ = 0;
-  int columnLastRow_ = 0;  // the last row the column being written took
+  // The column being written: its cells from pendingFrom_ on wait in pending_.
+  LapTimesColumn* column_ = nullptr;
+  int col_ = 0;
+  LapTimesWalk walk_;
+  int pendingFrom_ = 0;
+  QList<PendingCell> pending_;
+  // The averages' table row of each car number.
+  QHash<QString, int> averageRows_;
 };
 
 void LapTimesPass::SetLayout() {
@@ -213,100 +249,145 @@ uint8_t LapTimesPass::MarksOf(const LapEntry& entry, const TCompetitorInfo& car,
   return marks;
 }
 
-void LapTimesPass::WriteCar(const TCompetitorInfo& car, int col, LapTimesColumn& column) {
-  if (cells_.ColCount() <= col) cells_.SetColCount(col + 1);
-  columnLastRow_ = calc_.FirstDataRow;
-  Write(col, calc_.CarRow, car.Number);
-  const QList<LapEntry> laps = LapEntries(car);
-  // The laps by time, the fastest first (a lap without a time counts as 3599999 and goes last).
-  QList<int> sorted(laps.size());
-  std::iota(sorted.begin(), sorted.end(), 0);
-  std::stable_sort(sorted.begin(), sorted.end(),
-                   [&laps](int a, int b) { return laps[a].SortTime() < laps[b].SortTime(); });
-  LapTimesCarSums& sums = column.Sums;
-  sums = {};
-  int stintCount = 0;
-  int64_t stintTotal = 0;
-  QChar previousFlag = u'U';
-  QChar previousStatus = u'U';
-  for (int k = 1; k < laps.size(); ++k) {
-    const LapEntry& entry = laps[k];
-    const TLapTimes& lap = *entry.Lap;
-    if (TowFiltered(lap)) continue;
-    const int64_t t = entry.Time;
-    const bool timed = t > 0 && t < slow_;
-    const bool pitLap = lap.LapStatus == QLatin1String("P");
-    if (timed && !pitLap && entry.Flag != QLatin1String("Y") && entry.Flag != QLatin1String("R") &&
-        previousFlag == u'G' && previousStatus == u'T') {
-      ++sums.GreenCount;
-      sums.GreenTotal += t;
-    } else if (timed && entry.Flag == QLatin1String("Y") && previousFlag == u'Y') {
-      ++sums.YellowCount;
-      sums.YellowTotal += t;
-    }
-    previousFlag = FirstLetter(entry.Flag, previousFlag);
-    previousStatus = FirstLetter(lap.LapStatus, previousStatus);
-    if (o_.SortByLapTimes) continue;
-    const int row = o_.VsLaps ? calc_.FirstDataRow + k - 1
-                              : calc_.FirstDataRow + int(Trunc(double(lap.ElapsedTime) / double(interval_)));
-    if (!ValidTime(t)) {
-      WriteLap(col, row, QString(), 0, k);
-      continue;
-    }
-    QString text = o_.ExcludeSlowLaps && slow_ > 0 && t >= slow_ ? QString() : LapText(t);
-    ++stintCount;
-    stintTotal += t;
-    if (pitLap) {
-      // The lap into the pit lane counts twice; a short stint is emptied, then averaged when asked.
-      ++stintCount;
-      stintTotal += t;
-      if (o_.ExcludeShortStint && o_.MinStintLaps > 0 && stintCount < o_.MinStintLaps) {
-        for (int offset = 1; offset <= stintCount - 2 && k - offset > 0; ++offset)
-          Write(col, row - offset, QString());
-        text.clear();
-      }
-      if (o_.StintAverages && stintCount > 0 && stintTotal > 0)
-        text = TimeText(double(stintTotal) / stintCount, 7);
-      stintCount = 0;
-      stintTotal = 0;
-    }
-    WriteLap(col, row, text, MarksOf(entry, car, k), k);
-  }
-  if (o_.SortByLapTimes) {
-    for (int j = 0; j < sorted.size(); ++j) {
-      const LapEntry& entry = laps[sorted[j]];
-      if (TowFiltered(*entry.Lap)) continue;
-      const int row = calc_.FirstDataRow + j;
-      WriteLap(col, row, ValidTime(entry.Time) ? LapText(entry.Time) : QString(),
-               ValidTime(entry.Time) ? MarksOf(entry, car, sorted[j]) : 0, sorted[j]);
+LapTimesPass::LapEntry LapTimesPass::EntryOf(const TCompetitorInfo& car, int32_t k) const {
+  const TLapTimes& lap = car.LapTimes[k];
+  LapEntry entry{&lap, lap.LapTime, lap.TrackStatus};
+  if (section_) {
+    // The selected section's time and flag in place of the lap's; a lap that does not reach the
+    // section has no time there: an empty cell, in no count and no average.
+    if (o_.SelectedSection < lap.Sections.size()) {
+      const TSectionTimes& section = lap.Sections[o_.SelectedSection];
+      entry.Time = std::max<int64_t>(section.SectionTime, 0);
+      entry.Flag = section.TrackStatus;
+    } else {
+      entry.Time = 0;
+      entry.Flag = QStringLiteral("U");
     }
   }
-  if (o_.ShowAverages) sums.TopTimes = TopTimes(car, laps, sorted);
-  column.LastRow = columnLastRow_;
+  return entry;
 }
 
-QList<LapTimesPass::LapEntry> LapTimesPass::LapEntries(const TCompetitorInfo& car) const {
-  const qsizetype n = std::min<qsizetype>(car.Laps + 1, car.LapTimes.size());
-  QList<LapEntry> laps;
-  laps.reserve(n);
-  for (qsizetype k = 0; k < n; ++k) {
-    const TLapTimes& lap = car.LapTimes[k];
-    LapEntry entry{&lap, lap.LapTime, lap.TrackStatus};
-    if (section_) {
-      // The selected section's time and flag in place of the lap's; a lap that does not reach the
-      // section has no time there: an empty cell, in no count and no average.
-      if (o_.SelectedSection < lap.Sections.size()) {
-        const TSectionTimes& section = lap.Sections[o_.SelectedSection];
-        entry.Time = std::max<int64_t>(section.SectionTime, 0);
-        entry.Flag = section.TrackStatus;
-      } else {
-        entry.Time = 0;
-        entry.Flag = QStringLiteral("U");
-      }
-    }
-    laps.append(entry);
+// The laps from `from` on are walked again from where the walk stood before `from` (from the start of
+// its stint when short stints are emptied, as a stint's end empties its earlier laps), and the rows
+// from the first those laps take to the last the column took before are written again.
+void LapTimesPass::WriteCar(const TCompetitorInfo& car, int col, LapTimesColumn& column, int32_t from) {
+  if (cells_.ColCount() <= col) cells_.SetColCount(col + 1);
+  Write(col, calc_.CarRow, car.Number);
+  column_ = &column;
+  col_ = col;
+  const int32_t shown = LapsShown(car);
+  const int oldLastRow = column.LastRow;
+  if (column.Walks.isEmpty() || o_.SortByLapTimes) {
+    from = 1;
+    column.Walks = {LapTimesWalk(), LapTimesWalk()};
   }
-  return laps;
+  from = std::clamp<int32_t>(from, 1, int32_t(column.Walks.size()) - 1);
+  if (o_.ExcludeShortStint) from = column.Walks.at(from).StintStart;
+  walk_ = column.Walks.at(from);
+  column.Walks.resize(from);
+  column.Top.Averaged = -1;
+  const auto kept =
+      std::remove_if(column.ByTime.begin(), column.ByTime.end(),
+                     [from](const LapTimesRankedLap& lap) { return lap.Lap >= from || from == 1; });
+  column.ByTime.erase(kept, column.ByTime.end());
+  pendingFrom_ = std::max(walk_.LastRow + 1, calc_.FirstDataRow);
+  pending_.clear();
+  if (from == 1 && shown >= 0) WalkLap(car, 0);
+  for (int32_t k = from; k <= shown; ++k) {
+    column.Walks.append(walk_);
+    WalkLap(car, k);
+  }
+  column.Walks.append(walk_);
+  column.Shown = shown;
+  if (o_.SortByLapTimes) WriteSortedLaps(car);
+  FlushColumn(oldLastRow);
+}
+
+// Lap 0 only takes its place in the time order.
+void LapTimesPass::WalkLap(const TCompetitorInfo& car, int32_t k) {
+  const LapEntry entry = EntryOf(car, k);
+  const TLapTimes& lap = *entry.Lap;
+  const int64_t t = entry.Time;
+  const LapTimesRankedLap ranked{entry.SortTime(), k,
+                                 k >= 1 && ValidTime(t) && lap.LapStatus != QLatin1String("INVALIDATED")};
+  QList<LapTimesRankedLap>& byTime = column_->ByTime;
+  byTime.insert(std::upper_bound(byTime.begin(), byTime.end(), ranked) - byTime.begin(), ranked);
+  if (k == 0 || TowFiltered(lap)) return;
+  const bool timed = t > 0 && t < slow_;
+  const bool pitLap = lap.LapStatus == QLatin1String("P");
+  if (timed && !pitLap && entry.Flag != QLatin1String("Y") && entry.Flag != QLatin1String("R") &&
+      walk_.PreviousFlag == u'G' && walk_.PreviousStatus == u'T') {
+    ++walk_.GreenCount;
+    walk_.GreenTotal += t;
+  } else if (timed && entry.Flag == QLatin1String("Y") && walk_.PreviousFlag == u'Y') {
+    ++walk_.YellowCount;
+    walk_.YellowTotal += t;
+  }
+  walk_.PreviousFlag = FirstLetter(entry.Flag, walk_.PreviousFlag);
+  walk_.PreviousStatus = FirstLetter(lap.LapStatus, walk_.PreviousStatus);
+  if (o_.SortByLapTimes) return;
+  const int row = o_.VsLaps ? calc_.FirstDataRow + k - 1
+                            : calc_.FirstDataRow + int(Trunc(double(lap.ElapsedTime) / double(interval_)));
+  if (!ValidTime(t)) {
+    WriteLap(row, QString(), 0, k);
+    return;
+  }
+  QString text = o_.ExcludeSlowLaps && slow_ > 0 && t >= slow_ ? QString() : LapText(t);
+  ++walk_.StintCount;
+  walk_.StintTotal += t;
+  if (pitLap) {
+    // The lap into the pit lane counts twice; a short stint is emptied, then averaged when asked.
+    ++walk_.StintCount;
+    walk_.StintTotal += t;
+    if (o_.ExcludeShortStint && o_.MinStintLaps > 0 && walk_.StintCount < o_.MinStintLaps) {
+      for (int offset = 1; offset <= walk_.StintCount - 2 && k - offset > 0; ++offset) EmptyLap(row - offset);
+      text.clear();
+    }
+    if (o_.StintAverages && walk_.StintCount > 0 && walk_.StintTotal > 0)
+      text = TimeText(double(walk_.StintTotal) / walk_.StintCount, 7);
+    walk_.StintCount = 0;
+    walk_.StintTotal = 0;
+    walk_.StintStart = k + 1;
+  }
+  WriteLap(row, text, MarksOf(entry, car, k), k);
+}
+
+void LapTimesPass::WriteSortedLaps(const TCompetitorInfo& car) {
+  const QList<LapTimesRankedLap>& byTime = column_->ByTime;
+  for (int j = 0; j < byTime.size(); ++j) {
+    const LapEntry entry = EntryOf(car, byTime[j].Lap);
+    if (TowFiltered(*entry.Lap)) continue;
+    const bool valid = ValidTime(entry.Time);
+    WriteLap(calc_.FirstDataRow + j, valid ? LapText(entry.Time) : QString(),
+             valid ? MarksOf(entry, car, byTime[j].Lap) : 0, byTime[j].Lap);
+  }
+}
+
+// Writes the gathered rows and empties the rows the column took before and takes no more.
+void LapTimesPass::FlushColumn(int oldLastRow) {
+  const int lastRow = std::max(calc_.FirstDataRow, walk_.LastRow);
+  const int end = std::max(lastRow, oldLastRow);
+  GrowTo(lastRow);
+  for (int row = pendingFrom_; row <= end; ++row) {
+    const qsizetype at = row - pendingFrom_;
+    WriteColumnCell(row, at < pending_.size() && row <= lastRow ? pending_.at(at) : PendingCell());
+  }
+  column_->LastRow = lastRow;
+  column_->Marks.resize(lastRow + 1);
+  column_->LapOfRow.resize(lastRow + 1);
+}
+
+int32_t LapTimesPass::FirstChangedLap(const LapTimesColumn& drawn, const LapTimesColumn& now,
+                                      int32_t shown) const {
+  qsizetype first = std::min<qsizetype>({now.FirstWritten, drawn.Shown + 1, shown + 1});
+  const int32_t before = drawn.Key.RollingAvgLap, after = now.Key.RollingAvgLap;
+  if (before != after && (TrackData.Oval || o_.HighlightTow)) {
+    // The laps of the best rolling run are marked: the old run and the new one are written again.
+    for (const int32_t run : {before, after}) {
+      if (run > 0) first = std::min<qsizetype>(first, run);
+    }
+  }
+  return int32_t(std::min<qsizetype>(first, std::numeric_limits<int32_t>::max()));
 }
 
 void LapTimesPass::UpdateLapsToAverage() {
@@ -326,34 +407,31 @@ void LapTimesPass::UpdateLapsToAverage() {
   calc_.LapsToAverageCaption = QStringLiteral("# Laps To Average (%1Laps, %2%)").arg(averaged).arg(percent);
 }
 
-// The car's best laps: valid, not struck, and (outside section analysis) not faster than its best. The
-// slowest place of the sort is never one of them.
-QList<int64_t> LapTimesPass::TopTimes(const TCompetitorInfo& car, const QList<LapEntry>& laps,
-                                      const QList<int>& sorted) const {
-  QList<int64_t> times;
-  for (int i = 0; i + 1 < sorted.size(); ++i) {
-    const int k = sorted[i];
-    const int64_t time = laps[k].Time;
-    if (k < 1 || time < 1 || time >= kNoTime * LiveFactor()) continue;
-    if (!section_ && time < car.FastTime) continue;
-    if (laps[k].Lap->LapStatus == QLatin1String("INVALIDATED")) continue;
-    times.append(time);
+// The car's best laps: countable and (outside section analysis) not faster than its best. The slowest
+// place of the time order is never one of them.
+const LapTimesTopTimes& LapTimesPass::TopTimes(const TCompetitorInfo& car, LapTimesColumn& column) const {
+  LapTimesTopTimes& top = column.Top;
+  if (top.Averaged == calc_.AveragedLaps) return top;
+  top = {calc_.AveragedLaps, 0, 0, 0};
+  for (qsizetype i = 0; i + 1 < column.ByTime.size() && top.Count < calc_.AveragedLaps; ++i) {
+    const LapTimesRankedLap& lap = column.ByTime.at(i);
+    if (!lap.Countable || (!section_ && lap.SortTime < car.FastTime)) continue;
+    if (top.Count == 0) top.Fastest = lap.SortTime;
+    ++top.Count;
+    top.Sum += lap.SortTime;
   }
-  return times;
+  return top;
 }
 
-void LapTimesPass::WriteAverages(const TCompetitorInfo& car, int col, const LapTimesCarSums& sums) {
-  const int count = int(std::clamp<qsizetype>(calc_.AveragedLaps, 0, sums.TopTimes.size()));
-  const int64_t sum = std::accumulate(sums.TopTimes.cbegin(), sums.TopTimes.cbegin() + count, int64_t(0));
-  const int64_t smallest = count > 0 ? sums.TopTimes.first() : 0;
+void LapTimesPass::WriteAverages(const TCompetitorInfo& car, int col, LapTimesColumn& column) {
+  const LapTimesTopTimes& top = TopTimes(car, column);
+  const LapTimesWalk& sums = column.Sums();
   MemTable& t = *calc_.table_;
-  int row = -1;
-  for (int r = 0; r < t.RowCount() && row < 0; ++r) {
-    if (t.Value(r, kNr).toString() == car.Number) row = r;
-  }
+  int row = averageRows_.value(car.Number, -1);
   if (row < 0) {
     row = t.AppendRow();
     t.SetValue(row, kIdx, row + 1);
+    averageRows_.insert(car.Number, row);
   }
   t.SetValue(row, kNr, car.Number);
   t.SetValue(row, kTotalTime, qint64(sums.GreenTotal));
@@ -362,7 +440,7 @@ void LapTimesPass::WriteAverages(const TCompetitorInfo& car, int col, const LapT
   t.SetValue(row, kYellowLaps, sums.YellowCount);
   t.SetValue(row, kName, (car.FirstName + u' ' + car.LastName).trimmed());
   // A section analysis without a counted time gives the car no best.
-  t.SetValue(row, kBestTime, qint64(section_ ? (count > 0 ? smallest : 0) : car.FastTime));
+  t.SetValue(row, kBestTime, qint64(section_ ? top.Fastest : car.FastTime));
   t.SetValue(row, kNonTow, car.NTFTime);
   if (sums.YellowCount == 0) {
     Write(col, calc_.CarRow + 2, QString());
@@ -370,8 +448,8 @@ void LapTimesPass::WriteAverages(const TCompetitorInfo& car, int col, const LapT
     const double average = double(sums.YellowTotal) / sums.YellowCount;
     Write(col, calc_.CarRow + 2, o_.ShowAsSpeed ? SpeedText(average, distance_) : AverageText(average));
   }
-  if (calc_.AveragedLaps > 0 && count > 0)
-    t.SetValue(row, kAverageTopTimes, qint64(Round(double(sum) / count)));
+  if (calc_.AveragedLaps > 0 && top.Count > 0)
+    t.SetValue(row, kAverageTopTimes, qint64(Round(double(top.Sum) / top.Count)));
   if (sums.GreenCount == 0) {
     Write(col, calc_.CarRow + 1, QString());
     t.SetValue(row, kAverageTime, 0);
@@ -382,9 +460,14 @@ void LapTimesPass::WriteAverages(const TCompetitorInfo& car, int col, const LapT
   }
 }
 
-bool LapTimesPass::WriteRankings() {
+bool LapTimesPass::WriteRankings(int columns) {
   MemTable& t = *calc_.table_;
   const double distance = section_ && distance_ > 0 ? distance_ : ViewSessionInfo.TrackLength;
+  // Rows 1 .. CarRow - 1 of each column; a cell no ranking fills is emptied.
+  QList<QString> texts(qsizetype(calc_.CarRow - 1) * columns);
+  const auto put = [&texts, columns](int col, int row, const QString& text) {
+    texts[qsizetype(row - 1) * columns + col - 1] = text;
+  };
   const auto over = [&t](int field) {
     t.SetFilter([field](const MemTable& table, int row) {
       const QVariant& v = table.Value(row, field);
@@ -396,23 +479,22 @@ bool LapTimesPass::WriteRankings() {
   QList<int> rows = OrderedRows(t);
   for (int n = 0; n < rows.size(); ++n) {
     const int col = n + 1;
-    if (cells_.ColCount() <= col) cells_.SetColCount(col + 1);
     const int64_t best = t.Value(rows[n], kBestTime).toLongLong();
-    Write(col, 3, t.Value(rows[n], kNr).toString());
-    Write(col, 4, o_.ShowAsSpeed ? SpeedText(double(best), distance) : AverageText(double(best)));
+    put(col, 3, t.Value(rows[n], kNr).toString());
+    put(col, 4, o_.ShowAsSpeed ? SpeedText(double(best), distance) : AverageText(double(best)));
     const int64_t nonTow = t.Value(rows[n], kNonTow).toLongLong();
     if (!towRows_ || nonTow <= 0) continue;
     if (o_.ShowAsSpeed) {
-      Write(col, 5, SpeedText(double(nonTow), distance));
+      put(col, 5, SpeedText(double(nonTow), distance));
       double gap = (1.0 / double(best) - 1.0 / double(nonTow)) * distance * 3600000.0 * ViewFactor();
       if (ViewSessionInfo.Metric) gap *= kKilometresPerMile;
-      Write(col, 6, FormatFixed(gap, 7, 3));
+      put(col, 6, FormatFixed(gap, 7, 3));
     } else if (o_.Hundredths) {
-      Write(col, 5, FormatFixed(double(nonTow) / 1000.0 / ViewFactor(), 7, ReportDigits));
-      Write(col, 6, FormatFixed(double(best - nonTow) / 1000.0 / ViewFactor(), 7, ReportDigits));
+      put(col, 5, FormatFixed(double(nonTow) / 1000.0 / ViewFactor(), 7, ReportDigits));
+      put(col, 6, FormatFixed(double(best - nonTow) / 1000.0 / ViewFactor(), 7, ReportDigits));
     } else {
-      Write(col, 5, TimeText(double(nonTow), 7));
-      Write(col, 6, TimeText(double(best - nonTow), 7));
+      put(col, 5, TimeText(double(nonTow), 7));
+      put(col, 6, TimeText(double(best - nonTow), 7));
     }
   }
   const bool topTimes = calc_.AveragedLaps >= 1;
@@ -423,26 +505,31 @@ bool LapTimesPass::WriteRankings() {
   const int64_t reference = rows.isEmpty() ? 0 : t.Value(rows.first(), field).toLongLong();
   for (int n = 0; n < rows.size(); ++n) {
     const int col = n + 1;
-    if (cells_.ColCount() <= col) cells_.SetColCount(col + 1);
     const int64_t a = t.Value(rows[n], field).toLongLong();
     QString number = t.Value(rows[n], kNr).toString();
     if (topTimes && n > 0)
       number += QStringLiteral(" (") + FormatFixed(double(a - reference) / double(a) * 100, 6, 2) + u')';
-    Write(col, 1, number);
+    put(col, 1, number);
     if (o_.ShowAsSpeed) {
-      Write(col, 2, SpeedText(double(a), distance));
+      put(col, 2, SpeedText(double(a), distance));
     } else if (topTimes && o_.Hundredths) {
-      Write(col, 2, FormatFixed(double(a) / 1000.0 / ViewFactor(), 7, 2));
+      put(col, 2, FormatFixed(double(a) / 1000.0 / ViewFactor(), 7, 2));
     } else {
-      Write(col, 2, AverageText(double(a)));
+      put(col, 2, AverageText(double(a)));
     }
   }
   t.ClearFilter();
+  for (int row = 1; row < calc_.CarRow; ++row) {
+    for (int col = 1; col <= columns; ++col)
+      Write(col, row, texts.at(qsizetype(row - 1) * columns + col - 1));
+  }
   return !rows.isEmpty();
 }
 
-void LapTimesPass::WriteRowLabels() {
-  for (int row = calc_.FirstDataRow; row < cells_.RowCount(); ++row) {
+// Only rows the last labelling did not reach get a label, unless everything is drawn anew.
+void LapTimesPass::WriteRowLabels(bool redraw) {
+  for (int row = redraw ? calc_.FirstDataRow : std::max(calc_.FirstDataRow, calc_.labelledRows_);
+       row < cells_.RowCount(); ++row) {
     if (o_.SortByLapTimes || o_.VsLaps) {
       cells_.SetCell(0, row, QString::number(row - calc_.FirstDataRow + 1));
       continue;
@@ -453,6 +540,7 @@ void LapTimesPass::WriteRowLabels() {
         0, row,
         FormatSeconds(double(Round(end / 1000.0 / ViewFactor())), false, 3).remove(QLatin1String(".000")));
   }
+  calc_.labelledRows_ = cells_.RowCount();
 }
 
 int64_t LapTimesPass::ReferenceInterval() const {
@@ -480,7 +568,8 @@ LapTimesSetting LapTimesPass::Setting() const {
           ViewFactor(),
           LiveFactor(),
           ViewSessionInfo.QLaps,
-          TowThreshold};
+          TowThreshold,
+          ViewSessionInfo.StartTime};
 }
 
 QList<LapTimesColumn> LapTimesPass::ListedColumns() const {
@@ -491,34 +580,37 @@ QList<LapTimesColumn> LapTimesPass::ListedColumns() const {
     if (slot < 0 || slot >= ViewCompetitors->size()) continue;
     const TCompetitorInfo& car = ViewCompetitors->at(slot);
     if (!ListedInAnalyses(car, o_.ShowAll)) continue;
-    const LapTimesCarKey key{car.LapTimes.List(), car.Laps,    car.RollingAvgLap, car.FastTime,
-                             car.NTFTime,         car.FirstName, car.LastName};
-    columns.append({slot, car.Number, key, 0, {}});
+    LapTimesColumn column;
+    column.Slot = slot;
+    column.Number = car.Number;
+    column.Key = {car.Laps, car.RollingAvgLap, car.FastTime, car.NTFTime, car.FirstName, car.LastName};
+    column.FirstWritten = car.LapTimes.TakeFirstWritten(TLapReader::LapTimesWindow);
+    columns.append(std::move(column));
   }
   return columns;
 }
 
+bool LapTimesPass::MoveToOrder(const QList<LapTimesColumn>& columns, QList<LapTimesColumn>& drawn) {
+  if (columns.size() != drawn.size()) return false;
+  for (qsizetype i = 0; i < columns.size(); ++i) {
+    qsizetype at = i;
+    while (at < drawn.size() && drawn.at(at).Slot != columns.at(i).Slot) ++at;
+    if (at == drawn.size() || drawn.at(at).Number != columns.at(i).Number) return false;
+    if (at == i) continue;
+    cells_.MoveColumn(int(at) + 1, int(i) + 1);
+    drawn.move(at, i);
+  }
+  return true;
+}
+
 void LapTimesPass::StartEmpty(int columns) {
-  calc_.marks_.clear();
-  calc_.laps_.clear();
   cells_.SetRowCount(0);
   cells_.SetColCount(std::max(columns + 1, 2));
   cells_.SetRowCount(calc_.FirstDataRow + 1);
 }
 
-void LapTimesPass::ClearColumn(int col, int lastRow) {
-  for (int row = calc_.CarRow; row <= lastRow && row < cells_.RowCount(); ++row) Write(col, row, QString());
-  for (int row = calc_.CarRow; row <= lastRow; ++row) calc_.laps_.remove(LapTimesCalculation::Key(col, row));
-}
-
-void LapTimesPass::ClearRankings(int columns) {
-  for (int row = 1; row < calc_.CarRow; ++row) {
-    for (int col = 1; col <= columns; ++col) Write(col, row, QString());
-  }
-}
-
-// A column is drawn again only when its car's key changed; everything is drawn again when the setting,
-// the cells or the cars and their order changed. The averages and rankings are written every time:
+// A column is written again from the first of its car's laps that changed; everything is drawn again
+// when the setting, the cells or the cars changed. The averages and rankings are written every time:
 // the number of laps they average follows the leader.
 bool LapTimesPass::Run() {
   SetLayout();
@@ -527,20 +619,13 @@ bool LapTimesPass::Run() {
   QList<LapTimesColumn> columns = ListedColumns();
   const LapTimesSetting setting = Setting();
   // Taken out: a calculation that stops part-way leaves nothing to build on.
-  const QList<LapTimesColumn> drawn = std::exchange(calc_.drawn_, {});
-  const bool sameCars = std::equal(columns.cbegin(), columns.cend(), drawn.cbegin(), drawn.cend(),
-                                   [](const LapTimesColumn& a, const LapTimesColumn& b) {
-                                     return a.Slot == b.Slot && a.Number == b.Number;
-                                   });
-  const bool redraw = calc_.drawnInto_ != &cells_ || !(calc_.drawnWith_ == setting) || !sameCars;
+  QList<LapTimesColumn> drawn = std::exchange(calc_.drawn_, {});
+  const bool redraw =
+      calc_.drawnInto_ != &cells_ || !(calc_.drawnWith_ == setting) || !MoveToOrder(columns, drawn);
   // The averages' table holds the cars shown now, written again from their sums every time.
   calc_.table_->EmptyTable();
   calc_.table_->ClearFilter();
-  if (redraw) {
-    StartEmpty(int(columns.size()));
-  } else {
-    ClearRankings(int(columns.size()));
-  }
+  if (redraw) StartEmpty(int(columns.size()));
   WriteHeaderRows();
   cells_.SetCell(0, calc_.CarRow, o_.VsLaps ? QStringLiteral("Lap/Car") : QStringLiteral("Time/Car"));
   lastRow_ = calc_.FirstDataRow;
@@ -548,15 +633,22 @@ bool LapTimesPass::Run() {
     LapTimesColumn& column = columns[i];
     const int col = int(i) + 1;
     const TCompetitorInfo& car = ViewCompetitors->at(column.Slot);
-    if (!redraw && drawn.at(i).Key == column.Key) {
-      column.LastRow = drawn.at(i).LastRow;
-      column.Sums = drawn.at(i).Sums;
-    } else {
-      if (!redraw) ClearColumn(col, drawn.at(i).LastRow);
-      WriteCar(car, col, column);
+    const int32_t shown = LapsShown(car);
+    int32_t from = 1;
+    if (!redraw) {
+      LapTimesColumn& before = drawn[i];
+      from = FirstChangedLap(before, column, shown);
+      column.Shown = before.Shown;
+      column.LastRow = before.LastRow;
+      column.Walks = std::move(before.Walks);
+      column.ByTime = std::move(before.ByTime);
+      column.Marks = std::move(before.Marks);
+      column.LapOfRow = std::move(before.LapOfRow);
+      if (column.Key.FastTime == before.Key.FastTime) column.Top = before.Top;
     }
+    if (redraw || from <= std::max(shown, column.Shown)) WriteCar(car, col, column, from);
     lastRow_ = std::max(lastRow_, column.LastRow);
-    if (o_.ShowAverages) WriteAverages(car, col, column.Sums);
+    if (o_.ShowAverages) WriteAverages(car, col, column);
   }
   const int col = int(columns.size());
   cells_.SetColCount(col + 1);
@@ -564,14 +656,14 @@ bool LapTimesPass::Run() {
   if (col == 0 && ViewRunningOrder->size() > 1 && !o_.ShowAll) return false;
   WriteHeaderRows();
   if (o_.ShowAverages) {
-    const bool ranked = WriteRankings();
+    const bool ranked = WriteRankings(col);
     if (!ranked && !o_.ShowAll) return false;
     cells_.SetRowCount(std::max(lastRow_ + 1, calc_.CarRow + 2));
     cells_.SetCell(0, calc_.CarRow + 1, QStringLiteral("G Avg"));
     cells_.SetCell(0, calc_.CarRow + 2, QStringLiteral("Y Avg"));
     cells_.SetCell(0, calc_.CarRow, o_.VsLaps ? QStringLiteral("Lap/Car") : QStringLiteral("Time/Car"));
   }
-  WriteRowLabels();
+  WriteRowLabels(redraw);
   calc_.drawn_ = std::move(columns);
   calc_.drawnInto_ = &cells_;
   calc_.drawnWith_ = setting;

@@ -53,23 +53,17 @@ struct LapTimesOptions {
   friend bool operator==(const LapTimesOptions&, const LapTimesOptions&) = default;
 };
 
-// What a car's column is drawn from: its laps and the figures of its own the column and its averages
-// read. A column whose key is the same as at the last calculation is left as it was drawn. The key holds
-// the car's lap records shared: any write to them gives the car records of its own (a copy), so
-// records still shared are records nobody wrote since.
+// What a car's column is drawn from besides its laps: the figures of its own that the column and its
+// averages read. Which of its laps were written since the last calculation, the car's lap list says
+// itself (TLapReader::LapTimesWindow), so a calculation reads only the laps that changed.
 struct LapTimesCarKey {
-  TLapTimesArray LapRecords;
   int32_t Laps = 0;
   int32_t RollingAvgLap = 0;
   int64_t FastTime = 0;
   int32_t NTFTime = 0;
   QString FirstName, LastName;
 
-  friend bool operator==(const LapTimesCarKey& a, const LapTimesCarKey& b) {
-    return a.LapRecords.isSharedWith(b.LapRecords) && a.Laps == b.Laps && a.RollingAvgLap == b.RollingAvgLap &&
-           a.FastTime == b.FastTime && a.NTFTime == b.NTFTime && a.FirstName == b.FirstName &&
-           a.LastName == b.LastName;
-  }
+  friend bool operator==(const LapTimesCarKey&, const LapTimesCarKey&) = default;
 };
 
 // What every column is drawn with besides its car: the options and the session's figures. When it
@@ -81,26 +75,59 @@ struct LapTimesSetting {
   int64_t Interval = 0;
   double Distance = 0;
   bool Section = false, TowRows = false, Oval = false, Metric = false, Minutes = false;
-  int32_t TimeDigits = 0, ViewFactor = 0, LiveFactor = 0, QLaps = 0, TowThreshold = 0;
+  int32_t TimeDigits = 0, ViewFactor = 0, LiveFactor = 0, QLaps = 0, TowThreshold = 0, StartTime = 0;
 
   friend bool operator==(const LapTimesSetting&, const LapTimesSetting&) = default;
 };
 
-// A car's counts behind its averages, kept with its drawn column.
-struct LapTimesCarSums {
+// Where the walk down a car's laps stands before a lap: what its averages and its stint counted so
+// far and the last row its laps took, so that a later calculation goes on from any lap.
+struct LapTimesWalk {
   int GreenCount = 0, YellowCount = 0;
   int64_t GreenTotal = 0, YellowTotal = 0;
-  // The times its top-times average takes from, fastest first.
-  QList<int64_t> TopTimes;
+  int StintCount = 0;
+  int64_t StintTotal = 0;
+  int32_t StintStart = 1;  // the first lap of the stint under way
+  int LastRow = -1;        // -1: no lap row yet
+  QChar PreviousFlag = u'U', PreviousStatus = u'U';
 };
 
-// A column as the last calculation drew it.
+// A lap in its car's lap-time order: a lap without a time sorts last, laps of the same time in lap
+// order. Countable: a lap (not lap 0) with a valid time, not invalidated, which a best-laps average
+// may take.
+struct LapTimesRankedLap {
+  int64_t SortTime = 0;
+  int32_t Lap = 0;
+  bool Countable = false;
+
+  friend bool operator<(const LapTimesRankedLap& a, const LapTimesRankedLap& b) {
+    return a.SortTime != b.SortTime ? a.SortTime < b.SortTime : a.Lap < b.Lap;
+  }
+};
+
+// A car's best-laps average as last worked out, for the number of laps averaged then.
+struct LapTimesTopTimes {
+  int32_t Averaged = -1;  // -1: not worked out since the laps changed
+  int Count = 0;
+  int64_t Sum = 0;
+  int64_t Fastest = 0;
+};
+
+// A column as the last calculation drew it, moved with its car when the order changes.
 struct LapTimesColumn {
   int32_t Slot = -1;
   QString Number;
   LapTimesCarKey Key;
-  int LastRow = 0;  // the last row its laps took
-  LapTimesCarSums Sums;
+  qsizetype FirstWritten = 0;       // the lowest lap written since the last calculation
+  int32_t Shown = 0;                // the laps shown: 1 .. Shown
+  int LastRow = 0;                  // the last row its laps took
+  QList<LapTimesWalk> Walks;        // Walks[k]: before lap k, 1 <= k <= Shown + 1
+  QList<LapTimesRankedLap> ByTime;  // laps 0 .. Shown
+  LapTimesTopTimes Top;
+  QList<uint8_t> Marks;     // by row
+  QList<int32_t> LapOfRow;  // by row
+
+  const LapTimesWalk& Sums() const { return Walks.constLast(); }
 };
 
 class LapTimesCalculation {
@@ -120,16 +147,21 @@ class LapTimesCalculation {
 
   MemTable& AverageTimesTable() { return *table_; }
   // The marks of a cell, and its value (the text without the mark letters).
-  uint8_t Marks(int col, int row) const { return marks_.value(Key(col, row), 0); }
+  uint8_t Marks(int col, int row) const {
+    return col > 0 && col <= drawn_.size() ? drawn_[col - 1].Marks.value(row) : 0;
+  }
   QString Value(const GridCells& cells, int col, int row) const;
   // The lap number a lap cell shows, 0 for other cells.
-  int32_t LapOf(int col, int row) const { return laps_.value(Key(col, row), 0); }
+  int32_t LapOf(int col, int row) const {
+    return col > 0 && col <= drawn_.size() ? drawn_[col - 1].LapOfRow.value(row) : 0;
+  }
 
-  // Fills the cells from the view copy. The columns of the cars whose laps and figures did not change
-  // since the last calculation into the same cells are left as they were, unless the options, the
-  // session's figures or the cars and their order changed (Invalidate: whatever changed). Returns
-  // false, having stopped, when no car was shown while only the ticked cars were asked for: the caller
-  // then shows all cars and calculates again.
+  // Fills the cells from the view copy. After a calculation into the same cells with the same options
+  // and session figures, a column's cells are written again from the first of its car's laps that
+  // changed, and columns move with their cars when the order changes; anything else (Invalidate: whatever
+  // changed) fills every cell anew. Only one calculation follows the laps' changes: it takes them from
+  // the lap lists. Returns false, having stopped, when no car was shown while only the ticked cars
+  // were asked for: the caller then shows all cars and calculates again.
   bool Calculate(GridCells& cells, const LapTimesOptions& options);
   // The next calculation fills every cell anew.
   void Invalidate() { drawn_.clear(); }
@@ -145,13 +177,10 @@ class LapTimesCalculation {
   QString LapsToAverageProposal() const;
 
  private:
-  static qint64 Key(int col, int row) { return (qint64(col) << 32) | quint32(row); }
-
   std::unique_ptr<MemTable> table_;
-  QHash<qint64, uint8_t> marks_;
-  QHash<qint64, int32_t> laps_;
-  // What the last calculation drew, into which cells, with what setting.
+  // What the last calculation drew, into which cells, with what setting; the rows labelled.
   QList<LapTimesColumn> drawn_;
+  int labelledRows_ = 0;
   const GridCells* drawnInto_ = nullptr;
   LapTimesSetting drawnWith_;
   friend class LapTimesPass;

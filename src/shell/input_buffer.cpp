@@ -66,26 +66,47 @@ class FeedTail {
 
 FeedTail Tail;
 
+// What arrived since the buffer last took it, under a lock of its own: the input thread appends here
+// and never waits for a message being decoded under InputLock.
+QByteArray Arrived;
+std::mutex ArrivedLock;
+
 }  // namespace
 
 void AppendInput(QByteArrayView text) {
+  std::lock_guard lock(ArrivedLock);
+  Arrived.append(text);
+}
+
+void TakeArrivedInput() {
+  std::lock_guard lock(ArrivedLock);
+  if (Arrived.isEmpty()) return;
+  InputBuffer.append(Arrived);
+  Tail.Append(Arrived);
+  Arrived.resize(0);  // its room is kept for what comes next
+}
+
+QByteArray WaitingInput() {
   std::lock_guard lock(InputLock);
-  InputBuffer.append(text);
-  Tail.Append(text);
+  TakeArrivedInput();
+  return InputBuffer;
 }
 
 void ClearInput() {
   std::lock_guard lock(InputLock);
+  TakeArrivedInput();  // the kept feed holds every line appended, decoded or not
   InputBuffer.clear();
 }
 
 qsizetype InputLength() {
   std::lock_guard lock(InputLock);
-  return InputBuffer.size();
+  std::lock_guard arrived(ArrivedLock);
+  return InputBuffer.size() + Arrived.size();
 }
 
 QByteArray DecodedTail() {
   std::lock_guard lock(InputLock);
+  TakeArrivedInput();
   // The buffer is what is left of the tail's end once the decoder took its messages off the front.
   const qsizetype taken = Tail.Size() - InputBuffer.size();
   if (taken <= 0) return {};
@@ -99,6 +120,7 @@ QByteArray DecodedTail() {
 bool RequeueAfter(QByteArrayView tail) {
   if (tail.isEmpty() || !tail.endsWith('\n')) return false;
   std::lock_guard lock(InputLock);
+  TakeArrivedInput();
   const QByteArray kept = Tail.Copy(0, Tail.Size());
   // The latest place: a feed that comes round again (a looped replay) holds the lines more than once.
   for (qsizetype at = kept.lastIndexOf(tail); at >= 0; at = at > 0 ? kept.lastIndexOf(tail, at - 1) : -1) {
@@ -111,6 +133,7 @@ bool RequeueAfter(QByteArrayView tail) {
 
 void ResetInputTail() {
   std::lock_guard lock(InputLock);
+  TakeArrivedInput();
   Tail.Clear();
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // The shared input buffer: feed lines (each ended by CR LF) received by the input thread or read by
-// the replay, waiting for the input dispatcher. Every access goes through InputLock; the input thread
-// holds it only for one append, the dispatcher only for one decoder call.
+// the replay, waiting for the input dispatcher. Every access goes through InputLock, which the
+// dispatcher holds for one decoder call. Appended lines wait apart, under a lock of their own, until
+// the holder of InputLock moves them into the buffer (TakeArrivedInput): the input thread never waits
+// for a message's decoding, and the decoder never has to wake it.
 //
 // The feed appended to the buffer is also kept for a while after it was decoded (its newest
 // kInputTailBytes), so that a session pulled from another copy can be
@@ -22,10 +24,14 @@ inline constexpr qsizetype kInputTailBytes = qsizetype(4) * 1024 * 1024;
 // Lines DecodedTail names: enough that the same lines do not come again in a feed.
 inline constexpr int kDecodedTailLines = 4;
 
-// Each of these takes InputLock for its own duration.
+// Each of these takes the locks it needs for its own duration; InputLength counts what arrived too.
 void AppendInput(QByteArrayView text);
 void ClearInput();
 qsizetype InputLength();
+// Moves the lines that arrived to the end of InputBuffer; the caller holds InputLock.
+void TakeArrivedInput();
+// Everything waiting to be decoded, the lines that arrived included.
+QByteArray WaitingInput();
 
 // The last whole lines (at most kDecodedTailLines, CR LF included) taken off the buffer, as the model
 // holds them once decoded; empty when nothing taken off is kept any more.

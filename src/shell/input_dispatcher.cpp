@@ -186,6 +186,7 @@ class TInputDispatcher::Drain {
  private:
   int32_t Decode() {
     std::lock_guard lock(InputLock);
+    TakeArrivedInput();
     try {
       return d_.DecodeMessage(InputBuffer);
     } catch (...) {

@@ -197,6 +197,7 @@ QStringList ReplayPlayer::JumpTo(TKastrow& decoder, const QString& stopText) {
     int32_t result = pmNoMessage;
     {
       std::lock_guard lock(InputLock);
+      TakeArrivedInput();
       result = decoder.ProcessMessage(InputBuffer);
     }
     if (result != pmHandled) continue;

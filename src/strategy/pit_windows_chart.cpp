@@ -43,15 +43,6 @@ void Ellipse(QPainter& painter, int x1, int y1, int x2, int y2) {
   painter.drawEllipse(QRectF(x1 + 0.5, y1 + 0.5, x2 - x1 - 1, y2 - y1 - 1));
 }
 
-// Text with its top left at (x, y) in `font` colour, on the brush colour unless the brush is clear.
-void TextOut(QPainter& painter, int x, int y, const QString& text, TColor font, bool opaque) {
-  const QFontMetrics metrics(painter.font());
-  const QRect box(x, y, metrics.horizontalAdvance(text), metrics.height());
-  if (opaque) painter.fillRect(box, painter.brush().color());
-  painter.setPen(ColorToQColor(font));
-  painter.drawText(box, Qt::AlignLeft | Qt::AlignTop, text);
-}
-
 void UsePen(QPainter& painter, TColor color, int width = 1) {
   painter.setPen(QPen(ColorToQColor(color), width));
 }
@@ -122,7 +113,7 @@ int32_t PitChartLabelStep(const PitChartLapRange& range, int labelWidth) {
 PitWindowsChart::PitWindowsChart(QImage& image, const PitChartOptions& options, TSessionInfo& session,
                                  const TCompetitorInfo& teamCar, const ArrayOfCompetitors& cars,
                                  const TArrayOfScoreboard& runningOrder, TColor formColor, const QFont& font,
-                                 int rowHeight)
+                                 int rowHeight, CellTextCache* texts)
     : image_(image),
       options_(options),
       session_(session),
@@ -132,16 +123,33 @@ PitWindowsChart::PitWindowsChart(QImage& image, const PitChartOptions& options, 
       formColor_(formColor),
       font_(font),
       rowHeight_(rowHeight),
-      range_(PitChartRange(session, teamCar, cars, runningOrder, options.zoomIn, image.width())) {}
+      range_(PitChartRange(session, teamCar, cars, runningOrder, options.zoomIn, image.width())),
+      texts_(texts != nullptr ? *texts : ownTexts_),
+      textHeight_(QFontMetrics(font).height()) {
+  texts_.SetFont(font);
+}
+
+// The texts are laid out once (QStaticText): shaping each number again at every refresh was most of
+// the chart's time.
+void PitWindowsChart::TextOut(QPainter& painter, int x, int y, const QString& text, TColor font,
+                              bool opaque) {
+  const QRect box(x, y, TextWidth(text), textHeight_);
+  if (opaque) painter.fillRect(box, painter.brush().color());
+  painter.setPen(ColorToQColor(font));
+  if (!text.isEmpty()) painter.drawStaticText(box.topLeft(), texts_.Text(text));
+}
 
 int PitWindowsChart::X(double lap) const { return RoundToInt((lap - range_.start) * range_.scale); }
 
-int32_t PitWindowsChart::SlotOf(const QString& number) const {
+int32_t PitWindowsChart::SlotOf(const QString& number) {
   const QString wanted = number.trimmed();
   if (wanted.isEmpty()) return -1;
-  for (int32_t slot = 0; slot < cars_.size(); ++slot)
-    if (cars_.at(slot).Number.trimmed() == wanted) return slot;
-  return -1;
+  if (slots_.isEmpty()) {
+    // The first car of a number, as a look-up from the top of the table finds it.
+    for (int32_t slot = int32_t(cars_.size()) - 1; slot >= 0; --slot)
+      slots_.insert(cars_.at(slot).Number.trimmed(), slot);
+  }
+  return slots_.value(wanted, -1);
 }
 
 void PitWindowsChart::DrawChartBackground(const QList<PitChartRow>& rows, int firstRow,
@@ -151,15 +159,14 @@ void PitWindowsChart::DrawChartBackground(const QList<PitChartRow>& rows, int fi
   painter.setFont(font_);
   const int width = image_.width();
   painter.fillRect(image_.rect(), ColorToQColor(formColor_));
-  const QFontMetrics metrics(font_);
-  const int32_t step = PitChartLabelStep(range_, metrics.horizontalAdvance(QStringLiteral("000")));
+  const int32_t step = PitChartLabelStep(range_, TextWidth(QStringLiteral("000")));
   const int shade = std::max(RowsToShade, 1);
   for (qsizetype i = 0; i < rows.size(); ++i) {
     const int tableRow = firstRow + int(i);
     const TColor band = ((tableRow - 1) / shade) % 2 == 1 ? ShadedColor : formColor_;
     painter.fillRect(QRect(0, rows.at(i).top, width, rows.at(i).height), ColorToQColor(band));
   }
-  const int h = metrics.height();
+  const int h = textHeight_;
   painter.fillRect(QRect(0, 0, width, h), ColorToQColor(kSilverColor));
   const bool yellowBand = IsRace(session_) && range_.start == 0;
   if (yellowBand) {
@@ -175,7 +182,7 @@ void PitWindowsChart::DrawChartBackground(const QList<PitChartRow>& rows, int fi
     const QString label = QString::number(i * step + range_.start);
     painter.fillRect(QRect(x, h, 1, image_.height() - h), ColorToQColor(kSilverColor));
     UseBrush(painter, yellowBand && YellowLap(lapPositions, i * step) ? kYellowColor : kSilverColor);
-    TextOut(painter, x - metrics.horizontalAdvance(label) / 2, 0, label, kBlack, true);
+    TextOut(painter, x - TextWidth(label) / 2, 0, label, kBlack, true);
   }
 }
 
@@ -191,11 +198,10 @@ void PitWindowsChart::DrawCarBar(int top, int height, const QString& number, int
 void PitWindowsChart::DrawWindow(int top, const QString& number, int a, int b) {
   QPainter painter(&image_);
   painter.setFont(font_);
-  const QFontMetrics metrics(font_);
   const QString first = QString::number(a);
   const QString stop = QString::number(b);
   const int x1 = X(a) + 5;
-  const int x2 = a < b ? X(b) + 5 : X(b) + metrics.horizontalAdvance(first) + 14;
+  const int x2 = a < b ? X(b) + 5 : X(b) + TextWidth(first) + 14;
   const int team = QString(u',' + TeamCars + u',').indexOf(u',' + number + u',');
   TColor brush = formColor_;
   if (!teamCar_.Number.isEmpty() && number == teamCar_.Number)
@@ -210,15 +216,14 @@ void PitWindowsChart::DrawWindow(int top, const QString& number, int a, int b) {
     TextOut(painter, x1 + 2, top + 1, first, ReadableFontColor(brush, ink), true);
     return;
   }
-  const int needed = metrics.horizontalAdvance(first + stop + QStringLiteral("  "));
+  const int needed = TextWidth(first + stop + QStringLiteral("  "));
   if (needed < x2 - x1) {
     TextOut(painter, x1 + 2, top + 1, first, ReadableFontColor(brush, ink), true);
-    TextOut(painter, x2 - metrics.horizontalAdvance(stop) - 2, top + 1, stop, ReadableFontColor(brush, ink),
-            true);
+    TextOut(painter, x2 - TextWidth(stop) - 2, top + 1, stop, ReadableFontColor(brush, ink), true);
   } else {
     UseBrush(painter, formColor_);
     const TColor font = ReadableFontColor(formColor_, ink);
-    TextOut(painter, x1 - metrics.horizontalAdvance(first) - 2, top, first, font, true);
+    TextOut(painter, x1 - TextWidth(first) - 2, top, first, font, true);
     TextOut(painter, x2 + 2, top, stop, font, true);
   }
 }
@@ -227,7 +232,6 @@ void PitWindowsChart::DrawStint(int top, int height, const QString& number, int3
                                 bool refuelled, int len, const QString& tyre) {
   QPainter painter(&image_);
   painter.setFont(font_);
-  const QFontMetrics metrics(font_);
   const TColor pen = ColorBrightness(formColor_) < 51 ? kSilverColor : kBlack;
   TColor brush = formColor_;
   if (slot >= 0) {
@@ -272,7 +276,7 @@ void PitWindowsChart::DrawStint(int top, int height, const QString& number, int3
   }
   if (len > 0 && options_.includeStintLength) {
     const QString label = QStringLiteral(" <-") + QString::number(len) + QStringLiteral("-> ");
-    const int labelWidth = metrics.horizontalAdvance(label);
+    const int labelWidth = TextWidth(label);
     if (labelWidth < x2 - x1) {
       const TColor under = style == Qt::SolidPattern ? brush : formColor_;
       UseBrush(painter, under);
@@ -286,7 +290,7 @@ void PitWindowsChart::DrawStint(int top, int height, const QString& number, int3
     UsePen(painter, pen);
     Ellipse(painter, x - rowHeight_ / 2, top, x + rowHeight_ / 2, top + rowHeight_);
     const QString text = options_.drawPitLap ? QString::number(a + len) : number;
-    TextOut(painter, x - metrics.horizontalAdvance(text) / 2, top + 1, text, look.ink, false);
+    TextOut(painter, x - TextWidth(text) / 2, top + 1, text, look.ink, false);
   }
 }
 
@@ -299,15 +303,14 @@ void PitWindowsChart::DrawLapMarker(int top, const QString& number, int c) {
   const TCompetitorInfo& car = cars_.at(slot);
   QPainter painter(&image_);
   painter.setFont(font_);
-  const QFontMetrics metrics(font_);
   const int x = X(c) + 5;
   const PitMarkerLook look = LapMarkerLook(car.Status);
   UseBrush(painter, look.fill);
   UsePen(painter, ColorBrightness(formColor_) < 51 ? kSilverColor : kBlack);
   Ellipse(painter, x - rowHeight_ / 2, top, x + rowHeight_ / 2, top + rowHeight_);
   if (number != QLatin1String("PPS")) {
-    TextOut(painter, x - metrics.horizontalAdvance(number) / 2, top + (rowHeight_ - metrics.height()) / 2,
-            number, look.ink, false);
+    TextOut(painter, x - TextWidth(number) / 2, top + (rowHeight_ - textHeight_) / 2, number, look.ink,
+            false);
   }
   if (!session_.TrackStatus.isEmpty() && !session_.TrackStatus.startsWith(u'C') &&
       options_.individualMaxLaps && car.LapsToGo > 0) {

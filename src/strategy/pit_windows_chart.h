@@ -4,10 +4,14 @@
 // drivers, its pit stops, its current stint and lap, its projected finish and the pit windows of its
 // remaining stops. It paints on a QImage, so it is drawn and checked without a window.
 #include <QFont>
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QString>
 
+class QPainter;
+
+#include "common/widgets/cell_text_cache.h"
 #include "model/competitor_records.h"
 #include "model/record_kinds.h"
 #include "model/session_records.h"
@@ -64,10 +68,12 @@ struct PitChartRow {
 class PitWindowsChart {
  public:
   // The chart draws into image; it reads the view cars and writes only the view session's total laps
-  // (a car already beyond them raises them until the next view copy).
+  // (a car already beyond them raises them until the next view copy). Its texts are laid out in `texts`
+  // when given (a cache kept from one refresh to the next), else in a cache of its own.
   PitWindowsChart(QImage& image, const PitChartOptions& options, TSessionInfo& session,
                   const TCompetitorInfo& teamCar, const ArrayOfCompetitors& cars,
-                  const TArrayOfScoreboard& runningOrder, TColor formColor, const QFont& font, int rowHeight);
+                  const TArrayOfScoreboard& runningOrder, TColor formColor, const QFont& font, int rowHeight,
+                  CellTextCache* texts = nullptr);
 
   // The background: row stripes for the table rows given (the first is table row `firstRow`), the
   // header band with the leader's yellow laps and the lap labels.
@@ -84,11 +90,14 @@ class PitWindowsChart {
 
  private:
   int X(double lap) const;
-  int32_t SlotOf(const QString& number) const;
+  int32_t SlotOf(const QString& number);
   void DrawWindow(int top, const QString& number, int a, int b);
   void DrawStint(int top, int height, const QString& number, int32_t slot, int a, int c, bool refuelled,
                  int len, const QString& tyre);
   void DrawLapMarker(int top, const QString& number, int c);
+  // Text with its top left at (x, y) in `font` colour, on the brush colour unless the brush is clear.
+  void TextOut(QPainter& painter, int x, int y, const QString& text, TColor font, bool opaque);
+  int TextWidth(const QString& text) { return texts_.TextWidth(text); }
 
   QImage& image_;
   PitChartOptions options_;
@@ -100,6 +109,11 @@ class PitWindowsChart {
   QFont font_;
   int rowHeight_;
   PitChartLapRange range_;
+  CellTextCache ownTexts_;
+  CellTextCache& texts_;
+  int textHeight_;
+  // The view table's slots by trimmed car number, filled at the first look-up.
+  QHash<QString, int32_t> slots_;
 };
 
 }  // namespace tarvik

@@ -15,8 +15,9 @@ namespace {
 
 constexpr double kLitresPerGallon = 3.7854118;
 
-int TextWidth(const PitWindowsTable& table, const QString& text) {
-  return QFontMetrics(table.font).horizontalAdvance(text);
+int TextWidth(PitWindowsTable& table, const QString& text) {
+  table.texts.SetFont(table.font);
+  return table.texts.TextWidth(text);
 }
 
 int TimeFactorOf(const TSessionInfo& session) { return std::max(session.TimeFactor, 1); }
@@ -239,7 +240,7 @@ bool RefreshPitWindows(PitWindowsTable& table, QImage& chart, const PitWindowsRe
     }
   }
   PitWindowsChart painter(chart, options.chart, ViewSessionInfo, TeamCar, view, *ViewRunningOrder, formColor,
-                          table.font, table.rowHeight);
+                          table.font, table.rowHeight, &table.texts);
   QList<PitChartRow> rows;
   for (int row = 1; row < table.cells->RowCount(); ++row)
     rows.append(table.rowPlace ? table.rowPlace(row) : PitChartRow{});

@@ -158,8 +158,17 @@ TEST_F(IncrementalChartsTest, LateOpenedChartsHoldWhatARebuildHolds) {
 struct ChartTypeCase {
   const char* name;
   QStringList items;
-  bool section = false;  // the third section of the track chosen under "Select Section"
+  bool section = false;                     // the third section of the track chosen under "Select Section"
+  void (*setUp)(GraphAnalysis&) = nullptr;  // the values the window's prompts ask for
 };
+
+void LatestFiveLaps(GraphAnalysis& graph) { graph.MaxLapsToGraph = 5; }
+void ExtrapolatedLatestLaps(GraphAnalysis& graph) {
+  graph.MaxLapsToGraph = 6;
+  graph.ExtrapolateLaps = 3;
+}
+// A car of the middle of the field, which others lap.
+void VersusMiddleCar(GraphAnalysis& graph) { graph.CompareCarNumber = Competitors.at(6).Number; }
 
 const ChartTypeCase kChartTypes[] = {
     {"gap on track", {"mnuGapOnTrackAnalysis", "mnuYellowLaps", "mnuPitStops"}},
@@ -179,7 +188,21 @@ const ChartTypeCase kChartTypes[] = {
     {"P2P used", {"mnuP2PUsed"}},
     {"P2P per section", {"mnuP2PUsedPerSection"}},
     {"gap", {"mnuGapAnalysis"}},
+    {"gap with caution offsets, leader on top",
+     {"mnuGapAnalysis", "mnuCautionOffset", "mnuLeaderOnTop", "mnuYellowLaps", "mnuPitStops"}},
+    {"gap to the lap leader by time of day", {"mnuGapAnalysis", "mnuvsLapLeader", "mnuvsTimeOfDay"}},
+    {"gap to the current leader", {"mnuGapAnalysis", "mnuvsCurrentLeader"}},
+    {"gap to a car others lap", {"mnuGapAnalysis", "mnuvsSpecificCar"}, false, VersusMiddleCar},
+    {"gap of the latest laps extrapolated",
+     {"mnuGapAnalysis", "mnuvsLapLeader", "mnuMaxLaps", "mnuExtrapolateLaps"},
+     false,
+     ExtrapolatedLatestLaps},
     {"lap times", {"mnuLapTimeAnalysis"}},
+    {"latest lap times by elapsed time",
+     {"mnuLapTimeAnalysis", "mnuvsElapsedTime", "mnuPitStops"},
+     false,
+     LatestFiveLaps},
+    {"lap times sorted", {"mnuLapTimeAnalysis", "mnuSortByLapTimes"}},
     {"lap times vs laps since pit", {"mnuLapTimeAnalysis", "mnuvsLSP"}},
     {"lap analysis accumulative", {"mnuLapDiffAnalysis", "mnuBaseLapBestLap", "mnuCompareBestLap"}},
     {"lap analysis by section", {"mnuLapAnalysis", "mnuBaseLapBestLap", "mnuCompareBestLap"}},
@@ -195,6 +218,7 @@ GraphAnalysis GraphOfType(const ChartTypeCase& type) {
   for (const QString& item : type.items) graph.Options.Check(item);
   const QList<const ChartItem*> sections = graph.Options.Children(QStringLiteral("mnuSelectSection"));
   if (type.section && sections.size() > 2) graph.Options.Check(sections.at(2)->Name);
+  if (type.setUp) type.setUp(graph);
   return graph;
 }
 
@@ -203,9 +227,11 @@ class IncrementalChartTypesTest : public IncrementalChartsTest, public testing::
 
 TEST_P(IncrementalChartTypesTest, EveryChartTypeRefreshedAfterEachDrainHoldsWhatARebuildHolds) {
   QList<GraphAnalysis> graphs;
-  DecodeByDrains(Race(12, 16, 5000), GetParam(), [&](bool, double) {
+  const FeedSimOptions race = Race(12, 16, 5000);
+  DecodeByDrains(race, GetParam(), [&](bool, double) {
     if (graphs.isEmpty()) {
-      if (TrackData.SectionList.size() < 3 || Competitors.isEmpty()) return;
+      // Charts opened once the field is entered, so that a chosen car is the same at the end.
+      if (TrackData.SectionList.size() < 3 || Competitors.size() < race.cars) return;
       TeamCar.Number = Competitors.at(0).Number;
       TeamCar.ClassNr = Competitors.at(0).ClassNr;
       for (const ChartTypeCase& type : kChartTypes) graphs.append(GraphOfType(type));

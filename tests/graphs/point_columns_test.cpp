@@ -32,8 +32,10 @@ TEST(PointColumnTest, KeepsTheFirstLowestHighestAndLastInTheirOrder) {
     PointColumn column;
     for (qsizetype i = 0; i < c.column.size(); ++i) column.Add({double(i), c.column.at(i)});
     QList<ChartPoint> points;
-    column.Flush(points);
+    // Each kept point is completed with its place in the column.
+    column.Flush(points, [](ChartPoint& point, qsizetype place) { point.Label = QString::number(place); });
     EXPECT_EQ(Heights(points), c.kept) << c.name;
+    for (const ChartPoint& point : points) EXPECT_EQ(point.Label, QString::number(point.X)) << c.name;
     EXPECT_TRUE(column.IsEmpty()) << c.name;
   }
 }

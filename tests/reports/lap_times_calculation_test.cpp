@@ -252,16 +252,38 @@ std::string Drawn(const LapTimesCalculation& calc, const GridCells& cells) {
   return drawn.join(u'\n').toStdString();
 }
 
+// The options a calculation after changes is tried with.
+struct OptionCase {
+  const char* name;
+  std::function<void(LapTimesOptions&)> set;
+};
+
+class LapTimesChangesTest : public LapTimesTest, public testing::WithParamInterface<OptionCase> {};
+
 // A calculation after the race went on draws what a calculation from scratch draws, whatever changed:
-// laps added, a lap written in the middle, a car's best, the order of the cars, an option, the laps
-// averaged; and a car whose laps did not change keeps its column as it was drawn.
-TEST_F(LapTimesTest, ACalculationAfterChangesDrawsWhatOneFromScratchDraws) {
+// laps added, a lap written in the middle, a pit lap, a car's best and rolling run, the order of the
+// cars, the laps averaged, a car left out; and a car whose laps did not change keeps its column as it
+// was drawn.
+TEST_P(LapTimesChangesTest, ACalculationAfterChangesDrawsWhatOneFromScratchDraws) {
+  TrackData.Sections = 6;
   Car("4", Laps({90000, 91000, 92000, 150000, 90500}));
   Car("22", Laps({93000, 94000, 95000}));
-  Car("7", Laps({96000, 97000, 98000, 99000}));
+  Car("7", Laps({96000, 97000, 98000, 99000, 96500, 97500}));
   Competitors[0].LapTimes[4].LapStatus = QStringLiteral("P");
+  Competitors[0].LapTimes[2].MinimumGap = 500;
+  Competitors[0].LapTimes[2].MinGapOnStraights = 500;
   LapTimesOptions options;
   options.ShowAverages = true;
+  GetParam().set(options);
+  // Each car one lap further, the last in its order first.
+  const auto lapForEveryCar = [] {
+    for (TCompetitorInfo& car : Competitors) {
+      const TLapTimes& last = car.LapTimes.last();
+      car.LapTimes.append(TimedLap(car.Laps + 1, 91000 + car.Laps * 700, last.ElapsedTime + 91000, {}));
+      ++car.Laps;
+    }
+    LiveRunningOrder.move(LiveRunningOrder.size() - 1, 1);
+  };
   const struct {
     const char* change;
     std::function<void()> apply;
@@ -273,13 +295,20 @@ TEST_F(LapTimesTest, ACalculationAfterChangesDrawsWhatOneFromScratchDraws) {
          car.LapTimes.append(TimedLap(4, 92500, 374500, {}));
          car.Laps = 4;
        }},
+      {"a lap for every car and the order", lapForEveryCar},
       {"a lap in the middle rewritten", [] { Competitors[2].LapTimes[2].LapTime = 95000; }},
       {"a yellow lap", [] { Competitors[0].LapTimes[2].TrackStatus = QStringLiteral("Y"); }},
+      {"a lap in the middle into the pit lane",
+       [] { Competitors[2].LapTimes[4].LapStatus = QStringLiteral("P"); }},
       {"a new best", [] { Competitors[2].FastTime = 95000; }},
+      {"a rolling run", [] { Competitors[2].RollingAvgLap = 2; }},
+      {"the rolling run moved", [] { Competitors[2].RollingAvgLap = 4; }},
       {"the order", [] { std::swap(LiveRunningOrder[1], LiveRunningOrder[3]); }},
+      {"another lap for every car and the order", lapForEveryCar},
       {"the laps averaged", [this] { calc_.SetLapsToAverage(QStringLiteral("2")); }},
       {"a car left out", [] { Competitors[1].Selected = false; }},
   };
+  ViewSessionInfo.QLaps = 2;
   for (const auto& c : changes) {
     SCOPED_TRACE(c.change);
     c.apply();
@@ -292,6 +321,7 @@ TEST_F(LapTimesTest, ACalculationAfterChangesDrawsWhatOneFromScratchDraws) {
     EXPECT_EQ(Drawn(calc_, cells_), Drawn(scratch, fresh));
     EXPECT_EQ(calc_.AverageTimesTable().RowCount(), scratch.AverageTimesTable().RowCount());
   }
+  if (!options.VsLaps || options.SortByLapTimes) return;
   // A column of unchanged laps is not drawn again; a changed car's is.
   const int changed = cells_.Cell(1, calc_.CarRow) == "4" ? 1 : 2;
   const int unchanged = 3 - changed;
@@ -302,6 +332,20 @@ TEST_F(LapTimesTest, ACalculationAfterChangesDrawsWhatOneFromScratchDraws) {
   EXPECT_EQ(cells_.Cell(unchanged, calc_.FirstDataRow), "kept");
   EXPECT_EQ(cells_.Cell(changed, calc_.FirstDataRow), "91.500");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, LapTimesChangesTest,
+    testing::Values(OptionCase{"Laps", [](LapTimesOptions&) {}},
+                    OptionCase{"Intervals", [](LapTimesOptions& o) { o.VsLaps = false; }},
+                    OptionCase{"ShortStintsEmptiedAndAveraged",
+                               [](LapTimesOptions& o) {
+                                 o.ExcludeShortStint = true;
+                                 o.MinStintLaps = 4;
+                                 o.StintAverages = true;
+                               }},
+                    OptionCase{"TowLapsHighlighted", [](LapTimesOptions& o) { o.HighlightTow = true; }},
+                    OptionCase{"SortedByLapTime", [](LapTimesOptions& o) { o.SortByLapTimes = true; }}),
+    [](const testing::TestParamInfo<OptionCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tarvik

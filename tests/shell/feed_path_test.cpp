@@ -166,7 +166,7 @@ TEST_F(FeedPathTest, ABusyMainThreadDoesNotStopReceiving) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(thread_->LinesReceived(), sent.size());
   EXPECT_TRUE(relayed.isEmpty());
-  EXPECT_TRUE(InputBuffer == Joined(sent));
+  EXPECT_TRUE(WaitingInput() == Joined(sent));
 
   // The lines taken while the main thread was busy reach it in a few batches, not one event a line.
   ASSERT_TRUE(WaitFor([&] { return relayed.size() == Joined(sent).size(); }));
@@ -198,7 +198,7 @@ TEST_F(FeedPathTest, APausedThreadTakesNoLineUntilResumed) {
 
   thread_->SetPaused(false);
   ASSERT_TRUE(WaitFor([&] { return thread_->LinesReceived() == sent.size(); }));
-  EXPECT_TRUE(InputBuffer == Joined(sent.mid(0, 10)) + "$replayed line\r\n" + Joined(sent.mid(10)));
+  EXPECT_TRUE(WaitingInput() == Joined(sent.mid(0, 10)) + "$replayed line\r\n" + Joined(sent.mid(10)));
 }
 
 // A connection that stays silent longer than the idle time-out is closed and made again.

@@ -21,6 +21,7 @@ void Feed(const QByteArray& received, qsizetype decoded) {
   ClearInput();
   AppendInput(received);
   std::lock_guard lock(InputLock);
+  TakeArrivedInput();
   InputBuffer.remove(0, decoded);
 }
 

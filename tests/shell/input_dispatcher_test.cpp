@@ -138,7 +138,7 @@ TEST_F(InputDispatcherTest, TheTickDrainsFromSixCharactersAndNeverReenters) {
     EXPECT_EQ(decoded_.size(), c.decoded);
     EXPECT_EQ(dispatcher_.Processing, c.processing);
   }
-  EXPECT_TRUE(InputBuffer == "$MSG2");
+  EXPECT_TRUE(WaitingInput() == "$MSG2");
 }
 
 // A feed that comes faster than it is decoded: each tick decodes for its budget and leaves the rest,
@@ -154,7 +154,8 @@ TEST_F(InputDispatcherTest, ATicksDrainEndsWithItsBudgetAndTheNextGoesOn) {
   EXPECT_LE(decoded_.size(), 6) << "20 ms a message, 100 ms a tick";
   EXPECT_EQ(InputLength(), (40 - decoded_.size()) * 7) << "whole messages are left";
   int ticks = 1;
-  for (; InputLength() > 0 && ticks < 40; ++ticks) dispatcher_.ProcessInputTimer(std::chrono::milliseconds(100));
+  for (; InputLength() > 0 && ticks < 40; ++ticks)
+    dispatcher_.ProcessInputTimer(std::chrono::milliseconds(100));
   EXPECT_EQ(decoded_.size(), 40);
   EXPECT_GE(ticks, 7);
   EXPECT_FALSE(dispatcher_.LastDrain().cutShort);
@@ -538,7 +539,7 @@ TEST_F(InputDispatcherTest, FeedLineDecodesATrackDefinitionWithItsSwitchOff) {
                                          "15801\xA6SF\xA6SF"));
   EXPECT_FALSE(TrackData.TrackDefinitionText.isEmpty());
   EXPECT_FALSE(decoder_.IsOn(TKastrow::swTrackDefinition));
-  EXPECT_TRUE(InputBuffer == "$KEEP1\r\n");
+  EXPECT_TRUE(WaitingInput() == "$KEEP1\r\n");
 }
 
 }  // namespace

@@ -164,10 +164,7 @@ TEST_F(ReplayPlayerPacing, EveryLineGoesToTheDecoderAndTheRelayOnceWithCrLfAcros
   QByteArray decoded;
   player_.Hooks.RelayLines = [&relayed](const QByteArray& lines) { relayed += lines; };
   player_.Hooks.Decode = [&decoded] {
-    {
-      std::lock_guard lock(InputLock);
-      decoded += InputBuffer;
-    }
+    decoded += WaitingInput();
     ClearInput();
   };
   ASSERT_TRUE(player_.Open(file.fileName()));
