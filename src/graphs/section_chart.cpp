@@ -106,10 +106,11 @@ void SectionPass::CarLaps(const TCompetitorInfo& car) {
     c_.PointColor = LapMarkerColor(graph_, times.TrackStatus, times.LapStatus);
     if (Checked("mnuTireType")) c_.PointColor = TireColor(times.TireType);
     if (Checked("mnuExcludeTow") && times.GapOnTrack <= TowThreshold) return;
-    if (section_ < 0 || section_ >= times.Sections.size() || times.Sections.at(section_).SectionTime <= 0)
-      return;
+    if (section_ < 0 || section_ >= times.Sections.size()) return;
+    const int32_t sectionTime = times.Sections.ReadAt(section_).SectionTime;
+    if (sectionTime <= 0) return;
     ChartPoint point;
-    point.Y = Value(times.Sections.at(section_).SectionTime);
+    point.Y = Value(sectionTime);
     point.Color = c_.PointColor;
     point.Row = static_cast<int>(lap);
     PlaceOnLapAxis(point, axis_, static_cast<int32_t>(lap), times.TOD, times.ElapsedTime, true);

@@ -47,7 +47,7 @@ std::optional<ChartPoint> TowPoint(const GraphAnalysis& graph, const TLapTimes& 
     point.Y = LapValue(graph, times.LapTime);
   } else {
     if (section >= times.Sections.size()) return std::nullopt;
-    const TSectionTimes& sectionTime = times.Sections.at(section);
+    const TSectionTimes sectionTime = times.Sections.ReadAt(section);
     const double length = TrackData.SectionList.at(section).Length;
     if (sectionTime.SectionTime <= 0 || length <= 0) return std::nullopt;
     point.X = sectionTime.GapOnTrack / 1000.0 / factor;

@@ -136,8 +136,8 @@ const QList<T>& TRecordList<T>::Cached(TFrozenRecords& frozen) {
 }
 
 template <typename T>
-void TRecordList<T>::Decode(const TFrozenRecords& frozen, QList<T>& records) {
-  DecodeRecordList(frozen.Bytes(), frozen.Size, records);
+void TRecordList<T>::Decode(const TFrozenRecords& frozen, QList<T>& records, qsizetype count) {
+  DecodeRecordList(frozen.Bytes(), frozen.Size, records, count);
 }
 
 template class TRecordList<TSectionTimes>;

@@ -17,9 +17,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <limits>
 #include <utility>
 
 namespace tarvik {
+
+// A count of records that takes a whole list.
+inline constexpr qsizetype kAllRecords = std::numeric_limits<qsizetype>::max();
 
 // The compact form of a frozen list, shared by its copies; its bytes follow it in memory.
 struct TFrozenRecords {
@@ -124,6 +128,9 @@ class TRecordList {
   // other threads (the snapshot build) and for walks that read each list once.
   template <typename Reader>
   void Read(Reader&& read) const;
+  // The record at `i` (below size()), read without filling the cache of a frozen list, which decodes
+  // only its records up to `i`: for walks that read one record of each of many laps once.
+  T ReadAt(qsizetype i) const;
 
   // What the list holds: its records' storage while live, its compact form while frozen. Copies of a
   // list have the same identity until one is written.
@@ -182,7 +189,7 @@ class TRecordList {
   }
   // Decodes a frozen form's records into its cache (once, also when threads read it at once).
   static const QList<T>& Cached(TFrozenRecords& frozen);
-  static void Decode(const TFrozenRecords& frozen, QList<T>& records);
+  static void Decode(const TFrozenRecords& frozen, QList<T>& records, qsizetype count = kAllRecords);
 
   // 0: empty; a Live*; or a TFrozenRecords* with kFrozenTag set. Freezing a list changes it through
   // const access (see Freeze), hence mutable.
@@ -222,6 +229,17 @@ void TRecordList<T>::Read(Reader&& read) const {
   QList<T> records;
   Decode(frozen, records);
   read(std::as_const(records));
+}
+
+template <typename T>
+T TRecordList<T>::ReadAt(qsizetype i) const {
+  if (!IsFrozen()) return List().at(i);
+  TFrozenRecords& frozen = *FrozenOf(d_);
+  if (void* cache = frozen.Cache.load(std::memory_order_acquire))
+    return static_cast<const TFrozenCache<T>*>(cache)->Records.at(i);
+  QList<T> records;
+  Decode(frozen, records, i + 1);
+  return records.at(i);
 }
 
 template <typename T>

@@ -486,11 +486,11 @@ void EncodeList(const QList<Record>& records, std::vector<uint8_t>& out) {
 }
 
 template <typename Record>
-void DecodeList(const uint8_t* bytes, size_t size, QList<Record>& records) {
+void DecodeList(const uint8_t* bytes, size_t size, QList<Record>& records, qsizetype count) {
   QList<Record> list;
   if (size > 0) {
     ListSource source(bytes, size);
-    const auto slotCount = static_cast<qsizetype>(source.Varint());
+    const auto slotCount = std::min(static_cast<qsizetype>(source.Varint()), count);
     const double daysPerUnit = 1 / (kMillisecondsPerDay * double(source.Varint()));
     list.reserve(slotCount);
     FieldReader reader(source);
@@ -521,11 +521,11 @@ void EncodeRecordList(const QList<TSectionTimes>& records, std::vector<uint8_t>&
 void EncodeRecordList(const QList<TCrossingInfo>& records, std::vector<uint8_t>& out) {
   EncodeList(records, out);
 }
-void DecodeRecordList(const uint8_t* bytes, size_t size, QList<TSectionTimes>& records) {
-  DecodeList(bytes, size, records);
+void DecodeRecordList(const uint8_t* bytes, size_t size, QList<TSectionTimes>& records, qsizetype count) {
+  DecodeList(bytes, size, records, count);
 }
-void DecodeRecordList(const uint8_t* bytes, size_t size, QList<TCrossingInfo>& records) {
-  DecodeList(bytes, size, records);
+void DecodeRecordList(const uint8_t* bytes, size_t size, QList<TCrossingInfo>& records, qsizetype count) {
+  DecodeList(bytes, size, records, count);
 }
 
 }  // namespace tarvik

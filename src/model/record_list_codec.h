@@ -20,8 +20,11 @@ namespace tarvik {
 void EncodeRecordList(const QList<TSectionTimes>& records, std::vector<uint8_t>& out);
 void EncodeRecordList(const QList<TCrossingInfo>& records, std::vector<uint8_t>& out);
 
-// The list back from its compact form (`records` is replaced; it holds no spare room).
-void DecodeRecordList(const uint8_t* bytes, size_t size, QList<TSectionTimes>& records);
-void DecodeRecordList(const uint8_t* bytes, size_t size, QList<TCrossingInfo>& records);
+// The list back from its compact form (`records` is replaced; it holds no spare room), or only its
+// first `count` records: a record is coded against earlier ones only, so they decode alone.
+void DecodeRecordList(const uint8_t* bytes, size_t size, QList<TSectionTimes>& records,
+                      qsizetype count = kAllRecords);
+void DecodeRecordList(const uint8_t* bytes, size_t size, QList<TCrossingInfo>& records,
+                      qsizetype count = kAllRecords);
 
 }  // namespace tarvik

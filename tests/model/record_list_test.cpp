@@ -68,6 +68,23 @@ TEST_F(RecordListTest, AFrozenListReadsItsRecordsBeforeAndAfterItsCacheIsDropped
   EXPECT_EQ(FrozenListCacheBytes(), 0);  // a walk does not fill the cache
 }
 
+// ReadAt decodes a frozen list only up to the record asked for: each record, the empty slot among them,
+// must come out as the whole list holds it, live, frozen and with the cache filled.
+TEST_F(RecordListTest, ReadAtGivesEachRecordOfALiveOrFrozenListWithoutFillingTheCache) {
+  TRecordList<TSectionTimes> list = ThreeSections();
+  const auto expectEach = [&] {
+    QList<TSectionTimes> each;
+    for (qsizetype i = 0; i < list.size(); ++i) each.append(list.ReadAt(i));
+    ExpectSections(each, ThreeSections());
+  };
+  expectEach();
+  ASSERT_TRUE(list.Freeze());
+  expectEach();
+  EXPECT_EQ(FrozenListCacheBytes(), 0);
+  ExpectSections(list, ThreeSections());  // fills the cache, which ReadAt then reads
+  expectEach();
+}
+
 TEST_F(RecordListTest, CopiesShareTheFrozenFormUntilOneIsWritten) {
   TRecordList<TSectionTimes> list = ThreeSections();
   list.Freeze();
