@@ -139,6 +139,16 @@ void PitWindowsChart::TextOut(QPainter& painter, int x, int y, const QString& te
   if (!text.isEmpty()) painter.drawStaticText(box.topLeft(), texts_.Text(text));
 }
 
+// One painter for the whole chart: beginning a painter for each drawn element was most of a refresh
+// with many pit windows to draw. Every element sets the pen and brush it uses.
+QPainter& PitWindowsChart::Painter() {
+  if (!painter_.isActive()) {
+    painter_.begin(&image_);
+    painter_.setFont(font_);
+  }
+  return painter_;
+}
+
 int PitWindowsChart::X(double lap) const { return RoundToInt((lap - range_.start) * range_.scale); }
 
 int32_t PitWindowsChart::SlotOf(const QString& number) {
@@ -155,8 +165,7 @@ int32_t PitWindowsChart::SlotOf(const QString& number) {
 void PitWindowsChart::DrawChartBackground(const QList<PitChartRow>& rows, int firstRow,
                                           const QList<QList<TLapInfo>>& lapPositions) {
   if (image_.isNull()) return;
-  QPainter painter(&image_);
-  painter.setFont(font_);
+  QPainter& painter = Painter();
   const int width = image_.width();
   painter.fillRect(image_.rect(), ColorToQColor(formColor_));
   const int32_t step = PitChartLabelStep(range_, TextWidth(QStringLiteral("000")));
@@ -196,8 +205,7 @@ void PitWindowsChart::DrawCarBar(int top, int height, const QString& number, int
 }
 
 void PitWindowsChart::DrawWindow(int top, const QString& number, int a, int b) {
-  QPainter painter(&image_);
-  painter.setFont(font_);
+  QPainter& painter = Painter();
   const QString first = QString::number(a);
   const QString stop = QString::number(b);
   const int x1 = X(a) + 5;
@@ -230,8 +238,7 @@ void PitWindowsChart::DrawWindow(int top, const QString& number, int a, int b) {
 
 void PitWindowsChart::DrawStint(int top, int height, const QString& number, int32_t slot, int a, int c,
                                 bool refuelled, int len, const QString& tyre) {
-  QPainter painter(&image_);
-  painter.setFont(font_);
+  QPainter& painter = Painter();
   const TColor pen = ColorBrightness(formColor_) < 51 ? kSilverColor : kBlack;
   TColor brush = formColor_;
   if (slot >= 0) {
@@ -301,8 +308,7 @@ void PitWindowsChart::DrawLapMarker(int top, const QString& number, int c) {
   const int32_t slot = SlotOf(number);
   if (slot < 0) return;
   const TCompetitorInfo& car = cars_.at(slot);
-  QPainter painter(&image_);
-  painter.setFont(font_);
+  QPainter& painter = Painter();
   const int x = X(c) + 5;
   const PitMarkerLook look = LapMarkerLook(car.Status);
   UseBrush(painter, look.fill);

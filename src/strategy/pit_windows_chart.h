@@ -7,9 +7,8 @@
 #include <QHash>
 #include <QImage>
 #include <QList>
+#include <QPainter>
 #include <QString>
-
-class QPainter;
 
 #include "common/widgets/cell_text_cache.h"
 #include "model/competitor_records.h"
@@ -90,6 +89,7 @@ class PitWindowsChart {
 
  private:
   int X(double lap) const;
+  QPainter& Painter();
   int32_t SlotOf(const QString& number);
   void DrawWindow(int top, const QString& number, int a, int b);
   void DrawStint(int top, int height, const QString& number, int32_t slot, int a, int c, bool refuelled,
@@ -114,6 +114,8 @@ class PitWindowsChart {
   int textHeight_;
   // The view table's slots by trimmed car number, filled at the first look-up.
   QHash<QString, int32_t> slots_;
+  // Begun on the image at the first element drawn, ended with the chart.
+  QPainter painter_;
 };
 
 }  // namespace tarvik
