@@ -463,14 +463,14 @@ void ChartView::PaintPointer(QPainter& painter, int index, const ChartPoint& poi
 }
 
 const QImage& ChartView::PointerSprite(const ChartSeries& series, const QColor& colour, qreal pixelRatio) {
-  const QString key = QStringLiteral("%1/%2/%3/%4/%5")
-                          .arg(series.PointerStyle)
-                          .arg(series.PointSize)
-                          .arg(colour.rgba())
-                          .arg(series.PointerImage.cacheKey())
-                          .arg(pixelRatio);
-  auto found = pointer_sprites_.find(key);
-  if (found != pointer_sprites_.end()) return *found;
+  const PointerLook look{series.PointerStyle, series.PointSize, colour.rgba(), series.PointerImage.cacheKey(),
+                         pixelRatio};
+  if (last_sprite_ && last_sprite_->first == look) return last_sprite_->second;
+  const auto found = pointer_sprites_.constFind(look);
+  if (found != pointer_sprites_.constEnd()) {
+    last_sprite_.emplace(look, *found);
+    return last_sprite_->second;
+  }
   constexpr qsizetype kMostSprites = 512;  // the colours of cars and markers of a few charts
   if (pointer_sprites_.size() >= kMostSprites) pointer_sprites_.clear();
   // Room for the pointer, its outline and a picture pointer's width.
@@ -486,7 +486,9 @@ const QImage& ChartView::PointerSprite(const ChartSeries& series, const QColor& 
   tarvik::PaintPointer(painter, QPointF(half, half), series.PointerStyle, series.PointSize, colour,
                        series.PointerImage);
   painter.end();
-  return *pointer_sprites_.insert(key, sprite);
+  pointer_sprites_.insert(look, sprite);
+  last_sprite_.emplace(look, sprite);
+  return last_sprite_->second;
 }
 
 void ChartView::mousePressEvent(QMouseEvent* event) {

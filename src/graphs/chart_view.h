@@ -17,6 +17,7 @@
 #include <QList>
 #include <QMarginsF>
 #include <optional>
+#include <utility>
 
 #include "graphs/chart_decorations.h"
 #include "graphs/chart_model.h"
@@ -126,7 +127,21 @@ class ChartView : public QChartView {
   QList<double> pointer_layer_key_;
   bool pointer_layer_whole_ = true;  // the picture must be painted whole at the next repaint
   QList<std::pair<int, ChartPoint>> pending_pointers_;  // new points not yet in the picture
-  QHash<QString, QImage> pointer_sprites_;              // by look (PointerSprite)
+  // What a pointer's picture depends on.
+  struct PointerLook {
+    int Style = 0;
+    int Size = 0;
+    QRgb Colour = 0;
+    qint64 Image = 0;  // the picture pointer's cache key
+    qreal PixelRatio = 1;
+    bool operator==(const PointerLook&) const = default;
+    friend size_t qHash(const PointerLook& look, size_t seed = 0) {
+      return qHashMulti(seed, look.Style, look.Size, look.Colour, look.Image, look.PixelRatio);
+    }
+  };
+  QHash<PointerLook, QImage> pointer_sprites_;
+  // The sprite last asked for: the points of a series mostly share one look.
+  std::optional<std::pair<PointerLook, QImage>> last_sprite_;
 };
 
 }  // namespace tarvik
