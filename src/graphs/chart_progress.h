@@ -39,8 +39,8 @@ class ChartProgress {
   bool Continue(const QString& key);
   // Forgets everything: the next refresh draws whole (after a failed build, a new chart).
   void Forget();
-  // True when a builder's own layout of the points (a thinned series or not, the reference car) is
-  // the one the chart was drawn with; the new layout is kept.
+  // True when a builder's own layout of the points (the laps per column of a thinned series, the
+  // reference car) is the one the chart was drawn with; the new layout is kept.
   bool SameLayout(qsizetype layout);
   // True when the values every drawn point was measured against (an average lap and its caution
   // offsets) are those of the last refresh; the new values are kept.

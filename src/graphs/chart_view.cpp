@@ -228,22 +228,20 @@ QList<bool> ChartView::ShowSeriesLooks(const ChartModel& before) {
 
 void ChartView::ShowPoints(int index, const ChartSeries& before, bool sameLook) {
   const QList<ChartPoint>& points = model_.Series.at(index).Points;
-  PointsChange change = sameLook ? ComparePoints(before.Points, points) : PointsChange::Replaced;
+  const PointsChange change = sameLook ? ComparePoints(before.Points, points) : PointsChange::Replaced;
+  if (change == PointsChange::Same) return;
   // Bars share the plot's width between all the points.
-  if (change != PointsChange::Same && model_.Series.at(index).Style == ChartSeriesStyle::Bars)
-    change = PointsChange::Replaced;
-  switch (change) {
-    case PointsChange::Same:
-      return;
-    case PointsChange::Appended:
-      AddPendingPointers(index, before.Points.size(), points.size());
-      break;
-    case PointsChange::Prepended:
-      AddPendingPointers(index, 0, points.size() - before.Points.size());
-      break;
-    case PointsChange::Replaced:
-      pointer_layer_whole_ = true;
-      break;
+  if (!sameLook || model_.Series.at(index).Style == ChartSeriesStyle::Bars) {
+    pointer_layer_whole_ = true;
+  } else if (change == PointsChange::Prepended) {
+    PointerRange& held = HeldPointers(index);
+    const qsizetype added = points.size() - before.Points.size();
+    held = {held.From + added, held.To + added};
+  } else if (change == PointsChange::Replaced) {
+    const qsizetype same =
+        std::mismatch(before.Points.begin(), before.Points.end(), points.begin(), points.end()).first -
+        before.Points.begin();
+    KeepPointersBefore(index, same);
   }
   ShowLine(index);
 }
@@ -257,16 +255,14 @@ void ChartView::ShowLine(int index) {
   series_.at(index)->replace(line);
 }
 
-void ChartView::AddPendingPointers(int index, qsizetype from, qsizetype to) {
-  // A view not painted for long draws its picture whole rather than keep every point twice.
-  constexpr qsizetype kMostPending = 4096;
-  if (pointer_layer_whole_ || pending_pointers_.size() + (to - from) > kMostPending) {
-    pointer_layer_whole_ = true;
-    pending_pointers_.clear();
-    return;
-  }
-  const QList<ChartPoint>& points = model_.Series.at(index).Points;
-  for (qsizetype i = from; i < to; ++i) pending_pointers_.append({index, points.at(i)});
+ChartView::PointerRange& ChartView::HeldPointers(int index) {
+  if (held_pointers_.size() <= index) held_pointers_.resize(index + 1);
+  return held_pointers_[index];
+}
+
+void ChartView::KeepPointersBefore(int index, qsizetype kept) {
+  const PointerRange& held = HeldPointers(index);
+  if (held.From > 0 || held.To > kept) pointer_layer_whole_ = true;
 }
 
 QColor ChartView::SeriesColour(int index) const {
@@ -284,11 +280,10 @@ void ChartView::UpdateSeries(const ChartModel& chart, int series, int fromPoint)
   QList<ChartPoint>& kept = model_.Series[series].Points;
   const int keep = std::clamp(fromPoint, 0, static_cast<int>(std::min(kept.size(), points.size())));
   if (keep == kept.size() && keep == points.size()) return;
-  if (keep < kept.size()) pointer_layer_whole_ = true;
+  KeepPointersBefore(series, keep);
   kept.resize(keep);
   kept.append(points.mid(keep));
   ShowLine(series);
-  AddPendingPointers(series, keep, kept.size());
 }
 
 void ChartView::ScaleAxes() {
@@ -350,7 +345,8 @@ void ChartView::drawForeground(QPainter* painter, const QRectF&) {
     // Printed pointers are drawn at the printer's resolution, never from the screen's picture.
     painter->save();
     painter->setClipRect(chart()->plotArea());
-    for (int i = 0; i < model_.Series.size() && i < series_.size(); ++i) PaintPointers(*painter, i);
+    for (int i = 0; i < model_.Series.size() && i < series_.size(); ++i)
+      PaintPointers(*painter, i, 0, model_.Series.at(i).Points.size());
     painter->restore();
     return;
   }
@@ -358,12 +354,17 @@ void ChartView::drawForeground(QPainter* painter, const QRectF&) {
     // Lines alone: no picture to fill and lay over the plot at each repaint.
     pointer_layer_ = QImage();
     pointer_layer_whole_ = true;
-    pending_pointers_.clear();
+    held_pointers_.clear();
     return;
   }
   const QRectF scene = sceneRect();
   PaintPointerLayer(scene, painter->device() ? painter->device()->devicePixelRatioF() : 1.0);
   painter->drawImage(scene.topLeft(), pointer_layer_);
+  painter->save();
+  painter->setClipRect(chart()->plotArea());
+  for (int i = 0; i < model_.Series.size() && i < series_.size(); ++i)
+    PaintPointers(*painter, i, HeldPointers(i).To, model_.Series.at(i).Points.size());
+  painter->restore();
 }
 
 bool ChartView::DrawsPointers() const {
@@ -400,29 +401,38 @@ void ChartView::PaintPointerLayer(const QRectF& scene, qreal pixelRatio) {
   const QSize size = (scene.size() * pixelRatio).toSize();
   const bool whole = pointer_layer_whole_ || key != pointer_layer_key_ || pointer_layer_.size() != size ||
                      pointer_layer_.devicePixelRatio() != pixelRatio;
-  if (!whole && pending_pointers_.isEmpty()) return;
   if (whole) {
     pointer_layer_ = QImage(size, QImage::Format_ARGB32_Premultiplied);
     pointer_layer_.setDevicePixelRatio(pixelRatio);
     pointer_layer_.fill(Qt::transparent);
+    held_pointers_.clear();
   }
-  QPainter painter(&pointer_layer_);
-  painter.setRenderHints(renderHints());
-  painter.translate(-scene.topLeft());
-  painter.setClipRect(chart()->plotArea());
-  if (whole) {
-    for (int i = 0; i < model_.Series.size() && i < series_.size(); ++i) PaintPointers(painter, i);
-  } else {
-    for (const auto& [index, point] : std::as_const(pending_pointers_)) {
-      if (index < model_.Series.size() && index < series_.size()) PaintPointer(painter, index, point);
+  std::optional<QPainter> painter;
+  for (int i = 0; i < model_.Series.size() && i < series_.size(); ++i) {
+    const ChartSeries& series = model_.Series.at(i);
+    // Bars are laid out over the plot's width together: the picture holds them all.
+    const qsizetype shown = series.Points.size();
+    const qsizetype target =
+        series.Style == ChartSeriesStyle::Bars ? shown : std::max<qsizetype>(shown - kLoosePointers, 0);
+    PointerRange& held = HeldPointers(i);
+    if (held.From == held.To) held = {};
+    if (held.From == 0 && held.To >= target) continue;
+    if (!painter) {
+      painter.emplace(&pointer_layer_);
+      painter->setRenderHints(renderHints());
+      painter->translate(-scene.topLeft());
+      painter->setClipRect(chart()->plotArea());
     }
+    PaintPointers(*painter, i, 0, held.From);
+    PaintPointers(*painter, i, std::max(held.To, held.From), target);
+    held = {0, std::max(held.To, target)};
   }
-  pending_pointers_.clear();
   pointer_layer_key_ = key;
   pointer_layer_whole_ = false;
 }
 
-void ChartView::PaintPointers(QPainter& painter, int index) {
+void ChartView::PaintPointers(QPainter& painter, int index, qsizetype from, qsizetype to) {
+  if (from >= to) return;
   const ChartSeries& model = model_.Series.at(index);
   if (model.Transparent) return;
   QXYSeries* series = series_.at(index);
@@ -430,7 +440,8 @@ void ChartView::PaintPointers(QPainter& painter, int index) {
   const QRectF plot = chart()->plotArea();
   if (model.Style == ChartSeriesStyle::Bars) {
     const double half = std::max(2.0, plot.width() / std::max<qsizetype>(model.Points.size(), 1) / 3);
-    for (const ChartPoint& point : model.Points) {
+    for (qsizetype i = from; i < to; ++i) {
+      const ChartPoint& point = model.Points.at(i);
       const QPointF top = chart()->mapToPosition(AxisPoint(point), series);
       const QPointF base = chart()->mapToPosition(QPointF(AxisX(point.X), 0), series);
       painter.fillRect(
@@ -439,7 +450,7 @@ void ChartView::PaintPointers(QPainter& painter, int index) {
     }
     return;
   }
-  for (const ChartPoint& point : model.Points) PaintPointer(painter, index, point);
+  for (qsizetype i = from; i < to; ++i) PaintPointer(painter, index, model.Points.at(i));
 }
 
 void ChartView::PaintPointer(QPainter& painter, int index, const ChartPoint& point) {
@@ -456,21 +467,22 @@ void ChartView::PaintPointer(QPainter& painter, int index, const ChartPoint& poi
     tarvik::PaintPointer(painter, centre, model.PointerStyle, model.PointSize, colour, model.PointerImage);
     return;
   }
-  const QImage& sprite = PointerSprite(model, colour, ratio);
-  const QSizeF half = sprite.deviceIndependentSize() / 2;
-  painter.drawImage(QPointF(std::round(centre.x() - half.width()), std::round(centre.y() - half.height())),
-                    sprite);
+  const PointerPicture& sprite = PointerSprite(model, colour, ratio);
+  painter.drawImage(QPointF(std::round(centre.x() - sprite.Half) + sprite.Offset.x(),
+                            std::round(centre.y() - sprite.Half) + sprite.Offset.y()),
+                    sprite.Image);
 }
 
-const QImage& ChartView::PointerSprite(const ChartSeries& series, const QColor& colour, qreal pixelRatio) {
-  const QString key = QStringLiteral("%1/%2/%3/%4/%5")
-                          .arg(series.PointerStyle)
-                          .arg(series.PointSize)
-                          .arg(colour.rgba())
-                          .arg(series.PointerImage.cacheKey())
-                          .arg(pixelRatio);
-  auto found = pointer_sprites_.find(key);
-  if (found != pointer_sprites_.end()) return *found;
+const ChartView::PointerPicture& ChartView::PointerSprite(const ChartSeries& series, const QColor& colour,
+                                                          qreal pixelRatio) {
+  const PointerLook look{series.PointerStyle, series.PointSize, colour.rgba(), series.PointerImage.cacheKey(),
+                         pixelRatio};
+  if (last_sprite_ && last_sprite_->first == look) return last_sprite_->second;
+  const auto found = pointer_sprites_.constFind(look);
+  if (found != pointer_sprites_.constEnd()) {
+    last_sprite_.emplace(look, *found);
+    return last_sprite_->second;
+  }
   constexpr qsizetype kMostSprites = 512;  // the colours of cars and markers of a few charts
   if (pointer_sprites_.size() >= kMostSprites) pointer_sprites_.clear();
   // Room for the pointer, its outline and a picture pointer's width.
@@ -486,7 +498,39 @@ const QImage& ChartView::PointerSprite(const ChartSeries& series, const QColor& 
   tarvik::PaintPointer(painter, QPointF(half, half), series.PointerStyle, series.PointSize, colour,
                        series.PointerImage);
   painter.end();
-  return *pointer_sprites_.insert(key, sprite);
+  const PointerPicture picture = CroppedSprite(sprite, half);
+  pointer_sprites_.insert(look, picture);
+  last_sprite_.emplace(look, picture);
+  return last_sprite_->second;
+}
+
+// Most of a pointer's square is transparent, which a copy of the square would blend for nothing: the
+// picture keeps the square's painted part, cut at whole pixels so that it lands where the square would.
+ChartView::PointerPicture ChartView::CroppedSprite(const QImage& sprite, int half) {
+  const qreal ratio = sprite.devicePixelRatio();
+  const int step = static_cast<int>(ratio);
+  if (step != ratio) return {sprite, {}, half};
+  int left = sprite.width();
+  int top = sprite.height();
+  int right = -1;
+  int bottom = -1;
+  for (int y = 0; y < sprite.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(sprite.constScanLine(y));
+    for (int x = 0; x < sprite.width(); ++x) {
+      if (qAlpha(line[x]) == 0) continue;
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
+  }
+  if (right < 0) return {QImage(), {}, half};
+  left = left / step * step;
+  top = top / step * step;
+  const QRect painted(left, top, (right - left) / step * step + step, (bottom - top) / step * step + step);
+  QImage cropped = sprite.copy(painted);
+  cropped.setDevicePixelRatio(ratio);
+  return {cropped, QPoint(left / step, top / step), half};
 }
 
 void ChartView::mousePressEvent(QMouseEvent* event) {

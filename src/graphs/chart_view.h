@@ -9,14 +9,17 @@
 // points changed is handed over whole, once (UpdateSeries for a refresh's new tail, then ScaleAxes);
 // Show leaves an unchanged series alone. The pointers are kept in a picture of their own, repainted
 // whole only when the axes, the plot area or a series' look changed, so that a repaint after a lap
-// draws only the new points' pointers. Clicks on a series, a legend entry, an axis or the title and
-// Shift with the wheel come out as signals; the view changes no model itself.
+// draws only the new points' pointers; a series' last few pointers are painted over the picture at
+// each repaint instead, so that a refresh that draws a series' last laps again leaves the picture be. Clicks
+// on a series, a legend entry, an axis or the title and Shift with the wheel come out as signals; the view
+// changes no model itself.
 #include <QChartView>
 #include <QColor>
 #include <QHash>
 #include <QList>
 #include <QMarginsF>
 #include <optional>
+#include <utility>
 
 #include "graphs/chart_decorations.h"
 #include "graphs/chart_model.h"
@@ -91,18 +94,31 @@ class ChartView : public QChartView {
   // Hands the model series' line to its Qt series in one replace: Qt Charts strokes the whole line
   // again at every change it is told of, so one change costs one stroke.
   void ShowLine(int index);
-  void AddPendingPointers(int index, qsizetype from, qsizetype to);
+  // The points of a series whose pointers the picture holds, by index.
+  struct PointerRange {
+    qsizetype From = 0;
+    qsizetype To = 0;
+  };
+  PointerRange& HeldPointers(int index);
+  // A series whose first `kept` points stayed: the picture is painted whole unless it holds no other.
+  void KeepPointersBefore(int index, qsizetype kept);
   QXYSeries* SeriesFor(int index);
   QColor SeriesColour(int index) const;
   QPointF AxisPoint(const ChartPoint& point) const;
   // A bottom-axis position (a lap, or a fraction of a day) as the Qt axis holds it.
   double AxisX(double x) const;
   double ModelX(double axisX) const;
-  void PaintPointers(QPainter& painter, int index);
+  void PaintPointers(QPainter& painter, int index, qsizetype from, qsizetype to);
   void PaintPointer(QPainter& painter, int index, const ChartPoint& point);
   // A pointer drawn once into a picture of its own, which each point of that look then copies: a
   // chart of many points draws all its pointers again after every change of its axes.
-  const QImage& PointerSprite(const ChartSeries& series, const QColor& colour, qreal pixelRatio);
+  struct PointerPicture {
+    QImage Image;
+    QPoint Offset;  // of the picture's top left from the square the pointer was drawn in
+    int Half = 0;   // half the square's side
+  };
+  const PointerPicture& PointerSprite(const ChartSeries& series, const QColor& colour, qreal pixelRatio);
+  static PointerPicture CroppedSprite(const QImage& sprite, int half);
   // Whether any series shows pointers or bars, which the pointer picture holds.
   bool DrawsPointers() const;
   // What the pointer picture depends on besides the points: the plot area and the axes' ranges.
@@ -124,9 +140,25 @@ class ChartView : public QChartView {
   Qt::MouseButton pressed_ = Qt::NoButton;
   QImage pointer_layer_;
   QList<double> pointer_layer_key_;
-  bool pointer_layer_whole_ = true;  // the picture must be painted whole at the next repaint
-  QList<std::pair<int, ChartPoint>> pending_pointers_;  // new points not yet in the picture
-  QHash<QString, QImage> pointer_sprites_;              // by look (PointerSprite)
+  bool pointer_layer_whole_ = true;    // the picture must be painted whole at the next repaint
+  QList<PointerRange> held_pointers_;  // by series
+  // Each series' last points whose pointers are painted at each repaint, not kept in the picture.
+  static constexpr qsizetype kLoosePointers = 8;
+  // What a pointer's picture depends on.
+  struct PointerLook {
+    int Style = 0;
+    int Size = 0;
+    QRgb Colour = 0;
+    qint64 Image = 0;  // the picture pointer's cache key
+    qreal PixelRatio = 1;
+    bool operator==(const PointerLook&) const = default;
+    friend size_t qHash(const PointerLook& look, size_t seed = 0) {
+      return qHashMulti(seed, look.Style, look.Size, look.Colour, look.Image, look.PixelRatio);
+    }
+  };
+  QHash<PointerLook, PointerPicture> pointer_sprites_;
+  // The sprite last asked for: the points of a series mostly share one look.
+  std::optional<std::pair<PointerLook, PointerPicture>> last_sprite_;
 };
 
 }  // namespace tarvik

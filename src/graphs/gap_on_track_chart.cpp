@@ -46,16 +46,20 @@ class OnTrackPass {
   bool Checked(const char* item) const { return graph_.Options.Checked(QLatin1String(item)); }
   // The common start; false outside races, after titling the chart so.
   bool Start(const QString& title, const QString& leftTitle);
+  // Walks each car's laps into its series: `drawLap(series, car, lap, last)` appends lap `lap` of the
+  // car's laps up to `last`.
   template <typename DrawLap>
   void DrawCars(DrawLap drawLap);
   void SetPointColor(const TLapTimes& times);
   void AddPoint(ChartSeries& series, double x, double y, const QString& label);
-  // True when the series at each line are thinned, a column per lap.
-  bool Thinned() const;
-  void OnTrackLap(ChartSeries& series, const TLapTimes& times);
+  // Laps per column of the thinned series at each line; 0 while every crossing is drawn.
+  qsizetype ColumnLaps() const;
+  // The first lap of the column that holds `lap`.
+  qsizetype ColumnStart(qsizetype lap) const;
+  void OnTrackLap(ChartSeries& series, const TLapTimes& times, qsizetype lap, qsizetype last);
   // The x value and label of a crossing of the timing line `line` at each line.
   double LineX(const TLapTimes& times, const TCrossingInfo& crossing, qsizetype line) const;
-  QString LineLabel(const TLapTimes& times, qsizetype line, double x) const;
+  QString LineLabel(int32_t leaderLap, qsizetype line, double x) const;
   void ToLeaderLap(ChartSeries& series, const TLapTimes& times);
   int32_t ReferenceSlot(int32_t leaderLap) const;
   // The class's leader lap at the end of a car's lap: the most laps a car of the class had then.
@@ -71,13 +75,16 @@ class OnTrackPass {
   QList<ClassLeadLap> class_leads_;
   // The class leads' lap ends in time order with the most laps reached by each.
   QList<std::pair<int64_t, int32_t>> class_lead_ends_;
-  bool thinned_ = false;
+  qsizetype column_laps_ = 0;
   PointColumn column_;
-  QList<qsizetype> column_lines_;  // the timing line of each point added to the column
+  // The leader's lap and the timing line of each point added to the column, for the kept points' labels.
+  QList<std::pair<int32_t, qsizetype>> column_lines_;
 };
 
-// Most points a car's series at each line holds in full (about the pixels of a wide plot).
+// Most points a car's series at each line holds (about the pixels of a wide plot), and most a thinned
+// column keeps.
 constexpr qsizetype kMostLinePoints = 2048;
+constexpr qsizetype kColumnPoints = 4;
 
 bool OnTrackPass::Start(const QString& title, const QString& leftTitle) {
   ChartModel& chart = graph_.Chart;
@@ -104,7 +111,14 @@ void OnTrackPass::DrawCars(DrawLap drawLap) {
     if (!car) continue;
     ChartSeries& series = ContinueCarSeries(c_, *car, ChartSeriesStyle::Line, CarSeriesTitle(graph_, *car));
     series.XDateTime = axis_ != HorizontalAxis::Lap;
-    DrawCarLaps(c_, *car, series, [&](qsizetype lap) { drawLap(series, car->LapTimes.at(lap)); });
+    // A thinned series is drawn again from the start of the column of its first redrawn lap.
+    const qsizetype settleBefore =
+        column_laps_ > 0 ? ColumnStart(FirstRedrawnLap(LastListedLap(*car))) : kEveryLapSettles;
+    CarLapWalk walk(c_, *car, series, settleBefore);
+    for (qsizetype lap = walk.First(); lap <= walk.Last(); ++lap) {
+      walk.BeginLap(lap);
+      drawLap(series, *car, lap, walk.Last());
+    }
     max_lap_plotted_ = std::max(max_lap_plotted_, static_cast<int32_t>(LastListedLap(*car)));
     ++c_.SeriesCount;
   }
@@ -125,25 +139,33 @@ double OnTrackPass::LineX(const TLapTimes& times, const TCrossingInfo& crossing,
   return TimeUnitsToDays(axis_ == HorizontalAxis::TimeOfDay ? crossing.TOD : crossing.ElapsedTime);
 }
 
-QString OnTrackPass::LineLabel(const TLapTimes& times, qsizetype line, double x) const {
+QString OnTrackPass::LineLabel(int32_t leaderLap, qsizetype line, double x) const {
   if (axis_ == HorizontalAxis::Lap)
-    return QString::number(times.LeaderLap) + u'-' + TrackData.TimeLines.at(line).Name;
+    return QString::number(leaderLap) + u'-' + TrackData.TimeLines.at(line).Name;
   return DayFractionClock(x);
 }
 
 // A race long enough puts several crossings of a car on each pixel of the plot: its series then keeps
-// a thinned column per lap. A lap's column is complete once the lap is, so what was drawn stays as it
-// is and later laps are appended; thinning beginning draws the chart whole.
-bool OnTrackPass::Thinned() const {
+// thinned columns of a power of two laps, as few laps as keep it within kMostLinePoints. Columns start
+// at the laps 1, 1 + n, 1 + 2n... whatever lap a refresh begins at, so a complete column stays as drawn;
+// a new number of laps per column draws the chart whole, which a doubling race does a few times.
+qsizetype OnTrackPass::ColumnLaps() const {
   const qsizetype lines = TrackData.TimeLines.size();
-  if (lines <= 3 || !Checked("mnuGapAtEachLine")) return false;
+  if (lines <= 3 || !Checked("mnuGapAtEachLine")) return 0;
   qsizetype mostLaps = 0;
   for (const QString& number : graph_.CarList) {
     const int32_t slot = FindCompetitor(number);
     if (slot >= 0 && slot < ViewCompetitors->size())
       mostLaps = std::max(mostLaps, LastListedLap(ViewCompetitors->at(slot)));
   }
-  return mostLaps * lines > kMostLinePoints;
+  if (mostLaps * lines <= kMostLinePoints) return 0;
+  qsizetype laps = 1;
+  while (mostLaps * kColumnPoints > kMostLinePoints * laps) laps *= 2;
+  return laps;
+}
+
+qsizetype OnTrackPass::ColumnStart(qsizetype lap) const {
+  return (std::max<qsizetype>(lap, 1) - 1) / column_laps_ * column_laps_ + 1;
 }
 
 void OnTrackPass::SetMaxLapsRange(int32_t maximum) {
@@ -155,13 +177,15 @@ void OnTrackPass::SetMaxLapsRange(int32_t maximum) {
 
 void OnTrackPass::GapOnTrack() {
   if (!Start(QStringLiteral("Gap On Track Analysis"), QStringLiteral("Gap On Track (s)"))) return;
-  thinned_ = Thinned();
-  if (!graph_.Progress.SameLayout(thinned_)) c_.Continues = false;
-  DrawCars([this](ChartSeries& series, const TLapTimes& times) { OnTrackLap(series, times); });
+  column_laps_ = ColumnLaps();
+  if (!graph_.Progress.SameLayout(column_laps_)) c_.Continues = false;
+  DrawCars([this](ChartSeries& series, const TCompetitorInfo& car, qsizetype lap, qsizetype last) {
+    OnTrackLap(series, car.LapTimes.at(lap), lap, last);
+  });
   SetMaxLapsRange(max_lap_plotted_);
 }
 
-void OnTrackPass::OnTrackLap(ChartSeries& series, const TLapTimes& times) {
+void OnTrackPass::OnTrackLap(ChartSeries& series, const TLapTimes& times, qsizetype lap, qsizetype last) {
   SetPointColor(times);
   const double factor = SessionTimeFactor();
   const QList<TTimeLine>& lines = TrackData.TimeLines;
@@ -174,18 +198,20 @@ void OnTrackPass::OnTrackLap(ChartSeries& series, const TLapTimes& times) {
         if (!HasCarAhead(crossing)) continue;
         const double y = crossing.GapOnTrack / 1000.0 / factor;
         const double x = LineX(times, crossing, k);
-        if (thinned_) {
+        if (column_laps_ > 0) {
           column_.Add({x, y, {}, c_.PointColor, std::nullopt});
-          column_lines_.append(k);
+          column_lines_.append({times.LeaderLap, k});
         } else {
-          AddPoint(series, x, y, LineLabel(times, k, x));
+          AddPoint(series, x, y, LineLabel(times.LeaderLap, k, x));
         }
       }
     });
-    if (!thinned_) return;
+    // A column ends at its last lap, or open at the car's last one (drawn again at the next refresh).
+    if (column_laps_ == 0 || (lap % column_laps_ != 0 && lap != last)) return;
     // Labels are made for the points a column keeps.
     column_.Flush(series.Points, [&](ChartPoint& point, qsizetype place) {
-      point.Label = LineLabel(times, column_lines_.at(place), point.X);
+      const auto& [leaderLap, line] = column_lines_.at(place);
+      point.Label = LineLabel(leaderLap, line, point.X);
     });
     column_lines_.clear();
     return;
@@ -206,7 +232,9 @@ void OnTrackPass::GapToLeader() {
                                       : QStringLiteral("Gap To Leader Analysis");
   if (!Start(title, QStringLiteral("Gap To Leader (s)"))) return;
   if (class_leader_) FillClassLeads();
-  DrawCars([this](ChartSeries& series, const TLapTimes& times) { ToLeaderLap(series, times); });
+  DrawCars([this](ChartSeries& series, const TCompetitorInfo& car, qsizetype lap, qsizetype) {
+    ToLeaderLap(series, car.LapTimes.at(lap));
+  });
   SetMaxLapsRange(ViewSessionInfo.LeaderLap);
 }
 

@@ -87,13 +87,15 @@ CarValues PerSection(Field field, Take take) {
     QList<int64_t> sums = settled;
     for (qsizetype lap = walk.First(); lap <= walk.Last(); ++lap) {
       walk.BeginLap(lap);
-      const QList<TSectionTimes>& times = car.LapTimes.at(lap).Sections;
-      // A lap of a track redefined since may hold more sections than the track: those are not counted.
-      const qsizetype count = std::min(times.size(), sections.size());
-      for (qsizetype k = 0; k < count; ++k) {
-        sums[k] += times.at(k).*field;
-        if (walk.Settles(lap)) settled[k] += times.at(k).*field;
-      }
+      // Read without keeping the lap's sections decoded: a chart opened late reads every lap once.
+      car.LapTimes.at(lap).Sections.Read([&](const QList<TSectionTimes>& times) {
+        // A lap of a track redefined since may hold more sections than the track: those are not counted.
+        const qsizetype count = std::min(times.size(), sections.size());
+        for (qsizetype k = 0; k < count; ++k) {
+          sums[k] += times.at(k).*field;
+          if (walk.Settles(lap)) settled[k] += times.at(k).*field;
+        }
+      });
     }
     int place = 0;
     for (qsizetype k = 0; k < sections.size(); ++k) {

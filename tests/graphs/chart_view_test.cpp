@@ -119,6 +119,42 @@ TEST(ChartViewTest, PointersArePaintedOnlyWhileTheirSeriesShowsThem) {
   }
 }
 
+// A refresh that draws a series' last points again, changed, or changes a point the pointer picture
+// holds, leaves no pointer of the former points: the view paints what a view shown the new chart at once
+// paints (the axes fixed, so that only the points change).
+TEST(ChartViewTest, ARefreshThatChangesPointsPaintsWhatAFreshViewPaints) {
+  const auto showAll = [](ChartView& view, const ChartModel& chart) {
+    view.resize(400, 300);
+    view.Show(chart);
+    return view.Picture();
+  };
+  ChartModel chart;
+  chart.BottomAxis.SetMinimum(0);
+  chart.BottomAxis.SetMaximum(30);
+  chart.LeftAxis.SetMinimum(0);
+  chart.LeftAxis.SetMaximum(10);
+  ChartSeries series = LineThrough({});
+  for (int x = 1; x <= 20; ++x) series.Points.append({.X = double(x), .Y = double(x % 5 + 1)});
+  series.PointsVisible = true;
+  series.PointSize = 4;
+  series.Color = 0xFF0000;
+  chart.Series = {series};
+  ChartView view;
+  showAll(view, chart);
+  const struct {
+    const char* name;
+    int changedFrom;
+  } cases[] = {{"the last points", 17}, {"a point the picture holds", 3}};
+  for (const auto& c : cases) {
+    QList<ChartPoint>& points = chart.Series[0].Points;
+    for (qsizetype i = c.changedFrom; i < points.size(); ++i) points[i].Y = 9 - points[i].Y;
+    points.append({.X = double(points.size() + 1), .Y = 8, .Color = 0x0000FF});
+    const QImage refreshed = showAll(view, chart);
+    ChartView fresh;
+    EXPECT_EQ(refreshed, showAll(fresh, chart)) << c.name;
+  }
+}
+
 TEST(ChartViewTest, ASeriesWithoutItsOwnColourTakesTheChartsAutomaticOne) {
   ChartModel chart;
   chart.Series = {Line("a", {{1, 1}}), Line("b", {{1, 2}})};

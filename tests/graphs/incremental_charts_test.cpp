@@ -281,9 +281,9 @@ std::pair<double, double> GapRangeAtLines(const TCompetitorInfo& car) {
   return {highest, lowest};
 }
 
-// A race long enough that the gap at each line is thinned to a column per lap: refreshed after each
-// drain it holds what a rebuild holds, at most four points a lap of a car's twelve crossings, and each
-// car's line reaches the same highest and lowest gap.
+// A race long enough that the gap at each line is thinned, to a column per lap and then (past 512 laps)
+// to columns of two laps: refreshed after each drain it holds what a rebuild holds, no more points than
+// a wide plot has pixels for, and each car's line reaches the same highest and lowest gap.
 TEST_F(IncrementalChartsTest, GapOnTrackAtEachLineThinnedInALongRaceHoldsWhatARebuildHolds) {
   const ChartTypeCase types[] = {
       {"by lap", {"mnuGapOnTrackAnalysis", "mnuGapAtEachLine"}},
@@ -304,7 +304,8 @@ TEST_F(IncrementalChartsTest, GapOnTrackAtEachLineThinnedInALongRaceHoldsWhatARe
       const ChartSeries& series = refreshed.at(k);
       EXPECT_EQ(series.Points, rebuilt.Chart.Series.at(k).Points) << types[i].name << ' ' << k;
       const TCompetitorInfo& car = Competitors.at(FindCompetitor(series.Name));
-      EXPECT_LE(series.Points.size(), car.Laps * 4) << types[i].name << ' ' << k;
+      EXPECT_GT(car.Laps, 512) << types[i].name << ' ' << k;
+      EXPECT_LE(series.Points.size(), car.Laps * 2) << types[i].name << ' ' << k;
       const auto [highest, lowest] = GapRangeAtLines(car);
       EXPECT_EQ(series.MaxY(), highest) << types[i].name << ' ' << k;
       EXPECT_EQ(series.MinY(), lowest) << types[i].name << ' ' << k;
