@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QProcess>
 #include <QUrl>
 #include <atomic>
 #include <chrono>
@@ -38,6 +37,7 @@
 #include <thread>
 
 #include "platform/office/office_document.h"
+#include "platform/office/office_process.h"
 #include "platform/office/office_worker.h"
 #include "platform/office/sheet_job_writes.h"
 
@@ -124,17 +124,7 @@ struct OfficeLink::State {
     }
   }
 
-  void StartOffice() {
-    QStringList arguments{"--accept=pipe,name=" + options.pipeName + ";urp;StarOffice.ComponentContext",
-                          "--norestore", "--nologo", "--nodefault", "--nolockcheck"};
-    if (!options.profileFolder.isEmpty())
-      arguments << "-env:UserInstallation=" + QUrl::fromLocalFile(options.profileFolder).toString();
-    if (options.hidden)
-      arguments << "--headless"
-                << "--invisible";
-    if (!QProcess::startDetached(options.program, arguments, QString(), &started))
-      throw SpreadsheetError("The office program could not be started.");
-  }
+  void StartOffice() { started = StartOfficeProcess(options); }
 
   // Whether the office program started last still runs: it is either starting up or it is the office
   // (a start that found an office running hands its request over and ends).
@@ -195,6 +185,22 @@ struct OfficeLink::State {
       }
     }
     desktop = css::frame::Desktop::create(remote);
+  }
+
+  // Asks the office on the pipe to quit. An office started for the pipe that does not answer (it is
+  // still starting), that refuses or that has not ended within the time-out is killed: none is left
+  // running behind the link.
+  void Terminate() {
+    const QList<qint64> office = OfficeProcesses(options.pipeName);
+    bool quitting = false;
+    try {
+      quitting = Attach() && desktop->terminate();
+    } catch (const uno::Exception&) {
+      quitting = true;  // the office went away while ending
+    }
+    desktop.clear();
+    remote.clear();
+    if (!quitting || !AllEndWithin(office, options.quitTimeoutMs)) KillOfficeProcesses(options.pipeName);
   }
 };
 
@@ -281,15 +287,7 @@ OfficeDocument* OfficeLink::State::OpenDocument(const QString& path, bool openIf
 }
 
 void OfficeLink::Terminate() {
-  state_->worker.Run([this] {
-    try {
-      if (state_->Attach()) state_->desktop->terminate();
-    } catch (const uno::Exception&) {
-      // The office went away while ending: it has ended.
-    }
-    state_->desktop.clear();
-    state_->remote.clear();
-  });
+  state_->worker.Run([this] { state_->Terminate(); });
 }
 
 using Document = OfficeDocument;

@@ -20,6 +20,7 @@ struct OfficeLinkOptions {
   QString profileFolder;  // empty: the office's own per-user profile
   bool hidden = false;    // open workbooks without a window and run the office headless (tests)
   int timeoutMs = 60000;
+  int quitTimeoutMs = 30000;  // an office told to quit that still runs after this is killed
 };
 
 class OfficeWorkbook;
@@ -40,7 +41,7 @@ class OfficeLink {
   std::unique_ptr<OfficeWorkbook> LinkWorkbook(const QString& path, bool openIfClosed = true);
   // A new workbook with these worksheets, stored at `path` (.xlsx) and linked (tests start from one).
   std::unique_ptr<OfficeWorkbook> CreateWorkbook(const QString& path, const QStringList& sheetNames);
-  // Ends the office that answers on the link's pipe, if one does (tests).
+  // Ends the office that answers on the link's pipe, or that was started for it, if one does (tests).
   void Terminate();
 
   struct State;
