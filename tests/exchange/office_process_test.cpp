@@ -1,12 +1,13 @@
 // The offices the link starts and ends: none holds the program's standard streams (a test runner
 // reading them would wait for the office to end), and none is left running once it is told to quit,
 // whether it answers or is still starting.
+#include "platform/office/office_process.h"
+
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
 
 #include "platform/office/office_link.h"
-#include "platform/office/office_process.h"
 #include "test_office.h"
 
 namespace tarvik {

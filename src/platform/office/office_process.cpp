@@ -44,7 +44,8 @@ QList<qint64> OfficeProcesses(const QString& pipeName) {
   const QByteArray accept = OfficeAcceptArgument(pipeName).toLocal8Bit();
   const uint user = ::getuid();
   QList<qint64> found;
-  for (const QFileInfo& entry : QDir(QStringLiteral("/proc")).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+  for (const QFileInfo& entry :
+       QDir(QStringLiteral("/proc")).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
     bool numeric = false;
     const qint64 pid = entry.fileName().toLongLong(&numeric);
     if (!numeric || entry.ownerId() != user) continue;
