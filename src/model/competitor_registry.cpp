@@ -20,11 +20,17 @@ bool SlotKeysMatch(const TCompetitorInfo& car, int32_t classKey, int32_t transpo
          (qualIdKey < 0 || car.QualID < 1 || car.QualID == qualIdKey);
 }
 
+// Every message looks its car up by number among all cars: the numbers of a field mostly differ in their
+// last character, compared inline before the whole texts are.
+bool SameNumber(const QString& a, const QString& b) {
+  return a.size() == b.size() && (a.isEmpty() || a.back() == b.back()) && a == b;
+}
+
 int32_t LastMatchingSlot(const QString& number, int32_t classKey, int32_t transponderKey, int32_t qualIdKey) {
   int32_t found = -1;
   for (int32_t slot = 0; slot < Competitors.size(); ++slot) {
     const TCompetitorInfo& car = Competitors.at(slot);
-    if (car.Number == number && KeysMatch(car, classKey, transponderKey, qualIdKey)) found = slot;
+    if (SameNumber(car.Number, number) && KeysMatch(car, classKey, transponderKey, qualIdKey)) found = slot;
   }
   return found;
 }
@@ -90,7 +96,7 @@ int32_t FindCompetitorSlots(const QString& number, std::span<int32_t> output, in
   size_t found = 0;
   for (int32_t slot = 0; slot < Competitors.size(); ++slot) {
     const TCompetitorInfo& car = Competitors.at(slot);
-    if (car.Number != number || !SlotKeysMatch(car, classKey, transponderKey, qualIdKey)) continue;
+    if (!SameNumber(car.Number, number) || !SlotKeysMatch(car, classKey, transponderKey, qualIdKey)) continue;
     if (found < output.size()) output[found] = slot;
     ++found;
   }

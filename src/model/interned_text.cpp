@@ -1,6 +1,7 @@
 #include "model/interned_text.h"
 
 #include <QHashFunctions>
+#include <array>
 #include <mutex>
 #include <unordered_map>
 
@@ -64,7 +65,13 @@ uint32_t TInternedText::Intern(const QString& text) {
   if (text.isNull()) return kNull;
   // The empty text is apart from the pool, whose look-up does not tell it from the null text.
   if (text.isEmpty()) return kEmpty;
-  return Pool().Find(text);
+  // The feed makes fields of the same few texts at every message: each thread remembers the number of
+  // the text it last made at each of a few places picked by the text's hash, and makes most fields
+  // without taking the pool's lock. A pooled text never changes, so a remembered number stays right.
+  thread_local std::array<uint32_t, 512> recent{};
+  uint32_t& remembered = recent[qHash(QStringView(text)) % recent.size()];
+  if (remembered == kNull || Pooled(remembered) != text) remembered = Pool().Find(text);
+  return remembered;
 }
 
 const QString& TInternedText::Fixed(uint32_t number) {

@@ -25,7 +25,11 @@ inline bool IsValidSlot(const ArrayOfCompetitors& cars, int32_t slot) {
 
 inline bool HasCarNumber(const TCompetitorInfo& car) { return !car.CarNo.isEmpty(); }
 
-inline bool IsActiveCar(const TCompetitorInfo& car) { return car.Status == QLatin1String("Active"); }
+// Asked of every car at every line crossing: the first letter tells the other statuses apart inline.
+inline bool IsActiveCar(const TCompetitorInfo& car) {
+  const QString& status = car.Status;
+  return !status.isEmpty() && status.front() == u'A' && status == QLatin1String("Active");
+}
 
 // Cuts the order to its unused element 0 (made empty), keeping its storage for `entries` more.
 inline void StartOrder(TArrayOfScoreboard& order, qsizetype entries) {

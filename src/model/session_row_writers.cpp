@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/columns_of.h"
+#include "model/section_log_keys.h"
 
 namespace tarvik {
 
@@ -234,6 +235,7 @@ QVariant FitToColumn(const QString& table, const QString& column, const QVariant
 void AppendSectionLogRow(Database& db, const SectionLogRow& row) {
   Statement s = SectionLogColumns().Insert(db);
   BindSectionLogRow(s, row);
+  const SectionLogKeyWrite known(db, row);
   s.Execute();
 }
 
@@ -263,15 +265,17 @@ void UpsertSectionLogRowKeptBack(Database& db, SectionLogRow row, std::function<
 }
 
 bool UpsertSectionLogRow(Database& db, const SectionLogRow& row) {
-  if (KeptSectionLogRow* kept = KeptRowOfSectionTime(db, row);
-      kept != nullptr && !FindSectionLogRow(db, row)) {
+  // A section time the file surely lacks is not looked up: nearly every one the feed writes.
+  const auto lacks = [&db, &row] { return SectionLogSurelyLacks(db, row) || !FindSectionLogRow(db, row); };
+  if (KeptSectionLogRow* kept = KeptRowOfSectionTime(db, row); kept != nullptr && lacks()) {
     // The row kept back is the first of its section time: it is written once, rewritten.
     Rewrite(kept->row, row);
     kept->absent = true;
     return false;
   }
   db.WriteKeptBack();
-  const std::optional<FoundSectionLogRow> found = FindSectionLogRow(db, row);
+  const std::optional<FoundSectionLogRow> found =
+      SectionLogSurelyLacks(db, row) ? std::nullopt : FindSectionLogRow(db, row);
   if (!found) {
     AppendSectionLogRow(db, row);
     return true;
@@ -280,6 +284,7 @@ bool UpsertSectionLogRow(Database& db, const SectionLogRow& row) {
   Statement s = (keepsElapsedTime ? SectionLogColumnsButElapsedTime() : SectionLogColumns()).Update(db);
   BindSectionLogRow(s, row);
   Int(s, 17, found->rowId);
+  const SectionLogKeyWrite known(db, row);
   s.Execute();
   return false;
 }
