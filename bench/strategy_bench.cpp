@@ -1,5 +1,6 @@
 // The strategy windows' refreshes: the pit windows table and chart of 40 cars with 500 laps and 10
-// stops each on a 1,000 x 700 chart (goal: 10 ms beside the 500 ms display tick); the drive times of a
+// stops each, and of 60 cars at lap 50 of 800 with all their stops still to come, on a 1,000 x 700
+// chart (goal: 10 ms beside the 500 ms display tick); the drive times of a
 // 24-hour race of 60 cars with 25 stints each, built first and refreshed later (goal: 50 ms); and one
 // stint edit beside a bare one-transaction rewrite of the Stints rows (goal: at most twice as long).
 #include <benchmark/benchmark.h>
@@ -17,13 +18,13 @@
 namespace tarvik {
 namespace {
 
-void BuildPitRace(int cars, int laps, int stops) {
+void BuildPitRace(int cars, int laps, int stops, int lapsToGo) {
   ResetModelGlobals();
   LiveSessionInfo.RunType = QStringLiteral("R");
   LiveSessionInfo.TrackStatus = QStringLiteral("G");
   LiveSessionInfo.TimeFactor = 1;
   LiveSessionInfo.TrackLength = 2.5;
-  LiveSessionInfo.TotalLaps = laps + 50;
+  LiveSessionInfo.TotalLaps = laps + lapsToGo;
   LiveSessionInfo.LeaderLap = laps;
   LiveSessionInfo.PaceLaps = 2;
   TScoreboard none;
@@ -43,7 +44,7 @@ void BuildPitRace(int cars, int laps, int stops) {
     car.Rank = c + 1;
     car.Laps = laps;
     car.CurrentLap = laps + 1;
-    car.LapsToGo = 50;
+    car.LapsToGo = lapsToGo;
     car.FuelCapacity = 18.5;
     car.FuelEconomyGreen = 5;
     car.FuelEconomyYellow = 10;
@@ -68,8 +69,9 @@ void BuildPitRace(int cars, int laps, int stops) {
   ViewSessionInfo = LiveSessionInfo;
 }
 
+// Arguments: cars, laps run, stops made, laps to go.
 void BM_PitWindowsRefresh(benchmark::State& state) {
-  BuildPitRace(40, 500, 10);
+  BuildPitRace(int(state.range(0)), int(state.range(1)), int(state.range(2)), int(state.range(3)));
   GridCells cells(8, 21);
   PitWindowsTable table;
   table.cells = &cells;
@@ -81,7 +83,7 @@ void BM_PitWindowsRefresh(benchmark::State& state) {
   state.counters["goal_ms"] = 10;
   ResetModelGlobals();
 }
-BENCHMARK(BM_PitWindowsRefresh)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PitWindowsRefresh)->Args({40, 500, 10, 50})->Args({60, 50, 1, 750})->Unit(benchmark::kMillisecond);
 
 // A session database in a folder of its own, open while the object lives.
 class BenchSession {

@@ -142,10 +142,8 @@ int32_t ReferenceCarSlot() {
   return slot >= 0 && slot < Competitors.size() ? slot : -1;
 }
 
-}  // namespace
-
-void RankSectionDeltas(QList<TSectionTimes>& delta, const QList<TSectionTimes>& base, bool byPercent) {
-  const std::vector<SectionKind>& kinds = SectionKinds();
+void RankDeltas(QList<TSectionTimes>& delta, const QList<TSectionTimes>& base, bool byPercent,
+                const std::vector<SectionKind>& kinds) {
   // Every section message ranks four deltas: the working lists keep their room between calls.
   static thread_local std::vector<SectionLoss> items, custom;
   static thread_local std::vector<uint32_t> order;
@@ -181,6 +179,12 @@ void RankSectionDeltas(QList<TSectionTimes>& delta, const QList<TSectionTimes>& 
   rank(custom);
 }
 
+}  // namespace
+
+void RankSectionDeltas(QList<TSectionTimes>& delta, const QList<TSectionTimes>& base, bool byPercent) {
+  RankDeltas(delta, base, byPercent, SectionKinds());
+}
+
 void LapDifference(TLapTimes& result, TLapTimes& a, TLapTimes& b, bool byPercent) {
   const QList<TSectionData>& track = TrackData.SectionList;
   const std::vector<SectionKind>& kinds = SectionKinds();
@@ -197,7 +201,7 @@ void LapDifference(TLapTimes& result, TLapTimes& a, TLapTimes& b, bool byPercent
     out[i].SectionTime = a.Sections.at(i).SectionTime - b.Sections.at(i).SectionTime;
   }
   if (a.LapTime > 0 && b.LapTime > 0) result.LapTime = a.LapTime - b.LapTime;
-  RankSectionDeltas(result.Sections.Edit(), a.Sections, byPercent);
+  RankDeltas(result.Sections.Edit(), a.Sections, byPercent, kinds);
 }
 
 void RankFastLaps(ArrayOfCompetitors& cars) {

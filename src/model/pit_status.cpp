@@ -2,6 +2,7 @@
 
 #include <QLatin1String>
 #include <algorithm>
+#include <vector>
 
 #include "common/time_format.h"
 #include "model/gap_text.h"
@@ -40,6 +41,36 @@ bool TrackOrderBelongsAbove(const TrackOrderKey& a, const TrackOrderKey& b) {
   return a.LastLineTOD < b.LastLineTOD || (a.LastLineTOD < 1 && b.LastLineTOD < 1 && a.Rank < b.Rank);
 }
 
+// Whether the rule above is a strict weak order over these cars, so that a stable sort of them by slot
+// orders them exactly as inserting them one by one does: true while every car that crossed no line yet
+// holds the same crossing time (then those cars go by rank alone). Two such cars with different times
+// could each belong above the other.
+bool SortsLikeInsertion(const QList<TrackOrderKey>& keys, const std::vector<int32_t>& onCircuit) {
+  const TrackOrderKey* uncrossed = nullptr;
+  for (const int32_t slot : onCircuit) {
+    const TrackOrderKey& key = keys.at(slot);
+    if (key.LastLineTOD >= 1) continue;
+    if (uncrossed != nullptr && key.LastLineTOD != uncrossed->LastLineTOD) return false;
+    uncrossed = &key;
+  }
+  return true;
+}
+
+// The track order of the cars on the circuit, given in slot order. It is built again at every line
+// crossing: sorting the cars costs a fraction of inserting each, whose moves grow with the square of
+// the field.
+void BuildTrackOrder(const QList<TrackOrderKey>& keys, const std::vector<int32_t>& onCircuit) {
+  if (!SortsLikeInsertion(keys, onCircuit)) {
+    for (const int32_t slot : onCircuit) InsertIntoOrder(OnTrackOrder, keys, slot, TrackOrderBelongsAbove);
+    return;
+  }
+  thread_local std::vector<int32_t> sorted;
+  sorted.assign(onCircuit.begin(), onCircuit.end());
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [&keys](int32_t a, int32_t b) { return TrackOrderBelongsAbove(keys.at(a), keys.at(b)); });
+  for (const int32_t slot : sorted) OnTrackOrder.append(TScoreboard{slot, 0});
+}
+
 // Cars past the pit-in line before those short of it; then further along, then the earlier report.
 bool PitLaneBelongsAbove(const TCompetitorInfo& a, const TCompetitorInfo& b) {
   const bool aShortOfPitIn = a.Telemetry.TrackTimeLineIndex < PitInLineIndex;
@@ -74,7 +105,9 @@ int32_t BuildCircuitAndPitLaneOrders(const ArrayOfCompetitors& cars, bool pitEnt
   StartOrder(OnTrackOrder, cars.size());
   StartOrder(PitLaneOrder, cars.size());
   thread_local QList<TrackOrderKey> keys;
+  thread_local std::vector<int32_t> onCircuit;
   keys.resize(cars.size());
+  onCircuit.clear();
   int32_t leadLap = 0;
   for (int32_t slot = 0; slot < cars.size(); ++slot) {
     const TCompetitorInfo& car = cars.at(slot);
@@ -82,7 +115,7 @@ int32_t BuildCircuitAndPitLaneOrders(const ArrayOfCompetitors& cars, bool pitEnt
     if (IsOnCircuit(car)) {
       leadLap = std::max(leadLap, car.CurrentLap);
       keys[slot] = {car.Telemetry.TrackTimeLineIndex, car.Telemetry.LastLineTOD, car.Rank};
-      InsertIntoOrder(OnTrackOrder, keys, slot, TrackOrderBelongsAbove);
+      onCircuit.push_back(slot);
     } else if (car.Number != QLatin1String("PPS") && IsInPit(car)) {
       if (pitEntryOrder) {
         InsertByPitEntry(PitLaneOrder, cars, slot);
@@ -91,6 +124,7 @@ int32_t BuildCircuitAndPitLaneOrders(const ArrayOfCompetitors& cars, bool pitEnt
       }
     }
   }
+  BuildTrackOrder(keys, onCircuit);
   return leadLap;
 }
 

@@ -206,14 +206,34 @@ void BuildOrder(TArrayOfScoreboard& order, const ArrayOfCompetitors& cars, Admit
 
 bool AdmitAll(const TCompetitorInfo&) { return true; }
 
-bool RaceLineBelongsAbove(const TCompetitorInfo& a, const TCompetitorInfo& b) {
+// What the race's line position order compares of a car. The order is built again at every line
+// crossing, so the fields are gathered once per build instead of being read from the cars' large
+// records at each comparison of the insertion.
+struct RaceLineKey {
+  int32_t CurrentLap = 0;
+  int32_t Line = 0;
+  int64_t SectionStartTime = 0;
+  int64_t TOD = 0;
+};
+
+bool RaceLineBelongsAbove(const RaceLineKey& a, const RaceLineKey& b) {
   if (a.CurrentLap != b.CurrentLap) return a.CurrentLap > b.CurrentLap;
-  const int32_t lineA = a.Telemetry.TimeLineIndex;
-  const int32_t lineB = b.Telemetry.TimeLineIndex;
-  if (lineA >= 0 && lineB >= 0 && lineA > lineB) return true;
-  if (lineA != lineB) return false;
+  if (a.Line >= 0 && b.Line >= 0 && a.Line > b.Line) return true;
+  if (a.Line != b.Line) return false;
   return a.SectionStartTime < b.SectionStartTime ||
          (a.SectionStartTime == b.SectionStartTime && a.TOD < b.TOD);
+}
+
+void BuildRaceLineOrder(const ArrayOfCompetitors& cars) {
+  StartOrder(LinePositionOrder, cars.size());
+  thread_local QList<RaceLineKey> keys;
+  keys.resize(cars.size());
+  for (int32_t slot = 0; slot < cars.size(); ++slot) {
+    const TCompetitorInfo& car = cars.at(slot);
+    if (!HasCarNumber(car)) continue;
+    keys[slot] = {car.CurrentLap, car.Telemetry.TimeLineIndex, car.SectionStartTime, car.TOD};
+    InsertIntoOrder(LinePositionOrder, keys, slot, RaceLineBelongsAbove);
+  }
 }
 
 bool ProjectedBestBelongsAbove(const TCompetitorInfo& a, const TCompetitorInfo& b) {
@@ -325,7 +345,7 @@ void UpdateLinePositionRank() {
   ArrayOfCompetitors& cars = *ViewCompetitors;
   const bool race = IsRace(ViewSessionInfo);
   if (race) {
-    BuildOrder(LinePositionOrder, cars, AdmitAll, RaceLineBelongsAbove);
+    BuildRaceLineOrder(cars);
   } else {
     BuildOrder(LinePositionOrder, cars, AdmitAll, ProjectedBestBelongsAbove);
   }

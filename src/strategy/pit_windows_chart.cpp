@@ -113,7 +113,7 @@ int32_t PitChartLabelStep(const PitChartLapRange& range, int labelWidth) {
 PitWindowsChart::PitWindowsChart(QImage& image, const PitChartOptions& options, TSessionInfo& session,
                                  const TCompetitorInfo& teamCar, const ArrayOfCompetitors& cars,
                                  const TArrayOfScoreboard& runningOrder, TColor formColor, const QFont& font,
-                                 int rowHeight, CellTextCache* texts)
+                                 int rowHeight, PitChartTexts* texts)
     : image_(image),
       options_(options),
       session_(session),
@@ -126,17 +126,27 @@ PitWindowsChart::PitWindowsChart(QImage& image, const PitChartOptions& options, 
       range_(PitChartRange(session, teamCar, cars, runningOrder, options.zoomIn, image.width())),
       texts_(texts != nullptr ? *texts : ownTexts_),
       textHeight_(QFontMetrics(font).height()) {
-  texts_.SetFont(font);
+  texts_.layouts.SetFont(font);
 }
 
 // The texts are laid out once (QStaticText): shaping each number again at every refresh was most of
-// the chart's time.
+// the chart's time. A text on its own box is copied from the box's image: a chart with many pit
+// windows draws hundreds of numbers on a few colours, and filling and blending each was most of the
+// refresh.
 void PitWindowsChart::TextOut(QPainter& painter, int x, int y, const QString& text, TColor font,
                               bool opaque) {
-  const QRect box(x, y, TextWidth(text), textHeight_);
-  if (opaque) painter.fillRect(box, painter.brush().color());
-  painter.setPen(ColorToQColor(font));
-  if (!text.isEmpty()) painter.drawStaticText(box.topLeft(), texts_.Text(text));
+  const QColor ink = ColorToQColor(font);
+  if (opaque) {
+    const QColor fill = painter.brush().color();
+    const QImage& boxed = texts_.boxes.Box(texts_.layouts, text, textHeight_, fill, ink, image_.format());
+    if (!boxed.isNull()) {
+      painter.drawImage(QPoint(x, y), boxed);
+      return;
+    }
+    painter.fillRect(QRect(x, y, TextWidth(text), textHeight_), fill);
+  }
+  painter.setPen(ink);
+  if (!text.isEmpty()) painter.drawStaticText(QPoint(x, y), texts_.layouts.Text(text));
 }
 
 // One painter for the whole chart: beginning a painter for each drawn element was most of a refresh

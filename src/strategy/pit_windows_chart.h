@@ -11,6 +11,7 @@
 #include <QString>
 
 #include "common/widgets/cell_text_cache.h"
+#include "common/widgets/text_box_images.h"
 #include "model/competitor_records.h"
 #include "model/record_kinds.h"
 #include "model/session_records.h"
@@ -58,6 +59,12 @@ PitMarkerLook PitStopMarkerLook(bool refuelled);
 // The current-lap marker by the car's status: none silver, "Active" green, "In Pit" red, else black.
 PitMarkerLook LapMarkerLook(const QString& status);
 
+// The chart's texts kept from one refresh to the next: their layouts and their boxes on a colour.
+struct PitChartTexts {
+  CellTextCache layouts;
+  TextBoxImages boxes;
+};
+
 // A table row as the chart sees it: its top and height in the image; a top below 1 is not visible.
 struct PitChartRow {
   int top = 0;
@@ -67,12 +74,12 @@ struct PitChartRow {
 class PitWindowsChart {
  public:
   // The chart draws into image; it reads the view cars and writes only the view session's total laps
-  // (a car already beyond them raises them until the next view copy). Its texts are laid out in `texts`
-  // when given (a cache kept from one refresh to the next), else in a cache of its own.
+  // (a car already beyond them raises them until the next view copy). Its texts come from `texts`
+  // when given (kept from one refresh to the next), else from a cache of its own.
   PitWindowsChart(QImage& image, const PitChartOptions& options, TSessionInfo& session,
                   const TCompetitorInfo& teamCar, const ArrayOfCompetitors& cars,
                   const TArrayOfScoreboard& runningOrder, TColor formColor, const QFont& font, int rowHeight,
-                  CellTextCache* texts = nullptr);
+                  PitChartTexts* texts = nullptr);
 
   // The background: row stripes for the table rows given (the first is table row `firstRow`), the
   // header band with the leader's yellow laps and the lap labels.
@@ -97,7 +104,7 @@ class PitWindowsChart {
   void DrawLapMarker(int top, const QString& number, int c);
   // Text with its top left at (x, y) in `font` colour, on the brush colour unless the brush is clear.
   void TextOut(QPainter& painter, int x, int y, const QString& text, TColor font, bool opaque);
-  int TextWidth(const QString& text) { return texts_.TextWidth(text); }
+  int TextWidth(const QString& text) { return texts_.layouts.TextWidth(text); }
 
   QImage& image_;
   PitChartOptions options_;
@@ -109,8 +116,8 @@ class PitWindowsChart {
   QFont font_;
   int rowHeight_;
   PitChartLapRange range_;
-  CellTextCache ownTexts_;
-  CellTextCache& texts_;
+  PitChartTexts ownTexts_;
+  PitChartTexts& texts_;
   int textHeight_;
   // The view table's slots by trimmed car number, filled at the first look-up.
   QHash<QString, int32_t> slots_;

@@ -16,8 +16,8 @@ namespace {
 constexpr double kLitresPerGallon = 3.7854118;
 
 int TextWidth(PitWindowsTable& table, const QString& text) {
-  table.texts.SetFont(table.font);
-  return table.texts.TextWidth(text);
+  table.texts.layouts.SetFont(table.font);
+  return table.texts.layouts.TextWidth(text);
 }
 
 int TimeFactorOf(const TSessionInfo& session) { return std::max(session.TimeFactor, 1); }

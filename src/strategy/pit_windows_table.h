@@ -18,8 +18,9 @@ struct PitWindowsTable {
   QList<int> colWidths = QList<int>(8, 56);
   int rowHeight = 16;
   QFont font;
-  // The table's and the chart's texts laid out in the font, kept from one refresh to the next.
-  CellTextCache texts;
+  // The table's and the chart's texts laid out in the font, and the chart's text boxes, kept from one
+  // refresh to the next.
+  PitChartTexts texts;
   // Where a table row stands on the chart: its top (below 1 when it is not visible) and height.
   std::function<PitChartRow(int row)> rowPlace;
 };

@@ -135,6 +135,22 @@ TEST_F(PitStatus, TrackOrderByLineThenCrossingThenPosition) {
   EXPECT_EQ(OnTrackOrder.at(3).Value, 1);
 }
 
+// Cars that crossed no line yet go above one another by the earlier time or by the better position, so
+// two of them may each belong above the other: the order is then the one inserting them in slot order
+// gives, as with any other field.
+TEST_F(PitStatus, CarsThatCrossedNoLineKeepTheOrderOfTheirInsertion) {
+  const struct {
+    const char* number;
+    int32_t lineTod;
+    int32_t rank;
+  } cars[] = {{"a", -1, 1}, {"b", 800, 3}, {"c", -2, 5}, {"d", -1, 2}};
+  for (const auto& car : cars) Car(AddCarAt(car.number, 0, car.lineTod, 0)).Rank = car.rank;
+
+  UpdatePitStatus(false);
+
+  EXPECT_EQ(NumbersOf(OnTrackOrder), (QStringList{"c", "a", "d", "b"}));
+}
+
 // Laps down are counted against the reference car, or, when no reference car is on track, against
 // the race leader (here in the pit), never against the first car on the road, which may be lapped.
 TEST_F(PitStatus, RaceTrackPositionsStartAtTheReferenceCar) {
