@@ -101,6 +101,20 @@ CarDrawProgress& SlotProgress(RefreshContext& context) {
 
 bool BeforeLap(const ChartPoint& point, qsizetype lap) { return point.Row.value_or(0) < lap; }
 
+// Cuts the points to their first `kept`. Points the view still shares are copied once, into room for
+// as many as there were and a few more, so that the points drawn again do not copy them a second time.
+void KeepFirstPoints(QList<ChartPoint>& points, qsizetype kept) {
+  if (points.isDetached()) {
+    points.resize(kept);
+    return;
+  }
+  constexpr qsizetype kRoomToGrow = 64;
+  QList<ChartPoint> own;
+  own.reserve(points.size() + kRoomToGrow);
+  own.append(points.constBegin(), points.constBegin() + kept);
+  points = std::move(own);
+}
+
 }  // namespace
 
 CarLapWalk::CarLapWalk(RefreshContext& context, const TCompetitorInfo& car, ChartSeries& series,
@@ -112,7 +126,7 @@ CarLapWalk::CarLapWalk(RefreshContext& context, const TCompetitorInfo& car, Char
       next_lap_(std::max<qsizetype>(1, std::min(FirstRedrawnLap(last_), settleBefore))) {
   if (Continues(context, progress_, car, series, last_, next_lap_)) {
     first_ = progress_.NextLap;
-    series.Points.resize(progress_.KeptPoints);
+    KeepFirstPoints(series.Points, progress_.KeptPoints);
   } else {
     series.Points.clear();
     StartProgress(progress_, context, car);

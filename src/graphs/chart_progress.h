@@ -101,8 +101,9 @@ class CarLapWalk {
 
 // Walks a car's laps into its series: `drawLap(lap)` appends that lap's points.
 template <typename DrawLap>
-void DrawCarLaps(RefreshContext& context, const TCompetitorInfo& car, ChartSeries& series, DrawLap drawLap) {
-  CarLapWalk walk(context, car, series);
+void DrawCarLaps(RefreshContext& context, const TCompetitorInfo& car, ChartSeries& series, DrawLap drawLap,
+                 qsizetype settleBefore = kEveryLapSettles) {
+  CarLapWalk walk(context, car, series, settleBefore);
   for (qsizetype lap = walk.First(); lap <= walk.Last(); ++lap) {
     walk.BeginLap(lap);
     drawLap(lap);

@@ -359,7 +359,11 @@ void ChartView::drawForeground(QPainter* painter, const QRectF&) {
   }
   const QRectF scene = sceneRect();
   PaintPointerLayer(scene, painter->device() ? painter->device()->devicePixelRatioF() : 1.0);
-  painter->drawImage(scene.topLeft(), pointer_layer_);
+  // The pointers lie within the plot: the rest of the picture is transparent.
+  const QRectF shown = QRectF(chart()->plotArea().toAlignedRect()) & scene;
+  const qreal ratio = pointer_layer_.devicePixelRatio();
+  painter->drawImage(shown.topLeft(), pointer_layer_,
+                     QRectF((shown.topLeft() - scene.topLeft()) * ratio, shown.size() * ratio));
   painter->save();
   painter->setClipRect(chart()->plotArea());
   for (int i = 0; i < model_.Series.size() && i < series_.size(); ++i)
@@ -402,8 +406,10 @@ void ChartView::PaintPointerLayer(const QRectF& scene, qreal pixelRatio) {
   const bool whole = pointer_layer_whole_ || key != pointer_layer_key_ || pointer_layer_.size() != size ||
                      pointer_layer_.devicePixelRatio() != pixelRatio;
   if (whole) {
-    pointer_layer_ = QImage(size, QImage::Format_ARGB32_Premultiplied);
-    pointer_layer_.setDevicePixelRatio(pixelRatio);
+    if (pointer_layer_.size() != size || pointer_layer_.devicePixelRatio() != pixelRatio) {
+      pointer_layer_ = QImage(size, QImage::Format_ARGB32_Premultiplied);
+      pointer_layer_.setDevicePixelRatio(pixelRatio);
+    }
     pointer_layer_.fill(Qt::transparent);
     held_pointers_.clear();
   }

@@ -111,15 +111,12 @@ void OnTrackPass::DrawCars(DrawLap drawLap) {
     if (!car) continue;
     ChartSeries& series = ContinueCarSeries(c_, *car, ChartSeriesStyle::Line, CarSeriesTitle(graph_, *car));
     series.XDateTime = axis_ != HorizontalAxis::Lap;
+    const qsizetype last = LastListedLap(*car);
     // A thinned series is drawn again from the start of the column of its first redrawn lap.
-    const qsizetype settleBefore =
-        column_laps_ > 0 ? ColumnStart(FirstRedrawnLap(LastListedLap(*car))) : kEveryLapSettles;
-    CarLapWalk walk(c_, *car, series, settleBefore);
-    for (qsizetype lap = walk.First(); lap <= walk.Last(); ++lap) {
-      walk.BeginLap(lap);
-      drawLap(series, *car, lap, walk.Last());
-    }
-    max_lap_plotted_ = std::max(max_lap_plotted_, static_cast<int32_t>(LastListedLap(*car)));
+    const qsizetype settleBefore = column_laps_ > 0 ? ColumnStart(FirstRedrawnLap(last)) : kEveryLapSettles;
+    DrawCarLaps(
+        c_, *car, series, [&](qsizetype lap) { drawLap(series, *car, lap, last); }, settleBefore);
+    max_lap_plotted_ = std::max(max_lap_plotted_, static_cast<int32_t>(last));
     ++c_.SeriesCount;
   }
 }
