@@ -67,6 +67,20 @@ int32_t DriverIndex(const TCompetitorInfo& car, const QString& driver) {
 
 }  // namespace
 
+void DrawOutlinedBox(QPainter& painter, const QRect& box, TColor outline, TColor fill) {
+  if (box.isEmpty()) return;
+  const QRect device(0, 0, painter.device()->width(), painter.device()->height());
+  if (box.width() < 2 || box.height() < 2 || !device.contains(box)) {
+    UsePen(painter, outline);
+    UseBrush(painter, fill);
+    Rectangle(painter, box.left(), box.top(), box.right() + 1, box.bottom() + 1);
+    return;
+  }
+  painter.fillRect(box, ColorToQColor(outline));
+  const QRect inside = box.adjusted(1, 1, -1, -1);
+  if (!inside.isEmpty()) painter.fillRect(inside, ColorToQColor(fill));
+}
+
 PitMarkerLook PitStopMarkerLook(bool refuelled) { return {refuelled ? kMarkerRed : kMarkerGray, kWhite}; }
 
 PitMarkerLook LapMarkerLook(const QString& status) {
@@ -125,7 +139,8 @@ PitWindowsChart::PitWindowsChart(QImage& image, const PitChartOptions& options, 
       rowHeight_(rowHeight),
       range_(PitChartRange(session, teamCar, cars, runningOrder, options.zoomIn, image.width())),
       texts_(texts != nullptr ? *texts : ownTexts_),
-      textHeight_(QFontMetrics(font).height()) {
+      textHeight_(QFontMetrics(font).height()),
+      teamList_(u',' + TeamCars + u',') {
   texts_.layouts.SetFont(font);
 }
 
@@ -220,7 +235,7 @@ void PitWindowsChart::DrawWindow(int top, const QString& number, int a, int b) {
   const QString stop = QString::number(b);
   const int x1 = X(a) + 5;
   const int x2 = a < b ? X(b) + 5 : X(b) + TextWidth(first) + 14;
-  const int team = QString(u',' + TeamCars + u',').indexOf(u',' + number + u',');
+  const int team = teamList_.indexOf(u',' + number + u',');
   TColor brush = formColor_;
   if (!teamCar_.Number.isEmpty() && number == teamCar_.Number)
     brush = TeamCarColor;
@@ -228,8 +243,8 @@ void PitWindowsChart::DrawWindow(int top, const QString& number, int a, int b) {
     brush = HighlightColor;
   const TColor ink = ColorBrightness(formColor_) < 51 ? kWhite : kBlack;
   UseBrush(painter, brush);
-  UsePen(painter, ReadableFontColor(brush, ColorBrightness(formColor_) < 51 ? kSilverColor : kBlack));
-  Rectangle(painter, x1, top + 1, x2, top + rowHeight_ - 1);
+  const TColor outline = ReadableFontColor(brush, ColorBrightness(formColor_) < 51 ? kSilverColor : kBlack);
+  DrawOutlinedBox(painter, QRect(QPoint(x1, top + 1), QPoint(x2 - 1, top + rowHeight_ - 2)), outline, brush);
   if (a >= b) {
     TextOut(painter, x1 + 2, top + 1, first, ReadableFontColor(brush, ink), true);
     return;

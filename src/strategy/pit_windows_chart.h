@@ -65,6 +65,11 @@ struct PitChartTexts {
   TextBoxImages boxes;
 };
 
+// The box outlined in `outline` and filled with `fill`, as a one-pixel pen and a solid brush draw a
+// rectangle from its top left to its bottom right pixel: in two fills that set no pen or brush where
+// the box lies inside the image and is at least two pixels wide and high, else with that pen and brush.
+void DrawOutlinedBox(QPainter& painter, const QRect& box, TColor outline, TColor fill);
+
 // A table row as the chart sees it: its top and height in the image; a top below 1 is not visible.
 struct PitChartRow {
   int top = 0;
@@ -119,6 +124,8 @@ class PitWindowsChart {
   PitChartTexts ownTexts_;
   PitChartTexts& texts_;
   int textHeight_;
+  // The team cars' numbers between commas, to find a number with its commas in.
+  QString teamList_;
   // The view table's slots by trimmed car number, filled at the first look-up.
   QHash<QString, int32_t> slots_;
   // Begun on the image at the first element drawn, ended with the chart.

@@ -46,6 +46,30 @@ TEST(PitWindowsChartTest, RangeOfARaceAndOfPractice) {
   EXPECT_EQ(PitChartRange(session, teamCar, {}, {}, false, 1020).end, 20) << "at least 20 laps";
 }
 
+// The pit windows are boxes filled without a pen where that gives the pixels a one-pixel pen and a
+// solid brush give the rectangle through the middle of its edge pixels; the pen draws the rest (a
+// box one pixel wide or high, or one cut by an edge of the image, where the pen leaves pixels out).
+TEST(PitWindowsChartTest, AnOutlinedBoxCoversWhatThePenAndBrushDraw) {
+  const QRect boxes[] = {{10, 5, 40, 14}, {3, 3, 3, 3}, {7, 2, 2, 9}, {2, 2, 2, 2}, {1, 1, 1, 1},
+                         {5, 5, 1, 9},    {5, 5, 9, 1}, {-4, -3, 12, 8}, {55, 10, 9, 9}, {20, 15, 6, 9}};
+  for (const QRect& box : boxes) {
+    SCOPED_TRACE(testing::Message() << box.x() << "," << box.y() << " " << box.width() << "x" << box.height());
+    QImage drawn(60, 20, QImage::Format_RGB32);
+    drawn.fill(Qt::white);
+    QImage filled = drawn;
+    {
+      QPainter painter(&drawn);
+      painter.setPen(QPen(ColorToQColor(kBlack), 1));
+      painter.setBrush(QBrush(ColorToQColor(kYellowColor)));
+      painter.drawRect(QRectF(box.x() + 0.5, box.y() + 0.5, box.width() - 1, box.height() - 1));
+    }
+    QPainter painter(&filled);
+    DrawOutlinedBox(painter, box, kBlack, kYellowColor);
+    painter.end();
+    EXPECT_EQ(filled, drawn);
+  }
+}
+
 class PaintedChartTest : public testing::Test {
  protected:
   void SetUp() override {

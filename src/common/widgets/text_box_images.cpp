@@ -37,10 +37,11 @@ const QImage& TextBoxImages::Box(CellTextCache& layouts, const QString& text, in
     boxes_.clear();
     inside_.clear();
   }
-  if (text.isEmpty() || height <= 0 || !StaysInside(layouts, text, height)) return none;
+  if (text.isEmpty() || height <= 0) return none;
   const Key key{text, height, fill.rgba(), ink.rgba(), format};
   auto found = boxes_.find(key);
-  if (found == boxes_.end()) found = boxes_.insert(key, Paint(layouts, key));
+  if (found == boxes_.end())
+    found = boxes_.insert(key, StaysInside(layouts, text, height) ? Paint(layouts, key) : QImage());
   return *found;
 }
 
