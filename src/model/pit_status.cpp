@@ -33,6 +33,7 @@ struct TrackOrderKey {
   int32_t TrackTimeLineIndex = 0;
   int32_t LastLineTOD = 0;
   int32_t Rank = 0;
+  int32_t CurrentLap = 0;  // the lap in progress, which the order's entries carry as their value
 };
 
 // Further along the lap first; at the same line the earlier crossing; cars that crossed none by position.
@@ -71,6 +72,13 @@ void BuildTrackOrder(const QList<TrackOrderKey>& keys, const std::vector<int32_t
   for (const int32_t slot : sorted) OnTrackOrder.append(TScoreboard{slot, 0});
 }
 
+// Each entry of the track order carries its car's lap in progress.
+void SetTrackOrderLaps(const QList<TrackOrderKey>& keys) {
+  for (qsizetype place = 1; place < OnTrackOrder.size(); ++place) {
+    OnTrackOrder[place].Value = keys.at(OnTrackOrder.at(place).Slot).CurrentLap;
+  }
+}
+
 // Cars past the pit-in line before those short of it; then further along, then the earlier report.
 bool PitLaneBelongsAbove(const TCompetitorInfo& a, const TCompetitorInfo& b) {
   const bool aShortOfPitIn = a.Telemetry.TrackTimeLineIndex < PitInLineIndex;
@@ -99,9 +107,19 @@ void InsertByPitEntry(TArrayOfScoreboard& order, const ArrayOfCompetitors& cars,
   }
 }
 
-// Classes each car with a number into OnTrackOrder or PitLaneOrder; returns the largest lap in
-// progress on the circuit.
-int32_t BuildCircuitAndPitLaneOrders(const ArrayOfCompetitors& cars, bool pitEntryOrder) {
+// A car that has completed no lap is on lap 1 once it has a time, or a telemetry report after the
+// session start; else on lap 0.
+void SetLapInProgress(TCompetitorInfo& car) {
+  if (car.Laps >= 1) return;
+  const TDateTime start = LiveSessionInfo.StartDateTime;
+  car.CurrentLap = car.ElapsedTime >= 1 || (start > 0 && car.Telemetry.TelemetryTime > start) ? 1 : 0;
+}
+
+// Clears each car's TrackPosition and classes each car with a number into OnTrackOrder or
+// PitLaneOrder, setting the lap in progress of the cars on the circuit; returns the largest lap in
+// progress on the circuit as it stood before. One pass over the cars' large records, made at every
+// line crossing.
+int32_t BuildCircuitAndPitLaneOrders(ArrayOfCompetitors& cars, bool pitEntryOrder) {
   StartOrder(OnTrackOrder, cars.size());
   StartOrder(PitLaneOrder, cars.size());
   thread_local QList<TrackOrderKey> keys;
@@ -110,11 +128,13 @@ int32_t BuildCircuitAndPitLaneOrders(const ArrayOfCompetitors& cars, bool pitEnt
   onCircuit.clear();
   int32_t leadLap = 0;
   for (int32_t slot = 0; slot < cars.size(); ++slot) {
-    const TCompetitorInfo& car = cars.at(slot);
+    TCompetitorInfo& car = cars[slot];
+    car.TrackPosition = 0;
     if (!HasCarNumber(car)) continue;
     if (IsOnCircuit(car)) {
       leadLap = std::max(leadLap, car.CurrentLap);
-      keys[slot] = {car.Telemetry.TrackTimeLineIndex, car.Telemetry.LastLineTOD, car.Rank};
+      SetLapInProgress(car);
+      keys[slot] = {car.Telemetry.TrackTimeLineIndex, car.Telemetry.LastLineTOD, car.Rank, car.CurrentLap};
       onCircuit.push_back(slot);
     } else if (car.Number != QLatin1String("PPS") && IsInPit(car)) {
       if (pitEntryOrder) {
@@ -125,20 +145,8 @@ int32_t BuildCircuitAndPitLaneOrders(const ArrayOfCompetitors& cars, bool pitEnt
     }
   }
   BuildTrackOrder(keys, onCircuit);
+  SetTrackOrderLaps(keys);
   return leadLap;
-}
-
-// A car that has completed no lap is on lap 1 once it has a time, or a telemetry report after the
-// session start; else on lap 0.
-void SetLapsInProgress(ArrayOfCompetitors& cars) {
-  const TDateTime start = LiveSessionInfo.StartDateTime;
-  for (qsizetype place = 1; place < OnTrackOrder.size(); ++place) {
-    TCompetitorInfo& car = cars[OnTrackOrder.at(place).Slot];
-    if (car.Laps < 1) {
-      car.CurrentLap = car.ElapsedTime >= 1 || (start > 0 && car.Telemetry.TelemetryTime > start) ? 1 : 0;
-    }
-    OnTrackOrder[place].Value = car.CurrentLap;
-  }
 }
 
 class TrackPositionBuilder {
@@ -217,9 +225,7 @@ void BuildTrackPositionOrder(ArrayOfCompetitors& cars, int32_t leadLap) {
 
 void UpdatePitStatus(bool pitEntryOrder) {
   ArrayOfCompetitors& cars = *ViewCompetitors;
-  for (TCompetitorInfo& car : cars) car.TrackPosition = 0;
   const int32_t leadLap = BuildCircuitAndPitLaneOrders(cars, pitEntryOrder);
-  SetLapsInProgress(cars);
   BuildTrackPositionOrder(cars, leadLap);
   if (IsValidSlot(cars, TeamCarSlot)) CopyTeamCar(cars.at(TeamCarSlot));
 }
