@@ -54,9 +54,9 @@ void BM_SessionDatabaseRace(benchmark::State& state) {
     section.Status = crossing.CrossingStatus;
     section.Driver = crossing.Driver;
     SessionLogRow lap;
-    lap.SessionCode = crossing.SessionCode;
-    lap.TrackStatus = crossing.TrackStatus;
-    lap.Driver = crossing.Driver;
+    lap.SessionCode = section.SessionCode.ToString();
+    lap.TrackStatus = section.TrackStatus.ToString();
+    lap.Driver = section.Driver.ToString();
     const QStringList sessionKeys{"SessionCode", "Number"};
     const QStringList sessionColumns{"Laps",     "Rank",        "ElapsedTime", "LapTime",
                                      "FastTime", "TrackStatus", "TimeStamp"};
@@ -90,8 +90,8 @@ void BM_SessionDatabaseRace(benchmark::State& state) {
         lap.TimeStamp = 45000.5;
         AppendSessionLogRow(SessionDatabase, lap);
         rowWritten();
-        UpsertRow(SessionDatabase, QStringLiteral("Session"), sessionKeys,
-                  {crossing.SessionCode, numbers[car]}, sessionColumns,
+        UpsertRow(SessionDatabase, QStringLiteral("Session"), sessionKeys, {lap.SessionCode, numbers[car]},
+                  sessionColumns,
                   {l, car + 1, qint64(lap.ElapsedTime), qint64(lap.LapTime), 89000, "G", 45000.5});
         rowWritten();
       }

@@ -1,5 +1,7 @@
 #include "model/columns_of.h"
 
+#include <type_traits>
+
 #include "model/session_schema.h"
 
 namespace tarvik {
@@ -63,6 +65,17 @@ void ColumnsOf::Text(Statement& statement, int index, const QString& value) cons
   statement.BindText(index, width > 0 && value.size() > width ? QStringView(value).left(width) : value);
 }
 
+void ColumnsOf::Text(Statement& statement, int index, const RowText& value) const {
+  const int width = widths_[index - 1];
+  value.Read([&](auto text) {
+    const auto kept = width > 0 && text.size() > width ? text.left(width) : text;
+    if constexpr (std::is_same_v<decltype(text), QLatin1String>)
+      statement.BindAscii(index, QByteArrayView(kept.data(), kept.size()));
+    else
+      statement.BindText(index, kept);
+  });
+}
+
 void ColumnsOf::Values(Statement& statement, const QVariantList& values) const {
   for (int i = 0; i < int(widths_.size()); ++i) {
     const QVariant value = values.value(i);
@@ -76,8 +89,8 @@ void ColumnsOf::Values(Statement& statement, const QVariantList& values) const {
 }
 
 void CapturedRow::BindTo(ColumnBinder& binder) const {
-  for (const std::variant<QString, int64_t, double>& value : values_) {
-    if (const QString* text = std::get_if<QString>(&value))
+  for (const std::variant<RowText, int64_t, double>& value : values_) {
+    if (const RowText* text = std::get_if<RowText>(&value))
       binder.Text(*text);
     else if (const int64_t* number = std::get_if<int64_t>(&value))
       binder.Int(*number);

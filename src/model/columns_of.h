@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "model/row_text.h"
 #include "platform/database.h"
 
 namespace tarvik {
@@ -34,6 +35,7 @@ class ColumnsOf {
 
   // Binds the text of column `index` (1-based), cut to the column's width.
   void Text(Statement& statement, int index, const QString& value) const;
+  void Text(Statement& statement, int index, const RowText& value) const;
   // Binds ?1..?n in column order (a missing value as NULL), texts cut to their column's width.
   void Values(Statement& statement, const QVariantList& values) const;
 
@@ -49,6 +51,10 @@ class ColumnBinder {
  public:
   ColumnBinder(const ColumnsOf& columns, Statement& statement) : columns_(columns), statement_(statement) {}
   ColumnBinder& Text(const QString& value) {
+    columns_.Text(statement_, next_++, value);
+    return *this;
+  }
+  ColumnBinder& Text(const RowText& value) {
     columns_.Text(statement_, next_++, value);
     return *this;
   }
@@ -70,7 +76,8 @@ class ColumnBinder {
 };
 
 // A row's values taken now, in column order as a ColumnBinder takes them, and bound later (on the
-// database's writing thread) to a statement over the same columns.
+// database's writing thread) to a statement over the same columns. Its texts are RowTexts: the row
+// holds short ones itself.
 class CapturedRow {
  public:
   CapturedRow& Text(const QString& value) {
@@ -89,7 +96,7 @@ class CapturedRow {
   void BindTo(ColumnBinder& binder) const;
 
  private:
-  std::vector<std::variant<QString, int64_t, double>> values_;
+  std::vector<std::variant<RowText, int64_t, double>> values_;
 };
 
 }  // namespace tarvik

@@ -101,8 +101,9 @@ void WriteSectionRow(const TCompetitorInfo& car, SectionLogRow row) {
   row.LapStatus = car.LapStatus;
   row.TireType = car.TireType;
   row.OT_Status = car.OT_Status;
-  // A lost log row must not stop the crossing; the decoder's status names the car.
-  const auto nameTheCar = [number = car.Number] { DecoderResultText = number; };
+  // A lost log row must not stop the crossing; the decoder's status names the car. The number is held
+  // as the row holds its texts: the writing thread copies this follow-up with the row.
+  const auto nameTheCar = [number = RowText(car.Number)] { DecoderResultText = number.ToString(); };
   // The row is copied for the write, which may have to run again after the storage refused it.
   SessionDatabase.Defer(
       [row = std::move(row), nameTheCar] { UpsertSectionLogRowKeptBack(SessionDatabase, row, nameTheCar); },

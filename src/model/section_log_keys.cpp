@@ -45,19 +45,24 @@ void OnRowChange(void* filter, int change, const char* database, const char* tab
 
 // The key's texts as the file stores them, cut to their column's width; false for a text that is not
 // plain ASCII, whose stored form the filter does not follow.
-bool StoredText(QStringView text, int width, QStringView& stored) {
-  stored = width > 0 ? text.left(width) : text;
-  for (const QChar c : stored) {
-    if (c.unicode() >= 0x80) return false;
-  }
-  return true;
+bool StoredText(const RowText& text, int width, QByteArray& stored) {
+  return text.Read([&](auto whole) {
+    const auto kept = width > 0 ? whole.left(width) : whole;
+    stored.resize(kept.size());
+    for (qsizetype i = 0; i < kept.size(); ++i) {
+      const char16_t c = QChar(kept[i]).unicode();
+      if (c >= 0x80) return false;
+      stored[i] = char(c);
+    }
+    return true;
+  });
 }
 
 bool KeyHash(const SectionLogRow& row, size_t& hash) {
   static const int codeWidth = ColumnWidth(QStringLiteral("SectionLog"), QStringLiteral("SessionCode"));
   static const int numberWidth = ColumnWidth(QStringLiteral("SectionLog"), QStringLiteral("Number"));
   static const int sectionWidth = ColumnWidth(QStringLiteral("SectionLog"), QStringLiteral("Section"));
-  QStringView code, number, section;
+  thread_local QByteArray code, number, section;
   if (!StoredText(row.SessionCode, codeWidth, code) || !StoredText(row.Number, numberWidth, number) ||
       !StoredText(row.Section, sectionWidth, section))
     return false;

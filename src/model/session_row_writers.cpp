@@ -154,12 +154,10 @@ bool SameSectionLogKey(const SectionLogRow& a, const SectionLogRow& b) {
   static const int numberWidth = ColumnWidth(QStringLiteral("SectionLog"), QStringLiteral("Number"));
   static const int sectionWidth = ColumnWidth(QStringLiteral("SectionLog"), QStringLiteral("Section"));
   static const int codeWidth = ColumnWidth(QStringLiteral("SectionLog"), QStringLiteral("SessionCode"));
-  const auto same = [](const QString& x, const QString& y, int width) {
-    return width > 0 ? QStringView(x).left(width) == QStringView(y).left(width) : x == y;
-  };
   return a.TransponderID == b.TransponderID && a.Lap == b.Lap && a.SectionTime == b.SectionTime &&
-         same(a.Number, b.Number, numberWidth) && same(a.Section, b.Section, sectionWidth) &&
-         same(a.SessionCode, b.SessionCode, codeWidth);
+         RowText::SameLeft(a.Number, b.Number, numberWidth) &&
+         RowText::SameLeft(a.Section, b.Section, sectionWidth) &&
+         RowText::SameLeft(a.SessionCode, b.SessionCode, codeWidth);
 }
 
 // A SectionLog row the writing thread keeps back: a crossing's row, which the section message of the

@@ -1,7 +1,8 @@
 #pragma once
 // Row writers of the session database for the hot paths: one prepared statement per table (taken
 // from the database's statement cache), typed binds, texts cut to their column's width. They write
-// into whatever transaction the caller holds (one per processing drain).
+// into whatever transaction the caller holds (one per processing drain). The rows of the feed's most
+// frequent writes hold their texts as RowTexts, being handed to the writing thread.
 #include <QLatin1String>
 #include <QString>
 #include <QStringList>
@@ -10,6 +11,7 @@
 #include <functional>
 #include <optional>
 
+#include "model/row_text.h"
 #include "platform/database.h"
 #include "platform/date_time.h"
 
@@ -17,43 +19,43 @@ namespace tarvik {
 
 // One section time of a car.
 struct SectionLogRow {
-  QString SessionCode;
-  QString Number;
-  QString Driver;
+  RowText SessionCode;
+  RowText Number;
+  RowText Driver;
   int32_t TransponderID = 0;
-  QString Section;
+  RowText Section;
   std::optional<int64_t> ElapsedTime;  // null when not known
   int64_t TOD = 0;
   int64_t SectionTime = 0;
   int32_t Lap = 0;
-  QString TrackStatus;
-  QString Status;
+  RowText TrackStatus;
+  RowText Status;
   int64_t GapOnTrack = 0;
-  QString PriorCar;
-  QString LapStatus;
-  QString TireType;
+  RowText PriorCar;
+  RowText LapStatus;
+  RowText TireType;
   bool OT_Status = false;
 };
 
 // One crossing of a timing line (the columns the line-crossing handler writes). A null Source is
 // stored as NULL.
 struct LineCrossingLogRow {
-  QString SessionCode;
-  QString Number;
+  RowText SessionCode;
+  RowText Number;
   int32_t TransponderID = 0;
-  QString Driver;
-  QString TimeLine;
-  QString Source;
+  RowText Driver;
+  RowText TimeLine;
+  RowText Source;
   int64_t ElapsedTime = 0;
   int64_t TOD = 0;
-  QString TrackStatus;
-  QString CrossingStatus;
+  RowText TrackStatus;
+  RowText CrossingStatus;
   int32_t Lap = 0;
   int32_t LeaderLap = 0;
   int32_t OT_Event = 0;
   int32_t OT_Remain = 0;
   int64_t GapOnTrack = 0;
-  QString PriorCar;
+  RowText PriorCar;
   int64_t TimeToLine = 0;
   int64_t QTimeToLine = 0;
   TDateTime TimeStamp = 0;

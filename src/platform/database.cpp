@@ -257,17 +257,20 @@ void Statement::BindText(int index, QStringView value) {
 }
 
 void Statement::BindLatin1(int index, QByteArrayView value) {
-  auto* stmt = Usable(stmt_, connection_, sql_);
-  if (IsAscii(value)) {
-    const char* data = value.isNull() ? "" : value.data();
-    if (char* const kept = value.size() <= kShortText ? KeptTextRoom(value.size()) : nullptr) {
-      std::memcpy(kept, data, size_t(value.size()));
-      return CheckBind(sqlite3_bind_text(stmt, index, kept, int(value.size()), SQLITE_STATIC), index);
-    }
-    CheckBind(sqlite3_bind_text(stmt, index, data, ToBindLength(value.size()), SQLITE_TRANSIENT), index);
-  } else {
+  if (IsAscii(value))
+    BindAscii(index, value);
+  else
     BindText(index, QString::fromLatin1(value));
+}
+
+void Statement::BindAscii(int index, QByteArrayView value) {
+  auto* stmt = Usable(stmt_, connection_, sql_);
+  const char* data = value.isNull() ? "" : value.data();
+  if (char* const kept = value.size() <= kShortText ? KeptTextRoom(value.size()) : nullptr) {
+    std::memcpy(kept, data, size_t(value.size()));
+    return CheckBind(sqlite3_bind_text(stmt, index, kept, int(value.size()), SQLITE_STATIC), index);
   }
+  CheckBind(sqlite3_bind_text(stmt, index, data, ToBindLength(value.size()), SQLITE_TRANSIENT), index);
 }
 
 void Statement::BindBlob(int index, QByteArrayView value) {

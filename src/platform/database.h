@@ -93,6 +93,8 @@ class Statement {
   void BindText(int index, QStringView value);
   // Single-byte (Latin-1) text, such as feed fields: stored as text, not as a blob.
   void BindLatin1(int index, QByteArrayView value);
+  // Text the caller knows to be plain ASCII (no byte of 0x80 or more).
+  void BindAscii(int index, QByteArrayView value);
   void BindBlob(int index, QByteArrayView value);
   // QVariant: null or invalid -> NULL; bool and integers -> INTEGER; double -> REAL; QDateTime and
   // QDate -> REAL days since 1899-12-30; QByteArray -> Latin-1 text; anything else -> its text.

@@ -23,8 +23,8 @@ class SectionLogKeysTest : public SessionDbTest {
     db.Execute(
         "INSERT INTO SectionLog (SessionCode, Number, TransponderID, Section, Lap, SectionTime, Status) "
         "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
-        {row.SessionCode, row.Number, row.TransponderID, row.Section, row.Lap,
-         qint64(row.SectionTime), row.Status});
+        {row.SessionCode.ToString(), row.Number.ToString(), row.TransponderID, row.Section.ToString(),
+         row.Lap, qint64(row.SectionTime), row.Status.ToString()});
   }
 };
 

@@ -230,6 +230,84 @@ TEST_F(SessionDatabaseTest, TextsAreCutToTheirColumnWidth) {
   EXPECT_EQ(s.ColumnText(2), "Ann");
 }
 
+// The rows handed to the writing thread hold short ASCII texts themselves and any other as it came: the
+// file stores each as the text it is, cut to its column's width, an empty text as empty and a null
+// Source as NULL.
+TEST_F(SessionDatabaseTest, HandedOverRowsStoreEveryFormOfText) {
+  const QString longDriver =
+      QStringLiteral("Alexandra Konstantinopoulou-Vandersteen");  // past the row's room
+  const struct {
+    QString number, driver, source;
+    const char* storedNumber;
+    QString storedDriver;
+  } cases[] = {
+      {"7", "Ann Lee", "A", "7", "Ann Lee"},
+      {"12345", longDriver, "", "1234", longDriver},
+      {QStringLiteral("\u00c412345"),
+       QStringLiteral("J\u00fcrgen M\u00fcller"),
+       {},
+       "\xc3\x84"
+       "123",
+       QStringLiteral("J\u00fcrgen M\u00fcller")},
+  };
+  for (const auto& c : cases) {
+    LineCrossingLogRow crossing;
+    crossing.Number = c.number;
+    crossing.Driver = c.driver;
+    crossing.Source = c.source;
+    crossing.TimeLine = "SF";
+    AppendLineCrossingLogRow(SessionDatabase, crossing);
+    SectionLogRow section;
+    section.Number = c.number;
+    section.Driver = c.driver;
+    section.Section = "S1";
+    AppendSectionLogRow(SessionDatabase, section);
+  }
+  for (const char* table : {"LineCrossingLog", "SectionLog"}) {
+    Statement s =
+        SessionDatabase.Prepare(QStringLiteral("SELECT Number, Driver FROM %1 ORDER BY rowid").arg(table));
+    for (const auto& c : cases) {
+      ASSERT_TRUE(s.Step()) << table;
+      EXPECT_EQ(s.ColumnText(0), QString::fromUtf8(c.storedNumber)) << table;
+      EXPECT_EQ(s.ColumnText(1), c.storedDriver) << table;
+    }
+  }
+  Statement sources =
+      SessionDatabase.Prepare("SELECT Source IS NULL, Source FROM LineCrossingLog ORDER BY rowid");
+  for (const auto& c : cases) {
+    ASSERT_TRUE(sources.Step());
+    EXPECT_EQ(sources.ColumnInt64(0) != 0, c.source.isNull());
+    EXPECT_EQ(sources.ColumnText(1), c.source);
+  }
+}
+
+// Section times are matched by their key texts as the file stores them, whichever form a row holds them in.
+TEST(RowTextTest, TextsMatchByWhatTheirColumnKeeps) {
+  const QString longName = QStringLiteral("Sector one of the long back straight");
+  const struct {
+    QString a, b;
+    int width;
+    bool same;
+  } cases[] = {
+      {"12", "12", 4, true},
+      {"12345", "12349", 4, true},
+      {"12345", "12349", 0, false},
+      {longName, longName + "x", 36, true},
+      {longName, "Sector", 5, true},
+      {longName, "Sector", 7, false},
+      {QStringLiteral("\u00c41"), QStringLiteral("\u00c41"), 0, true},
+      {QStringLiteral("\u00c41"), "A1", 0, false},
+      {"", QString(), 0, true},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(RowText::SameLeft(c.a, c.b, c.width), c.same)
+        << c.a.toStdString() << " / " << c.b.toStdString();
+  EXPECT_TRUE(RowText().isNull());
+  EXPECT_FALSE(RowText(QStringLiteral("")).isNull());
+  EXPECT_EQ(RowText(longName).ToString(), longName);
+  EXPECT_EQ(RowText(QStringLiteral("\u00c41")).ToString(), QStringLiteral("\u00c41"));
+}
+
 TEST_F(SessionDatabaseTest, ClosingInsideADrainKeepsEveryEarlierDrain) {
   LineCrossingLogRow row;
   row.SessionCode = "R1";
