@@ -59,15 +59,6 @@ void ScaleValueAxis(QValueAxis& shown, const ChartAxis& axis, double low, double
 
 }  // namespace
 
-bool InsideFlatRun(const QList<ChartPoint>& points, qsizetype i) {
-  if (i == 0 || i + 1 >= points.size()) return false;
-  const ChartPoint& before = points.at(i - 1);
-  const ChartPoint& point = points.at(i);
-  const ChartPoint& after = points.at(i + 1);
-  return before.Y == point.Y && after.Y == point.Y &&
-         ((before.X <= point.X && point.X <= after.X) || (before.X >= point.X && point.X >= after.X));
-}
-
 ChartView::ChartView(QWidget* parent) : QChartView(new QChart, parent) {
   setRenderHint(QPainter::Antialiasing);
   setRubberBand(QChartView::NoRubberBand);
@@ -178,13 +169,6 @@ QXYSeries* ChartView::SeriesFor(int index) {
     series->attachAxis(left_);
     series->attachAxis(bottom_);
     on_right_.append(false);
-    const int position = static_cast<int>(series_.size());
-    connect(series, &QXYSeries::clicked, this, [this, position](const QPointF& at) {
-      ChartPoint point;
-      point.X = ModelX(at.x());
-      point.Y = at.y();
-      emit SeriesClicked(position, point, QGuiApplication::keyboardModifiers());
-    });
     series_.append(series);
   }
   return series_.at(index);
@@ -192,7 +176,11 @@ QXYSeries* ChartView::SeriesFor(int index) {
 
 QList<bool> ChartView::ShowSeriesLooks(const ChartModel& before) {
   const qsizetype count = model_.Series.size();
-  if (series_.size() > count) pointer_layer_whole_ = true;
+  if (series_.size() > count) {
+    pointer_picture_.Invalidate();
+    line_picture_.Invalidate();
+  }
+  if (lines_.size() > count) lines_.resize(count);
   while (series_.size() > count) {
     QXYSeries* last = series_.takeLast();
     automatic_colours_.removeLast();
@@ -208,7 +196,8 @@ QList<bool> ChartView::ShowSeriesLooks(const ChartModel& before) {
     sameLooks.append(sameLook);
     QXYSeries* series = SeriesFor(i);
     if (!sameLook) {
-      pointer_layer_whole_ = true;
+      pointer_picture_.Invalidate();
+      line_picture_.Invalidate();
       if (on_right_.at(i) != model.OnRightAxis) {
         series->detachAxis(on_right_.at(i) ? right_ : left_);
         series->attachAxis(model.OnRightAxis ? right_ : left_);
@@ -230,39 +219,52 @@ void ChartView::ShowPoints(int index, const ChartSeries& before, bool sameLook) 
   const QList<ChartPoint>& points = model_.Series.at(index).Points;
   const PointsChange change = sameLook ? ComparePoints(before.Points, points) : PointsChange::Replaced;
   if (change == PointsChange::Same) return;
+  qsizetype kept = 0;
+  const qsizetype prepended = change == PointsChange::Prepended ? points.size() - before.Points.size() : 0;
+  if (change == PointsChange::Appended) {
+    kept = before.Points.size();
+  } else if (change == PointsChange::Replaced && sameLook) {
+    kept = std::mismatch(before.Points.begin(), before.Points.end(), points.begin(), points.end()).first -
+           before.Points.begin();
+  }
   // Bars share the plot's width between all the points.
   if (!sameLook || model_.Series.at(index).Style == ChartSeriesStyle::Bars) {
-    pointer_layer_whole_ = true;
+    pointer_picture_.Invalidate();
   } else if (change == PointsChange::Prepended) {
-    PointerRange& held = HeldPointers(index);
-    const qsizetype added = points.size() - before.Points.size();
-    held = {held.From + added, held.To + added};
+    HeldRange& held = HeldPointers(index);
+    held = {held.From + prepended, held.To + prepended};
   } else if (change == PointsChange::Replaced) {
-    const qsizetype same =
-        std::mismatch(before.Points.begin(), before.Points.end(), points.begin(), points.end()).first -
-        before.Points.begin();
-    KeepPointersBefore(index, same);
+    KeepPointersBefore(index, kept);
   }
-  ShowLine(index);
+  ShowLine(index, kept, prepended);
 }
 
-void ChartView::ShowLine(int index) {
+void ChartView::ShowLine(int index, qsizetype kept, qsizetype prepended) {
+  if (lines_.size() <= index) lines_.resize(index + 1);
   const QList<ChartPoint>& points = model_.Series.at(index).Points;
-  QList<QPointF> line;
-  for (qsizetype i = 0; i < points.size(); ++i) {
-    if (!InsideFlatRun(points, i)) line.append(AxisPoint(points.at(i)));
+  HeldRange& held = HeldSegments(index);
+  if (prepended > 0) {
+    // The segments that end at the line's second point or later stayed.
+    const qsizetype moved = lines_[index].UpdatePrepended(points, prepended);
+    if (held.From == held.To) return;
+    if (held.From < 2) {
+      line_picture_.Invalidate();
+    } else {
+      held = {held.From + moved, held.To + moved};
+    }
+    return;
   }
-  series_.at(index)->replace(line);
+  if (held.To > lines_[index].Update(points, kept)) line_picture_.Invalidate();
 }
 
-ChartView::PointerRange& ChartView::HeldPointers(int index) {
+ChartView::HeldRange& ChartView::HeldPointers(int index) {
   if (held_pointers_.size() <= index) held_pointers_.resize(index + 1);
   return held_pointers_[index];
 }
 
 void ChartView::KeepPointersBefore(int index, qsizetype kept) {
-  const PointerRange& held = HeldPointers(index);
-  if (held.From > 0 || held.To > kept) pointer_layer_whole_ = true;
+  const HeldRange& held = HeldPointers(index);
+  if (held.From > 0 || held.To > kept) pointer_picture_.Invalidate();
 }
 
 QColor ChartView::SeriesColour(int index) const {
@@ -283,7 +285,7 @@ void ChartView::UpdateSeries(const ChartModel& chart, int series, int fromPoint)
   KeepPointersBefore(series, keep);
   kept.resize(keep);
   kept.append(points.mid(keep));
-  ShowLine(series);
+  ShowLine(series, keep);
 }
 
 void ChartView::ScaleAxes() {
@@ -303,6 +305,13 @@ void ChartView::ConnectLegend() {
 
 QXYSeries* ChartView::SeriesAt(int index) const {
   return index >= 0 && index < series_.size() ? series_.at(index) : nullptr;
+}
+
+QList<QPointF> ChartView::LineAt(int index) const {
+  QList<QPointF> line;
+  if (index < 0 || index >= lines_.size()) return line;
+  for (const QPointF& point : lines_.at(index).Points()) line.append(QPointF(AxisX(point.x()), point.y()));
+  return line;
 }
 
 void ChartView::SetBackdrop(const QList<AxisSpan>& bands, std::optional<double> marker) {
@@ -342,33 +351,129 @@ void ChartView::drawBackground(QPainter* painter, const QRectF& rect) {
 void ChartView::drawForeground(QPainter* painter, const QRectF&) {
   const QPaintEngine* engine = painter->paintEngine();
   if (!engine || engine->type() != QPaintEngine::Raster) {
-    // Printed pointers are drawn at the printer's resolution, never from the screen's picture.
+    // Printed lines and pointers are drawn at the printer's resolution, never from the screen's pictures.
     painter->save();
+    painter->setClipRect(LineClip());
+    for (int i = 0; i < lines_.size() && i < series_.size(); ++i)
+      PaintLine(*painter, i, 0, lines_.at(i).Points().size());
     painter->setClipRect(chart()->plotArea());
     for (int i = 0; i < model_.Series.size() && i < series_.size(); ++i)
       PaintPointers(*painter, i, 0, model_.Series.at(i).Points.size());
     painter->restore();
     return;
   }
-  if (!DrawsPointers()) {
-    // Lines alone: no picture to fill and lay over the plot at each repaint.
-    pointer_layer_ = QImage();
-    pointer_layer_whole_ = true;
-    held_pointers_.clear();
+  const QRectF scene = sceneRect();
+  const qreal pixelRatio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+  PaintLineLayer(*painter, scene, pixelRatio);
+  PaintPointerLayer(*painter, scene, pixelRatio);
+}
+
+QRectF ChartView::LineClip() const {
+  const QRectF plot = chart()->plotArea();
+  const auto fraction = [](qreal value) { return value - int(value); };
+  const qreal left = fraction(plot.left());
+  const qreal top = fraction(plot.top());
+  return plot.adjusted(-left, -top, std::max(left, fraction(plot.width() + 0.5)),
+                       std::max(top, fraction(plot.height() + 0.5)));
+}
+
+std::optional<QPen> ChartView::LinePen(int index) const {
+  const QPen pen = series_.at(index)->pen();
+  if (pen.style() == Qt::NoPen || pen.color().alpha() == 0) return std::nullopt;
+  return pen;
+}
+
+QTransform ChartView::SceneMapping(int index) const {
+  QXYSeries* series = series_.at(index);
+  const QPointF origin = chart()->mapToPosition(AxisPoint({.X = 0, .Y = 0}), series);
+  const QPointF unit = chart()->mapToPosition(AxisPoint({.X = 1, .Y = 1}), series) - origin;
+  return QTransform(unit.x(), 0, 0, unit.y(), origin.x(), origin.y());
+}
+
+void ChartView::PaintLine(QPainter& painter, int index, qsizetype from, qsizetype to) {
+  from = std::max<qsizetype>(from, 1);
+  if (from >= to) return;
+  const std::optional<QPen> pen = LinePen(index);
+  if (!pen) return;
+  painter.setPen(*pen);
+  const QTransform mapping = SceneMapping(index);
+  const QList<QPointF>& points = lines_.at(index).Points();
+  QPointF start = mapping.map(points.at(from - 1));
+  for (qsizetype i = from; i < to; ++i) {
+    const QPointF end = mapping.map(points.at(i));
+    painter.drawLine(start, end);
+    start = end;
+  }
+}
+
+ChartView::HeldRange& ChartView::HeldSegments(int index) {
+  if (held_segments_.size() <= index) held_segments_.resize(index + 1);
+  return held_segments_[index];
+}
+
+void ChartView::PaintLineLayer(QPainter& onto, const QRectF& scene, qreal pixelRatio) {
+  const qsizetype count = std::min(lines_.size(), series_.size());
+  bool drawn = false;
+  for (int i = 0; i < count && !drawn; ++i) drawn = LinePen(i) && lines_.at(i).Points().size() > 1;
+  if (!drawn) {
+    // No line to draw: no picture to fill and lay over the plot at each repaint.
+    line_picture_.Drop();
+    held_segments_.clear();
     return;
   }
-  const QRectF scene = sceneRect();
-  PaintPointerLayer(scene, painter->device() ? painter->device()->devicePixelRatioF() : 1.0);
-  // The pointers lie within the plot: the rest of the picture is transparent.
-  const QRectF shown = QRectF(chart()->plotArea().toAlignedRect()) & scene;
-  const qreal ratio = pointer_layer_.devicePixelRatio();
-  painter->drawImage(shown.topLeft(), pointer_layer_,
-                     QRectF((shown.topLeft() - scene.topLeft()) * ratio, shown.size() * ratio));
-  painter->save();
-  painter->setClipRect(chart()->plotArea());
-  for (int i = 0; i < model_.Series.size() && i < series_.size(); ++i)
-    PaintPointers(*painter, i, HeldPointers(i).To, model_.Series.at(i).Points.size());
-  painter->restore();
+  const QRectF clip = LineClip();
+  // A picture holding a segment it should not (a line that lost points) is painted whole.
+  const auto settled = [this](int i) {
+    const qsizetype size = lines_.at(i).Points().size();
+    return size - kLooseSegments > kLooseSegments ? HeldRange{kLooseSegments, size - kLooseSegments}
+                                                  : HeldRange{};
+  };
+  for (int i = 0; i < count; ++i) {
+    const HeldRange held = HeldSegments(i);
+    const HeldRange target = settled(i);
+    if (held.From != held.To && (held.From < target.From || held.To > target.To)) line_picture_.Invalidate();
+  }
+  if (line_picture_.Fit(PlotPictureKey(), scene, pixelRatio)) held_segments_.clear();
+  QPainter painter;
+  for (int i = 0; i < count; ++i) {
+    HeldRange& held = HeldSegments(i);
+    const HeldRange target = settled(i);
+    if (held.From == held.To) held = {target.From, target.From};
+    if (held.From == target.From && held.To == target.To) continue;
+    if (!painter.isActive()) line_picture_.Open(painter, scene, clip, renderHints());
+    PaintLine(painter, i, target.From, held.From);
+    PaintLine(painter, i, held.To, target.To);
+    held = target;
+  }
+  if (painter.isActive()) painter.end();
+  line_picture_.DrawOver(onto, scene, clip);
+  onto.save();
+  onto.setClipRect(clip);
+  for (int i = 0; i < count; ++i) {
+    const HeldRange& held = HeldSegments(i);
+    const qsizetype size = lines_.at(i).Points().size();
+    if (held.From == held.To) {
+      PaintLine(onto, i, 0, size);
+    } else {
+      PaintLine(onto, i, 0, held.From);
+      PaintLine(onto, i, held.To, size);
+    }
+  }
+  onto.restore();
+}
+
+std::optional<int> ChartView::SeriesUnder(const QPointF& at) const {
+  if (!LineClip().contains(at)) return std::nullopt;
+  for (int index = static_cast<int>(std::min(lines_.size(), series_.size())) - 1; index >= 0; --index) {
+    // Clicks reach a line within its pen's width times the square root of two, its corners' reach.
+    const double width = series_.at(index)->pen().width() * 1.42;
+    const QTransform mapping = SceneMapping(index);
+    const QList<QPointF>& points = lines_.at(index).Points();
+    for (qsizetype i = 1; i < points.size(); ++i) {
+      if (OnStroke(at, mapping.map(points.at(i - 1)), mapping.map(points.at(i)), width)) return index;
+    }
+  }
+  return std::nullopt;
 }
 
 bool ChartView::DrawsPointers() const {
@@ -377,7 +482,7 @@ bool ChartView::DrawsPointers() const {
   });
 }
 
-QList<double> ChartView::PointerLayerKey() const {
+QList<double> ChartView::PlotPictureKey() const {
   const QRectF plot = chart()->plotArea();
   const QRectF scene = sceneRect();
   QList<double> key{plot.left(),
@@ -400,41 +505,37 @@ QList<double> ChartView::PointerLayerKey() const {
   return key;
 }
 
-void ChartView::PaintPointerLayer(const QRectF& scene, qreal pixelRatio) {
-  const QList<double> key = PointerLayerKey();
-  const QSize size = (scene.size() * pixelRatio).toSize();
-  const bool whole = pointer_layer_whole_ || key != pointer_layer_key_ || pointer_layer_.size() != size ||
-                     pointer_layer_.devicePixelRatio() != pixelRatio;
-  if (whole) {
-    if (pointer_layer_.size() != size || pointer_layer_.devicePixelRatio() != pixelRatio) {
-      pointer_layer_ = QImage(size, QImage::Format_ARGB32_Premultiplied);
-      pointer_layer_.setDevicePixelRatio(pixelRatio);
-    }
-    pointer_layer_.fill(Qt::transparent);
+void ChartView::PaintPointerLayer(QPainter& onto, const QRectF& scene, qreal pixelRatio) {
+  if (!DrawsPointers()) {
+    // Lines alone: no picture to fill and lay over the plot at each repaint.
+    pointer_picture_.Drop();
     held_pointers_.clear();
+    return;
   }
-  std::optional<QPainter> painter;
+  const QRectF plot = chart()->plotArea();
+  if (pointer_picture_.Fit(PlotPictureKey(), scene, pixelRatio)) held_pointers_.clear();
+  QPainter painter;
   for (int i = 0; i < model_.Series.size() && i < series_.size(); ++i) {
     const ChartSeries& series = model_.Series.at(i);
     // Bars are laid out over the plot's width together: the picture holds them all.
     const qsizetype shown = series.Points.size();
     const qsizetype target =
         series.Style == ChartSeriesStyle::Bars ? shown : std::max<qsizetype>(shown - kLoosePointers, 0);
-    PointerRange& held = HeldPointers(i);
+    HeldRange& held = HeldPointers(i);
     if (held.From == held.To) held = {};
     if (held.From == 0 && held.To >= target) continue;
-    if (!painter) {
-      painter.emplace(&pointer_layer_);
-      painter->setRenderHints(renderHints());
-      painter->translate(-scene.topLeft());
-      painter->setClipRect(chart()->plotArea());
-    }
-    PaintPointers(*painter, i, 0, held.From);
-    PaintPointers(*painter, i, std::max(held.To, held.From), target);
+    if (!painter.isActive()) pointer_picture_.Open(painter, scene, plot, renderHints());
+    PaintPointers(painter, i, 0, held.From);
+    PaintPointers(painter, i, std::max(held.To, held.From), target);
     held = {0, std::max(held.To, target)};
   }
-  pointer_layer_key_ = key;
-  pointer_layer_whole_ = false;
+  if (painter.isActive()) painter.end();
+  pointer_picture_.DrawOver(onto, scene, plot);
+  onto.save();
+  onto.setClipRect(plot);
+  for (int i = 0; i < model_.Series.size() && i < series_.size(); ++i)
+    PaintPointers(onto, i, HeldPointers(i).To, model_.Series.at(i).Points.size());
+  onto.restore();
 }
 
 void ChartView::PaintPointers(QPainter& painter, int index, qsizetype from, qsizetype to) {
@@ -553,8 +654,22 @@ void ChartView::mousePressEvent(QMouseEvent* event) {
     } else {
       emit ChartClicked();
     }
+    pressed_series_.reset();
+    if (const std::optional<int> index = SeriesUnder(at)) {
+      const QPointF value = chart()->mapToValue(at, series_.at(*index));
+      pressed_series_.emplace(*index, ChartPoint{.X = ModelX(value.x()), .Y = value.y()});
+    }
   }
   QChartView::mousePressEvent(event);
+}
+
+void ChartView::mouseReleaseEvent(QMouseEvent* event) {
+  // A line's click comes at the release, with the point pressed, as Qt Charts gives a series' click.
+  if (event->button() == Qt::LeftButton && pressed_series_) {
+    const auto [index, point] = *std::exchange(pressed_series_, std::nullopt);
+    emit SeriesClicked(index, point, QGuiApplication::keyboardModifiers());
+  }
+  QChartView::mouseReleaseEvent(event);
 }
 
 void ChartView::mouseDoubleClickEvent(QMouseEvent* event) {

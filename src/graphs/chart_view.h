@@ -3,26 +3,32 @@
 // axis while a series is on it), one line series per model series with its legend entry, and over them
 // the pointers in each point's own colour and shape (Qt Charts draws one marker colour per series).
 // Behind the series it paints the chart's walls and any bands and marker it is given. A series without
-// a colour of its own takes the chart's automatic one. Qt Charts gets each line's points less those
-// inside a flat run (a point with both neighbours at its height): the line drawn is the same, and a
-// lap chart's car holding its place lap after lap costs Qt Charts no stroke segments. A series whose
-// points changed is handed over whole, once (UpdateSeries for a refresh's new tail, then ScaleAxes);
-// Show leaves an unchanged series alone. The pointers are kept in a picture of their own, repainted
-// whole only when the axes, the plot area or a series' look changed, so that a repaint after a lap
-// draws only the new points' pointers; a series' last few pointers are painted over the picture at
-// each repaint instead, so that a refresh that draws a series' last laps again leaves the picture be. Clicks
-// on a series, a legend entry, an axis or the title and Shift with the wheel come out as signals; the view
-// changes no model itself.
+// a colour of its own takes the chart's automatic one. The view draws the lines itself, with each Qt
+// series' pen: Qt Charts strokes a line's whole outline for its clicks whenever a point is added and
+// draws every segment at every repaint, which grows with the race. A line is drawn less the points
+// inside a flat run (a point with both neighbours at its height): the line drawn is the same, and a lap
+// chart's car holding its place lap after lap costs no segments. The settled segments of the lines and
+// the pointers are kept in pictures of their own, painted whole only when the axes, the plot area or a
+// series' look changed, or a point a picture holds changed, so that a repaint after a lap draws only
+// the new points' segments and pointers; a series' last few segments and pointers are painted over the
+// pictures at each repaint instead, so that a refresh that draws a series' last laps again leaves the
+// pictures be. Show leaves an unchanged series alone. A click is tested against the lines' points, the
+// series drawn last first. Clicks on a series, a legend entry, an axis or the title and Shift with the
+// wheel come out as signals; the view changes no model itself.
 #include <QChartView>
 #include <QColor>
 #include <QHash>
 #include <QList>
 #include <QMarginsF>
+#include <QPen>
+#include <QTransform>
 #include <optional>
 #include <utility>
 
 #include "graphs/chart_decorations.h"
 #include "graphs/chart_model.h"
+#include "graphs/plot_picture.h"
+#include "graphs/series_line.h"
 
 class QAbstractAxis;
 class QDateTimeAxis;
@@ -31,10 +37,6 @@ class QValueAxis;
 class QXYSeries;
 
 namespace tarvik {
-
-// Whether point `i` of a line lies inside a flat run: its neighbours on both sides are at its height
-// and it lies between them, so the line drawn without it is the same.
-bool InsideFlatRun(const QList<ChartPoint>& points, qsizetype i);
 
 class ChartView : public QChartView {
   Q_OBJECT
@@ -61,9 +63,12 @@ class ChartView : public QChartView {
   // (percent of what is left: left, top, right, bottom).
   void Print(QPrinter& printer, const QMarginsF& chartMargins);
 
-  // The Qt series of a model series, for tests; none beyond the series shown. Its points are the
-  // model's less those inside a flat run.
+  // The Qt series of a model series (its pen, colour, legend entry and axes), for tests; none beyond the
+  // series shown. It holds no points: the view draws the line.
   QXYSeries* SeriesAt(int index) const;
+  // The line drawn for a model series, as the axes hold its points (the model's less those inside a flat
+  // run), for tests; empty beyond the series shown.
+  QList<QPointF> LineAt(int index) const;
 
  signals:
   void SeriesClicked(int index, const ChartPoint& point, Qt::KeyboardModifiers modifiers);
@@ -80,6 +85,7 @@ class ChartView : public QChartView {
   void drawBackground(QPainter* painter, const QRectF& rect) override;
   void drawForeground(QPainter* painter, const QRectF& rect) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
 
@@ -91,15 +97,17 @@ class ChartView : public QChartView {
   QList<bool> ShowSeriesLooks(const ChartModel& before);
   // The Qt series brought to the model's points as they changed since `before`.
   void ShowPoints(int index, const ChartSeries& before, bool sameLook);
-  // Hands the model series' line to its Qt series in one replace: Qt Charts strokes the whole line
-  // again at every change it is told of, so one change costs one stroke.
-  void ShowLine(int index);
-  // The points of a series whose pointers the picture holds, by index.
-  struct PointerRange {
+  // Brings a series' line to its model points, of which the first `kept` stayed, or which are the
+  // former after `prepended` new ones; the line picture is painted whole unless the segments it holds
+  // stayed.
+  void ShowLine(int index, qsizetype kept, qsizetype prepended = 0);
+  // The part of a series a picture holds: its points whose pointers, or its line points at which the
+  // segments end, by index.
+  struct HeldRange {
     qsizetype From = 0;
     qsizetype To = 0;
   };
-  PointerRange& HeldPointers(int index);
+  HeldRange& HeldPointers(int index);
   // A series whose first `kept` points stayed: the picture is painted whole unless it holds no other.
   void KeepPointersBefore(int index, qsizetype kept);
   QXYSeries* SeriesFor(int index);
@@ -108,6 +116,19 @@ class ChartView : public QChartView {
   // A bottom-axis position (a lap, or a fraction of a day) as the Qt axis holds it.
   double AxisX(double x) const;
   double ModelX(double axisX) const;
+  // The rectangle the lines are clipped to: the plot, widened to the whole pixels its edges lie in so
+  // that a line along an edge shows, but never beyond the plot by a whole pixel.
+  QRectF LineClip() const;
+  // The Qt series' pen where its line shows, else none.
+  std::optional<QPen> LinePen(int index) const;
+  // From a series' model coordinates to the scene's.
+  QTransform SceneMapping(int index) const;
+  // The segments of a series' line that end at its points `from` to `to` (not included).
+  void PaintLine(QPainter& painter, int index, qsizetype from, qsizetype to);
+  HeldRange& HeldSegments(int index);
+  void PaintLineLayer(QPainter& onto, const QRectF& scene, qreal pixelRatio);
+  // The series whose line lies under a point of the scene, the series drawn last first.
+  std::optional<int> SeriesUnder(const QPointF& at) const;
   void PaintPointers(QPainter& painter, int index, qsizetype from, qsizetype to);
   void PaintPointer(QPainter& painter, int index, const ChartPoint& point);
   // A pointer drawn once into a picture of its own, which each point of that look then copies: a
@@ -121,9 +142,9 @@ class ChartView : public QChartView {
   static PointerPicture CroppedSprite(const QImage& sprite, int half);
   // Whether any series shows pointers or bars, which the pointer picture holds.
   bool DrawsPointers() const;
-  // What the pointer picture depends on besides the points: the plot area and the axes' ranges.
-  QList<double> PointerLayerKey() const;
-  void PaintPointerLayer(const QRectF& scene, qreal pixelRatio);
+  // What the line and pointer pictures depend on besides the points: the plot area and the axes' ranges.
+  QList<double> PlotPictureKey() const;
+  void PaintPointerLayer(QPainter& onto, const QRectF& scene, qreal pixelRatio);
   void ConnectLegend();
 
   ChartModel model_;
@@ -138,10 +159,16 @@ class ChartView : public QChartView {
   QDateTimeAxis* bottom_times_ = nullptr;
   QAbstractAxis* bottom_ = nullptr;
   Qt::MouseButton pressed_ = Qt::NoButton;
-  QImage pointer_layer_;
-  QList<double> pointer_layer_key_;
-  bool pointer_layer_whole_ = true;    // the picture must be painted whole at the next repaint
-  QList<PointerRange> held_pointers_;  // by series
+  // The series and the point a left press hit, which its release reports as a click.
+  std::optional<std::pair<int, ChartPoint>> pressed_series_;
+  QList<SeriesLine> lines_;  // by series
+  PlotPicture line_picture_;
+  QList<HeldRange> held_segments_;  // by series
+  // Each series' first and last few segments, painted at each repaint and not kept in the picture: a
+  // series grows at one end or the other (a chart listing the newest lap first).
+  static constexpr qsizetype kLooseSegments = 8;
+  PlotPicture pointer_picture_;
+  QList<HeldRange> held_pointers_;  // by series
   // Each series' last points whose pointers are painted at each repaint, not kept in the picture.
   static constexpr qsizetype kLoosePointers = 8;
   // What a pointer's picture depends on.

@@ -1,12 +1,16 @@
-// The chart view's partial update (the lap chart graph's refresh after a lap), the lines it hands to
-// Qt Charts and its automatic series colours.
+// The chart view's partial update (the lap chart graph's refresh after a lap), the lines it draws, their
+// clicks and its automatic series colours.
 #include "graphs/chart_view.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QValueAxis>
 #include <QXYSeries>
+#include <optional>
+#include <utility>
 
 namespace tarvik {
 namespace {
@@ -33,9 +37,9 @@ TEST(ChartViewTest, UpdateSeriesReplacesOnlyTheChangedTailOfOneSeries) {
   chart.Series[0] = Line("a", {{1, 3}, {2, 1}, {3, 1}});
   chart.Series[1] = Line("b", {{1, 1}, {2, 3}});
   view.UpdateSeries(chart, 0, 1);
-  EXPECT_EQ(view.SeriesAt(0)->points(), AsShown(chart.Series[0]));
+  EXPECT_EQ(view.LineAt(0), AsShown(chart.Series[0]));
   EXPECT_EQ(view.Shown().Series[0].Points, chart.Series[0].Points) << "the painted copy follows";
-  EXPECT_EQ(view.SeriesAt(1)->count(), 1);
+  EXPECT_EQ(view.LineAt(1).size(), 1);
   EXPECT_EQ(view.Shown().Series[1].Points.size(), 1);
 
   const auto* bottom = qobject_cast<QValueAxis*>(view.chart()->axes(Qt::Horizontal).first());
@@ -47,7 +51,7 @@ TEST(ChartViewTest, UpdateSeriesReplacesOnlyTheChangedTailOfOneSeries) {
   const std::pair<int, int> outOfRange[] = {{-1, 0}, {2, 0}};
   for (const auto& [series, from] : outOfRange) view.UpdateSeries(chart, series, from);
   view.UpdateSeries(chart, 1, 99);
-  EXPECT_EQ(view.SeriesAt(1)->points(), AsShown(chart.Series[1])) << "a start beyond the end appends";
+  EXPECT_EQ(view.LineAt(1), AsShown(chart.Series[1])) << "a start beyond the end appends";
 }
 
 ChartSeries LineThrough(const QList<QPointF>& points) {
@@ -56,7 +60,7 @@ ChartSeries LineThrough(const QList<QPointF>& points) {
   return series;
 }
 
-TEST(ChartViewTest, QtChartsGetsEachLineLessThePointsInsideAFlatRun) {
+TEST(ChartViewTest, EachLineIsDrawnLessThePointsInsideAFlatRun) {
   struct Case {
     const char* name;
     QList<QPointF> points, line;
@@ -78,7 +82,7 @@ TEST(ChartViewTest, QtChartsGetsEachLineLessThePointsInsideAFlatRun) {
     chart.Series = {LineThrough(c.points)};
     ChartView view;
     view.Show(chart);
-    EXPECT_EQ(view.SeriesAt(0)->points(), c.line) << c.name;
+    EXPECT_EQ(view.LineAt(0), c.line) << c.name;
     EXPECT_EQ(view.Shown().Series[0].Points, chart.Series[0].Points)
         << c.name << ": the pointers keep every point";
   }
@@ -91,13 +95,13 @@ TEST(ChartViewTest, QtChartsGetsEachLineLessThePointsInsideAFlatRun) {
   view.Show(chart);
   chart.Series = {LineThrough({{1, 3}, {2, 2}, {3, 2}})};
   view.UpdateSeries(chart, 0, 2);
-  EXPECT_EQ(view.SeriesAt(0)->points(), QList<QPointF>({{1, 3}, {2, 2}, {3, 2}}));
+  EXPECT_EQ(view.LineAt(0), QList<QPointF>({{1, 3}, {2, 2}, {3, 2}}));
   chart.Series = {LineThrough({{1, 3}, {2, 2}, {3, 2}, {4, 2}})};
   view.UpdateSeries(chart, 0, 3);
-  EXPECT_EQ(view.SeriesAt(0)->points(), QList<QPointF>({{1, 3}, {2, 2}, {4, 2}}));
+  EXPECT_EQ(view.LineAt(0), QList<QPointF>({{1, 3}, {2, 2}, {4, 2}}));
   chart.Series = {LineThrough({{1, 3}, {2, 2}, {3, 2}, {4, 2}, {5, 2}, {6, 1}})};
   view.Show(chart);
-  EXPECT_EQ(view.SeriesAt(0)->points(), QList<QPointF>({{1, 3}, {2, 2}, {5, 2}, {6, 1}}));
+  EXPECT_EQ(view.LineAt(0), QList<QPointF>({{1, 3}, {2, 2}, {5, 2}, {6, 1}}));
 }
 
 // Pointers lie over the lines in each point's own colour while their series shows them, and go when it
@@ -152,6 +156,95 @@ TEST(ChartViewTest, ARefreshThatChangesPointsPaintsWhatAFreshViewPaints) {
     const QImage refreshed = showAll(view, chart);
     ChartView fresh;
     EXPECT_EQ(refreshed, showAll(fresh, chart)) << c.name;
+  }
+}
+
+// A line refreshed lap by lap keeps its settled segments in a picture and draws its newest ones at each
+// repaint; whichever end it grows at, a refresh paints what a view shown the new chart at once paints,
+// also after a refresh that changed a segment the picture holds.
+TEST(ChartViewTest, ALineRefreshedLapByLapPaintsWhatAFreshViewPaints) {
+  const auto picture = [](ChartView& view, const ChartModel& chart) {
+    view.resize(400, 300);
+    view.Show(chart);
+    return view.Picture();
+  };
+  const auto lapsTo = [](int last, bool newestFirst, double base) {
+    ChartSeries series = LineThrough({});
+    series.PenWidth = 2;
+    for (int lap = 1; lap <= last; ++lap) {
+      // Flat runs of three laps, which the line draws as one segment.
+      const ChartPoint point{.X = double(lap), .Y = base + (lap / 3) % 4};
+      if (newestFirst) {
+        series.Points.prepend(point);
+      } else {
+        series.Points.append(point);
+      }
+    }
+    return series;
+  };
+  for (const bool newestFirst : {false, true}) {
+    ChartModel chart;
+    chart.BottomAxis.SetMinimum(0);
+    chart.BottomAxis.SetMaximum(60);
+    chart.LeftAxis.SetMinimum(0);
+    chart.LeftAxis.SetMaximum(10);
+    ChartView view;
+    for (int lap = 30; lap <= 50; ++lap) {
+      // Two cars apart, one losing laps to the other.
+      chart.Series = {lapsTo(lap, newestFirst, 1), lapsTo(lap / 2, newestFirst, 6)};
+      chart.Series[0].Color = 0xFF0000;
+      chart.Series[1].Color = 0x00FF00;
+      if (lap == 45) chart.Series[0].Points[newestFirst ? 30 : 10].Y = 5;  // a held segment changes
+      const QImage refreshed = picture(view, chart);
+      ChartView fresh;
+      ASSERT_EQ(refreshed, picture(fresh, chart)) << "newest first " << newestFirst << ", lap " << lap;
+    }
+  }
+}
+
+// A click on a line picks the series drawn there, the one drawn last where lines cross, with the point
+// clicked; a click beside the lines picks none. The click comes at the button's release.
+TEST(ChartViewTest, AClickOnALinePicksTheSeriesDrawnThere) {
+  ChartModel chart;
+  chart.Series = {LineThrough({{0, 0}, {10, 10}}), LineThrough({{0, 10}, {10, 0}})};
+  chart.BottomAxis.SetMinimum(0);
+  chart.BottomAxis.SetMaximum(10);
+  chart.LeftAxis.SetMinimum(0);
+  chart.LeftAxis.SetMaximum(10);
+  ChartView view;
+  view.resize(400, 300);
+  view.Show(chart);
+  view.Picture();  // lays the chart out
+  std::optional<std::pair<int, ChartPoint>> clicked;
+  QObject::connect(
+      &view, &ChartView::SeriesClicked,
+      [&](int index, const ChartPoint& point, Qt::KeyboardModifiers) { clicked.emplace(index, point); });
+  const auto click = [&](const QPointF& value) {
+    clicked.reset();
+    const QPointF at = view.chart()->mapToPosition(value, view.SeriesAt(0));
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QMouseEvent event(type, at, view.viewport()->mapToGlobal(at), Qt::LeftButton,
+                        type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+      QCoreApplication::sendEvent(view.viewport(), &event);
+    }
+    return clicked ? clicked->first : -1;
+  };
+  const struct {
+    const char* name;
+    QPointF at;
+    int series;
+  } cases[] = {
+      {"on the first line", {2, 2}, 0},
+      {"on the second line", {2, 8}, 1},
+      {"where they cross", {5, 5}, 1},
+      {"beside both", {2, 5}, -1},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(click(c.at), c.series) << c.name;
+    if (clicked) {
+      EXPECT_NEAR(clicked->second.X, c.at.x(), 0.1) << c.name;
+      EXPECT_NEAR(clicked->second.Y, c.at.y(), 0.1) << c.name;
+    }
   }
 }
 

@@ -50,7 +50,7 @@ class GraphWindowTest : public GraphRaceTest {
     for (int i = 0; i < 3; ++i) {
       ASSERT_NE(window_->dbcLapTimes->SeriesAt(i), nullptr);
       EXPECT_GT(chart.Series.at(i).Points.size(), 2);
-      EXPECT_EQ(window_->dbcLapTimes->SeriesAt(i)->points(), test::ShownLine(chart.Series.at(i).Points));
+      EXPECT_EQ(window_->dbcLapTimes->LineAt(i), test::ShownLine(chart.Series.at(i).Points));
     }
   }
 
@@ -74,7 +74,7 @@ TEST_F(GraphWindowTest, BothChartsForThreeCarsDuringARace) {
   EXPECT_TRUE(window_->Follows(DataChange::Laps));
   Competitors[FindCompetitor(cars_.at(0))].Laps = 1;
   window_->RefreshAfterChange(DataChange::Laps);
-  EXPECT_EQ(window_->dbcLapTimes->SeriesAt(0)->count(), 1);
+  EXPECT_EQ(window_->dbcLapTimes->LineAt(0).size(), 1);
 }
 
 TEST_F(GraphWindowTest, PictureAndPrintToPdfReadBack) {

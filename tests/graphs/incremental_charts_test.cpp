@@ -2,12 +2,15 @@
 // chart graph opened late and a gap chart of 60 cars, their charts and what their views show, the lap
 // chart table and grid filled lap by lap, and every chart type of the graph window refreshed after
 // each drain.
+#include <QCoreApplication>
+#include <QImage>
 #include <QMap>
-#include <QXYSeries>
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <utility>
 
+#include "artifacts.h"
 #include "common/widgets/grid_cells.h"
 #include "graph_race_fixture.h"
 #include "graphs/chart_option_rules.h"
@@ -64,11 +67,8 @@ class IncrementalChartsTest : public GraphRaceTest {
   static QMap<QString, std::pair<QList<ChartPoint>, QList<QPointF>>> PointsOf(const ChartModel& chart,
                                                                               const ChartView& view) {
     QMap<QString, std::pair<QList<ChartPoint>, QList<QPointF>>> points;
-    for (int i = 0; i < chart.Series.size(); ++i) {
-      const QXYSeries* shown = view.SeriesAt(i);
-      points.insert(chart.Series.at(i).Name,
-                    {chart.Series.at(i).Points, shown ? shown->points() : QList<QPointF>()});
-    }
+    for (int i = 0; i < chart.Series.size(); ++i)
+      points.insert(chart.Series.at(i).Name, {chart.Series.at(i).Points, view.LineAt(i)});
     return points;
   }
 };
@@ -152,6 +152,60 @@ TEST_F(IncrementalChartsTest, LateOpenedChartsHoldWhatARebuildHolds) {
     for (int row = 0; row < rebuiltTexts.RowCount(); ++row)
       EXPECT_EQ(texts.Cell(col, row), rebuiltTexts.Cell(col, row)) << col << ' ' << row;
   }
+}
+
+// The pixels in which two pictures of a chart differ (all of them for pictures of different sizes).
+int DifferingPixels(const QImage& a, const QImage& b) {
+  if (a.size() != b.size()) return a.width() * a.height();
+  const QImage first = a.convertToFormat(QImage::Format_ARGB32);
+  const QImage second = b.convertToFormat(QImage::Format_ARGB32);
+  int differing = 0;
+  for (int y = 0; y < first.height(); ++y) {
+    const auto* one = reinterpret_cast<const QRgb*>(first.constScanLine(y));
+    const auto* other = reinterpret_cast<const QRgb*>(second.constScanLine(y));
+    for (int x = 0; x < first.width(); ++x) differing += one[x] != other[x] ? 1 : 0;
+  }
+  return differing;
+}
+
+// The gap chart of every car refreshed and painted after each drain with a completed lap keeps its
+// lines' settled segments in a picture; early and late in the race it paints what a view shown the
+// chart at once paints, but where lines of two cars cross: there the car drawn over the other may be
+// another one, as a picture painted over several refreshes holds the settled segments of each car in the
+// order they settled.
+TEST_F(IncrementalChartsTest, AGapChartRefreshedAtEachDrainPaintsWhatAFreshViewPaints) {
+  constexpr QSize kSize(1200, 700);
+  const int stages[] = {3, kLaps - 1};
+  GraphAnalysis gapChart;
+  gapChart.Options.Check(QStringLiteral("mnuGapAnalysis"));
+  gapChart.Options.Check(QStringLiteral("mnuSelectAllCars"));
+  gapChart.LineWidth = 1;
+  ChartView refreshed;
+  refreshed.resize(kSize);
+  qsizetype stage = 0;
+  DecodeByDrains(Race(kCars, kLaps), 50, [&](bool lapCompleted, double) {
+    if (!lapCompleted) return;
+    RefreshChart(gapChart, std::nullopt);
+    refreshed.Show(gapChart.Chart);
+    // The layout the event loop settles between the refreshes.
+    QCoreApplication::sendPostedEvents();
+    const QImage picture = refreshed.Picture();
+    int32_t leaderLaps = 0;
+    for (const TCompetitorInfo& car : std::as_const(Competitors)) leaderLaps = std::max(leaderLaps, car.Laps);
+    if (stage == std::ssize(stages) || leaderLaps < stages[stage]) return;
+    ChartView fresh;
+    fresh.resize(kSize);
+    fresh.Show(gapChart.Chart);
+    QCoreApplication::sendPostedEvents();
+    const QImage freshPicture = fresh.Picture();
+    // Crossings of two cars' lines: a few pixels each, of a few hundred in the chart.
+    EXPECT_LT(DifferingPixels(picture, freshPicture), picture.width() * picture.height() / 1000)
+        << "lap " << leaderLaps;
+    test::SaveArtifact(picture, QStringLiteral("gap_chart_refreshed_lap_%1").arg(stages[stage]));
+    test::SaveArtifact(freshPicture, QStringLiteral("gap_chart_fresh_lap_%1").arg(stages[stage]));
+    ++stage;
+  });
+  EXPECT_EQ(stage, std::ssize(stages));
 }
 
 // A chart type of the graph window as the menu offers it, with the further items it is drawn with.

@@ -122,8 +122,7 @@ TEST_F(RaceWindowsTest, TheLapChartGraphAddsTheDrainsLapsAtTheDisplayTick) {
   EXPECT_GT(graph.Data().Chart().Series[0].Points.last().X, before) << "the tick brought the new laps";
   // The chart shows every line's points as the data holds them after the drains' partial updates.
   for (int series = 0; series < graph.Data().Chart().Series.size(); ++series) {
-    EXPECT_EQ(graph.DBChart->SeriesAt(series)->points(),
-              test::ShownLine(graph.Data().Chart().Series[series].Points))
+    EXPECT_EQ(graph.DBChart->LineAt(series), test::ShownLine(graph.Data().Chart().Series[series].Points))
         << "series " << series;
   }
 
@@ -176,7 +175,7 @@ TEST_F(RaceWindowsTest, TheGapChartFollowsTheDrainsOncePerDisplayTick) {
     const QList<ChartPoint>& points = window.Graph.Chart.Series.at(series).Points;
     EXPECT_GT(points.size(), ticked.Series.at(series).Points.size()) << series;
     EXPECT_EQ(points, rebuilt.Chart.Series.at(series).Points) << series;
-    EXPECT_EQ(window.dbcLapTimes->SeriesAt(series)->points(), test::ShownLine(points)) << series;
+    EXPECT_EQ(window.dbcLapTimes->LineAt(series), test::ShownLine(points)) << series;
   }
 }
 
