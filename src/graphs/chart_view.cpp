@@ -87,7 +87,7 @@ double ChartView::ModelX(double axisX) const {
 }
 
 void ChartView::Show(const ChartModel& chart) {
-  const ChartModel before = std::exchange(model_, chart);
+  ChartModel before = std::exchange(model_, chart);
   ShowTitlesAndColours();
   ShowAxes();
   const QList<bool> sameLooks = ShowSeriesLooks(before);
@@ -98,7 +98,8 @@ void ChartView::Show(const ChartModel& chart) {
   if (before.Series.size() != model_.Series.size() || sameLooks.contains(false))
     this->chart()->layout()->activate();
   for (int i = 0; i < model_.Series.size(); ++i)
-    ShowPoints(i, i < before.Series.size() ? before.Series.at(i) : ChartSeries{}, sameLooks.at(i));
+    ShowPoints(i, i < before.Series.size() ? std::move(before.Series[i].Points) : QList<ChartPoint>{},
+               sameLooks.at(i));
   ConnectLegend();
   viewport()->update();
 }
@@ -215,17 +216,19 @@ QList<bool> ChartView::ShowSeriesLooks(const ChartModel& before) {
   return sameLooks;
 }
 
-void ChartView::ShowPoints(int index, const ChartSeries& before, bool sameLook) {
+void ChartView::ShowPoints(int index, QList<ChartPoint> before, bool sameLook) {
   const QList<ChartPoint>& points = model_.Series.at(index).Points;
-  const PointsChange change = sameLook ? ComparePoints(before.Points, points) : PointsChange::Replaced;
-  if (change == PointsChange::Same) return;
+  const PointsChange change = sameLook ? ComparePoints(before, points) : PointsChange::Replaced;
+  if (change == PointsChange::Same) {
+    model_.Series[index].Points = std::move(before);
+    return;
+  }
   qsizetype kept = 0;
-  const qsizetype prepended = change == PointsChange::Prepended ? points.size() - before.Points.size() : 0;
+  const qsizetype prepended = change == PointsChange::Prepended ? points.size() - before.size() : 0;
   if (change == PointsChange::Appended) {
-    kept = before.Points.size();
+    kept = before.size();
   } else if (change == PointsChange::Replaced && sameLook) {
-    kept = std::mismatch(before.Points.begin(), before.Points.end(), points.begin(), points.end()).first -
-           before.Points.begin();
+    kept = std::mismatch(before.begin(), before.end(), points.begin(), points.end()).first - before.begin();
   }
   // Bars share the plot's width between all the points.
   if (!sameLook || model_.Series.at(index).Style == ChartSeriesStyle::Bars) {
@@ -237,6 +240,19 @@ void ChartView::ShowPoints(int index, const ChartSeries& before, bool sameLook) 
     KeepPointersBefore(index, kept);
   }
   ShowLine(index, kept, prepended);
+  KeepOwnPoints(index, std::move(before), kept, prepended);
+}
+
+void ChartView::KeepOwnPoints(int index, QList<ChartPoint> before, qsizetype kept, qsizetype prepended) {
+  QList<ChartPoint>& points = model_.Series[index].Points;
+  if (prepended > 0) {
+    // QList keeps room before its first element for prepends: each costs no move of the rest.
+    for (qsizetype i = prepended - 1; i >= 0; --i) before.prepend(points.at(i));
+  } else {
+    before.resize(kept);
+    before.append(points.constBegin() + kept, points.constEnd());
+  }
+  points = std::move(before);
 }
 
 void ChartView::ShowLine(int index, qsizetype kept, qsizetype prepended) {

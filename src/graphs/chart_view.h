@@ -95,8 +95,12 @@ class ChartView : public QChartView {
   // Adds and removes Qt series to match the model and gives each its pen, colour and legend name;
   // returns, series by series, whether its look is the one shown before.
   QList<bool> ShowSeriesLooks(const ChartModel& before);
-  // The Qt series brought to the model's points as they changed since `before`.
-  void ShowPoints(int index, const ChartSeries& before, bool sameLook);
+  // The series brought to the model's points as they changed since the points `before` it showed.
+  void ShowPoints(int index, QList<ChartPoint> before, bool sameLook);
+  // The view keeps points of its own, not shared with the chart it was shown, made from those it showed
+  // before and the chart's new ones: a chart builder that continues its series from their first points
+  // then edits them in place, instead of copying them all away from the view's share at each refresh.
+  void KeepOwnPoints(int index, QList<ChartPoint> before, qsizetype kept, qsizetype prepended);
   // Brings a series' line to its model points, of which the first `kept` stayed, or which are the
   // former after `prepended` new ones; the line picture is painted whole unless the segments it holds
   // stayed.

@@ -60,6 +60,32 @@ ChartSeries LineThrough(const QList<QPointF>& points) {
   return series;
 }
 
+// The view keeps points of its own: after a show the chart's points are shared with nothing, so that a
+// builder continuing them edits them in place, and the view holds the chart's points however they
+// changed.
+TEST(ChartViewTest, AShownChartSharesNoPointsWithTheView) {
+  ChartModel chart;
+  chart.Series = {LineThrough({{1, 1}, {2, 2}, {3, 1}})};
+  ChartView view;
+  const struct {
+    const char* name;
+    void (*change)(QList<ChartPoint>&);
+  } cases[] = {
+      {"shown first", [](QList<ChartPoint>&) {}},
+      {"unchanged", [](QList<ChartPoint>&) {}},
+      {"a new lap after", [](QList<ChartPoint>& points) { points.append({.X = 4, .Y = 3}); }},
+      {"a new lap before", [](QList<ChartPoint>& points) { points.prepend({.X = 0, .Y = 2}); }},
+      {"the last laps drawn again", [](QList<ChartPoint>& points) { points[3].Y = 5; }},
+  };
+  for (const auto& c : cases) {
+    c.change(chart.Series[0].Points);
+    view.Show(chart);
+    EXPECT_TRUE(chart.Series[0].Points.isDetached()) << c.name;
+    EXPECT_EQ(view.Shown().Series[0].Points, chart.Series[0].Points) << c.name;
+    EXPECT_EQ(view.LineAt(0), AsShown(chart.Series[0])) << c.name;
+  }
+}
+
 TEST(ChartViewTest, EachLineIsDrawnLessThePointsInsideAFlatRun) {
   struct Case {
     const char* name;
