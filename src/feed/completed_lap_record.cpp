@@ -8,6 +8,7 @@
 #include "feed/shared_feed_text.h"
 #include "model/best_sections.h"
 #include "model/lap_fuel.h"
+#include "model/lap_summary.h"
 #include "model/lap_validation.h"
 #include "model/model_globals.h"
 #include "model/section_rules.h"
@@ -163,7 +164,7 @@ void StoreLapRecord(const CompletedLapStep& step) {
   FillFuelOfUntimedLaps(car, l);
   CountLapFuel(car, l, m.Flag == "G" || m.Flag == "W" || m.Flag == "K");
   // The car's plain lap average, as a loaded or restored session computes it from all laps.
-  car.AverageLapTime = CalcAverageLapTime(car.LapTimes, 0, {}, {});
+  car.AverageLapTime = KeptAverageLapTime(car);
 }
 
 }  // namespace tarvik

@@ -166,6 +166,7 @@ enum class TLapReader {
   SectionScans,
   Freezer,
   LapTimesWindow,
+  AverageLapTime,
   Count
 };
 
@@ -684,6 +685,15 @@ struct TStintLapScan {
   TStintLapStats Stats;
 };
 
+// The sum and the count of the lap times from 1 to below Upper of a car's laps 0..Through-1, which
+// no write touched since they were added (TLapReader::AverageLapTime).
+struct TLapTimeSum {
+  qsizetype Through = 0;
+  int64_t Upper = 0;
+  int64_t Total = 0;
+  int32_t Counted = 0;
+};
+
 struct TCompetitorInfo {
   static constexpr int kPackedSize = 6998;
 
@@ -874,6 +884,7 @@ struct TCompetitorInfo {
   QList<TBestSectionScan> BestSectionScans;  // indexed by section index
   QList<TSectionLapScan> SectionLapScans;    // indexed by section index
   QList<TStintLapScan> StintLapScans;        // indexed like Stints
+  TLapTimeSum AverageLapSum;
 };
 
 using ArrayOfCompetitors = QList<TCompetitorInfo>;

@@ -10,4 +10,8 @@ namespace tarvik {
 // than FastTime. When there is no such lap, SecondFastLap and SecondFastTime keep their values.
 void UpdateLapSummary(TCompetitorInfo& car);
 
+// The car's plain lap average, as CalcAverageLapTime gives it over all its laps; the sum of the laps
+// no write touched since is kept (AverageLapSum), so only the last few laps are read at each lap.
+int32_t KeptAverageLapTime(TCompetitorInfo& car);
+
 }  // namespace tarvik

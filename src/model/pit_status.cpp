@@ -58,17 +58,37 @@ bool SortsLikeInsertion(const QList<TrackOrderKey>& keys, const std::vector<int3
 }
 
 // The track order of the cars on the circuit, given in slot order. It is built again at every line
-// crossing: sorting the cars costs a fraction of inserting each, whose moves grow with the square of
-// the field.
+// crossing, where mostly one car moved: the last build's order, less the cars that left the circuit
+// and with those that came onto it appended, is put in order by insertion, which then moves the one
+// car a few places. Cars equal by the rule go by slot, so the order is the one a stable sort of the
+// cars by slot gives, and where the rule is no strict weak order, the one inserting each car gives.
 void BuildTrackOrder(const QList<TrackOrderKey>& keys, const std::vector<int32_t>& onCircuit) {
   if (!SortsLikeInsertion(keys, onCircuit)) {
     for (const int32_t slot : onCircuit) InsertIntoOrder(OnTrackOrder, keys, slot, TrackOrderBelongsAbove);
     return;
   }
-  thread_local std::vector<int32_t> sorted;
-  sorted.assign(onCircuit.begin(), onCircuit.end());
-  std::stable_sort(sorted.begin(), sorted.end(),
-                   [&keys](int32_t a, int32_t b) { return TrackOrderBelongsAbove(keys.at(a), keys.at(b)); });
+  thread_local std::vector<int32_t> sorted;  // the last build's order
+  thread_local std::vector<char> placed;     // by slot: on the circuit, and not yet in `sorted`
+  placed.assign(size_t(keys.size()), 0);
+  for (const int32_t slot : onCircuit) placed[size_t(slot)] = 1;
+  std::erase_if(sorted, [](int32_t slot) {
+    if (size_t(slot) >= placed.size() || placed[size_t(slot)] == 0) return true;
+    placed[size_t(slot)] = 0;
+    return false;
+  });
+  for (const int32_t slot : onCircuit) {
+    if (placed[size_t(slot)] != 0) sorted.push_back(slot);
+  }
+  const auto above = [&keys](int32_t a, int32_t b) {
+    if (TrackOrderBelongsAbove(keys.at(a), keys.at(b))) return true;
+    return !TrackOrderBelongsAbove(keys.at(b), keys.at(a)) && a < b;
+  };
+  for (size_t n = 1; n < sorted.size(); ++n) {
+    const int32_t slot = sorted[n];
+    size_t k = n;
+    for (; k > 0 && above(slot, sorted[k - 1]); --k) sorted[k] = sorted[k - 1];
+    sorted[k] = slot;
+  }
   for (const int32_t slot : sorted) OnTrackOrder.append(TScoreboard{slot, 0});
 }
 

@@ -14,7 +14,7 @@ namespace {
 
 // The fields the packed layout does not list are refreshed by name below; a field added to these
 // records must be added there too (or to the packed layout).
-static_assert(sizeof(TCompetitorInfo) == 6784,
+static_assert(sizeof(TCompetitorInfo) == 6824,
               "a field was added to TCompetitorInfo: refresh it in the team car copy");
 static_assert(sizeof(TTelemetryData) == 456,
               "a field was added to TTelemetryData: refresh it in the team car copy");
@@ -48,6 +48,8 @@ void RefreshOwnFields(TCompetitorInfo& to, const TCompetitorInfo& from) {
   Refresh(to.BestSectionScans, from.BestSectionScans);
   Refresh(to.SectionLapScans, from.SectionLapScans);
   Refresh(to.StintLapScans, from.StintLapScans);
+  // AverageLapSum stays the copy's own: it goes with the writes its own lap list tracked, and the copy
+  // reads its laps again from the first one the copy brought in.
 }
 
 // Each field of `to` with the same field of `from`: a field lies at the same offset in every record
