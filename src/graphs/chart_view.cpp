@@ -670,11 +670,7 @@ void ChartView::mousePressEvent(QMouseEvent* event) {
     } else {
       emit ChartClicked();
     }
-    pressed_series_.reset();
-    if (const std::optional<int> index = SeriesUnder(at)) {
-      const QPointF value = chart()->mapToValue(at, series_.at(*index));
-      pressed_series_.emplace(*index, ChartPoint{.X = ModelX(value.x()), .Y = value.y()});
-    }
+    PressSeries(at);
   }
   QChartView::mousePressEvent(event);
 }
@@ -688,7 +684,17 @@ void ChartView::mouseReleaseEvent(QMouseEvent* event) {
   QChartView::mouseReleaseEvent(event);
 }
 
+void ChartView::PressSeries(const QPointF& at) {
+  pressed_series_.reset();
+  if (const std::optional<int> index = SeriesUnder(at)) {
+    const QPointF value = chart()->mapToValue(at, series_.at(*index));
+    pressed_series_.emplace(*index, ChartPoint{.X = ModelX(value.x()), .Y = value.y()});
+  }
+}
+
 void ChartView::mouseDoubleClickEvent(QMouseEvent* event) {
+  // The second press of a double click is a press on the line too, as Qt Charts takes it.
+  if (event->button() == Qt::LeftButton) PressSeries(event->position());
   emit ChartDoubleClicked();
   QChartView::mouseDoubleClickEvent(event);
 }

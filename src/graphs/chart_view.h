@@ -133,6 +133,8 @@ class ChartView : public QChartView {
   void PaintLineLayer(QPainter& onto, const QRectF& scene, qreal pixelRatio);
   // The series whose line lies under a point of the scene, the series drawn last first.
   std::optional<int> SeriesUnder(const QPointF& at) const;
+  // A left press at a point of the scene: the series under it, which the release reports as clicked.
+  void PressSeries(const QPointF& at);
   void PaintPointers(QPainter& painter, int index, qsizetype from, qsizetype to);
   void PaintPointer(QPainter& painter, int index, const ChartPoint& point);
   // A pointer drawn once into a picture of its own, which each point of that look then copies: a

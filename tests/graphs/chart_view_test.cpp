@@ -242,18 +242,24 @@ TEST(ChartViewTest, AClickOnALinePicksTheSeriesDrawnThere) {
   view.Show(chart);
   view.Picture();  // lays the chart out
   std::optional<std::pair<int, ChartPoint>> clicked;
-  QObject::connect(
-      &view, &ChartView::SeriesClicked,
-      [&](int index, const ChartPoint& point, Qt::KeyboardModifiers) { clicked.emplace(index, point); });
-  const auto click = [&](const QPointF& value) {
+  int clicks = 0;
+  QObject::connect(&view, &ChartView::SeriesClicked,
+                   [&](int index, const ChartPoint& point, Qt::KeyboardModifiers) {
+                     clicked.emplace(index, point);
+                     ++clicks;
+                   });
+  const auto press = [&](const QPointF& value, std::initializer_list<QEvent::Type> events) {
     clicked.reset();
     const QPointF at = view.chart()->mapToPosition(value, view.SeriesAt(0));
-    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+    for (const QEvent::Type type : events) {
       QMouseEvent event(type, at, view.viewport()->mapToGlobal(at), Qt::LeftButton,
-                        type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+                        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
       QCoreApplication::sendEvent(view.viewport(), &event);
     }
     return clicked ? clicked->first : -1;
+  };
+  const auto click = [&](const QPointF& value) {
+    return press(value, {QEvent::MouseButtonPress, QEvent::MouseButtonRelease});
   };
   const struct {
     const char* name;
@@ -272,6 +278,11 @@ TEST(ChartViewTest, AClickOnALinePicksTheSeriesDrawnThere) {
       EXPECT_NEAR(clicked->second.Y, c.at.y(), 0.1) << c.name;
     }
   }
+  // A double click clicks the line twice, as a Shift click toggles the line's highlight.
+  clicks = 0;
+  press({2, 2}, {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                 QEvent::MouseButtonRelease});
+  EXPECT_EQ(clicks, 2);
 }
 
 TEST(ChartViewTest, ASeriesWithoutItsOwnColourTakesTheChartsAutomaticOne) {
