@@ -89,7 +89,10 @@ void BuildTrackOrder(const QList<TrackOrderKey>& keys, const std::vector<int32_t
     for (; k > 0 && above(slot, sorted[k - 1]); --k) sorted[k] = sorted[k - 1];
     sorted[k] = slot;
   }
-  for (const int32_t slot : sorted) OnTrackOrder.append(TScoreboard{slot, 0});
+  const qsizetype first = OnTrackOrder.size();
+  OnTrackOrder.resize(first + qsizetype(sorted.size()));
+  TScoreboard* entry = OnTrackOrder.data() + first;
+  for (const int32_t slot : sorted) *entry++ = TScoreboard{slot, 0};
 }
 
 // Each entry of the track order carries its car's lap in progress.

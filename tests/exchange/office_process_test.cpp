@@ -15,9 +15,12 @@ namespace {
 
 void ExpectNoStreamsOfOurs(const QList<qint64>& office) {
   for (const qint64 pid : office)
-    for (int stream = 0; stream <= 2; ++stream)
-      EXPECT_EQ(QFileInfo(QStringLiteral("/proc/%1/fd/%2").arg(pid).arg(stream)).symLinkTarget(), "/dev/null")
-          << "process " << pid << ", stream " << stream;
+    for (int stream = 0; stream <= 2; ++stream) {
+      const QString target = QFileInfo(QStringLiteral("/proc/%1/fd/%2").arg(pid).arg(stream)).symLinkTarget();
+      // A launcher that handed over to the office and ended meanwhile holds no stream any more.
+      if (target.isEmpty() && !QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid))) break;
+      EXPECT_EQ(target, "/dev/null") << "process " << pid << ", stream " << stream;
+    }
 }
 
 TEST(OfficeProcessTest, AnOfficeToldToQuitIsGoneWhenTheQuitReturns) {

@@ -135,6 +135,39 @@ TEST_F(PitStatus, TrackOrderByLineThenCrossingThenPosition) {
   EXPECT_EQ(OnTrackOrder.at(3).Value, 1);
 }
 
+// The order is built again at each crossing from the last one: each build gives the order of the cars
+// as they stand, whatever moved since, with cars equal by the rule in slot order.
+TEST_F(PitStatus, EachTrackOrderBuildFollowsTheCarsAsTheyStand) {
+  const int32_t a = AddCarAt("a", 1, 100);
+  const int32_t b = AddCarAt("b", 2, 200);
+  const int32_t c = AddCarAt("c", 3, 300);
+  const int32_t d = AddCarAt("d", 3, 300);
+  const struct {
+    const char* name;
+    int32_t slot;
+    int32_t line;
+    int32_t lineTod;
+    const char* status;
+    QStringList order;
+  } steps[] = {
+      {"first build", a, 1, 100, "Active", {"c", "d", "b", "a"}},
+      {"a crosses ahead of everyone", a, 4, 400, "Active", {"a", "c", "d", "b"}},
+      {"d goes into the pit", d, 3, 300, "IN PIT", {"a", "c", "b"}},
+      {"b moves up to c's line, crossing it earlier", b, 3, 250, "Active", {"a", "b", "c"}},
+      {"d comes back equal to c: by slot", d, 3, 300, "Active", {"a", "b", "c", "d"}},
+      {"c drops to the last line", c, 0, 500, "Active", {"a", "b", "d", "c"}},
+      {"c comes up equal to d, which stood above it: by slot", c, 3, 300, "Active", {"a", "b", "c", "d"}},
+  };
+  for (const auto& step : steps) {
+    TCompetitorInfo& car = Car(step.slot);
+    car.Telemetry.TrackTimeLineIndex = step.line;
+    car.Telemetry.LastLineTOD = step.lineTod;
+    car.Status = QString::fromLatin1(step.status);
+    UpdatePitStatus(false);
+    EXPECT_EQ(NumbersOf(OnTrackOrder), step.order) << step.name;
+  }
+}
+
 // Cars that crossed no line yet go above one another by the earlier time or by the better position, so
 // two of them may each belong above the other: the order is then the one inserting them in slot order
 // gives, as with any other field.
