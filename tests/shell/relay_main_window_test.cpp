@@ -133,7 +133,14 @@ SessionSnapshot WithoutLocalValues(SessionSnapshot snapshot) {
   snapshot.Session.TimeToGoText.clear();
   snapshot.Session.TODText.clear();
   snapshot.Session.ElapsedText.clear();
-  for (TCompetitorInfo& car : snapshot.Competitors) car.Telemetry.LastLineTime = 0;
+  // The finish projections are worked out at each copy's own display tick, which may come before or
+  // after the last lines under load.
+  snapshot.Session.ProjectedLapsToGo = 0;
+  snapshot.Session.ProjectedFinishTime = 0;
+  for (TCompetitorInfo& car : snapshot.Competitors) {
+    car.Telemetry.LastLineTime = 0;
+    car.LapsToGo = 0;
+  }
   return snapshot;
 }
 
