@@ -7,6 +7,7 @@
 // from the crossing log (the 500-lap read should take at most 2.5 times the 250-lap one).
 #include <benchmark/benchmark.h>
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include "graphs/chart_option_rules.h"
@@ -244,16 +245,14 @@ void BM_LineChartDrain(benchmark::State& state) {
 }
 BENCHMARK(BM_LineChartDrain)->Unit(benchmark::kMillisecond);
 
-void BM_LineChartRefresh(benchmark::State& state) {
-  const int laps = static_cast<int>(state.range(0));
-  LineChartTrack();
-  BenchDatabase database;
+// Logs every line's crossings of laps first..last, as the session file's writer does.
+void LogCrossings(int first, int last) {
   SessionDatabase.Begin();
   Statement insert =
       SessionDatabase.Prepare(QStringLiteral("INSERT INTO LineCrossingLog (Number, TimeLine, ElapsedTime, "
                                              "TrackStatus, CrossingStatus, Lap, LeaderLap, TOD) "
                                              "VALUES (?1, ?2, ?3, 'G', 'T', ?4, ?4, ?3)"));
-  for (int lap = 1; lap <= laps; ++lap) {
+  for (int lap = first; lap <= last; ++lap) {
     for (int k = 0; k < kLineLines; ++k) {
       for (int i = 0; i < kLineCars; ++i) {
         insert.BindAll(
@@ -263,6 +262,14 @@ void BM_LineChartRefresh(benchmark::State& state) {
     }
   }
   SessionDatabase.Commit();
+}
+
+// Reading the whole log from its start, as the "Refresh" item does.
+void BM_LineChartRefresh(benchmark::State& state) {
+  const int laps = static_cast<int>(state.range(0));
+  LineChartTrack();
+  BenchDatabase database;
+  LogCrossings(1, laps);
   LineChart chart;
   for (auto _ : state) {
     chart.Refresh(true, true);
@@ -272,6 +279,34 @@ void BM_LineChartRefresh(benchmark::State& state) {
   ResetModelGlobals();
 }
 BENCHMARK(BM_LineChartRefresh)->ArgName("laps")->Arg(250)->Arg(500)->Unit(benchmark::kMillisecond);
+
+// A chart that has read the log, hidden while the next lap is logged and shown again: it reads only
+// the rows logged since its last read, so its cost does not grow with the laps read before.
+void BM_LineChartShownAgain(benchmark::State& state) {
+  const int laps = static_cast<int>(state.range(0));
+  LineChartTrack();
+  BenchDatabase database;
+  LogCrossings(1, laps - 1);
+  LineChart chart;
+  chart.Refresh(true, true);
+  LogCrossings(laps, laps);
+  for (auto _ : state) {
+    QElapsedTimer shown;
+    shown.start();
+    chart.Refresh(false, true);
+    state.SetIterationTime(shown.nsecsElapsed() / 1e9);
+  }
+  state.counters["goal_ms"] = 300;
+  state.counters["crossings_read_before"] = double(chart.LastRowRead() - kLineLines * kLineCars);
+  ResetModelGlobals();
+}
+BENCHMARK(BM_LineChartShownAgain)
+    ->ArgName("laps")
+    ->Arg(50)
+    ->Arg(800)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tarvik
