@@ -36,6 +36,9 @@ TfrmSetup::TfrmSetup(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowS
   btnCancel->setObjectName("btnCancel");
   btnCancel->setToolTip("Close without storing the value being typed");
   btnCancel->setAutoDefault(false);
+  // A click on Cancel leaves the focus in the edit being typed into: taking it would leave the edit,
+  // and leaving an edit stores its value.
+  btnCancel->setFocusPolicy(Qt::NoFocus);
   StatusBar->addPermanentWidget(btnCancel);
   connect(btnCancel, &QPushButton::clicked, this, &TfrmSetup::CloseWithoutStoring);
   layout->addWidget(StatusBar);
@@ -113,6 +116,10 @@ bool TfrmSetup::eventFilter(QObject* watched, QEvent* event) {
     const auto action = doubleClicks_.constFind(watched);
     if (action != doubleClicks_.cend()) (*action)();
   }
+  if (event->type() == QEvent::FocusOut && !closingWithoutStoring_) {
+    const auto action = leaves_.constFind(watched);
+    if (action != leaves_.cend()) (*action)();
+  }
   if (event->type() == QEvent::MouseButtonRelease) {
     const auto action = clicks_.constFind(watched);
     if (action != clicks_.cend()) (*action)();
@@ -136,6 +143,11 @@ QLineEdit* TfrmSetup::CommitEdit(QLineEdit* edit, std::function<void()> commit) 
 
 void TfrmSetup::OnDoubleClick(QWidget* widget, std::function<void()> action) {
   doubleClicks_.insert(widget, std::move(action));
+  widget->installEventFilter(this);
+}
+
+void TfrmSetup::OnLeave(QWidget* widget, std::function<void()> action) {
+  leaves_.insert(widget, std::move(action));
   widget->installEventFilter(this);
 }
 

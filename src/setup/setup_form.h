@@ -28,6 +28,7 @@
 #include "setup/track_editor.h"
 
 class QAction;
+class QBoxLayout;
 class QButtonGroup;
 class QGridLayout;
 class QListWidget;
@@ -156,6 +157,11 @@ class TfrmSetup : public QWidget {
   // when it cannot be).
   void StoreTableCell(QTableWidgetItem* cell);
   void mnuResizeGridClick(QObject* sender);
+  // The Tables page's navigator (setup_form_table_navigator.cpp): a new row, the current row deleted
+  // once confirmed, the cell being typed posted or cancelled.
+  void InsertTableRecord();
+  void DeleteTableRecord();
+  void CloseTableCellEditor(bool post);
   void MergeSessions(QObject* sender);
   void SelectSession(QObject* sender);
   // "Restore Session": the session of a chosen file into the live model, read on a read-only connection
@@ -286,6 +292,8 @@ class TfrmSetup : public QWidget {
   QLineEdit* edtFuelEconomy_Y = nullptr;
   QLineEdit* edtPerLap_G = nullptr;
   QLineEdit* edtPerLap_Y = nullptr;
+  QLabel* txtGallonsPerLap_G = nullptr;  // the per-lap edits' unit captions
+  QLabel* txtGallonsPerLap_Y = nullptr;
   QLineEdit* edtPerTank_G = nullptr;
   QLineEdit* edtPerTank_Y = nullptr;
   QLabel* labGreenUnits = nullptr;
@@ -307,6 +315,7 @@ class TfrmSetup : public QWidget {
   QLabel* labTotalLapswYellow = nullptr;
   QLineEdit* edtPitTime = nullptr;
   QLineEdit* edtFuelFlowRate = nullptr;
+  QLabel* labFuelFlowRateUnits = nullptr;
   QLineEdit* edtPitStopRange = nullptr;
   QLineEdit* edtMinimumPitStopTime = nullptr;
   QLineEdit* edtPitStopDigits = nullptr;
@@ -358,6 +367,7 @@ class TfrmSetup : public QWidget {
   // Database.
   QComboBox* cbxTables = nullptr;
   QTableWidget* dbgSelectedTable = nullptr;
+  QWidget* DBNavigator_SessionInfo = nullptr;
   QLineEdit* edtCustomQuery = nullptr;
   QTableWidget* dbgCustomQuery = nullptr;
   QPushButton* btnSelectDatabase = nullptr;
@@ -432,6 +442,8 @@ class TfrmSetup : public QWidget {
   // Runs `action` on a double click on `widget` (the colour and font labels), or on a click.
   void OnDoubleClick(QWidget* widget, std::function<void()> action);
   void OnClick(QWidget* widget, std::function<void()> action);
+  // Runs `action` when the focus leaves `widget` (not while the dialog closes without storing).
+  void OnLeave(QWidget* widget, std::function<void()> action);
   void CreatePitStopsPage();
   void CreatePitStopOptions(QGridLayout* grid, int row);
   void CreatePitWindowsControls(QGridLayout* grid, int row);
@@ -442,8 +454,13 @@ class TfrmSetup : public QWidget {
   TfrmPitWindows* PitWindowsView();
   void CreateTrackEditorPage();
   void CreateDatabasePage();
+  void CreateTableNavigator(QBoxLayout* layout);
+  // Makes row `row` of the Tables grid (kept within the rows) the current one.
+  void ShowTableRow(int row);
+  std::optional<int64_t> TableRowId(int row) const;
   void RefreshGeneral();
   void RefreshAppliedEdits();
+  void ShowPitStopTime(const QString& text);
   void RefreshPitStops();
   // A box that shows the main window's option item `item` and whose click sets it and applies it.
   QCheckBox* MirrorBox(QGridLayout* grid, int row, int col, const QString& caption, const char* item);
@@ -486,6 +503,7 @@ class TfrmSetup : public QWidget {
   bool closingWithoutStoring_ = false;
   QHash<QObject*, std::function<void()>> doubleClicks_;
   QHash<QObject*, std::function<void()>> clicks_;
+  QHash<QObject*, std::function<void()>> leaves_;
   QHash<QString, QLabel*> generalColourLabels_;
   bool fillingTimelines_ = false;
   QList<MirroredItem> resultsMirrors_;
@@ -500,6 +518,7 @@ class TfrmSetup : public QWidget {
   TfrmMain* main_ = nullptr;
   bool changed_ = false;
   int ActiveRow = -1;
+  QString lastCustomQuery_;  // the custom query text last run
 };
 
 }  // namespace tarvik

@@ -180,7 +180,14 @@ void TfrmSetup::RefreshGeneral() {
 void TfrmSetup::RefreshAppliedEdits() {
   edtPitStopDigits->setText(QString::number(PitStopDigits));
   edtMaxTrackTime->setText(SecondsText(MaxTrackTime, LiveSessionInfo.TimeDigits));
-  edtPitStopTime->setText(SecondsText(PitStopTime, LiveSessionInfo.TimeDigits));
+  ShowPitStopTime(SecondsText(PitStopTime, LiveSessionInfo.TimeDigits));
+}
+
+// The pit stop time has an edit on the Pit Stops and on the Track map page: both always show the same
+// text, the stored time or what was typed into either and stored.
+void TfrmSetup::ShowPitStopTime(const QString& text) {
+  edtPitTime->setText(text);
+  edtPitStopTime->setText(text);
 }
 
 QStringList TfrmSetup::ServerItems() const {
@@ -229,6 +236,7 @@ void TfrmSetup::ApplySettings(QObject*) {
     const std::optional<double> value = TryStrToFloatLocale(edit->text().trimmed());
     if (value) setting = RoundToInt(*value * UnitsPerSecond());
     mark(edit, value.has_value());
+    return value.has_value();
   };
   whole(edtResultsDigits, ResultsDigits);
   whole(edtLiveSectionDigits, LiveSectionDigits);
@@ -238,7 +246,7 @@ void TfrmSetup::ApplySettings(QObject*) {
   whole(edtLapsToAverage, LapsToAverage);
   seconds(edtMaxLapTime, MaxLapTime);
   seconds(edtMaxTrackTime, MaxTrackTime);
-  seconds(edtPitStopTime, PitStopTime);
+  if (seconds(edtPitStopTime, PitStopTime)) ShowPitStopTime(edtPitStopTime->text());
   seconds(edtTowThreshold, TowThreshold);
   if (TInputThread* thread = FeedThread(main_);
       thread && !edtAddress->currentText().isEmpty() &&

@@ -33,6 +33,13 @@ QString Fixed(double value, int decimals) {
 
 bool Metric() { return LiveSessionInfo.Metric; }
 
+// The caption that AddEdit placed left of an edit, given a name of its own.
+QLabel* NamedCaption(QGridLayout* grid, int row, int col, const char* name) {
+  auto* caption = static_cast<QLabel*>(grid->itemAtPosition(row, col)->widget());
+  caption->setObjectName(name);
+  return caption;
+}
+
 // A time typed as seconds or minutes and seconds, in time units.
 int64_t TimeEdit(const QLineEdit* edit) {
   return int64_t(ParseTimeText(edit->text())) * std::max(LiveSessionInfo.TimeFactor, 1);
@@ -51,6 +58,7 @@ void TfrmSetup::CreatePitStopsPage() {
       CommitEdit(AddEdit(grid, 0, 2, "Range", "edtPitStopRange"), [this] { SetPitTime(edtPitStopRange); });
   edtFuelFlowRate = CommitEdit(AddEdit(grid, 0, 4, "Fuel Rate", "edtFuelFlowRate"),
                                [this] { SetPitTime(edtFuelFlowRate); });
+  labFuelFlowRateUnits = AddLabel(grid, 0, 6, "gal/s", "labFuelFlowRateUnits");
   edtMinimumPitStopTime = CommitEdit(AddEdit(grid, 1, 0, "Minimum Pit Stop Time", "edtMinimumPitStopTime"),
                                      [this] { setMinimumPitStopTime(edtMinimumPitStopTime); });
   edtPitStopDigits = FieldEdit(AddEdit(grid, 1, 2, "Pit Stop Digits", "edtPitStopDigits"));
@@ -71,10 +79,12 @@ void TfrmSetup::CreatePitStopsPage() {
   edtFuelEconomy_G = validated(AddEdit(fuel, 0, 0, "Green", "edtFuelEconomy_G"));
   labGreenUnits = AddLabel(fuel, 0, 2, "MPG", "labGreenUnits");
   edtPerLap_G = validated(AddEdit(fuel, 0, 3, "g/Lap", "edtPerLap_G"));
+  txtGallonsPerLap_G = NamedCaption(fuel, 0, 3, "txtGallonsPerLap_G");
   edtPerTank_G = validated(AddEdit(fuel, 0, 5, "laps/tank", "edtPerTank_G"));
   edtFuelEconomy_Y = validated(AddEdit(fuel, 1, 0, "Yellow", "edtFuelEconomy_Y"));
   labYellowUnits = AddLabel(fuel, 1, 2, "MPG", "labYellowUnits");
   edtPerLap_Y = validated(AddEdit(fuel, 1, 3, "g/Lap", "edtPerLap_Y"));
+  txtGallonsPerLap_Y = NamedCaption(fuel, 1, 3, "txtGallonsPerLap_Y");
   edtPerTank_Y = validated(AddEdit(fuel, 1, 5, "laps/tank", "edtPerTank_Y"));
   edtFuelEconomyTrackLength = validated(AddEdit(fuel, 2, 0, "Track Length", "edtFuelEconomyTrackLength"));
   labDistanceUnits = AddLabel(fuel, 2, 2, "Miles", "labDistanceUnits");
@@ -101,9 +111,7 @@ void TfrmSetup::CreatePitStopsPage() {
                   {5, 0, kYellowColor, "labYellowLapTime"},
                   {5, 3, kYellowColor, "labYellowLaps"}};
   for (const auto& caption : captions) {
-    auto* label = static_cast<QLabel*>(fuel->itemAtPosition(caption.row, caption.col)->widget());
-    label->setObjectName(caption.name);
-    ShowColourLabel(*label, caption.colour);
+    ShowColourLabel(*NamedCaption(fuel, caption.row, caption.col, caption.name), caption.colour);
   }
   btnCalc = new QPushButton("Calc");
   btnCalc->setObjectName("btnCalc");
@@ -150,6 +158,9 @@ void TfrmSetup::tabPitStopsShow(QObject*) {
   labYellowUnits->setText(metric ? "L/100Km" : "MPG");
   labDistanceUnits->setText(metric ? "Km" : "Miles");
   labCapacityUnits->setText(metric ? "L" : "Gallons");
+  txtGallonsPerLap_G->setText(metric ? "L/Lap" : "g/Lap");
+  txtGallonsPerLap_Y->setText(metric ? "L/Lap" : "g/Lap");
+  labFuelFlowRateUnits->setText(metric ? "L/s" : "gal/s");
   edtFuelEconomy_G->setText(DefaultEconomyText(file, true, metric));
   edtFuelEconomy_Y->setText(DefaultEconomyText(file, false, metric));
   const double length = LiveSessionInfo.TrackLength * (metric ? kKilometresPerMile : 1);
@@ -161,7 +172,7 @@ void TfrmSetup::tabPitStopsShow(QObject*) {
   edtTotalLaps->setText(QString::number(LiveSessionInfo.TotalLaps));
   if (const QAction* item = MainItem("mnuUseIndividualMaxLaps"))
     ckUseIndividualMaxLaps->setChecked(item->isChecked());
-  edtPitTime->setText(SecondsText(PitStopTime, LiveSessionInfo.TimeDigits));
+  ShowPitStopTime(SecondsText(PitStopTime, LiveSessionInfo.TimeDigits));
   edtPitStopRange->setText(SecondsText(PitStopRange, LiveSessionInfo.TimeDigits));
   edtFuelFlowRate->setText(Fixed(FuelFlowRate * (metric ? kLitresPerGallon : 1), 3));
   edtPitStopDigits->setText(QString::number(PitStopDigits));
@@ -317,7 +328,7 @@ void TfrmSetup::SetPitTime(QObject*) {
   if (pit && range) PitStopRange = RoundToInt(*range * UnitsPerSecond());
   if (pit && range && rate) FuelFlowRate = Metric() ? *rate / kLitresPerGallon : *rate;
   edtPitTime->setStyleSheet(pit && range && rate ? QString() : QStringLiteral("background-color: red;"));
-  if (pit && range && rate) edtPitStopTime->setText(edtPitTime->text());
+  if (pit && range && rate) ShowPitStopTime(edtPitTime->text());
 }
 
 void TfrmSetup::setMinimumPitStopTime(QObject*) {
