@@ -86,6 +86,13 @@ QString ErrorText(sqlite3* db, int rc) {
   return QString::fromUtf8(sqlite3_errstr(rc));
 }
 
+// An exec callback that keeps the first column of the first row.
+int KeepFirstValue(void* first, int columns, char** values, char**) {
+  auto* kept = static_cast<QByteArray*>(first);
+  if (kept->isEmpty() && columns > 0 && values[0] != nullptr) *kept = values[0];
+  return SQLITE_OK;
+}
+
 int ToBindLength(qsizetype size) {
   if (size > std::numeric_limits<int>::max()) throw DatabaseError(QStringLiteral("value too large to store"));
   return static_cast<int>(size);
@@ -464,8 +471,11 @@ void Database::Open(const QString& fileName, OpenMode mode) {
     // each page it touched whole into the log: small pages halve what a commit writes and make the
     // file smaller. It takes effect only on a new file; an existing one keeps its page size.
     ExecuteText("PRAGMA page_size=1024");
-    if (QueryValue(QStringLiteral("PRAGMA journal_mode=WAL")).toString() == QLatin1String("wal"))
-      connection_->sharedLock = SharedFileLock::Take(fileName);
+    QByteArray journal;
+    if (sqlite3_exec(CheckedHandle(), "PRAGMA journal_mode=WAL", KeepFirstValue, &journal, nullptr) !=
+        SQLITE_OK)
+      ExecuteText("PRAGMA journal_mode=WAL");  // raises SQLite's error
+    if (journal == "wal") connection_->sharedLock = SharedFileLock::Take(fileName);
     ExecuteText("PRAGMA synchronous=NORMAL");
     // A session file with its log indexes outgrows SQLite's default 2 MB page cache within a race;
     // pages evicted mid-drain are read back for the next index insert.
