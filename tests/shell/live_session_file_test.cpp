@@ -1,6 +1,8 @@
 // The live session's file while a race is fed through the main window and its own threads. The user
 // browses the Databases folder in Load Session's file dialog and restores the race's own file, and other
-// programs read the file meanwhile: the program goes on and every lap is in the file.
+// programs read the file meanwhile: the program goes on and every lap is in the file. The user restores
+// another session's file: told what it does, the user can keep the race; going on closes the race's
+// file with everything received and nothing of the race goes into the other file.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -91,6 +93,13 @@ class LiveSessionFileTest : public test::ConnectedMainWindowTest {
     EXPECT_TRUE(output.contains("index in use: 1")) << output.toStdString();
   }
 
+  QStringList Announcements() const {
+    QStringList texts;
+    for (int row = 0; row < form_->lstAnnouncements->count(); ++row)
+      texts << form_->lstAnnouncements->item(row)->text();
+    return texts;
+  }
+
   int64_t sent_ = 0;
 };
 
@@ -115,6 +124,54 @@ TEST_F(LiveSessionFileTest, BrowsingRestoringAndOutsideReadersLeaveTheRaceRecord
     ReadFromOutsideWhileFeeding(race.events.mid(part * tenth, part == 9 ? -1 : tenth));
   }
   EXPECT_EQ(Count(database, "SELECT COUNT(*) FROM SessionLog"), CompletedLaps(race.events));
+}
+
+TEST_F(LiveSessionFileTest, RestoringAnotherSessionDuringTheRaceFirstClosesTheRacesFileWhole) {
+  const FeedSimSession practice = Session(SessionKind::Practice, 4, 3);
+  const FeedSimSession race = Session(SessionKind::Race, 6, 12);
+  const qsizetype half = race.events.size() / 2;
+  Connect();
+  SendAndDrain(practice.events);
+  const QString practiceFile = SessionDatabaseFileName();
+  const int64_t practiceRows = Count(practiceFile, "SELECT COUNT(*) FROM SessionLog");
+  ASSERT_EQ(practiceRows, CompletedLaps(practice.events));
+  SendAndDrain(race.events.mid(0, half));
+  const QString raceFile = SessionDatabaseFileName();
+  ASSERT_NE(raceFile, practiceFile);
+
+  // Told what it does, the user keeps the race: nothing changes.
+  dialogs_.QueueFileName(practiceFile);
+  dialogs_.QueueAnswer(CancelButton);
+  form_->Item("mnuRestoreSession")->trigger();
+  ASSERT_EQ(dialogs_.Calls().last().type, ScriptedDialogs::CallType::Question);
+  const QString question = dialogs_.Calls().last().text;
+  EXPECT_TRUE(question.contains("(R.I) is being recorded in " + raceFile)) << question.toStdString();
+  EXPECT_TRUE(question.contains("the connection to the timing server is closed")) << question.toStdString();
+  EXPECT_FALSE(form_->RestoreRunning());
+  EXPECT_EQ(SessionDatabaseFileName(), raceFile);
+  EXPECT_TRUE(form_->FeedConnection()->InputThread()->Connected());
+  SendAndDrain(race.events.mid(half, half / 2));
+
+  // Yes: the race's file is closed with every lap received, then the practice shows.
+  dialogs_.QueueFileName(practiceFile);
+  dialogs_.QueueAnswer(YesButton);
+  form_->Item("mnuRestoreSession")->trigger();
+  ASSERT_TRUE(WaitFor([&] { return !form_->RestoreRunning(); }, 60000));
+  EXPECT_FALSE(form_->mnuConnecttoTimingScoring->isChecked());
+  EXPECT_EQ(SessionDatabaseFileName(), practiceFile);
+  EXPECT_EQ(LiveSessionInfo.SessionCode, "P.I");
+  EXPECT_FALSE(Announcements().filter("(R.I) was closed in " + raceFile).isEmpty())
+      << Announcements().join('\n').toStdString();
+  EXPECT_EQ(form_->FeedConnection()->InputThread(), nullptr) << "the feed is stopped";
+  EXPECT_EQ(Count(raceFile, "SELECT COUNT(*) FROM SessionLog"),
+            CompletedLaps(race.events.mid(0, half + half / 2)));
+  EXPECT_FALSE(QFile::exists(raceFile + "-wal")) << "the race's file is closed whole";
+  EXPECT_EQ(Count(practiceFile, "SELECT COUNT(*) FROM SessionLog"), practiceRows);
+  for (const char* table : {"SessionLog", "Competitors", "LineCrossingLog", "SectionLog", "SectionInfo"})
+    EXPECT_EQ(
+        Count(practiceFile, QStringLiteral("SELECT COUNT(*) FROM ") + table + " WHERE SessionCode <> 'P.I'"),
+        0)
+        << table;
 }
 
 }  // namespace
