@@ -5,7 +5,7 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -49,7 +49,7 @@ class DatabaseFileSharingTest : public testing::Test {
   // One lap a commit, as the feed's drains come.
   void WriteLap() {
     db_.Begin();
-    db_.Execute("INSERT INTO Laps VALUES (?1, randomblob(900))", {++laps_});
+    db_.Execute("INSERT INTO Laps VALUES (?1, randomblob(900))", {qint64(++laps_)});
     db_.Commit();
   }
 
@@ -129,7 +129,9 @@ TEST_F(DatabaseFileSharingTest, TheFileDialogsListTheFolderWithoutOpeningItsFile
     QObject::connect(&look, &QTimer::timeout, [&] {
       auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
       const auto* files = dialog != nullptr ? dialog->findChild<QFileSystemModel*>() : nullptr;
-      if (files == nullptr || files->rowCount(files->index(folder)) < 3) return;
+      if (files == nullptr) return;
+      dialog->selectNameFilter(QStringLiteral("All Files (*.*)"));
+      if (files->rowCount(files->index(folder)) < 3) return;
       listed = true;
       dialog->reject();
     });

@@ -163,9 +163,9 @@ TEST_F(LiveSessionFileTest, RestoringAnotherSessionDuringTheRaceFirstClosesTheRa
   EXPECT_FALSE(Announcements().filter("(R.I) was closed in " + raceFile).isEmpty())
       << Announcements().join('\n').toStdString();
   EXPECT_EQ(form_->FeedConnection()->InputThread(), nullptr) << "the feed is stopped";
+  EXPECT_FALSE(QFile::exists(raceFile + "-wal")) << "the race's file is closed whole";
   EXPECT_EQ(Count(raceFile, "SELECT COUNT(*) FROM SessionLog"),
             CompletedLaps(race.events.mid(0, half + half / 2)));
-  EXPECT_FALSE(QFile::exists(raceFile + "-wal")) << "the race's file is closed whole";
   EXPECT_EQ(Count(practiceFile, "SELECT COUNT(*) FROM SessionLog"), practiceRows);
   for (const char* table : {"SessionLog", "Competitors", "LineCrossingLog", "SectionLog", "SectionInfo"})
     EXPECT_EQ(
