@@ -145,6 +145,7 @@ class TfrmSetup : public QWidget {
   void ApplyTimelinetoSections(QObject* sender);
   void RegenerateSectionTImes(QObject* sender);
   void setMaxTrackTime(QObject* sender);
+  void ShowMaxTrackTime();
   void addTimeLine(QObject* sender);
   void setCustomT(QObject* sender);
   void mnuResetTrackClick(QObject* sender);
@@ -460,7 +461,8 @@ class TfrmSetup : public QWidget {
   std::optional<int64_t> TableRowId(int row) const;
   void RefreshGeneral();
   void RefreshAppliedEdits();
-  void ShowPitStopTime(const QString& text);
+  // The pit stop time `units` shown as `text` on both pages that edit it.
+  void ShowPitStopTime(double units, const QString& text);
   void RefreshPitStops();
   // A box that shows the main window's option item `item` and whose click sets it and applies it.
   QCheckBox* MirrorBox(QGridLayout* grid, int row, int col, const QString& caption, const char* item);
@@ -471,7 +473,27 @@ class TfrmSetup : public QWidget {
   QAction* MainItem(const char* name) const;
   // The session's time units per second.
   double UnitsPerSecond() const;
-  QString SecondsText(double units, int decimals) const;
+  // Seconds as fixed-point text with `decimals` decimals, rounded to `precision` significant digits.
+  QString SecondsText(double units, int decimals, int precision) const;
+  // A time as the pages show it: the session's decimals, 6 significant digits.
+  QString TimeText(double units) const;
+  // Edits that show a stored value rounded (setup_form_time_edits.cpp). ShowValue puts `text` for
+  // `value` into the edit; while the user leaves that text as it is, ShownValue gives `value` back, so
+  // that storing an edit nobody changed keeps its setting exactly, whatever decimals the text shows.
+  void ShowValue(QLineEdit* edit, double value, const QString& text);
+  void ShowTime(QLineEdit* edit, double units);
+  std::optional<double> ShownValue(const QLineEdit* edit) const;
+  // The time an edit holds in units: the one shown, else the seconds typed, rounded; none when the
+  // text is not a number.
+  std::optional<double> TimeEditUnits(const QLineEdit* edit) const;
+  bool StoreTime(const QLineEdit* edit, int32_t& setting) const;
+  bool StoreTime(const QLineEdit* edit, double& setting) const;
+  // The pit time edit in units (seconds or minutes and seconds), as the fuel economy and the calculator
+  // read it.
+  int32_t PitTimeUnits() const;
+  // A focus change that is not the user leaving an edit: the focus went to a pop-up or to a modal box
+  // (such as the message an edit's own check shows), and comes back to the edit when it closes.
+  static bool FocusMerelyLent(const QEvent* event);
   // Fuel values of the Pit Stops page in US units; none when one does not read.
   std::optional<double> EconomyEdit(QLineEdit* edit) const;
   std::optional<double> CapacityEdit() const;
@@ -495,6 +517,8 @@ class TfrmSetup : public QWidget {
   void SetServerItems(const QStringList& servers);
 
   QHash<QObject*, std::function<void()>> commits_;
+  // Per edit of ShowValue: the text shown and the value it stands for.
+  QHash<const QLineEdit*, std::pair<QString, double>> shownValues_;
   // The edit being typed into and its text when it was last confirmed (entered or stored).
   struct Typing {
     QLineEdit* edit = nullptr;

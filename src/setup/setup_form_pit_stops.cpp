@@ -5,7 +5,6 @@
 #include <QHeaderView>
 
 #include "common/csv_file.h"
-#include "common/rounding.h"
 #include "common/time_format.h"
 #include "model/model_globals.h"
 #include "model/pit_windows.h"
@@ -38,11 +37,6 @@ QLabel* NamedCaption(QGridLayout* grid, int row, int col, const char* name) {
   auto* caption = static_cast<QLabel*>(grid->itemAtPosition(row, col)->widget());
   caption->setObjectName(name);
   return caption;
-}
-
-// A time typed as seconds or minutes and seconds, in time units.
-int64_t TimeEdit(const QLineEdit* edit) {
-  return int64_t(ParseTimeText(edit->text())) * std::max(LiveSessionInfo.TimeFactor, 1);
 }
 
 }  // namespace
@@ -172,9 +166,9 @@ void TfrmSetup::tabPitStopsShow(QObject*) {
   edtTotalLaps->setText(QString::number(LiveSessionInfo.TotalLaps));
   if (const QAction* item = MainItem("mnuUseIndividualMaxLaps"))
     ckUseIndividualMaxLaps->setChecked(item->isChecked());
-  ShowPitStopTime(SecondsText(PitStopTime, LiveSessionInfo.TimeDigits));
-  edtPitStopRange->setText(SecondsText(PitStopRange, LiveSessionInfo.TimeDigits));
-  edtFuelFlowRate->setText(Fixed(FuelFlowRate * (metric ? kLitresPerGallon : 1), 3));
+  ShowPitStopTime(PitStopTime, TimeText(PitStopTime));
+  ShowTime(edtPitStopRange, PitStopRange);
+  ShowValue(edtFuelFlowRate, FuelFlowRate, Fixed(FuelFlowRate * (metric ? kLitresPerGallon : 1), 3));
   edtPitStopDigits->setText(QString::number(PitStopDigits));
   const int32_t paceLaps = LiveSessionInfo.PaceLaps != 0 ? LiveSessionInfo.PaceLaps
                                                          : file.ReadInteger("FuelEconomy", "PaceLaps", 2);
@@ -292,7 +286,7 @@ void TfrmSetup::SaveFuelEconomy(QObject*) {
   const std::optional<int32_t> laps = TryStrToInt(edtTotalLaps->text().trimmed());
   const std::optional<int32_t> pace = TryStrToInt(edtPaceLaps->text().trimmed());
   if (!length || !capacity || !green || !yellow || !laps || !pace || *capacity <= 0) return;
-  PitStopTime = int32_t(TimeEdit(edtPitTime));
+  PitStopTime = PitTimeUnits();
   FuelCapacity = *capacity;
   LiveSessionInfo.TrackLength = *length;
   // Race laps and duration are the calculator's: the live session keeps its own race length.
@@ -321,21 +315,24 @@ void TfrmSetup::ResetFuelEconomy(QObject*) {
 }
 
 void TfrmSetup::SetPitTime(QObject*) {
-  const std::optional<double> pit = TryStrToFloatLocale(edtPitTime->text().trimmed());
-  const std::optional<double> range = TryStrToFloatLocale(edtPitStopRange->text().trimmed());
-  const std::optional<double> rate = TryStrToFloatLocale(edtFuelFlowRate->text().trimmed());
-  if (pit) PitStopTime = RoundToInt(*pit * UnitsPerSecond());
-  if (pit && range) PitStopRange = RoundToInt(*range * UnitsPerSecond());
-  if (pit && range && rate) FuelFlowRate = Metric() ? *rate / kLitresPerGallon : *rate;
-  edtPitTime->setStyleSheet(pit && range && rate ? QString() : QStringLiteral("background-color: red;"));
-  if (pit && range && rate) ShowPitStopTime(edtPitTime->text());
+  const bool pit = StoreTime(edtPitTime, PitStopTime);
+  const bool range = pit && StoreTime(edtPitStopRange, PitStopRange);
+  const auto typedRate = [this]() -> std::optional<double> {
+    const std::optional<double> rate = TryStrToFloatLocale(edtFuelFlowRate->text().trimmed());
+    if (!rate) return std::nullopt;
+    return Metric() ? *rate / kLitresPerGallon : *rate;
+  };
+  const std::optional<double> shownRate = ShownValue(edtFuelFlowRate);
+  const std::optional<double> rate = shownRate ? shownRate : typedRate();
+  if (range && rate) FuelFlowRate = *rate;
+  edtPitTime->setStyleSheet(range && rate ? QString() : QStringLiteral("background-color: red;"));
+  if (range && rate) ShowPitStopTime(PitStopTime, edtPitTime->text());
 }
 
 void TfrmSetup::setMinimumPitStopTime(QObject*) {
-  const std::optional<double> seconds = TryStrToFloatLocale(edtMinimumPitStopTime->text().trimmed());
-  edtMinimumPitStopTime->setStyleSheet(seconds ? QString() : QStringLiteral("background-color: red;"));
-  if (!seconds) return;
-  MinimumPitTime = RoundToInt(*seconds * UnitsPerSecond());
+  const bool ok = StoreTime(edtMinimumPitStopTime, MinimumPitTime);
+  edtMinimumPitStopTime->setStyleSheet(ok ? QString() : QStringLiteral("background-color: red;"));
+  if (!ok) return;
   // Stops shorter than the new minimum no longer reset a car's fuel count.
   RecomputeFuelStints();
 }
