@@ -99,6 +99,18 @@ TEST_F(RawFeedLogTest, ASecondConnectAppendsAndKeepsEveryByte) {
                     "Connected (127.0.0.1:50005)\r\n"));
 }
 
+// The session was started anew by hand (no code yet) and the timing server sends the same session again
+// before any drain handed over the empty code: the log opened meanwhile takes the live code it is handed.
+TEST_F(RawFeedLogTest, ALogOpenedWithoutACodeTakesTheLiveCodeHandedOverNext) {
+  log_.NewSession(Session("Eastvale 300", "R1"), kWriter);
+  log_.FollowLiveSessionCode("R1");
+  log_.NewSession(Session("Eastvale 300", ""), kWriter);
+  log_.FollowLiveSessionCode("R1");
+  log_.WriteMeta("Connected (127.0.0.1:50005)");
+  EXPECT_TRUE(FileText(log_.FileName()).contains(RawLogMetaLine("R1", "Connected (127.0.0.1:50005)")))
+      << FileText(log_.FileName()).toStdString();
+}
+
 TEST_F(RawFeedLogTest, TheNewSessionCodeLeavesTheOpenLogAlone) {
   log_.NewSession(Session("Eastvale 300", "R1"), kWriter);
   const QString open = log_.FileName();
