@@ -118,16 +118,21 @@ bool IsYellowChartLap(int32_t lap) {
 }
 
 // Laps the feed skipped carry no time; their fuel follows from the last timed lap (or the last pit
-// lap, when later) by the flag of the lap chart.
+// lap, when later) by the flag of the lap chart. Only a lap whose figure changes is written: laps that
+// come in falling order (a feed sent again from its end) find the laps below them filled already, and
+// writing each again would make every reader of the car's laps (its sorted laps, best sections and
+// stints) read them all again for every lap.
 void FillFuelOfUntimedLaps(TCompetitorInfo& car, int32_t l) {
-  if (car.FuelEconomyGreen <= 0 || l <= 0 || car.LapTimes.at(l - 1).LapTime != 0) return;
+  const TLapList& laps = std::as_const(car.LapTimes);
+  if (car.FuelEconomyGreen <= 0 || l <= 0 || laps.at(l - 1).LapTime != 0) return;
   int64_t k = l - 1;
-  while (k > 0 && car.LapTimes.at(k).LapTime == 0) --k;
+  while (k > 0 && laps.at(k).LapTime == 0) --k;
   k = std::max<int64_t>(k, car.LastPitLap) + 1;
   for (; k >= 1 && k <= l - 1; ++k) {
     const double economy =
         IsYellowChartLap(static_cast<int32_t>(k)) ? car.FuelEconomyYellow : car.FuelEconomyGreen;
-    car.LapTimes[k].FuelUsed = car.LapTimes.at(k - 1).FuelUsed + LiveSessionInfo.TrackLength / economy;
+    const double fuel = laps.at(k - 1).FuelUsed + LiveSessionInfo.TrackLength / economy;
+    if (laps.at(k).FuelUsed != fuel) car.LapTimes[k].FuelUsed = fuel;
   }
 }
 

@@ -65,6 +65,15 @@ class CompletedLapTest : public LapFeedTest {
     TrackData.MinimumLapTime = 20 * kSecond;
   }
   TCompetitorInfo& Car(int slot = 0) { return Competitors[slot]; }
+  // Car 7 on a 2-mile lap, 4 miles a gallon under green and 8 under yellow.
+  void AddFuelledCar() {
+    LiveSessionInfo.TrackLength = 2.0;
+    Competitors.append(TCompetitorInfo{});
+    Car().Number = "7";
+    Car().TransponderID = -1;
+    Car().FuelEconomyGreen = 4.0;
+    Car().FuelEconomyYellow = 8.0;
+  }
 };
 
 TEST_F(CompletedLapTest, ShortMessagesAddNoCar) {
@@ -419,12 +428,7 @@ TEST_F(CompletedLapTest, SmallestGapsOfTheLap) {
 }
 
 TEST_F(CompletedLapTest, Fuel) {
-  LiveSessionInfo.TrackLength = 2.0;
-  Competitors.append(TCompetitorInfo{});
-  Car().Number = "7";
-  Car().TransponderID = -1;
-  Car().FuelEconomyGreen = 4.0;
-  Car().FuelEconomyYellow = 8.0;
+  AddFuelledCar();
   Process(CLapN(1, 60 * kSecond));
   EXPECT_DOUBLE_EQ(Car().LapTimes[1].FuelUsed, 0.5);
   Process(CLapN(2, 60 * kSecond, {{21, "Y"}}));
@@ -445,6 +449,21 @@ TEST_F(CompletedLapTest, Fuel) {
   Car().LapTimes[7].FuelUsed = 2.2;
   Process(CLapN(7, 60 * kSecond, {{11, "P"}}));
   EXPECT_DOUBLE_EQ(Car().LapTimes[7].FuelUsed, 0.0);
+}
+
+// Laps sent in falling order (a feed sent again from its end) find the skipped laps below them filled
+// already: each lap writes only itself, not every lap below it again, which made every reader of the
+// car's laps read them all again for each message.
+TEST_F(CompletedLapTest, LapsInFallingOrderLeaveTheFuelFilledBelowThemAlone) {
+  AddFuelledCar();
+  Process(CLapN(400, 60 * kSecond));
+  for (int32_t lap = 399; lap > 390; --lap) {
+    // A reader the decoding does not run itself: it sees every lap written by the message.
+    Car().LapTimes.TakeFirstWritten(TLapReader::LapTimesWindow);
+    Process(CLapN(lap, 60 * kSecond));
+    EXPECT_EQ(Car().LapTimes.TakeFirstWritten(TLapReader::LapTimesWindow), lap);
+  }
+  for (const int32_t lap : {1, 200, 390}) EXPECT_DOUBLE_EQ(Car().LapTimes[lap].FuelUsed, lap * 0.5);
 }
 
 TEST_F(CompletedLapTest, SecondBestLapCountsATie) {
