@@ -8,6 +8,7 @@
 #include "common/install_location.h"
 #include "common/print_margins.h"
 #include "common/widgets/form_layout.h"
+#include "exchange/excel_interface_form.h"
 #include "feed/kastrow.h"
 #include "grids/live_sections_grid.h"
 #include "grids/session_results_grid.h"
@@ -16,6 +17,7 @@
 #include "platform/dialogs.h"
 #include "platform/number_conversion.h"
 #include "shell/main_form.h"
+#include "shell/program_forms.h"
 #include "shell/widget_font.h"
 
 namespace tarvik {
@@ -189,6 +191,7 @@ void TfrmMain::saveProgramSettings(QObject*) {
   for (const TCompetitorInfo& car : Competitors) SaveCarColors(car);
   IniFile ini(SettingsFileToWrite());
   const SavedWindowCounts windows = SaveWindowSettings(ini);
+  if (Forms.frmExcelInterface) Forms.frmExcelInterface->WriteSettings(ini);
   StoreMainLayout(ini);
   setWindowTitle(windowTitle() + " Saving Application Configuration Settings.");
   ProgramSettings settings = CurrentSettings();
