@@ -17,6 +17,7 @@
 #include <QThread>
 #include <QTimer>
 #include <atomic>
+#include <limits>
 #include <thread>
 
 #include "artifacts.h"
@@ -26,6 +27,7 @@
 #include "feed_path_fixture.h"
 #include "feed_simulator.h"
 #include "grids/session_results_grid.h"
+#include "main_thread_blocks.h"
 #include "model/model_globals.h"
 #include "model/record_compare.h"
 #include "model/session_database.h"
@@ -504,8 +506,8 @@ TEST_F(RelayMainWindowTest, APeerThatCannotBeTrustedIsRefusedAndTheLiveModelStay
 }
 
 // Peers that would hold this copy: one that keeps talking but never sends its size, one whose snapshot
-// inflates past 1 GiB. Each is refused, and all the while the display tick keeps running and the live
-// feed is decoded.
+// inflates past 1 GiB. Each is refused, and all the while the main thread is never held for a display
+// tick and the live feed is decoded.
 TEST_F(RelayMainWindowTest, AHostilePeerNeitherStopsTheLiveTimingNorHoldsTheMainThread) {
   const QByteArray bomb = ZeroStream(1100);
   const PeerCase cases[] = {
@@ -516,16 +518,13 @@ TEST_F(RelayMainWindowTest, AHostilePeerNeitherStopsTheLiveTimingNorHoldsTheMain
   };
   Open();
   form_->ClientSocket->TimeoutMs = 1000;
-  QElapsedTimer clock;
-  clock.start();
-  QList<qint64> ticks;
-  QObject::connect(form_->tmrDisplay, &QTimer::timeout, [&] { ticks.append(clock.elapsed()); });
+  test::MainThreadBlocks blocks;
   for (const PeerCase& c : cases) {
     SCOPED_TRACE(c.name);
     const ScriptedPeer peer(c.answer, c.then);
-    ticks = {clock.elapsed()};
     dialogs_.QueueInput(QStringLiteral("127.0.0.1"));
     dialogs_.QueueInput(QString::number(peer.Port()));
+    blocks.Restart();
     form_->Item("mnuGetSession")->trigger();
     ASSERT_TRUE(form_->ClientSocket->Active());
     if (c.then == ScriptedPeer::Then::Talk) {
@@ -538,10 +537,8 @@ TEST_F(RelayMainWindowTest, AHostilePeerNeitherStopsTheLiveTimingNorHoldsTheMain
       form_->ClientSocket->Abort();
       continue;
     }
-    ticks.append(clock.elapsed());
-    qint64 longest = 0;
-    for (qsizetype i = 1; i < ticks.size(); ++i) longest = std::max(longest, ticks[i] - ticks[i - 1]);
-    EXPECT_LT(longest, 1500) << "the display tick stood still";
+    EXPECT_LT(blocks.LongestMs(), form_->tmrDisplay->interval())
+        << "the main thread stood still for longer than a display tick";
     EXPECT_TRUE(form_->txtAnnouncements->text().startsWith("Get Session - Refused: "));
     EXPECT_TRUE(LastAnnouncement().contains(c.reason)) << LastAnnouncement().toStdString();
     ExpectWholeBanner();
@@ -590,27 +587,22 @@ TEST_F(RelayMainWindowTest, ALargeAnswerNeverHoldsTheMainThreadForADisplayTick) 
     const char* reason;
   } cases[] = {{256, "the snapshot does not inflate"}, {200, "after 209715200 of 268435456 bytes"}};
   Open();
+  // The peer sends as fast as this machine passes the bytes on, however slow that is: the transfer
+  // is never timed out here.
+  form_->ClientSocket->TimeoutMs = std::numeric_limits<int>::max();
+  test::MainThreadBlocks blocks;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.mebibytes);
-    QElapsedTimer clock;
-    clock.start();
-    qint64 last = 0, longest = 0;
-    QTimer probe;
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-      longest = std::max(longest, clock.elapsed() - last);
-      last = clock.elapsed();
-    });
-    probe.start(5);
     const FloodingPeer peer(c.mebibytes);
     dialogs_.QueueInput(QStringLiteral("127.0.0.1"));
     dialogs_.QueueInput(QString::number(peer.Port()));
-    last = clock.elapsed();
+    blocks.Restart();
     form_->Item("mnuGetSession")->trigger();
     ASSERT_TRUE(form_->ClientSocket->Active());
-    ASSERT_TRUE(WaitFor([&] { return !form_->ClientSocket->Active(); }, 120000));
+    ASSERT_TRUE(WaitFor([&] { return !form_->ClientSocket->Active(); }, 3600000));
     WaitFor([] { return false; }, 200);  // the bytes received are let go
-    EXPECT_LT(longest, form_->tmrDisplay->interval())
-        << "the main thread stood still for " << longest << " ms";
+    EXPECT_LT(blocks.LongestMs(), form_->tmrDisplay->interval())
+        << "the main thread stood still for longer than a display tick";
     EXPECT_TRUE(LastAnnouncement().contains(c.reason)) << LastAnnouncement().toStdString();
   }
 }
