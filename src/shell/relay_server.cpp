@@ -110,7 +110,8 @@ bool TRelayServer::PeerAllowed(const QHostAddress& peer) const {
 void TRelayServer::Accept() {
   while (QTcpSocket* socket = server_->nextPendingConnection()) {
     const QString peer = PeerText(*socket);
-    if (!PeerAllowed(socket->peerAddress()) || clients_.size() >= settings_.maxClients) {
+    if (!PeerAllowed(socket->peerAddress()) ||
+        (clients_.size() >= settings_.maxClients && !MakeRoomFor(peer))) {
       Hooks.Announce(QStringLiteral("Relay Server refused ") + peer + QStringLiteral(" @ ") +
                      Now("yyyy-MM-dd H:mm:ss"));
       socket->abort();
@@ -127,6 +128,42 @@ void TRelayServer::Accept() {
     Hooks.ClientsChanged(ClientCount(), true);
     Send(clients_.last(), QByteArray(kRelayBanner) + "\r\n");
   }
+}
+
+int32_t TRelayServer::ConnectionsFrom(const QString& peer) const {
+  return int32_t(
+      std::count_if(clients_.begin(), clients_.end(), [&](const Client& c) { return c.peer == peer; }));
+}
+
+bool TRelayServer::MakeRoomFor(const QString& peer) {
+  // The machine that holds the most connections gives one up, as long as it still holds no fewer than
+  // the newcomer's machine then: places never pass back and forth between two machines.
+  const int32_t newcomers = ConnectionsFrom(peer);
+  const Client* crowded = nullptr;
+  int32_t most = 0;
+  for (const Client& client : clients_) {
+    const int32_t count = ConnectionsFrom(client.peer);
+    if (client.peer != peer && count > most) {
+      crowded = &client;
+      most = count;
+    }
+  }
+  if (crowded == nullptr || most < newcomers + 2) return false;
+  // Of its followers (a client being sent the session keeps its place), the one that has gone longest
+  // without taking a byte; the earliest of equals.
+  const Client* victim = nullptr;
+  for (const Client& client : clients_)
+    if (client.peer == crowded->peer && client.stage == Stage::Fed &&
+        (victim == nullptr || client.taking.elapsed() > victim->taking.elapsed()))
+      victim = &client;
+  if (victim == nullptr) return false;
+  Hooks.Announce(QStringLiteral("Relay Server dropped ") + victim->peer + QStringLiteral(" (room for ") +
+                 peer + QStringLiteral(") @ ") + Now("yyyy-MM-dd H:mm:ss"));
+  QTcpSocket* socket = victim->socket;
+  socket->disconnect(this);
+  socket->abort();
+  Dropped(socket);
+  return true;
 }
 
 TRelayServer::Client* TRelayServer::Find(QTcpSocket* socket) {

@@ -6,7 +6,11 @@
 // a client gets no more feed lines.
 //
 // The server listens on one chosen address (by default the loopback only), accepts only the peers of
-// its allow-list when one is set, and serves a limited number of clients. A snapshot is taken at most
+// its allow-list when one is set, and serves a limited number of clients. When every place is taken, a
+// newcomer from a machine that holds fewer connections than another by two or more takes the place of
+// one of that machine's followers: clients that never read hold their places for as long as their own
+// system takes the feed (at a race's pace, for hours), and this way they keep no other machine out. A
+// snapshot is taken at most
 // once per kSnapshotReuseMs: requests within that time share it, and each receiver learns from the
 // line before "SIZE:" which feed lines the snapshot ends with. Taking it (an in-memory copy of the
 // model) runs on the main thread; the slow compression runs on a worker thread, so decoding goes on.
@@ -93,6 +97,7 @@ class TRelayServer : public QObject {
   enum class Stage { Fed, Waiting, Sending, Sent };
   struct Client {
     QTcpSocket* socket = nullptr;
+    // The peer's address as the announcements name it; connections from one machine share it.
     QString peer{};
     Stage stage = Stage::Fed;
     // -1 while fed; the slot number (1 or more) from its request on.
@@ -107,6 +112,10 @@ class TRelayServer : public QObject {
 
   void Accept();
   bool PeerAllowed(const QHostAddress& peer) const;
+  // Makes a place for a newcomer from `peer` when every place is taken (see above); false when none
+  // can be made.
+  bool MakeRoomFor(const QString& peer);
+  int32_t ConnectionsFrom(const QString& peer) const;
   void ReadRequests(QTcpSocket* socket);
   void StartTransfer(Client& client);
   void SnapshotReady(QByteArray compressed, QByteArray end);

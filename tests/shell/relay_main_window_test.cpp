@@ -1,7 +1,12 @@
 // The relay server switch, "Get Session", "Restore Session" and "Recalculate Passes" through the main
 // window: two copies of the program on one machine (the first a separate process of the program, the
 // second this test's window), hostile peers, and the restore's way out on failure.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <QCoreApplication>
@@ -18,6 +23,7 @@
 #include <QTimer>
 #include <atomic>
 #include <limits>
+#include <list>
 #include <thread>
 
 #include "artifacts.h"
@@ -503,6 +509,82 @@ TEST_F(RelayMainWindowTest, APeerThatCannotBeTrustedIsRefusedAndTheLiveModelStay
     EXPECT_TRUE(LiveSnapshot() == before);
     ExpectDecodingGoesOn();
   }
+}
+
+// A connection of this machine's (from address `from`) to the relay that never reads: its own system
+// takes the relayed feed for it as long as its receive queue has room, which at a race's pace lasts
+// for hours.
+class SilentClient {
+ public:
+  SilentClient(const char* from, quint16 port) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in local{}, relay{};
+    local.sin_family = relay.sin_family = AF_INET;
+    inet_pton(AF_INET, from, &local.sin_addr);
+    inet_pton(AF_INET, "127.0.0.1", &relay.sin_addr);
+    relay.sin_port = htons(port);
+    connected_ = ::bind(fd_, reinterpret_cast<sockaddr*>(&local), sizeof local) == 0 &&
+                 ::connect(fd_, reinterpret_cast<sockaddr*>(&relay), sizeof relay) == 0;
+  }
+  ~SilentClient() { ::close(fd_); }
+  SilentClient(const SilentClient&) = delete;
+  SilentClient& operator=(const SilentClient&) = delete;
+  // The connection stands: the relay has not closed it.
+  bool Open() const {
+    tcp_info info{};
+    socklen_t size = sizeof info;
+    return connected_ && getsockopt(fd_, IPPROTO_TCP, TCP_INFO, &info, &size) == 0 &&
+           info.tcpi_state == TCP_ESTABLISHED;
+  }
+  // The relay's greeting waits in the receive queue (looked at, not read).
+  bool Greeted() const {
+    char banner[sizeof kRelayBanner];
+    return Open() && ::recv(fd_, banner, sizeof banner, MSG_PEEK | MSG_DONTWAIT) == sizeof banner;
+  }
+
+ private:
+  int fd_;
+  bool connected_ = false;
+};
+
+// Clients of one machine that never read take every place of the first copy's relay while a race runs
+// at its own pace, where the relay's rule for clients that stop taking their bytes never applies: a
+// follower of another machine still gets in, in place of one of them, and follows the race; one more
+// from the crowded machine is refused.
+TEST_F(RelayMainWindowTest, SilentClientsOfOneMachineMakeRoomForAFollowerOfAnother) {
+  const quint16 feedPort = FreePort(), relayPort = FreePort();
+  StartFirstCopy(feedPort, relayPort);
+  StartRace({"--seed", "8", "--cars", "20", "--laps", "60", "--start", "1700000000"}, "1", feedPort);
+  std::list<SilentClient> silent;
+  const int places = RelayServerSettings{}.maxClients;
+  // Until the first copy listens, its relay's port refuses the connection.
+  for (int tries = 0; int(silent.size()) < places; ++tries) {
+    ASSERT_LT(tries, 600) << "the first copy's relay never took " << places << " clients";
+    SilentClient& client = silent.emplace_back("127.0.0.1", relayPort);
+    if (WaitFor([&] { return client.Greeted() || !client.Open(); }, 60000) && client.Greeted()) continue;
+    silent.pop_back();
+    WaitFor([] { return false; }, 100);
+  }
+  const SilentClient oneMore("127.0.0.1", relayPort);
+  EXPECT_TRUE(WaitFor([&] { return !oneMore.Open(); })) << "a machine took more than every place";
+
+  // The follower: a feed connection of another machine, connecting again whenever it is closed.
+  QTcpSocket follower;
+  QByteArray received;
+  int attempts = 0;
+  const auto followedTheRace = [&] {
+    if (follower.state() == QAbstractSocket::UnconnectedState) {
+      ++attempts;
+      follower.bind(QHostAddress("127.0.0.2"));
+      follower.connectToHost("127.0.0.1", relayPort);
+    }
+    received += follower.readAll();
+    return received.startsWith(QByteArray(kRelayBanner) + "\r\n") && received.count("\r\n$") >= 3;
+  };
+  EXPECT_TRUE(WaitFor(followedTheRace, 60000))
+      << attempts << " attempts, received: " << received.left(200).toStdString();
+  EXPECT_EQ(attempts, 1);
+  EXPECT_EQ(std::count_if(silent.cbegin(), silent.cend(), [](const SilentClient& c) { return c.Open(); }),
+            places - 1);
 }
 
 // Peers that would hold this copy: one that keeps talking but never sends its size, one whose snapshot
