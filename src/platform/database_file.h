@@ -12,4 +12,8 @@ namespace tarvik {
 // file could not be moved.
 bool MoveDatabaseFile(const QString& from, const QString& to);
 
+// Writes the database image `image` (as Database::Serialize gives it) as the file `to`, replacing a
+// file there and its companions. False when it could not be written whole; nothing is left at `to` then.
+bool WriteDatabaseFile(const QByteArray& image, const QString& to);
+
 }  // namespace tarvik

@@ -826,7 +826,9 @@ class LateJoinerTest : public RelayMainWindowTest, public testing::WithParamInte
 
 // A copy that joins the first's relay late and pulls the session (at each moment of the case, answering
 // Yes to the crossing question) holds at the end of the race the session the first holds: the two
-// session files hold the same rows table by table, and the two models the same values field by field.
+// session files hold the same rows table by table with the same values column by column (but the row
+// ids and time stamps, which say when each copy wrote a row), and the two models the same values field
+// by field.
 TEST_P(LateJoinerTest, HoldsTheFirstCopysSessionInItsFileAndModel) {
   const LateJoinCase& c = GetParam();
   const QStringList race{"--seed", "8", "--cars", "10", "--laps", "12", "--start", "1700000000"};
@@ -861,7 +863,7 @@ TEST_P(LateJoinerTest, HoldsTheFirstCopysSessionInItsFileAndModel) {
   // The race ends cold, which closes the session in both copies.
   ASSERT_TRUE(WaitFor([&] { return !form_->SessionLogName.isEmpty(); }, 90000)) << input.LinesReceived();
   Settle();
-  test::ExpectSameSessionFile(ours, FirstCopysFile(ours));
+  test::ExpectSameSessionFile(ours, FirstCopysFile(ours), test::ComparedColumns::kEvery);
 
   SessionSnapshot decodedHere;
   ASSERT_TRUE(ReadSessionSnapshot(LiveSnapshot(), decodedHere));

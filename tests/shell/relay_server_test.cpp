@@ -9,6 +9,7 @@
 #include <QThread>
 #include <QTimer>
 #include <atomic>
+#include <future>
 #include <thread>
 
 #include "common/stream_compression.h"
@@ -113,6 +114,32 @@ TEST_F(RelayServerTest, ARequestIsAnsweredWithTheCompressedSnapshotThenTheConnec
   ASSERT_GE(announcements_.size(), 2) << announcements_.join('|').toStdString();
   EXPECT_TRUE(announcements_.first().startsWith("Session requested by: 127.0.0.1 Creating Snapshot "));
   EXPECT_TRUE(announcements_.last().startsWith("Session Sent to: 127.0.0.1 ("));
+}
+
+// The session file goes only to a client that asks for it, taken at the moment of the snapshot and
+// announced before the snapshot's size.
+TEST_F(RelayServerTest, AClientThatAsksForTheSessionFileGetsItAfterTheSnapshot) {
+  int files = 0;
+  server_.Hooks.TakeSessionFile = [&] {
+    std::promise<QByteArray> image;
+    image.set_value("session file " + QByteArray::number(++files) + " with snapshot " +
+                    QByteArray::number(snapshots_));
+    return image.get_future().share();
+  };
+  Listen();
+  for (const bool asks : {false, true}) {
+    SCOPED_TRACE(asks ? "asks" : "does not ask");
+    auto client = Client();
+    client->write((asks ? QByteArray(kSessionFileWanted) + "\r\n" : QByteArray()) +
+                  "$GETSESSION COMPRESSED\r\n");
+    SessionTransferReceiver receiver;
+    const QByteArray answer = UntilClosed(*client);
+    ASSERT_EQ(receiver.Feed(answer), SessionTransferReceiver::State::Complete) << answer.toStdString();
+    EXPECT_EQ(DecompressBytes(receiver.Data()), "session snapshot " + QByteArray::number(snapshots_));
+    EXPECT_EQ(receiver.File().isEmpty() ? QByteArray() : DecompressBytes(receiver.File()),
+              asks ? "session file 1 with snapshot 2" : "");
+  }
+  EXPECT_EQ(files, 1);
 }
 
 TEST_F(RelayServerTest, RequestsCloseTogetherShareOneSnapshotEachInItsOwnSlot) {
