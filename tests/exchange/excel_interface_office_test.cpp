@@ -237,6 +237,8 @@ TEST_F(ExcelInterfaceOfficeTest, AReportLinksItsWorkbookItselfAndWritesALapOfAnH
   EXPECT_EQ(Window().windowTitle().toStdString(), "Excel Interface - Theoretical Lap Report Complete.");
   EXPECT_EQ(book->ReadCell(1, 2, 1), SheetValue::Value(1));
 
+  // Linked with "Load" as well, so that the stint report's cell shows the lap's own value.
+  Click("btnLoadReportWorkbook");
   ASSERT_GT(LiveRunningOrder.size(), 1);
   TCompetitorInfo& leader = Competitors[LiveRunningOrder[1].Slot];
   leader.LapTimes[2].LapTime = int64_t(3725500) * LiveSessionInfo.TimeFactor;
