@@ -4,6 +4,7 @@
 
 #include "common/time_format.h"
 #include "model/model_globals.h"
+#include "model/session_time_prompt.h"
 #include "platform/ini_file.h"
 #include "shell/drivers_ini.h"
 #include "strategy/report_filter_menus.h"
@@ -118,7 +119,29 @@ void TfrmDriveTimesReport::BuildMenu() {
   for (QAction* columns : {mnuResetColumns, mnuLastWindow})
     connect(columns, &QAction::triggered, this, [this] { ResetColumns(); });
   connect(mnuRefresh, &QAction::triggered, this, [this] { FormShow(); });
-  ConnectReportCommands(*this, *dbgResults, *ppmMenu, {}, [] {});
+  ConnectReportCommands(
+      *this, *dbgResults, *ppmMenu,
+      {mnuPrint, mnuSaveCSV, mnuCopyToClipboard, nullptr, mnuClose, mnuHideColumn, mnuSetFont},
+      [this] { ResetColumns(); });
+  const auto valueItem = [this](QAction* item, const char* caption, int32_t DriveTimesReport::*value) {
+    connect(item, &QAction::triggered, this,
+            [this, item, caption, value] { SetValue(*item, caption, value); });
+  };
+  // The maximum and minimum are the classes' limits, read anew at each refresh; these two are the
+  // window's own.
+  valueItem(mnuSetDriveWindow, "Set Drive Window", &DriveTimesReport::DriveTimeWindow);
+  valueItem(mnuSetMaxInWindow, "Set Max in Window", &DriveTimesReport::DriveTimeMax);
+}
+
+void TfrmDriveTimesReport::SetValue(QAction& item, const char* caption, int32_t DriveTimesReport::*value) {
+  const QString title = QString::fromLatin1(caption);
+  const std::optional<int32_t> time =
+      AskSessionTime(title, title + QStringLiteral(" (h:mm:ss)"), Report.*value);
+  if (!time) return;
+  Report.*value = std::max(*time, 0);
+  item.setText(title);  // 0 shows no value
+  SetValueCaptions();
+  toggleMenuItem(nullptr);
 }
 
 void TfrmDriveTimesReport::FillClasses() {

@@ -78,14 +78,11 @@ const std::pair<const char*, const char*> kNotActingYet[] = {
      "mnuPitStopsAllClasses mnuCopyCharttoClipboard mnuCopyTabletoClipboard mnuDeletePitStop "
      "mnuDeleteLastPitStops mnuRecalculate"},
     {"TfrmPitLaneMonitor",
-     "mnuUndo mnuPause mnuShadedRows mnuHideInactive mnuSortByPitIn mnuShowAll mnuShowLastStops mnuFont "
-     "mnuRefreshRate mnuSaveCSV mnuCopyToClipboard mnuCopyImageToClipboard mnuPrint mnuClose mnuRefresh "
-     "mnuMinimumRequiredPitTime mnuPitBoxToPitOut"},
+     "mnuUndo mnuPause mnuShadedRows mnuHideInactive mnuSortByPitIn mnuShowAll mnuShowLastStops "
+     "mnuRefreshRate"},
     {"TfrmDriveTimesReport",
-     "mnuHideColumn mnuShowHours mnuTOD mnuSetFont mnuSetMaximumTime mnuSetMinimumTime mnuSetDriveWindow "
-     "mnuSetMaxInWindow mnuSaveCSV mnuCopyToClipboard Savelayout1 LoadLayout1 mnuPrint "
-     "mnuSaveDriverClassifications mnuClose mnuCleanDuplicates mnuExcludeRedTimes mnuFilter90percent "
-     "mnuResetStints"},
+     "mnuShowHours mnuTOD mnuSetMaximumTime mnuSetMinimumTime Savelayout1 LoadLayout1 "
+     "mnuSaveDriverClassifications mnuCleanDuplicates mnuExcludeRedTimes mnuFilter90percent mnuResetStints"},
 };
 
 QSet<QString> NotActingYet() {
