@@ -26,11 +26,12 @@ void SetValueCaption(QAction& item, const char* prefix, int32_t value) {
   item.setText(QLatin1String(prefix) + shown + QStringLiteral("h)"));
 }
 
-// Seconds as the report shows them: a clock text, with milliseconds for the total when asked; an unset
-// stint time (-1) or no value is empty.
-QString DriveTimeText(const MemField& field, const QVariant& value, bool milliseconds) {
+// Seconds as the report shows them: hours with two decimals when asked, else a clock text, with
+// milliseconds for the total when asked; an unset stint time (-1) or no value is empty.
+QString DriveTimeText(const MemField& field, const QVariant& value, bool milliseconds, bool hours) {
   if (field.type != MemFieldType::kFloat) return ReportCellText(field, value);
   if (value.isNull() || value.toDouble() == -1) return {};
+  if (hours) return QString::number(value.toDouble() / 3600.0, 'f', 2);
   const bool withMs = milliseconds && field.name == QLatin1String("TotalTime");
   return FormatSeconds(value.toDouble(), true, withMs ? 3 : 0);
 }
@@ -47,7 +48,7 @@ TfrmDriveTimesReport::TfrmDriveTimesReport(QWidget* owner)
   dbgResults = new ReportTableView(this);
   dbgResults->setObjectName("dbgResults");
   dbgResults->CellText = [this](const MemField& field, const QVariant& value) {
-    return DriveTimeText(field, value, mnuExpandTotalTime->isChecked());
+    return DriveTimeText(field, value, mnuExpandTotalTime->isChecked(), mnuShowHours->isChecked());
   };
   dbgResults->CarColorRows = [this] { return mnuCarColorRows->isChecked(); };
   auto* layout = new QVBoxLayout(this);

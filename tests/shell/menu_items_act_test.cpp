@@ -38,6 +38,7 @@ const ReadCheckItem kReadCheckItems[] = {
     {"TfrmDriveTimesReport", "mnuHoldCarList", "TfrmDriveTimesReport::Options"},
     {"TfrmDriveTimesReport", "mnuWindowFuture", "TfrmDriveTimesReport::Options"},
     {"TfrmDriveTimesReport", "mnuExpandTotalTime", "the report grid's cell text"},
+    {"TfrmDriveTimesReport", "mnuShowHours", "the report grid's cell text"},
     {"TfrmLinearMap", "mnuFlashLeaderunderCaution", "TfrmLinearMap::TakeMenuOptions"},
     {"TfrmLinearMap", "mnuLeaderOnTop", "TfrmLinearMap::TakeMenuOptions"},
     {"TfrmLinearMap", "mnuPostPitforMyClass", "TfrmLinearMap::TakeMenuOptions"},
@@ -81,7 +82,7 @@ const std::pair<const char*, const char*> kNotActingYet[] = {
      "mnuUndo mnuPause mnuShadedRows mnuHideInactive mnuSortByPitIn mnuShowAll mnuShowLastStops "
      "mnuRefreshRate"},
     {"TfrmDriveTimesReport",
-     "mnuShowHours mnuTOD mnuSetMaximumTime mnuSetMinimumTime Savelayout1 LoadLayout1 "
+     "mnuTOD mnuSetMaximumTime mnuSetMinimumTime Savelayout1 LoadLayout1 "
      "mnuSaveDriverClassifications mnuCleanDuplicates mnuExcludeRedTimes mnuFilter90percent mnuResetStints"},
 };
 

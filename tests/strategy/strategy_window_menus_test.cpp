@@ -1,6 +1,6 @@
 // The pop-up menu commands of the pit lane monitor and the drive times report, chosen with the mouse
 // from the menu a right click over the grid opens: the pit time prompts, the font, hiding a column, the
-// drive window values, the output commands and Close.
+// drive window values, times as hours, the output commands and Close.
 #include <gtest/gtest.h>
 
 #include <QClipboard>
@@ -91,7 +91,7 @@ TEST_F(StrategyWindowMenusTest, PitLaneMonitorSetsThePitTimesFontAndOutputs) {
   EXPECT_FALSE(monitor.isVisible());
 }
 
-TEST_F(StrategyWindowMenusTest, DriveTimesSetTheDriveWindowHideAColumnAndOutput) {
+TEST_F(StrategyWindowMenusTest, DriveTimesSetTheDriveWindowHideAColumnShowHoursAndOutput) {
   FeedAll();
   AllCarsInTheTeam();
   form_->Item("mnuDriveTimes")->trigger();
@@ -135,10 +135,18 @@ TEST_F(StrategyWindowMenusTest, DriveTimesSetTheDriveWindowHideAColumnAndOutput)
   EXPECT_TRUE(Copied(grid).contains(driver));
   ExpectPrintedReport(report.mnuPrint, "Drive Times Report", {driver});
 
-  if (!report.Docked()) {
-    Choose(grid, "mnuClose");
-    EXPECT_FALSE(report.isVisible());
-  }
+  const int total = report.Report.Table->FieldIndex("TotalTime");
+  const QString clock = grid.model()->index(0, total).data().toString();
+  ASSERT_TRUE(clock.contains(':')) << clock.toStdString();
+  Choose(grid, "mnuShowHours");
+  const QString hours =
+      QString::number(report.Report.Table->Value(0, "TotalTime").toDouble() / 3600.0, 'f', 2);
+  EXPECT_EQ(grid.model()->index(0, total).data().toString(), hours);
+  EXPECT_TRUE(Copied(grid).contains(hours)) << "what is copied is what the grid shows";
+
+  ASSERT_FALSE(report.Docked());
+  Choose(grid, "mnuClose");
+  EXPECT_FALSE(report.isVisible());
 }
 
 }  // namespace
