@@ -38,6 +38,7 @@ const ReadCheckItem kReadCheckItems[] = {
     {"TfrmDriveTimesReport", "mnuHoldCarList", "TfrmDriveTimesReport::Options"},
     {"TfrmDriveTimesReport", "mnuWindowFuture", "TfrmDriveTimesReport::Options"},
     {"TfrmDriveTimesReport", "mnuExpandTotalTime", "the report grid's cell text"},
+    {"TfrmDriveTimesReport", "mnuShowHours", "the report grid's cell text"},
     {"TfrmLinearMap", "mnuFlashLeaderunderCaution", "TfrmLinearMap::TakeMenuOptions"},
     {"TfrmLinearMap", "mnuLeaderOnTop", "TfrmLinearMap::TakeMenuOptions"},
     {"TfrmLinearMap", "mnuPostPitforMyClass", "TfrmLinearMap::TakeMenuOptions"},
@@ -75,14 +76,11 @@ const std::pair<const char*, const char*> kNotActingYet[] = {
      "mnuPitWindowsExcludeOtherClasses mnuPitStopsMyClass mnuPitStopsAllClasses mnuDeletePitStop "
      "mnuDeleteLastPitStops"},
     {"TfrmPitLaneMonitor",
-     "mnuUndo mnuPause mnuShadedRows mnuHideInactive mnuSortByPitIn mnuShowAll mnuShowLastStops mnuFont "
-     "mnuRefreshRate mnuSaveCSV mnuCopyToClipboard mnuCopyImageToClipboard mnuPrint mnuClose mnuRefresh "
-     "mnuMinimumRequiredPitTime mnuPitBoxToPitOut"},
+     "mnuUndo mnuPause mnuShadedRows mnuHideInactive mnuSortByPitIn mnuShowAll mnuShowLastStops "
+     "mnuRefreshRate"},
     {"TfrmDriveTimesReport",
-     "mnuHideColumn mnuShowHours mnuTOD mnuSetFont mnuSetMaximumTime mnuSetMinimumTime mnuSetDriveWindow "
-     "mnuSetMaxInWindow mnuSaveCSV mnuCopyToClipboard Savelayout1 LoadLayout1 mnuPrint "
-     "mnuSaveDriverClassifications mnuClose mnuCleanDuplicates mnuExcludeRedTimes mnuFilter90percent "
-     "mnuResetStints"},
+     "mnuTOD mnuSetMaximumTime mnuSetMinimumTime Savelayout1 LoadLayout1 "
+     "mnuSaveDriverClassifications mnuCleanDuplicates mnuExcludeRedTimes mnuFilter90percent mnuResetStints"},
 };
 
 QSet<QString> NotActingYet() {
