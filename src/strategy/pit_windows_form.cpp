@@ -101,8 +101,11 @@ void TfrmPitWindows::BuildMenu() {
   QMenu* classes = ppmPitStops->addMenu(QStringLiteral("Classes"));
   mnuPitStopClasses = classes->menuAction();
   mnuPitStopClasses->setObjectName("mnuPitStopClasses");
-  AddMenuItem(*classes, "mnuPitStopsMyClass", "My Class");
-  AddMenuItem(*classes, "mnuPitStopsAllClasses", "All");
+  // "My Class" keeps the table to the team car's class, "All" shows every class again.
+  connect(AddMenuItem(*classes, "mnuPitStopsMyClass", "My Class"), &QAction::triggered, this,
+          [this] { KeepToTeamCarClass(true); });
+  connect(AddMenuItem(*classes, "mnuPitStopsAllClasses", "All"), &QAction::triggered, this,
+          [this] { KeepToTeamCarClass(false); });
   mnuZoomInPitWindows = check("mnuZoomInPitWindows", "Zoom In", false);
   ppmPitStops->addSeparator();
   mnuSetFont = plain("mnuSetFont", "Set Font");
@@ -120,6 +123,7 @@ void TfrmPitWindows::BuildMenu() {
     SetMinimumPitStopTime(mnuRecalculate);
     RefreshPitWindows();
   });
+  connect(mnuPitWindowsExcludeOtherClasses, &QAction::triggered, this, [this] { RefreshPitWindows(); });
   // The row colours show at once.
   for (QAction* rowColours : {mnuShadeRows, mnuCarColorRows})
     connect(rowColours, &QAction::toggled, sgdPitStops->viewport(), qOverload<>(&QWidget::update));
@@ -142,6 +146,7 @@ PitWindowsRefreshOptions TfrmPitWindows::Options() const {
                    mnuZoomInPitWindows->isChecked()};
   options.showAllCars = mnuShowAllPitWindows->isChecked();
   options.fullName = mnuFullName->isChecked();
+  if (mnuPitWindowsExcludeOtherClasses->isChecked()) options.onlyClass = TeamCar.Class;
   return options;
 }
 
@@ -175,6 +180,11 @@ void TfrmPitWindows::ShowTable() {
     sgdPitStops->SetColWidth(col, table_.colWidths.at(col));
   sgdPitStops->SetDefaultRowHeight(table_.rowHeight);
   imgPitWindows->setPixmap(QPixmap::fromImage(chart_));
+}
+
+void TfrmPitWindows::KeepToTeamCarClass(bool keep) {
+  mnuPitWindowsExcludeOtherClasses->setChecked(keep);
+  RefreshPitWindows();
 }
 
 std::optional<TColor> TfrmPitWindows::RowColour(int row) const {

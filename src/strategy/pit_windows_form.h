@@ -58,6 +58,8 @@ class TfrmPitWindows : public TDockableForm {
   // The table at the width it was given (at most three quarters of the window), the chart beside it.
   void PlaceSplitter();
   PitWindowsRefreshOptions Options() const;
+  // "Exclude Other Classes" set (the table keeps to the team car's class) or cleared, shown at once.
+  void KeepToTeamCarClass(bool keep);
   // A car row's colour: the car's own with "Car Color Rows", else the shade of every second band of
   // rows with "Shade Rows"; none for the standard colours.
   std::optional<TColor> RowColour(int row) const;

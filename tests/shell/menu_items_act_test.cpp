@@ -72,9 +72,7 @@ const std::pair<const char*, const char*> kNotActingYet[] = {
      "mnuUseClassColors mnuHighlightMouseOverCar mnuHighlightCar mnuLockTop mnuAddToLapTimeChart"},
     {"TfrmPitStopAnalysis", "mnuLoadLayout"},
     {"TfrmRunningOrder", "mnuPassAroundColor mnuCautionOnly mnuHighlightTeamClassLeaderOnly"},
-    {"TfrmPitWindows",
-     "mnuPitWindowsExcludeOtherClasses mnuPitStopsMyClass mnuPitStopsAllClasses mnuDeletePitStop "
-     "mnuDeleteLastPitStops"},
+    {"TfrmPitWindows", "mnuDeletePitStop mnuDeleteLastPitStops"},
     {"TfrmPitLaneMonitor",
      "mnuUndo mnuPause mnuShadedRows mnuHideInactive mnuSortByPitIn mnuShowAll mnuShowLastStops "
      "mnuRefreshRate"},

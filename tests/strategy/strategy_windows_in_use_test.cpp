@@ -348,6 +348,26 @@ TEST_F(StrategyWindowsInUseTest, PitWindowsMenuCopiesColoursRowsAndRecountsTheFu
   menuItem("mnuCarColorRows")->trigger();
   EXPECT_EQ(rowColour(3), Competitors.at(slot).CarColor) << "the car's own colour";
 
+  // "My Class" keeps the table to the team car's class, "All" shows every class again.
+  const auto shownCars = [&grid] {
+    QStringList numbers;
+    for (int row = 1; row < grid.RowCount(); ++row)
+      if (!grid.Cell(1, row).isEmpty()) numbers << grid.Cell(1, row);
+    return numbers;
+  };
+  const QStringList everyCar = shownCars();
+  ASSERT_GE(everyCar.size(), 2);
+  TCompetitorInfo& other = (*ViewCompetitors)[FindCompetitor(everyCar.at(1))];
+  const QString ownClass = other.Class;
+  other.Class = ownClass + "X";
+  TeamCar.Class = other.Class;
+  menuItem("mnuPitStopsMyClass")->trigger();
+  EXPECT_EQ(shownCars(), QStringList{other.Number});
+  menuItem("mnuPitStopsAllClasses")->trigger();
+  EXPECT_FALSE(menuItem("mnuPitWindowsExcludeOtherClasses")->isChecked());
+  EXPECT_EQ(shownCars(), everyCar);
+  other.Class = ownClass;
+
   // A fuel count left wrong is counted again from the car's last stop.
   const auto counted = std::find_if(Competitors.begin(), Competitors.end(), [](const TCompetitorInfo& car) {
     return !car.PitStopTimes.isEmpty() && car.LapTimes.size() > 2 &&
