@@ -66,18 +66,13 @@ const ReadCheckItem kReadCheckItems[] = {
 // Items that do nothing yet, by window (an item with no name by its caption): commands still to be
 // built, and check items nothing reads.
 const std::pair<const char*, const char*> kNotActingYet[] = {
-    {"TF1", "All"},
     {"TfrmTimeCard", "mnuStintFuel"},
     {"TfrmLapChartGraph", "mnuSaveChartSettings mnuLoadChartSettings"},
     {"TfrmLineChart",
-     "mnuUseClassColors mnuHighlightMouseOverCar mnuHighlightCar mnuLockTop mnuAddToLapTimeChart mnuPrint "
-     "mnuSaveCSV"},
+     "mnuUseClassColors mnuHighlightMouseOverCar mnuHighlightCar mnuLockTop mnuAddToLapTimeChart"},
     {"TfrmPitStopAnalysis", "mnuLoadLayout"},
     {"TfrmRunningOrder", "mnuPassAroundColor mnuCautionOnly mnuHighlightTeamClassLeaderOnly"},
-    {"TfrmPitWindows",
-     "mnuShadeRows mnuCarColorRows mnuPitWindowsExcludeOtherClasses mnuPitStopsMyClass "
-     "mnuPitStopsAllClasses mnuCopyCharttoClipboard mnuCopyTabletoClipboard mnuDeletePitStop "
-     "mnuDeleteLastPitStops mnuRecalculate"},
+    {"TfrmPitWindows", "mnuDeletePitStop mnuDeleteLastPitStops"},
     {"TfrmPitLaneMonitor",
      "mnuUndo mnuPause mnuShadedRows mnuHideInactive mnuSortByPitIn mnuShowAll mnuShowLastStops "
      "mnuRefreshRate"},
