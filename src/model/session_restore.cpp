@@ -12,6 +12,7 @@
 #include "model/lap_summary.h"
 #include "model/lap_validation.h"
 #include "model/model_globals.h"
+#include "model/pit_status.h"
 #include "model/restore_rows.h"
 #include "model/session_database.h"
 #include "model/session_restore_steps.h"
@@ -242,6 +243,9 @@ void SessionRestoreJob::RunStep() {
       break;
     case Stage::kFinish:
       UpdateFastLapOrder();
+      // The cars' places on the track, as the last crossing of each left them (the running order's
+      // rows are read from them): no crossing comes to build them while the feed is off.
+      UpdatePitStatus(false);
       if (TeamCarSlot >= 0) CopyTeamCar(Competitors.at(TeamCarSlot));
       state.Percent = 100;
       ShowRestoreProgress(state, 4);
