@@ -18,6 +18,7 @@
 #include "model/session_restore_steps.h"
 #include "model/standings.h"
 #include "model/stints.h"
+#include "model/struck_laps.h"
 #include "model/team_car_copy.h"
 #include "model/track_configuration.h"
 #include "model/track_registry.h"
@@ -84,6 +85,7 @@ void UpdateOptimalLapTime(TCompetitorInfo& car) {
 // The per-car values that depend on all of a car's laps, once its sections are restored, and what the
 // feed keeps up lap by lap: the lap in progress, the fuel count and the stints' lap statistics.
 void FinishCar(TCompetitorInfo& car) {
+  KeepStruckLapsOutOfRestoredBest(car);
   if (car.FastLap >= 0 && car.FastLap < car.LapTimes.size()) car.FastLapData = car.LapTimes.at(car.FastLap);
   UpdateOptimalLapTime(car);
   UpdateLapSummary(car);
