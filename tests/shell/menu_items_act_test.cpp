@@ -71,8 +71,7 @@ const std::pair<const char*, const char*> kNotActingYet[] = {
     {"TfrmLineChart",
      "mnuUseClassColors mnuHighlightMouseOverCar mnuHighlightCar mnuLockTop mnuAddToLapTimeChart mnuPrint "
      "mnuSaveCSV"},
-    {"TfrmPitStopAnalysis", "mnuLoadLayout"},
-    {"TfrmRunningOrder", "mnuPassAroundColor mnuCautionOnly mnuHighlightTeamClassLeaderOnly"},
+    {"TfrmRunningOrder", "mnuCautionOnly mnuHighlightTeamClassLeaderOnly"},
     {"TfrmPitWindows",
      "mnuShadeRows mnuCarColorRows mnuPitWindowsExcludeOtherClasses mnuPitStopsMyClass "
      "mnuPitStopsAllClasses mnuCopyCharttoClipboard mnuCopyTabletoClipboard mnuDeletePitStop "
