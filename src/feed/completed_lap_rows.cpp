@@ -9,6 +9,8 @@
 #include "model/columns_of.h"
 #include "model/model_globals.h"
 #include "model/session_database.h"
+#include "model/standings.h"
+#include "model/struck_laps.h"
 #include "platform/date_time.h"
 
 namespace tarvik {
@@ -216,7 +218,10 @@ void PlaceCarInOrders(const CompletedLapStep& step) {
   const TCompletedLapMessage& m = step.Message;
   TCompetitorInfo& car = step.Car();
   const int32_t overallRank = car.OverallRank;
-  if (m.OverallRank && overallRank >= 0 && overallRank <= kMaxPosition) {
+  if (FastLapRanksFromTimes) {
+    // The feed ranks by best laps that count a lap the user struck: the order is built from the times.
+    UpdateFastLapOrder();
+  } else if (m.OverallRank && overallRank >= 0 && overallRank <= kMaxPosition) {
     EnsurePlace(FastLapOrder, overallRank);
     FastLapOrder[overallRank].Slot = step.Slot;
   }

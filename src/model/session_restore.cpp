@@ -12,11 +12,13 @@
 #include "model/lap_summary.h"
 #include "model/lap_validation.h"
 #include "model/model_globals.h"
+#include "model/pit_status.h"
 #include "model/restore_rows.h"
 #include "model/session_database.h"
 #include "model/session_restore_steps.h"
 #include "model/standings.h"
 #include "model/stints.h"
+#include "model/struck_laps.h"
 #include "model/team_car_copy.h"
 #include "model/track_configuration.h"
 #include "model/track_registry.h"
@@ -84,6 +86,7 @@ void UpdateOptimalLapTime(TCompetitorInfo& car) {
 // The per-car values that depend on all of a car's laps, once its sections are restored, and what the
 // feed keeps up lap by lap: the lap in progress, the fuel count and the stints' lap statistics.
 void FinishCar(TCompetitorInfo& car) {
+  KeepStruckLapsOutOfRestoredBest(car);
   if (car.FastLap >= 0 && car.FastLap < car.LapTimes.size()) car.FastLapData = car.LapTimes.at(car.FastLap);
   UpdateOptimalLapTime(car);
   UpdateLapSummary(car);
@@ -243,6 +246,9 @@ void SessionRestoreJob::RunStep() {
       break;
     case Stage::kFinish:
       UpdateFastLapOrder();
+      // The cars' places on the track, as the last crossing of each left them (the running order's
+      // rows are read from them): no crossing comes to build them while the feed is off.
+      UpdatePitStatus(false);
       if (TeamCarSlot >= 0) CopyTeamCar(Competitors.at(TeamCarSlot));
       state.Percent = 100;
       ShowRestoreProgress(state, 4);

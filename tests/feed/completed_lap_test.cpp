@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "laps_test_fixture.h"
+#include "model/struck_laps.h"
 #include "platform/number_conversion.h"
 
 namespace tarvik {
@@ -554,6 +555,52 @@ TEST_F(CompletedLapTest, OrdersPlaceTheCarAndNewPlacesAreEmpty) {
   ASSERT_EQ(FastLapOrder.size(), 3);
   EXPECT_EQ(FastLapOrder[2].Slot, 0);
   EXPECT_EQ(FastLapOrder[1].Slot, -1);
+}
+
+// A lap the user struck from the analyses while the feed goes on naming it the car's best: later and
+// repeated messages leave the car the best of its other laps, a faster new lap becomes its best, the
+// rows carry that best and the mark, and the fast-lap order follows the times, not the feed's ranks.
+TEST_F(CompletedLapTest, AStruckBestLapStaysOutWhileTheFeedNamesIt) {
+  decoder_.SetSwitch(TKastrow::swOverall, false);
+  decoder_.SetSwitch(TKastrow::swQualifying, false);
+  decoder_.SetSwitch(TKastrow::swSeriesHeartbeat, false);
+  // Car 7's laps while the feed's best is lap 2 at 60 s, first of the fast-lap ranks.
+  const auto car7 = [](int lap, int32_t time) {
+    return CLapN(lap, time, {{12, Hex(60 * kSecond)}, {13, "2"}, {18, "1"}, {19, Hex(60 * kSecond)}});
+  };
+  Process(CLapN(1, 62 * kSecond, {{12, Hex(62 * kSecond)}, {13, "1"}}));
+  Car().Class = "Pro";
+  Process(car7(2, 60 * kSecond));
+  Process(car7(3, 61 * kSecond));
+  Process(
+      CLapN(1, 608000, {{6, "8"}, {7, "3E9"}, {5, "2"}, {12, Hex(608000)}, {18, "2"}, {19, Hex(608000)}}));
+  Competitors[1].Class = "Pro";
+  ASSERT_EQ(FastLapOrder.value(1).Slot, 0);
+
+  // What "Invalidate Fast Lap" does to the car.
+  Car().LapTimes[2].LapStatus = kStruckLapStatus;
+  StoreLapStatus(Car(), 2);
+  RecomputeFastLap(Car(), true);
+  ASSERT_EQ(Car().FastLap, 3);
+
+  for (int sent = 0; sent < 2; ++sent) {  // a new lap, then the same message again
+    Process(car7(4, 63 * kSecond));
+    EXPECT_EQ(Car().FastLap, 3) << sent;
+    EXPECT_EQ(Car().FastTime, 61 * kSecond);
+    EXPECT_EQ(Car().FastLapData.Lap, 3);
+    EXPECT_EQ(Car().OverallBestTime, 61 * kSecond);
+    EXPECT_EQ(FastLapOrder.value(1).Slot, 1) << "car 8's 60.8 s leads car 7's 61 s";
+    EXPECT_EQ(Car().OverallRank, 2);
+  }
+  NewBestLap = false;
+  Process(car7(5, 605000));
+  EXPECT_EQ(Car().FastLap, 5);
+  EXPECT_EQ(Car().FastTime, 605000);
+  EXPECT_TRUE(NewBestLap);
+  EXPECT_EQ(FastLapOrder.value(1).Slot, 0);
+  EXPECT_EQ(Value("SELECT FastLap FROM Session WHERE Number='7'").toInt(), 5);
+  EXPECT_EQ(Value("SELECT FastTime FROM SessionLog WHERE Number='7' AND Laps=4").toInt(), 61 * kSecond);
+  EXPECT_EQ(Value("SELECT LapStatus FROM SessionLog WHERE Number='7' AND Laps=2").toString(), "INVALIDATED");
 }
 
 TEST_F(CompletedLapTest, DisabledDatabaseWritesNoRowsAndCallsNoEvent) {

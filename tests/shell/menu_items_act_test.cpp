@@ -70,8 +70,7 @@ const std::pair<const char*, const char*> kNotActingYet[] = {
     {"TfrmLapChartGraph", "mnuSaveChartSettings mnuLoadChartSettings"},
     {"TfrmLineChart",
      "mnuUseClassColors mnuHighlightMouseOverCar mnuHighlightCar mnuLockTop mnuAddToLapTimeChart"},
-    {"TfrmPitStopAnalysis", "mnuLoadLayout"},
-    {"TfrmRunningOrder", "mnuPassAroundColor mnuCautionOnly mnuHighlightTeamClassLeaderOnly"},
+    {"TfrmRunningOrder", "mnuCautionOnly mnuHighlightTeamClassLeaderOnly"},
     {"TfrmPitWindows", "mnuDeletePitStop mnuDeleteLastPitStops"},
     {"TfrmPitLaneMonitor",
      "mnuUndo mnuPause mnuShadedRows mnuHideInactive mnuSortByPitIn mnuShowAll mnuShowLastStops "
