@@ -51,10 +51,8 @@ FeedSimSession Generate(const DaySession& day, int run) {
   return FeedSimulator(options).Generate();
 }
 
-int64_t CompletedLaps(const FeedSimSession& session) {
-  return std::count_if(session.events.begin(), session.events.end(),
-                       [](const FeedSimEvent& event) { return event.line.startsWith("$C"); });
-}
+// The laps the server sent; in practice it sends a lap again with a car's new position, as no new lap.
+int64_t CompletedLaps(const FeedSimSession& session) { return session.record.laps.size(); }
 
 // The session's lines as the simulator sends them (a heartbeat with the new code opens the session),
 // or, with `runFirst`, opened by its run information instead: "$R $R $T $R" and then the rest.

@@ -133,10 +133,8 @@ class SessionLifecycleTest : public test::ConnectedMainWindowTest {
 
 class RaceWeekendTest : public SessionLifecycleTest, public testing::WithParamInterface<SessionOpening> {};
 
-int64_t CompletedLaps(const FeedSimSession& session) {
-  return std::count_if(session.events.begin(), session.events.end(),
-                       [](const FeedSimEvent& event) { return event.line.startsWith("$C"); });
-}
+// The laps the server sent; in practice it sends a lap again with a car's new position, as no new lap.
+int64_t CompletedLaps(const FeedSimSession& session) { return session.record.laps.size(); }
 
 // Counted from a connection of its own, once the open session database's writing thread has written
 // every row handed to it.
