@@ -12,6 +12,7 @@
 #include "model/lap_summary.h"
 #include "model/lap_validation.h"
 #include "model/model_globals.h"
+#include "model/qualifying_crossings.h"
 #include "model/restore_rows.h"
 #include "model/session_database.h"
 #include "model/session_restore_steps.h"
@@ -85,6 +86,7 @@ void UpdateOptimalLapTime(TCompetitorInfo& car) {
 void FinishCar(TCompetitorInfo& car) {
   if (car.FastLap >= 0 && car.FastLap < car.LapTimes.size()) car.FastLapData = car.LapTimes.at(car.FastLap);
   UpdateOptimalLapTime(car);
+  RebuildRollingLap(car);
   UpdateLapSummary(car);
   if (car.Laps > 0 && car.CurrentLap <= car.Laps) car.CurrentLap = car.Laps + 1;
   RecountLapFuel(car);
