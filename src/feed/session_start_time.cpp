@@ -13,14 +13,22 @@ namespace tarvik {
 
 namespace {
 
-// The session's row keeps the start time, so that a restored session times its crossings as the live
-// one did.
+// The session's row keeps the start time and its date, so that a restored session times its crossings
+// as the live one did and its clocks read the session's date and time.
 void WriteStartTimeRow() {
   if (!SessionRowsWanted(SessionInfoTable)) return;
+  const TSessionInfo& s = LiveSessionInfo;
+  QStringList columns = {QStringLiteral("StartTime"), QStringLiteral("StartDateTime")};
+  QVariantList values = {qint64(s.StartTime), s.StartDateTime};
+  // Files of earlier versions have no StartDate column.
+  if (SessionDatabase.HasColumn(QStringLiteral("SessionInfo"), QStringLiteral("StartDate"))) {
+    columns.append(QStringLiteral("StartDate"));
+    values.append(qint64(s.StartDate));
+  }
   SessionDatabase.Defer(
-      [code = LiveSessionInfo.SessionCode, start = qint64(LiveSessionInfo.StartTime)] {
+      [code = s.SessionCode, columns, values] {
         UpsertRow(SessionDatabase, QStringLiteral("SessionInfo"), {QStringLiteral("SessionCode")}, {code},
-                  {QStringLiteral("StartTime")}, {start});
+                  columns, values);
       },
       [] {});
 }
@@ -67,8 +75,12 @@ void DateCrossingsTakenWithoutStart() {
 bool SessionStartTimeKnown() { return LiveSessionInfo.StartTimeKnown || LiveSessionInfo.StartTime > 0; }
 
 void LearnSessionStartTime(int64_t startTime) {
-  LiveSessionInfo.StartTime = static_cast<int32_t>(startTime);
-  LiveSessionInfo.StartTimeKnown = true;
+  TSessionInfo& s = LiveSessionInfo;
+  s.StartTime = static_cast<int32_t>(startTime);
+  s.StartTimeKnown = true;
+  // The start's date and time, once a heartbeat told the session's date.
+  if (s.StartDate > 0)
+    s.StartDateTime = s.StartDate + double(startTime) / (kMillisecondsPerDay * FeedTimeFactor());
   WriteStartTimeRow();
   DateCrossingsTakenWithoutStart();
 }

@@ -1,9 +1,11 @@
 #include "model/session_restore.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <exception>
 #include <utility>
 
+#include "common/time_format.h"
 #include "model/best_sections.h"
 #include "model/competitor_registry.h"
 #include "model/crossing_places.h"
@@ -105,6 +107,19 @@ void LearnStartTimeFromLaps() {
       }
     }
   }
+}
+
+// The session clock as the session's last lap left it: the time of day, and the texts the clocks and the
+// status grid read, follow the elapsed time the laps gave, from the session's start. A live feed's next
+// heartbeat sets them again.
+void StopSessionClockAtLastLap() {
+  TSessionInfo& s = LiveSessionInfo;
+  s.ElapsedText = FormatSeconds(s.ElapsedTime, true, 0);
+  if (s.StartDateTime <= 0) return;
+  s.TOD = s.StartDateTime + s.ElapsedTime / kSecondsPerDay;
+  const int64_t unixSeconds = DateTimeToUnixTime(s.TOD);
+  s.TODText = TimeOfDayText(unixSeconds, s.TODOffset);
+  s.TODTime = (unixSeconds % 86400) * 1000 * std::max(s.TimeFactor, 1);
 }
 
 // Why the database cannot be restored from, as the end of a sentence naming it; empty when it can.
@@ -244,6 +259,7 @@ void SessionRestoreJob::RunStep() {
       break;
     case Stage::kFinish:
       UpdateFastLapOrder();
+      StopSessionClockAtLastLap();
       if (TeamCarSlot >= 0) CopyTeamCar(Competitors.at(TeamCarSlot));
       state.Percent = 100;
       ShowRestoreProgress(state, 4);
