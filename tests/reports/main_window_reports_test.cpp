@@ -214,8 +214,11 @@ TEST_F(MainWindowReportsTest, QuickPrintToAFileKeepsEveryDocumentAndSaysWhereItW
   for (int document = 0; document < files.size(); ++document) {
     const QString text = test::PdfText(files[document]);
     EXPECT_TRUE(text.contains(kApplicationTitle)) << files[document].toStdString();
-    for (int other = 0; other < files.size(); ++other)
-      if (other != document) EXPECT_NE(text, test::PdfText(files[other])) << document << " and " << other;
+    for (int other = 0; other < files.size(); ++other) {
+      if (other != document) {
+        EXPECT_NE(text, test::PdfText(files[other])) << document << " and " << other;
+      }
+    }
   }
   EXPECT_EQ(ProgramPrinter().outputFileName(), chosen) << "the next print goes to the chosen file again";
 }

@@ -353,8 +353,9 @@ TEST(FeedSimulator, PracticeAndQualifyingPositionsAreOneToNByBestLap) {
       for (int i = 0; i < held.size(); ++i) ASSERT_EQ(held[i], i + 1) << "at check " << checks;
       for (auto a = position.cbegin(); a != position.cend(); ++a) {
         for (auto b = position.cbegin(); b != position.cend(); ++b) {
-          if (best[a.key()] > 0 && (best[b.key()] == 0 || best[a.key()] < best[b.key()]))
+          if (best[a.key()] > 0 && (best[b.key()] == 0 || best[a.key()] < best[b.key()])) {
             EXPECT_LT(a.value(), b.value()) << a.key().constData() << " before " << b.key().constData();
+          }
         }
       }
       ++checks;
