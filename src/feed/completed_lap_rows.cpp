@@ -2,6 +2,7 @@
 // fast-lap and running orders, the team car and in/out-lap copies, the Session and SessionLog rows,
 // the lap event and the overdue mark.
 #include "feed/completed_lap_steps.h"
+#include "feed/feed_orders.h"
 #include "feed/kastrow.h"
 #include "feed/lap_gap_text.h"
 #include "feed/team_car.h"
@@ -227,7 +228,7 @@ void PlaceCarInOrders(const CompletedLapStep& step) {
   }
   if (car.Rank >= 0 && car.Rank <= kMaxPosition) {
     EnsurePlace(LiveRunningOrder, car.Rank);
-    if (car.Rank >= 1) LiveRunningOrder[car.Rank] = TScoreboard{step.Slot, car.Laps};
+    if (car.Rank >= 1) TakeRunningOrderPlace(step.Slot, car.Rank).Value = car.Laps;
   }
   UpdateClassLeaders(LiveRunningOrder, Competitors);
   RefreshTeamCarCopy(car);

@@ -80,7 +80,7 @@ TEST_F(LiveSessionFileTest, BrowsingRestoringAndOutsideReadersLeaveTheRaceRecord
     if (part == 7) BrowseInLoadSession();
     ReadFromOutsideWhileFeeding(race.events.mid(part * tenth, part == 9 ? -1 : tenth));
   }
-  EXPECT_EQ(test::QueryNumber(database, "SELECT COUNT(*) FROM SessionLog"), test::CompletedLaps(race.events));
+  EXPECT_EQ(test::QueryNumber(database, "SELECT COUNT(*) FROM SessionLog"), test::CompletedLaps(race));
 }
 
 TEST_F(LiveSessionFileTest, RestoringAnotherSessionDuringTheRaceFirstClosesTheRacesFileWhole) {
@@ -91,7 +91,7 @@ TEST_F(LiveSessionFileTest, RestoringAnotherSessionDuringTheRaceFirstClosesTheRa
   SendAndDrain(practice.events);
   const QString practiceFile = SessionDatabaseFileName();
   const int64_t practiceRows = test::QueryNumber(practiceFile, "SELECT COUNT(*) FROM SessionLog");
-  ASSERT_EQ(practiceRows, test::CompletedLaps(practice.events));
+  ASSERT_EQ(practiceRows, test::CompletedLaps(practice));
   SendAndDrain(race.events.mid(0, half));
   const QString raceFile = SessionDatabaseFileName();
   ASSERT_NE(raceFile, practiceFile);

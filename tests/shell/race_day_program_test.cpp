@@ -146,7 +146,7 @@ TEST_F(RaceDayProgramTest, EachSessionOfTheDayIsKeptInItsOwnFile) {
     client_->write(SessionLines(sessions[i], kDay[i].kind == SessionKind::Race));
     client_->flush();
     ASSERT_TRUE(WaitForLaps(DatabaseFolder() + kEvent + "_" + kDay[i].code + ".abs",
-                            test::CompletedLaps(sessions[i].events)))
+                            test::CompletedLaps(sessions[i])))
         << kDay[i].code.toStdString() << " never got its laps; files: "
         << QDir(DatabaseFolder()).entryList({"*.abs"}).join(", ").toStdString();
   }
@@ -158,7 +158,7 @@ TEST_F(RaceDayProgramTest, EachSessionOfTheDayIsKeptInItsOwnFile) {
     const QString database = DatabaseFolder() + kEvent + "_" + kDay[i].code + ".abs";
     const QString other = "SessionCode <> '" + kDay[i].code + "'";
     EXPECT_EQ(test::QueryNumber(database, "SELECT COUNT(*) FROM SessionLog"),
-              test::CompletedLaps(sessions[i].events));
+              test::CompletedLaps(sessions[i]));
     EXPECT_EQ(test::QueryNumber(database, "SELECT COUNT(*) FROM Competitors"), kDay[i].cars);
     for (const char* table : {"SessionLog", "Competitors", "LineCrossingLog", "SectionLog", "SectionInfo"})
       EXPECT_EQ(

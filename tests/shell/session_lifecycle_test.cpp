@@ -168,7 +168,7 @@ TEST_P(RaceWeekendTest, EachSessionIsClosedClearedAndKeptInItsOwnFiles) {
     // The session's own database holds its laps and no other session's.
     const QString database = SessionDatabaseFolder() + event + "_" + code + ".abs";
     ASSERT_TRUE(QFileInfo::exists(database));
-    EXPECT_EQ(Count(database, "SELECT COUNT(*) FROM SessionLog"), test::CompletedLaps(session.events));
+    EXPECT_EQ(Count(database, "SELECT COUNT(*) FROM SessionLog"), test::CompletedLaps(session));
     EXPECT_EQ(Count(database, "SELECT COUNT(*) FROM SessionLog WHERE SessionCode <> '" + code + "'"), 0);
     EXPECT_EQ(Count(database, "SELECT COUNT(*) FROM Competitors"), kWeekend[i].cars);
 
@@ -245,10 +245,10 @@ TEST_F(SessionLifecycleTest, ASessionThatBeginsAndEndsInOneDrainIsClosed) {
   form_->Dispatcher()->ProcessInput();
   EXPECT_TRUE(form_->SessionLogName.contains("-Qualifying_(Q.I)_")) << form_->SessionLogName.toStdString();
   const QString database = SessionDatabaseFolder() + "Harlow Park Grand Prix_Q.I.abs";
-  EXPECT_EQ(Count(database, "SELECT COUNT(*) FROM SessionLog"), test::CompletedLaps(qualifying.events));
+  EXPECT_EQ(Count(database, "SELECT COUNT(*) FROM SessionLog"), test::CompletedLaps(qualifying));
   EXPECT_EQ(
       Count(SessionDatabaseFolder() + "Harlow Park Grand Prix_P.I.abs", "SELECT COUNT(*) FROM SessionLog"),
-      test::CompletedLaps(practice.events));
+      test::CompletedLaps(practice));
 }
 
 // The practice is run twice under one session code: each run keeps its own database and its own
@@ -273,7 +273,7 @@ TEST_F(SessionLifecycleTest, EachRunOfASessionKeepsItsOwnSnapshotAndLoadsWithIts
   for (int run = 0; run < runs.size(); ++run) {
     SCOPED_TRACE(run + 1);
     EXPECT_EQ(Count(databases[run], "SELECT COUNT(*) FROM SessionLog"),
-              test::CompletedLaps(runs[run].events));
+              test::CompletedLaps(runs[run]));
     dialogs_.QueueFileName(snapshots[run]);
     form_->LoadSessionStream(form_->Item("mnuLoadStream"));
     EXPECT_EQ(SessionDatabaseFileName(), databases[run]);

@@ -2,15 +2,14 @@
 // pit windows' chart has its room and the table its headings from the first refresh (and again after
 // Exit with Save Settings and a new start), the stint report prints and copies what its grid shows, a
 // stint edit the database refuses changes nothing and says why, the drive times show the cars without a
-// team car and keep their choices, the driver performance counts only laps driven, and the post-pit
-// dialog's Apply reaches an open settings dialog.
+// team car and keep their choices, the stint report and the driver performance count only laps driven,
+// and the post-pit dialog's Apply reaches an open settings dialog.
 #include <gtest/gtest.h>
-
-#include <functional>
 
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QMouseEvent>
+#include <functional>
 
 #include "common/colours.h"
 #include "common/widgets/grid_printing.h"
@@ -157,6 +156,32 @@ TEST_F(StrategyWindowsInUseTest, StintReportPrintsAndCopiesWhatItsGridShows) {
   EXPECT_FALSE(printed.contains(QRegularExpression("\\b4\\d{4}\\.\\d{6}"))) << "no day numbers";
 }
 
+// Each stint row counts the laps driven in it: the first stint starts on the grid (lap 0), which is no
+// lap, so its count equals its green and yellow laps and a car's stints add up to the laps it drove.
+TEST_F(StrategyWindowsInUseTest, StintReportCountsTheLapsDriven) {
+  FeedAll();
+  AllCarsInTheTeam();
+  Item("mnuStintReport")->trigger();
+  TfrmStintReport& report = *Forms.frmStintReport;
+  report.mnuIncludeFollowCars->trigger();
+  const QTableView& grid = *report.dbgResults;
+  const int car = Column(grid, "Car"), lapIn = Column(grid, "Lap_IN"), laps = Column(grid, "Laps");
+  const int green = Column(grid, "GL"), yellow = Column(grid, "YL");
+  ASSERT_TRUE(car >= 0 && lapIn >= 0 && laps >= 0 && green >= 0 && yellow >= 0);
+  QMap<QString, int> driven;
+  int firstStints = 0;
+  for (int row = 0; row < grid.model()->rowCount(); ++row) {
+    const auto cell = [&](int col) { return grid.model()->index(row, col).data().toString(); };
+    SCOPED_TRACE("car " + cell(car).toStdString() + " from lap " + cell(lapIn).toStdString());
+    EXPECT_EQ(cell(laps).toInt(), cell(green).toInt() + cell(yellow).toInt());
+    driven[cell(car)] += cell(laps).toInt();
+    firstStints += cell(lapIn) == "0" ? 1 : 0;
+  }
+  EXPECT_EQ(firstStints, Competitors.size());
+  for (const TCompetitorInfo& each : Competitors)
+    EXPECT_EQ(driven.value(each.Number), each.Laps) << each.Number.toStdString();
+}
+
 TEST_F(StrategyWindowsInUseTest, AStintWriteTheDatabaseRefusesChangesNothingAndSaysWhy) {
   FeedUpTo(race_.events.size() / 2);
   AllCarsInTheTeam();
@@ -180,11 +205,15 @@ TEST_F(StrategyWindowsInUseTest, AStintWriteTheDatabaseRefusesChangesNothingAndS
     QList<Answer> inputs;
     std::function<void()> run;
   } kChanges[] = {
-      {"edit", {Answer(), Answer(), Answer("A New Driver"), Answer(), Answer()},
+      {"edit",
+       {Answer(), Answer(), Answer("A New Driver"), Answer(), Answer()},
        [&] { DoubleClickCell(grid, 0, Column(grid, "Driver")); }},
-      {"insert", {Answer(), Answer(), Answer("A New Driver"), Answer(), Answer()},
+      {"insert",
+       {Answer(), Answer(), Answer("A New Driver"), Answer(), Answer()},
        [&] { report.mnuInsertStint->trigger(); }},
-      {"delete", {}, [&] {
+      {"delete",
+       {},
+       [&] {
          dialogs_.QueueAnswer(YesButton);
          report.mnuDeleteStint->trigger();
        }},
