@@ -175,6 +175,27 @@ TEST_F(RawFeedLogTest, LinesTheDiskRefusesWaitInOrderUntilItTakesThemAgain) {
   EXPECT_FALSE(log_.Health().Outage());
 }
 
+// Meta lines carry the code of the session a log was opened for; a log opened before any code came
+// carries the live session's, whatever the log was opened after (the same code handed over again, a
+// session's own log before).
+TEST_F(RawFeedLogTest, MetaLinesCarryTheLogsSessionElseTheLiveOne) {
+  const QString connection = DataFolder + "connection.log";
+  log_.FollowLiveSessionCode("R.I");
+  ASSERT_TRUE(log_.Open(connection, "", "first"));
+  log_.FollowLiveSessionCode("R.I");
+  log_.WriteMeta("Connected (a)");
+  log_.NewSession(Session("Spring", "Q1"), kWriter);
+  log_.FollowLiveSessionCode("R.I");
+  log_.WriteMeta("Connected (b)");
+  const QString session = log_.FileName();
+  ASSERT_TRUE(log_.Open(connection, "", "again"));
+  log_.WriteMeta("Connected (c)");
+  log_.Close();
+  EXPECT_TRUE(FileText(connection).contains(RawLogMetaLine("R.I", "Connected (a)")));
+  EXPECT_TRUE(FileText(session).contains(RawLogMetaLine("Q1", "Connected (b)")));
+  EXPECT_TRUE(FileText(connection).contains(RawLogMetaLine("R.I", "Connected (c)")));
+}
+
 // The timing server drops the connection in the middle of a session and the program connects again by
 // itself: the log's meta lines of the new connection carry the session's code, though the log was opened
 // before the session's code came.
