@@ -67,7 +67,6 @@ const ReadCheckItem kReadCheckItems[] = {
 // built, and check items nothing reads.
 const std::pair<const char*, const char*> kNotActingYet[] = {
     {"TfrmTimeCard", "mnuStintFuel"},
-    {"TfrmLapChartGraph", "mnuSaveChartSettings mnuLoadChartSettings"},
     {"TfrmLineChart",
      "mnuUseClassColors mnuHighlightMouseOverCar mnuHighlightCar mnuLockTop mnuAddToLapTimeChart"},
     {"TfrmRunningOrder", "mnuCautionOnly mnuHighlightTeamClassLeaderOnly"},
