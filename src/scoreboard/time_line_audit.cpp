@@ -86,15 +86,22 @@ bool TTimeLineMonitorRows::ChooseTimeLine(const QString& timeLine, bool onTrack)
   if (timeLine.isEmpty() || (onTrack && TimeLineIndex(timeLine) < 0)) return false;
   TimeLine = timeLine;
   Section = SectionEndingAt(timeLine);
-  ClearData();
+  EmptyRows();
+  LastIndex = 0;
   return true;
 }
 
-void TTimeLineMonitorRows::ClearData() {
+void TTimeLineMonitorRows::EmptyRows() {
   Table.EmptyTable();
   Keys.clear();
   WaitingForSection.clear();
-  LastIndex = 0;
+}
+
+void TTimeLineMonitorRows::ClearData() {
+  EmptyRows();
+  const int line = TimeLineIndex(TimeLine);
+  LastIndex =
+      line >= 0 && line < LineCrossings.Lines.size() ? int(LineCrossings.Lines[line].Crossings.size()) : 0;
 }
 
 int TTimeLineMonitorRows::AddNewCrossings() {
@@ -114,6 +121,7 @@ int TTimeLineMonitorRows::AddNewCrossings() {
     it = time > 0 || !car ? WaitingForSection.erase(it) : std::next(it);
   }
   const QList<TLineCrossingEntry>& crossings = LineCrossings.Lines[line].Crossings;
+  if (LastIndex > crossings.size()) LastIndex = 0;  // a new session's list
   const TSessionInfo& session = LiveSessionInfo;
   int added = 0;
   for (; LastIndex < crossings.size(); ++LastIndex) {
