@@ -20,6 +20,7 @@
 #include "model/team_car_copy.h"
 #include "model/track_configuration.h"
 #include "model/track_registry.h"
+#include "platform/database_file.h"
 
 namespace tarvik {
 
@@ -289,6 +290,7 @@ RestoreResult RestoreSessionFromDatabase(const RestoreProgress& progress, TDateT
 }
 
 QString OpenRestoreSource(Database& source, const QString& fileName) {
+  const bool logFilesBefore = HasLogFiles(fileName);
   QString problem;
   try {
     source.Open(fileName, Database::OpenMode::kReadOnly);
@@ -298,6 +300,8 @@ QString OpenRestoreSource(Database& source, const QString& fileName) {
   }
   if (problem.isEmpty()) return {};
   source.Close();
+  // The user's folder is left as it was.
+  if (!logFilesBefore) RemoveLogFiles(fileName);
   return fileName + problem;
 }
 

@@ -14,6 +14,7 @@
 #include "platform/commit_page_cache.h"
 #include "platform/date_time.h"
 #include "platform/gathered_log_writes.h"
+#include "platform/kept_file_locks.h"
 #include "platform/storage_health.h"
 #include "platform/wal_checkpointer.h"
 
@@ -42,6 +43,8 @@ struct DatabaseConnection {
   // use the connection once it is made.
   std::unique_ptr<BackgroundWriter> ownedWriter;
   std::atomic<BackgroundWriter*> writer{nullptr};
+  // Held while the connection writes a file in WAL mode (see SharedFileLock).
+  std::unique_ptr<SharedFileLock> sharedLock;
 
   BackgroundWriter* Writer() const { return writer.load(std::memory_order_acquire); }
   // Waits for the writes handed to the writing thread, so that the caller may use the connection.
@@ -55,6 +58,8 @@ struct DatabaseConnection {
     // First: its connection must be gone for the close below to fold the log into the file.
     if (db != nullptr) sqlite3_wal_hook(db, nullptr, nullptr);
     checkpointer.reset();
+    // Before the close: the last connection's close takes the exclusive lock to fold the log in.
+    sharedLock.reset();
     for (auto& list : idle)
       for (sqlite3_stmt* stmt : list) sqlite3_finalize(stmt);
     idle.clear();
@@ -79,6 +84,13 @@ int SystemErrorOf(sqlite3* db) {
 QString ErrorText(sqlite3* db, int rc) {
   if (db != nullptr && sqlite3_errcode(db) == rc) return QString::fromUtf8(sqlite3_errmsg(db));
   return QString::fromUtf8(sqlite3_errstr(rc));
+}
+
+// An exec callback that keeps the first column of the first row.
+int KeepFirstValue(void* first, int columns, char** values, char**) {
+  auto* kept = static_cast<QByteArray*>(first);
+  if (kept->isEmpty() && columns > 0 && values[0] != nullptr) *kept = values[0];
+  return SQLITE_OK;
 }
 
 int ToBindLength(qsizetype size) {
@@ -459,7 +471,11 @@ void Database::Open(const QString& fileName, OpenMode mode) {
     // each page it touched whole into the log: small pages halve what a commit writes and make the
     // file smaller. It takes effect only on a new file; an existing one keeps its page size.
     ExecuteText("PRAGMA page_size=1024");
-    ExecuteText("PRAGMA journal_mode=WAL");
+    QByteArray journal;
+    if (sqlite3_exec(CheckedHandle(), "PRAGMA journal_mode=WAL", KeepFirstValue, &journal, nullptr) !=
+        SQLITE_OK)
+      ExecuteText("PRAGMA journal_mode=WAL");  // raises SQLite's error
+    if (journal == "wal") connection_->sharedLock = SharedFileLock::Take(fileName);
     ExecuteText("PRAGMA synchronous=NORMAL");
     // A session file with its log indexes outgrows SQLite's default 2 MB page cache within a race;
     // pages evicted mid-drain are read back for the next index insert.
@@ -479,6 +495,7 @@ void Database::OpenConnection(const QString& fileName, int flags) {
   static const bool uncounted = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
   Q_UNUSED(uncounted);
   InstallCommitPageCache();
+  KeepLogIndexLocks();
   auto connection = std::make_shared<DatabaseConnection>();
   const int rc =
       sqlite3_open_v2(fileName.toUtf8().constData(), &connection->db, flags, GatheredLogWritesVfs());

@@ -24,6 +24,14 @@ void CheckpointLog(const QString& fileName) {
 
 }  // namespace
 
+bool HasLogFiles(const QString& fileName) {
+  return QFile::exists(fileName + QLatin1String("-wal")) || QFile::exists(fileName + QLatin1String("-shm"));
+}
+
+void RemoveLogFiles(const QString& fileName) {
+  if (HasLogFiles(fileName)) CheckpointLog(fileName);
+}
+
 bool MoveDatabaseFile(const QString& from, const QString& to) {
   if (!QFile::exists(from)) return false;
   CheckpointLog(from);

@@ -12,4 +12,11 @@ namespace tarvik {
 // file could not be moved.
 bool MoveDatabaseFile(const QString& from, const QString& to);
 
+// True when the database file has a "-wal" or "-shm" beside it.
+bool HasLogFiles(const QString& fileName);
+// Removes the "-wal" and "-shm" that reading a database in WAL mode left beside it (a read-only
+// connection cannot remove them at its close): they are folded into the file as its last connection
+// does, so nothing goes while another connection uses the file.
+void RemoveLogFiles(const QString& fileName);
+
 }  // namespace tarvik

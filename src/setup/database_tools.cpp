@@ -92,7 +92,12 @@ CustomSqlResult ReadTableRows(const QString& fileName, const QString& table) {
     reader.Open(fileName, Database::OpenMode::kReadOnly);
     if (!reader.HasTable(table)) return Failure("There is no table " + table + ".");
     Statement statement = reader.Prepare("SELECT _rowid_, * FROM " + Database::QuoteIdentifier(table));
-    return ReadRows(statement);
+    CustomSqlResult result = ReadRows(statement);
+    // The row id leaves the columns: where the table names its key as the row id the engine gives both
+    // the key's name.
+    result.columns.removeFirst();
+    for (QVariantList& row : result.rows) result.rowIds << row.takeFirst().toLongLong();
+    return result;
   } catch (const DatabaseError& error) {
     return Failure(error.Message());
   }
@@ -113,6 +118,37 @@ QString WriteTableCell(const QString& fileName, const QString& table, int64_t ro
       update.BindText(1, text);
     update.BindInt64(2, rowId);
     update.Execute();
+    return db.Changes() == 1 ? QString() : QStringLiteral("The row is no longer in the table.");
+  } catch (const DatabaseError& error) {
+    return error.Message();
+  }
+}
+
+InsertedRow InsertTableRow(const QString& fileName, const QString& table) {
+  InsertedRow inserted;
+  try {
+    Database db;
+    db.Open(fileName, Database::OpenMode::kOpenExisting);
+    if (!db.HasTable(table)) {
+      inserted.error = "There is no table " + table + ".";
+      return inserted;
+    }
+    db.Prepare("INSERT INTO " + Database::QuoteIdentifier(table) + " DEFAULT VALUES").Execute();
+    inserted.rowId = db.LastInsertRowId();
+  } catch (const DatabaseError& error) {
+    inserted.error = error.Message();
+  }
+  return inserted;
+}
+
+QString DeleteTableRow(const QString& fileName, const QString& table, int64_t rowId) {
+  try {
+    Database db;
+    db.Open(fileName, Database::OpenMode::kOpenExisting);
+    if (!db.HasTable(table)) return "There is no table " + table + ".";
+    Statement remove = db.Prepare("DELETE FROM " + Database::QuoteIdentifier(table) + " WHERE _rowid_ = ?1");
+    remove.BindInt64(1, rowId);
+    remove.Execute();
     return db.Changes() == 1 ? QString() : QStringLiteral("The row is no longer in the table.");
   } catch (const DatabaseError& error) {
     return error.Message();

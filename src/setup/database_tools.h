@@ -16,6 +16,7 @@ struct CustomSqlResult {
   enum class Kind { Rows, Changed, Declined, Failed } kind = Kind::Failed;
   QStringList columns;
   QList<QVariantList> rows;
+  QList<int64_t> rowIds;  // each row's row id, for the rows of a table (ReadTableRows)
   int64_t changes = 0;
   QString error;
 };
@@ -28,8 +29,8 @@ CustomSqlResult RunCustomSql(const QString& fileName, const QString& sql,
                              const std::function<bool()>& confirmWrite);
 
 // The rows of one table of the database file, read-only, for the Tables page to show and edit: the
-// first column holds each row's row id, the others the table's columns. A table without row ids (or a
-// name the file has no table of) fails.
+// table's columns, and apart from them each row's row id. A table without row ids (or a name the file
+// has no table of) fails.
 CustomSqlResult ReadTableRows(const QString& fileName, const QString& table);
 
 // Stores one cell edited on the Tables page: `column` of the row with `rowId` takes `text` (an empty
@@ -37,6 +38,17 @@ CustomSqlResult ReadTableRows(const QString& fileName, const QString& table);
 // and the names are checked against the file's own tables and columns. The error, empty on success.
 QString WriteTableCell(const QString& fileName, const QString& table, int64_t rowId, const QString& column,
                        const QString& text);
+
+// The Tables page's navigator: a new row of the table with its columns' defaults, or the row with
+// `rowId` deleted. The table name is checked against the file's own tables and the row id is bound.
+// The new row's id, or the error.
+struct InsertedRow {
+  int64_t rowId = 0;
+  QString error;
+};
+InsertedRow InsertTableRow(const QString& fileName, const QString& table);
+// The error, empty on success.
+QString DeleteTableRow(const QString& fileName, const QString& table, int64_t rowId);
 
 // What a merge did: rows appended per table, tables of the source the target lacks.
 struct MergeResult {

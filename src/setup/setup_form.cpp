@@ -6,7 +6,6 @@
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
-#include "common/rounding.h"
 #include "feed/kastrow.h"
 #include "model/model_globals.h"
 #include "model/view_refresh.h"
@@ -36,6 +35,9 @@ TfrmSetup::TfrmSetup(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowS
   btnCancel->setObjectName("btnCancel");
   btnCancel->setToolTip("Close without storing the value being typed");
   btnCancel->setAutoDefault(false);
+  // A click on Cancel leaves the focus in the edit being typed into: taking it would leave the edit,
+  // and leaving an edit stores its value.
+  btnCancel->setFocusPolicy(Qt::NoFocus);
   StatusBar->addPermanentWidget(btnCancel);
   connect(btnCancel, &QPushButton::clicked, this, &TfrmSetup::CloseWithoutStoring);
   layout->addWidget(StatusBar);
@@ -104,7 +106,7 @@ bool TfrmSetup::eventFilter(QObject* watched, QEvent* event) {
         event->type() == QEvent::KeyPress && (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return ||
                                               static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter);
     if (event->type() == QEvent::FocusIn) typing_ = {edit, edit->text()};
-    if (enter || (event->type() == QEvent::FocusOut && !closingWithoutStoring_)) {
+    if (enter || (event->type() == QEvent::FocusOut && !closingWithoutStoring_ && !FocusMerelyLent(event))) {
       (*commit)();
       if (typing_.edit == edit) typing_.confirmed = edit->text();
     }
@@ -112,6 +114,10 @@ bool TfrmSetup::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::MouseButtonDblClick) {
     const auto action = doubleClicks_.constFind(watched);
     if (action != doubleClicks_.cend()) (*action)();
+  }
+  if (event->type() == QEvent::FocusOut && !closingWithoutStoring_ && !FocusMerelyLent(event)) {
+    const auto action = leaves_.constFind(watched);
+    if (action != leaves_.cend()) (*action)();
   }
   if (event->type() == QEvent::MouseButtonRelease) {
     const auto action = clicks_.constFind(watched);
@@ -128,6 +134,12 @@ bool TfrmSetup::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
+bool TfrmSetup::FocusMerelyLent(const QEvent* event) {
+  const auto reason = static_cast<const QFocusEvent*>(event)->reason();
+  return reason == Qt::PopupFocusReason ||
+         (reason == Qt::ActiveWindowFocusReason && QApplication::activeModalWidget() != nullptr);
+}
+
 QLineEdit* TfrmSetup::CommitEdit(QLineEdit* edit, std::function<void()> commit) {
   commits_.insert(edit, std::move(commit));
   edit->installEventFilter(this);
@@ -136,6 +148,11 @@ QLineEdit* TfrmSetup::CommitEdit(QLineEdit* edit, std::function<void()> commit) 
 
 void TfrmSetup::OnDoubleClick(QWidget* widget, std::function<void()> action) {
   doubleClicks_.insert(widget, std::move(action));
+  widget->installEventFilter(this);
+}
+
+void TfrmSetup::OnLeave(QWidget* widget, std::function<void()> action) {
+  leaves_.insert(widget, std::move(action));
   widget->installEventFilter(this);
 }
 
@@ -165,11 +182,6 @@ void TfrmSetup::ShowInputWaiting(qsizetype characters) { StatusPanel0->setText(Q
 
 double TfrmSetup::UnitsPerSecond() const { return 1000.0 * std::max(LiveSessionInfo.TimeFactor, 1); }
 
-QString TfrmSetup::SecondsText(double units, int decimals) const {
-  return QString::number(units / UnitsPerSecond(), 'f', std::max(decimals, 0))
-      .replace(u'.', DecimalSeparator());
-}
-
 QAction* TfrmSetup::MainItem(const char* name) const { return main_ ? main_->Item(name) : nullptr; }
 
 void TfrmSetup::RefreshSettings() {
@@ -180,7 +192,7 @@ void TfrmSetup::RefreshSettings() {
   RefreshLiveSections();
   RefreshTrackMap();
   RefreshPitStopOptions();
-  edtMinimumPitStopTime->setText(SecondsText(MinimumPitTime, 2));
+  ShowValue(edtMinimumPitStopTime, MinimumPitTime, SecondsText(MinimumPitTime, 2, 15));
   pgMainChange(pgMain->currentIndex());
 }
 
@@ -198,11 +210,7 @@ void TfrmSetup::FieldChanged(QLineEdit* sender) {
   if (sender == edtReportDigits) ok = whole(ReportDigits);
   if (sender == edtPitStopDigits) ok = whole(PitStopDigits);
   if (sender == edtResultsDigits) ok = whole(ResultsDigits);
-  if (sender == edtHoldTime) {
-    const std::optional<double> seconds = TryStrToFloatLocale(text);
-    if (seconds) HoldTime = RoundToInt(*seconds * UnitsPerSecond());
-    ok = seconds.has_value();
-  }
+  if (sender == edtHoldTime) ok = StoreTime(sender, HoldTime);
   if (sender == edtLapsToAverage) {
     const int32_t before = LapsToAverage;
     ok = whole(LapsToAverage);
@@ -211,13 +219,11 @@ void TfrmSetup::FieldChanged(QLineEdit* sender) {
     }
   }
   if (sender == edtTowThreshold) {
-    const std::optional<double> seconds = TryStrToFloatLocale(text);
-    if (!seconds) {
-      sender->setText(SecondsText(TowThreshold, LiveSessionInfo.TimeDigits));
+    if (!StoreTime(sender, TowThreshold)) {
+      ShowTime(sender, TowThreshold);
       ShowMessage("Error updating TowFlter, reset to original value. Please try again.");
       return;
     }
-    TowThreshold = RoundToInt(*seconds * UnitsPerSecond());
     if (main_) main_->toggleMenuItem(nullptr);
   }
   if (!ok) sender->setStyleSheet("background-color: red;");

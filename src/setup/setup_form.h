@@ -28,6 +28,7 @@
 #include "setup/track_editor.h"
 
 class QAction;
+class QBoxLayout;
 class QButtonGroup;
 class QGridLayout;
 class QListWidget;
@@ -144,6 +145,7 @@ class TfrmSetup : public QWidget {
   void ApplyTimelinetoSections(QObject* sender);
   void RegenerateSectionTImes(QObject* sender);
   void setMaxTrackTime(QObject* sender);
+  void ShowMaxTrackTime();
   void addTimeLine(QObject* sender);
   void setCustomT(QObject* sender);
   void mnuResetTrackClick(QObject* sender);
@@ -156,6 +158,11 @@ class TfrmSetup : public QWidget {
   // when it cannot be).
   void StoreTableCell(QTableWidgetItem* cell);
   void mnuResizeGridClick(QObject* sender);
+  // The Tables page's navigator (setup_form_table_navigator.cpp): a new row, the current row deleted
+  // once confirmed, the cell being typed posted or cancelled.
+  void InsertTableRecord();
+  void DeleteTableRecord();
+  void CloseTableCellEditor(bool post);
   void MergeSessions(QObject* sender);
   void SelectSession(QObject* sender);
   // "Restore Session": the session of a chosen file into the live model, read on a read-only connection
@@ -286,6 +293,8 @@ class TfrmSetup : public QWidget {
   QLineEdit* edtFuelEconomy_Y = nullptr;
   QLineEdit* edtPerLap_G = nullptr;
   QLineEdit* edtPerLap_Y = nullptr;
+  QLabel* txtGallonsPerLap_G = nullptr;  // the per-lap edits' unit captions
+  QLabel* txtGallonsPerLap_Y = nullptr;
   QLineEdit* edtPerTank_G = nullptr;
   QLineEdit* edtPerTank_Y = nullptr;
   QLabel* labGreenUnits = nullptr;
@@ -307,6 +316,7 @@ class TfrmSetup : public QWidget {
   QLabel* labTotalLapswYellow = nullptr;
   QLineEdit* edtPitTime = nullptr;
   QLineEdit* edtFuelFlowRate = nullptr;
+  QLabel* labFuelFlowRateUnits = nullptr;
   QLineEdit* edtPitStopRange = nullptr;
   QLineEdit* edtMinimumPitStopTime = nullptr;
   QLineEdit* edtPitStopDigits = nullptr;
@@ -358,6 +368,7 @@ class TfrmSetup : public QWidget {
   // Database.
   QComboBox* cbxTables = nullptr;
   QTableWidget* dbgSelectedTable = nullptr;
+  QWidget* DBNavigator_SessionInfo = nullptr;
   QLineEdit* edtCustomQuery = nullptr;
   QTableWidget* dbgCustomQuery = nullptr;
   QPushButton* btnSelectDatabase = nullptr;
@@ -432,6 +443,8 @@ class TfrmSetup : public QWidget {
   // Runs `action` on a double click on `widget` (the colour and font labels), or on a click.
   void OnDoubleClick(QWidget* widget, std::function<void()> action);
   void OnClick(QWidget* widget, std::function<void()> action);
+  // Runs `action` when the focus leaves `widget` (not while the dialog closes without storing).
+  void OnLeave(QWidget* widget, std::function<void()> action);
   void CreatePitStopsPage();
   void CreatePitStopOptions(QGridLayout* grid, int row);
   void CreatePitWindowsControls(QGridLayout* grid, int row);
@@ -442,8 +455,14 @@ class TfrmSetup : public QWidget {
   TfrmPitWindows* PitWindowsView();
   void CreateTrackEditorPage();
   void CreateDatabasePage();
+  void CreateTableNavigator(QBoxLayout* layout);
+  // Makes row `row` of the Tables grid (kept within the rows) the current one.
+  void ShowTableRow(int row);
+  std::optional<int64_t> TableRowId(int row) const;
   void RefreshGeneral();
   void RefreshAppliedEdits();
+  // The pit stop time `units` shown as `text` on both pages that edit it.
+  void ShowPitStopTime(double units, const QString& text);
   void RefreshPitStops();
   // A box that shows the main window's option item `item` and whose click sets it and applies it.
   QCheckBox* MirrorBox(QGridLayout* grid, int row, int col, const QString& caption, const char* item);
@@ -454,7 +473,27 @@ class TfrmSetup : public QWidget {
   QAction* MainItem(const char* name) const;
   // The session's time units per second.
   double UnitsPerSecond() const;
-  QString SecondsText(double units, int decimals) const;
+  // Seconds as fixed-point text with `decimals` decimals, rounded to `precision` significant digits.
+  QString SecondsText(double units, int decimals, int precision) const;
+  // A time as the pages show it: the session's decimals, 6 significant digits.
+  QString TimeText(double units) const;
+  // Edits that show a stored value rounded (setup_form_time_edits.cpp). ShowValue puts `text` for
+  // `value` into the edit; while the user leaves that text as it is, ShownValue gives `value` back, so
+  // that storing an edit nobody changed keeps its setting exactly, whatever decimals the text shows.
+  void ShowValue(QLineEdit* edit, double value, const QString& text);
+  void ShowTime(QLineEdit* edit, double units);
+  std::optional<double> ShownValue(const QLineEdit* edit) const;
+  // The time an edit holds in units: the one shown, else the seconds typed, rounded; none when the
+  // text is not a number.
+  std::optional<double> TimeEditUnits(const QLineEdit* edit) const;
+  bool StoreTime(const QLineEdit* edit, int32_t& setting) const;
+  bool StoreTime(const QLineEdit* edit, double& setting) const;
+  // The pit time edit in units (seconds or minutes and seconds), as the fuel economy and the calculator
+  // read it.
+  int32_t PitTimeUnits() const;
+  // A focus change that is not the user leaving an edit: the focus went to a pop-up or to a modal box
+  // (such as the message an edit's own check shows), and comes back to the edit when it closes.
+  static bool FocusMerelyLent(const QEvent* event);
   // Fuel values of the Pit Stops page in US units; none when one does not read.
   std::optional<double> EconomyEdit(QLineEdit* edit) const;
   std::optional<double> CapacityEdit() const;
@@ -478,6 +517,8 @@ class TfrmSetup : public QWidget {
   void SetServerItems(const QStringList& servers);
 
   QHash<QObject*, std::function<void()>> commits_;
+  // Per edit of ShowValue: the text shown and the value it stands for.
+  QHash<const QLineEdit*, std::pair<QString, double>> shownValues_;
   // The edit being typed into and its text when it was last confirmed (entered or stored).
   struct Typing {
     QLineEdit* edit = nullptr;
@@ -486,6 +527,7 @@ class TfrmSetup : public QWidget {
   bool closingWithoutStoring_ = false;
   QHash<QObject*, std::function<void()>> doubleClicks_;
   QHash<QObject*, std::function<void()>> clicks_;
+  QHash<QObject*, std::function<void()>> leaves_;
   QHash<QString, QLabel*> generalColourLabels_;
   bool fillingTimelines_ = false;
   QList<MirroredItem> resultsMirrors_;
@@ -500,6 +542,7 @@ class TfrmSetup : public QWidget {
   TfrmMain* main_ = nullptr;
   bool changed_ = false;
   int ActiveRow = -1;
+  QString lastCustomQuery_;  // the custom query text last run
 };
 
 }  // namespace tarvik

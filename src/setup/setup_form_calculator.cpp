@@ -90,7 +90,7 @@ void TfrmSetup::calculatePitWindows(QObject*) {
   const std::optional<int32_t> yellowLaps = TryStrToInt(edtYellowLaps->text().trimmed());
   if (!capacity || !green || !yellow || !raceLaps) return;
   FuelCapacity = *capacity;
-  PitStopTime = int32_t(TimeUnits(edtPitTime));
+  PitStopTime = PitTimeUnits();
   PitCalculatorInputs in;
   in.capacity = *capacity;
   in.greenEconomy = *green;

@@ -21,11 +21,15 @@ namespace {
 const QString kRestoreSessionCaption = QStringLiteral("Restore Session");
 const QString kAbortRestoreCaption = QStringLiteral("Abort Restore.");
 
+// The result's rows and columns; a table's row ids go to the (hidden) row headers, where an edit of
+// a cell finds its row again.
 void ShowResult(QTableWidget* grid, const CustomSqlResult& result) {
   grid->clear();
   grid->setColumnCount(int(result.columns.size()));
   grid->setHorizontalHeaderLabels(result.columns);
   grid->setRowCount(int(result.rows.size()));
+  for (int r = 0; r < result.rowIds.size(); ++r)
+    grid->setVerticalHeaderItem(r, new QTableWidgetItem(QString::number(result.rowIds[r])));
   for (int r = 0; r < result.rows.size(); ++r) {
     for (int c = 0; c < result.rows[r].size(); ++c) {
       const QVariant& value = result.rows[r][c];
@@ -88,6 +92,7 @@ void TfrmSetup::CreateDatabasePage() {
   cbxTables->setPlaceholderText("Select Table");
   tablesLayout->addWidget(cbxTables);
   dbgSelectedTable = ResultGrid("dbgSelectedTable");
+  CreateTableNavigator(tablesLayout);
   tablesLayout->addWidget(dbgSelectedTable, 1);
   connect(cbxTables, &QComboBox::textActivated, this, &TfrmSetup::cbxTablesChange);
   // A cell typed into the Tables grid goes straight into the session database.
@@ -109,11 +114,19 @@ void TfrmSetup::CreateDatabasePage() {
   auto* custom = new QWidget;
   custom->setObjectName("tabCustomQuery");
   auto* customLayout = new QVBoxLayout(custom);
-  customLayout->addWidget(new QLabel("Custom Query"));
+  auto* label = new QLabel("Custom Query");
+  label->setObjectName("labCustomQuery");
+  customLayout->addWidget(label);
   edtCustomQuery = new QLineEdit;
   edtCustomQuery->setObjectName("edtCustomQuery");
   customLayout->addWidget(edtCustomQuery);
+  // Enter and a double click on the caption run the query; leaving the edit runs it when it is not the
+  // text last run, so that a statement run by Enter is not run (and asked about) again on leaving.
   connect(edtCustomQuery, &QLineEdit::returnPressed, this, [this] { UpdateCustomQuery(nullptr); });
+  OnDoubleClick(label, [this] { UpdateCustomQuery(nullptr); });
+  OnLeave(edtCustomQuery, [this] {
+    if (edtCustomQuery->text() != lastCustomQuery_) UpdateCustomQuery(nullptr);
+  });
   dbgCustomQuery = ResultGrid("dbgCustomQuery");
   customLayout->addWidget(dbgCustomQuery, 1);
   pgDatabaseTables->addTab(custom, "Custom");
@@ -140,18 +153,16 @@ void TfrmSetup::cbxTablesChange(const QString& table) {
   if (rows.kind == CustomSqlResult::Kind::Failed) StatusPanel1->setText(rows.error);
   const QSignalBlocker quiet(dbgSelectedTable);
   ShowResult(dbgSelectedTable, rows);
-  // Column 0 holds each row's row id, which finds the row again when a cell is edited.
-  dbgSelectedTable->setColumnHidden(0, true);
   dbgSelectedTable->resizeColumnsToContents();
 }
 
 void TfrmSetup::StoreTableCell(QTableWidgetItem* cell) {
-  const QTableWidgetItem* rowId = dbgSelectedTable->item(cell->row(), 0);
+  const std::optional<int64_t> rowId = TableRowId(cell->row());
   const QTableWidgetItem* header = dbgSelectedTable->horizontalHeaderItem(cell->column());
-  if (!rowId || !header || cell->column() == 0 || !SessionDatabase.IsOpen()) return;
+  if (!rowId || !header || !SessionDatabase.IsOpen()) return;
   SessionDatabase.Settle();
-  const QString error = WriteTableCell(SessionDatabaseFileName(), cbxTables->currentText(),
-                                       rowId->text().toLongLong(), header->text(), cell->text());
+  const QString error = WriteTableCell(SessionDatabaseFileName(), cbxTables->currentText(), *rowId,
+                                       header->text(), cell->text());
   if (error.isEmpty()) {
     StatusPanel1->setText(header->text() + " stored.");
     return;
@@ -167,6 +178,7 @@ void TfrmSetup::mnuResizeGridClick(QObject*) {
 }
 
 void TfrmSetup::UpdateCustomQuery(QObject*) {
+  lastCustomQuery_ = edtCustomQuery->text();
   if (!SessionDatabase.IsOpen() || edtCustomQuery->text().trimmed().isEmpty()) return;
   SessionDatabase.Settle();
   const auto confirm = [this] {

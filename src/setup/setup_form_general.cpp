@@ -9,7 +9,6 @@
 #include <mutex>
 
 #include "common/install_location.h"
-#include "common/rounding.h"
 #include "feed/kastrow.h"
 #include "model/lap_deltas.h"
 #include "model/model_globals.h"
@@ -148,8 +147,8 @@ void TfrmSetup::RefreshGeneral() {
   }
   edtReportDigits->setText(QString::number(ReportDigits));
   edtLapsToAverage->setText(QString::number(LapsToAverage));
-  edtMaxLapTime->setText(SecondsText(MaxLapTime, LiveSessionInfo.TimeDigits));
-  edtTowThreshold->setText(SecondsText(TowThreshold, LiveSessionInfo.TimeDigits));
+  ShowTime(edtMaxLapTime, MaxLapTime);
+  ShowTime(edtTowThreshold, TowThreshold);
   edtRowsToShade->setText(QString::number(RowsToShade));
   for (int i = 0; i < 3; ++i) {
     const QAction* item = MainItem(kRaceTypeItems[i]);
@@ -179,8 +178,15 @@ void TfrmSetup::RefreshGeneral() {
 // show even when their page was never opened.
 void TfrmSetup::RefreshAppliedEdits() {
   edtPitStopDigits->setText(QString::number(PitStopDigits));
-  edtMaxTrackTime->setText(SecondsText(MaxTrackTime, LiveSessionInfo.TimeDigits));
-  edtPitStopTime->setText(SecondsText(PitStopTime, LiveSessionInfo.TimeDigits));
+  ShowMaxTrackTime();
+  ShowPitStopTime(PitStopTime, TimeText(PitStopTime));
+}
+
+// The pit stop time has an edit on the Pit Stops and on the Track map page: both always show the same
+// text, the stored time or what was typed into either and stored.
+void TfrmSetup::ShowPitStopTime(double units, const QString& text) {
+  ShowValue(edtPitTime, units, text);
+  ShowValue(edtPitStopTime, units, text);
 }
 
 QStringList TfrmSetup::ServerItems() const {
@@ -226,9 +232,9 @@ void TfrmSetup::ApplySettings(QObject*) {
     mark(edit, value.has_value());
   };
   const auto seconds = [this, &mark](QLineEdit* edit, auto& setting) {
-    const std::optional<double> value = TryStrToFloatLocale(edit->text().trimmed());
-    if (value) setting = RoundToInt(*value * UnitsPerSecond());
-    mark(edit, value.has_value());
+    const bool ok = StoreTime(edit, setting);
+    mark(edit, ok);
+    return ok;
   };
   whole(edtResultsDigits, ResultsDigits);
   whole(edtLiveSectionDigits, LiveSectionDigits);
@@ -238,7 +244,7 @@ void TfrmSetup::ApplySettings(QObject*) {
   whole(edtLapsToAverage, LapsToAverage);
   seconds(edtMaxLapTime, MaxLapTime);
   seconds(edtMaxTrackTime, MaxTrackTime);
-  seconds(edtPitStopTime, PitStopTime);
+  if (seconds(edtPitStopTime, PitStopTime)) ShowPitStopTime(PitStopTime, edtPitStopTime->text());
   seconds(edtTowThreshold, TowThreshold);
   if (TInputThread* thread = FeedThread(main_);
       thread && !edtAddress->currentText().isEmpty() &&

@@ -3,6 +3,7 @@
 // what the Pit Windows view draws and in which font (the same settings as the view's own menu).
 #include <QGridLayout>
 
+#include "common/rounding.h"
 #include "model/car_side_files.h"
 #include "model/competitor_registry.h"
 #include "model/model_globals.h"
@@ -89,7 +90,7 @@ void TfrmSetup::RefreshPitStopOptions() {
   edtAlertThreshold->setText(QString::number(LiveSessionInfo.AlertThreshold));
   ckOverrideLapTime->setChecked(TeamCar.OverrideAvgLapTime > 0);
   const int32_t average = TeamCar.OverrideAvgLapTime >= 1 ? TeamCar.OverrideAvgLapTime : TeamCar.RollAvg;
-  edtAverageLapTime->setText(SecondsText(average, LiveSessionInfo.TimeDigits));
+  ShowTime(edtAverageLapTime, average);
   const TfrmPitWindows* view = Forms.frmPitWindows;
   if (!view) return;
   for (const PitWindowsBox& spec : kPitWindowsBoxes)
@@ -121,7 +122,8 @@ void TfrmSetup::OverrideLapTime(QObject*) {
   if (slot < 0 || slot >= Competitors.size()) return;
   TCompetitorInfo& car = Competitors[slot];
   if (ckOverrideLapTime->isChecked()) {
-    const std::optional<int32_t> time = TypedLapTime(edtAverageLapTime->text());
+    const std::optional<double> shown = ShownValue(edtAverageLapTime);
+    const std::optional<int32_t> time = shown ? RoundToInt(*shown) : TypedLapTime(edtAverageLapTime->text());
     if (!time) {
       edtAverageLapTime->setStyleSheet("background-color: red;");
       return;
@@ -134,9 +136,7 @@ void TfrmSetup::OverrideLapTime(QObject*) {
   if (main_) main_->mnuOverRideAverageLaptimeClick(nullptr);
 }
 
-void TfrmSetup::edtAverageLapTimeDblClick(QObject*) {
-  edtAverageLapTime->setText(SecondsText(TeamCar.RollAvg, LiveSessionInfo.TimeDigits));
-}
+void TfrmSetup::edtAverageLapTimeDblClick(QObject*) { ShowTime(edtAverageLapTime, TeamCar.RollAvg); }
 
 // The fuel economy grid's car cell: the car's colour, then its number's colour.
 void TfrmSetup::setCarColor(int row, int col) {

@@ -5,7 +5,6 @@
 #include <QHeaderView>
 
 #include "common/csv_file.h"
-#include "common/rounding.h"
 #include "common/time_format.h"
 #include "model/model_globals.h"
 #include "model/pit_windows.h"
@@ -33,9 +32,11 @@ QString Fixed(double value, int decimals) {
 
 bool Metric() { return LiveSessionInfo.Metric; }
 
-// A time typed as seconds or minutes and seconds, in time units.
-int64_t TimeEdit(const QLineEdit* edit) {
-  return int64_t(ParseTimeText(edit->text())) * std::max(LiveSessionInfo.TimeFactor, 1);
+// The caption that AddEdit placed left of an edit, given a name of its own.
+QLabel* NamedCaption(QGridLayout* grid, int row, int col, const char* name) {
+  auto* caption = static_cast<QLabel*>(grid->itemAtPosition(row, col)->widget());
+  caption->setObjectName(name);
+  return caption;
 }
 
 }  // namespace
@@ -51,6 +52,7 @@ void TfrmSetup::CreatePitStopsPage() {
       CommitEdit(AddEdit(grid, 0, 2, "Range", "edtPitStopRange"), [this] { SetPitTime(edtPitStopRange); });
   edtFuelFlowRate = CommitEdit(AddEdit(grid, 0, 4, "Fuel Rate", "edtFuelFlowRate"),
                                [this] { SetPitTime(edtFuelFlowRate); });
+  labFuelFlowRateUnits = AddLabel(grid, 0, 6, "gal/s", "labFuelFlowRateUnits");
   edtMinimumPitStopTime = CommitEdit(AddEdit(grid, 1, 0, "Minimum Pit Stop Time", "edtMinimumPitStopTime"),
                                      [this] { setMinimumPitStopTime(edtMinimumPitStopTime); });
   edtPitStopDigits = FieldEdit(AddEdit(grid, 1, 2, "Pit Stop Digits", "edtPitStopDigits"));
@@ -71,10 +73,12 @@ void TfrmSetup::CreatePitStopsPage() {
   edtFuelEconomy_G = validated(AddEdit(fuel, 0, 0, "Green", "edtFuelEconomy_G"));
   labGreenUnits = AddLabel(fuel, 0, 2, "MPG", "labGreenUnits");
   edtPerLap_G = validated(AddEdit(fuel, 0, 3, "g/Lap", "edtPerLap_G"));
+  txtGallonsPerLap_G = NamedCaption(fuel, 0, 3, "txtGallonsPerLap_G");
   edtPerTank_G = validated(AddEdit(fuel, 0, 5, "laps/tank", "edtPerTank_G"));
   edtFuelEconomy_Y = validated(AddEdit(fuel, 1, 0, "Yellow", "edtFuelEconomy_Y"));
   labYellowUnits = AddLabel(fuel, 1, 2, "MPG", "labYellowUnits");
   edtPerLap_Y = validated(AddEdit(fuel, 1, 3, "g/Lap", "edtPerLap_Y"));
+  txtGallonsPerLap_Y = NamedCaption(fuel, 1, 3, "txtGallonsPerLap_Y");
   edtPerTank_Y = validated(AddEdit(fuel, 1, 5, "laps/tank", "edtPerTank_Y"));
   edtFuelEconomyTrackLength = validated(AddEdit(fuel, 2, 0, "Track Length", "edtFuelEconomyTrackLength"));
   labDistanceUnits = AddLabel(fuel, 2, 2, "Miles", "labDistanceUnits");
@@ -101,9 +105,7 @@ void TfrmSetup::CreatePitStopsPage() {
                   {5, 0, kYellowColor, "labYellowLapTime"},
                   {5, 3, kYellowColor, "labYellowLaps"}};
   for (const auto& caption : captions) {
-    auto* label = static_cast<QLabel*>(fuel->itemAtPosition(caption.row, caption.col)->widget());
-    label->setObjectName(caption.name);
-    ShowColourLabel(*label, caption.colour);
+    ShowColourLabel(*NamedCaption(fuel, caption.row, caption.col, caption.name), caption.colour);
   }
   btnCalc = new QPushButton("Calc");
   btnCalc->setObjectName("btnCalc");
@@ -150,6 +152,9 @@ void TfrmSetup::tabPitStopsShow(QObject*) {
   labYellowUnits->setText(metric ? "L/100Km" : "MPG");
   labDistanceUnits->setText(metric ? "Km" : "Miles");
   labCapacityUnits->setText(metric ? "L" : "Gallons");
+  txtGallonsPerLap_G->setText(metric ? "L/Lap" : "g/Lap");
+  txtGallonsPerLap_Y->setText(metric ? "L/Lap" : "g/Lap");
+  labFuelFlowRateUnits->setText(metric ? "L/s" : "gal/s");
   edtFuelEconomy_G->setText(DefaultEconomyText(file, true, metric));
   edtFuelEconomy_Y->setText(DefaultEconomyText(file, false, metric));
   const double length = LiveSessionInfo.TrackLength * (metric ? kKilometresPerMile : 1);
@@ -161,9 +166,9 @@ void TfrmSetup::tabPitStopsShow(QObject*) {
   edtTotalLaps->setText(QString::number(LiveSessionInfo.TotalLaps));
   if (const QAction* item = MainItem("mnuUseIndividualMaxLaps"))
     ckUseIndividualMaxLaps->setChecked(item->isChecked());
-  edtPitTime->setText(SecondsText(PitStopTime, LiveSessionInfo.TimeDigits));
-  edtPitStopRange->setText(SecondsText(PitStopRange, LiveSessionInfo.TimeDigits));
-  edtFuelFlowRate->setText(Fixed(FuelFlowRate * (metric ? kLitresPerGallon : 1), 3));
+  ShowPitStopTime(PitStopTime, TimeText(PitStopTime));
+  ShowTime(edtPitStopRange, PitStopRange);
+  ShowValue(edtFuelFlowRate, FuelFlowRate, Fixed(FuelFlowRate * (metric ? kLitresPerGallon : 1), 3));
   edtPitStopDigits->setText(QString::number(PitStopDigits));
   const int32_t paceLaps = LiveSessionInfo.PaceLaps != 0 ? LiveSessionInfo.PaceLaps
                                                          : file.ReadInteger("FuelEconomy", "PaceLaps", 2);
@@ -281,7 +286,7 @@ void TfrmSetup::SaveFuelEconomy(QObject*) {
   const std::optional<int32_t> laps = TryStrToInt(edtTotalLaps->text().trimmed());
   const std::optional<int32_t> pace = TryStrToInt(edtPaceLaps->text().trimmed());
   if (!length || !capacity || !green || !yellow || !laps || !pace || *capacity <= 0) return;
-  PitStopTime = int32_t(TimeEdit(edtPitTime));
+  PitStopTime = PitTimeUnits();
   FuelCapacity = *capacity;
   LiveSessionInfo.TrackLength = *length;
   // Race laps and duration are the calculator's: the live session keeps its own race length.
@@ -310,21 +315,24 @@ void TfrmSetup::ResetFuelEconomy(QObject*) {
 }
 
 void TfrmSetup::SetPitTime(QObject*) {
-  const std::optional<double> pit = TryStrToFloatLocale(edtPitTime->text().trimmed());
-  const std::optional<double> range = TryStrToFloatLocale(edtPitStopRange->text().trimmed());
-  const std::optional<double> rate = TryStrToFloatLocale(edtFuelFlowRate->text().trimmed());
-  if (pit) PitStopTime = RoundToInt(*pit * UnitsPerSecond());
-  if (pit && range) PitStopRange = RoundToInt(*range * UnitsPerSecond());
-  if (pit && range && rate) FuelFlowRate = Metric() ? *rate / kLitresPerGallon : *rate;
-  edtPitTime->setStyleSheet(pit && range && rate ? QString() : QStringLiteral("background-color: red;"));
-  if (pit && range && rate) edtPitStopTime->setText(edtPitTime->text());
+  const bool pit = StoreTime(edtPitTime, PitStopTime);
+  const bool range = pit && StoreTime(edtPitStopRange, PitStopRange);
+  const auto typedRate = [this]() -> std::optional<double> {
+    const std::optional<double> rate = TryStrToFloatLocale(edtFuelFlowRate->text().trimmed());
+    if (!rate) return std::nullopt;
+    return Metric() ? *rate / kLitresPerGallon : *rate;
+  };
+  const std::optional<double> shownRate = ShownValue(edtFuelFlowRate);
+  const std::optional<double> rate = shownRate ? shownRate : typedRate();
+  if (range && rate) FuelFlowRate = *rate;
+  edtPitTime->setStyleSheet(range && rate ? QString() : QStringLiteral("background-color: red;"));
+  if (range && rate) ShowPitStopTime(PitStopTime, edtPitTime->text());
 }
 
 void TfrmSetup::setMinimumPitStopTime(QObject*) {
-  const std::optional<double> seconds = TryStrToFloatLocale(edtMinimumPitStopTime->text().trimmed());
-  edtMinimumPitStopTime->setStyleSheet(seconds ? QString() : QStringLiteral("background-color: red;"));
-  if (!seconds) return;
-  MinimumPitTime = RoundToInt(*seconds * UnitsPerSecond());
+  const bool ok = StoreTime(edtMinimumPitStopTime, MinimumPitTime);
+  edtMinimumPitStopTime->setStyleSheet(ok ? QString() : QStringLiteral("background-color: red;"));
+  if (!ok) return;
   // Stops shorter than the new minimum no longer reset a car's fuel count.
   RecomputeFuelStints();
 }

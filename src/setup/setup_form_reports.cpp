@@ -4,6 +4,7 @@
 #include <QGridLayout>
 #include <QListWidget>
 
+#include "common/widgets/dockable_form.h"
 #include "graphs/lap_chart_form.h"
 #include "model/model_globals.h"
 #include "platform/dialogs.h"
@@ -31,6 +32,13 @@ void Click(const std::function<QAction*()>& item) {
 }
 
 QString PlainCaption(QString caption) { return caption.remove(u'&'); }
+
+// A hidden report window is not refreshed by the feed (and one never shown was never filled): its
+// contents are built from the model as a show would build them, so that it prints what it would show.
+void FillHiddenReport(const ReportPage& page) {
+  auto* window = qobject_cast<TDockableForm*>(page.commands.window ? page.commands.window() : nullptr);
+  if (window && !window->isVisible()) window->RefreshContents(DataChange::Shown);
+}
 
 }  // namespace
 
@@ -84,7 +92,10 @@ void TfrmSetup::AddReportButtons(ReportPage& page, const QString& prefix, const 
     MakeReportShown(*p);
     Click(p->commands.copy);
   });
-  button("Print", "Print", [p] { Click(p->commands.print); });
+  button("Print", "Print", [p] {
+    FillHiddenReport(*p);
+    Click(p->commands.print);
+  });
   button("Font", "Font", [p] { Click(p->commands.font); });
   row->addStretch(1);
   page.grid->setRowStretch(10, 1);

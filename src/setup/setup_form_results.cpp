@@ -138,8 +138,7 @@ void TfrmSetup::RefreshResults() {
     if (const QAction* item = MainItem(mirror.item)) mirror.box->setChecked(item->isChecked());
   }
   edtResultsDigits->setText(QString::number(ResultsDigits));
-  edtHoldTime->setText(
-      QString::number(HoldTime / UnitsPerSecond(), 'f', 1).replace(u'.', DecimalSeparator()));
+  ShowValue(edtHoldTime, HoldTime, SecondsText(HoldTime, 1, 3));
   if (!main_) return;
   labResultsFont->setFont(main_->sgdSessionResults->font());
   QPalette palette = labResultsFont->palette();

@@ -169,7 +169,7 @@ void TfrmSetup::tabTrackEditorShow(QObject* sender) {
     edtInLap->setText(TrackData.InLap);
     edtOutLap->setText(TrackData.OutLap);
     edtTowTimeLines->setText(TowTimeLines);
-    edtMaxTrackTime->setText(SecondsText(MaxTrackTime, LiveSessionInfo.TimeDigits));
+    ShowMaxTrackTime();
     RefreshTrackEditorSwitches();
   }
   RefreshTimelines();
@@ -302,12 +302,20 @@ void TfrmSetup::RegenerateSectionTImes(QObject*) {
 }
 
 void TfrmSetup::setMaxTrackTime(QObject*) {
+  if (const std::optional<double> shown = ShownValue(edtMaxTrackTime)) {
+    MaxTrackTime = RoundToInt(*shown);
+    return;
+  }
   const std::optional<double> seconds = TryStrToFloatLocale(edtMaxTrackTime->text().trimmed());
   if (!seconds) {
     ShowMessage("'" + edtMaxTrackTime->text() + "' is not a valid number of seconds.");
     return;
   }
   MaxTrackTime = TruncToInt(*seconds * UnitsPerSecond());
+}
+
+void TfrmSetup::ShowMaxTrackTime() {
+  ShowValue(edtMaxTrackTime, MaxTrackTime, SecondsText(MaxTrackTime, LiveSessionInfo.TimeDigits, 12));
 }
 
 }  // namespace tarvik

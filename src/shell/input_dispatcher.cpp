@@ -154,6 +154,7 @@ class TInputDispatcher::Drain {
       if (TurnedCold(status_, status)) CloseColdSession();
       React(result);
     } while (result != pmNoMessage && InputLength() >= kDrainMinimum);
+    if (!hooks_.ReplayOpen()) TheRawFeedLog.FollowLiveSessionCode(LiveSessionInfo.SessionCode);
   }
 
   // The refreshes after the drain, once the re-entry guard is cleared.

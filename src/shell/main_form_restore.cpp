@@ -18,6 +18,7 @@
 #include "model/session_restore.h"
 #include "model/view_refresh.h"
 #include "platform/dialogs.h"
+#include "shell/input_buffer.h"
 #include "shell/last_session.h"
 #include "shell/main_form.h"
 #include "shell/processing_timer.h"
@@ -60,11 +61,46 @@ void ShowLoadingBanner(TfrmAlert& alert, const QString& fileName) {
   alert.OnTextClick = [&alert] { alert.HideAlert(); };
 }
 
+bool SameFile(const QString& one, const QString& other) {
+  return QFileInfo(one).absoluteFilePath() == QFileInfo(other).absoluteFilePath();
+}
+
 // The laps the live model holds after a restore.
 int64_t RestoredLaps() {
   int64_t laps = 0;
   for (const TCompetitorInfo& car : std::as_const(Competitors)) laps += car.Laps;
   return laps;
+}
+
+// Before a restore of another session's file while the feed records a race: asks the user, and on Yes
+// ends the recording (the feed stopped, what it sent decoded into the race's file, the file closed
+// whole) so that nothing of the race goes into the file restored. False when the user keeps the race.
+bool EndLiveRecordingFor(TfrmMain& form, const TfrmMain::RestoreRequest& request) {
+  const QString live = SessionDatabaseFileName();
+  if (Competitors.isEmpty() || request.From == TfrmMain::RestoreFrom::kSessionDatabase ||
+      !SessionDatabase.IsOpen() || SameFile(live, request.FileName))
+    return true;
+  const QString session = LiveSessionInfo.SessionCode.isEmpty()
+                              ? QStringLiteral("The live session")
+                              : "The live session (" + LiveSessionInfo.SessionCode + ")";
+  const QString question =
+      session + " is being recorded in " + live + ".\nRestoring " + request.FileName +
+      " shows that session in its place and stops recording the live one: the connection to the timing "
+      "server is closed, and the live session's file is closed with everything received so far. Nothing "
+      "more is recorded until you connect again.\nRestore " +
+      request.FileName + "?";
+  if (AppDialogs().Ask(MessageKind::Confirmation, QStringLiteral("Restore Session"), question,
+                       YesButton | CancelButton, CancelButton) != YesButton)
+    return false;
+  form.StopFeedInput();
+  form.mnuConnecttoTimingScoring->setChecked(false);
+  // Every line the feed sent goes into the race's own file before it closes.
+  form.ProcessInputTimer();
+  ClearInput();
+  CloseSessionDatabase();
+  form.AddAnnouncement(form.lstAnnouncements, session + " was closed in " + live + " to restore " +
+                                                  request.FileName + "; the timing server is disconnected");
+  return true;
 }
 
 }  // namespace
@@ -126,6 +162,8 @@ bool TfrmMain::RestoreSession(const RestoreRequest& request) {
       return false;
     }
   }
+  // A live race being recorded is ended first (or kept, and nothing is restored).
+  if (FeedConnected() && !ReplayOn() && !EndLiveRecordingFor(*this, request)) return false;
   restore_.reset(new RunningRestore(*this, request));
   if (request.ClearCompetitorsFirst) ClearCompetitors();
   TfrmAlert* alert = request.ShowProgress ? nullptr : Forms.frmAlert;

@@ -98,6 +98,16 @@ SettingsImport ImportSettingsArchive(const QString& archive, const QString& data
     result.error = QStringLiteral("The archive %1 cannot be read.").arg(archive);
     return result;
   }
+  const zip_int64_t count = zip_get_num_entries(zip.get(), 0);
+  if (count > kMaxSettingsArchiveEntries) {
+    result.error = QStringLiteral(
+                       "The archive %1 holds %2 entries, more than the %3 a settings archive may hold: "
+                       "nothing was imported.")
+                       .arg(archive)
+                       .arg(count)
+                       .arg(kMaxSettingsArchiveEntries);
+    return result;
+  }
   // Extracted beside the data files, so that each moves into place by a rename.
   QTemporaryDir staging(QDir(dataFolder).filePath(QStringLiteral(".import-XXXXXX")));
   if (!staging.isValid()) {
@@ -106,7 +116,6 @@ SettingsImport ImportSettingsArchive(const QString& archive, const QString& data
   }
   QStringList names;
   qint64 used = 0;
-  const zip_int64_t count = zip_get_num_entries(zip.get(), 0);
   for (zip_int64_t i = 0; i < count; ++i) {
     const auto index = static_cast<zip_uint64_t>(i);
     const QString name = QString::fromUtf8(zip_get_name(zip.get(), index, 0));

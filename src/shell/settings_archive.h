@@ -27,12 +27,16 @@ using AcceptUploadConfiguration = std::function<bool(const QString& fileName, co
 // can fill the disk.
 inline constexpr qint64 kMaxSettingsEntryBytes = qint64(1) << 20;
 inline constexpr qint64 kMaxSettingsArchiveBytes = qint64(16) << 20;
+// The program's settings, layouts, templates and grid layouts are some dozens of files: an archive of
+// more entries than this is no settings archive and is refused whole before anything is extracted.
+inline constexpr qint64 kMaxSettingsArchiveEntries = 1000;
 
 // Takes the archive's entries that are regular files with a bare name of the five kinds ("*.ini",
 // "*.tee", "*.dbg", "*.config", "*.fields") into dataFolder: all are first extracted into a folder of
 // their own, then each replaces its file, which is kept with ".bak" added; an upload configuration is
 // written readable by its owner only. An entry larger than kMaxSettingsEntryBytes, or entries larger
-// than kMaxSettingsArchiveBytes together, refuse the import with that reason. When anything fails
+// than kMaxSettingsArchiveBytes together, or more than kMaxSettingsArchiveEntries entries, refuse the
+// import with that reason. When anything fails
 // nothing in dataFolder has changed.
 SettingsImport ImportSettingsArchive(const QString& archive, const QString& dataFolder,
                                      const AcceptUploadConfiguration& acceptConfiguration);

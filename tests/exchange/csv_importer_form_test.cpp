@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QTest>
 #include <QTimer>
 #include <iostream>
 
@@ -69,6 +70,42 @@ TEST_F(CsvImporterForm, AbortStopsTheRunAndLeavesTheModelAsItWas) {
   EXPECT_TRUE(form.windowTitle().startsWith(QStringLiteral("Import stopped at line 101 of 301")));
   EXPECT_TRUE(form.btnProcess->isEnabled());
   EXPECT_FALSE(form.btnAbort->isEnabled());
+}
+
+// A report of which no line could be stored says so in the caption instead of "processed", and the
+// session keeps what it had: the line crossings of the Passings report read before, and no car of the
+// refused lines.
+TEST_F(CsvImporterForm, AReportThatStoresNothingSaysSoAndTheSessionKeepsWhatItHad) {
+  OpenDatabase();
+  AddControlLine();
+  TfrmCSVImporter form;
+  form.show();
+  dialogs_.QueueFileName(WriteReport("Passings-Detail.csv", kPassingsHeader, {PassingLine(5, 0)}));
+  QTest::mouseClick(form.btnProcess, Qt::LeftButton);
+  ASSERT_EQ(form.windowTitle(), QStringLiteral("Passings-Detail Report processed. Apply Analysis."));
+  const struct {
+    const char* report;
+    const char* header;
+    QByteArray refused;
+  } cases[] = {
+      {"Session-Detail", kSessionDetailHeader, "Event,Track,Race,x,R,,\"Duval, Elena\",Team,D/D/H/B,Pro,1"},
+      {"Passings-Detail", kPassingsHeader, "6,Jo,Smith,SF,36000,0,False,x,0,G,"},
+      {"Sections-Detail", kSectionsHeader, "6,Al,Adler,SF to SF,L1,60,0,0,60,x,0,0,0,G,0"},
+      {"Results-Detail", kResultsHeader, "1,,Smith,Jo,,1,10,,,,,,,,,,"},
+  };
+  for (const auto& c : cases) {
+    const QString report = QString::fromLatin1(c.report);
+    dialogs_.QueueFileName(
+        WriteReport(report + QStringLiteral("-refused.csv"), c.header, {c.refused, c.refused}));
+    QTest::mouseClick(form.btnProcess, Qt::LeftButton);
+    EXPECT_EQ(form.windowTitle(),
+              report + QStringLiteral(" Report not processed: none of its 2 lines could be "
+                                      "stored (see below). The session keeps what it had."));
+    EXPECT_EQ(Competitors.size(), 1) << c.report;
+    EXPECT_EQ(SessionDatabase.QueryValue(QStringLiteral("SELECT COUNT(*) FROM LineCrossingLog")).toInt(), 1)
+        << c.report;
+    EXPECT_TRUE(form.btnProcess->isEnabled());
+  }
 }
 
 TEST_F(CsvImporterForm, TheMainWindowsImportCommandShowsItModallyWithTheFeedOff) {

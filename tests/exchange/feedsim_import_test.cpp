@@ -6,12 +6,15 @@
 // reports (like the feed's section messages) give it in the lap in which it ended. A lap that race
 // control withdrew is marked so in the feed only; the reports know no withdrawn laps.
 #include <QFile>
+#include <QRegularExpression>
+#include <QTest>
 #include <algorithm>
 #include <map>
 #include <set>
 #include <string>
 #include <tuple>
 
+#include "exchange/csv_importer_form.h"
 #include "feed/kastrow.h"
 #include "feed_simulator.h"
 #include "model/session_reset.h"
@@ -247,6 +250,68 @@ TEST_F(FeedsimImport, AFirstImportKeepsThePitStopsOfItsSectionsReport) {
     const TCompetitorInfo& car =
         Competitors.at(FindOrAddCompetitor(QString::fromStdString(number), -1, false));
     EXPECT_EQ(car.LapTimes.at(lap).LapStatus, QStringLiteral("P")) << number << " lap " << lap;
+  }
+}
+
+// The reports read through the window in the order its help gives them: the Passings report comes
+// before the Sections report that defines the track's timing lines, so its passings wait for them and
+// are stored when that report has defined them; each caption says what happened. The cars then hold the
+// crossings and the laps' elapsed times of the decoded feed, and LineCrossingLog one row per passing.
+TEST_F(FeedsimImport, TheReportsInTheHelpsOrderStoreEveryLineCrossing) {
+  const FeedSimSession race = Race(TrackKind::Road, 7);
+  LiveSessionInfo.TimeFactor = race.timeFactor;
+  OpenDatabase();
+  QString error;
+  ASSERT_TRUE(WriteTavrelReportFiles(race, dir_.path(), &error)) << error.toStdString();
+  TfrmCSVImporter form;
+  form.show();
+  // Part B of the help names the reports in the order to import them.
+  const QString help = form.mmoOutput->toPlainText();
+  QStringList order;
+  static const QRegularExpression kStep(QStringLiteral("^\\d\\. Import (\\S+) file"),
+                                        QRegularExpression::MultilineOption);
+  for (auto it = kStep.globalMatch(help, help.indexOf(QStringLiteral("B. "))); it.hasNext();)
+    order << it.next().captured(1);
+  ASSERT_EQ(order, (QStringList{"Session-Detail", "Passings-Detail", "Sections-Detail", "Results-Detail"}));
+  QStringList captions, memos;
+  for (const QString& report : order) {
+    dialogs_.QueueFileName(dir_.filePath(report + QStringLiteral(".csv")));
+    QTest::mouseClick(form.btnProcess, Qt::LeftButton);
+    captions << form.windowTitle();
+    memos << form.mmoOutput->toPlainText();
+  }
+  const qsizetype passings = WriteTavrelReports(race).passings.trimmed().count('\n');
+  EXPECT_EQ(captions[1], QStringLiteral("Passings-Detail Report read: %1 line crossings wait for the track's "
+                                        "timing lines and are stored when the Sections-Detail report defines "
+                                        "them. Process Sections-Detail next.")
+                             .arg(passings));
+  // Passings at lines that no section starts or ends at stay unknown to the track, as in any order.
+  const qsizetype unknown = memos[2].count(QStringLiteral("the track has no timing line"));
+  const qsizetype stored = passings - unknown;
+  EXPECT_GT(stored, passings * 9 / 10);
+  EXPECT_EQ(captions[2], QStringLiteral("Track definition extracted; %1 of the %2 line crossings waiting for "
+                                        "it stored. Process Results-Detail next.")
+                             .arg(stored)
+                             .arg(passings));
+  EXPECT_EQ(captions[3], QStringLiteral("Results-Detail Report processed. Apply Import next."));
+  QTest::mouseClick(form.btnApply, Qt::LeftButton);
+  EXPECT_TRUE(form.mmoOutput->toPlainText().contains(QStringLiteral("Import applied.")));
+  EXPECT_EQ(SessionDatabase.QueryValue(QStringLiteral("SELECT COUNT(*) FROM LineCrossingLog")).toLongLong(),
+            stored);
+
+  const QStringList lines = LineNames();
+  const Sent sent = WhatWasSent(race);
+  const std::map<std::string, CarTiming> imported = Timing({}, lines, sent);
+  ResetModelGlobals();
+  Decode(race);
+  const std::map<std::string, CarTiming> decoded = Timing({}, lines, sent);
+  ASSERT_EQ(imported.size(), race.standings.size());
+  for (const auto& [number, car] : imported) {
+    SCOPED_TRACE("car " + number);
+    for (const auto& [lap, timing] : decoded.at(number).lapTimes) {
+      EXPECT_EQ(car.lapTimes.at(lap).crossings, timing.crossings) << "lap " << lap;
+      EXPECT_EQ(car.lapTimes.at(lap).elapsed, timing.elapsed) << "lap " << lap;
+    }
   }
 }
 

@@ -95,6 +95,7 @@ TEST_F(ReportFileRun, ProgressEveryHundredLines) {
 TEST_F(ReportFileRun, MalformedLinesGiveOneLogLineEachAndTheRestIsRead) {
   OpenDatabase();
   AddControlLine();
+  importer_.TrackDefinitionExtracted = true;  // a line the track lacks now is one it will never have
   ASSERT_TRUE(importer_.ProcessReportFile(WriteReport(
       "Passings-Detail.csv", kPassingsHeader,
       {PassingLine(5, 0), "5,Jo,Smith", "5,Jo,Smith,SF,1,1,False,x", "5,Jo,Smith,SF,1,1,False,2000000000,0,G",

@@ -118,6 +118,7 @@ TEST_F(ReportReaders, PassingsFileCrossingsAndPitLaps) {
 TEST_F(ReportReaders, PassingsRefuseWhatTheyCannotFile) {
   OpenDatabase();
   AddLines({"SF"});
+  importer_.TrackDefinitionExtracted = true;  // a line the track lacks now is one it will never have
   LiveSessionInfo.TimeFactor = 10;
   importer_.ReadPassingsLine(QStringLiteral("5,Jo,Smith,sf,1,1,False,0,0,G,"));           // line case differs
   importer_.ReadPassingsLine(QStringLiteral("5,Jo,Smith,,1,1,False,0,0,G,"));             // no line

@@ -8,6 +8,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QTest>
 
 #include "grids/display_refresh_cycle.h"
 #include "model/model_globals.h"
@@ -229,8 +230,8 @@ TEST_F(SettingsDialogTest, ApplyStoresEveryPagesEditsAndMarksOnlyWhatFails) {
   EXPECT_EQ(Setup().StatusPanel0->text(), QString::number(InputLength()));
 }
 
-// Esc and Cancel close the dialog without storing what was typed into the edit being typed; Enter
-// and leaving the edit store it.
+// Esc and Cancel (clicked with the mouse) close the dialog without storing what was typed into the edit
+// being typed; Enter and leaving the edit store it.
 TEST_F(SettingsDialogTest, EscAndCancelDropTheValueBeingTyped) {
   ReportDigits = 3;
   Item("mnuConfiguration")->trigger();
@@ -242,7 +243,7 @@ TEST_F(SettingsDialogTest, EscAndCancelDropTheValueBeingTyped) {
     Setup().edtReportDigits->selectAll();
     Press(Setup().edtReportDigits, Qt::Key_2, "2");
     if (cancel)
-      Setup().btnCancel->click();
+      QTest::mouseClick(Setup().btnCancel, Qt::LeftButton);
     else
       Press(Setup().edtReportDigits, Qt::Key_Escape);
     QApplication::processEvents();

@@ -565,13 +565,12 @@ TEST_F(SettingsPagesTest, TablesGridEditsTheSessionDatabase) {
   Setup().cbxTablesChange("Competitors");
   QTableWidget& grid = *Setup().dbgSelectedTable;
   ASSERT_GT(grid.rowCount(), 1);
-  EXPECT_TRUE(grid.isColumnHidden(0)) << "the row id";
   int lastName = -1;
-  for (int c = 1; c < grid.columnCount(); ++c)
+  for (int c = 0; c < grid.columnCount(); ++c)
     if (grid.horizontalHeaderItem(c)->text() == "LastName") lastName = c;
   ASSERT_GT(lastName, 0);
   EXPECT_TRUE(grid.editTriggers() & QAbstractItemView::DoubleClicked);
-  const QString rowId = grid.item(1, 0)->text();
+  const QString rowId = grid.verticalHeaderItem(1)->text();
   grid.item(1, lastName)->setText("O'Brien\"; DROP TABLE Competitors; --");
   SessionDatabase.Settle();
   EXPECT_EQ(

@@ -10,8 +10,10 @@
 #include <cerrno>
 
 #include "common/install_location.h"
+#include "feed_simulator.h"
 #include "model/model_globals.h"
 #include "platform/write_faults.h"
+#include "shell/connected_main_window.h"
 
 namespace tarvik {
 namespace {
@@ -171,6 +173,39 @@ TEST_F(RawFeedLogTest, LinesTheDiskRefusesWaitInOrderUntilItTakesThemAgain) {
   EXPECT_EQ(events[1].kind, StorageEvent::Kind::Lost);
   EXPECT_EQ(events[1].count, 2);
   EXPECT_FALSE(log_.Health().Outage());
+}
+
+// The timing server drops the connection in the middle of a session and the program connects again by
+// itself: the log's meta lines of the new connection carry the session's code, though the log was opened
+// before the session's code came.
+class ReconnectLogTest : public test::ConnectedMainWindowTest {};
+
+TEST_F(ReconnectLogTest, AConnectionMadeAgainDuringASessionIsLoggedWithTheSessionsCode) {
+  FeedSimOptions options;
+  options.seed = 5;
+  options.cars = 3;
+  options.laps = 3;
+  const FeedSimSession race = FeedSimulator(options).Generate();
+  Connect();
+  QByteArray lines;
+  for (const FeedSimEvent& event : race.events.mid(0, race.events.size() / 2)) lines += event.line;
+  Send(lines);
+  ASSERT_TRUE(test::WaitFor([] { return LiveSessionInfo.SessionCode == "R.I"; }));
+  const QString log = TheRawFeedLog.FileName();
+
+  QTcpSocket* dropped = std::exchange(client_, nullptr);
+  dropped->disconnectFromHost();
+  ASSERT_TRUE(test::WaitFor(
+      [this] { return client_ != nullptr && form_->FeedConnection()->InputThread()->Connected(); }, 60000));
+  QList<QByteArray> connected;
+  ASSERT_TRUE(test::WaitFor([&] {
+    connected.clear();
+    for (const QByteArray& line : FileText(log).split('\n'))
+      if (line.contains("Connected (")) connected.append(line);
+    return connected.size() >= 2;
+  })) << FileText(log).toStdString();
+  EXPECT_TRUE(connected.last().startsWith(RawLogMetaLine("R.I", "Connected (").trimmed()))
+      << connected.last().toStdString();
 }
 
 }  // namespace

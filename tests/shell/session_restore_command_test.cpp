@@ -71,6 +71,19 @@ TEST_F(SessionRestoreCommandTest, ADamagedFileIsRefusedAndTheLiveRaceGoesOnInIts
   QByteArray random(64 * 1024, 0);
   QRandomGenerator generator(3);
   for (char& byte : random) byte = char(generator.bounded(256));
+  // A database of another program in WAL mode, copied without its log: reading it makes a "-wal" and a
+  // "-shm" beside it.
+  QByteArray walMode;
+  {
+    Database other;
+    other.Open(dir_.filePath("notes.db"));
+    other.ExecuteScript("CREATE TABLE Notes (Text TEXT); INSERT INTO Notes VALUES ('pit board')");
+    other.Close();
+    QFile file(dir_.filePath("notes.db"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    walMode = file.readAll();
+    ASSERT_EQ(walMode.at(18), 2) << "a database in WAL mode";
+  }
   const struct {
     const char* name;
     QByteArray bytes;
@@ -79,6 +92,7 @@ TEST_F(SessionRestoreCommandTest, ADamagedFileIsRefusedAndTheLiveRaceGoesOnInIts
       {"notes.abs", "Lap times, car 12: 1:32.4, 1:31.9\r\n"},
       {"cut_short.abs", image.left(image.size() / 3)},
       {"random.abs", random},
+      {"wal_mode.abs", walMode},
   };
 
   for (const auto& [name, bytes] : kFiles) {
@@ -96,7 +110,10 @@ TEST_F(SessionRestoreCommandTest, ADamagedFileIsRefusedAndTheLiveRaceGoesOnInIts
       EXPECT_FALSE(form_->lstAnnouncements->item(row)->text().contains("Session restored from"));
   }
   // No file beside the damaged ones was made to hold the race.
-  EXPECT_EQ(QDir(dir_.path()).entryList({"*_*.abs"}, QDir::Files), QStringList{"cut_short.abs"});
+  EXPECT_EQ(QDir(dir_.path()).entryList({"*_*.abs"}, QDir::Files),
+            (QStringList{"cut_short.abs", "wal_mode.abs"}));
+  // Nor anything beside them to read them.
+  EXPECT_EQ(QDir(dir_.path()).entryList({"*-wal", "*-shm", "*-journal"}, QDir::Files), QStringList());
 
   Feed(half, race_.events.size());
   EXPECT_EQ(SessionDatabaseFileName(), live);

@@ -112,6 +112,9 @@ TEST_F(SettingsArchiveTest, EntriesBeyondTheCapsAreRefusedWithTheReasonAndNothin
   QList<std::pair<QString, QByteArray>> many;
   for (int i = 0; i <= kMaxSettingsArchiveBytes / kMaxSettingsEntryBytes; ++i)
     many.append({QStringLiteral("layout%1.ini").arg(i), QByteArray(kMaxSettingsEntryBytes, ' ')});
+  QList<std::pair<QString, QByteArray>> crowd;
+  for (int i = 0; i <= kMaxSettingsArchiveEntries; ++i)
+    crowd.append({QStringLiteral("grid%1.dbg").arg(i), "x"});
   struct Case {
     const char* name;
     QList<std::pair<QString, QByteArray>> entries;
@@ -127,6 +130,10 @@ TEST_F(SettingsArchiveTest, EntriesBeyondTheCapsAreRefusedWithTheReasonAndNothin
       {"too much together", many,
        QStringLiteral("more than the %1 bytes settings files may hold together (from layout16.ini on)")
            .arg(kMaxSettingsArchiveBytes)},
+      {"too many entries", crowd,
+       QStringLiteral("holds %1 entries, more than the %2 a settings archive may hold: nothing was imported")
+           .arg(kMaxSettingsArchiveEntries + 1)
+           .arg(kMaxSettingsArchiveEntries)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

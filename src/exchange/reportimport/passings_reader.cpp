@@ -1,7 +1,11 @@
 // The Passings-Detail report: every passing of a car over a timing line, filed as a line crossing in
 // the car's lap list (Lap is the laps completed, so the passing belongs to lap Lap + 1), with pit laps
 // marked and one LineCrossingLog row per passing. The first passing also gives the session its start
-// time of day: the report holds both the time of day and the elapsed time of every passing.
+// time of day: the report holds both the time of day and the elapsed time of every passing. A passing at
+// a timing line the track does not have, while no Sections report has defined the track, is kept and
+// read again once one has.
+#include <utility>
+
 #include "exchange/reportimport/report_importer.h"
 #include "exchange/reportimport/report_reading.h"
 #include "model/competitor_registry.h"
@@ -80,9 +84,19 @@ void TReportImporter::ReadPassingsLine(const QString& line) {
   if (!IsImportableLap(lap))
     return LogLine(QStringLiteral("Lap \"%1\" is out of range; the passing was not read").arg(p.lap));
   const int32_t timeline = FindOrAddTimeLine(p.timeline, false);
+  if (timeline < 0 && !TrackDefinitionExtracted && !p.timeline.isEmpty()) {
+    // The Sections report that defines the line is still to come; the session's start, which that
+    // report needs for its elapsed times, is learnt now.
+    const std::optional<int64_t> elapsed = ReportTime(p.elapsed);
+    const std::optional<int64_t> timeOfDay = ReportTime(p.timeOfDay);
+    if (elapsed && timeOfDay) LearnStartTime(*timeOfDay, *elapsed);
+    passingsAwaitingTrack_.append({line_, line});
+    return;
+  }
   if (timeline < 0)
     return LogLine(
         QStringLiteral("the track has no timing line \"%1\"; the passing was not read").arg(p.timeline));
+  ++linesStored_;
 
   TCompetitorInfo& car = Competitors[slot];
   if (car.LapTimes.size() < lap + 1) car.LapTimes.resize(lap + 1);
@@ -123,6 +137,17 @@ void TReportImporter::ReadPassingsLine(const QString& line) {
   } catch (const DatabaseError& error) {
     LogLine(QStringLiteral("the passing's row was not stored: ") + error.Message());
   }
+}
+
+int TReportImporter::ReadPassingsAwaitingTrack() {
+  const int before = linesStored_;
+  Log(QStringLiteral("The passings kept for the track's timing lines, read now that the track has them:"));
+  for (const auto& [number, text] : std::exchange(passingsAwaitingTrack_, {})) {
+    line_ = number;
+    ReadPassingsLine(text);
+  }
+  line_ = 0;
+  return linesStored_ - before;
 }
 
 }  // namespace tarvik

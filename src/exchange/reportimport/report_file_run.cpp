@@ -96,13 +96,26 @@ bool TReportImporter::ProcessReportFile(const QString& path) {
   }
   memo_ = run.lines;
   lineProblems_ = 0;
+  linesStored_ = 0;
+  const QList<QPair<int, QString>> passingsAwaitingTrack = passingsAwaitingTrack_;
   bool read = false;
   try {
     ImportTransaction transaction;
     ReadReport(report, run);
-    CloseReport(report, run);
-    transaction.Commit();
-    read = true;
+    if (StoredNothing(report)) {
+      const QString text =
+          QStringLiteral(
+              "%1 Report not processed: none of its %2 lines could be stored (see below). The "
+              "session keeps what it had.")
+              .arg(ReportName(report))
+              .arg(lineProblems_);
+      Log(text);
+      SetCaption(text);
+    } else {
+      CloseReport(report, run);
+      transaction.Commit();
+      read = true;
+    }
   } catch (const ImportStopped&) {
     const QString text = QStringLiteral(
                              "Import stopped at line %1 of %2: the %3 report was read in part, and "
@@ -120,9 +133,17 @@ bool TReportImporter::ProcessReportFile(const QString& path) {
     SetCaption(text);
     ShowError(text);
   }
-  if (!read) memo_ = log_ + run.lines;
+  if (!read) {
+    memo_ = log_ + run.lines;
+    passingsAwaitingTrack_ = passingsAwaitingTrack;
+  }
   processEnabled_ = true;
   return read;
+}
+
+bool TReportImporter::StoredNothing(TavrelReport report) const {
+  const bool kept = report == TavrelReport::Passings && !passingsAwaitingTrack_.isEmpty();
+  return lineProblems_ > 0 && linesStored_ == 0 && !kept;
 }
 
 void TReportImporter::ReadReport(TavrelReport report, FileRun& run) {
@@ -137,6 +158,7 @@ void TReportImporter::ReadReport(TavrelReport report, FileRun& run) {
       // The passings teach the session its start time; an earlier start stays when they do not.
       const int32_t earlierStart = LiveSessionInfo.StartTime;
       EmptyTable(LineCrossingLogTable);
+      passingsAwaitingTrack_.clear();
       LiveSessionInfo.StartTime = -1;
       ReadLines(report, run);
       if (LiveSessionInfo.StartTime == -1) LiveSessionInfo.StartTime = earlierStart;
@@ -223,6 +245,10 @@ void TReportImporter::CloseReport(TavrelReport report, FileRun& run) {
       CloseSections();
       break;
     case TavrelReport::Passings:
+      if (!passingsAwaitingTrack_.isEmpty()) {
+        ClosePassingsAwaitingTrack();
+        break;
+      }
       SetCaption(QStringLiteral("Passings-Detail Report processed. Apply Analysis."));
       OpenDialog.title = QStringLiteral("Apply ");
       ReplaceFirst(OpenDialog.fileName, QStringLiteral("Passings-RawData"),
@@ -263,9 +289,30 @@ void TReportImporter::CloseSections() {
   TrackDefinitionExtracted = true;
   sectionsAddedSinceBuild_ = false;
   for (const std::function<void()>& record : std::exchange(pitStopsAwaitingBuild_, {})) record();
-  SetCaption(QStringLiteral("Track definition extracted. Process Passings-Detail next."));
-  OpenDialog.title = QStringLiteral("Load Passings-Detail file");
-  ReplaceFirst(OpenDialog.fileName, QStringLiteral("Sections-Detail"), QStringLiteral("Passings-Detail"));
+  if (passingsAwaitingTrack_.isEmpty()) {
+    SetCaption(QStringLiteral("Track definition extracted. Process Passings-Detail next."));
+    OpenDialog.title = QStringLiteral("Load Passings-Detail file");
+    ReplaceFirst(OpenDialog.fileName, QStringLiteral("Sections-Detail"), QStringLiteral("Passings-Detail"));
+    return;
+  }
+  // The Passings report came first, as the window's help orders the reports: its crossings now.
+  const qsizetype waiting = passingsAwaitingTrack_.size();
+  const int stored = ReadPassingsAwaitingTrack();
+  SetCaption(QStringLiteral("Track definition extracted; %1 of the %2 line crossings waiting for it stored. "
+                            "Process Results-Detail next.")
+                 .arg(stored)
+                 .arg(waiting));
+  OpenDialog.title = QStringLiteral("Load Results-Detail file");
+  ReplaceFirst(OpenDialog.fileName, QStringLiteral("Sections-Detail"), QStringLiteral("Results-Detail"));
+}
+
+void TReportImporter::ClosePassingsAwaitingTrack() {
+  SetCaption(QStringLiteral("Passings-Detail Report read: %1 line crossings wait for the track's timing "
+                            "lines and are stored when the Sections-Detail report defines them. Process "
+                            "Sections-Detail next.")
+                 .arg(passingsAwaitingTrack_.size()));
+  OpenDialog.title = QStringLiteral("Load Sections-Detail file");
+  ReplaceFirst(OpenDialog.fileName, QStringLiteral("Passings-Detail"), QStringLiteral("Sections-Detail"));
 }
 
 }  // namespace tarvik

@@ -102,6 +102,12 @@ class TReportImporter {
   void WritePartFile(const FileRun& run, int lastLine);
   void CloseReport(TavrelReport report, FileRun& run);
   void CloseSections();
+  void ClosePassingsAwaitingTrack();
+  // A run whose every line was refused (and that kept no passings for later) is undone and says so.
+  bool StoredNothing(TavrelReport report) const;
+  // passings_reader.cpp: the passings kept for the track's timing lines, read once a Sections report
+  // has defined them; the number of them stored.
+  int ReadPassingsAwaitingTrack();
   // sections_reader.cpp
   void DefineSection(const QString& shortName, const QString& sectionName, const QString& length);
   // import_gaps_on_track.cpp
@@ -132,6 +138,11 @@ class TReportImporter {
   QString sessionCodeText_;
   int line_ = 0;          // the line being read, for the log
   int lineProblems_ = 0;  // lines of the report run that were refused or read in part
+  int linesStored_ = 0;   // lines of the report run that stored something in the model
+  // The passings of the last Passings report that named a timing line while no Sections report had
+  // defined the track yet (their line number and text): the window's help has Passings read before
+  // Sections, so they are read again once a Sections report has defined the timing lines.
+  QList<QPair<int, QString>> passingsAwaitingTrack_;
   // A Sections report added sections that are not built yet: the pit lap of a pit-lane time depends on
   // the built track (whether the pit lane ends past the control line), so its pit stop waits for the
   // build at the report's end.

@@ -99,6 +99,7 @@ void TReportImporter::ReadResultsLine(const QString& line) {
   const QString number = column.at(1);
   const int32_t slot = FindOrAddCompetitor(number, -1, true);
   if (slot < 0) return LogLine(QStringLiteral("no car number; the result was not read"));
+  ++linesStored_;
   TCompetitorInfo& car = Competitors[slot];
   car.FirstName = column.at(3);
   car.LastName = column.at(2);

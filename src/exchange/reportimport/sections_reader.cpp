@@ -284,8 +284,10 @@ void TReportImporter::ReadSectionsLine(const QString& line, bool splitMode) {
       TrackData.TrackLength = *miles;
       LiveSessionInfo.TrackLength = *miles;
     }
+    ++linesStored_;
     return ReadLapLine(l, t, car);
   }
+  ++linesStored_;
   const int32_t s = FindSection(l.shortName);
   if (s < 0) return DefineSection(l.shortName, l.sectionName, l.longForm ? l.length : QString());
 

@@ -69,6 +69,7 @@ void TReportImporter::ReadSessionDetailLine(const QString& line) {
     LogLine(QStringLiteral("no car number; only the session's names were read"));
     return;
   }
+  ++linesStored_;
   TCompetitorInfo& car = Competitors[slot];
   car.LastName = lastName;
   car.FirstName = firstName;

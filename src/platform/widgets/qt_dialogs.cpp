@@ -5,9 +5,11 @@
 #include <QColorDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFontDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QMimeDatabase>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -42,6 +44,39 @@ QString StartPath(const FileDialogOptions& options) {
   if (options.initialDir.isEmpty() || QDir::isAbsolutePath(options.fileName)) return options.fileName;
   return QDir(options.initialDir).filePath(options.fileName);
 }
+
+// Icons and type names from the file's name alone. Qt's own provider reads the first bytes of every
+// file whose name does not give its type, and closing that descriptor would drop the locks the
+// session database holds on its live ".abs", "-wal" and "-shm".
+class NameOnlyIconProvider final : public QFileIconProvider {
+ public:
+  QIcon icon(const QFileInfo& info) const override {
+    return QFileIconProvider::icon(info.isDir() ? QAbstractFileIconProvider::Folder
+                                                : QAbstractFileIconProvider::File);
+  }
+  QString type(const QFileInfo& info) const override {
+    if (info.isDir()) return QStringLiteral("Folder");
+    const QMimeType mime = names_.mimeTypeForFile(info, QMimeDatabase::MatchExtension);
+    return mime.comment().isEmpty() ? mime.name() : mime.comment();
+  }
+
+ private:
+  QMimeDatabase names_;
+};
+
+// Qt's file dialog (not the desktop's, which reads the files it lists in this process too) with
+// icons and types from the names alone.
+class FileDialog final : public QFileDialog {
+ public:
+  FileDialog(const QString& caption, const QString& start, const QString& filter)
+      : QFileDialog(QApplication::activeWindow(), caption, start, filter) {
+    // Lives as long as the program: a dialog's file model may still ask it while the dialog goes.
+    static NameOnlyIconProvider* const provider = new NameOnlyIconProvider;
+    setOption(QFileDialog::DontUseNativeDialog);
+    setIconProvider(provider);
+  }
+  QString Chosen() { return exec() == QDialog::Accepted ? selectedFiles().value(0) : QString(); }
+};
 
 }  // namespace
 
@@ -79,19 +114,22 @@ std::optional<QString> QtDialogs::InputQuery(const QString& caption, const QStri
 }
 
 QString QtDialogs::OpenFileName(const FileDialogOptions& options) {
-  return QFileDialog::getOpenFileName(QApplication::activeWindow(), Caption(options.title),
-                                      StartPath(options), QtNameFilters(options.filter));
+  FileDialog dialog(Caption(options.title), StartPath(options), QtNameFilters(options.filter));
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  return dialog.Chosen();
 }
 
 QString QtDialogs::ChooseFolder(const FileDialogOptions& options) {
-  return QFileDialog::getExistingDirectory(QApplication::activeWindow(), Caption(options.title),
-                                           options.initialDir);
+  FileDialog dialog(Caption(options.title), options.initialDir, {});
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOption(QFileDialog::ShowDirsOnly);
+  return dialog.Chosen();
 }
 
 QString QtDialogs::SaveFileName(const FileDialogOptions& options) {
-  const QString chosen = QFileDialog::getSaveFileName(QApplication::activeWindow(), Caption(options.title),
-                                                      StartPath(options), QtNameFilters(options.filter));
-  return WithDefaultExtension(chosen, options.defaultExt);
+  FileDialog dialog(Caption(options.title), StartPath(options), QtNameFilters(options.filter));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  return WithDefaultExtension(dialog.Chosen(), options.defaultExt);
 }
 
 std::optional<QColor> QtDialogs::ChooseColor(const QString& title, const QColor& initial) {

@@ -1,0 +1,178 @@
+// The live session's file while a race is fed through the main window and its own threads. The user
+// browses the Databases folder in Load Session's file dialog and restores the race's own file, and other
+// programs read the file meanwhile: the program goes on and every lap is in the file. The user restores
+// another session's file: told what it does, the user can keep the race; going on closes the race's
+// file with everything received and nothing of the race goes into the other file.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QProcess>
+#include <QTimer>
+
+#include "feed_simulator.h"
+#include "model/model_globals.h"
+#include "model/session_database.h"
+#include "platform/widgets/qt_dialogs.h"
+#include "shell/connected_main_window.h"
+
+namespace tarvik {
+namespace {
+
+using test::WaitFor;
+
+FeedSimSession Session(SessionKind kind, int cars, int laps) {
+  FeedSimOptions options;
+  options.seed = 19;
+  options.cars = cars;
+  options.laps = laps;
+  options.session = kind;
+  return FeedSimulator(options).Generate();
+}
+
+int64_t CompletedLaps(const QList<FeedSimEvent>& events) {
+  return std::count_if(events.begin(), events.end(),
+                       [](const FeedSimEvent& event) { return event.line.startsWith("$C"); });
+}
+
+int64_t Count(const QString& databaseFile, const QString& sql) {
+  Database db;
+  db.Open(databaseFile, Database::OpenMode::kReadOnly);
+  return db.QueryValue(sql).toLongLong();
+}
+
+class LiveSessionFileTest : public test::ConnectedMainWindowTest {
+ protected:
+  // Sends the events and waits until the input thread took them and the processing timer drained them.
+  void SendAndDrain(const QList<FeedSimEvent>& events) {
+    QByteArray bytes;
+    for (const FeedSimEvent& event : events) bytes += event.line;
+    sent_ += events.size();
+    Send(bytes);
+    const TInputThread* thread = form_->FeedConnection()->InputThread();
+    ASSERT_TRUE(WaitFor([&] { return thread->LinesReceived() >= sent_ && InputLength() < 5; }));
+    SessionDatabase.Settle();
+  }
+
+  // Load Session: the user looks at every file of the live session's folder in the dialog (it opens
+  // there), then cancels.
+  void BrowseInLoadSession() {
+    QtDialogs real(QStringLiteral("Tarvik"));
+    InstallDialogs(&real);
+    const QString folder = QFileInfo(SessionDatabaseFileName()).absolutePath();
+    bool listed = false;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      const auto* files = dialog != nullptr ? dialog->findChild<QFileSystemModel*>() : nullptr;
+      if (files == nullptr) return;
+      dialog->selectNameFilter(QStringLiteral("All Files (*.*)"));
+      if (files->rowCount(files->index(folder)) < 3) return;
+      listed = true;
+      dialog->reject();
+    });
+    look.start(20);
+    form_->Item("mnuLoadStream")->trigger();
+    InstallDialogs(&dialogs_);
+    EXPECT_TRUE(listed);
+  }
+
+  // Another program reads the live file while the race goes on: it must find the file in use.
+  void ReadFromOutsideWhileFeeding(const QList<FeedSimEvent>& events) {
+    QProcess reader;
+    reader.start(QCoreApplication::applicationDirPath() + "/outside_reader",
+                 {SessionDatabaseFileName(), "SELECT COUNT(*) FROM SessionLog"});
+    SendAndDrain(events);
+    ASSERT_TRUE(WaitFor([&] { return reader.state() == QProcess::NotRunning; }));
+    const QString output =
+        QString::fromLocal8Bit(reader.readAllStandardOutput() + reader.readAllStandardError());
+    EXPECT_EQ(reader.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("index in use: 1")) << output.toStdString();
+  }
+
+  QStringList Announcements() const {
+    QStringList texts;
+    for (int row = 0; row < form_->lstAnnouncements->count(); ++row)
+      texts << form_->lstAnnouncements->item(row)->text();
+    return texts;
+  }
+
+  int64_t sent_ = 0;
+};
+
+TEST_F(LiveSessionFileTest, BrowsingRestoringAndOutsideReadersLeaveTheRaceRecordedWhole) {
+  const FeedSimSession race = Session(SessionKind::Race, 20, 30);
+  const qsizetype tenth = race.events.size() / 10;
+  Connect();
+  SendAndDrain(race.events.mid(0, 3 * tenth));
+  const QString database = SessionDatabaseFileName();
+  ASSERT_TRUE(database.endsWith("_R.I.abs")) << database.toStdString();
+
+  BrowseInLoadSession();
+  ReadFromOutsideWhileFeeding(race.events.mid(3 * tenth, tenth));
+  // The race's own file restored mid-race (File > Restore Session), read on connections of its own.
+  dialogs_.QueueFileName(database);
+  form_->Item("mnuRestoreSession")->trigger();
+  ASSERT_TRUE(WaitFor([&] { return !form_->RestoreRunning(); }, 60000));
+  EXPECT_EQ(SessionDatabaseFileName(), database);
+  for (int part = 4; part < 10; ++part) {
+    SCOPED_TRACE(part);
+    if (part == 7) BrowseInLoadSession();
+    ReadFromOutsideWhileFeeding(race.events.mid(part * tenth, part == 9 ? -1 : tenth));
+  }
+  EXPECT_EQ(Count(database, "SELECT COUNT(*) FROM SessionLog"), CompletedLaps(race.events));
+}
+
+TEST_F(LiveSessionFileTest, RestoringAnotherSessionDuringTheRaceFirstClosesTheRacesFileWhole) {
+  const FeedSimSession practice = Session(SessionKind::Practice, 4, 3);
+  const FeedSimSession race = Session(SessionKind::Race, 6, 12);
+  const qsizetype half = race.events.size() / 2;
+  Connect();
+  SendAndDrain(practice.events);
+  const QString practiceFile = SessionDatabaseFileName();
+  const int64_t practiceRows = Count(practiceFile, "SELECT COUNT(*) FROM SessionLog");
+  ASSERT_EQ(practiceRows, CompletedLaps(practice.events));
+  SendAndDrain(race.events.mid(0, half));
+  const QString raceFile = SessionDatabaseFileName();
+  ASSERT_NE(raceFile, practiceFile);
+
+  // Told what it does, the user keeps the race: nothing changes.
+  dialogs_.QueueFileName(practiceFile);
+  dialogs_.QueueAnswer(CancelButton);
+  form_->Item("mnuRestoreSession")->trigger();
+  ASSERT_EQ(dialogs_.Calls().last().type, ScriptedDialogs::CallType::Question);
+  const QString question = dialogs_.Calls().last().text;
+  EXPECT_TRUE(question.contains("(R.I) is being recorded in " + raceFile)) << question.toStdString();
+  EXPECT_TRUE(question.contains("the connection to the timing server is closed")) << question.toStdString();
+  EXPECT_FALSE(form_->RestoreRunning());
+  EXPECT_EQ(SessionDatabaseFileName(), raceFile);
+  EXPECT_TRUE(form_->FeedConnection()->InputThread()->Connected());
+  SendAndDrain(race.events.mid(half, half / 2));
+
+  // Yes: the race's file is closed with every lap received, then the practice shows.
+  dialogs_.QueueFileName(practiceFile);
+  dialogs_.QueueAnswer(YesButton);
+  form_->Item("mnuRestoreSession")->trigger();
+  ASSERT_TRUE(WaitFor([&] { return !form_->RestoreRunning(); }, 60000));
+  EXPECT_FALSE(form_->mnuConnecttoTimingScoring->isChecked());
+  EXPECT_EQ(SessionDatabaseFileName(), practiceFile);
+  EXPECT_EQ(LiveSessionInfo.SessionCode, "P.I");
+  EXPECT_FALSE(Announcements().filter("(R.I) was closed in " + raceFile).isEmpty())
+      << Announcements().join('\n').toStdString();
+  EXPECT_EQ(form_->FeedConnection()->InputThread(), nullptr) << "the feed is stopped";
+  EXPECT_FALSE(QFile::exists(raceFile + "-wal")) << "the race's file is closed whole";
+  EXPECT_EQ(Count(raceFile, "SELECT COUNT(*) FROM SessionLog"),
+            CompletedLaps(race.events.mid(0, half + half / 2)));
+  EXPECT_EQ(Count(practiceFile, "SELECT COUNT(*) FROM SessionLog"), practiceRows);
+  for (const char* table : {"SessionLog", "Competitors", "LineCrossingLog", "SectionLog", "SectionInfo"})
+    EXPECT_EQ(
+        Count(practiceFile, QStringLiteral("SELECT COUNT(*) FROM ") + table + " WHERE SessionCode <> 'P.I'"),
+        0)
+        << table;
+}
+
+}  // namespace
+}  // namespace tarvik
