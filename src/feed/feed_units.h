@@ -28,7 +28,10 @@ inline double WrapIntoLap(double distance, double lap) {
 // A decimal fraction from the feed (readings, speeds, lengths): a finite number with "." as decimal
 // mark, whatever the user's locale.
 std::optional<double> ReadFeedFraction(const QByteArray& text);
+// A number from the feed as written, finite or not ("inf", "nan", and a number beyond a double's range
+// as infinite), so that the track's checks refuse it with its reason; nothing when the text is no number.
+std::optional<double> ReadFeedNumber(const QByteArray& text);
 // A lap length in miles from the feed.
-inline std::optional<double> ReadLapLength(const QByteArray& text) { return ReadFeedFraction(text); }
+inline std::optional<double> ReadLapLength(const QByteArray& text) { return ReadFeedNumber(text); }
 
 }  // namespace tarvik

@@ -10,6 +10,7 @@
 #include "feed/feed_limits.h"
 #include "feed/feed_units.h"
 #include "feed/kastrow.h"
+#include "feed/track_refusal.h"
 #include "model/custom_sections.h"
 #include "model/model_globals.h"
 #include "model/sections_from_timelines.h"
@@ -120,12 +121,16 @@ QString TrackSectionType(const QString& name, const QString& start, const QStrin
 bool TKastrow::RefuseTrackLength(double miles) {
   const QString problem = TrackLengthProblem(miles);
   if (problem.isEmpty()) return false;
-  ++ErrorCount;
+  RefuseTrackMessage(ErrorCount, problem);
+  return true;
+}
+
+void RefuseTrackMessage(int32_t& errorCount, const QString& problem) {
+  ++errorCount;
   const QString refusal = QStringLiteral("Track message refused: ") + problem;
   DecoderResultText += u' ' + refusal;
   // Without a track model nothing is placed on the track: the log and the announcements say why.
   ReportProblem(QStringLiteral("Track message"), refusal);
-  return true;
 }
 
 void TKastrow::ProcessTrackDefinition(const QByteArray& message) {

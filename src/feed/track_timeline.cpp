@@ -1,12 +1,15 @@
 // The track timeline message "$U": the track's timing lines with their distances from the
 // start/finish line, the control lines of the track and of the pit lane, and the lap length.
 #include <QList>
+#include <cmath>
+#include <limits>
 #include <optional>
 
 #include "feed/feed_fields.h"
 #include "feed/feed_limits.h"
 #include "feed/feed_units.h"
 #include "feed/kastrow.h"
+#include "feed/track_refusal.h"
 #include "model/model_globals.h"
 #include "model/track_definition_text.h"
 #include "model/track_registry.h"
@@ -20,6 +23,7 @@ struct TimelineEntry {
   bool pit = false;      // type "P": the pit lane's control line when starred
   QString distanceText;  // inches, as received
   double distance = 0;   // metres
+  bool outOfRange = false;  // a number beyond what the feed's whole inches can be, or not finite
 };
 
 TimelineEntry ReadEntry(FeedFields& fields) {
@@ -32,6 +36,8 @@ TimelineEntry ReadEntry(FeedFields& fields) {
     entry.distance = TKastrow::ParseNumber(inches, false) / kInchesPerMile * kMetresPerMile;
   } catch (const FeedNumberError&) {
     entry.distance = 0;
+    const std::optional<double> number = ReadFeedNumber(inches);
+    entry.outOfRange = number && !(std::abs(*number) <= std::numeric_limits<int32_t>::max());
   }
   entry.starred = entry.name.contains(u'*');
   entry.name.remove(u'*');
@@ -81,6 +87,18 @@ int32_t TKastrow::ProcessTrackTimeline(const QByteArray& message) {
     ++ErrorCount;  // a corrupt count: the lines stay as they were
     return pmHandled;
   }
+
+  QList<TimelineEntry> read;
+  for (int32_t i = 0; i < count; ++i) {
+    read.append(ReadEntry(fields));
+    if (!read.last().outOfRange) continue;
+    RefuseTrackMessage(
+        ErrorCount, QStringLiteral("the distance %1 inches of line \"%2\" is out of range (a whole number of "
+                                   "inches up to %3 either way)")
+                        .arg(read.last().distanceText, read.last().name)
+                        .arg(std::numeric_limits<int32_t>::max()));
+    return pmHandled;
+  }
   if (length && RefuseTrackLength(*length)) return pmHandled;
   if (length) TrackData.TrackLength = *length;
 
@@ -88,8 +106,7 @@ int32_t TKastrow::ProcessTrackTimeline(const QByteArray& message) {
   QString trackControl;
   QString pitControl;
   double offset = 0;
-  for (int32_t i = 0; i < count; ++i) {
-    const TimelineEntry entry = ReadEntry(fields);
+  for (const TimelineEntry& entry : read) {
     if (!entry.starred) {
       FindOrAddTimeLine(entry.name, true);
     } else if (FindTimeLine(entry.name) < 0) {

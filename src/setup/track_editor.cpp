@@ -7,6 +7,7 @@
 #include "feed/feed_units.h"
 #include "model/model_globals.h"
 #include "model/sections_from_timelines.h"
+#include "model/track_bounds.h"
 #include "model/track_registry.h"
 #include "platform/number_conversion.h"
 
@@ -347,7 +348,8 @@ bool TrackDefinitionDecodes(const QByteArray& definition) {
   if (fields.Next() != "$T") return false;
   fields.Skip(2);
   for (int i = 0; i < 3; ++i) fields.NextText();
-  if (!ReadLapLength(fields.Next())) return false;
+  const std::optional<double> length = ReadLapLength(fields.Next());
+  if (!length || !TrackLengthProblem(*length).isEmpty()) return false;
   const std::optional<int32_t> count = fields.TryNextHex();
   return count && *count >= 0 && *count <= kMaxTrackSections;
 }

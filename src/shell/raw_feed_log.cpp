@@ -100,12 +100,14 @@ QString RawFeedLog::FileName() const {
 
 QString RawFeedLog::SessionCode() const {
   std::lock_guard lock(mutex_);
-  return meta_code_;
+  return session_code_;
 }
 
 void RawFeedLog::FollowLiveSessionCode(const QString& code) {
   std::lock_guard lock(mutex_);
-  if (meta_code_ != code) meta_code_ = code;
+  if (live_code_ == code) return;
+  live_code_ = code;
+  meta_code_ = code;
 }
 
 bool RawFeedLog::WriteLocked(QByteArrayView text) {

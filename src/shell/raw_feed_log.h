@@ -44,11 +44,12 @@ class RawFeedLog {
  public:
   bool IsOpen() const;
   QString FileName() const;
-  // The session code meta lines carry: the live session's (see FollowLiveSessionCode).
+  // The code of the session the log was opened for.
   QString SessionCode() const;
-  // Meta lines carry the live session's code: the main thread hands it over when it changes, so that a
-  // connection ended and made again in the middle of a session is logged with that session's code,
-  // also in a log opened before the code came.
+  // Meta lines carry the live session's code: the main thread hands it over after each drain and a
+  // change of it is taken, so that a connection ended and made again in the middle of a session is
+  // logged with that session's code, also in a log opened before the code came. A log opened for a
+  // new session carries that session's code from the start, before the live code has moved on.
   void FollowLiveSessionCode(const QString& code);
 
   // At most this many bytes wait for the disk; lines beyond them are given up.
@@ -101,6 +102,7 @@ class RawFeedLog {
   QString session_code_;
   bool session_log_ = false;  // the open log was opened by NewSession for session_code_
   QString meta_code_;         // the code meta lines carry
+  QString live_code_;         // the live session's code as last handed over
   QByteArray waiting_;
   std::atomic<bool> has_waiting_{false};
   int64_t given_up_ = 0;  // lines past the bound while the disk refused them

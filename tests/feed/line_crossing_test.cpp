@@ -216,6 +216,30 @@ TEST_F(LineCrossingTest, PitLaneStateByPitLines) {
   }
 }
 
+// Where the pit lane shares the track's control line, its stop is counted at the pit-in crossing under a
+// flag of a running session; a pit lane with its own control line counts it by its lap instead.
+TEST_F(LineCrossingTest, PitStopIsCountedAtThePitInCrossingWhereThePitLaneSharesTheControlLine) {
+  SetTimeLines({"SF", "T1", "PI", "T3", "SFP"});
+  TrackData.ControlLine = "SF";
+  PitInLine = "PI";
+  struct Case {
+    bool shared;
+    QByteArray flag;
+    int32_t stops;
+  } cases[] = {{true, "G", 1}, {true, "Y", 1}, {true, "K", 1},  {true, "R", 1},
+               {true, "C", 0}, {true, "W", 0}, {false, "G", 0}, {false, "Y", 0}};
+  int64_t elapsed = 10 * kSecond;
+  int car = 10;
+  for (const Case& c : cases) {
+    TrackData.PitControlLine = c.shared ? TrackData.ControlLine : QStringLiteral("SFP");
+    const QByteArray number = QByteArray::number(++car);
+    Process(LLine(number, "PI", elapsed += kSecond, c.flag, "P"));
+    Process(LLine(number, "T3", elapsed += kSecond, c.flag, "P"));
+    EXPECT_EQ(Car(number).PitStops, c.stops)
+        << (c.shared ? "shared" : "own") << " control line, flag " << c.flag.toStdString();
+  }
+}
+
 TEST_F(LineCrossingTest, LateCrossingTakesTheFlagOfItsPeriod) {
   for (int32_t start : {0, 100 * kSecond, 200 * kSecond}) {
     TFlagInfo period;

@@ -138,6 +138,14 @@ TEST_F(TrackTimelineMessage, BadNumbersAndCounts) {
       {"lap length beyond any track", Timeline("250", {{"SF*", "T", "0"}}), 1,
        "the track length 250 miles is out of range"},
       {"negative lap length", Timeline("-2.5", {{"SF*", "T", "0"}}), 1, "the track length -2.5 miles"},
+      {"infinite lap length", Timeline("inf", {{"SF*", "T", "0"}}), 1,
+       "the track length inf is no finite number"},
+      {"lap length no number", Timeline("nan", {{"SF*", "T", "0"}}), 1,
+       "the track length nan is no finite number"},
+      {"distance beyond whole inches", Timeline("2.5", {{"SF*", "T", "0"}, {"T1", "T", "1e300"}}), 1,
+       "Track message refused: the distance 1e300 inches of line \"T1\" is out of range"},
+      {"distance not finite", Timeline("2.5", {{"SF*", "T", "0"}, {"T1", "T", "-inf"}}), 1,
+       "the distance -inf inches of line \"T1\" is out of range"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
