@@ -79,6 +79,10 @@ Replacement OfferReplacement(const InstallContext& context, const QString& oldVe
   }
   context.registry->WriteString(key + "\\" + oldVersion, "FileLocation", backup);
   if (!QFile::copy(context.programPath, oldPath)) {
+    // The old program goes back to its place and record, so that the user can still run it.
+    QFile::remove(oldPath);
+    if (QFile::rename(backup, oldPath))
+      context.registry->WriteString(key + "\\" + oldVersion, "FileLocation", oldPath);
     ShowError("Error copying new version to " + oldPath + "\n" +
               "Make sure you are not running the old copy of the software. Please try again.");
     return Replacement::Failed;

@@ -5,10 +5,10 @@
 #include <algorithm>
 
 #include "feed/feed_fields.h"
+#include "feed/feed_units.h"
 #include "feed/flag_periods.h"
 #include "feed/kastrow.h"
 #include "model/model_globals.h"
-#include "platform/number_conversion.h"
 
 namespace tarvik {
 namespace {
@@ -61,8 +61,7 @@ void ReadStatistics(const QByteArray (&f)[kFields + 1], const QString& flag) {
   if (!f[12].isEmpty()) s.NumYellows = TKastrow::ParseNumber(f[12], true);
   if (!f[14].isEmpty()) s.LeadChanges = TKastrow::ParseNumber(f[14], true);
   if (!f[15].isEmpty()) {
-    if (const std::optional<double> speed = TryStrToFloatLocale(QString::fromLatin1(f[15])))
-      s.AverageSpeed = *speed;
+    if (const std::optional<double> speed = ReadFeedFraction(f[15])) s.AverageSpeed = *speed;
   }
 }
 

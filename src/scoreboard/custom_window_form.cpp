@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QSplitter>
 #include <QVBoxLayout>
 
 #include "common/widgets/dock_drag.h"
@@ -261,7 +262,10 @@ void TfrmCustomWindow::mnuUnDockClick() {
 
 QWidget* TfrmCustomWindow::MapDockSite(const QString& name) {
   QLabel* mainImage = MapWindowHooks.MainMapImage();
+  // The panel that holds the main window's map, past the splitter that sizes the map beside its
+  // neighbour (a clock is no pane of a splitter).
   QWidget* panel = mainImage ? mainImage->parentWidget() : nullptr;
+  while (qobject_cast<QSplitter*>(panel)) panel = panel->parentWidget();
   for (QWidget* site : {static_cast<QWidget*>(frmCarTracker), panel}) {
     if (site && !name.isEmpty() && site->objectName() == name) return site;
   }

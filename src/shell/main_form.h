@@ -63,6 +63,7 @@ class LiveSectionsGrid;
 class FastestSplitsGrid;
 class SessionLogUploader;
 class WorkerThread;
+class SettingsSaveProgress;
 struct UploadConfiguration;
 struct RestoreResult;
 enum class UploadResult;
@@ -177,6 +178,8 @@ class TfrmMain : public QMainWindow {
   void ResetLiveSectionColumns(QObject* sender);
   void TemplateColumns();
   void AlignFastestSplitsColumns();
+  // The live grid scrolled sideways (or froze columns): the best splits grid follows it.
+  void sgdLiveSectionsTopLeftChanged();
   void UpdateFastestSplitsMenus(QObject* sender);
   void ShowAsSpeed(QObject* sender);
   void SetLiveSectionsFont(QObject* sender);
@@ -326,6 +329,14 @@ class TfrmMain : public QMainWindow {
     int32_t Clocks = 0;
   };
   SavedWindowCounts SaveWindowSettings(IniFile& ini);
+  // The counts a save writes, the extra maps numbered again (open ones first) on the way.
+  SavedWindowCounts CountSavedWindows();
+  // An extra scoreboard, clock, map or graph window.
+  bool IsExtraWindow(TDockableForm* form) const;
+  // The windows that exist once (the maps, graph analysis, pit stop analysis, scoreboard, lap chart and
+  // running order reported in the caption with progress), then the extra windows.
+  void SaveSingleWindowSettings(IniFile& ini, SettingsSaveProgress* progress);
+  void SaveExtraWindowSettings(IniFile& ini, SettingsSaveProgress* progress);
   // The pop-up commands with handlers of their own (main_form_popup_commands.cpp).
   void OpenTimingWindow(QObject* sender);
   // Extra scoreboard n, created when missing, with its number, name and settings section.
@@ -400,6 +411,18 @@ class TfrmMain : public QMainWindow {
   QString DefaultDatabaseName() const;
   // The name the log of the last closed session has kept.
   QString SessionLogName;
+
+  // The small commands that run one model routine (main_form_tool_commands.cpp): "Validate
+  // Timelines" switches the decoder's timeline monitoring and validates the lines now, "Unstick Cars"
+  // starts every car's last crossing and every line's count again, "Populate Lap Data" stamps the
+  // laps' flags and gaps to the leader again. "Fix Map" fits every map's section labels to its image
+  // again (also the status timer's step after a new track definition) and "Test" puts the clocks
+  // linked to the map back over it (main_form_track_map.cpp).
+  void mnuValidateTimelinesClick(QObject* sender);
+  void mnuUnstickCarsClick(QObject* sender);
+  void PopulateLapData(QObject* sender);
+  void FixMap(QObject* sender);
+  void est1Click(QObject* sender);
 
   // The report import (main_form_import.cpp): the importer shown modally with the display and
   // processing timers stopped, so that no feed is decoded while it rebuilds the session.
@@ -494,7 +517,9 @@ class TfrmMain : public QMainWindow {
   QWidget* pnlTop = nullptr;
   QSplitter* splSessionResults = nullptr;
   QWidget* pnlTrackMap = nullptr;
-  // The linear map's dock site at the map panel's right edge, hidden while empty.
+  // The linear map's dock site at the map panel's right edge, hidden while empty, and the splitter
+  // that sizes it beside the map.
+  QSplitter* splLinearMap = nullptr;
   QTabWidget* pnlRightSide = nullptr;
   QLabel* imgTrackmap = nullptr;
   QLabel* txtCarsInPit = nullptr;
@@ -541,6 +566,8 @@ class TfrmMain : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void changeEvent(QEvent* event) override;
+  // The window grows no higher than the screen's free area.
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   // main_form_menus.cpp
@@ -575,6 +602,8 @@ class TfrmMain : public QMainWindow {
   void ChangeCarColor(int row);
   // main_form_timing_prompts.cpp
   void BuildTimingPromptItems(QMenu* options);
+  // main_form_tool_commands.cpp
+  void BuildToolCommands();
   // main_form_results_output.cpp
   void BuildResultsOutputItems(QMenu* file, QMenu* options, QMenu* help);
   // main_form_display.cpp
@@ -665,6 +694,8 @@ class TfrmMain : public QMainWindow {
   int live_sections_pointed_col_ = -1;
   // main_form_startup.cpp
   void LoadTrackMapAtStart();
+  // [QRank] Lap, and the "Sort by QRank+" item that the restored layout checked set by it.
+  void RestoreQRankLap(const IniFile& ini);
   // The registry's map folder, defaulting to the program's folder + "Maps/".
   QString RegistryMapFolder() const;
   void RunUpdateCheck();
@@ -715,6 +746,9 @@ class TfrmMain : public QMainWindow {
   // main_form_track_map.cpp: what the maps ask of the main window, the dispatcher's map reactions,
   // and the extra maps kept with the window settings (their number is [Application] Maps).
   void InstallTrackMapHooks(InputDispatcherHooks& hooks);
+  // A new track definition whose control lines are none of its timing lines: the lines go back to
+  // their defaults with a warning, the map's track definition is written and the sections rebuilt.
+  void CheckTrackControlLines();
   void RestoreMapWindows();
   std::unique_ptr<TInputDispatcher> dispatcher_;
   std::unique_ptr<TFeedConnection> feed_connection_;

@@ -9,6 +9,7 @@
 #include "common/fixed_format.h"
 #include "common/program_log.h"
 #include "common/widgets/alert_form.h"
+#include "common/widgets/form_layout.h"
 #include "feed/kastrow.h"
 #include "grids/display_refresh_cycle.h"
 #include "grids/session_results_grid.h"
@@ -30,6 +31,7 @@
 #include "shell/storage_reports.h"
 #include "strategy/pit_windows_form.h"
 #include "strategy/post_pit_car_form.h"
+#include "trackmap/car_tracker_form.h"
 
 namespace tarvik {
 
@@ -73,9 +75,14 @@ void TfrmMain::InstallDisplaySteps() {
   steps.RefreshPitStops = [] {
     if (Forms.frmPitWindows) Forms.frmPitWindows->UpdateDisplay();
   };
-  DisplayCycle->StatusWork = [] {
+  DisplayCycle->StatusWork = [this] {
     if (Forms.frmPostPitCar && !TeamCars.trimmed().isEmpty())
       Forms.frmPostPitCar->FollowTeamCar(TeamCar.Number);
+    // A new track definition or control line: the maps' section labels follow the new sections.
+    if (dispatcher_ && dispatcher_->ControlLinesChanged) {
+      dispatcher_->ControlLinesChanged = false;
+      FixMap(nullptr);
+    }
     if (Forms.frmSetup && Forms.frmSetup->isVisible()) Forms.frmSetup->ShowInputWaiting(InputLength());
   };
   DisplayCycle->BeforeRefresh = [this] { UpdateReplayMenuCaption(); };
@@ -160,21 +167,27 @@ void TfrmMain::refreshGrids(QObject* sender) {
                             UpdateBestSections, UpdateLastLapRank}) {
     RunQuietly(routine);
   }
+  // The extra scoreboards build their columns and tables again at their refresh.
+  ResetTimingWindows();
   try {
     UpdateScoreboard();
   } catch (const std::exception&) {
   }
-  if (sender != Item("mnuRefreshAll")) return;
-  // Refresh All: every column but the first as wide as its widest text.
-  SessionResultsGrid& grid = *sgdSessionResults;
-  const QFontMetrics metrics(grid.font());
-  for (int col = 1; col < grid.ColCount(); ++col) {
-    int widest = 0;
-    for (int row = 0; row < grid.RowCount(); ++row) {
-      widest = std::max(widest, metrics.horizontalAdvance(grid.Cell(col, row)));
+  const bool all = sender != nullptr && sender == Item("mnuRefreshAll");
+  if (all) {
+    // Every column but the first as wide as its widest text.
+    SessionResultsGrid& grid = *sgdSessionResults;
+    const QFontMetrics metrics(grid.font());
+    for (int col = 1; col < grid.ColCount(); ++col) {
+      int widest = 0;
+      for (int row = 0; row < grid.RowCount(); ++row) {
+        widest = std::max(widest, metrics.horizontalAdvance(grid.Cell(col, row)));
+      }
+      grid.SetColWidth(col, widest + 10);
     }
-    grid.SetColWidth(col, widest + 10);
   }
+  if (frmCarTracker) frmCarTracker->FormResize(sender);
+  if (all) KeepOnDesktop(*this);
 }
 
 void TfrmMain::SetDefaultResultsColumns(QObject* sender) {

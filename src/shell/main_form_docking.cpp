@@ -76,8 +76,10 @@ void TfrmMain::pgMasterDockDrop(TDockableForm& window) {
 // map panel.
 void TfrmMain::pnlRightSideDockDrop(TDockableForm& window) {
   const int floating = window.WindowPosition.width() > 0 ? window.WindowPosition.width() : window.width();
-  pnlRightSide->setFixedWidth(std::max(1, std::min(floating, pnlTrackMap->width() / 2)));
+  const int width = std::max(1, std::min(floating, pnlTrackMap->width() / 2));
   pnlRightSide->show();
+  // The splitter beside the panel then sizes it as the user likes.
+  splLinearMap->setSizes({std::max(pnlTrackMap->width() - width - splLinearMap->handleWidth(), 1), width});
 }
 
 void TfrmMain::pgMasterUnDock(TDockableForm&) {

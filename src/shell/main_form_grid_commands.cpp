@@ -329,6 +329,7 @@ void TfrmMain::mnuHideColumnClick(QObject*) {
 void TfrmMain::FreezeColumns(QObject* sender) {
   if (!(PopUpSource && PopUpSource == sgdLiveSections) || PopUpCol < 0) return;
   PopUpSource->SetFixedCols(PopUpCol);
+  sgdLiveSectionsTopLeftChanged();
   if (auto* item = qobject_cast<QAction*>(sender))
     item->setText(QString("Freeze Columns [%1]").arg(PopUpCol));
 }

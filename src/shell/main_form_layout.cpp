@@ -1,11 +1,12 @@
 // The main page's layout: the top panel (the track map panel with its two banners beside the results
-// panel) above the inner page control and the announcement list, and the results grid's pop-up menu
-// with the option items the grid reads.
+// panel) above the inner page control and the announcement list, the results grid's pop-up menu with
+// the option items the grid reads, and the window's height held to the screen.
 #include <QActionGroup>
 #include <QHBoxLayout>
 #include <QTabBar>
 #include <QVBoxLayout>
 
+#include "common/widgets/form_layout.h"
 #include "common/widgets/menu_command.h"
 #include "grids/session_results_grid.h"
 #include "platform/ini_file.h"
@@ -60,19 +61,24 @@ void TfrmMain::BuildLayout() {
   txtAnnouncements = NewBanner(pnlTrackMap, "txtAnnouncements", {});
   // Transfer and relay texts are longer than the panel is wide: they wrap rather than being cut.
   txtAnnouncements->setWordWrap(true);
-  pnlRightSide = new QTabWidget(pnlTrackMap);
+  // The linear map docks at the map's right edge; the splitter between them shows while it is docked.
+  splLinearMap = new QSplitter(Qt::Horizontal, pnlTrackMap);
+  splLinearMap->setObjectName("splLinearMap");
+  splLinearMap->setHandleWidth(3);
+  splLinearMap->setChildrenCollapsible(false);
+  splLinearMap->addWidget(imgTrackmap);
+  pnlRightSide = new QTabWidget(splLinearMap);
   pnlRightSide->setObjectName("pnlRightSide");
   pnlRightSide->tabBar()->hide();
   pnlRightSide->hide();
+  splLinearMap->addWidget(pnlRightSide);
+  splLinearMap->setStretchFactor(0, 1);
+  splLinearMap->setStretchFactor(1, 0);
   auto* mapLayout = new QVBoxLayout(pnlTrackMap);
   mapLayout->setContentsMargins(0, 0, 0, 0);
   mapLayout->setSpacing(0);
   mapLayout->addWidget(txtCarsInPit);
-  auto* mapRow = new QHBoxLayout;
-  mapRow->setSpacing(3);
-  mapRow->addWidget(imgTrackmap, 1);
-  mapRow->addWidget(pnlRightSide);
-  mapLayout->addLayout(mapRow, 1);
+  mapLayout->addWidget(splLinearMap, 1);
   mapLayout->addWidget(txtAnnouncements);
 
   pnlSessionResults = new QWidget(splSessionResults);
@@ -107,6 +113,11 @@ void TfrmMain::BuildLayout() {
   sgdSessionResults->txtCarsInPit = txtCarsInPit;
   sgdSessionResults->txtAnnouncements = txtAnnouncements;
   BuildResultsMenu();
+}
+
+void TfrmMain::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  LimitHeightToWorkArea(*this);
 }
 
 void TfrmMain::ApplyDefaultPanelSizes(const IniFile& ini) {

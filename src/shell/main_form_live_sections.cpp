@@ -75,8 +75,9 @@ void TfrmMain::BuildLiveSectionsTab() {
   sgdFastestSplits->LiveHeader = [this](int col) { return sgdLiveSections->Cell(col, 0); };
 
   // Both grids scroll sideways together; a resized or moved live column realigns the best splits.
-  connect(sgdLiveSections->horizontalScrollBar(), &QScrollBar::valueChanged,
-          sgdFastestSplits->horizontalScrollBar(), &QScrollBar::setValue);
+  // (The best splits grid holds the connection: it ends with that grid.)
+  connect(sgdLiveSections->horizontalScrollBar(), &QScrollBar::valueChanged, sgdFastestSplits,
+          [this] { sgdLiveSectionsTopLeftChanged(); });
   connect(sgdLiveSections->horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
     AlignFastestSplitsColumns();
     RefreshLiveSections();
@@ -324,6 +325,12 @@ void TfrmMain::AlignFastestSplitsColumns() {
   pnlSplitsResize(nullptr);
   const GridColumnSet best = tarvik::AlignFastestSplitsColumns(live, sgdFastestSplits->Cells(), labels);
   for (int col = 0; col < best.Count(); ++col) sgdFastestSplits->SetColWidth(col, best.Widths[col]);
+  sgdLiveSectionsTopLeftChanged();
+}
+
+void TfrmMain::sgdLiveSectionsTopLeftChanged() {
+  // The best splits keep the live grid's fixed columns and show the same columns after them.
+  sgdFastestSplits->SetFixedCols(sgdLiveSections->FixedCols());
   sgdFastestSplits->horizontalScrollBar()->setValue(sgdLiveSections->horizontalScrollBar()->value());
 }
 
@@ -397,6 +404,7 @@ void TfrmMain::UpdateLiveSectionsForTrack() {
     return;
   }
   sgdLiveSections->SetColCount(2 * sections + 12);
+  CheckTrackControlLines();
   if (IsChecked(Item("mnuResetonNewSession"))) {
     sgdLiveSections->SetColCount(std::max(2 * TrackData.Sections + 12, 12));
     BuildLiveSectionsColumns(qApp);

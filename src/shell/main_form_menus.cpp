@@ -140,6 +140,7 @@ void TfrmMain::BuildMenus() {
   QMenu* help = BarMenu("Help");
   QAction* passes = AddItem(help, "mnuRecalculatePasses", "Recalculate Passes");
   connect(passes, &QAction::triggered, this, [this, passes] { RecalculatePasses(passes); });
+  BuildToolCommands();
 
   BuildPopUpMenus();
 }

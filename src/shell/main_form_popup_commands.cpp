@@ -195,8 +195,10 @@ void TfrmMain::DisplayTimeCard(QObject* sender) {
     if (!card || !card->Visible() || card->Refreshing || !(command || card->mnuLiveUpdate->isChecked()))
       continue;
     tookPart = true;
-    // A card rebuilds once per tick however many of its cars changed.
-    if (card->ShowsAnyOf(changed)) card->RefreshAfterChange(DataChange::Shown);
+    // A card rebuilds once per tick however many of its cars changed; a card of every car also on the
+    // command, changed or not.
+    if (card->mnuShowAll->isChecked() || card->ShowsAnyOf(changed))
+      card->RefreshAfterChange(DataChange::Shown);
   }
   // Every card has taken its cars: the next tick starts from nothing.
   changed.clear();

@@ -33,6 +33,7 @@
 #include "shell/main_form.h"
 #include "shell/program_forms.h"
 #include "shell/replay_remote_form.h"
+#include "shell/settings_save_progress.h"
 #include "strategy/drive_times_form.h"
 #include "strategy/driver_performance_form.h"
 #include "strategy/pit_lane_monitor_form.h"
@@ -290,32 +291,105 @@ void TfrmMain::RecreateGraphWindows(int32_t count) {
   for (int32_t slot = 0; slot < count; ++slot) GraphWindows.append(CreateGraphWindow(this, slot));
 }
 
-TfrmMain::SavedWindowCounts TfrmMain::SaveWindowSettings(IniFile& ini) {
+TfrmMain::SavedWindowCounts TfrmMain::CountSavedWindows() {
   SavedWindowCounts counts;
   // The extra maps are numbered again, open ones first, before any is saved under its name.
   counts.Maps = RenumberMapWindows();
-  for (TDockableForm* form : DockableForms()) {
-    auto* scoreboard = qobject_cast<TF7*>(form);
-    auto* clock = qobject_cast<TfrmCustomWindow*>(form);
-    if ((!scoreboard || !TimingWindows.contains(scoreboard)) && (!clock || !CustomWindows.contains(clock)))
-      form->SaveSettings(&ini, {});
+  for (const QPointer<TF7>& scoreboard : TimingWindows)
+    if (scoreboard && scoreboard->Visible()) ++counts.TimingWindows;
+  for (const QPointer<TfrmCustomWindow>& clock : CustomWindows)
+    if (clock && clock->Visible()) ++counts.Clocks;
+  counts.Graphs = static_cast<int32_t>(GraphWindows.size());
+  return counts;
+}
+
+bool TfrmMain::IsExtraWindow(TDockableForm* form) const {
+  auto* scoreboard = qobject_cast<TF7*>(form);
+  auto* clock = qobject_cast<TfrmCustomWindow*>(form);
+  auto* map = qobject_cast<TfrmCarTracker*>(form);
+  auto* graph = qobject_cast<TfrmGraphAnalysis*>(form);
+  return (scoreboard && TimingWindows.contains(scoreboard)) || (clock && CustomWindows.contains(clock)) ||
+         (map && MapWindows.contains(map)) || (graph && GraphWindows.contains(graph));
+}
+
+void TfrmMain::SaveSingleWindowSettings(IniFile& ini, SettingsSaveProgress* progress) {
+  // The windows whose saving the caption reports, in this order; the first six end their caption with
+  // a full stop.
+  const std::pair<const char*, TDockableForm*> reported[] = {{"Primary Map", frmCarTracker},
+                                                             {"BestLap Map", BestLapMap},
+                                                             {"BestSplits Map", BestSplitsMap},
+                                                             {"BestRollingLap Map", BestRollingLapMap},
+                                                             {"Graph Analysis", Forms.frmGraphAnalysis},
+                                                             {"Pit Stop Analysis", Forms.frmPitStopAnalysis},
+                                                             {"Scoreboard", Forms.F7},
+                                                             {"LapChart", Forms.frmLapChart},
+                                                             {"RunningOrder", Forms.frmRunningOrder}};
+  QList<TDockableForm*> saved;
+  for (size_t i = 0; i < std::size(reported); ++i) {
+    TDockableForm* form = reported[i].second;
+    if (!form) continue;
+    const auto save = [&ini, form] { form->SaveSettings(&ini, {}); };
+    if (progress) {
+      progress->Step(reported[i].first, save, i < 6);
+    } else {
+      save();
+    }
+    saved.append(form);
   }
+  for (TDockableForm* form : DockableForms()) {
+    if (!saved.contains(form) && !IsExtraWindow(form)) form->SaveSettings(&ini, {});
+  }
+}
+
+void TfrmMain::SaveExtraWindowSettings(IniFile& ini, SettingsSaveProgress* progress) {
+  const auto step = [progress](const char* name, const std::function<void()>& save, bool reportEnd) {
+    if (!progress) return save();
+    progress->Before(name);
+    save();
+    if (reportEnd) progress->After(name);
+  };
   // The open extra scoreboards and clocks are numbered again in order, so that a restart opens them
   // all and no hidden one is kept; the extra graph windows count by their slots, so that each comes
   // back under its own "Graph_" section.
-  for (const QPointer<TfrmCustomWindow>& clock : CustomWindows) {
-    if (!clock || !clock->Visible()) continue;
-    clock->SetTag(counts.Clocks++);
-    clock->SaveSettings(&ini, {});
-  }
-  counts.Graphs = static_cast<int32_t>(GraphWindows.size());
-  for (const QPointer<TF7>& scoreboard : TimingWindows) {
-    if (!scoreboard || !scoreboard->Visible()) continue;
-    const QString own = scoreboard->Section;
-    scoreboard->Section = "TimingWindow_" + QString::number(counts.TimingWindows++);
-    scoreboard->SaveSettings(&ini, {});
-    scoreboard->Section = own;
-  }
+  step(
+      "TimingWindows",
+      [this, &ini] {
+        int32_t number = 0;
+        for (const QPointer<TF7>& scoreboard : TimingWindows) {
+          if (!scoreboard || !scoreboard->Visible()) continue;
+          const QString own = scoreboard->Section;
+          scoreboard->Section = "TimingWindow_" + QString::number(number++);
+          scoreboard->SaveSettings(&ini, {});
+          scoreboard->Section = own;
+        }
+        number = 0;
+        for (const QPointer<TfrmCustomWindow>& clock : CustomWindows) {
+          if (!clock || !clock->Visible()) continue;
+          clock->SetTag(number++);
+          clock->SaveSettings(&ini, {});
+        }
+      },
+      true);
+  step(
+      "Maps",
+      [this, &ini] {
+        for (const QPointer<TfrmCarTracker>& map : MapWindows)
+          if (map) map->SaveSettings(&ini, {});
+      },
+      true);
+  step(
+      "Graphs",
+      [this, &ini] {
+        for (const QPointer<TfrmGraphAnalysis>& graph : GraphWindows)
+          if (graph) graph->SaveSettings(&ini, {});
+      },
+      false);
+}
+
+TfrmMain::SavedWindowCounts TfrmMain::SaveWindowSettings(IniFile& ini) {
+  const SavedWindowCounts counts = CountSavedWindows();
+  SaveSingleWindowSettings(ini, nullptr);
+  SaveExtraWindowSettings(ini, nullptr);
   return counts;
 }
 

@@ -2,12 +2,13 @@
 // reading, saving to the settings file and loading another settings file on command.
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QPrinter>
 
 #include "common/install_location.h"
 #include "common/print_margins.h"
 #include "common/widgets/form_layout.h"
+#include "common/widgets/grid_printing.h"
 #include "feed/kastrow.h"
 #include "grids/live_sections_grid.h"
 #include "grids/session_results_grid.h"
@@ -16,6 +17,7 @@
 #include "platform/dialogs.h"
 #include "platform/number_conversion.h"
 #include "shell/main_form.h"
+#include "shell/settings_save_progress.h"
 #include "shell/widget_font.h"
 
 namespace tarvik {
@@ -105,6 +107,7 @@ ProgramSettings TfrmMain::CurrentSettings() const {
   s.LeftMargin = LeftMargin;
   s.BottomMargin = BottomMargin;
   s.RightMargin = RightMargin;
+  s.PrintOrientation = ProgramPrinter().pageLayout().orientation() == QPageLayout::Landscape ? 1 : 0;
   s.ResultsColumns.clear();
   for (int col = 0; col < sgdSessionResults->ColCount(); ++col) {
     s.ResultsColumns.append({sgdSessionResults->Cell(col, 0), sgdSessionResults->ColWidth(col)});
@@ -174,35 +177,45 @@ void TfrmMain::ApplySettings(const ProgramSettings& s) {
   BottomMargin = s.BottomMargin;
   RightMargin = s.RightMargin;
   ApplyResultsColumns(s.ResultsColumns);
+  if (s.PrintOrientation == 0 || s.PrintOrientation == 1)
+    ProgramPrinter().setPageOrientation(*s.PrintOrientation == 1 ? QPageLayout::Landscape
+                                                                 : QPageLayout::Portrait);
   Item("mnuRelayServer")->setText("Relay Server (" + s.RelayServer.port + ")");
 }
 
 void TfrmMain::saveProgramSettings(QObject*) {
-  QElapsedTimer clock;
-  clock.start();
-  const auto seconds = [&] { return QString::number(clock.elapsed() / 1000.0, 'f', 3); };
+  SettingsSaveProgress progress([this] { return windowTitle(); },
+                                [this](const QString& caption) { setWindowTitle(caption); });
   // The decoder writes its own keys (message filters, time unit, key) to the file before it is loaded.
   if (FeedDecoder) {
     FeedDecoder->SaveSettings();
-    setWindowTitle("Saved Input Settings: " + seconds() + ".");
+    progress.AfterFirst("Input");
   }
-  for (const TCompetitorInfo& car : Competitors) SaveCarColors(car);
+  progress.Step(
+      "Car Color",
+      [] {
+        for (const TCompetitorInfo& car : Competitors) SaveCarColors(car);
+      },
+      true);
   IniFile ini(SettingsFileToWrite());
-  const SavedWindowCounts windows = SaveWindowSettings(ini);
+  const SavedWindowCounts windows = CountSavedWindows();
+  SaveSingleWindowSettings(ini, &progress);
   StoreMainLayout(ini);
-  setWindowTitle(windowTitle() + " Saving Application Configuration Settings.");
-  ProgramSettings settings = CurrentSettings();
-  settings.TimingWindows = windows.TimingWindows;
-  settings.Maps = windows.Maps;
-  settings.Graphs = windows.Graphs;
-  WriteProgramSettings(ini, settings);
-  ini.WriteInteger("Clock", "Number", windows.Clocks);
-  setWindowTitle("Saved Application Configuration Settings: " + seconds());
+  progress.After("Form");
+  progress.Step("Application Configuration", [this, &ini, &windows] {
+    ProgramSettings settings = CurrentSettings();
+    settings.TimingWindows = windows.TimingWindows;
+    settings.Maps = windows.Maps;
+    settings.Graphs = windows.Graphs;
+    WriteProgramSettings(ini, settings);
+    ini.WriteInteger("Clock", "Number", windows.Clocks);
+  });
+  SaveExtraWindowSettings(ini, &progress);
   if (!ini.UpdateFile()) {
     ShowError("Settings not saved to " + ini.FileName() + ": " + ini.ErrorString());
     return;
   }
-  setWindowTitle("Saved Settings: " + seconds());
+  progress.After({});
 }
 
 void TfrmMain::LoadSettings(QObject* sender) {

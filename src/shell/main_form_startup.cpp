@@ -137,12 +137,18 @@ void TfrmMain::registerVersion(QObject*) {
   ini.WriteString("Application", "Version", ProgramVersion());
   if (!ini.UpdateFile()) qWarning().noquote() << "Settings file not written:" << ini.ErrorString();
   RestoreMainLayout(ini);
-  QRankLap = ini.ReadInteger("QRank", "Lap", -1);
+  RestoreQRankLap(ini);
 
   // The start's own shade; the car palette is made (and lightened for the dark theme) by InitForm.
   ApplyTheme(0x696969);
   ResetSessionInfo();
   setWindowTitle("ThreadID:" + QString::number(reinterpret_cast<quintptr>(QThread::currentThreadId())));
+}
+
+void TfrmMain::RestoreQRankLap(const IniFile& ini) {
+  QRankLap = ini.ReadInteger("QRank", "Lap", -1);
+  // A "Sort by QRank+" the layout checked sorts only with a lap to sort by, which its caption names.
+  if (Item("mnuSortByQRankPlus")->isChecked()) setSortByQRankPlus(nullptr);
 }
 
 void TfrmMain::ApplyTheme(TColor darkShade) {
@@ -287,7 +293,7 @@ void TfrmMain::InitForm(QObject* sender) {
 
   const IniFile ini(SettingsFile());
   RestoreMainLayout(ini);
-  QRankLap = ini.ReadInteger("QRank", "Lap", -1);
+  RestoreQRankLap(ini);
   ShowWebLinks(ini);
   EnableTrackMap();
 

@@ -8,6 +8,7 @@
 #include "grids/results_scoreboard.h"
 #include "grids/session_status_grid.h"
 #include "model/model_globals.h"
+#include "model/pit_windows.h"
 #include "shell/main_form.h"
 
 namespace tarvik {
@@ -70,6 +71,8 @@ void TfrmMain::UpdateSessionInfo() {
   const SessionStatusEffects effects = UpdateSessionStatus(display, options, LastTotalLaps);
   // A timed race with no time left and laps still to run goes on as a time/distance race.
   if (effects.BecomesTimeDistanceRace) Item("mnuTimeDistanceRace")->setChecked(true);
+  // The cars' pit windows count back from the race's last lap.
+  if (effects.RaceLengthChanged) UpdatePitWindows();
   sgdSessionStatus->Show(display);
   imgPitStatus->Show(display.Banner);
   ClearAnnouncementHighlight();
@@ -84,7 +87,11 @@ void TfrmMain::sgdSessionStatusClick(QObject*) {
 }
 
 void TfrmMain::SetSessionDuration(QObject*) {
-  // Column 0 corrects the time-of-day offset, a command of its own.
+  // Column 0 (the time of day) corrects the feed clocks' time-of-day offsets.
+  if (sgdSessionStatus->Col() == 0) {
+    SetTODoffset();
+    return;
+  }
   EditSessionStatus(sgdSessionStatus->Col(), LiveSessionInfo);
 }
 

@@ -1,11 +1,15 @@
 // The main window's track maps: the primary map drawn in the main window's map panel (or floating),
 // the map files it loads, the extra maps of "Add Map" and their number in the window settings, and the
 // input dispatcher's map reactions (a new control line re-bases the outline; weather and track
-// definitions redraw the maps).
+// definitions redraw the maps), the track definition's control lines checked against its timing
+// lines, and the "Fix Map" and "Test" commands.
 #include <QFileInfo>
 
+#include "common/program_log.h"
 #include "feed/kastrow.h"
+#include "model/control_line_defaults.h"
 #include "model/model_globals.h"
+#include "model/sections_from_timelines.h"
 #include "scoreboard/custom_window_form.h"
 #include "shell/main_form.h"
 #include "shell/program_forms.h"
@@ -69,6 +73,32 @@ bool TfrmMain::LoadMapFile(const QString& fileName) {
   return TrackMapLoaded();
 }
 
+void TfrmMain::CheckTrackControlLines() {
+  if (!frmCarTracker) return;
+  const QStringList warnings = DefaultMissingControlLines();
+  if (warnings.isEmpty()) return;
+  // The caption shows it until the next refresh; the announcements and the program log keep it.
+  for (const QString& warning : warnings) {
+    setWindowTitle(warning);
+    ReportProblem(QStringLiteral("Track definition"), warning);
+  }
+  frmCarTracker->SaveTrackDefinition();
+  BuildSections(true);
+}
+
+void TfrmMain::FixMap(QObject*) {
+  for (TfrmCarTracker* map : AllMaps()) {
+    if (const QLabel* image = map->MapImage()) map->CreateSectionLabels(image->width(), image->height());
+  }
+}
+
+void TfrmMain::est1Click(QObject*) {
+  if (!tmrDisplay->isActive() || !frmCarTracker || frmCarTracker->MapImage() == frmCarTracker->imgWTrack)
+    return;
+  for (const QPointer<TfrmCustomWindow>& clock : CustomWindows)
+    if (clock && clock->isVisible()) clock->MoveWithTrackMap();
+}
+
 void TfrmMain::mnuAddMapClick(QObject*) { AddMapWindow(this); }
 
 void TfrmMain::InstallTrackMapHooks(InputDispatcherHooks& hooks) {
@@ -77,6 +107,26 @@ void TfrmMain::InstallTrackMapHooks(InputDispatcherHooks& hooks) {
   };
   hooks.MapChanged = [] {
     for (TfrmCarTracker* map : AllMaps()) map->Display.MapChanged = true;
+  };
+  // The replay's new-session question comes in front of the maps kept on top: they are minimised
+  // while it is asked, and back once the new session is taken.
+  const auto mapsOnTop = [this] {
+    QList<TfrmCarTracker*> maps;
+    for (TfrmCarTracker* map :
+         {BestSplitsMap.data(), BestRollingLapMap.data(), BestLapMap.data(), frmCarTracker.data()}) {
+      if (map && map->isVisible() && map->isWindow() && map->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+        maps.append(map);
+    }
+    return maps;
+  };
+  hooks.RaiseForQuestion = [this, mapsOnTop] {
+    for (TfrmCarTracker* map : mapsOnTop()) map->showMinimized();
+    raise();
+    activateWindow();
+  };
+  hooks.AfterQuestion = [mapsOnTop](bool taken) {
+    if (!taken) return;
+    for (TfrmCarTracker* map : mapsOnTop()) map->showNormal();
   };
 }
 

@@ -174,6 +174,24 @@ TEST_F(InstallRegistryTest, AFailedBackupReportsAndChangesNothing) {
   EXPECT_TRUE(started_.isEmpty());
 }
 
+// The copy of the new program fails (here: its file went away): the old program is back in its place
+// and in the registry under its own name, so the user can still start it; nothing is started.
+TEST_F(InstallRegistryTest, AFailedCopyPutsTheOldProgramBack) {
+  WriteFile(old_, "old program");
+  RecordOld("1.0.0.0", old_);
+  ASSERT_TRUE(QFile::remove(program_));
+  dialogs_.QueueAnswer(YesButton);
+  EXPECT_FALSE(CheckInstallLocation(Context()));
+  EXPECT_EQ(dialogs_.Texts().value(1), "Error copying new version to " + old_ +
+                                           "\nMake sure you are not running the old copy of the software. "
+                                           "Please try again.");
+  EXPECT_EQ(ReadFile(old_), "old program");
+  EXPECT_FALSE(QFile::exists(root_ + "old/tarvik_V1.0.0.0"));
+  EXPECT_EQ(Location("1.0.0.0"), old_);
+  EXPECT_TRUE(Location("2.0.0.0").isEmpty());
+  EXPECT_TRUE(started_.isEmpty());
+}
+
 // The registry is shared by every installation of the user: cleaning deletes only this program's own old
 // files beside it, lists them and the files it keeps, and forgets every old version whatever the answer.
 TEST_F(InstallRegistryTest, CleaningDeletesOnlyThisProgramsOldFilesBesideItAndForgetsEveryOldVersion) {

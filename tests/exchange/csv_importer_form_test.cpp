@@ -13,6 +13,7 @@
 #include "report_import_fixture.h"
 #include "shell/main_form.h"
 #include "shell/program_forms.h"
+#include "trackmap/car_tracker_form.h"
 
 namespace tarvik {
 namespace {
@@ -119,12 +120,16 @@ TEST_F(CsvImporterForm, TheMainWindowsImportCommandShowsItModallyWithTheFeedOff)
   main.show();
   main.mnuConnecttoTimingScoring->setChecked(true);
   PlaybackPath = dir_.path() + u'/';
+  ASSERT_TRUE(frmCarTracker);
+  frmCarTracker->DisplayTimer->SetEnabled(true);
   bool checked = false;
   QTimer::singleShot(0, Forms.frmCSVImporter, [&] {
     TfrmCSVImporter* importer = Forms.frmCSVImporter;
     EXPECT_TRUE(importer->isModal());
     EXPECT_FALSE(main.tmrDisplay->isActive());
     EXPECT_FALSE(main.tmrProcessInput->Enabled());
+    EXPECT_FALSE(frmCarTracker->DisplayTimer->Enabled()) << "the map is held too";
+    frmCarTracker->DisplayTimer->SetEnabled(false);
     EXPECT_EQ(importer->OpenDialog().initialDir, PlaybackPath);
     importer->btnProcess->click();  // the file dialog is cancelled; the feed is turned off first
     EXPECT_FALSE(main.mnuConnecttoTimingScoring->isChecked());
@@ -135,6 +140,7 @@ TEST_F(CsvImporterForm, TheMainWindowsImportCommandShowsItModallyWithTheFeedOff)
   EXPECT_TRUE(checked);
   EXPECT_TRUE(main.tmrDisplay->isActive());
   EXPECT_TRUE(main.tmrProcessInput->Enabled());
+  EXPECT_TRUE(frmCarTracker->DisplayTimer->Enabled()) << "the map, fitted again, runs again";
   EXPECT_EQ(main.Item("mnuImport")->shortcut(), QKeySequence("Ctrl+I"));
   dialogs_.QueueAnswer(NoAnswerButton);  // closing: do not save the settings
   main.close();

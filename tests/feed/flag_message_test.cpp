@@ -112,6 +112,18 @@ TEST_F(FlagMessage, TheShowingFlagsTimeCountsUpToItsStart) {
   EXPECT_DOUBLE_EQ(LastRow("ElapsedTime").toDouble(), 100);
 }
 
+// The feed writes its fractions with "."; a computer whose locale writes a comma still reads them.
+TEST_F(FlagMessage, TheAverageSpeedIsReadWhateverTheLocalesDecimalSeparator) {
+  SetDecimalSeparator(u',');
+  FeedOne(Flag("G", {.speed = "142.500"}));
+  FeedOne(Flag("Y", {.speed = "138.25"}));
+  ResetDecimalSeparator();
+  EXPECT_DOUBLE_EQ(LiveSessionInfo.AverageSpeed, 138.25);
+  ASSERT_EQ(FlagPeriods.size(), 2);
+  EXPECT_DOUBLE_EQ(FlagPeriods[0].AverageSpeed, 142.5);
+  EXPECT_DOUBLE_EQ(LastRow("AverageSpeed").toDouble(), 138.25);
+}
+
 TEST_F(FlagMessage, BadNumbersKeepWhatWasReadAndThePeriodIsStillWritten) {
   FeedOne(Flag("G"));
   const int32_t errors = decoder_.ErrorCount;

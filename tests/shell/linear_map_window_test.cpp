@@ -7,12 +7,14 @@
 
 #include <QApplication>
 #include <QScreen>
+#include <QSplitterHandle>
 
 #include "artifacts.h"
 #include "common/time_format.h"
 #include "common/widgets/dock_drag.h"
 #include "fed_race_window_test.h"
 #include "graphs/lap_chart_form.h"
+#include "grid_mouse.h"
 #include "key_press.h"
 #include "model/competitor_registry.h"
 #include "model/model_globals.h"
@@ -193,7 +195,8 @@ TEST_F(LinearMapWindowTest, EveryLayoutKeepsItsNumbersApartFromEachOtherAndTheLa
           for (qsizetype i = 0; i < numbers.size(); ++i) {
             for (qsizetype j = i + 1; j < numbers.size(); ++j)
               EXPECT_FALSE(numbers[i].Bounds.intersects(numbers[j].Bounds))
-                  << layout << ": " << numbers[i].Text.toStdString() << " over " << numbers[j].Text.toStdString();
+                  << layout << ": " << numbers[i].Text.toStdString() << " over "
+                  << numbers[j].Text.toStdString();
             for (const TLinearMapText& label : labels)
               EXPECT_TRUE(label.Text.startsWith("PostPit") || !numbers[i].Bounds.intersects(label.Bounds))
                   << layout << ": " << numbers[i].Text.toStdString() << " over " << label.Text.toStdString();
@@ -217,8 +220,10 @@ TEST_F(LinearMapWindowTest, ItDocksAtTheMapPanelsRightEdgeThroughARestart) {
   ASSERT_FALSE(form_->pnlRightSide->isVisible());
   const QPoint edge = form_->pnlTrackMap->mapToGlobal(
       QPoint(form_->pnlTrackMap->width() - 5, form_->pnlTrackMap->height() / 2));
+  // Another window let go there is not taken by the panel (wherever else it may go).
   Forms.frmLapChart->show();
-  EXPECT_FALSE(DropOn(*Forms.frmLapChart, DockTargetAt(edge, *Forms.frmLapChart))) << "the linear map only";
+  EXPECT_NE(DockTargetAt(edge, *Forms.frmLapChart).pageControl.data(), form_->pnlRightSide)
+      << "the linear map only";
   ASSERT_TRUE(DropOn(map, DockTargetAt(edge, map)));
   EXPECT_TRUE(map.Docked());
   EXPECT_TRUE(form_->pnlRightSide->isVisible());
@@ -235,6 +240,33 @@ TEST_F(LinearMapWindowTest, ItDocksAtTheMapPanelsRightEdgeThroughARestart) {
   EXPECT_FALSE(back.Docked());
   EXPECT_FALSE(form_->pnlRightSide->isVisible());
   EXPECT_FALSE(back.mnuUndock->isVisible());
+}
+
+// Docked at the map panel's edge, the linear map is sized by the splitter beside it: dragging its handle
+// to the left widens the map by as much and narrows the track map.
+TEST_F(LinearMapWindowTest, ItsSplitterSizesItWhileDocked) {
+  form_->Item("mnuDisableDocking")->trigger();
+  TfrmLinearMap& map = OpenMap();
+  map.mnuVertical->trigger();
+  const QPoint edge = form_->pnlTrackMap->mapToGlobal(
+      QPoint(form_->pnlTrackMap->width() - 5, form_->pnlTrackMap->height() / 2));
+  ASSERT_TRUE(DropOn(map, DockTargetAt(edge, map)));
+  QApplication::processEvents();
+  QSplitterHandle* handle = form_->splLinearMap->handle(1);
+  ASSERT_TRUE(handle->isVisible());
+  const int docked = form_->pnlRightSide->width();
+  const int track = form_->imgTrackmap->width();
+  const QPoint grip = handle->rect().center();
+  test::SendMouse(*handle, QEvent::MouseButtonPress, grip, Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent drag(QEvent::MouseMove, grip - QPoint(60, 0), handle->mapToGlobal(grip - QPoint(60, 0)),
+                   Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(handle, &drag);
+  test::SendMouse(*handle, QEvent::MouseButtonRelease, grip - QPoint(60, 0), Qt::LeftButton, Qt::NoModifier);
+  EXPECT_NEAR(form_->pnlRightSide->width(), docked + 60, 1);
+  EXPECT_EQ(form_->imgTrackmap->width() + form_->pnlRightSide->width(), track + docked);
+  map.mnuUndock->trigger();
+  QApplication::processEvents();
+  EXPECT_FALSE(handle->isVisible()) << "no splitter without the docked map";
 }
 
 // The shortcut reaches the program (Ctrl+Alt+F9 switches the console on a Linux desktop) and the menu

@@ -13,9 +13,11 @@
 #include <QTemporaryDir>
 #include <iostream>
 
+#include "artifacts.h"
 #include "common/install_location.h"
 #include "feed_path_fixture.h"
 #include "feed_simulator.h"
+#include "grid_mouse.h"
 #include "grids/live_sections_grid.h"
 #include "model/class_registry.h"
 #include "model/competitor_registry.h"
@@ -216,6 +218,52 @@ TEST_F(LiveSectionsCommandsTest, TheBestSplitsGridScrollsWithTheLiveGrid) {
   live->setValue(3);
   EXPECT_EQ(Best().horizontalScrollBar()->value(), 3);
   EXPECT_EQ(Best().columnAt(0), Live().columnAt(0));
+}
+
+// "Freeze Columns" on the first column shown after "Name" keeps P, Nr and Name on screen while the
+// section columns scroll sideways under them; the best splits grid freezes and scrolls the same
+// columns.
+TEST_F(LiveSectionsCommandsTest, FrozenColumnsStayInSightWhileTheSectionsScroll) {
+  form_->resize(500, 880);
+  QApplication::processEvents();
+  const int name = LiveColumn("Name");
+  ASSERT_EQ(name, 2);
+  int frozen = name + 1;
+  while (Live().ColWidth(frozen) == 0) ++frozen;
+  const QRect nameCell = Live().CellRect(name, 1);
+  ASSERT_TRUE(nameCell.isValid());
+  const QImage nameBefore = Live().grab(nameCell).toImage();
+  test::ClickCell(Live(), frozen, 1, Qt::NoModifier, Qt::RightButton);
+  Trigger("mnuFreezeColumns");
+  EXPECT_EQ(form_->Item("mnuFreezeColumns")->text(), QString("Freeze Columns [%1]").arg(frozen));
+  EXPECT_EQ(Best().FixedCols(), frozen);
+
+  QScrollBar* live = Live().horizontalScrollBar();
+  ASSERT_GT(live->maximum(), 3);
+  live->setValue(3);
+  QApplication::processEvents();
+  for (int col = 0; col <= name; ++col) {
+    EXPECT_TRUE(Live().CellRect(col, 1).isValid()) << col;
+    EXPECT_TRUE(Best().CellRect(col, 1).isValid()) << col;
+  }
+  EXPECT_EQ(Live().CellRect(name, 1), nameCell);
+  EXPECT_EQ(Live().grab(nameCell).toImage(), nameBefore) << "the name is painted where it was";
+  // The first column shown after the frozen ones is the one the scroll bar names, in both grids.
+  int first = frozen + 3;
+  while (Live().ColWidth(first) == 0) ++first;
+  EXPECT_EQ(Live().CellRect(first, 1).left(), nameCell.right() + 1);
+  EXPECT_EQ(Best().CellRect(first, 1).left(), Live().CellRect(first, 1).left());
+  EXPECT_FALSE(Live().CellRect(frozen, 1).isValid()) << "scrolled away under the frozen columns";
+  // A click on the frozen name points at the name column, not at the column scrolled under it.
+  test::ClickCell(Live(), name, 1, Qt::NoModifier, Qt::RightButton);
+  EXPECT_EQ(form_->PopUpCol, name);
+  test::SaveArtifact(Live().grab().toImage(), "live_sections_frozen_columns");
+
+  // Column 0 unfreezes.
+  test::ClickCell(Live(), 0, 1, Qt::NoModifier, Qt::RightButton);
+  Trigger("mnuFreezeColumns");
+  EXPECT_EQ(form_->Item("mnuFreezeColumns")->text(), "Freeze Columns [0]");
+  EXPECT_FALSE(Live().CellRect(name, 1).isValid());
 }
 
 TEST_F(LiveSectionsCommandsTest, ARepaintShowsTheValuesOfTheLastFill) {

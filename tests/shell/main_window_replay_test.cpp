@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include "artifacts.h"
+#include "installed_dialogs.h"
 #include "main_window_fixture.h"
 #include "model/model_globals.h"
 #include "model/session_database.h"
@@ -16,12 +17,56 @@
 #include "shell/command_line.h"
 #include "shell/input_thread.h"
 #include "shell/main_form.h"
+#include "trackmap/car_tracker_form.h"
 #include "wait_for.h"
 
 namespace tarvik {
 namespace {
 
 const QStringList kFiveItems = {"mnuPlay", "mnuCloseFile", "mnuJumpTo", "mnuPlayUntil", "mnuDisableDB"};
+
+// The script's answers, with a look at the program each time a question is asked.
+class WatchingDialogs final : public Dialogs {
+ public:
+  ScriptedDialogs Script;
+  std::function<void()> OnQuestion = [] {};
+
+  void ShowMessage(MessageKind kind, const QString& title, const QString& text) override {
+    Script.ShowMessage(kind, title, text);
+  }
+  DialogButton Ask(MessageKind kind, const QString& title, const QString& text, DialogButtons buttons,
+                   DialogButton defaultButton) override {
+    OnQuestion();
+    return Script.Ask(kind, title, text, buttons, defaultButton);
+  }
+  std::optional<QString> InputQuery(const QString& caption, const QString& prompt,
+                                    const QString& value) override {
+    return Script.InputQuery(caption, prompt, value);
+  }
+  QString OpenFileName(const FileDialogOptions& options) override { return Script.OpenFileName(options); }
+  QString SaveFileName(const FileDialogOptions& options) override { return Script.SaveFileName(options); }
+  std::optional<QColor> ChooseColor(const QString& title, const QColor& initial) override {
+    return Script.ChooseColor(title, initial);
+  }
+  bool ShowPrintDialog(QPrinter& printer) override { return Script.ShowPrintDialog(printer); }
+  bool ShowPageSetupDialog(QPrinter& printer) override { return Script.ShowPageSetupDialog(printer); }
+  std::optional<QFont> ChooseFont(const QFont& initial) override { return Script.ChooseFont(initial); }
+};
+
+// A practice session and then a race, as one log.
+QByteArray TwoSessionLog() {
+  QByteArray log;
+  for (const auto& [kind, run] : {std::pair{SessionKind::Practice, 1}, std::pair{SessionKind::Race, 2}}) {
+    FeedSimOptions options;
+    options.seed = 9;
+    options.cars = 3;
+    options.laps = 3;
+    options.session = kind;
+    options.runId = run;
+    for (const FeedSimEvent& event : FeedSimulator(options).Generate().events) log += event.line;
+  }
+  return log;
+}
 
 class MainWindowReplayTest : public test::MainWindowTest {
  protected:
@@ -88,6 +133,36 @@ TEST_F(MainWindowReplayTest, TheReplayMenuInOrderAndItsItemsFollowTheOpenLog) {
   EXPECT_TRUE(FiveEnabled(false));
   EXPECT_FALSE(progress->isVisible());
   EXPECT_FALSE(form_->windowTitle().startsWith("[Replay] "));
+}
+
+// A replay reaches a new session while a map is kept on top: the map is minimised while the question
+// is asked, so that it cannot hide it, and comes back once the new session is taken.
+TEST_F(MainWindowReplayTest, TheNewSessionQuestionIsNotHiddenByAMapKeptOnTop) {
+  const QString log = dir_.filePath("two_sessions.log");
+  ASSERT_TRUE(test::WriteFile(log, TwoSessionLog()));
+  Item("mnuFastestSplitsMap")->trigger();
+  TfrmCarTracker* map = form_->BestSplitsMap;
+  ASSERT_TRUE(map && map->isVisible());
+  map->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  map->show();
+  WatchingDialogs dialogs;
+  QStringList questions;
+  dialogs.OnQuestion = [&] {
+    questions << QStringLiteral("map minimised: %1").arg(map->isMinimized());
+    dialogs.Script.QueueAnswer(YesButton);
+  };
+  {
+    const test::InstalledDialogs installed(dialogs);
+    dialogs.Script.QueueFileName(log);
+    Item("mnuLoadFile")->trigger();
+    PlayToEnd();
+  }
+  InstallDialogs(&dialogs_);
+  ASSERT_TRUE(dialogs.Script.Texts().join(u'|').contains("New Session Starting (")) << questions.size();
+  ASSERT_FALSE(questions.isEmpty());
+  EXPECT_EQ(questions.first(), "map minimised: 1");
+  EXPECT_TRUE(map->isVisible());
+  EXPECT_FALSE(map->isMinimized());
 }
 
 TEST_F(MainWindowReplayTest, AFileThatCannotBeOpenedLeavesPlayDisabled) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QPainter>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -13,6 +14,7 @@
 #include "common/widgets/alert_form.h"
 #include "common/widgets/dock_drag.h"
 #include "common/widgets/dock_host_form.h"
+#include "common/widgets/window_manager_form.h"
 #include "feed/kastrow.h"
 #include "feed_simulator.h"
 #include "graphs/graph_analysis_form.h"
@@ -20,6 +22,7 @@
 #include "graphs/lap_chart_form.h"
 #include "graphs/lap_chart_graph_form.h"
 #include "graphs/line_chart_form.h"
+#include "key_press.h"
 #include "model/class_registry.h"
 #include "model/model_globals.h"
 #include "model/session_database.h"
@@ -540,6 +543,35 @@ TEST_F(PopUpWindowsTest, TheWindowsMenuListsFloatingWindowsAndBringsThemForward)
   }
   ASSERT_FALSE(TimeCardWindows.isEmpty());
   EXPECT_FALSE(TimeCardWindows.first()->isMinimized());
+}
+
+// "Window Manager" (Alt+W) shows the window manager on top; activated, it draws every floating window,
+// and a right click on a window's thumbnail offers that window's own popup menu.
+TEST_F(PopUpWindowsTest, TheWindowManagerShowsTheWindowsAndOffersEachOnesMenu) {
+  form_->Item("mnuFlagTimes")->trigger();
+  ASSERT_TRUE(Forms.frmFlagTimes->isVisible() && Forms.frmFlagTimes->isWindow());
+  test::PressKeys(*form_, QKeySequence("Alt+W"));
+  TfrmWindowManager& manager = *Forms.frmWindowManager;
+  ASSERT_TRUE(manager.isVisible());
+  EXPECT_TRUE(manager.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  manager.tmrRefreshDisplay->stop();
+  for (QLabel* thumbnail : manager.forms) thumbnail->hide();
+  QApplication::setActiveWindow(form_.get());
+  manager.activateWindow();
+  QApplication::setActiveWindow(&manager);
+  QLabel* flagTimes = nullptr;
+  for (QLabel* thumbnail : manager.forms)
+    if (TfrmWindowManager::WindowOf(*thumbnail) == Forms.frmFlagTimes && thumbnail->isVisible())
+      flagTimes = thumbnail;
+  ASSERT_NE(flagTimes, nullptr) << "drawn when activated";
+  const QPoint middle = flagTimes->rect().center();
+  QContextMenuEvent rightClick(QContextMenuEvent::Mouse, middle, flagTimes->mapToGlobal(middle));
+  QApplication::sendEvent(flagTimes, &rightClick);
+  QMenu* menu = Forms.frmFlagTimes->findChild<QMenu*>("ppmMenu");
+  ASSERT_NE(menu, nullptr);
+  EXPECT_TRUE(menu->isVisible());
+  menu->hide();
+  test::SaveArtifact(manager.grab().toImage(), "window_manager");
 }
 
 // Closing with a docked window's tab in front: Yes closes that tab only (its window floats again,

@@ -1,7 +1,6 @@
 #include "common/widgets/dock_host_form.h"
 
 #include <QCloseEvent>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include "common/install_location.h"
@@ -60,11 +59,7 @@ void TfrmDockHost::FormShow() {
 
 void TfrmDockHost::FormHide() { FocusMainForm(); }
 
-void TfrmDockHost::FormResize() {
-  const QScreen* screen = this->screen();
-  if (!screen) return;
-  setMaximumHeight(screen->availableGeometry().height() + 15);
-}
+void TfrmDockHost::FormResize() { LimitHeightToWorkArea(*this); }
 
 void TfrmDockHost::FormClose() {
   if (AppFileName.isEmpty()) return;

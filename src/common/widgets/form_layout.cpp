@@ -484,6 +484,11 @@ void ResizeOnItsScreen(QWidget& window, const QSize& size) {
 
 void KeepOnItsScreen(QWidget& window) { ResizeOnItsScreen(window, window.size()); }
 
+void LimitHeightToWorkArea(QWidget& window) {
+  if (const QScreen* screen = window.screen())
+    window.setMaximumHeight(screen->availableGeometry().height() + 15);
+}
+
 void LoadFormLayout(QWidget& form, const IniFile& ini, const QString& formSection) {
   const QString section = formSection.isEmpty() ? form.objectName() : formSection;
   ReadPosition(form, ini, section);

@@ -41,6 +41,8 @@ void KeepOnDesktop(QWidget& form);
 void ResizeOnItsScreen(QWidget& window, const QSize& size);
 // Moves a window, frame included, inside the free area of the screen it is on.
 void KeepOnItsScreen(QWidget& window);
+// A window grows no higher than the free area of the screen it is on, plus 15 pixels (its frame).
+void LimitHeightToWorkArea(QWidget& window);
 
 // Checked states of a named action and of the named actions of its menu, recursively. Accepts an
 // action or a menu; unnamed actions are neither written nor changed. Loading does not trigger them.

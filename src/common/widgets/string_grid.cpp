@@ -158,20 +158,26 @@ class FixedRowHeader final : public QHeaderView {
     entered_ = -1;
     QHeaderView::leaveEvent(event);
   }
+  // Over a fixed column held at the left the header neither resizes nor moves the column beneath.
   void mousePressEvent(QMouseEvent* event) override {
     const int col = ColumnAt(*event);
-    QHeaderView::mousePressEvent(event);
+    if (!OverFrozenColumn(*event)) QHeaderView::mousePressEvent(event);
     if (col >= 0) emit grid_.CellMouseDown(col, 0, event->button(), event->modifiers());
   }
   void mouseReleaseEvent(QMouseEvent* event) override {
     const int col = ColumnAt(*event);
-    QHeaderView::mouseReleaseEvent(event);
+    if (!OverFrozenColumn(*event)) QHeaderView::mouseReleaseEvent(event);
     if (col >= 0) emit grid_.CellMouseUp(col, 0, event->button(), event->modifiers());
   }
   void mouseDoubleClickEvent(QMouseEvent* event) override {
     const int col = ColumnAt(*event);
-    QHeaderView::mouseDoubleClickEvent(event);
+    if (!OverFrozenColumn(*event)) QHeaderView::mouseDoubleClickEvent(event);
     if (col >= 0) emit grid_.CellDoubleClicked(col, 0);
+  }
+  void paintEvent(QPaintEvent* event) override {
+    QHeaderView::paintEvent(event);
+    QPainter painter(viewport());
+    grid_.PaintFrozenHeaderCells(painter, viewport()->height());
   }
   void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override {
     if (!rect.isValid()) return;
@@ -182,7 +188,13 @@ class FixedRowHeader final : public QHeaderView {
   QSize sectionSizeFromContents(int) const override { return {grid_.DefaultColWidth(), grid_.RowHeight(0)}; }
 
  private:
-  int ColumnAt(const QMouseEvent& event) const { return logicalIndexAt(event.position().toPoint()); }
+  bool OverFrozenColumn(const QMouseEvent& event) const {
+    return grid_.FrozenColumnAt(event.position().toPoint().x()) >= 0;
+  }
+  int ColumnAt(const QMouseEvent& event) const {
+    const int frozen = grid_.FrozenColumnAt(event.position().toPoint().x());
+    return frozen >= 0 ? frozen : logicalIndexAt(event.position().toPoint());
+  }
   StringGrid& grid_;
   int entered_ = -1;  // the column the mouse is over
 };
@@ -304,13 +316,16 @@ QRect StringGrid::CellRect(int col, int row) const {
   if (row < FrozenRows()) {
     const QHeaderView* header = horizontalHeader();
     if (header->isHidden() || header->isSectionHidden(col)) return {};
-    const QRect rect(header->sectionViewportPosition(col), 0, header->sectionSize(col), header->height());
+    const int left = col < fixed_cols_ ? header->sectionPosition(col) : header->sectionViewportPosition(col);
+    const QRect rect(left, 0, header->sectionSize(col), header->height());
     const QRect visible = rect.intersected(header->viewport()->rect());
     if (visible.isEmpty() || visible != rect) return {};
     return rect.translated(header->viewport()->mapTo(this, QPoint()));
   }
   const QRect rect = visualRect(model_->index(row - FrozenRows(), col));
   if (rect.isEmpty() || !viewport()->rect().intersects(rect)) return {};
+  // A scrolled cell wholly under the fixed columns is not on screen either.
+  if (col >= fixed_cols_ && rect.right() < FrozenWidth()) return {};
   return rect.translated(viewport()->mapTo(this, QPoint()));
 }
 
@@ -328,10 +343,13 @@ void StringGrid::paintEvent(QPaintEvent* event) {
       for (const QRect& rect : event->region()) painter.fillRect(rect, base);
     }
     QTableView::paintEvent(event);
+    QPainter painter(viewport());
+    PaintFrozenColumns(painter);
     return;
   }
   QPainter painter(viewport());
   const QRect body = PaintBody(painter, event->region());
+  PaintFrozenColumns(painter);
   if (!opaque_cells_) return;
   // Nothing cleared the viewport: the room beyond the cells takes the grid's background.
   for (const QRect& rect : event->region().subtracted(body)) painter.fillRect(rect, base);
@@ -390,16 +408,20 @@ void StringGrid::PaintSelectedPanel(QPainter& painter, const QRect& rect, GridDr
   style()->drawPrimitive(QStyle::PE_PanelItemViewRow, &option, &painter, this);
 }
 
+QColor StringGrid::GridLineColour() const {
+  QStyleOptionViewItem option;
+  initViewItemOption(&option);
+  return QColor::fromRgba(
+      static_cast<QRgb>(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
+}
+
 void StringGrid::PaintGridLines(QPainter& painter, const QRect& area, const QList<int>& cols,
                                 const QList<int>& rows) {
   const QHeaderView& across = *horizontalHeader();
   const QHeaderView& down = *verticalHeader();
-  QStyleOptionViewItem option;
-  initViewItemOption(&option);
-  const auto grid = static_cast<QRgb>(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this));
   // Solid lines (the grid never sets another style) as one-pixel rectangles: a fill of a rectangle
   // is one span per row, where a vertical line drawn with a pen blends pixel by pixel.
-  const QColor colour = QColor::fromRgba(grid);
+  const QColor colour = GridLineColour();
   for (int row : rows) {
     const int y = down.sectionViewportPosition(row) + down.sectionSize(row) - 1;
     painter.fillRect(area.left(), y, area.width(), 1, colour);
@@ -457,6 +479,119 @@ void StringGrid::mouseDoubleClickEvent(QMouseEvent* event) {
   const QModelIndex index = indexAt(event->position().toPoint());
   QTableView::mouseDoubleClickEvent(event);
   if (index.isValid()) emit CellDoubleClicked(index.column(), index.row() + FrozenRows());
+}
+
+void StringGrid::SetFixedCols(int count) {
+  count = std::max(count, 0);
+  if (count == fixed_cols_) return;
+  fixed_cols_ = count;
+  PlaceScrolledColumns();
+  viewport()->update();
+  horizontalHeader()->viewport()->update();
+}
+
+int StringGrid::FrozenWidth() const {
+  const QHeaderView& header = *horizontalHeader();
+  const int last = std::min(fixed_cols_, ColCount()) - 1;
+  if (last < 0 || header.offset() <= 0) return 0;
+  return header.sectionPosition(last) + header.sectionSize(last);
+}
+
+int StringGrid::FrozenColumnAt(int x) const {
+  if (x < 0 || x >= FrozenWidth()) return -1;
+  const QHeaderView& header = *horizontalHeader();
+  for (int col = 0; col < std::min(fixed_cols_, ColCount()); ++col) {
+    const int left = header.sectionPosition(col);
+    if (x >= left && x < left + header.sectionSize(col)) return col;
+  }
+  return -1;
+}
+
+QModelIndex StringGrid::indexAt(const QPoint& point) const {
+  const int col = FrozenColumnAt(point.x());
+  if (col < 0) return QTableView::indexAt(point);
+  const int row = rowAt(point.y());
+  return row < 0 ? QModelIndex() : model_->index(row, col);
+}
+
+QRect StringGrid::visualRect(const QModelIndex& index) const {
+  QRect rect = QTableView::visualRect(index);
+  if (index.isValid() && index.column() < fixed_cols_ && horizontalHeader()->offset() > 0 && !rect.isEmpty())
+    rect.moveLeft(horizontalHeader()->sectionPosition(index.column()));
+  return rect;
+}
+
+void StringGrid::PlaceScrolledColumns() {
+  QHeaderView& header = *horizontalHeader();
+  if (horizontalScrollMode() != ScrollPerItem || ColCount() == 0) return;
+  const int fixed = std::min(fixed_cols_, ColCount() - 1);
+  const int value = horizontalScrollBar()->value();
+  int offset = 0;
+  if (fixed <= 0) {
+    // Without fixed columns the first column shown is the one the scroll bar names.
+    offset = header.sectionPosition(header.logicalIndex(std::min(value, ColCount() - 1)));
+  } else {
+    const int first = std::min(fixed + value, ColCount() - 1);
+    offset = std::max(header.sectionPosition(first) - header.sectionPosition(fixed), 0);
+  }
+  if (header.offset() == offset) return;
+  header.setOffset(offset);
+  viewport()->update();
+}
+
+void StringGrid::scrollContentsBy(int dx, int dy) {
+  QTableView::scrollContentsBy(dx, dy);
+  if (fixed_cols_ <= 0 || dx == 0) return;
+  // The scrolled picture moved the fixed columns with it: everything is painted again.
+  PlaceScrolledColumns();
+  viewport()->update();
+  horizontalHeader()->viewport()->update();
+}
+
+void StringGrid::updateGeometries() {
+  QTableView::updateGeometries();
+  PlaceScrolledColumns();
+}
+
+void StringGrid::PaintFrozenColumns(QPainter& painter) {
+  const int width = FrozenWidth();
+  if (width <= 0) return;
+  const QHeaderView& columns = *horizontalHeader();
+  const QHeaderView& rows = *verticalHeader();
+  const ShownSections down = SectionsBetween(rows, 0, viewport()->height());
+  const int line = GridLineWidth();
+  const BodySelection selection{currentIndex(), hasFocus() || viewport()->hasFocus(),
+                                selectionModel()->hasSelection()};
+  painter.fillRect(QRect(0, 0, width, down.End), palette().color(QPalette::Base));
+  QList<int> shown;
+  for (int col = 0; col < std::min(fixed_cols_, ColCount()); ++col)
+    if (columns.sectionSize(col) > 0 && !columns.isSectionHidden(col)) shown.append(col);
+  for (int row : down.Logical) {
+    const int y = rows.sectionViewportPosition(row);
+    for (int col : shown) {
+      const QRect cell(columns.sectionPosition(col), y, columns.sectionSize(col) - line,
+                       rows.sectionSize(row) - line);
+      PaintBodyCell(col, row + FrozenRows(), cell, BodyCellState(col, row, selection), painter);
+    }
+  }
+  if (line <= 0) return;
+  const QColor colour = GridLineColour();
+  for (int row : down.Logical)
+    painter.fillRect(0, rows.sectionViewportPosition(row) + rows.sectionSize(row) - 1, width, 1, colour);
+  for (int col : shown)
+    painter.fillRect(columns.sectionPosition(col) + columns.sectionSize(col) - 1, 0, 1, down.End, colour);
+}
+
+void StringGrid::PaintFrozenHeaderCells(QPainter& painter, int height) const {
+  if (FrozenWidth() <= 0) return;
+  const QHeaderView& columns = *horizontalHeader();
+  for (int col = 0; col < std::min(fixed_cols_, ColCount()); ++col) {
+    if (columns.sectionSize(col) <= 0 || columns.isSectionHidden(col)) continue;
+    painter.save();
+    PaintCell(col, 0, QRect(columns.sectionPosition(col), 0, columns.sectionSize(col), height), kGridFixed,
+              painter);
+    painter.restore();
+  }
 }
 
 void StringGrid::OnSectionMoved(int logical, int oldVisual, int newVisual) {

@@ -47,11 +47,12 @@ class StringGrid : public QTableView {
   void SetRowCount(int count) { cells_.SetRowCount(count); }
 
   // Fixed rows and columns are painted with kGridFixed and are not selectable. The first fixed row
-  // (when there is one) stays above the scrolled rows.
+  // (when there is one) stays above the scrolled rows; the fixed columns stay at the left while the
+  // other columns scroll sideways, the first scrolled column right after them.
   int FixedRows() const { return fixed_rows_; }
   void SetFixedRows(int count);
   int FixedCols() const { return fixed_cols_; }
-  void SetFixedCols(int count) { fixed_cols_ = std::max(count, 0); }
+  void SetFixedCols(int count);
 
   // A width of 0 hides the column.
   int ColWidth(int col) const;
@@ -90,6 +91,13 @@ class StringGrid : public QTableView {
 
   // The cell's rectangle in the grid's own coordinates; empty when the cell is not on screen.
   QRect CellRect(int col, int row) const;
+  // The item view's cell places, the fixed columns held at the left.
+  QModelIndex indexAt(const QPoint& point) const override;
+  QRect visualRect(const QModelIndex& index) const override;
+  // The fixed column at x of the viewport while the grid is scrolled sideways; -1 elsewhere.
+  int FrozenColumnAt(int x) const;
+  // The fixed columns' header cells over the scrolled ones (the frozen first row's painting).
+  void PaintFrozenHeaderCells(QPainter& painter, int height) const;
 
   // Plain painting of a cell: background by state, the text left-aligned with a small margin.
   void PaintDefaultCell(int col, int row, const QRect& rect, GridDrawState state, QPainter& painter) const;
@@ -119,9 +127,18 @@ class StringGrid : public QTableView {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
+  void updateGeometries() override;
 
  private:
   int FrozenRows() const { return fixed_rows_ > 0 ? 1 : 0; }
+  // The width the fixed columns cover at the left while the grid is scrolled sideways; 0 otherwise.
+  int FrozenWidth() const;
+  // Scrolled by whole columns, the first column shown after the fixed ones is the one the scroll bar
+  // names: the header's offset is set to that.
+  void PlaceScrolledColumns();
+  // The fixed columns painted over the scrolled cells beneath them.
+  void PaintFrozenColumns(QPainter& painter);
   void OnSectionMoved(int logical, int oldVisual, int newVisual);
   // The owner-drawn body: the cells that meet the dirty region and the grid lines; returns the area
   // the shown rows and columns cover.
@@ -138,6 +155,7 @@ class StringGrid : public QTableView {
   void PaintSelectedPanel(QPainter& painter, const QRect& rect, GridDrawState state);
   // The line below each row and right of each column, within the area.
   void PaintGridLines(QPainter& painter, const QRect& area, const QList<int>& cols, const QList<int>& rows);
+  QColor GridLineColour() const;
 
   GridCells cells_;
   std::unique_ptr<StringGridModel> model_;

@@ -1,6 +1,7 @@
 #include "common/widgets/window_manager_form.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
@@ -28,6 +29,16 @@ QRect VirtualDesktop() {
 }
 
 QRect FrameOf(const QWidget& window) { return QRect(window.pos(), window.size()); }
+
+// A window's popup menu: the first of its menus named as one ("ppm..."), its own before its controls'.
+QMenu* WindowPopupMenu(const QWidget& window) {
+  for (const Qt::FindChildOptions options : {Qt::FindDirectChildrenOnly, Qt::FindChildrenRecursively}) {
+    for (QMenu* menu : window.findChildren<QMenu*>(QString(), options)) {
+      if (menu->objectName().startsWith(QLatin1String("ppm"))) return menu;
+    }
+  }
+  return nullptr;
+}
 
 bool IsManagedWindow(const QWidget& widget) {
   const Qt::WindowType type = widget.windowType();
@@ -144,6 +155,8 @@ void TfrmWindowManager::RefreshDisplay() {
       }
     }
     thumbnail.setProperty(kWindowProperty, QVariant::fromValue<QWidget*>(window));
+    // A window without a popup menu leaves the thumbnail the one it had.
+    if (QMenu* menu = WindowPopupMenu(*window)) thumbnail_menus_[&thumbnail] = menu;
     thumbnail.setGeometry(rect);
     thumbnail.setToolTip(QString::number(k) + '-' + window->objectName());
     thumbnail.setPixmap(window->grab().scaled(std::max(rect.width(), 1), std::max(rect.height(), 1)));
@@ -158,6 +171,10 @@ void TfrmWindowManager::RefreshDisplay() {
 }
 
 void TfrmWindowManager::MouseDown(QLabel&, const QPoint& at) { StartPosition = at; }
+
+QMenu* TfrmWindowManager::ThumbnailMenu(QLabel& thumbnail) const {
+  return thumbnail_menus_.value(&thumbnail);
+}
 
 void TfrmWindowManager::MouseUp(QLabel& thumbnail, const QPoint& at, Qt::MouseButton button) {
   EndPosition = at;
@@ -265,6 +282,11 @@ void TfrmWindowManager::showEvent(QShowEvent* event) {
   KeepOnDesktop(*this);
 }
 
+void TfrmWindowManager::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) RefreshDisplay();
+}
+
 bool TfrmWindowManager::eventFilter(QObject* watched, QEvent* event) {
   if (watched == imgDesktop && event->type() == QEvent::MouseButtonRelease) {
     RefreshDisplay();
@@ -282,6 +304,10 @@ bool TfrmWindowManager::eventFilter(QObject* watched, QEvent* event) {
       return true;
     case QEvent::MouseButtonDblClick:
       ToggleFullScreenMode(*thumbnail);
+      return true;
+    case QEvent::ContextMenu:
+      if (QMenu* menu = ThumbnailMenu(*thumbnail))
+        menu->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
       return true;
     default:
       return QWidget::eventFilter(watched, event);

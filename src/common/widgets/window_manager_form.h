@@ -3,8 +3,10 @@
 // rectangle, every visible floating window of the program as a live thumbnail at its place, and
 // itself as a green see-through rectangle. Dragging a thumbnail moves its window, a double-click
 // switches the window between covering its monitor without border and a normal border; its Windows
-// menu brings a window forward; Cascade, Stack, Center and Restore Minimized arrange the windows.
+// menu brings a window forward; Cascade, Stack, Center and Restore Minimized arrange the windows. A
+// right click on a thumbnail offers its window's own popup menu.
 // The arithmetic lives in common/desktop_miniature.h.
+#include <QHash>
 #include <QImage>
 #include <QLabel>
 #include <QList>
@@ -54,8 +56,14 @@ class TfrmWindowManager : public QWidget {
   void mnuRestoreMinimizedClick();
   void mnuRefreshDisplayClick();
 
+  // The menu a right click on the thumbnail offers: its window's popup menu, kept from the last refresh
+  // that found one.
+  QMenu* ThumbnailMenu(QLabel& thumbnail) const;
+
  protected:
   void showEvent(QShowEvent* event) override;
+  // The miniature is drawn again whenever the window manager becomes the active window.
+  void changeEvent(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -63,6 +71,8 @@ class TfrmWindowManager : public QWidget {
   // The visible windows that Cascade, Stack and Center arrange: floating and docked pop-ups alike.
   QList<QWidget*> ArrangedWindows() const;
   void Flash(QLabel& thumbnail, int times);
+
+  QHash<QLabel*, QPointer<QMenu>> thumbnail_menus_;
 };
 
 }  // namespace tarvik
