@@ -19,14 +19,16 @@
 #include "bench_decoder.h"
 #include "bench_program.h"
 #include "feed_simulator.h"
+#include "latency_probe.h"
 #include "scale_race.h"
 
 namespace tarvik {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using bench::LatencyProbe;
+using bench::Percentile;
 
-constexpr auto kProbeInterval = std::chrono::milliseconds(10);
 constexpr double kP99GoalMs = 150;
 constexpr double kMaxGoalMs = 500;
 // The race ends well within this on a loaded machine; a run that takes longer is reported as failed.
@@ -73,44 +75,6 @@ class RaceServer {
   std::atomic<bool> sent_{false};
   std::atomic<bool> stop_{false};
 };
-
-// Posts an event to the main thread every kProbeInterval; the main thread notes each one's wait.
-class LatencyProbe {
- public:
-  explicit LatencyProbe(QObject& mainThreadObject) : target_(mainThreadObject) {
-    thread_ = std::thread([this] {
-      while (!stop_) {
-        const Clock::time_point posted = Clock::now();
-        QMetaObject::invokeMethod(
-            &target_,
-            [this, posted] {
-              waits_.push_back(std::chrono::duration<double, std::milli>(Clock::now() - posted).count());
-            },
-            Qt::QueuedConnection);
-        std::this_thread::sleep_for(kProbeInterval);
-      }
-    });
-  }
-  ~LatencyProbe() { Stop(); }
-  void Stop() {
-    stop_ = true;
-    if (thread_.joinable()) thread_.join();
-  }
-  // Only once stopped and the posted events have run.
-  const std::vector<double>& Waits() const { return waits_; }
-
- private:
-  QObject& target_;
-  std::thread thread_;
-  std::atomic<bool> stop_{false};
-  std::vector<double> waits_;
-};
-
-double Percentile(std::vector<double> values, double p) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  return values[std::min(values.size() - 1, size_t(p * double(values.size())))];
-}
 
 struct LiveRun {
   std::vector<double> waits;

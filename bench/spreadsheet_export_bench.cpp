@@ -8,32 +8,17 @@
 // below the one before, so that every car's lap is a block of its own (the worst case of one sheet).
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
-#include <QTemporaryDir>
-
 #include "common/spreadsheet_columns.h"
 #include "exchange/spreadsheet/live_export_cycle.h"
 #include "model/competitor_registry.h"
 #include "model/model_globals.h"
 #include "model/team_car_copy.h"
-#include "platform/office/office_link.h"
+#include "office_bench.h"
 
 namespace tarvik {
 namespace {
 
-struct OfficeBench {
-  QTemporaryDir folder;
-  OfficeLink link{Options(folder)};
-  static OfficeLinkOptions Options(const QTemporaryDir& folder) {
-    OfficeLinkOptions options;
-    options.pipeName = QStringLiteral("tarvik_bench_%1").arg(QCoreApplication::applicationPid());
-    options.profileFolder = folder.filePath(QStringLiteral("profile"));
-    options.hidden = true;
-    options.timeoutMs = 120000;
-    return options;
-  }
-  ~OfficeBench() { link.Terminate(); }
-};
+using bench::OfficeBench;
 
 // A track of 20 split sections and `cars` cars of `laps` laps each.
 void MakeRace(int cars, int laps) {

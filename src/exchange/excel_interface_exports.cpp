@@ -13,8 +13,10 @@
 #include <QPushButton>
 #include <QTimer>
 #include <algorithm>
+#include <utility>
 
 #include "exchange/excel_interface_form.h"
+#include "exchange/off_thread_call.h"
 #include "exchange/spreadsheet/sector_times_log.h"
 #include "exchange/spreadsheet/track_map_export.h"
 #include "platform/dialogs.h"
@@ -64,7 +66,8 @@ void TfrmExcelInterface::ShowCycleState() {
     if (pgMain->currentWidget() != tabReports || cycle_.captionIsFailure) setWindowTitle(cycle_.caption);
   }
   cycleCaption_ = cycle_.caption;
-  ckLiveUpdate->setText(cycle_.switchCaption);
+  if (!cycle_.switchCaption.isEmpty()) ckLiveUpdate->setText(std::exchange(cycle_.switchCaption, QString()));
+  labLapTimesStatus->setText(cycle_.sectionNote);
   QPalette colours = palette();
   colours.setColor(QPalette::Window,
                    cycle_.failed ? QColor(Qt::red) : QApplication::palette().color(QPalette::Window));
@@ -97,25 +100,40 @@ void TfrmExcelInterface::ShowReportOutcome(const ReportOutcome& outcome) {
   if (!outcome.message.isEmpty()) ShowMessage(outcome.message);
 }
 
+void TfrmExcelInterface::LinkReportSheets(const QStringList& sheets) {
+  for (const QString& sheet : sheets) {
+    if (FindReportSheet(reportWorkbook_.get(), sheet).number == 0) {
+      LoadWorkbook(btnLoadReportWorkbook);
+      return;
+    }
+  }
+}
+
 void TfrmExcelInterface::ExportReport(ReportKind kind) {
-  const Workbook held = reportWorkbook_;
   for (const ReportControls& report : reports_) {
     if (report.kind != kind) continue;
+    LinkReportSheets({report.sheet->currentText()});
+    const Workbook held = reportWorkbook_;
     setWindowTitle("Excel Interface - Exporting " + ReportName(kind) + ".");
-    ShowReportOutcome(tarvik::ExportReport(
-        held.get(), kind, {report.sheet->currentText(), report.cell->text()}, ReportSettings()));
+    ShowReportOutcome(tarvik::ExportReport(held.get(), kind,
+                                           {report.sheet->currentText(), report.cell->text()},
+                                           ReportSettings(), RunSheetJobOffThread));
   }
 }
 
 void TfrmExcelInterface::btnExportAllClick() {
-  const Workbook held = reportWorkbook_;
   QMap<ReportKind, ReportPlace> places;
   for (const ReportControls& report : reports_)
     places[report.kind] = {report.sheet->currentText(), report.cell->text()};
-  ShowReportOutcome(ExportAllReports(held.get(), places, ReportSettings()));
+  QStringList sheets;
+  for (ReportKind kind : kExportAllReports) sheets.append(places.value(kind).sheet);
+  LinkReportSheets(sheets);
+  const Workbook held = reportWorkbook_;
+  ShowReportOutcome(ExportAllReports(held.get(), places, ReportSettings(), RunSheetJobOffThread));
 }
 
 void TfrmExcelInterface::ExportTrackMap() {
+  LinkReportSheets({cbxTrackMapSheet->currentText()});
   const Workbook held = reportWorkbook_;
   int32_t sheet = 0;
   const ReportOutcome title =

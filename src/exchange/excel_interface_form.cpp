@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -13,21 +12,18 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "common/install_location.h"
 #include "common/widgets/drop_down_combo_box.h"
-#include "exchange/spreadsheet/export_window_place.h"
+#include "exchange/off_thread_call.h"
 #include "exchange/spreadsheet/lap_time_car_list.h"
 #include "exchange/spreadsheet/sector_times_log.h"
 #include "exchange/spreadsheet/track_map_export.h"
 #include "model/model_globals.h"
 #include "platform/dialogs.h"
-#include "platform/ini_file.h"
 #include "trackmap/car_tracker_form.h"
 
 namespace tarvik {
@@ -36,7 +32,6 @@ namespace {
 const QString kSelect = QStringLiteral("Select");
 const QString kNoWorkbook = QStringLiteral("Double Click to Select Workbook");
 const QString kInteractiveMode = QStringLiteral("Please make sure Excel is not in Interactive Mode.");
-const QString kFileFilter = QStringLiteral("Configuration Files|*.ini|All Files|*.*");
 
 struct ReportRow {
   ReportKind kind;
@@ -100,6 +95,7 @@ TfrmExcelInterface::TfrmExcelInterface(QWidget* parent)
     RelinkLiveWorkbook();
     cycle_.backend = liveWorkbook_.get();
   };
+  cycle_.runJob = RunSheetJobOffThread;
   pgMain = new QTabWidget(this);
   pgMain->setObjectName("pgMain");
   auto* layout = new QVBoxLayout(this);
@@ -113,7 +109,16 @@ TfrmExcelInterface::TfrmExcelInterface(QWidget* parent)
   BuildReportsTab();
   connect(pgMain, &QTabWidget::currentChanged, this, [this] {
     if (pgMain->currentWidget() == tabLiveExport) tabLiveExportShow();
+    if (pgMain->currentWidget() != tabLapTimes) tabLapTimesExit();
   });
+  // The focus moved from the "Lap Times " tab to another control of this window (a dialog or another
+  // window taking the focus for a while leaves the tab as it was).
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+    if (old && now && now->window() == this && tabLapTimes->isAncestorOf(old) &&
+        !tabLapTimes->isAncestorOf(now))
+      tabLapTimesExit();
+  });
+  WatchSetupChanges();
   FormCreate();
 }
 
@@ -253,7 +258,12 @@ void TfrmExcelInterface::BuildLapTimesTab() {
   // The rows stand directly under their header, however tall the tab.
   lapTimeRows_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
   scroll->setWidget(rows);
-  (new QVBoxLayout(tabLapTimes))->addWidget(scroll);
+  labLapTimesStatus = new QLabel(tabLapTimes);
+  labLapTimesStatus->setObjectName("labLapTimesStatus");
+  labLapTimesStatus->setWordWrap(true);
+  auto* layout = new QVBoxLayout(tabLapTimes);
+  layout->addWidget(scroll);
+  layout->addWidget(labLapTimesStatus);
   ppmLapTimes = new QMenu(tabLapTimes);
   ppmLapTimes->setObjectName("ppmLapTimes");
   auto item = [this](const char* name, const char* caption, std::function<void()> action) {
@@ -298,9 +308,12 @@ void TfrmExcelInterface::BuildLapTimesTab() {
     edit->setVisible(onRow);
     remove->setVisible(onRow);
   });
+  // A right click outside the rows' check boxes leaves no row to edit or delete.
   tabLapTimes->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(tabLapTimes, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& at) { ppmLapTimes->popup(tabLapTimes->mapToGlobal(at)); });
+  connect(tabLapTimes, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    tabLapTimesExit();
+    ppmLapTimes->popup(tabLapTimes->mapToGlobal(at));
+  });
   RebuildLapTimeRows();
 }
 
@@ -320,26 +333,34 @@ void TfrmExcelInterface::RebuildLapTimeRows() {
     enabled->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(enabled, &QWidget::customContextMenuRequested, this,
             [this, enabled](const QPoint& at) { ppmLapTimes->popup(enabled->mapToGlobal(at)); });
-    connect(enabled, &QCheckBox::toggled, this, [this, i](bool on) { cycle_.lapTimeRows[i].Enabled = on; });
+    connect(enabled, &QCheckBox::toggled, this, [this, i](bool on) {
+      cycle_.lapTimeRows[i].Enabled = on;
+      SetupChanged();
+    });
     lapTimeRows_->addWidget(enabled, r, 0);
     auto* sheet = new QComboBox;
     sheet->setMinimumContentsLength(10);
     sheet->setEditable(true);
     sheet->addItems(liveSheets_);
     sheet->setEditText(row.Sheet);
-    connect(sheet, &QComboBox::currentTextChanged, this,
-            [this, i](const QString& text) { cycle_.lapTimeRows[i].Sheet = text; });
+    connect(sheet, &QComboBox::currentTextChanged, this, [this, i](const QString& text) {
+      cycle_.lapTimeRows[i].Sheet = text;
+      SetupChanged();
+    });
     lapTimeRows_->addWidget(sheet, r, 1);
     const QList<QString*> cells = CellFields(row);
     for (qsizetype k = 0; k < cells.size(); ++k) {
       auto* edit = new QLineEdit(*cells[k]);
       const qsizetype field = k;
-      connect(edit, &QLineEdit::textChanged, this,
-              [this, i, field](const QString& text) { *CellFields(cycle_.lapTimeRows[i])[field] = text; });
+      connect(edit, &QLineEdit::textChanged, this, [this, i, field](const QString& text) {
+        *CellFields(cycle_.lapTimeRows[i])[field] = text;
+        SetupChanged();
+      });
       lapTimeRows_->addWidget(edit, r, int(k) + 2);
     }
   }
   activeRow_ = std::min(activeRow_, int(cycle_.lapTimeRows.size()) - 1);
+  SetupChanged();
 }
 
 void TfrmExcelInterface::BuildReportsTab() {
@@ -506,97 +527,17 @@ void TfrmExcelInterface::AddCarToList(const QString& number) {
 void TfrmExcelInterface::DeleteActiveCar() {
   if (activeRow_ < 0 || activeRow_ >= cycle_.lapTimeRows.size()) return;
   cycle_.lapTimeRows.removeAt(activeRow_);
-  activeRow_ = -1;
+  tabLapTimesExit();
   RebuildLapTimeRows();
 }
 
 void TfrmExcelInterface::ClearCarList() {
   cycle_.lapTimeRows.clear();
-  activeRow_ = -1;
+  tabLapTimesExit();
   RebuildLapTimeRows();
 }
 
-// ---- Settings ------------------------------------------------------------------------------------
-
-void TfrmExcelInterface::PlaceOnDesktop(QRect place) {
-  if (const QScreen* screen = QApplication::primaryScreen())
-    place = KeepExportWindowOnDesktop(place, screen->availableGeometry());
-  setGeometry(place);
-}
-
-void TfrmExcelInterface::ReadControls(const IniFile& ini, bool checkBoxDefault) {
-  for (QCheckBox* box : findChildren<QCheckBox*>())
-    if (!box->objectName().isEmpty())
-      box->setChecked(ini.ReadBool("Excel", box->objectName(), checkBoxDefault && box->isChecked()));
-  for (QComboBox* box : findChildren<QComboBox*>())
-    if (!box->objectName().isEmpty())
-      box->setEditText(ini.ReadString("Excel", box->objectName(), box->currentText()));
-  for (QLineEdit* edit : findChildren<QLineEdit*>())
-    if (!edit->objectName().isEmpty())
-      edit->setText(ini.ReadString("Excel", edit->objectName(), edit->text()));
-}
-
-void TfrmExcelInterface::LoadCarList(const IniFile& ini) {
-  cycle_.lapTimeRows = LoadLapTimeCars(ini);
-  activeRow_ = -1;
-  RebuildLapTimeRows();
-}
-
-void TfrmExcelInterface::FormCreate() {
-  cycle_.LastLapUpdated = 0;
-  cycle_.updateNewLaps = false;
-  const IniFile ini(SettingsFileToRead());
-  const QRect place = geometry();
-  PlaceOnDesktop(
-      {ini.ReadInteger("Excel", "Left", place.left()), ini.ReadInteger("Excel", "Top", place.top()),
-       ini.ReadInteger("Excel", "Width", place.width()), ini.ReadInteger("Excel", "Height", place.height())});
-  ReadControls(ini, true);
-  ckLiveUpdate->setChecked(false);
-  pgMain->setCurrentIndex(0);
-  Check("ckClass")->setChecked(false);
-  Check("ckClass")->hide();
-  LoadCarList(ini);
-}
-
-void TfrmExcelInterface::SaveSettings(QObject* sender) {
-  QString fileName = SettingsFileToWrite();
-  if (sender == ppmLapTimes) {
-    fileName = AppDialogs().SaveFileName({"Save Excel Export Module Settings", kFileFilter,
-                                          QFileInfo(fileName).absolutePath(), QString(), ".ini"});
-    if (fileName.isEmpty()) return;
-  }
-  IniFile ini(fileName);
-  ini.WriteInteger("Excel", "Top", geometry().top());
-  ini.WriteInteger("Excel", "Left", geometry().left());
-  ini.WriteInteger("Excel", "Width", geometry().width());
-  ini.WriteInteger("Excel", "Height", geometry().height());
-  for (QCheckBox* box : findChildren<QCheckBox*>())
-    if (!box->objectName().isEmpty()) ini.WriteBool("Excel", box->objectName(), box->isChecked());
-  for (QComboBox* box : findChildren<QComboBox*>())
-    if (!box->objectName().isEmpty()) ini.WriteString("Excel", box->objectName(), box->currentText());
-  for (QLineEdit* edit : findChildren<QLineEdit*>())
-    if (!edit->objectName().isEmpty()) ini.WriteString("Excel", edit->objectName(), edit->text());
-  SaveLapTimeCars(ini, cycle_.lapTimeRows);
-  ini.UpdateFile();
-}
-
-void TfrmExcelInterface::mnuLoadSettingsClick() {
-  const QString fileName =
-      AppDialogs().OpenFileName({"Load Excel Export Module Settings", kFileFilter,
-                                 QFileInfo(SettingsFileToRead()).absolutePath(), QString(), ""});
-  if (fileName.isEmpty()) return;
-  const IniFile ini(fileName);
-  PlaceOnDesktop({geometry().topLeft(), QSize(ini.ReadInteger("Excel", "Width", width()),
-                                              ini.ReadInteger("Excel", "Height", height()))});
-  ReadControls(ini, false);
-  ToggleLiveUpdate();
-  LoadCarList(ini);
-}
-
-void TfrmExcelInterface::closeEvent(QCloseEvent* event) {
-  SaveSettings(this);
-  QWidget::closeEvent(event);
-}
+void TfrmExcelInterface::tabLapTimesExit() { activeRow_ = -1; }
 
 void TfrmExcelInterface::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);

@@ -2,9 +2,9 @@
 // The spreadsheet export window "Excel Interface": the team live export, the lap-time columns of listed
 // cars and the report exports, written into workbooks open in the office. The window holds the
 // controls and the links; what is written is built by the window-free code of exchange/spreadsheet.
-// Its code is spread over excel_interface_form.cpp (the tabs and the settings), excel_interface_link.cpp
-// (linking the workbooks and filling the sheet lists) and excel_interface_exports.cpp (the live export
-// and the reports).
+// Its code is spread over excel_interface_form.cpp (the tabs), excel_interface_settings.cpp (keeping
+// the setup), excel_interface_link.cpp (linking the workbooks and filling the sheet lists) and
+// excel_interface_exports.cpp (the live export and the reports).
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -45,6 +45,8 @@ class TfrmExcelInterface : public QWidget {
   void FormCreate();
   void SaveSettings(QObject* sender);
   void mnuLoadSettingsClick();
+  // The window's sections into the program's settings (the main window's save).
+  void WriteSettings(IniFile& ini);
 
   // Linking the live or the report workbook (the slot follows the sender).
   void LoadWorkbook(QObject* sender);
@@ -75,6 +77,8 @@ class TfrmExcelInterface : public QWidget {
   void AddCarToList(const QString& number);
   void DeleteActiveCar();
   void ClearCarList();
+  // The keyboard focus left the "Lap Times " tab: no row is the menu's row any more.
+  void tabLapTimesExit();
 
   // The reports.
   void ExportReport(ReportKind kind);
@@ -96,6 +100,8 @@ class TfrmExcelInterface : public QWidget {
   // The last report's outcome, which the live export's captions never replace, and the live export's.
   QLabel* labReportStatus = nullptr;
   QLabel* labLiveStatus = nullptr;
+  // What the lap-time columns could not write (section cells whose section the track does not have).
+  QLabel* labLapTimesStatus = nullptr;
   QTimer* liveupdatetimer = nullptr;
   QMenu *ppmTeamExport = nullptr, *ppmLapTimes = nullptr;
 
@@ -136,6 +142,11 @@ class TfrmExcelInterface : public QWidget {
   // Every named check box, combo box and edit from the "Excel" section; a missing check box key gives
   // its current state, or unchecked when `checkBoxDefault` is false.
   void ReadControls(const IniFile& ini, bool checkBoxDefault);
+  // The layout section; the sheet lists are the workbooks' worksheets as they were last linked.
+  void RestoreLayout(const IniFile& ini);
+  void WatchSetupChanges();
+  // A setting changed: saved to the program's settings a moment later (not while they are read).
+  void SetupChanged();
   void LoadCarList(const IniFile& ini);
   void RebuildLapTimeRows();
 
@@ -150,6 +161,9 @@ class TfrmExcelInterface : public QWidget {
   void RunCycle(const std::function<void()>& call);
   void ShowCycleState();
   void ShowReportOutcome(const ReportOutcome& outcome);
+  // A report's worksheet that the linked report workbook does not hold (or no workbook linked): the
+  // workbook of the path box is linked again ("Load"), once, before the report looks again.
+  void LinkReportSheets(const QStringList& sheets);
   void ForgetLostWorkbooks();
 
   LiveExportCycle cycle_;
@@ -157,7 +171,9 @@ class TfrmExcelInterface : public QWidget {
   Workbook liveWorkbook_, reportWorkbook_;
   QStringList liveSheets_, reportSheets_;
   QGridLayout* lapTimeRows_ = nullptr;
-  int activeRow_ = -1;  // the row whose check box was last right-clicked
+  int activeRow_ = -1;  // ActiveObject: the row whose check box was last right-clicked
+  QTimer* settingsSave_ = nullptr;
+  bool loading_ = true;  // the window is being built or its settings are being read
   QList<ReportControls> reports_;
   bool linking_ = false;       // a workbook is being linked (the office may be starting)
   bool cycleRunning_ = false;  // a live export call runs (a message it shows may let a tick in)

@@ -1,18 +1,16 @@
 // The export window's links: the live and the report workbook opened or attached in the office, and
 // the sheet lists filled from them. Linking never holds the timing: the office, which may take many
 // seconds to start, answers on its own thread while the window goes on handling events.
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
-#include <chrono>
-#include <future>
 
 #include "exchange/excel_interface_form.h"
+#include "exchange/off_thread_call.h"
 #include "platform/dialogs.h"
 
 namespace tarvik {
@@ -37,17 +35,12 @@ std::unique_ptr<SpreadsheetBackend> TfrmExcelInterface::LinkWithoutBlocking(cons
       QFileInfo(path).fileName();
   if (starting) setWindowTitle(waiting + "...");
   linking_ = true;
-  std::future<std::unique_ptr<SpreadsheetBackend>> linked = std::async(std::launch::async, open, path);
-  QElapsedTimer waited;
-  waited.start();
-  // Timers (the feed, the displays) go on; the user's clicks wait until the workbook is linked.
-  while (linked.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
-    if (waited.elapsed() >= 1000)
-      setWindowTitle(QStringLiteral("%1 (%2 s)...").arg(waiting).arg(waited.elapsed() / 1000));
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-  }
-  linking_ = false;
-  return linked.get();
+  const auto clear = qScopeGuard([this] { linking_ = false; });
+  return CallOffThread([open, path] { return open(path); },
+                       [this, waiting](qint64 waitedMs) {
+                         if (waitedMs >= 1000)
+                           setWindowTitle(QStringLiteral("%1 (%2 s)...").arg(waiting).arg(waitedMs / 1000));
+                       });
 }
 
 void TfrmExcelInterface::LoadWorkbook(QObject* sender) {
@@ -115,6 +108,7 @@ void TfrmExcelInterface::PopulateWorkSheets(bool live, const QStringList& names)
     box->setEditText(text);
   }
   if (live) RebuildLapTimeRows();
+  SetupChanged();
 }
 
 // A workbook that went away in the office (closed there, or the office ended) is forgotten; "Load"

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 
 #include "common/colours.h"
@@ -104,6 +105,8 @@ class SpreadsheetBackend {
 
 // Runs a job on a backend: what took effect up to the first failure, and the failure's text.
 SheetJobResult RunSheetJob(SpreadsheetBackend& backend, const SheetJob& job);
+// A way to run a job: RunSheetJob itself, or RunSheetJob on another thread while the caller waits.
+using SheetJobRunner = std::function<SheetJobResult(SpreadsheetBackend&, const SheetJob&)>;
 
 // The 1-based number of `name` in a worksheet list (case ignored); 0 when it is not there.
 int32_t WorksheetNumber(const QStringList& names, const QString& name);

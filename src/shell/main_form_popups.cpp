@@ -423,7 +423,10 @@ void TfrmMain::ReloadWindowSettings(const IniFile& ini) {
   ConnectQuickPrint();
   if (Forms.frmSetup) Forms.frmSetup->FormCreate(this);
   if (Forms.frmQuickPrint) Forms.frmQuickPrint->FormCreate(&ini);
-  if (Forms.frmExcelInterface) Forms.frmExcelInterface->FormCreate();
+  if (TfrmExcelInterface* excel = Forms.frmExcelInterface) {
+    excel->FormCreate();
+    excel->setVisible(ini.ReadBool(excel->objectName(), "Visible", false));
+  }
   RestoreMapWindows();
   // The windows made on first use come back at start when they were open.
   const std::pair<const char*, QWidget* (*)()> firstUse[] = {{"frmPitWindows", PitWindows},

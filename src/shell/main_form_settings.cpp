@@ -9,6 +9,7 @@
 #include "common/print_margins.h"
 #include "common/widgets/form_layout.h"
 #include "common/widgets/grid_printing.h"
+#include "exchange/excel_interface_form.h"
 #include "feed/kastrow.h"
 #include "grids/live_sections_grid.h"
 #include "grids/session_results_grid.h"
@@ -17,6 +18,7 @@
 #include "platform/dialogs.h"
 #include "platform/number_conversion.h"
 #include "shell/main_form.h"
+#include "shell/program_forms.h"
 #include "shell/settings_save_progress.h"
 #include "shell/widget_font.h"
 
@@ -200,6 +202,7 @@ void TfrmMain::saveProgramSettings(QObject*) {
   IniFile ini(SettingsFileToWrite());
   const SavedWindowCounts windows = CountSavedWindows();
   SaveSingleWindowSettings(ini, &progress);
+  if (Forms.frmExcelInterface) Forms.frmExcelInterface->WriteSettings(ini);
   StoreMainLayout(ini);
   progress.After("Form");
   progress.Step("Application Configuration", [this, &ini, &windows] {

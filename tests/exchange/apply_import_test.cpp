@@ -3,7 +3,9 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "exchange/csv_importer_form.h"
 #include "report_import_fixture.h"
+#include "widget_mouse.h"
 
 namespace tarvik {
 namespace {
@@ -131,6 +133,29 @@ TEST_F(ApplyImport, AStoppedApplyLeavesTheModelAndTheDatabaseAsTheyWere) {
   EXPECT_EQ(FileName(), QStringLiteral("tarvik.abs"));
   EXPECT_TRUE(importer.Caption().startsWith(QStringLiteral("Apply stopped")));
   EXPECT_TRUE(importer.ApplyEnabled());
+}
+
+// The window's "Apply" clicked with the mouse once a report is read: the import is finished, the
+// team car chosen, and the buttons and caption say what to do next.
+TEST_F(ApplyImport, TheApplyButtonClickedInTheWindowFinishesTheImport) {
+  OpenDatabase();
+  TfrmCSVImporter form;
+  form.show();
+  dialogs_.QueueFileName(
+      WriteReport("Session-Detail.csv", kSessionDetailHeader,
+                  {"Event,Track,Race,x,R,7,\"Duval, "
+                   "Elena\",Team,D/D/H/B,Pro,1,1,10,0,80,100,3,80,x,x,,,800,0,Running,0,0,0,"}));
+  test::ClickWidget(*form.btnProcess);
+  ASSERT_TRUE(form.btnApply->isEnabled());
+  TeamCars = QStringLiteral("7");
+  test::ClickWidget(*form.btnApply);
+  EXPECT_EQ(form.windowTitle(), QStringLiteral("Import applied. Close window to continue."));
+  EXPECT_TRUE(
+      form.mmoOutput->toPlainText().endsWith(QStringLiteral("Import applied. Close window to continue.")));
+  EXPECT_FALSE(form.btnApply->isEnabled());
+  EXPECT_TRUE(form.btnProcess->isEnabled());
+  EXPECT_EQ(TeamCar.Number, QStringLiteral("7"));
+  EXPECT_EQ(FileName(), QStringLiteral("Event_Race_R.abs"));
 }
 
 }  // namespace

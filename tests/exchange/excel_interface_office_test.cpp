@@ -1,8 +1,7 @@
-// The export window driven as its user drives it during a fed race, against a real headless office
-// that the tests start (their own profile and pipe): the workbooks linked from the path boxes and the
-// sheet lists, the team live export and the lap-time rows written on the window's ticks, "Refresh",
-// the report buttons with their options, and the office ending or closing the workbooks at each step of
-// a session; what the workbooks hold is read back through a second link to the same office.
+// The export window driven as its user drives it during a fed race, against a real headless office:
+// the workbooks linked from the path boxes and the sheet lists, the team live export and the lap-time
+// rows written on the window's ticks, "Refresh", the report buttons with their options, and the office
+// ending or closing the workbooks at each step of a session.
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,93 +17,16 @@
 #include "artifacts.h"
 #include "common/time_format.h"
 #include "exchange/excel_interface_form.h"
+#include "export_window_office_fixture.h"
 #include "feed_simulator.h"
 #include "model/competitor_registry.h"
 #include "model/model_globals.h"
-#include "platform/office/office_link.h"
-#include "shell/input_buffer.h"
-#include "shell/program_window_fixture.h"
-#include "test_office.h"
+#include "wait_for.h"
 
 namespace tarvik {
 namespace {
 
-class ExcelInterfaceOfficeTest : public test::ProgramWindowTest {
- protected:
-  static void SetUpTestSuite() { office_ = new test::TestOffice(QStringLiteral("export_test")); }
-  static void TearDownTestSuite() { delete office_; }
-  static OfficeLinkOptions Options() { return office_->Options(); }
-
-  void SetUp() override {
-    ProgramWindowTest::SetUp();
-    Start();
-    Window().OfficeOptions = Options();
-  }
-
-  TfrmExcelInterface& Window() const { return *Forms.frmExcelInterface; }
-  QString Path(const QString& name) const { return dir_.filePath(name); }
-
-  // A workbook with these worksheets, open in the office.
-  std::unique_ptr<OfficeWorkbook> Workbook(const QString& name, const QStringList& sheets) {
-    return office_->Link().CreateWorkbook(Path(name), sheets);
-  }
-
-  // A race with pit stops whose first stop's in-lap is withdrawn by race control.
-  static FeedSimSession Race() {
-    FeedSimOptions options;
-    options.seed = 5;
-    options.cars = 8;
-    options.laps = 10;
-    options.pitEvery = 4;
-    return FeedSimulator(options).Generate();
-  }
-  // Decodes the race's events up to `end` as the processing timer does.
-  void Feed(const FeedSimSession& race, qsizetype end) {
-    for (; fed_ < end && fed_ < race.events.size(); ++fed_) AppendInput(race.events[fed_].line);
-    form_->ProcessInputTimer();
-  }
-  void MakeTeamCar(const QString& number) {
-    TeamCars = number;
-    form_->setTeamCar(nullptr);
-  }
-
-  // Opens the window from the main menu and links the live workbook with every column on `sheet`.
-  void LinkLive(const QString& file, const QString& sheet) {
-    form_->Item("mnuExcelExport")->trigger();
-    Window().edtLiveWorkbook->setText(Path(file));
-    Window().LoadWorkbook(Window().btnLoadLiveWorkbook);
-    QComboBox* lapSheet = Window().findChild<QComboBox*>("cbxLapSheet");
-    lapSheet->setCurrentIndex(lapSheet->findText(sheet));
-    dialogs_.QueueAnswer(YesButton);
-    emit lapSheet->activated(lapSheet->currentIndex());
-  }
-  // A listed car's row: its check box (captioned with the car) and its sheet box.
-  QCheckBox* RowBox(const QString& car) const {
-    for (QCheckBox* box : Window().tabLapTimes->findChildren<QCheckBox*>())
-      if (box->text() == car) return box;
-    return nullptr;
-  }
-  QComboBox* RowSheet(int row) const { return Window().tabLapTimes->findChildren<QComboBox*>().value(row); }
-  void AddRow(const QString& car, const QString& sheet) {
-    Window().AddCarToList(car);
-    const int row = int(Window().Cycle().lapTimeRows.size()) - 1;
-    RowSheet(row)->setEditText(sheet);
-    RowBox(car)->click();
-  }
-  QAction* LapTimesItem(const char* name) const { return Window().ppmLapTimes->findChild<QAction*>(name); }
-  QPushButton* Button(const char* name) const { return Window().findChild<QPushButton*>(name); }
-  QCheckBox* Box(const char* name) const { return Window().findChild<QCheckBox*>(name); }
-  static void DoubleClick(QWidget* widget) {
-    QMouseEvent click(QEvent::MouseButtonDblClick, QPointF(2, 2), widget->mapToGlobal(QPointF(2, 2)),
-                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(widget, &click);
-  }
-
-  static test::TestOffice* office_;
-  qsizetype fed_ = 0;
-};
-
-test::TestOffice* ExcelInterfaceOfficeTest::office_ = nullptr;
+using test::ExcelInterfaceOfficeTest;
 
 // The team live export and two lap-time rows on the window's ticks: a withdrawn pit lap reads "P" as
 // the database has it, lap times read back as the times the window shows; "Refresh" rewrites from lap
@@ -131,8 +53,14 @@ TEST_F(ExcelInterfaceOfficeTest, LiveSheetPitLapsLapTimesAndRefresh) {
   // The live switch names the team car whenever the tab shows.
   Window().pgMain->setCurrentWidget(Window().tabLapTimes);
   Window().pgMain->setCurrentWidget(Window().tabLiveExport);
-  EXPECT_EQ(Window().ckLiveUpdate->text(),
-            "Enabled for TeamCar #" + team + " Lap " + QString::number(TeamCar.Laps));
+  const QString shown = "Enabled for TeamCar #" + team + " Lap " + QString::number(TeamCar.Laps);
+  EXPECT_EQ(Window().ckLiveUpdate->text().toStdString(), shown.toStdString());
+  // The workbook is linked, so the timer ticks; its ticks leave the switch as the tab showed it.
+  int ticks = 0;
+  QObject::connect(Window().liveupdatetimer, &QTimer::timeout, &Window(), [&ticks] { ++ticks; });
+  ASSERT_TRUE(Window().liveupdatetimer->isActive());
+  ASSERT_TRUE(test::WaitFor([&ticks] { return ticks >= 3; }));
+  EXPECT_EQ(Window().ckLiveUpdate->text().toStdString(), shown.toStdString());
   Window().ckLiveUpdate->click();
   ASSERT_TRUE(Window().liveupdatetimer->isActive());
   const QString carA = Competitors[0].Number == team ? Competitors[1].Number : Competitors[0].Number;
@@ -234,7 +162,7 @@ TEST_F(ExcelInterfaceOfficeTest, ReportButtonsSayWhatTheyWrote) {
 
   place("cbxtheoreticalSheet", "Ranks");
   Button("btnExporttheoretical")->click();
-  EXPECT_EQ(Window().windowTitle(), "Excel Interface - Theoretical Lap Report Complete.");
+  EXPECT_EQ(Window().windowTitle().toStdString(), "Excel Interface - Theoretical Lap Report Complete.");
   for (int32_t row = 2; row <= Competitors.size() + 1; ++row)
     EXPECT_EQ(book->ReadCell(1, row, 1), SheetValue::Value(row - 1)) << "theoretical row " << row;
 
@@ -256,6 +184,123 @@ TEST_F(ExcelInterfaceOfficeTest, ReportButtonsSayWhatTheyWrote) {
   ASSERT_GT(LiveRunningOrder.size(), 1);
   EXPECT_EQ(book->ReadCell(3, 2, 1), SheetValue::Value(1)) << "the leader's first stint";
   EXPECT_EQ(book->ReadCell(3, 2, 2), SheetValue::Literal(Competitors[LiveRunningOrder[1].Slot].Number));
+  book->Close();
+}
+
+// "Update All Laps" and "Update New" clicked: the title row and every team lap, then the laps from
+// the last one written (a mark on the lap before it stays), and the listed car's laps on its sheet.
+TEST_F(ExcelInterfaceOfficeTest, UpdateAllLapsAndUpdateNewFromTheirButtons) {
+  const FeedSimSession race = Race();
+  Feed(race, race.events.size() / 2);
+  std::unique_ptr<OfficeWorkbook> book = Workbook("updates.xlsx", {"Team", "CarA"});
+  MakeTeamCar(Competitors[0].Number);
+  LinkLive("updates.xlsx", "Team");
+  const QString carA = Competitors[1].Number;
+  AddRow(carA, "CarA");
+  const int32_t laps = TeamCar.Laps;
+  ASSERT_GT(laps, 2);
+  Click("btnUpdateAllLaps");
+  EXPECT_TRUE(Window().windowTitle().startsWith("Update took ")) << Window().windowTitle().toStdString();
+  EXPECT_EQ(book->ReadCell(1, 1, 1), SheetValue::Literal("LAP"));
+  for (int32_t lap = 1; lap <= laps; ++lap) EXPECT_EQ(book->ReadCell(1, 1 + lap, 1), SheetValue::Value(lap));
+  EXPECT_EQ(Window().Cycle().LastLapUpdated, laps);
+  const TCompetitorInfo& a = Competitors[FindOrAddCompetitor(carA, -1, false)];
+  for (int32_t lap = 1; lap <= a.Laps; ++lap)
+    EXPECT_EQ(book->ReadCell(2, 1 + lap, 2), SheetValue::Value(lap));
+
+  SheetJob marks;
+  for (int32_t row : {laps, laps + 1})
+    marks.ops.append({SheetOpKind::SetCell, 1, SheetRange::Cell(row, 1), SheetValue::Literal("X")});
+  ASSERT_TRUE(RunSheetJob(*book, marks).Ok());
+  Feed(race, race.events.size());
+  ASSERT_GT(TeamCar.Laps, laps);
+  Click("btnUpdateNew");
+  EXPECT_EQ(book->ReadCell(1, laps, 1), SheetValue::Literal("X")) << "the lap before the last written";
+  for (int32_t lap = laps; lap <= TeamCar.Laps; ++lap)
+    EXPECT_EQ(book->ReadCell(1, 1 + lap, 1), SheetValue::Value(lap));
+  EXPECT_EQ(Window().Cycle().LastLapUpdated, TeamCar.Laps);
+  book->Close();
+}
+
+// A report whose workbook is not linked (after a restart, or after the office ended) links the
+// workbook of its path box itself; a workbook that cannot be linked is named as the reason. A lap of
+// more than an hour (a red flag) is written in the stint report.
+TEST_F(ExcelInterfaceOfficeTest, AReportLinksItsWorkbookItselfAndWritesALapOfAnHour) {
+  const FeedSimSession race = Race();
+  Feed(race, race.events.size());
+  std::unique_ptr<OfficeWorkbook> book = Workbook("reports.xlsx", {"Ranks", "Stints"});
+  form_->Item("mnuExcelExport")->trigger();
+  ShowTab(Window().tabReports);
+  Window().edtReportWorkbook->setText(Path("reports.xlsx"));
+  Combo("cbxtheoreticalSheet")->setEditText("Ranks");
+  Click("btnExporttheoretical");
+  EXPECT_EQ(Window().windowTitle().toStdString(), "Excel Interface - Theoretical Lap Report Complete.");
+  EXPECT_EQ(book->ReadCell(1, 2, 1), SheetValue::Value(1));
+
+  // Linked with "Load" as well, so that the stint report's cell shows the lap's own value.
+  Click("btnLoadReportWorkbook");
+  ASSERT_GT(LiveRunningOrder.size(), 1);
+  TCompetitorInfo& leader = Competitors[LiveRunningOrder[1].Slot];
+  leader.LapTimes[2].LapTime = int64_t(3725500) * LiveSessionInfo.TimeFactor;
+  Combo("cbxStintReportSheet")->setEditText("Stints");
+  Click("btnStintReport");
+  EXPECT_EQ(book->ReadCell(2, 2, 7), SheetValue::Value(3725.5)) << "lap 2 of the leader's first stint";
+
+  office_->Link().Terminate();
+  Click("btnExporttheoretical");
+  EXPECT_EQ(Window().windowTitle().toStdString(), "Excel Interface - Theoretical Lap Report Complete.");
+
+  // Closed in the office and moved away: "Load" finds no file and its dialog is cancelled.
+  office_->Link().LinkWorkbook(Path("reports.xlsx"), false)->Close();
+  ASSERT_TRUE(QFile::rename(Path("reports.xlsx"), Path("moved.xlsx")));
+  Click("btnExporttheoretical");
+  EXPECT_EQ(Window().windowTitle().toStdString(),
+            "Excel Interface - Theoretical Lap Report not exported: the report workbook cannot be reached "
+            "(The workbook is no longer open in the office.).");
+}
+
+// The lap-time columns say what they left out: section cells named after sections the track does not
+// have (its sections are S1, S2 ...), a row whose sheet is not in the workbook, and a "Refresh" with
+// nothing new to write.
+TEST_F(ExcelInterfaceOfficeTest, LapTimeColumnsAndRefreshSayWhatTheyLeftOut) {
+  const FeedSimSession race = Race();
+  Feed(race, race.events.size());
+  std::unique_ptr<OfficeWorkbook> book = Workbook("laps.xlsx", {"Team", "CarA"});
+  LinkLive("laps.xlsx", "Team");
+  const QString carA = Competitors[0].Number, carB = Competitors[1].Number;
+  AddRow(carA, "CarA");
+  Window().AddCarToList(carB);  // its sheet box still reads "Select"
+  RowBox(carB)->click();
+  ShowTab(Window().tabLapTimes);
+  RowCell(carA, 10)->setText("K1");  // the first section cell: section "S01"
+  ASSERT_TRUE(ChooseFromListMenu("mnuRefreshLapTimes"));
+  QStringList sections;
+  for (const TSectionData& section : TrackData.SectionList) sections << section.Name;
+  ASSERT_TRUE(sections.contains("S1"));
+  const QString note = "Section columns not written: the track has no section named S01 (its sections: " +
+                       sections.join(", ") + ").";
+  const TCompetitorInfo& a = Competitors[FindOrAddCompetitor(carA, -1, false)];
+  int32_t last = int32_t(a.LapTimes.size()) - 1;
+  while (last > 0 && a.LapTimes.List()[last].LapTime <= 0) --last;
+  const QString refreshed = QStringLiteral(
+                                "Lap times refreshed: car %1 laps 1 to %2 written; car %3: no worksheet "
+                                "\"Select\" in the live workbook. ")
+                                .arg(carA)
+                                .arg(last)
+                                .arg(carB);
+  EXPECT_EQ(Window().windowTitle().toStdString(), (refreshed + note).toStdString());
+  const QLabel* status = Window().tabLapTimes->findChild<QLabel*>("labLapTimesStatus");
+  ASSERT_TRUE(status) << "the tab shows what its columns left out";
+  EXPECT_EQ(status->text().toStdString(), note.toStdString());
+  EXPECT_EQ(book->ReadCell(2, 2, 2), SheetValue::Value(1));
+  EXPECT_EQ(book->ReadCell(2, 2, 11), SheetValue::Blank());
+
+  ASSERT_TRUE(ChooseFromListMenu("mnuRefreshLapTimes"));
+  const QString nothing = QStringLiteral(
+                              "Lap times not refreshed: car %1: every lap is written already; car %2: no "
+                              "worksheet \"Select\" in the live workbook.")
+                              .arg(carA, carB);
+  EXPECT_EQ(Window().windowTitle().toStdString(), nothing.toStdString());
   book->Close();
 }
 

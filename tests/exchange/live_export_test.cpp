@@ -416,13 +416,15 @@ TEST_F(LiveCycleTest, LapTimeCellsAtOddAddressesAndTenthMillisecondTiming) {
   row.LapCell = QStringLiteral("C");
   SheetJob job;
   SheetWriter writer(job);
-  ASSERT_TRUE(AppendLapTimes(writer, row, Competitors[0].LapTimes.List()[3], fake_.names, false));
+  const LapTimeLayout layout = LayOutLapTimes(row, fake_.names);
+  ASSERT_EQ(layout.sheet, 1);
+  AppendLapTimes(writer, row, layout, Competitors[0].LapTimes.List()[3], false);
   RunSheetJob(fake_, job);
   EXPECT_EQ(fake_.At(13, 27), SheetValue::Literal("7"));
   EXPECT_EQ(fake_.At(3, 3), SheetValue::Value(3));
   EXPECT_EQ(fake_.At(4, 3), SheetValue::Decimal(65.1234, 4));
   row.Sheet = QStringLiteral("Select");
-  EXPECT_FALSE(AppendLapTimes(writer, row, Competitors[0].LapTimes.List()[3], fake_.names, false));
+  EXPECT_EQ(LayOutLapTimes(row, fake_.names).sheet, 0);
 }
 
 }  // namespace

@@ -341,7 +341,10 @@ TEST_F(ReportExportTest, ExportAllRunsItsFourReportsInOrderAndListsFailures) {
   fake_.names.removeAt(1);
   outcome = ExportAllReports(&fake_, places, options_);
   EXPECT_EQ(outcome.status, Status::Failed);
-  EXPECT_EQ(outcome.message, "Export finished. Not exported: Theoretical Lap Report.");
+  EXPECT_EQ(
+      outcome.message.toStdString(),
+      "Export finished. Theoretical Lap Report not exported: no worksheet \"Theo\" in the workbook (its "
+      "worksheets: Fast, BestLap, Best).");
 }
 
 }  // namespace

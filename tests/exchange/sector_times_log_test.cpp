@@ -151,8 +151,11 @@ TEST_F(SectorTimesLogTest, AbortFailureAndNamesThatOnlyReachTheQueryBound) {
   EXPECT_EQ(failed.message, "Please make sure Excel is not in Interactive Mode.");
   EXPECT_EQ(fake_.names.size(), 2);
 
-  EXPECT_EQ(ExportSectorTimesLog(nullptr, "A1", options_, [](const QString&) { return true; }).status,
-            ReportOutcome::Status::Failed);
+  const ReportOutcome unlinked =
+      ExportSectorTimesLog(nullptr, "A1", options_, [](const QString&) { return true; });
+  EXPECT_EQ(unlinked.status, ReportOutcome::Status::NoSheet);
+  EXPECT_EQ(unlinked.caption,
+            "Excel Interface - Sector Times Log Report not exported: no report workbook is linked.");
   options_.physical = false;  // no section let through: nothing written, and the caption says why
   const ReportOutcome nothing =
       ExportSectorTimesLog(nullptr, "A1", options_, [](const QString&) { return true; });

@@ -7,30 +7,65 @@
 #include "model/track_registry.h"
 
 namespace tarvik {
-bool AppendLapTimes(SheetWriter& writer, const TLapTimeSettings& row, const TLapTimes& lap,
-                    const QStringList& sheetNames, bool lapTimeMinutes) {
-  const int32_t sheet = WorksheetNumber(sheetNames, row.Sheet);
-  if (sheet == 0) return false;
-  writer.UseSheet(sheet);
-  auto put = [&](const QString& cell, const SheetValue& value) {
-    if (!cell.isEmpty()) writer.Set(ExcelRowNumber(cell) + lap.Lap, ExcelColumnNumber(cell), value);
+
+QString SectionColumnName(qsizetype k) { return QStringLiteral("S%1").arg(k + 1, 2, 10, QLatin1Char('0')); }
+
+LapTimeLayout LayOutLapTimes(const TLapTimeSettings& row, const QStringList& sheetNames) {
+  LapTimeLayout layout;
+  layout.sheet = WorksheetNumber(sheetNames, row.Sheet);
+  const auto cellOf = [](const QString& address) {
+    return LapTimeLayout::Cell{ExcelRowNumber(address), ExcelColumnNumber(address)};
   };
-  put(row.CarNrCell, SheetValue::Literal(row.CarNumber));
-  put(row.LapCell, SheetValue::Value(lap.Lap));
-  put(row.LapTimeCell, LiveTimeValue(lap.LapTime, lapTimeMinutes));
-  put(row.FlagCell, SheetValue::Literal(lap.TrackStatus));
-  put(row.CrossingCell, SheetValue::Literal(CrossingStatus(lap)));
-  put(row.DriverCell, SheetValue::Literal(lap.Driver));
-  put(row.ElapsedTimeCell, LiveTimeValue(lap.ElapsedTime, true));
-  put(row.RankCell, SheetValue::Value(lap.Rank));
-  put(row.DiffCell, SheetValue::Literal(lap.TimeBLeader));
-  put(row.GapCell, SheetValue::Literal(lap.TimeBPrec));
+  const QString* edits[] = {&row.CarNrCell,    &row.LapCell,    &row.LapTimeCell,     &row.FlagCell,
+                            &row.CrossingCell, &row.DriverCell, &row.ElapsedTimeCell, &row.RankCell,
+                            &row.DiffCell,     &row.GapCell};
+  for (size_t k = 0; k < layout.cells.size(); ++k)
+    if (!edits[k]->isEmpty()) layout.cells[k] = cellOf(*edits[k]);
   for (qsizetype k = 0; k < row.SectionTimes.size(); ++k) {
-    const int32_t section = FindSection(QStringLiteral("S%1").arg(k + 1, 2, 10, QLatin1Char('0')));
-    if (section >= 0 && section < lap.Sections.size())
-      put(row.SectionTimes[k], SheetValue::Value(LapSeconds(lap.Sections[section].SectionTime)));
+    if (row.SectionTimes[k].isEmpty()) continue;
+    const int32_t section = FindSection(SectionColumnName(k));
+    if (section < 0)
+      layout.missingSections.append(SectionColumnName(k));
+    else
+      layout.sections.append({cellOf(row.SectionTimes[k]), section});
   }
-  return true;
+  return layout;
+}
+
+void AppendLapTimes(SheetWriter& writer, const TLapTimeSettings& row, const LapTimeLayout& layout,
+                    const TLapTimes& lap, bool lapTimeMinutes) {
+  writer.UseSheet(layout.sheet);
+  const auto value = [&](size_t cell) {
+    switch (cell) {
+      case 0:
+        return SheetValue::Literal(row.CarNumber);
+      case 1:
+        return SheetValue::Value(lap.Lap);
+      case 2:
+        return LiveTimeValue(lap.LapTime, lapTimeMinutes);
+      case 3:
+        return SheetValue::Literal(lap.TrackStatus);
+      case 4:
+        return SheetValue::Literal(CrossingStatus(lap));
+      case 5:
+        return SheetValue::Literal(lap.Driver);
+      case 6:
+        return LiveTimeValue(lap.ElapsedTime, true);
+      case 7:
+        return SheetValue::Value(lap.Rank);
+      case 8:
+        return SheetValue::Literal(lap.TimeBLeader);
+      default:
+        return SheetValue::Literal(lap.TimeBPrec);
+    }
+  };
+  for (size_t k = 0; k < layout.cells.size(); ++k)
+    if (const std::optional<LapTimeLayout::Cell>& cell = layout.cells[k])
+      writer.Set(cell->row + lap.Lap, cell->column, value(k));
+  for (const auto& [cell, section] : layout.sections)
+    if (section < lap.Sections.size())
+      writer.Set(cell.row + lap.Lap, cell.column,
+                 SheetValue::Value(LapSeconds(lap.Sections[section].SectionTime)));
 }
 
 QList<int32_t> LapsToExport(const TLapTimeSettings& row, LapTimePass pass) {

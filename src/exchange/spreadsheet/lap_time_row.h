@@ -3,6 +3,8 @@
 // writer that puts one of the car's laps into that worksheet, lap n rows below the cells.
 #include <QString>
 #include <QStringList>
+#include <array>
+#include <optional>
 
 #include "exchange/spreadsheet/sheet_writer.h"
 #include "model/competitor_records.h"
@@ -27,9 +29,29 @@ struct TLapTimeSettings {
   int32_t LastLapUpdated = 0;
 };
 
-// Appends `lap` of the row's car; false (nothing appended) when the row's sheet is not in `sheetNames`.
-bool AppendLapTimes(SheetWriter& writer, const TLapTimeSettings& row, const TLapTimes& lap,
-                    const QStringList& sheetNames, bool lapTimeMinutes);
+// The name of the track section that section cell `k` (from 0) writes: "S01", "S02"...
+QString SectionColumnName(qsizetype k);
+
+// Where a row's laps go, worked out once for all the laps of a pass: the worksheet's number (0 when the
+// row's sheet is not in the workbook), the cell of lap 0 of each cell edit that holds an address (car
+// number, lap, lap time, flag, crossing, driver, elapsed time, rank, diff, gap), and each section cell
+// with the index of its track section; the names of section cells whose section the track does not
+// have are kept apart.
+struct LapTimeLayout {
+  struct Cell {
+    int32_t row = 0;
+    int32_t column = 0;
+  };
+  int32_t sheet = 0;
+  std::array<std::optional<Cell>, 10> cells;
+  QList<std::pair<Cell, qsizetype>> sections;
+  QStringList missingSections;
+};
+LapTimeLayout LayOutLapTimes(const TLapTimeSettings& row, const QStringList& sheetNames);
+
+// Appends `lap` of the row's car, lap n rows below the cells of the layout.
+void AppendLapTimes(SheetWriter& writer, const TLapTimeSettings& row, const LapTimeLayout& layout,
+                    const TLapTimes& lap, bool lapTimeMinutes);
 
 // Which laps of a listed car a pass writes, each up to the car's last lap with a time:
 // - NewLaps (the timer): from the row's last written lap (written again, harmless), when the car has a

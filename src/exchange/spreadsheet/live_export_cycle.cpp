@@ -42,46 +42,76 @@ QString LapTimeFailure(const TLapTimeSettings& row, const SheetOp& op, int32_t l
 
 }  // namespace
 
-// One job and the units it is made of: each unit takes effect (its commit runs) only when every one
-// of its operations did; the first unit that fails names the failure.
+// The writes of a call and the units they are made of, handed to the office in slices: each unit takes
+// effect (its commit runs) only when every one of its operations did, and the first unit that fails
+// names the failure and ends the call. A slice holds a few thousand operations, so that the main
+// thread never builds a whole race's laps at once between two of the office's writes.
 class LiveExportCycle::Batch {
  public:
-  Batch() : writer(job) {}
+  static constexpr qsizetype kSliceOps = 8192;
+
+  Batch(LiveExportCycle& cycle, bool manualCalculation) : writer(job), cycle_(cycle) {
+    job.manualCalculation = manualCalculation;
+  }
   SheetJob job;
   SheetWriter writer;
+  QString failure;                  // the first failure's caption
+  bool calculationRefused = false;  // the recalculation could not be held: nothing was written
 
-  void EndUnit(std::function<void()> commit, std::function<QString(const SheetOp&)> failure) {
-    units_.append({writer.Size(), std::move(commit), std::move(failure)});
+  bool Stopped() const { return !failure.isEmpty() || calculationRefused; }
+
+  void EndUnit(std::function<void()> commit, std::function<QString(const SheetOp&)> failed) {
+    units_.append({writer.Size(), std::move(commit), std::move(failed)});
+    if (writer.Size() >= kSliceOps) Flush();
   }
 
-  // Runs the job; the failure's caption, empty when everything was written. Without a workbook
-  // nothing is written, and a job that needs the recalculation held counts as refused.
-  QString Run(SpreadsheetBackend* backend, bool& calculationRefused) {
+  // Hands what was gathered to the office and commits the units written. Without a workbook nothing is
+  // written, and a job that needs the recalculation held counts as refused. A data clear made while the
+  // office writes ends the call: what was written belongs to the session before.
+  void Flush() {
+    if (Stopped()) return;
+    SpreadsheetBackend* backend = cycle_.backend;
     if (!backend) {
       calculationRefused = job.manualCalculation;
-      return job.ops.isEmpty() ? QString() : QStringLiteral("No live workbook is linked: Load links it.");
+      if (!job.ops.isEmpty()) failure = QStringLiteral("No live workbook is linked: Load links it.");
+      return;
     }
-    const SheetJobResult result = RunSheetJob(*backend, job);
+    const uint64_t sessions = cycle_.sessions_;
+    const SheetJobResult result = cycle_.runJob(*backend, job);
     calculationRefused = result.calculationRefused;
+    if (sessions != cycle_.sessions_) {
+      failure = QStringLiteral("Stopped: a new session began while the office wrote.");
+      return;
+    }
     for (const Unit& unit : units_) {
-      if (unit.end > result.done) return result.Ok() ? QString() : unit.failure(job.ops[result.done]);
+      if (unit.end > result.done) {
+        if (result.Ok()) break;
+        // A workbook that went away is the reason, not the cell that happened to be next.
+        failure = backend->Lost() ? "Not written: the live workbook is no longer open in the office (" +
+                                        result.error + ")."
+                                  : unit.failed(job.ops[result.done]);
+        return;
+      }
       unit.commit();
     }
-    return QString();
+    job.ops.clear();
+    units_.clear();
   }
 
  private:
   struct Unit {
     qsizetype end;
     std::function<void()> commit;
-    std::function<QString(const SheetOp&)> failure;
+    std::function<QString(const SheetOp&)> failed;
   };
+  LiveExportCycle& cycle_;
   QList<Unit> units_;
 };
 
 LiveExportCycle::LiveExportCycle(std::function<int64_t()> clockMs) : clock_(std::move(clockMs)) {}
 
 void LiveExportCycle::ClearData() {
+  ++sessions_;
   LastLapUpdated = 0;
   LastLapP1Updated = 0;
 }
@@ -117,26 +147,81 @@ void LiveExportCycle::AppendSummary(Batch& batch, const LiveSummaryCell& cell, c
   batch.EndUnit([] {}, [](const SheetOp&) { return kInteractiveMode; });
 }
 
+void LiveExportCycle::LapTimeReport::Wrote(const QString& car, int32_t lap) {
+  auto at = written.find(car);
+  if (at == written.end())
+    written.insert(car, {lap, lap});
+  else
+    at->second = lap;
+}
+
+QString LiveExportCycle::LapTimeReport::WrittenText() const {
+  QStringList cars;
+  for (auto at = written.begin(); at != written.end(); ++at)
+    cars.append(at->first == at->second
+                    ? QStringLiteral("car %1 lap %2").arg(at.key()).arg(at->first)
+                    : QStringLiteral("car %1 laps %2 to %3").arg(at.key()).arg(at->first).arg(at->second));
+  return cars.join(", ");
+}
+
 void LiveExportCycle::AppendLapTimePass(Batch& batch, LapTimePass pass) {
+  lapTimes_ = {};
+  QStringList missingSections;
+  bool wroteLaps = false;
   for (TLapTimeSettings& row : lapTimeRows) {
     if (!row.Enabled) continue;
+    const QString car = "car " + row.CarNumber;
     const int32_t slot = FindOrAddCompetitor(row.CarNumber, -1, false);
-    for (int32_t j : LapsToExport(row, pass)) {
-      if (!AppendLapTimes(batch.writer, row, Competitors[slot].LapTimes.List()[j], settings.sheetNames,
-                          settings.lapTimeMinutes))
-        break;
-      batch.EndUnit([&row, j] { row.LastLapUpdated = j; },
-                    [&row, j](const SheetOp& op) { return LapTimeFailure(row, op, j); });
+    if (slot < 0) {
+      lapTimes_.skipped.append(car + " is not in the session");
+      continue;
     }
+    const QList<int32_t> laps = LapsToExport(row, pass);
+    if (laps.isEmpty()) {
+      lapTimes_.skipped.append(car + (pass == LapTimePass::AllLaps
+                                          ? QStringLiteral(": no lap with a time")
+                                          : QStringLiteral(": every lap is written already")));
+      continue;
+    }
+    const LapTimeLayout layout = LayOutLapTimes(row, settings.sheetNames);
+    if (layout.sheet == 0) {
+      lapTimes_.skipped.append(car + ": no worksheet \"" + row.Sheet + "\" in the live workbook");
+      continue;
+    }
+    for (int32_t j : laps) {
+      if (batch.Stopped()) return;
+      AppendLapTimes(batch.writer, row, layout, Competitors[slot].LapTimes.List()[j],
+                     settings.lapTimeMinutes);
+      batch.EndUnit(
+          [this, &row, j] {
+            row.LastLapUpdated = j;
+            lapTimes_.Wrote(row.CarNumber, j);
+          },
+          [&row, j](const SheetOp& op) { return LapTimeFailure(row, op, j); });
+    }
+    wroteLaps = true;
+    for (const QString& name : layout.missingSections)
+      if (!missingSections.contains(name)) missingSections.append(name);
   }
+  if (!wroteLaps) return;
+  QStringList trackSections;
+  for (const TSectionData& section : TrackData.SectionList) trackSections.append(section.Name);
+  sectionNote = missingSections.isEmpty()
+                    ? QString()
+                    : "Section columns not written: the track has no section named " +
+                          missingSections.join(", ") + " (its sections: " + trackSections.join(", ") + ").";
 }
 
 void LiveExportCycle::LiveUpdateCheck() {
-  Batch batch;
-  int64_t startMs = 0;
+  const bool teamPart = updateNewLaps && liveUpdate;
   bool teamRows = false;
-  if (updateNewLaps && liveUpdate) {
+  if (teamPart) {
     updateNewLaps = false;
+    teamRows = (TeamCar.Laps - LastLapUpdated) % IntervalOf(settings.updateInterval) == 0;
+  }
+  Batch batch(*this, teamRows);
+  int64_t startMs = 0;
+  if (teamPart) {
     const bool minutes = settings.lapTimeMinutes;
     AppendSummary(batch, settings.teamAverage, LiveTimeValue(TeamCar.RollAvg, minutes));
     AppendSummary(batch, settings.teamLaps, SheetValue::Value(TeamCar.Laps));
@@ -148,18 +233,16 @@ void LiveExportCycle::LiveUpdateCheck() {
         AppendSummary(batch, settings.p1Laps, SheetValue::Value(Competitors[slot].Laps));
       }
     }
-    teamRows = (TeamCar.Laps - LastLapUpdated) % IntervalOf(settings.updateInterval) == 0;
     if (teamRows) {
       switchCaption = TeamCarCaption();
       startMs = clock_();
       Say("Update started @ " + LiveSessionInfo.TODText, false);
       WorkbookReady();
-      batch.job.manualCalculation = true;
       if (LastLapUpdated == 0) {
         AppendLiveTitles(batch.writer, settings);
         batch.EndUnit([] {}, [](const SheetOp&) { return kInteractiveMode; });
       }
-      for (int32_t lap = LastLapUpdated + 1, last = TeamCar.Laps; lap <= last; ++lap) {
+      for (int32_t lap = LastLapUpdated + 1, last = TeamCar.Laps; lap <= last && !batch.Stopped(); ++lap) {
         if (AppendLiveLapRow(batch.writer, settings, lap))
           batch.EndUnit([this, lap] { LastLapUpdated = lap; },
                         [](const SheetOp&) { return kInteractiveMode; });
@@ -167,10 +250,9 @@ void LiveExportCycle::LiveUpdateCheck() {
     }
   }
   AppendLapTimePass(batch, LapTimePass::NewLaps);
-  if (batch.job.ops.isEmpty() && !teamRows) return;
-  bool calculationRefused = false;
-  const QString failure = batch.Run(backend, calculationRefused);
-  if (calculationRefused) {
+  if (batch.job.ops.isEmpty() && !teamRows && !batch.Stopped()) return;
+  batch.Flush();
+  if (batch.calculationRefused) {
     failed = true;
     Say(QStringLiteral("Could not update spreadsheet @ %1 Last Lap Updated %2/%3")
             .arg(LiveSessionInfo.TODText)
@@ -180,8 +262,8 @@ void LiveExportCycle::LiveUpdateCheck() {
     return;
   }
   if (teamRows) failed = false;
-  if (!failure.isEmpty())
-    Say(failure, true);
+  if (!batch.failure.isEmpty())
+    Say(batch.failure, true);
   else if (teamRows)
     Say(TookCaption(startMs) + " Lap " + QString::number(LastLapUpdated), false);
 }
@@ -189,34 +271,54 @@ void LiveExportCycle::LiveUpdateCheck() {
 void LiveExportCycle::UpdateAllLaps(bool newOnly) {
   const int64_t startMs = clock_();
   Say("Update started @ " + LiveSessionInfo.TODText, false);
-  Batch batch;
-  if (!TeamCar.Number.isEmpty()) {
+  const bool teamCar = !TeamCar.Number.isEmpty();
+  Batch batch(*this, teamCar);
+  if (teamCar) {
     WorkbookReady();
-    batch.job.manualCalculation = true;
     AppendLiveTitles(batch.writer, settings);
     batch.EndUnit([] {}, [](const SheetOp&) { return kInteractiveMode; });
-    for (int32_t lap = newOnly ? LastLapUpdated : 1; lap < TeamCar.LapTimes.size(); ++lap) {
+    for (int32_t lap = newOnly ? LastLapUpdated : 1; lap < TeamCar.LapTimes.size() && !batch.Stopped();
+         ++lap) {
       if (AppendLiveLapRow(batch.writer, settings, lap))
         batch.EndUnit([this, lap] { LastLapUpdated = lap; },
                       [lap](const SheetOp&) { return "Error updating lap " + QString::number(lap); });
     }
   }
   AppendLapTimePass(batch, newOnly ? LapTimePass::NewLaps : LapTimePass::AllLaps);
-  bool calculationRefused = false;
-  const QString failure = batch.Run(backend, calculationRefused);
-  if (calculationRefused)
+  batch.Flush();
+  if (batch.calculationRefused) {
     Say("Could not update spreadsheet @ " + LiveSessionInfo.TODText, true);
-  else
-    Say(failure.isEmpty() ? TookCaption(startMs) : failure, !failure.isEmpty());
+  } else if (!batch.failure.isEmpty()) {
+    Say(batch.failure, true);
+  } else {
+    // The listed cars left out, and section cells without their section, are named after the time.
+    QString text = TookCaption(startMs);
+    if (!lapTimes_.skipped.isEmpty()) text += "; not written: " + lapTimes_.skipped.join("; ");
+    const bool sectionsLeftOut = !lapTimes_.written.isEmpty() && !sectionNote.isEmpty();
+    if (sectionsLeftOut) text += ". " + sectionNote;
+    Say(text, !lapTimes_.skipped.isEmpty() || sectionsLeftOut);
+  }
 }
 
 void LiveExportCycle::RefreshLapTimes() {
-  const int64_t startMs = clock_();
-  Batch batch;
+  Batch batch(*this, false);
   AppendLapTimePass(batch, LapTimePass::Refresh);
-  bool calculationRefused = false;
-  const QString failure = batch.Run(backend, calculationRefused);
-  Say(failure.isEmpty() ? "Lap times refreshed: " + TookCaption(startMs) : failure, !failure.isEmpty());
+  batch.Flush();
+  if (!batch.failure.isEmpty()) {
+    Say(batch.failure, true);
+    return;
+  }
+  QStringList notes = lapTimes_.skipped;
+  if (notes.isEmpty() && lapTimes_.written.isEmpty())
+    notes.append(lapTimeRows.isEmpty() ? QStringLiteral("the list has no car")
+                                       : QStringLiteral("no car of the list is ticked"));
+  if (lapTimes_.written.isEmpty()) {
+    Say("Lap times not refreshed: " + notes.join("; ") + ".", true);
+    return;
+  }
+  QString text = "Lap times refreshed: " + lapTimes_.WrittenText() + " written";
+  if (!notes.isEmpty()) text += "; " + notes.join("; ");
+  Say(text + "." + (sectionNote.isEmpty() ? QString() : " " + sectionNote), !sectionNote.isEmpty());
 }
 
 }  // namespace tarvik

@@ -1,9 +1,11 @@
 #pragma once
 // The team live export cycle: on each tick of the window's one-second timer it writes the summary
 // cells, the team car's laps not yet written (with the title row first in a new session) and the
-// listed cars' new lap times, as one job into the live workbook. A job stops at its first failure;
-// what was written before counts, and the next cycle starts again at the lap that failed.
+// listed cars' new lap times into the live workbook, handed to the office in slices of a few thousand
+// writes. A call stops at its first failure; what was written before counts, and the next cycle starts
+// again at the lap that failed.
 #include <QList>
+#include <QMap>
 #include <functional>
 
 #include "exchange/spreadsheet/lap_time_row.h"
@@ -26,33 +28,51 @@ class LiveExportCycle {
   int32_t LastLapUpdated = 0;
   int32_t LastLapP1Updated = 0;
 
-  // The window's status: its caption, whether it shows the failure colour, and the live switch's caption.
+  // The window's status: its caption, whether it shows the failure colour, and the live switch's caption
+  // when a team update named the team car and its lap (empty when no call has named them since the
+  // window last took it up, so that a tick without an update leaves the switch as it shows).
   QString caption;
   bool captionIsFailure = false;  // the caption reports something not written
   bool failed = false;
-  QString switchCaption = QStringLiteral("Enabled");
+  QString switchCaption;
+
+  // What the last lap-time pass that wrote laps could not write: section cells whose section the track
+  // does not have; empty when every cell found its section.
+  QString sectionNote;
 
   // Links the live workbook (the "Load" button); called when the workbook is missing or has no sheet.
   std::function<void()> loadWorkbook = [] {};
+  // Runs a job on the workbook (the window runs it off its own thread and goes on meanwhile).
+  SheetJobRunner runJob = RunSheetJob;
 
   // The timer's tick (LiveUpdateCheck).
   void LiveUpdateCheck();
   // "Update All Laps" (newOnly false) and "Update New" (true).
   void UpdateAllLaps(bool newOnly);
   // The lap-time list's "Refresh": every timed lap from lap 1 of the listed cars that have a lap not yet
-  // written; the team car's rows are left alone.
+  // written; the team car's rows are left alone. Its caption names the laps written and the cars left
+  // out, with the reason.
   void RefreshLapTimes();
   // A new session: the next cycle writes the title row and the laps from lap 1 again.
   void ClearData();
 
  private:
   class Batch;
+  // What a lap-time pass wrote (each car's first and last lap) and the ticked cars it left out, why.
+  struct LapTimeReport {
+    QMap<QString, std::pair<int32_t, int32_t>> written;
+    QStringList skipped;
+    void Wrote(const QString& car, int32_t lap);
+    QString WrittenText() const;
+  };
   bool WorkbookReady();
   void AppendSummary(Batch& batch, const LiveSummaryCell& cell, const SheetValue& value);
   void AppendLapTimePass(Batch& batch, LapTimePass pass);
   QString TookCaption(int64_t startMs) const;
   void Say(const QString& text, bool failure);
   std::function<int64_t()> clock_;
+  LapTimeReport lapTimes_;
+  uint64_t sessions_ = 0;  // data clears so far
 };
 
 }  // namespace tarvik

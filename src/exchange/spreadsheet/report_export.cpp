@@ -15,18 +15,24 @@ QString Caption(const QString& text) { return "Excel Interface - " + text; }
 
 }  // namespace
 
-int32_t ReportSheetNumber(SpreadsheetBackend* backend, const QString& sheet) {
+ReportSheet FindReportSheet(SpreadsheetBackend* backend, const QString& sheet) {
+  if (!backend) return {0, QStringLiteral("no report workbook is linked")};
+  QStringList names;
   try {
-    return backend ? WorksheetNumber(backend->WorksheetNames(), sheet) : 0;
-  } catch (const SpreadsheetError&) {
-    return 0;
+    names = backend->WorksheetNames();
+  } catch (const SpreadsheetError& e) {
+    return {0, "the report workbook cannot be reached (" + QString::fromUtf8(e.what()) + ")"};
   }
+  if (const int32_t number = WorksheetNumber(names, sheet)) return {number, {}};
+  return {0, "no worksheet \"" + sheet + "\" in the workbook (its worksheets: " + names.join(", ") + ")"};
 }
 
-ReportOutcome NoSheetOutcome(const QString& name, const QString& sheet) {
-  return {ReportOutcome::Status::NoSheet,
-          Caption(name + " not exported: no worksheet \"" + sheet + "\" in the workbook."),
-          {}};
+ReportOutcome NoSheetOutcome(const QString& name, const ReportSheet& sheet) {
+  return {ReportOutcome::Status::NoSheet, Caption(name + " not exported: " + sheet.missing + "."), {}};
+}
+
+QString WriteFailureMessage(const SpreadsheetBackend& backend, const QString& error) {
+  return backend.Lost() ? error + " Load links it again." : kInteractiveMode;
 }
 
 std::optional<ReportOutcome> NoSectionOutcome(const QString& name, const ReportOptions& options) {
@@ -87,13 +93,14 @@ SheetJob BuildReport(ReportKind kind, int32_t sheet, const ReportPlace& place, c
 }
 
 ReportOutcome ExportReport(SpreadsheetBackend* backend, ReportKind kind, const ReportPlace& place,
-                           const ReportOptions& options) {
+                           const ReportOptions& options, const SheetJobRunner& run) {
   const QString name = ReportName(kind);
   if (kind == ReportKind::BestSectors || kind == ReportKind::SectorAverages) {
     if (const std::optional<ReportOutcome> nothing = NoSectionOutcome(name, options)) return *nothing;
   }
-  const int32_t sheet = ReportSheetNumber(backend, place.sheet);
-  if (sheet == 0) return NoSheetOutcome(name, place.sheet);
+  const ReportSheet found = FindReportSheet(backend, place.sheet);
+  if (found.number == 0) return NoSheetOutcome(name, found);
+  const int32_t sheet = found.number;
   // The theoretical laps and the best laps' sections are ranked for their export; the fast-lap ranks
   // the model keeps lap by lap come out of the same ranking unchanged.
   if (kind == ReportKind::FastLap || kind == ReportKind::Theoretical || kind == ReportKind::BestLapSectors)
@@ -104,25 +111,28 @@ ReportOutcome ExportReport(SpreadsheetBackend* backend, ReportKind kind, const R
   } catch (const std::exception& e) {  // the session database could not be read
     return {ReportOutcome::Status::Failed, Caption(name + " not exported."), QString::fromUtf8(e.what())};
   }
-  const SheetJobResult result = RunSheetJob(*backend, job);
+  const SheetJobResult result = run(*backend, job);
   if (!result.Ok())
-    return {ReportOutcome::Status::Failed, Caption(name + " not exported completely."), kInteractiveMode};
+    return {ReportOutcome::Status::Failed, Caption(name + " not exported completely."),
+            WriteFailureMessage(*backend, result.error)};
   return {ReportOutcome::Status::Written, Caption(name + " Complete."), {}};
 }
 
 ReportOutcome ExportAllReports(SpreadsheetBackend* backend, const QMap<ReportKind, ReportPlace>& places,
-                               const ReportOptions& options) {
+                               const ReportOptions& options, const SheetJobRunner& run) {
   UpdateBestSections();
+  // Each report not written is named with its own reason.
   QStringList failed;
-  for (ReportKind kind :
-       {ReportKind::FastLap, ReportKind::Theoretical, ReportKind::BestLapSectors, ReportKind::BestSectors}) {
-    if (ExportReport(backend, kind, places.value(kind), options).status != ReportOutcome::Status::Written)
-      failed.append(ReportName(kind));
+  for (ReportKind kind : kExportAllReports) {
+    const ReportOutcome outcome = ExportReport(backend, kind, places.value(kind), options, run);
+    if (outcome.status == ReportOutcome::Status::Written) continue;
+    failed.append(outcome.caption.mid(Caption({}).size()));
+    if (!outcome.message.isEmpty()) failed.last() += " " + outcome.message;
   }
   if (failed.isEmpty())
     return {ReportOutcome::Status::Written, Caption("Export All Complete."), "Export Complete. Continue."};
   return {ReportOutcome::Status::Failed, Caption("Export All: some reports not exported."),
-          "Export finished. Not exported: " + failed.join(", ") + "."};
+          "Export finished. " + failed.join(" ")};
 }
 
 }  // namespace tarvik

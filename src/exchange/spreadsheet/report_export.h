@@ -23,10 +23,18 @@ struct ReportOutcome {
   QString message;  // a message to show, empty for none
 };
 
-// The number of a report's worksheet in the workbook; 0 when it has none, or there is no workbook.
-int32_t ReportSheetNumber(SpreadsheetBackend* backend, const QString& sheet);
-// The outcome of a report whose worksheet is not in the workbook.
-ReportOutcome NoSheetOutcome(const QString& name, const QString& sheet);
+// A report's worksheet in the workbook: its number from 1, or 0 and why there is none (no workbook
+// linked, the workbook gone from the office, the office not answering, or no worksheet of that name).
+struct ReportSheet {
+  int32_t number = 0;
+  QString missing;
+};
+ReportSheet FindReportSheet(SpreadsheetBackend* backend, const QString& sheet);
+// The outcome of a report whose worksheet was not found.
+ReportOutcome NoSheetOutcome(const QString& name, const ReportSheet& sheet);
+// The message of a report whose writing failed with `error`: the office's own words when the workbook
+// went away in the office, else the refusal the spreadsheet gives in its interactive mode.
+QString WriteFailureMessage(const SpreadsheetBackend& backend, const QString& error);
 // The outcome of a report over sections that none of the track's sections would be written for; none
 // when some section is reported.
 std::optional<ReportOutcome> NoSectionOutcome(const QString& name, const ReportOptions& options);
@@ -35,15 +43,20 @@ std::optional<ReportOutcome> NoSectionOutcome(const QString& name, const ReportO
 QString ReportName(ReportKind kind);
 // The report as data, starting at `place`'s start cell on worksheet `sheet`.
 SheetJob BuildReport(ReportKind kind, int32_t sheet, const ReportPlace& place, const ReportOptions& options);
-// Builds and writes one report; a backend that is null counts as a workbook without the sheet. The
-// rankings and the best-lap sectors rank the cars first, so that every car has its own current rank.
+// Builds and writes one report (the job run by `run`); a backend that is null counts as a workbook
+// without the sheet. The rankings and the best-lap sectors rank the cars first, so that every car has
+// its own current rank.
 ReportOutcome ExportReport(SpreadsheetBackend* backend, ReportKind kind, const ReportPlace& place,
-                           const ReportOptions& options);
+                           const ReportOptions& options, const SheetJobRunner& run = RunSheetJob);
+
+// The reports of "Export All", in their order.
+inline constexpr ReportKind kExportAllReports[] = {ReportKind::FastLap, ReportKind::Theoretical,
+                                                   ReportKind::BestLapSectors, ReportKind::BestSectors};
 
 // "Export All": the section ranks first, then the fast lap and theoretical rankings, the best-lap
-// sectors and the best sectors; each report at its own place. Its message lists the reports that
-// were not written.
+// sectors and the best sectors; each report at its own place. Its message names the reports that
+// were not written, each with its reason.
 ReportOutcome ExportAllReports(SpreadsheetBackend* backend, const QMap<ReportKind, ReportPlace>& places,
-                               const ReportOptions& options);
+                               const ReportOptions& options, const SheetJobRunner& run = RunSheetJob);
 
 }  // namespace tarvik

@@ -8,7 +8,6 @@
 namespace tarvik {
 namespace {
 
-const QString kInteractiveMode = QStringLiteral("Please make sure Excel is not in Interactive Mode.");
 const QString kName = QStringLiteral("Sector Times Log Report");
 
 const QString kFrom = QStringLiteral(
@@ -131,17 +130,18 @@ ReportOutcome ExportSectorTimesLog(SpreadsheetBackend* backend, const QString& s
                                    const ReportOptions& options, const ReportProgress& progress,
                                    qsizetype chunkRows) {
   if (const std::optional<ReportOutcome> nothing = NoSectionOutcome(kName, options)) return *nothing;
+  if (!backend) return NoSheetOutcome(kName, FindReportSheet(nullptr, {}));
   const ReportStart start = ReportStart::Of(startCell);
   for (const TSectionData& section : TrackData.SectionList) {
     if (!SectionReported(section, options)) continue;
     if (!progress(Caption("Exporting " + kName + " - " + section.Name + ".")))
       return {ReportOutcome::Status::Aborted, Caption(kName + " aborted."), {}};
     try {
-      if (!backend) throw SpreadsheetError("no workbook linked");
       if (!ExportSection(*backend, start, section, options, progress, chunkRows))
         return {ReportOutcome::Status::Aborted, Caption(kName + " aborted."), {}};
-    } catch (const std::exception&) {  // the office or the session database failed
-      return {ReportOutcome::Status::Failed, Caption(kName + " not exported completely."), kInteractiveMode};
+    } catch (const std::exception& e) {  // the office or the session database failed
+      return {ReportOutcome::Status::Failed, Caption(kName + " not exported completely."),
+              WriteFailureMessage(*backend, QString::fromUtf8(e.what()))};
     }
   }
   return {ReportOutcome::Status::Written, Caption(kName + " Complete."), {}};

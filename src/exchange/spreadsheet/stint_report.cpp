@@ -1,5 +1,6 @@
 #include "exchange/spreadsheet/stint_report.h"
 
+#include "exchange/spreadsheet/lap_values.h"
 #include "model/model_globals.h"
 
 namespace tarvik {
@@ -55,7 +56,11 @@ void AppendStintReport(SheetWriter& writer, const ReportStart& start) {
       writer.Set(row, c + 4, SheetValue::Value(stint.first));
       for (int32_t j = 0; j < cells; ++j) {
         const TLapTimes* lap = LapOf(car, stint.first + j);
-        writer.Set(row, c + 5 + j, lap ? SecondsCell(lap->LapTime) : SheetValue::Blank());
+        // A lap of an hour or more (a red flag) is a lap like any other: only the rankings hold a
+        // one-hour placeholder.
+        writer.Set(
+            row, c + 5 + j,
+            lap && lap->LapTime > 0 ? SheetValue::Value(LapSeconds(lap->LapTime)) : SheetValue::Blank());
       }
       widest = std::max(widest, cells);
     }

@@ -6,8 +6,9 @@
 namespace tarvik {
 
 ReportOutcome WriteTrackMapTitle(SpreadsheetBackend* backend, const ReportPlace& place, int32_t& sheet) {
-  sheet = ReportSheetNumber(backend, place.sheet);
-  if (sheet == 0) return NoSheetOutcome(QStringLiteral("Track Map"), place.sheet);
+  const ReportSheet found = FindReportSheet(backend, place.sheet);
+  if (found.number == 0) return NoSheetOutcome(QStringLiteral("Track Map"), found);
+  sheet = found.number;
   SheetJob job;
   SheetWriter writer(job);
   writer.UseSheet(sheet);

@@ -317,6 +317,8 @@ QStringList OfficeWorkbook::WorksheetNames() {
   return Call([](Document& d) {
     QStringList names;
     for (const OUString& name : d.sheets->getElementNames()) names << FromOffice(name);  // in tab order
+    // A workbook holds a worksheet at least: one that lists none was closed in the office.
+    if (names.isEmpty()) throw css::lang::DisposedException();
     return names;
   });
 }
