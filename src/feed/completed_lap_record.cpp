@@ -7,6 +7,7 @@
 #include "feed/lap_gap_text.h"
 #include "feed/shared_feed_text.h"
 #include "model/best_sections.h"
+#include "model/class_positions.h"
 #include "model/lap_fuel.h"
 #include "model/lap_summary.h"
 #include "model/lap_validation.h"
@@ -152,6 +153,7 @@ void StoreLapRecord(const CompletedLapStep& step) {
   lap.LapStatus = SharedFeedText(step.LapStatus);
   if (lap.TrackStatus.isEmpty()) lap.TrackStatus = car.TrackStatus;
   lap.LeaderLap = LiveSessionInfo.LeaderLap - 1;
+  lap.ClassPosition = ClassPositionAtLap(Competitors, step.Slot, l);
   UpdateWholeLapSection(car, car.LapTimes[l]);
 
   TLapTimes& record = car.LapTimes[l];

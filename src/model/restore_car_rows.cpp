@@ -138,7 +138,7 @@ void NameClass(TCompetitorInfo& car) {
   if (car.ClassNr < 0 || car.ClassNr > kMaxPlausibleIndex) {
     car.ClassNr = FindOrAddClass(car.Class, true);
   } else if (ClassLeaders.size() <= car.ClassNr) {
-    ClassLeaders.resize(car.ClassNr + 1);
+    LengthenClassRegistry(car.ClassNr + 1);
   }
   if (car.ClassNr >= 0) ClassLeaders[car.ClassNr].ClassName = car.Class;
 }

@@ -205,7 +205,7 @@ FeedSimSession SessionBuilder::Build() {
 }
 
 void SessionBuilder::PlanRace() {
-  field_ = BuildField(options_.seed, options_.cars);
+  field_ = BuildField(options_.seed, options_.cars, options_.classes);
   SimRandom raceRandom = SimRandom::Stream(options_.seed, 3);
   const int64_t lapUnits = Round(track_.lapSeconds * UnitsPerSecond());
   int yellows = options_.yellowFlags;
@@ -701,6 +701,7 @@ QString FeedSimOptions::Validate() const {
   if (startTime < 0) return QStringLiteral("the start time must not be before 1970");
   if (driverChangeEvery < 0) return QStringLiteral("the driver change interval must not be negative");
   if (runId < 1) return QStringLiteral("the run id must be above 0");
+  if (classes < 1 || classes > kMaxClasses) return QStringLiteral("classes must be 1 to %1").arg(kMaxClasses);
   if (telemetryMs != 0 && (telemetryMs < kMinTelemetryMs || telemetryMs > kMaxTelemetryMs))
     return QStringLiteral("the telemetry interval must be 0 (none) or %1 to %2 ms")
         .arg(kMinTelemetryMs)
