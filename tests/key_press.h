@@ -22,4 +22,16 @@ inline void PressKeys(QWidget& window, const QKeySequence& keys) {
   QApplication::processEvents();
 }
 
+// Types the text into the window's focused widget, key by key, and ends it with Return.
+inline void TypeLine(QWidget& window, const QString& text) {
+  for (const QChar c : text) {
+    const int key = c.toUpper().unicode();
+    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+      qt_handleKeyEvent(window.windowHandle(), type, key, Qt::NoModifier, QString(c));
+  }
+  for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+    qt_handleKeyEvent(window.windowHandle(), type, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+  QApplication::processEvents();
+}
+
 }  // namespace tarvik::test

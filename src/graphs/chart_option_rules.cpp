@@ -348,6 +348,15 @@ void ApplyChartCaption(GraphAnalysis& graph) {
   }
 }
 
+void MarkPause(GraphAnalysis& graph) {
+  const QString mark = QStringLiteral(" (PAUSED)");
+  if (!graph.Options.Checked(QStringLiteral("mnuPause"))) {
+    graph.Caption.remove(mark);
+  } else if (!graph.Caption.contains(QStringLiteral("PAUSED"))) {
+    graph.Caption += mark;
+  }
+}
+
 bool ToggleChartMenuItem(GraphAnalysis& graph, const QString& sender) {
   ChartOptions& options = graph.Options;
   graph.Hint.clear();
@@ -384,9 +393,7 @@ bool ToggleChartMenuItem(GraphAnalysis& graph, const QString& sender) {
     options.SetCaption(sender, QStringLiteral("vs Car #") + graph.CompareCarNumber);
   }
   if (sender == QLatin1String("mnuClearAllCars")) ClearAllCars(graph);
-  if (options.Checked(QStringLiteral("mnuPause")) && !graph.Caption.contains(QStringLiteral("PAUSED"))) {
-    graph.Caption += QStringLiteral(" (PAUSED)");
-  }
+  MarkPause(graph);
   if (options.Checked(QStringLiteral("mnuWeather"))) graph.UpdateTimerOn = true;
   return true;
 }

@@ -16,6 +16,8 @@ bool ToggleChartMenuItem(GraphAnalysis& graph, const QString& sender);
 
 // The window caption of the checked chart type (the beta mark of the trial types left out).
 void ApplyChartCaption(GraphAnalysis& graph);
+// " (PAUSED)" at the end of the caption while "Pause" is checked, and only then.
+void MarkPause(GraphAnalysis& graph);
 
 // "Set Average Laptime": the lap time of "vs Average Lap" in seconds; false when the answer is not a
 // number (the value then stays, and `rejected` gets the answer).

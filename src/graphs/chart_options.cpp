@@ -142,7 +142,7 @@ const Row kRows[] = {
     {"mnuP2PLaps", "P2P Laps", "", 8, K::Toggle, kAuto | kHidden | kDisabled, T, ""},
     {"mnuP2PSection", "P2P Section", "", 8, K::Toggle, kAuto | kHidden | kDisabled, T, ""},
     // Window commands.
-    {"mnuPause", "Pause", "", 9, K::Toggle, kAuto | kSeparator, C::None, "Esc"},
+    {"mnuPause", "Pause", "", 9, K::Toggle, kAuto | kSeparator, C::Pause, "Esc"},
     {"mnuLineWidth", "Line Width", "", 9, K::Command, 0, C::LineWidth, ""},
     {"mnuPointSize", "Point Size", "", 9, K::Command, 0, C::PointSize, ""},
     {"mnuChartEditor", "Chart Editor", "", 9, K::Command, 0, C::ChartEditor, ""},

@@ -14,6 +14,7 @@ namespace tarvik {
 // What clicking an item runs.
 enum class ChartCommand {
   None,
+  Pause,
   ToggleChartMenuItem,
   SynchronizeCarList,
   EditCarList,

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "graphs/average_lap_chart.h"
+#include "graphs/chart_option_rules.h"
 #include "graphs/chart_progress.h"
 #include "graphs/gap_chart.h"
 #include "graphs/gap_on_track_chart.h"
@@ -119,7 +120,7 @@ void BuildCarList(GraphAnalysis& graph) {
 
 ChartRefreshResult RefreshChart(GraphAnalysis& graph, const std::optional<QString>& sender) {
   if (!sender && Checked(graph, "mnuPause")) {
-    if (!graph.Caption.contains(QStringLiteral("PAUSED"))) graph.Caption += QStringLiteral(" (PAUSED)");
+    MarkPause(graph);
     return {};
   }
   RefreshContext context;

@@ -185,6 +185,11 @@ void TfrmGraphAnalysis::ClickItem(const QString& name) {
     case ChartCommand::None:
     case ChartCommand::ChartEditor:
       break;
+    case ChartCommand::Pause:
+      // Paused, the caption says so; resumed, the chart catches up at once and the mark goes.
+      MarkPause(Graph);
+      if (!Graph.Options.Checked(name)) RefreshChart(name);
+      break;
     case ChartCommand::ToggleChartMenuItem:
       toggleChartMenuItem(name);
       break;

@@ -9,12 +9,13 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "common/dataset_csv.h"
+#include "common/csv_file.h"
 #include "common/form_layout_values.h"
 #include "common/program_log.h"
 #include "common/time_format.h"
 #include "common/widgets/form_layout.h"
 #include "common/widgets/grid_clipboard.h"
+#include "common/widgets/grid_csv.h"
 #include "common/widgets/grid_printing.h"
 #include "common/widgets/menu_command.h"
 #include "common/widgets/report_commands.h"
@@ -35,6 +36,12 @@ namespace {
 // The settings section every time card shares: place, size and font.
 const QString kSharedSection = QStringLiteral("F6");
 constexpr int kMinimumColumns = 6;
+
+// A column's title: a section's alias while aliases are shown, else the field's name.
+QString ColumnTitle(const QString& name) {
+  const int32_t section = FindSection(name);
+  return section >= 0 && UseAlternateSectionNames ? TrackData.SectionList[section].Alias : name;
+}
 
 // Paints the grid's cells through the window's cell looks.
 class TimeCardCellDelegate : public QStyledItemDelegate {
@@ -334,9 +341,7 @@ void TfrmTimeCard::RefreshContents(DataChange) {
   }
   for (int field = 0; field < (ShownTable() ? ShownTable()->FieldCount() : 0); ++field) {
     const QString& name = ShownTable()->FieldDef(field).name;
-    const int32_t section = FindSection(name);
-    model_->SetDisplayLabel(
-        name, section >= 0 && UseAlternateSectionNames ? TrackData.SectionList[section].Alias : name);
+    model_->SetDisplayLabel(name, ColumnTitle(name));
   }
   Refreshing = false;
 }
@@ -545,6 +550,17 @@ QList<DBGridColumn> TfrmTimeCard::GridColumns() const {
   return columns;
 }
 
+QList<DBGridColumn> TfrmTimeCard::TableColumns(const MemTable& table) const {
+  if (&table == ShownTable()) return GridColumns();
+  const TimeCardLayout layout = Layout();
+  QList<DBGridColumn> columns;
+  for (int field = 0; field < table.FieldCount(); ++field) {
+    const QString& name = table.FieldDef(field).name;
+    columns.append({field, TimeCardColumnSample(name, layout).isEmpty() ? 0 : 1, ColumnTitle(name)});
+  }
+  return columns;
+}
+
 void TfrmTimeCard::PrintTo(QPagedPaintDevice& printer) {
   DBGridPrint grid;
   grid.Table = ShownTable();
@@ -561,8 +577,15 @@ void TfrmTimeCard::mnuPrintClick() {
   PrintWithDialog(this, [this](QPagedPaintDevice& printer) { PrintTo(printer); });
 }
 
+// The file holds every row of the card's table (a filter result shown or not), each value as it reads
+// on screen, under the columns' titles.
 void TfrmTimeCard::SaveCSVTo(const QString& fileName) {
-  SaveDataSetToCSV(card_.HasTable() ? &card_.Table()->Data() : nullptr, fileName);
+  if (!card_.HasTable()) return;
+  const MemTable& table = card_.Table()->Data();
+  const bool speed = mnuShowSpeed->isChecked();
+  WriteCsvFile(fileName, TableCsvLines(table, TableColumns(table), [&table, speed](int recNo, int field) {
+                 return TimeCardCellText(table, table.RowOfRecord(recNo), field, speed);
+               }));
 }
 
 void TfrmTimeCard::mnuSaveCSVClick() {

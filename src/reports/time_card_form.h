@@ -89,6 +89,9 @@ class TfrmTimeCard : public TDockableForm {
   void PrintTo(QPagedPaintDevice& printer);
   // The shown table's columns as the grid shows them (width and label).
   QList<DBGridColumn> GridColumns() const;
+  // The window's table's columns as the grid shows them; while a filter result is shown, as the
+  // card's layout shows the table.
+  QList<DBGridColumn> TableColumns(const MemTable& table) const;
   void mnuPrintClick();
   void SaveCSVTo(const QString& fileName);
   void mnuSaveCSVClick();

@@ -61,6 +61,9 @@ class TF7 : public TDockableForm {
   // --- state --------------------------------------------------------------------------------------
   int ClickedCol = -1, ClickedRow = -1;
   QString SortField, PreviousSortField;
+  // A title double-clicked chose the order: Auto Display Mode keeps it until the next session or
+  // until the mode is chosen again.
+  bool SortChosen = false;
   int CarColumn = -1;
   int RowSpace = 0;
   int TopRow = 0;

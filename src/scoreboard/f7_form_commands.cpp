@@ -295,6 +295,7 @@ bool TF7::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TF7::toggleMenuItem() {
+  if (sender() == mnuAutoDisplayMode) SortChosen = false;
   SetupColumns();
   FillGrid();
   ApplyBorders();
@@ -314,6 +315,7 @@ void TF7::SortByColumn(int col) {
     PreviousSortField = SortField;
     SortField = field;
   }
+  SortChosen = true;
   try {
     MemTable& table = results_table_->Table();
     table.SetIndexName(SetTableSortIndex(SortField, PreviousSortField, table));

@@ -87,12 +87,13 @@ void TF7::FormShow(bool emptyFirst) {
   if (!EnsureTable()) return;
   if (ResetPending || emptyFirst) {
     ResetPending = false;
+    SortChosen = false;
     results_table_->Empty();
     SetupColumns();
     flag_shown_ = -1;
   }
   MemTable& table = results_table_->Table();
-  if (mnuAutoDisplayMode->isChecked()) {
+  if (mnuAutoDisplayMode->isChecked() && !SortChosen) {
     const bool qualifying =
         ViewSessionInfo.RunType == QLatin1String("Q") || ViewSessionInfo.RunType == QLatin1String("I");
     SortField = qualifying ? QStringLiteral("QRank") : QStringLiteral("P");

@@ -87,11 +87,12 @@ bool TTimeLineMonitorRows::ChooseTimeLine(const QString& timeLine, bool onTrack)
   if (timeLine.isEmpty() || (onTrack && TimeLineIndex(timeLine) < 0)) return false;
   TimeLine = timeLine;
   Section = SectionEndingAt(timeLine);
-  ClearData();
+  EmptyRows();
+  LastIndex = 0;
   return true;
 }
 
-void TTimeLineMonitorRows::ClearData() {
+void TTimeLineMonitorRows::EmptyRows() {
   Table.EmptyTable();
   Keys.clear();
   WaitingForSection.clear();
@@ -109,6 +110,13 @@ void TTimeLineMonitorRows::DateRowsTakenWithoutStart() {
     if (time > 0 && Table.Value(row, tod).toLongLong() == time) Table.SetValue(row, tod, time + offset);
   }
   UndatedRows = false;
+}
+
+void TTimeLineMonitorRows::ClearData() {
+  EmptyRows();
+  const int line = TimeLineIndex(TimeLine);
+  LastIndex =
+      line >= 0 && line < LineCrossings.Lines.size() ? int(LineCrossings.Lines[line].Crossings.size()) : 0;
 }
 
 int TTimeLineMonitorRows::AddNewCrossings() {
@@ -129,6 +137,7 @@ int TTimeLineMonitorRows::AddNewCrossings() {
     it = time > 0 || !car ? WaitingForSection.erase(it) : std::next(it);
   }
   const QList<TLineCrossingEntry>& crossings = LineCrossings.Lines[line].Crossings;
+  if (LastIndex > crossings.size()) LastIndex = 0;  // a new session's list
   const TSessionInfo& session = LiveSessionInfo;
   int added = 0;
   for (; LastIndex < crossings.size(); ++LastIndex) {

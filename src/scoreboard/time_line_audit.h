@@ -39,8 +39,11 @@ struct TTimeLineMonitorRows {
   int AddNewCrossings();
   // Shows only the team car's rows, or every row.
   void FilterTeamCar(bool teamCarOnly);
-  // Empties the rows; the next refresh starts again from the first crossing.
+  // Empties the rows; only the crossings that come after are listed (on a new session, whose crossing
+  // list starts empty, from its first crossing).
   void ClearData();
+  // Empties the rows and what is kept about them.
+  void EmptyRows();
   // The shown record (1-based) whose elapsed time is nearest the time; 0 when no record is shown.
   int RecordNearest(int64_t elapsed) const;
 

@@ -233,6 +233,8 @@ void TfrmMain::EditColumn(QObject*) {
   cbxFieldList->show();
   cbxFieldList->raise();
   cbxFieldList->setFocus();
+  // The code typed replaces the header (a code added to the old one names no field).
+  cbxFieldList->lineEdit()->selectAll();
 }
 
 void TfrmMain::MoveResultsHeader(int to, int from) {

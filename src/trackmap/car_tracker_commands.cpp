@@ -326,6 +326,7 @@ void TfrmCarTracker::SetIndividualCustomFont(QObject*) {
   if (!ChooseMapFont(font)) return;
   label->Font = font;
   FormResize(this);
+  SaveTrackDefinition();
 }
 
 // --- background image --------------------------------------------------------------------------------------

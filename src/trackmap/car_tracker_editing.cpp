@@ -308,6 +308,7 @@ void TfrmCarTracker::addCustomLabel(QObject*) {
     labels.append(label);
   }
   FormResize(this);
+  if (add > 0) SaveTrackDefinition();
 }
 
 void TfrmCarTracker::EditCustomLabel(QObject*) {
@@ -316,12 +317,14 @@ void TfrmCarTracker::EditCustomLabel(QObject*) {
   label->Caption =
       InputBox("Custom Label " + QString::number(SelectedLabelIndex + 1), "Label", label->Caption);
   FormResize(this);
+  SaveTrackDefinition();
 }
 
 void TfrmCarTracker::DeleteCustomLabel(QObject*) {
   if (!PressedCustomLabel()) return;
   Display.CustomLabels.removeAt(SelectedLabelIndex);
   FormResize(this);
+  SaveTrackDefinition();
 }
 
 void TfrmCarTracker::mnuGPSLocationClick(QObject*) {

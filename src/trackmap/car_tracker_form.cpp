@@ -322,9 +322,13 @@ void TfrmCarTracker::PlaceSectionLabelControls() {
 
 namespace {
 
+// A map given another name takes its custom labels along to the definition's sections of that name.
 void NameMapWindow(TfrmCarTracker& map, qsizetype index) {
-  map.setObjectName("Map_" + QString::number(index));
+  const QString name = "Map_" + QString::number(index);
+  const bool renamed = map.objectName() != name;
+  map.setObjectName(name);
   map.setWindowTitle("Track Map " + QString::number(index));
+  if (renamed && map.Visible()) SaveCustomLabels(map.Display.CustomLabels, map.LabelOwner());
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "common/brelvin_timer.h"
 #include "common/widgets/dockable_form.h"
 #include "trackmap/map_display.h"
+#include "trackmap/track_definition_file.h"
 
 namespace tarvik {
 
@@ -79,6 +80,10 @@ class TfrmCarTracker : public TDockableForm {
   void toggleCounterClockwise(QObject* sender);
   void SaveTrackDefinition();
   void LoadTrackDefinition();
+  // A map other than the primary one reads its own custom labels from the current map's definition.
+  void ReadOwnCustomLabels();
+  // Where the definition keeps this window's custom labels.
+  TLabelOwner LabelOwner() const;
   void mnuValidateTrackmapClick(QObject* sender);
   void mnuLoadSettingsClick(QObject* sender);
   void mnuSaveBitmapClick(QObject* sender);

@@ -58,6 +58,14 @@ bool TfrmCarTracker::LoadMapFile(const QString& fileName) {
     if (load.status == MapOutlineStatus::Failed) return false;
     LoadTrackDefinition();
     ResetTrackForFeed();
+    // Every other map finds its own labels in the new map's definition.
+    for (TDockableForm* form : DockableForms()) {
+      auto* map = qobject_cast<TfrmCarTracker*>(form);
+      if (map && map != this) {
+        map->ReadOwnCustomLabels();
+        map->FormResize(map);
+      }
+    }
   }
   if (TrackData.TrackLength == 0) TrackData.TrackLength = TrackLengthOfOutline(TrackPoints.size());
   if (TrackData.TrackLength > 0) setCircleTrack(nullptr);
@@ -108,13 +116,21 @@ void TfrmCarTracker::setCircleTrack(QObject*) {
 
 void TfrmCarTracker::toggleCounterClockwise(QObject* sender) { setCircleTrack(sender); }
 
+TLabelOwner TfrmCarTracker::LabelOwner() const { return {IsPrimary(), objectName()}; }
+
 void TfrmCarTracker::SaveTrackDefinition() {
-  tarvik::SaveTrackDefinition(Display.View, Display.CustomLabels);
+  tarvik::SaveTrackDefinition(Display.View, Display.CustomLabels, LabelOwner());
+}
+
+void TfrmCarTracker::ReadOwnCustomLabels() {
+  if (!IsPrimary()) Display.CustomLabels = LoadCustomLabels(LabelOwner(), Display.Settings.CustomFont);
 }
 
 void TfrmCarTracker::LoadTrackDefinition() {
   TrackDefinitionReading reading;
   reading.primary = IsPrimary();
+  reading.labels = LabelOwner();
+  reading.labelFont = Display.Settings.CustomFont;
   reading.mainWindow = MapWindowHooks.MainMapImage() != nullptr;
   reading.acceptSuppliedDefinition = AcceptSuppliedDefinition;
   reading.feedLine = MapWindowHooks.FeedLine;

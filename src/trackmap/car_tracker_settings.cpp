@@ -44,6 +44,7 @@ void TfrmCarTracker::LoadOwnSettings(const IniFile& ini, const QString& section)
   colours.setColor(QPalette::Window, ColorToQColor(Display.Settings.BGColor));
   setPalette(colours);
   setFont(Display.Settings.MapFont.ToQFont());
+  ReadOwnCustomLabels();
   if (IsPrimary()) {
     // The primary map is drawn inside the main window unless it was left floating or docked elsewhere.
     const bool docked = ini.ReadBool(section, "Docked", true);

@@ -39,6 +39,39 @@ TMapFont ReadLabelFont(const IniFile& ini, const QString& section, const TMapFon
   return font;
 }
 
+void UpdateDefinitionFile(IniFile& ini) {
+  if (!ini.UpdateFile())
+    ShowError("The track definition " + ini.FileName() + " cannot be written: " + ini.ErrorString());
+}
+
+void WriteCustomLabels(IniFile& ini, const QList<TLabelLocations>& labels, const TLabelOwner& owner) {
+  ini.WriteInteger(owner.CountSection(), "Count", static_cast<int32_t>(labels.size()));
+  for (qsizetype i = 0; i < labels.size(); ++i) {
+    const TLabelLocations& label = labels.at(i);
+    if (label.Caption.isEmpty()) continue;
+    const QString section = owner.LabelSection(i);
+    ini.WriteInteger(section, "X", label.X);
+    ini.WriteInteger(section, "Y", label.Y);
+    ini.WriteString(section, "Caption", label.Caption);
+    if (label.Font) WriteLabelFont(ini, section, *label.Font);
+  }
+}
+
+QList<TLabelLocations> ReadCustomLabels(const IniFile& ini, const TLabelOwner& owner, const TMapFont& font) {
+  QList<TLabelLocations> labels;
+  const int32_t count = std::min(ini.ReadInteger(owner.CountSection(), "Count", -1), kMaxCustomLabels);
+  for (int32_t i = 0; i < count; ++i) {
+    const QString section = owner.LabelSection(i);
+    TLabelLocations label;
+    label.X = ini.ReadInteger(section, "X", 0);
+    label.Y = ini.ReadInteger(section, "Y", 0);
+    label.Caption = ini.ReadString(section, "Caption", QString::number(i));
+    label.Font = ReadLabelFont(ini, section, font);
+    labels.append(label);
+  }
+  return labels;
+}
+
 void WriteSections(IniFile& ini) {
   int32_t customSections = 0;
   ini.EraseSection("CustomSections");
@@ -171,7 +204,17 @@ void OfferSuppliedDefinition(const IniFile& ini, const TrackDefinitionReading& r
 
 }  // namespace
 
-void SaveTrackDefinition(const TMapView& view, const QList<TLabelLocations>& labels) {
+QString TLabelOwner::CountSection() const {
+  return primary ? QStringLiteral("CustomLabels") : window + QStringLiteral("_CustomLabels");
+}
+
+QString TLabelOwner::LabelSection(qsizetype index) const {
+  const QString section = "CustomLabel_" + QString::number(index);
+  return primary ? section : window + u'_' + section;
+}
+
+void SaveTrackDefinition(const TMapView& view, const QList<TLabelLocations>& labels,
+                         const TLabelOwner& owner) {
   if (!QFileInfo::exists(TrackMapFileName)) return;
   IniFile ini(TrackDefinitionFileName());
   ini.WriteString(kTrack, "Venue", TrackData.Venue);
@@ -186,22 +229,14 @@ void SaveTrackDefinition(const TMapView& view, const QList<TLabelLocations>& lab
   ini.WriteInteger(kTrack, "SSections", TrackData.SSections);
   ini.WriteInteger(kTrack, "SPSections", TrackData.TSections);
   ini.WriteFloat(kTrack, "Length", TrackData.TrackLength);
-  ini.WriteFloat(kTrack, "Scale", view.Scale);
-  ini.WriteInteger(kTrack, "X", view.OffsetX);
-  ini.WriteInteger(kTrack, "Y", view.OffsetY);
-  WriteSections(ini);
-  ini.WriteInteger("CustomLabels", "Count", static_cast<int32_t>(labels.size()));
-  for (qsizetype i = 0; i < labels.size(); ++i) {
-    const TLabelLocations& label = labels.at(i);
-    if (label.Caption.isEmpty()) continue;
-    const QString section = "CustomLabel_" + QString::number(i);
-    ini.WriteInteger(section, "X", label.X);
-    ini.WriteInteger(section, "Y", label.Y);
-    ini.WriteString(section, "Caption", label.Caption);
-    if (label.Font) WriteLabelFont(ini, section, *label.Font);
+  if (owner.primary) {
+    ini.WriteFloat(kTrack, "Scale", view.Scale);
+    ini.WriteInteger(kTrack, "X", view.OffsetX);
+    ini.WriteInteger(kTrack, "Y", view.OffsetY);
   }
-  if (!ini.UpdateFile())
-    ShowError("The track definition " + ini.FileName() + " cannot be written: " + ini.ErrorString());
+  WriteSections(ini);
+  WriteCustomLabels(ini, labels, owner);
+  UpdateDefinitionFile(ini);
 }
 
 QString LoadTrackDefinition(TMapView& view, QList<TLabelLocations>& labels,
@@ -217,17 +252,7 @@ QString LoadTrackDefinition(TMapView& view, QList<TLabelLocations>& labels,
       section.Y = ini.ReadInteger(section.Name, "Y", 0);
     }
   }
-  labels.clear();
-  const int32_t count = std::min(ini.ReadInteger("CustomLabels", "Count", -1), kMaxCustomLabels);
-  for (int32_t i = 0; i < count; ++i) {
-    const QString section = "CustomLabel_" + QString::number(i);
-    TLabelLocations label;
-    label.X = ini.ReadInteger(section, "X", 0);
-    label.Y = ini.ReadInteger(section, "Y", 0);
-    label.Caption = ini.ReadString(section, "Caption", QString::number(i));
-    label.Font = ReadLabelFont(ini, section, reading.labelFont);
-    labels.append(label);
-  }
+  labels = ReadCustomLabels(ini, reading.labels, reading.labelFont);
   if (reading.primary) ReadLineNames(ini);
   const QString setSFCaption = "Set SF (" + TrackData.ControlLine + "/" + TrackData.PitControlLine + ")";
   if (TrackData.SectionList.isEmpty() || TrackData.CustomDefined) {
@@ -246,6 +271,17 @@ QString LoadTrackDefinition(TMapView& view, QList<TLabelLocations>& labels,
   view.OffsetY = ini.ReadInteger(kTrack, "Y", view.OffsetY);
   TrackData.TrackDefinitionText.clear();
   return setSFCaption;
+}
+
+void SaveCustomLabels(const QList<TLabelLocations>& labels, const TLabelOwner& owner) {
+  if (!QFileInfo::exists(TrackMapFileName)) return;
+  IniFile ini(TrackDefinitionFileName());
+  WriteCustomLabels(ini, labels, owner);
+  UpdateDefinitionFile(ini);
+}
+
+QList<TLabelLocations> LoadCustomLabels(const TLabelOwner& owner, const TMapFont& labelFont) {
+  return ReadCustomLabels(IniFile(TrackDefinitionFileName()), owner, labelFont);
 }
 
 bool IsTrackDefinitionMessage(const QByteArray& message) {

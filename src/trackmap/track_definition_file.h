@@ -18,12 +18,32 @@ namespace tarvik {
 // The most custom labels a definition is read for (a broken count cannot make more).
 constexpr int32_t kMaxCustomLabels = 1000;
 
+// Which map window's labels a definition holds: the primary map's are "[CustomLabels]" and
+// "[CustomLabel_i]"; every other map keeps its own under its window name ("[Map_0_CustomLabels]",
+// "[Map_0_CustomLabel_i]"), so each map finds its own labels again and none lands on another.
+struct TLabelOwner {
+  bool primary = true;
+  QString window;  // the window's name, for a map other than the primary one
+  QString CountSection() const;
+  QString LabelSection(qsizetype index) const;
+};
+
 // Writes the definition of the current map (TrackMapFileName); nothing when the map file is missing.
-// The rest of an existing file is kept.
-void SaveTrackDefinition(const TMapView& view, const QList<TLabelLocations>& labels);
+// The rest of an existing file is kept. Only the primary map writes its view.
+void SaveTrackDefinition(const TMapView& view, const QList<TLabelLocations>& labels,
+                         const TLabelOwner& owner = {});
+
+// Writes only a window's custom labels to the definition of the current map (a map window given
+// another name takes its labels with it); nothing when the map file is missing.
+void SaveCustomLabels(const QList<TLabelLocations>& labels, const TLabelOwner& owner);
+
+// Reads only a window's custom labels from the definition of the current map; the file's other keys
+// and the track model are left alone.
+QList<TLabelLocations> LoadCustomLabels(const TLabelOwner& owner, const TMapFont& labelFont);
 
 struct TrackDefinitionReading {
   bool primary = true;     // the primary map also reads the line names
+  TLabelOwner labels;      // whose custom labels are read
   bool mainWindow = true;  // the main window exists: the pit lane and lap sections get their names
   TMapFont labelFont;      // the font a custom label starts from
   // Whether to use the definition message the file supplies; asked only for a message that parses

@@ -1,13 +1,11 @@
-// CSV files of tables and string grids: quoting, formula-safe text cells, always-quoted results texts,
-// the time of day, the lines of every record and visible column, the file name, appending, and a file
-// that cannot be written.
+// CSV files of string grids: quoting, formula-safe text cells, always-quoted results texts, the lines
+// of every row and visible column, the file name, appending, and a file that cannot be written.
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QTemporaryDir>
 
 #include "common/csv_file.h"
-#include "common/dataset_csv.h"
 #include "common/widgets/grid_csv.h"
 
 namespace tarvik {
@@ -91,31 +89,11 @@ TEST(CsvFileTest, FilesAreUtf8WithCrLfAndAppendingKeepsWhatIsThere) {
   EXPECT_THROW(AppendCsvFile(dir.filePath("missing/laps.csv"), {"a"}), CsvFileError);
 }
 
-TEST(DataSetCsvTest, EveryFieldAndRecordWithTimesOfDayAndQuotedTexts) {
-  MemTable table;
-  table.AddField("Car", MemFieldType::kString);
-  table.AddField("TOD", MemFieldType::kFloat);
-  table.AddField("LapTime", MemFieldType::kFloat);
-  table.AddField("Driver", MemFieldType::kString);
-  const QVariantList rows[] = {
-      {"7", 45296.5, 83.5, "Smith, J."}, {"12", 90000.0, 84.25, "=1+1"}, {"3", {}, {}, {}}};
-  for (const QVariantList& values : rows) {
-    const int row = table.AppendRow();
-    for (int field = 0; field < values.size(); ++field) table.SetValue(row, field, values[field]);
-  }
-  EXPECT_EQ(DataSetCsvLines(table),
-            (QStringList{"Car,TOD,LapTime,Driver,", "7,12:34:56.500,83.5,\"Smith, J.\",",
-                         "12,01:00:00.000,84.25,'=1+1,", "3,,,,"}));
-  QTemporaryDir dir;
-  SaveDataSetToCSV(nullptr, dir.filePath("none.csv"));
-  EXPECT_FALSE(QFile::exists(dir.filePath("none.csv")));
-}
-
-TEST(GridCsvTest, ColumnZeroAlwaysAndOtherColumnsOnlyWhenShown) {
+TEST(GridCsvTest, OnlyTheShownColumnsTheFirstOneToo) {
   GridCells cells(4, 2);
   const QStringList texts = {"Pos", "Nr", "Driver", "S1", "1", "7", "Smith, J.", "-0.120"};
   for (int i = 0; i < texts.size(); ++i) cells.SetCell(i % 4, i / 4, texts[i]);
-  EXPECT_EQ(GridCsvLines(cells, {0, 40, 0, 40}), (QStringList{"Pos,Nr,S1", "1,7,-0.120"}));
+  EXPECT_EQ(GridCsvLines(cells, {0, 40, 0, 40}), (QStringList{"Nr,S1", "7,-0.120"}));
   EXPECT_EQ(GridCsvLines(cells, {40, 40, 40}), (QStringList{"Pos,Nr,Driver,S1", "1,7,\"Smith, J.\",-0.120"}));
 }
 

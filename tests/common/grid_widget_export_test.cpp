@@ -10,7 +10,6 @@
 #include <QTableView>
 #include <QTemporaryDir>
 
-#include "common/dataset_csv.h"
 #include "common/widgets/grid_clipboard.h"
 #include "common/widgets/grid_column_fit.h"
 #include "common/widgets/grid_csv.h"
@@ -97,14 +96,14 @@ class GridFileTest : public testing::Test {
 
 TEST_F(GridFileTest, CsvAndClipboardHoldEveryRowAlsoRowsOutOfView) {
   ASSERT_LT(grid.VisibleRowCount(), 20);
-  grid.SetColWidth(0, 0);  // column 0 is written even when hidden
+  grid.SetColWidth(0, 0);  // a hidden column is left out, the first one too
   ASSERT_NO_THROW(SaveGridToCSV(grid, dir.filePath("results")));
   const QStringList lines = ReadFile(dir.filePath("results.csv")).split("\r\n", Qt::SkipEmptyParts);
   ASSERT_EQ(lines.size(), 60);
-  EXPECT_EQ(lines[0], "Nr,Name,Gap");
-  EXPECT_EQ(lines[3], "3,Car 3,'=1+1");
-  EXPECT_EQ(lines[7], QString::fromUtf8("7,\"O'Neil, \"\"Żółć\"\"\",-0.7"));
-  EXPECT_EQ(lines[59], "59,Car 59,-0.59");
+  EXPECT_EQ(lines[0], "Name,Gap");
+  EXPECT_EQ(lines[3], "Car 3,'=1+1");
+  EXPECT_EQ(lines[7], QString::fromUtf8("\"O'Neil, \"\"Żółć\"\"\",-0.7"));
+  EXPECT_EQ(lines[59], "Car 59,-0.59");
 
   CopyGridToClipboard(grid, false, QString());
   const QStringList rows = QApplication::clipboard()->text().split('\r');
@@ -167,24 +166,24 @@ TEST_F(DataSetExportTest, ClipboardReadsTimesSpeedsAndLineNumbersByLabel) {
   EXPECT_EQ(DataSetClipboardText(table, Columns(), false, 1).split("\r\n")[1], "12\t181.25\t1:23.5\t1\t3\t");
 }
 
-TEST_F(DataSetExportTest, CsvWritesEveryFieldAndTimesOfDay) {
-  const QStringList lines = DataSetCsvLines(table);
-  ASSERT_EQ(lines.size(), 3);
-  EXPECT_EQ(lines[0], "Car,Speed,Elapsed,TOD,P,Lap,");
-  EXPECT_EQ(lines[1], "12,181.25,83.5,12:34:56.500,,3,");
-  EXPECT_EQ(lines[2], "'=7,181.25,83.5,01:00:00.000,,4,");
-  QTemporaryDir dir;
-  SaveDataSetToCSV(nullptr, dir.filePath("none"));
-  EXPECT_FALSE(QFile::exists(dir.filePath("none.csv")));
+TEST_F(DataSetExportTest, CsvWritesTheShownColumnsUnderTheirLabelsAsShown) {
+  view.setColumnWidth(3, 0);
+  const DBGridCellTexts shown = [](int recNo, int field) {
+    return field == 1 ? QStringLiteral("181.3") : "r" + QString::number(recNo) + "f" + QString::number(field);
+  };
+  QList<DBGridColumn> columns = Columns();
+  columns[1].Label = "Trap Speed";
+  EXPECT_EQ(TableCsvLines(table, columns, shown),
+            (QStringList{"Car,Trap Speed,Elapsed,P,Lap", "r1f0,181.3,r1f2,r1f4,r1f5",
+                         "r2f0,181.3,r2f2,r2f4,r2f5"}));
 }
 
-TEST(DataSetDateTimeTest, DateTimeFieldsHoldDaysAndReadAsDatesInCsvAndOnTheClipboard) {
+TEST(DataSetDateTimeTest, DateTimeFieldsHoldDaysAndReadAsDatesOnTheClipboard) {
   MemTable table{"Report"};
   table.AddField("Started", MemFieldType::kDateTime);
   table.AddField("Ended", MemFieldType::kDateTime);
   table.SetValue(table.AppendRow(), "Started",
                  ToTDateTime(QDateTime(QDate(2026, 12, 14), QTime(10, 30, 5, 250))));
-  EXPECT_EQ(DataSetCsvLines(table).value(1), "2026-12-14 10:30:05,,");
   EXPECT_EQ(DataSetClipboardText(table, {{0, 50}, {1, 50}}, false, 3).split("\r\n").value(1),
             "12/14/2026 10:30:05.250\t\t");
 }

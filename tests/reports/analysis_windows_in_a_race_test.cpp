@@ -9,6 +9,7 @@
 #include <QScreen>
 
 #include "artifacts.h"
+#include "common/csv_file.h"
 #include "common/time_format.h"
 #include "fed_race_window_test.h"
 #include "grid_mouse.h"
@@ -127,6 +128,33 @@ TEST_F(AnalysisWindowsInARaceTest, HeaderDoubleClicksSortTrapSpeedsAndBestLaps) 
     EXPECT_TRUE(Ordered(first, true)) << header << ": the fastest first";
     test::DoubleClickCell(best, col, 0);
     EXPECT_TRUE(Ordered(Column(best, col, time), false)) << header << ": the slowest first";
+  }
+}
+
+// Save CSV writes what the trap speeds and best laps grids show: their own titles over the shown
+// columns, the hidden first column left out, each row's texts.
+TEST_F(AnalysisWindowsInARaceTest, SavedCsvFilesHoldTheShownColumnsUnderTheirTitles) {
+  TF2& f2 = Open("mnuTrapSpeeds", Forms.F2);
+  TF4& f4 = Open("mnuFastestLaps", Forms.F4);
+  const std::tuple<const char*, const StringGrid*, QAction*> windows[] = {
+      {"trap speeds", f2.sgdResults, f2.mnuSaveCSV}, {"best laps", f4.sgdResults, f4.mnuSaveCSV}};
+  for (const auto& [name, grid, save] : windows) {
+    ASSERT_EQ(grid->ColWidth(0), 0) << name << ": the index column is hidden";
+    const QString csv = dir_.filePath(QString::fromLatin1(name) + ".csv");
+    dialogs_.QueueFileName(csv);
+    save->trigger();
+    QFile file(csv);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    const QStringList lines = QString::fromUtf8(file.readAll()).split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), grid->RowCount()) << name;
+    for (int row : {0, 1, grid->RowCount() - 1}) {
+      QStringList shown;
+      for (int col = 0; col < grid->ColCount(); ++col)
+        if (grid->ColWidth(col) > 0) shown << CsvCell(grid->Cell(col, row), true);
+      EXPECT_EQ(lines[row], shown.join(u',')) << name << " row " << row;
+    }
+    for (const QString& title : lines[0].split(u','))
+      EXPECT_FALSE(title.isEmpty()) << name << ": " << lines[0].toStdString();
   }
 }
 

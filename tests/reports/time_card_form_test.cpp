@@ -175,6 +175,7 @@ TEST_F(TimeCardFormTest, PrintToPdfSaveCsvAndCopyReadBack) {
   EXPECT_EQ(copied.size(), table.RecordCount() + 1);
   EXPECT_TRUE(copied[0].startsWith("P\tCar\t"));
 
+  card->mnuShowSpeed->trigger();
   card->mnuGreenLaps->trigger();  // a filter result in the grid
   ASSERT_TRUE(card->ShowsFilterResult());
   const QString csv = test::ArtifactPath("TfrmTimeCard");
@@ -185,17 +186,25 @@ TEST_F(TimeCardFormTest, PrintToPdfSaveCsvAndCopyReadBack) {
   const QStringList lines = QString::fromUtf8(file.readAll()).split("\r\n", Qt::SkipEmptyParts);
   ASSERT_EQ(lines.size(), table.RecordCount() + 1);
   const QStringList header = lines[0].split(',');
-  ASSERT_EQ(header.size(), table.FieldCount() + 1);
-  const int lap = header.indexOf("Lap");
-  const int lapTime = header.indexOf("LapTime");
-  ASSERT_GE(lap, 0);
-  ASSERT_GE(lapTime, 0);
+  ASSERT_FALSE(header.contains(QString())) << lines[0].toStdString();
+  QList<int> fields;  // the table's field under each title
+  for (const QString& title : header) fields << table.FieldIndex(title);
+  ASSERT_FALSE(fields.contains(-1)) << lines[0].toStdString();
+  ASSERT_TRUE(header.contains("Lap"));
+  int speeds = 0;
   for (int recNo = 1; recNo <= table.RecordCount(); ++recNo) {
     const QStringList cells = lines[recNo].split(',');  // the race's cells hold no commas
+    ASSERT_EQ(cells.size(), header.size()) << recNo;
     const int row = table.RowOfRecord(recNo);
-    EXPECT_EQ(cells.value(lap), table.Value(row, "Lap").toString());
-    EXPECT_EQ(cells.value(lapTime).toDouble(), table.Value(row, "LapTime").toDouble());
+    for (qsizetype i = 0; i < cells.size(); ++i) {
+      // Each value as the grid shows it: speeds with the card's decimals, not the number's own.
+      EXPECT_EQ(cells[i], TimeCardCellText(table, row, fields[i], true)) << header[i].toStdString();
+      const qsizetype point = cells[i].indexOf(u'.');
+      EXPECT_TRUE(point < 0 || cells[i].size() - point - 1 <= 4) << cells[i].toStdString();
+      speeds += header[i].contains("Speed") && !cells[i].isEmpty();
+    }
   }
+  EXPECT_GT(speeds, 0);
 }
 
 }  // namespace

@@ -214,6 +214,25 @@ TEST_F(GraphWindowUseTest, GapOnTrackLeavesOutTheCrossingsWithNobodyAhead) {
   }
 }
 
+// "Pause" holds the chart and says so in the caption; un-paused, the caption loses the mark and the
+// chart catches up with the laps run meanwhile.
+TEST_F(GraphWindowUseTest, PauseMarksTheCaptionUntilTheChartRunsAgain) {
+  TfrmGraphAnalysis& graph = AddGraph();
+  ChooseCars(graph, cars_);
+  Click(graph, "mnuLapTimeAnalysis");
+  const QString caption = graph.windowTitle();
+  const qsizetype before = graph.Graph.Chart.Series.at(0).Points.size();
+  Click(graph, "mnuPause");
+  EXPECT_EQ(graph.windowTitle(), caption + " (PAUSED)");
+  FeedAll();
+  DisplayTick();
+  EXPECT_EQ(graph.Graph.Chart.Series.at(0).Points.size(), before) << "held while paused";
+  EXPECT_TRUE(graph.windowTitle().endsWith("(PAUSED)"));
+  Click(graph, "mnuPause");
+  EXPECT_EQ(graph.windowTitle(), caption);
+  EXPECT_GT(graph.Graph.Chart.Series.at(0).Points.size(), before) << "the laps run while paused";
+}
+
 TEST_F(GraphWindowUseTest, TheCaptionFollowsTheChartTypeAlsoAfterARestart) {
   TfrmGraphAnalysis& graph = AddGraph();
   ChooseCars(graph, cars_);

@@ -15,10 +15,12 @@
 #include "common/widgets/grid_clipboard.h"
 #include "common/widgets/grid_csv.h"
 #include "common/widgets/grid_printing.h"
+#include "grid_mouse.h"
 #include "grids/live_sections_grid.h"
 #include "grids/results_selection.h"
 #include "grids/session_results_grid.h"
 #include "grids/session_status_grid.h"
+#include "key_press.h"
 #include "main_window_fixture.h"
 #include "model/competitor_registry.h"
 #include "model/model_globals.h"
@@ -271,6 +273,27 @@ TEST_F(MainWindowGridsTest, ColumnEditingKeepsTheNumberColumn) {
   form_->PopUpCol = -1;  // from the settings dialog: appended
   form_->InsertColumn(nullptr);
   EXPECT_EQ(form_->PopUpCol, columns - 1);
+}
+
+// Edit Column from the header's menu: the code typed takes the header's place (the old code selected,
+// not kept in front of it) and the column shows its values at the next refresh.
+TEST_F(MainWindowGridsTest, EditColumnTakesTheTypedCodeInPlaceOfTheOldHeader) {
+  DecodeRace(6, 4);
+  form_->SetDefaultResultsColumns(qApp);
+  ASSERT_TRUE(form_->UpdateDisplays());
+  SessionResultsGrid& grid = *form_->sgdSessionResults;
+  const int diff = Column("Diff");
+  ASSERT_GE(diff, 0);
+  test::ClickCell(grid, diff, 0, Qt::NoModifier, Qt::RightButton);
+  form_->Item("mnuEditColumn")->trigger();
+  ASSERT_TRUE(form_->cbxFieldList->isVisible());
+  QApplication::setActiveWindow(form_.get());  // the keys go to the editor, which has the focus
+  form_->cbxFieldList->setFocus();
+  test::TypeLine(*form_, "FastTime");
+  EXPECT_EQ(grid.Cell(diff, 0), "FastTime");
+  EXPECT_FALSE(form_->cbxFieldList->isVisible());
+  ASSERT_TRUE(form_->UpdateDisplays());
+  EXPECT_FALSE(grid.Cell(diff, 1).trimmed().isEmpty()) << "the leader's best lap";
 }
 
 TEST_F(MainWindowGridsTest, StatusCommandsFindTheTypedCarAndNeverAddOne) {

@@ -13,7 +13,6 @@
 
 #include "artifacts.h"
 #include "common/application_title.h"
-#include "common/dataset_csv.h"
 #include "common/install_location.h"
 #include "common/widgets/grid_clipboard.h"
 #include "common/widgets/grid_csv.h"
@@ -34,6 +33,7 @@
 #include "shell/main_form.h"
 #include "shell/program_forms.h"
 #include "shown_line.h"
+#include "shown_table_line.h"
 #include "strategy/pit_stop_analysis_form.h"
 #include "strategy/running_order_form.h"
 #include "test_startup_environment.h"
@@ -303,7 +303,12 @@ TEST_F(RaceWindowsTest, ThePitStopAnalysisPrintsSavesAndCopiesItsTable) {
   ASSERT_FALSE(copied.isEmpty());
   EXPECT_TRUE(copied.first().contains("Lap")) << copied.first().toStdString();
 
-  EXPECT_EQ(Saved(stops.mnuSaveCSV), DataSetCsvLines(table));
+  // The file as the grid shows the table: its titles over its shown columns, each record's texts.
+  const QTableView& grid = *stops.dbgResults;
+  const QStringList saved = Saved(stops.mnuSaveCSV);
+  ASSERT_EQ(saved.size(), table.RecordCount() + 1);
+  for (int row = -1; row < table.RecordCount(); ++row)
+    EXPECT_EQ(saved[row + 1], test::ShownTableLine(grid, row)) << row;
 
   const QString printed = Printed(stops.mnuPrint);
   // The caption (which ends in a blank) and the session under the header line.

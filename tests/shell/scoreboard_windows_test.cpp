@@ -7,11 +7,13 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QFrame>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <algorithm>
 
 #include "artifacts.h"
 #include "common/install_location.h"
@@ -35,6 +37,7 @@
 #include "scoreboard/scoreboard_table.h"
 #include "shell/main_form.h"
 #include "shell/program_forms.h"
+#include "window_mouse.h"
 
 namespace tarvik {
 namespace {
@@ -239,6 +242,49 @@ TEST_F(ScoreboardWindowsTest, MouseActionsReachTheCarUnderThePointerAndTheHeader
   EXPECT_EQ(IniFile(SettingsFileToRead())
                 .ReadInteger(scoreboard.SettingsSection(), "ColumnWidth_" + QString::number(laps), 0),
             77);
+}
+
+// A double click on a title as the window system delivers it (press, release, press, double-click,
+// release at one point of the header) orders the rows by that column, a second one the other way; the
+// display ticks that follow keep the order chosen (Auto Display Mode on, as it starts).
+TEST_F(ScoreboardWindowsTest, AHeaderDoubleClickFromTheWindowSystemSortsTheRows) {
+  DecodeRace(8, 6);
+  TF7& scoreboard = OpenScoreboard();
+  StringGrid& grid = *scoreboard.sgdResults;
+  const int nr = grid.Cells().FindColumn("Nr");
+  ASSERT_GE(nr, 0);
+  const auto shown = [&grid, nr] {
+    QStringList numbers;
+    for (int row = 1; row < grid.RowCount(); ++row) numbers << grid.Cell(nr, row).trimmed();
+    return numbers;
+  };
+  const auto numbers = [&] { return shown().join(u' ').toStdString(); };
+  const auto sortedNumbers = [&](bool descending) {
+    QStringList expected = shown();
+    std::sort(expected.begin(), expected.end(), [descending](const QString& a, const QString& b) {
+      return descending ? a.toInt() > b.toInt() : a.toInt() < b.toInt();
+    });
+    return expected.join(u' ').toStdString();
+  };
+  QHeaderView& header = *grid.horizontalHeader();
+  const QPoint title(header.sectionViewportPosition(nr) + header.sectionSize(nr) / 2, header.height() / 2);
+  ASSERT_TRUE(scoreboard.mnuAutoDisplayMode->isChecked());
+  ASSERT_TRUE(form_->UpdateDisplays());
+  ASSERT_NE(numbers(), sortedNumbers(false)) << "the race order is not the order of the numbers";
+  test::WindowDoubleClick(*header.viewport(), title);
+  ASSERT_TRUE(form_->UpdateDisplays());
+  EXPECT_EQ(scoreboard.SortField, "Nr");
+  EXPECT_EQ(numbers(), sortedNumbers(false));
+  test::WindowDoubleClick(*header.viewport(), title);
+  ASSERT_TRUE(form_->UpdateDisplays());
+  EXPECT_EQ(scoreboard.SortField, "Nr DESC");
+  EXPECT_EQ(numbers(), sortedNumbers(true));
+
+  // Auto Display Mode chosen again brings back the order by position.
+  scoreboard.mnuAutoDisplayMode->trigger();
+  scoreboard.mnuAutoDisplayMode->trigger();
+  ASSERT_TRUE(form_->UpdateDisplays());
+  EXPECT_EQ(scoreboard.SortField, "P");
 }
 
 TEST_F(ScoreboardWindowsTest, TheMenuSetsFontsBackgroundLogosAndPrints) {

@@ -262,6 +262,30 @@ TEST_F(TimeLineAuditWindowTest, ASecondSessionOnTheConnectionIsListedByEveryMoni
     EXPECT_EQ(monitor->Rows.Table.RecordCount(), ListedCrossings(monitor->Rows.TimeLine));
 }
 
+// "Clear Data" empties every monitor for good: the next refreshes list only the crossings that come
+// after it, not the ones cleared.
+TEST_F(TimeLineAuditWindowTest, ClearDataKeepsTheClearedRowsAway) {
+  FeedUpTo(race_.events.size() / 2);
+  TfrmTimeLineAudit& audit = AuditAtTwoLines();
+  QHash<QString, qsizetype> clearedAt;
+  for (const auto& monitor : audit.Monitors) {
+    ASSERT_GT(monitor->Source->rowCount(), 5);
+    clearedAt.insert(monitor->Rows.TimeLine, ListedCrossings(monitor->Rows.TimeLine));
+  }
+  audit.mnuClearData->trigger();
+  for (const auto& monitor : audit.Monitors) EXPECT_EQ(monitor->Source->rowCount(), 0);
+
+  FeedAll();
+  for (const auto& monitor : audit.Monitors) {
+    const QString line = monitor->Rows.TimeLine;
+    EXPECT_EQ(monitor->Source->rowCount(), ListedCrossings(line) - clearedAt.value(line))
+        << line.toStdString();
+    const TLineCrossingEntry& firstNew =
+        LineCrossings.Lines[TimeLineIndex(line)].Crossings.at(clearedAt.value(line));
+    EXPECT_EQ(Value(*monitor, 1, "ElapsedTime"), firstNew.ElapsedTime) << line.toStdString();
+  }
+}
+
 // A row's double click lines every monitor up on that car and moment, the car's rows stand out in
 // the team car colour, the flag and pit-line cells take their colours, and the audit with its lines
 // comes back after Exit with "Save Settings".

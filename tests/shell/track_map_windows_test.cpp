@@ -181,6 +181,51 @@ TEST_F(TrackMapWindowsTest, CustomLabelsLieApartAreDraggedAndHaveTheirOwnMenu) {
             placed);
 }
 
+// Labels added on an extra map stay that map's own: an Edit and a Delete made after the last drag are
+// kept, and after Exit with "Save Settings" and a new start the extra map shows them where they were
+// while the map in the main window has none of them.
+TEST_F(TrackMapWindowsTest, AnExtraMapKeepsItsOwnCustomLabelsThroughARestart) {
+  FeedUpTo(race_.events.size() / 2);
+  form_->Item("mnuAddMap")->trigger();
+  TfrmCarTracker& map = *MapWindows.first();
+  dialogs_.QueueInput(QStringLiteral("3"));
+  for (const char* caption : {"Apex", "Kink", "Tower"}) dialogs_.QueueInput(QString(caption));
+  map.mnuAddCustom->trigger();
+  ASSERT_EQ(map.CustomLabelControls.size(), 3);
+  // The label's own menu acts on the label last pressed with the mouse.
+  const auto command = [&map](int label, const QString& caption) {
+    QLabel& control = *map.CustomLabelControls[label];
+    const QPoint at = control.rect().center();
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QMouseEvent event(type, at, control.mapToGlobal(at), Qt::LeftButton,
+                        type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(&control, &event);
+    }
+    for (QAction* item : map.mnuCustomLabel->actions())
+      if (item->text() == caption) item->trigger();
+  };
+  dialogs_.QueueInput(QStringLiteral("Hairpin"));
+  command(1, "Edit");
+  command(2, "Delete");
+  ASSERT_EQ(map.Display.CustomLabels.size(), 2);
+  const QList<TLabelLocations> kept = map.Display.CustomLabels;
+  ASSERT_TRUE(frmCarTracker->Display.CustomLabels.isEmpty());
+
+  ExitSavingSettings();
+  ResetTrackOutlines();
+  Start();
+  ASSERT_EQ(OpenMaps(), "Map_0");
+  const QList<TLabelLocations>& back = MapWindows.first()->Display.CustomLabels;
+  ASSERT_EQ(back.size(), kept.size());
+  for (qsizetype i = 0; i < kept.size(); ++i) {
+    EXPECT_EQ(back[i].Caption, kept[i].Caption);
+    EXPECT_EQ(QPoint(back[i].X, back[i].Y), QPoint(kept[i].X, kept[i].Y)) << kept[i].Caption.toStdString();
+  }
+  EXPECT_EQ(MapWindows.first()->CustomLabelControls.size(), kept.size());
+  EXPECT_TRUE(frmCarTracker->Display.CustomLabels.isEmpty()) << "the main window's map has none of them";
+  EXPECT_TRUE(frmCarTracker->CustomLabelControls.isEmpty());
+}
+
 // A map switched to a comparison keeps naming who is compared through its live refreshes; the
 // comparison maps' labels lie apart, clear of the timing lines' names, and read on their colours at
 // their first size; a printed Summary Format map prints its tables.

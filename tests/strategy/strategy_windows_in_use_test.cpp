@@ -8,7 +8,9 @@
 
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QFile>
 #include <QMouseEvent>
+#include <QTableView>
 #include <functional>
 
 #include "common/colours.h"
@@ -20,6 +22,7 @@
 #include "readable_cells.h"
 #include "setup/setup_form.h"
 #include "shell/input_buffer.h"
+#include "shown_table_line.h"
 #include "strategy/drive_times_form.h"
 #include "strategy/driver_performance_form.h"
 #include "strategy/pit_windows_chart.h"
@@ -299,6 +302,29 @@ TEST_F(StrategyWindowsInUseTest, DriverPerformanceCountsTheLapsDriven) {
         << number.toStdString() << " " << driver.toStdString();
     EXPECT_GT(table.Value(row, "Top_A").toDouble(), 0) << "the average of all the driver's laps";
   }
+}
+
+// Save CSV writes the report as its grid shows it: the grid's titles over its shown columns and each
+// cell's text as shown (its decimals, an empty cell empty).
+TEST_F(StrategyWindowsInUseTest, DriverPerformanceSavesItsGridAsShown) {
+  FeedAll();
+  AllCarsInTheTeam();
+  Item("mnuDriverPerformanceReport")->trigger();
+  TfrmDriverPerformance& report = *Forms.frmDriverPerformance;
+  const QTableView& grid = *report.dbgResults;
+  const QAbstractItemModel& model = *grid.model();
+  ASSERT_GT(model.rowCount(), 0);
+  const QString csv = dir_.filePath("driver_performance.csv");
+  dialogs_.QueueFileName(csv);
+  report.mnuSaveCSV->trigger();
+  QFile file(csv);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QStringList lines = QString::fromUtf8(file.readAll()).split("\r\n", Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), model.rowCount() + 1);
+  EXPECT_EQ(lines[0], test::ShownTableLine(grid, -1));
+  EXPECT_FALSE(lines[0].contains("Top_A")) << lines[0].toStdString();
+  for (int row = 0; row < model.rowCount(); ++row)
+    EXPECT_EQ(lines[row + 1], test::ShownTableLine(grid, row)) << row;
 }
 
 TEST_F(StrategyWindowsInUseTest, PostPitApplyReachesTheSettingsDialogAndTheCaptionsOpenTheMarkerMenu) {

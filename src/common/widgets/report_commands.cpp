@@ -6,7 +6,6 @@
 #include <QTableView>
 
 #include "common/csv_file.h"
-#include "common/dataset_csv.h"
 #include "common/widgets/grid_clipboard.h"
 #include "common/widgets/grid_csv.h"
 #include "common/widgets/grid_printing.h"
@@ -108,8 +107,10 @@ void SaveGridCsvAs(const StringGrid& grid, const GridCells& shown) {
 }
 
 void SaveTableCsvAs(const QTableView& grid) {
-  SaveCsvWithDialog(kSaveCsvTitle, kCsvFileTypes,
-                    [&grid](const QString& fileName) { SaveDataSetToCSV(TableOf(grid), fileName); });
+  SaveCsvWithDialog(kSaveCsvTitle, kCsvFileTypes, [&grid](const QString& fileName) {
+    if (const MemTable* table = TableOf(grid))
+      WriteCsvFile(fileName, TableCsvLines(*table, DBGridColumnsOf(grid), ShownCellTexts(grid)));
+  });
 }
 
 void CopyGridText(const StringGrid& grid) { CopyGridToClipboard(grid, false, QStringLiteral("\t")); }
