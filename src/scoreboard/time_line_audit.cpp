@@ -88,7 +88,6 @@ bool TTimeLineMonitorRows::ChooseTimeLine(const QString& timeLine, bool onTrack)
   TimeLine = timeLine;
   Section = SectionEndingAt(timeLine);
   EmptyRows();
-  LastIndex = 0;
   return true;
 }
 
