@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <algorithm>
 
 #include "grid_mouse.h"
 
@@ -41,10 +42,18 @@ inline void PressMenuKey(QWidget& widget) {
 // The open popup menu, if one is shown.
 inline QMenu* OpenMenu() { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }
 
-// Clicks the item named `name` of the open menu; false when no menu is open or the item is not shown.
+// Clicks the item named `name` of the open menu (owned by the menu, else one of its items owned by its
+// window); false when no menu is open or the item is not shown.
 inline bool ChooseMenuItem(const char* name) {
   QMenu* menu = OpenMenu();
   QAction* item = menu ? menu->findChild<QAction*>(name) : nullptr;
+  if (menu && !item) {
+    const QList<QAction*> items = menu->actions();
+    const auto named = std::find_if(items.cbegin(), items.cend(), [name](const QAction* shown) {
+      return shown->objectName() == QLatin1String(name);
+    });
+    if (named != items.cend()) item = *named;
+  }
   if (!item || !item->isVisible()) {
     if (menu) menu->close();
     return false;

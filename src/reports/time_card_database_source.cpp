@@ -106,6 +106,10 @@ void WriteLapRow(TimeCardTable& card, int row, const Statement& q, int32_t slot)
   card.SetValue(row, f.WindSpeed, weather.WindSpeed);
   card.SetText(row, f.WindDirection, q.ColumnText(29));
   card.SetValue(row, f.WindChill, q.Column(30));
+  // The session file keeps no fuel count: the car's lap record has it (counted again at a restore).
+  const int32_t lap = IntOf(q, 7);
+  if (slot >= 0 && lap >= 0 && lap < Competitors.at(slot).LapTimes.size())
+    card.SetValue(row, f.StintFuel, Competitors.at(slot).LapTimes.at(lap).FuelUsed);
 }
 
 }  // namespace

@@ -175,9 +175,7 @@ void TfrmTimeCard::BuildMenu() {
   mnuMPG = AddCheckItem("mnuMPG", "MPG");
   mnuMPG->setVisible(false);
   ppmMenu->addAction(mnuMPG);
-  mnuStintFuel = AddCheckItem("mnuStintFuel", "Stint Fuel");
-  mnuStintFuel->setChecked(true);
-  ppmMenu->addAction(mnuStintFuel);
+  mnuStintFuel = AddLayoutItem("mnuStintFuel", "Stint Fuel", true);
   mnuIncludeSessionSummary = AddOption("mnuIncludeSessionSummary", "Include Session Summary");
   ppmMenu->addSeparator();
   mnuCustomQuery = AddCommand("mnuCustomQuery", "Custom Query");
@@ -230,6 +228,7 @@ TimeCardLayout TfrmTimeCard::Layout() const {
   layout.Weather = mnuWeather->isChecked();
   layout.Engine = mnuEngine->isChecked();
   layout.Team = mnuTeam->isChecked();
+  layout.StintFuel = mnuStintFuel->isChecked();
   layout.HasPushToPass = card_.Sightings.HasPushToPass;
   layout.HasOtherTireType = card_.Sightings.HasOtherTireType;
   return layout;

@@ -91,6 +91,7 @@ QString TimeCardColumnSample(const QString& column, const TimeCardLayout& layout
     return layout.Weather ? kNumber : QString();
   if (column == QLatin1String("Engine")) return layout.Engine ? kWide : QString();
   if (column == QLatin1String("Team")) return layout.Team ? kWide : QString();
+  if (column == QLatin1String("StintFuel")) return layout.StintFuel ? kNumber : QString();
   if (IsOneOf(column, {"TOD", "ElapsedTime"})) return QStringLiteral("00:00:00.000");
   if (column == QLatin1String("Driver")) return QStringLiteral("XXXXXXXXXXXXXXX");
   return kNumber;

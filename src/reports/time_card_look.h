@@ -20,6 +20,7 @@ struct TimeCardLayout {
   bool Weather = false;  // "Weather (Temp/Humidity)"
   bool Engine = false;
   bool Team = false;
+  bool StintFuel = true;          // "Stint Fuel": the fuel used since the last refuelling
   bool HasPushToPass = false;     // the card has seen push-to-pass left
   bool HasOtherTireType = false;  // the card has seen a tyre other than "P"
 };

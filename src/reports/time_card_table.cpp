@@ -38,7 +38,7 @@ constexpr ColumnDef kTrailingColumns[] = {
     {"Track", MemFieldType::kInteger, 0},     {"Ambient", MemFieldType::kInteger, 0},
     {"Humidity", MemFieldType::kInteger, 0},  {"Pressure", MemFieldType::kFloat, 0},
     {"WindSpeed", MemFieldType::kFloat, 0},   {"WindDirection", MemFieldType::kString, 10},
-    {"WindChill", MemFieldType::kFloat, 0},
+    {"WindChill", MemFieldType::kFloat, 0},   {"StintFuel", MemFieldType::kFloat, 0},
 };
 
 bool IsFixedColumn(const QString& name) {
@@ -100,10 +100,11 @@ void TimeCardTable::Define() {
   }
   QList<int> trailing;
   for (const ColumnDef& column : kTrailingColumns) trailing.append(add(column));
-  fields_ = {leading[0],  leading[1],  leading[2],   leading[3],   leading[4],   leading[5],   leading[6],
-             leading[7],  leading[8],  leading[9],   leading[10],  leading[11],  leading[12],  trailing[0],
-             trailing[1], trailing[2], trailing[3],  trailing[4],  trailing[5],  trailing[6],  trailing[7],
-             trailing[8], trailing[9], trailing[10], trailing[11], trailing[12], trailing[13], trailing[14]};
+  fields_ = {leading[0],   leading[1],   leading[2],   leading[3],   leading[4],  leading[5],
+             leading[6],   leading[7],   leading[8],   leading[9],   leading[10], leading[11],
+             leading[12],  trailing[0],  trailing[1],  trailing[2],  trailing[3], trailing[4],
+             trailing[5],  trailing[6],  trailing[7],  trailing[8],  trailing[9], trailing[10],
+             trailing[11], trailing[12], trailing[13], trailing[14], trailing[15]};
 
   for (const TimeCardSection& section : sections_) table_.AddIndex(section.Name, {{section.Name}});
   for (const char* field : {"Car", "Lap", "LapTime", "ElapsedTime", "TOD"})

@@ -1,8 +1,8 @@
 #pragma once
 // The in-memory table behind a time card: one row per completed lap of the card's cars (position,
 // driver, lap time, gaps, speed, status, flag, a time and a push-to-pass column per section, gaps on
-// track, push-to-pass and weather), plus the optional session summary rows. Every card names its
-// table after the process and the card, so that cards never share one.
+// track, push-to-pass, weather and the fuel used in the stint), plus the optional session summary
+// rows. Every card names its table after the process and the card, so that cards never share one.
 #include <QHash>
 #include <QList>
 #include <QPair>
@@ -33,6 +33,7 @@ struct TimeCardFields {
   int P, Car, Driver, Lap, LapTime, Diff, Gap, Status, Speed, LSP, Team, Engine, Flag;
   int ElapsedTime, GapOnTrack, LeaderLap, TOD, MinimumGap, MinGapOnStraight, OT_Remain, OT_Used;
   int Track, Ambient, Humidity, Pressure, WindSpeed, WindDirection, WindChill;
+  int StintFuel;  // the fuel used since the car's last refuelling, at the lap's end
 };
 
 // A time card table with its columns (the sections known now) and indexes, ordered by "ElapsedTime".

@@ -33,6 +33,7 @@
 #include "shell/program_forms.h"
 #include "test_startup_environment.h"
 #include "trackmap/car_tracker_form.h"
+#include "widget_mouse.h"
 
 namespace tarvik {
 namespace {
@@ -129,6 +130,37 @@ TEST_F(MainWindowReportsTest, BestSplitsFollowTheDrainsAndLiveCardsTheDisplayTic
   form_->UpdateDisplays();
   EXPECT_EQ(card->ShownTable()->RecordCount(), Competitors[0].Laps);
   EXPECT_GT(Competitors[0].Laps, lapsBefore);
+}
+
+// "Stint Fuel" on a card opened with the main window's Time Card item: a column of the fuel each lap
+// left used since the car's last refuelling, shown or hidden by the item.
+TEST_F(MainWindowReportsTest, TimeCardsShowTheFuelUsedInTheStint) {
+  FeedUntilLap(32);
+  const TCompetitorInfo& car = Competitors[0];
+  dialogs_.QueueInput(car.Number);
+  form_->Item("mnuTimeCard")->trigger();
+  ASSERT_FALSE(TimeCardWindows.isEmpty());
+  TfrmTimeCard& card = *TimeCardWindows.last();
+  const MemTable& table = *card.ShownTable();
+  const int fuel = table.FieldIndex("StintFuel");
+  ASSERT_GE(fuel, 0);
+  int used = 0;
+  for (int row = 0; row < table.RowCount(); ++row) {
+    const int lap = table.Value(row, "Lap").toInt();
+    ASSERT_LT(lap, car.LapTimes.size());
+    EXPECT_DOUBLE_EQ(table.Value(row, fuel).toDouble(), car.LapTimes.at(lap).FuelUsed) << "lap " << lap;
+    used += car.LapTimes.at(lap).FuelUsed > 0 ? 1 : 0;
+  }
+  EXPECT_GT(used, 0);
+  QTableView& grid = *card.dbgResults;
+  ASSERT_TRUE(card.mnuStintFuel->isChecked());
+  EXPECT_FALSE(grid.isColumnHidden(fuel));
+  test::RightClick(*grid.viewport());
+  ASSERT_TRUE(test::ChooseMenuItem("mnuStintFuel"));
+  EXPECT_TRUE(grid.isColumnHidden(fuel));
+  test::RightClick(*grid.viewport());
+  ASSERT_TRUE(test::ChooseMenuItem("mnuStintFuel"));
+  EXPECT_FALSE(grid.isColumnHidden(fuel));
 }
 
 TEST_F(MainWindowReportsTest, PopUpsOpenTheAnalysesWhichFollowTheDrains) {

@@ -66,7 +66,6 @@ const ReadCheckItem kReadCheckItems[] = {
 // Items that do nothing yet, by window (an item with no name by its caption): commands still to be
 // built, and check items nothing reads.
 const std::pair<const char*, const char*> kNotActingYet[] = {
-    {"TfrmTimeCard", "mnuStintFuel"},
     {"TfrmLineChart",
      "mnuUseClassColors mnuHighlightMouseOverCar mnuHighlightCar mnuLockTop mnuAddToLapTimeChart"},
     {"TfrmRunningOrder", "mnuCautionOnly mnuHighlightTeamClassLeaderOnly"},
