@@ -1,14 +1,20 @@
 #include "strategy/drive_times_form.h"
 
 #include <QVBoxLayout>
+#include <cmath>
 
+#include "common/install_location.h"
 #include "common/time_format.h"
+#include "common/widgets/form_layout.h"
 #include "model/model_globals.h"
 #include "model/session_time_prompt.h"
+#include "model/side_file_paths.h"
+#include "platform/dialogs.h"
 #include "platform/ini_file.h"
 #include "shell/drivers_ini.h"
 #include "strategy/report_filter_menus.h"
 #include "strategy/report_window_commands.h"
+#include "strategy/stint_editing.h"
 
 namespace tarvik {
 namespace {
@@ -26,13 +32,39 @@ void SetValueCaption(QAction& item, const char* prefix, int32_t value) {
   item.setText(QLatin1String(prefix) + shown + QStringLiteral("h)"));
 }
 
-// Seconds as the report shows them: hours with two decimals when asked, else a clock text, with
-// milliseconds for the total when asked; an unset stint time (-1) or no value is empty.
-QString DriveTimeText(const MemField& field, const QVariant& value, bool milliseconds, bool hours) {
+// The layout the grid's columns are saved to and loaded from.
+QString DriveTimesColumnFile() {
+  return DataFolder.isEmpty() ? QString() : DataFolder + QStringLiteral("AF2_DriveTimesReport.dbg");
+}
+
+// The columns that hold a moment of the session (the stints' in and out, the last window's start)
+// rather than a duration.
+bool IsMoment(const QString& name) {
+  return name.startsWith(QLatin1String("Stint_")) || name == QLatin1String("LastStint");
+}
+
+// The time of day of a session elapsed time in seconds, as a clock text.
+QString TimeOfDayText(double elapsed) {
+  const double startOfDay = LiveSessionInfo.StartTime / 1000.0 / Factor();
+  return FormatSeconds(std::fmod(startOfDay + elapsed, 86400.0), false, 0);
+}
+
+// How the report shows its values.
+struct DriveTimeLook {
+  bool milliseconds;  // "TotalTime w/ms"
+  bool hours;         // "Show Hours"
+  bool timeOfDay;     // "Times in TOD"
+};
+
+// Seconds as the report shows them: moments as times of day when asked, else hours with two decimals
+// when asked, else a clock text, with milliseconds for the total when asked; an unset stint
+// time (-1) or no value is empty.
+QString DriveTimeText(const MemField& field, const QVariant& value, const DriveTimeLook& look) {
   if (field.type != MemFieldType::kFloat) return ReportCellText(field, value);
   if (value.isNull() || value.toDouble() == -1) return {};
-  if (hours) return QString::number(value.toDouble() / 3600.0, 'f', 2);
-  const bool withMs = milliseconds && field.name == QLatin1String("TotalTime");
+  if (look.timeOfDay && IsMoment(field.name)) return TimeOfDayText(value.toDouble());
+  if (look.hours) return QString::number(value.toDouble() / 3600.0, 'f', 2);
+  const bool withMs = look.milliseconds && field.name == QLatin1String("TotalTime");
   return FormatSeconds(value.toDouble(), true, withMs ? 3 : 0);
 }
 
@@ -48,7 +80,8 @@ TfrmDriveTimesReport::TfrmDriveTimesReport(QWidget* owner)
   dbgResults = new ReportTableView(this);
   dbgResults->setObjectName("dbgResults");
   dbgResults->CellText = [this](const MemField& field, const QVariant& value) {
-    return DriveTimeText(field, value, mnuExpandTotalTime->isChecked(), mnuShowHours->isChecked());
+    return DriveTimeText(field, value,
+                         {mnuExpandTotalTime->isChecked(), mnuShowHours->isChecked(), mnuTOD->isChecked()});
   };
   dbgResults->CarColorRows = [this] { return mnuCarColorRows->isChecked(); };
   auto* layout = new QVBoxLayout(this);
@@ -109,17 +142,28 @@ void TfrmDriveTimesReport::BuildMenu() {
   mnuClose = item("mnuClose", "Close", "Ctrl+F2");
   ppmMenu->addSeparator();
   mnuCleanDuplicates = item("mnuCleanDuplicates", "Clean Duplicates");
-  mnuExcludeRedTimes = item("mnuExcludeRedTimes", "Exclude Red Times");
+  mnuExcludeRedTimes = check("mnuExcludeRedTimes", "Exclude Red Times", false);
   mnuFilter90percent = check("mnuFilter90percent", "Filter < 90%", false);
   mnuResetStints = item("mnuResetStints", "Reset Stints");
 
-  for (QAction* option : {mnuShowAll, mnuAllRatings, mnuByCar, mnuExcludeOtherClasses, mnuAllClasses,
-                          mnuReverseStints, mnuHidePreviousStints, mnuCarColorRows}) {
+  for (QAction* option :
+       {mnuShowAll, mnuAllRatings, mnuByCar, mnuExcludeOtherClasses, mnuAllClasses, mnuReverseStints,
+        mnuHidePreviousStints, mnuCarColorRows, mnuExcludeRedTimes, mnuFilter90percent}) {
     connect(option, &QAction::triggered, this, [this, option] { toggleMenuItem(option); });
   }
   for (QAction* columns : {mnuResetColumns, mnuLastWindow})
     connect(columns, &QAction::triggered, this, [this] { ResetColumns(); });
   connect(mnuRefresh, &QAction::triggered, this, [this] { FormShow(); });
+  connect(mnuTOD, &QAction::triggered, this, [this] { dbgResults->Refresh(); });
+  connect(mnuSetMaximumTime, &QAction::triggered, this,
+          [this] { SetClassLimit("Set Maximum Time", "MaximumDriveTimes"); });
+  connect(mnuSetMinimumTime, &QAction::triggered, this,
+          [this] { SetClassLimit("Set Minimum Time", "MinimumDriveTimes"); });
+  connect(Savelayout1, &QAction::triggered, this, [this] { SaveLayout(); });
+  connect(LoadLayout1, &QAction::triggered, this, [this] { LoadLayout(); });
+  connect(mnuSaveDriverClassifications, &QAction::triggered, this, [this] { SaveDriverClassifications(); });
+  connect(mnuCleanDuplicates, &QAction::triggered, this, [this] { CleanDuplicates(); });
+  connect(mnuResetStints, &QAction::triggered, this, [this] { ResetStints(); });
   ConnectReportCommands(
       *this, *dbgResults, *ppmMenu,
       {mnuPrint, mnuSaveCSV, mnuCopyToClipboard, nullptr, mnuClose, mnuHideColumn, mnuSetFont},
@@ -156,6 +200,8 @@ DriveTimesOptions TfrmDriveTimesReport::Options() {
   options.reverseStints = mnuReverseStints->isChecked();
   options.projectTimeInWindow = mnuWindowFuture->isChecked();
   options.holdCarList = mnuHoldCarList->isChecked();
+  options.excludeRedTimes = mnuExcludeRedTimes->isChecked();
+  options.filterUnder90Percent = mnuFilter90percent->isChecked();
   return options;
 }
 
@@ -194,9 +240,78 @@ void TfrmDriveTimesReport::toggleMenuItem(QObject* sender) {
   if (mnuHidePreviousStints->isChecked()) mnuReverseStints->setChecked(true);
   BuildCarList(Report, Options());
   SaveSettings(nullptr, {});
+  Rebuild();
+}
+
+void TfrmDriveTimesReport::Rebuild() {
   dbgResults->SetTable(nullptr);
   Report.Table.reset();
   FormShow();
+}
+
+QString TfrmDriveTimesReport::ChosenClass() const {
+  const MemTable* table = Report.Table.get();
+  const QModelIndex current = dbgResults->currentIndex();
+  const int row = current.isValid() ? dbgResults->RowAt(current.row()) : -1;
+  if (table && row >= 0) {
+    const QString rowClass = table->Value(row, "Class").toString().trimmed();
+    if (!rowClass.isEmpty()) return rowClass;
+  }
+  return TeamCar.Class.trimmed();
+}
+
+void TfrmDriveTimesReport::SetClassLimit(const char* caption, const char* section) {
+  const QString title = QString::fromLatin1(caption);
+  const QString className = ChosenClass();
+  if (className.isEmpty()) {
+    ShowMessage(QStringLiteral("Choose a driver's row first: the limit is set for the row's class."));
+    return;
+  }
+  IniFile ini = OpenSideFile(QStringLiteral("ClassColors.ini"));
+  const QString key = QString::fromLatin1(section);
+  const std::optional<int32_t> time =
+      AskSessionTime(title, title + QStringLiteral(" for class ") + className + QStringLiteral(" (h:mm:ss)"),
+                     ini.ReadInteger(key, className, 0));
+  if (!time) return;
+  ini.WriteInteger(key, className, std::max(*time, 0));
+  if (!ini.UpdateFile()) {
+    ShowError(QStringLiteral("The limit could not be written to ") + ini.FileName());
+    return;
+  }
+  toggleMenuItem(nullptr);
+  SetValueCaptions();
+}
+
+void TfrmDriveTimesReport::SaveLayout() {
+  SaveSettings(nullptr, {});
+  if (Report.Table && !SaveDataGridColumns(*dbgResults, DriveTimesColumnFile()))
+    ShowError(QStringLiteral("The layout could not be written to ") + DriveTimesColumnFile());
+}
+
+void TfrmDriveTimesReport::LoadLayout() {
+  if (!Report.Table || !LoadDataGridColumns(*dbgResults, DriveTimesColumnFile())) ResetColumns();
+}
+
+void TfrmDriveTimesReport::SaveDriverClassifications() {
+  const MemTable* table = Report.Table.get();
+  if (!table) return;
+  const QString section = QStringLiteral("Driver Classification");
+  for (int row = 0; row < table->RowCount(); ++row) {
+    const QString driver = table->Value(row, "Driver").toString();
+    if (!driver.isEmpty() && !DriversIni.ValueExists(section, driver))
+      DriversIni.WriteString(section, driver, QString());
+  }
+  if (!SaveDriversIni())
+    ShowError(QStringLiteral("The drivers file could not be written: ") + DriversIni.FileName());
+}
+
+void TfrmDriveTimesReport::CleanDuplicates() {
+  if (CleanDuplicateStints(Report.CarList)) Rebuild();
+}
+
+void TfrmDriveTimesReport::ResetStints() {
+  Report.MaxStintID = 0;
+  Rebuild();
 }
 
 void TfrmDriveTimesReport::ResetColumns() {

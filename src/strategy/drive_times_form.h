@@ -48,6 +48,24 @@ class TfrmDriveTimesReport : public TDockableForm {
   void BuildMenu();
   // A value item: asks for the time, shows it in the caption, saves it and builds the table anew.
   void SetValue(QAction& item, const char* caption, int32_t DriveTimesReport::*value);
+  // "Set Maximum Time" / "Set Minimum Time": asks for the limit of the chosen row's class (the team
+  // car's class when no row is chosen), keeps it in ClassColors.ini under `section` and builds the table
+  // anew.
+  void SetClassLimit(const char* caption, const char* section);
+  // The class of the grid's current row, else the team car's class; empty when neither has one.
+  QString ChosenClass() const;
+  // "Save layout": the settings and the grid's columns; "Load Layout" brings those columns back.
+  void SaveLayout();
+  void LoadLayout();
+  // "Save Driver Classifications": every reported driver gets an entry in the drivers file's ratings
+  // (an existing rating is kept, a missing one is written empty to be filled in), written at once.
+  void SaveDriverClassifications();
+  // "Clean Duplicates": the stints recorded twice for a car of the report are removed.
+  void CleanDuplicates();
+  // "Reset Stints": the table is made again with only as many stint columns as the drivers need now.
+  void ResetStints();
+  // Drops the result table and builds it anew with the current options.
+  void Rebuild();
   DriveTimesOptions Options();
   FilterMenus Menus();
   void Refresh();

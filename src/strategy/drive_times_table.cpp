@@ -132,7 +132,7 @@ class GroupWalk {
       table.SetValue(row, "Status", head.status);
       if (head.status == QLatin1String("RUNNING")) {
         if (head.start && *head.start > -1 && !head.end && Clock() < kLastCountableSecond)
-          sums_.total += Round(Now()) - *head.start;
+          CountDriven(*head.start, Round(Now()));
         else
           table.SetValue(row, "Status", QStringLiteral("COMPLETED!"));
       }
@@ -150,7 +150,7 @@ class GroupWalk {
       }
       if (stint.end) {
         table.SetValue(row, StintField(n, false), Seconds(*stint.end));
-        sums_.total += *stint.end - stint.start.value_or(0);
+        CountDriven(stint.start.value_or(0), *stint.end);
         hasRunningStart = false;
       } else if (stint.status != QLatin1String("RUNNING")) {
         report_.Warning = QStringLiteral("Stint has No End Time, Should be RUNNING");
@@ -160,7 +160,7 @@ class GroupWalk {
         table.SetValue(row, "Status", stint.status);
         if (stint.status == QLatin1String("RUNNING")) {
           if (hasRunningStart && Clock() < kLastCountableSecond)
-            sums_.total += Round(Now()) - runningStart;
+            CountDriven(runningStart, Round(Now()));
           else
             table.SetValue(row, "Status", QStringLiteral("COMPLETED!"));
         }
@@ -174,6 +174,12 @@ class GroupWalk {
   static double Clock() { return ViewSessionInfo.ElapsedTime; }
   static double Now() { return ViewSessionInfo.ElapsedTime * 1000.0 * Factor(); }
   static double Length() { return ViewSessionInfo.SessionLength * 1000.0 * Factor(); }
+
+  // A drive from `from` to `to` into the total, less its time under red when that is asked for.
+  void CountDriven(int64_t from, int64_t to) {
+    sums_.total += to - from;
+    if (options_.excludeRedTimes) sums_.total -= RedFlagTimeWithin(from, to);
+  }
 
   void AddWindowTimes(const StintRow& stint) {
     const double now = Now();
@@ -246,6 +252,15 @@ class GroupWalk {
   GroupSums sums_;
 };
 
+// A row whose driver has 90 % of the class maximum or more, or whose class has no maximum (the time
+// to the maximum is its maximum less the total).
+bool AtNinetyPercentOfTheMaximum(const MemTable& table, int row) {
+  const QVariant toMax = table.Value(row, "TimeToMax");
+  const double total = table.Value(row, "TotalTime").toDouble();
+  const double maximum = toMax.toDouble() + total;
+  return toMax.isNull() || maximum <= 0 || total >= 0.9 * maximum;
+}
+
 int FindOrAppendRow(MemTable& table, const StintRow& head, bool byCar) {
   const bool found =
       byCar ? table.Locate({QStringLiteral("Driver"), QStringLiteral("Car")}, {head.driver, head.number})
@@ -259,6 +274,18 @@ int FindOrAppendRow(MemTable& table, const StintRow& head, bool byCar) {
 }
 
 }  // namespace
+
+int64_t RedFlagTimeWithin(int64_t from, int64_t to) {
+  int64_t red = 0;
+  for (qsizetype i = 0; i < FlagPeriods.size(); ++i) {
+    if (!FlagPeriods.at(i).TrackStatus.startsWith(u'R')) continue;
+    const int64_t start = std::max<int64_t>(from, FlagPeriods.at(i).StartElapsed);
+    const int64_t end =
+        i + 1 < FlagPeriods.size() ? std::min<int64_t>(to, FlagPeriods.at(i + 1).StartElapsed) : to;
+    red += std::max<int64_t>(0, end - start);
+  }
+  return red;
+}
 
 bool DriveWindowRulesApply(const DriveTimesReport& report) {
   return report.DriveTimeWindow > 0 && report.DriveTimeMax > 0 &&
@@ -327,6 +354,7 @@ void RefreshDriveTimes(DriveTimesReport& report, const DriveTimesOptions& option
       table.SetValue(row, "TimeToMin", Seconds(report.MinTime) - total);
     }
   }
+  if (options.filterUnder90Percent) table.SetFilter(AtNinetyPercentOfTheMaximum);
 }
 
 }  // namespace tarvik

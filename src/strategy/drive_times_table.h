@@ -19,6 +19,11 @@ struct DriveTimesOptions : ReportFilters {
   bool reverseStints = true;
   bool projectTimeInWindow = true;
   bool holdCarList = false;
+  // Time under a red flag is no drive time: it leaves the totals.
+  bool excludeRedTimes = false;
+  // Only the drivers at 90 % of their class maximum or more are shown (drivers of a class without a
+  // maximum stay).
+  bool filterUnder90Percent = false;
 };
 
 struct DriveTimesReport {
@@ -46,6 +51,10 @@ bool BuildCarList(DriveTimesReport& report, const DriveTimesOptions& options);
 // Brings the result table up to date (created with as many stint columns as the longest group needs).
 // Nothing without a session database or with an empty car list.
 void RefreshDriveTimes(DriveTimesReport& report, const DriveTimesOptions& options);
+
+// The time units of [from, to) (session elapsed time) that lie in the session's red flag periods, each
+// lasting to the start of the period after it or, for the last, to `to`.
+int64_t RedFlagTimeWithin(int64_t from, int64_t to);
 
 // Whether the drive window rules apply: a window and a maximum, in a session longer than the window.
 bool DriveWindowRulesApply(const DriveTimesReport& report);

@@ -130,21 +130,32 @@ void AdjustNeighbours(TCompetitorInfo& car, qsizetype k) {
   }
 }
 
+// The changed cars with their stints as they were before a command.
+using StintsBefore = QList<std::pair<TCompetitorInfo*, QList<TStint>>>;
+
 // Rewrites the session's Stints rows from the model. A write the database refuses leaves its rows as
-// they were (SaveStints undoes it) and the car's stints as `before`; the user is told why.
-bool SavedStints(TCompetitorInfo& car, const QList<TStint>& before) {
+// they were (SaveStints undoes it) and the changed cars' stints as they were; the user is told why.
+bool SavedStints(const StintsBefore& before) {
   try {
     SaveStints(true);
     return true;
   } catch (const DatabaseError& error) {
-    car.Stints = before;
-    const QString text = QStringLiteral("The stints of car #") + car.Number +
+    QStringList numbers;
+    for (const auto& [car, stints] : before) {
+      car->Stints = stints;
+      numbers.append(u'#' + car->Number);
+    }
+    const QString text = QStringLiteral("The stints of car ") + numbers.join(QStringLiteral(", ")) +
                          QStringLiteral(" were not changed: the session database refused them (") +
                          error.Message() + u')';
     ReportProblem(QStringLiteral("Stint Report"), text);
     ShowError(text);
     return false;
   }
+}
+
+bool SavedStints(TCompetitorInfo& car, const QList<TStint>& before) {
+  return SavedStints(StintsBefore{{&car, before}});
 }
 
 // Ends a command that changed stint k of the car: a stint ending before it starts is refused (the
@@ -241,6 +252,28 @@ bool DeleteStint(const StintRowKey& key) {
     changed = true;
   }
   return SavedStints(car, before) && changed;
+}
+
+bool CleanDuplicateStints(const QStringList& cars) {
+  StintsBefore before;
+  for (const QString& number : cars) {
+    const int32_t slot = FindCompetitor(number.trimmed());
+    if (slot < 0) continue;
+    TCompetitorInfo& car = Competitors[slot];
+    const QList<TStint> stints = car.Stints;
+    QList<TStint> kept;
+    for (const TStint& stint : stints) {
+      const bool repeated = std::any_of(kept.cbegin(), kept.cend(), [&](const TStint& earlier) {
+        return earlier.DriverName == stint.DriverName && earlier.StartTime == stint.StartTime;
+      });
+      if (!repeated) kept.append(stint);
+    }
+    if (kept.size() == stints.size()) continue;
+    before.append({&car, stints});
+    car.Stints = kept;
+    UpdateStintStats(car);
+  }
+  return !before.isEmpty() && SavedStints(before);
 }
 
 }  // namespace tarvik

@@ -7,6 +7,7 @@
 // is announced with its reason and leaves the car's stints and the rows as they were. Questions go
 // through the Dialogs seam, so the commands run without a window.
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 #include "platform/mem_table.h"
@@ -37,5 +38,10 @@ bool InsertStint(const StintRowKey& key);
 // its driver), or, for a first stint, the next one into it. The Stints rows are rewritten from the
 // model in every case. True when the model changed.
 bool DeleteStint(const StintRowKey& key);
+
+// Removes from the cars' stints every stint recorded twice: one of the same car with the same driver
+// starting at the same time as an earlier one (counted twice, it would double the driver's time). The
+// Stints rows are rewritten from the model when any was removed. True when the model changed.
+bool CleanDuplicateStints(const QStringList& cars);
 
 }  // namespace tarvik

@@ -73,9 +73,6 @@ const std::pair<const char*, const char*> kNotActingYet[] = {
     {"TfrmPitLaneMonitor",
      "mnuUndo mnuPause mnuShadedRows mnuHideInactive mnuSortByPitIn mnuShowAll mnuShowLastStops "
      "mnuRefreshRate"},
-    {"TfrmDriveTimesReport",
-     "mnuTOD mnuSetMaximumTime mnuSetMinimumTime Savelayout1 LoadLayout1 "
-     "mnuSaveDriverClassifications mnuCleanDuplicates mnuExcludeRedTimes mnuFilter90percent mnuResetStints"},
 };
 
 QSet<QString> NotActingYet() {
