@@ -70,9 +70,6 @@ const std::pair<const char*, const char*> kNotActingYet[] = {
     {"TfrmLineChart",
      "mnuUseClassColors mnuHighlightMouseOverCar mnuHighlightCar mnuLockTop mnuAddToLapTimeChart"},
     {"TfrmRunningOrder", "mnuCautionOnly mnuHighlightTeamClassLeaderOnly"},
-    {"TfrmPitLaneMonitor",
-     "mnuUndo mnuPause mnuShadedRows mnuHideInactive mnuSortByPitIn mnuShowAll mnuShowLastStops "
-     "mnuRefreshRate"},
     {"TfrmDriveTimesReport",
      "mnuTOD mnuSetMaximumTime mnuSetMinimumTime Savelayout1 LoadLayout1 "
      "mnuSaveDriverClassifications mnuCleanDuplicates mnuExcludeRedTimes mnuFilter90percent mnuResetStints"},
