@@ -270,7 +270,10 @@ void TfrmPitLaneMonitor::AskRefreshRate() {
   tmrUpdate->setInterval(rate);
 }
 
-void TfrmPitLaneMonitor::RefreshContents(DataChange) { RefreshRows(); }
+// Shown again: the rows catch up unless they are paused.
+void TfrmPitLaneMonitor::RefreshContents(DataChange) {
+  if (!mnuPause->isChecked()) RefreshRows();
+}
 
 void TfrmPitLaneMonitor::RefreshRows() {
   PitLaneMonitorOptions options;
