@@ -6,9 +6,13 @@
 
 #include "common/install_location.h"
 #include "common/widgets/report_commands.h"
+#include "grids/results_scoreboard.h"
 #include "model/model_globals.h"
 #include "model/session_time_prompt.h"
+#include "platform/dialogs.h"
 #include "platform/ini_file.h"
+#include "strategy/grid_cell_colour.h"
+#include "strategy/pit_lane_monitor_rows.h"
 
 namespace tarvik {
 namespace {
@@ -17,6 +21,9 @@ struct MonitorColumn {
   const char* title;
   const char* sample;
 };
+
+constexpr int kDefaultRefreshRate = 500;  // milliseconds
+constexpr int kMinimumRefreshRate = 100;
 
 const MonitorColumn kColumns[] = {{"#", "00"},
                                   {"Nr", "000"},
@@ -67,7 +74,16 @@ TfrmPitLaneMonitor::TfrmPitLaneMonitor(QWidget* owner)
   sgdResults->SetFixedRows(1);
   sgdResults->SetFixedCols(1);
   sgdResults->SetDefaultRowHeight(24);
-  sgdResults->SetDefaultDrawing(true);
+  sgdResults->SetDefaultDrawing(false);
+  sgdResults->SetOnDrawCell([this](int col, int row, const QRect& rect, GridDrawState state,
+                                   QPainter& painter) { DrawCell(col, row, rect, state, painter); });
+  tmrUpdate = new QTimer(this);
+  tmrUpdate->setObjectName("tmrUpdate");
+  tmrUpdate->setInterval(kDefaultRefreshRate);
+  connect(tmrUpdate, &QTimer::timeout, this, [this] {
+    if (!mnuPause->isChecked() && isVisible()) RefreshRows();
+  });
+  tmrUpdate->start();
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(sgdResults);
@@ -82,24 +98,24 @@ void TfrmPitLaneMonitor::BuildMenu() {
                            bool check = false, bool checked = false) {
     return AddMenuItem(*ppmMenu, name, caption, shortcut, check, checked);
   };
-  item("mnuUndo", "Undo", "Ctrl+Z");
-  item("mnuPause", "Pause", "P", true);
+  mnuUndo = item("mnuUndo", "Undo", "Ctrl+Z");
+  mnuPause = item("mnuPause", "Pause", "P", true);
   mnuShowDetails = item("mnuShowDetails", "Show Details", "D", true);
   mnuDriverName = item("mnuDriverName", "Driver Name", "N", true);
-  item("mnuShadedRows", "Shaded  Rows", "", true, true);
-  item("mnuHideInactive", "Hide Inactive", "", true);
-  item("mnuSortByPitIn", "Sort by Pit In Time", "", true);
+  mnuShadedRows = item("mnuShadedRows", "Shaded  Rows", "", true, true);
+  mnuHideInactive = item("mnuHideInactive", "Hide Inactive", "", true);
+  mnuSortByPitIn = item("mnuSortByPitIn", "Sort by Pit In Time", "", true);
   ppmMenu->addSeparator();
   mnuExcludeOtherClasses = item("mnuExcludeOtherClasses", "Exclude Other Classes", "X", true);
   QMenu* classes = ppmMenu->addMenu(QStringLiteral("Classes"));
   mnuClasses = classes->menuAction();
   mnuClasses->setObjectName("mnuClasses");
   mnuAll = AddMenuItem(*classes, "mnuAll", "All");
-  item("mnuShowAll", "Show All Cars", "", true, true);
-  item("mnuShowLastStops", "Show Last Stops", "", true, true);
+  mnuShowAll = item("mnuShowAll", "Show All Cars", "", true, true);
+  mnuShowLastStops = item("mnuShowLastStops", "Show Last Stops", "", true, true);
   ppmMenu->addSeparator();
   item("mnuFont", "Font");
-  item("mnuRefreshRate", "Refresh Rate");
+  mnuRefreshRate = item("mnuRefreshRate", "Refresh Rate");
   item("mnuSaveCSV", "Save CSV", "Ctrl+S");
   item("mnuCopyToClipboard", "Copy To Clipboard", "Ctrl+C");
   item("mnuCopyImageToClipboard", "Copy Image To Clipboard", "Ctrl+Shift+C");
@@ -112,6 +128,7 @@ void TfrmPitLaneMonitor::BuildMenu() {
   item("mnuPitBoxToPitOut", "PitBox to Pit Out Time")->setToolTip("Launch time");
   connect(mnuResetColumns, &QAction::triggered, this, [this] { ResetColumns(mnuResetColumns); });
   ConnectCommands();
+  ConnectRowCommands();
   for (QAction* hidden : {mnuExcludeOtherClasses, mnuClasses, mnuAll}) {
     hidden->setChecked(false);
     hidden->setVisible(false);
@@ -132,8 +149,12 @@ void TfrmPitLaneMonitor::ConnectCommands() {
       ResetColumns(nullptr);
     }
   });
-  // The column widths follow the font, the check marks and the pit times.
-  command("mnuRefresh", [this] { ResetColumns(nullptr); });
+  // The column widths follow the font, the check marks and the pit times; the rows are read again,
+  // also while the monitor is paused.
+  command("mnuRefresh", [this] {
+    ResetColumns(nullptr);
+    RefreshRows();
+  });
   command("mnuSaveCSV", [this] { SaveGridCsvAs(*sgdResults); });
   command("mnuCopyToClipboard", [this] { CopyGridText(*sgdResults); });
   command("mnuCopyImageToClipboard", [this] { CopyPicture(*sgdResults); });
@@ -159,6 +180,7 @@ void TfrmPitLaneMonitor::ConnectCommands() {
 
 void TfrmPitLaneMonitor::ResetColumns(QObject* sender) {
   sgdResults->SetColCount(11);
+  const QStringList before = TitleRow();
   const QString file = PitLaneMonitorFieldsFile();
   if (!sender && !file.isEmpty() && QFile::exists(file)) {
     // A file that cannot be read is moved aside; the titles stay as they were and are saved again.
@@ -172,6 +194,29 @@ void TfrmPitLaneMonitor::ResetColumns(QObject* sender) {
   } else {
     for (int col = 0; col < 11; ++col) sgdResults->SetCell(col, 0, PitLaneMonitorTitles().at(col));
   }
+  if (sender) RememberTitles(before);
+  LayOutColumns();
+}
+
+QStringList TfrmPitLaneMonitor::TitleRow() const {
+  QStringList titles;
+  for (int col = 0; col < sgdResults->ColCount(); ++col) titles.append(sgdResults->Cell(col, 0));
+  return titles;
+}
+
+void TfrmPitLaneMonitor::RememberTitles(const QStringList& titles) {
+  if (titles != TitleRow()) title_history_.append(titles);
+}
+
+void TfrmPitLaneMonitor::UndoColumns() {
+  if (title_history_.isEmpty()) return;
+  const QStringList titles = title_history_.takeLast();
+  for (int col = 0; col < sgdResults->ColCount(); ++col) sgdResults->SetCell(col, 0, titles.value(col));
+  LayOutColumns();
+  RefreshRows();
+}
+
+void TfrmPitLaneMonitor::LayOutColumns() {
   const QFontMetrics metrics(sgdResults->font());
   for (const MonitorColumn& column : kColumns) {
     const QString title = QString::fromUtf8(column.title);
@@ -185,11 +230,76 @@ void TfrmPitLaneMonitor::ResetColumns(QObject* sender) {
     sgdResults->SetColWidth(col,
                             visible ? metrics.horizontalAdvance(QString::fromUtf8(column.sample)) + 5 : 0);
   }
+  const QString file = PitLaneMonitorFieldsFile();
   if (file.isEmpty()) return;
   QFile out(file);
   if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) return;
   for (int col = 0; col < sgdResults->ColCount(); ++col)
     out.write((sgdResults->Cell(col, 0) + u'\n').toUtf8());
+}
+
+void TfrmPitLaneMonitor::ConnectRowCommands() {
+  connect(mnuUndo, &QAction::triggered, this, [this] { UndoColumns(); });
+  connect(sgdResults, &StringGrid::ColumnMoved, this, [this](int from, int to) {
+    QStringList before = TitleRow();
+    before.move(to, from);
+    RememberTitles(before);
+    LayOutColumns();
+  });
+  for (QAction* rowChoice : {mnuHideInactive, mnuSortByPitIn, mnuShowAll, mnuShowLastStops})
+    connect(rowChoice, &QAction::triggered, this, [this] { RefreshRows(); });
+  connect(mnuShadedRows, &QAction::toggled, sgdResults->viewport(), qOverload<>(&QWidget::update));
+  // Unpaused, the rows catch up at once instead of at the next tick.
+  connect(mnuPause, &QAction::triggered, this, [this](bool paused) {
+    if (!paused) RefreshRows();
+  });
+  connect(mnuRefreshRate, &QAction::triggered, this, [this] { AskRefreshRate(); });
+}
+
+void TfrmPitLaneMonitor::AskRefreshRate() {
+  const QString answer = InputBox(QStringLiteral("Refresh Rate"), QStringLiteral("Refresh rate in milliseconds"),
+                                  QString::number(tmrUpdate->interval()));
+  bool ok = false;
+  const int rate = answer.trimmed().toInt(&ok);
+  if (!ok || rate < kMinimumRefreshRate) {
+    ShowError(QStringLiteral("\"%1\" is no refresh rate: give the milliseconds between refreshes, %2 or more.")
+                  .arg(answer)
+                  .arg(kMinimumRefreshRate));
+    return;
+  }
+  tmrUpdate->setInterval(rate);
+}
+
+// Shown again: the rows catch up unless they are paused.
+void TfrmPitLaneMonitor::RefreshContents(DataChange) {
+  if (!mnuPause->isChecked()) RefreshRows();
+}
+
+void TfrmPitLaneMonitor::RefreshRows() {
+  PitLaneMonitorOptions options;
+  options.showAllCars = mnuShowAll->isChecked();
+  options.showLastStops = mnuShowLastStops->isChecked();
+  options.hideInactive = mnuHideInactive->isChecked();
+  options.sortByPitIn = mnuSortByPitIn->isChecked();
+  const QList<QStringList> rows = PitLaneMonitorRows(options);
+  // Each text goes under its title, wherever the user dragged that column.
+  QList<int> columnOf;
+  for (const QString& title : PitLaneMonitorTitles()) columnOf.append(sgdResults->Cells().FindColumn(title));
+  sgdResults->SetRowCount(std::max<int>(int(rows.size()) + 1, 2));
+  for (int col = 0; col < sgdResults->ColCount(); ++col) sgdResults->SetCell(col, 1, {});
+  for (int row = 0; row < rows.size(); ++row) {
+    for (int k = 0; k < columnOf.size(); ++k)
+      if (columnOf.at(k) >= 0) sgdResults->SetCell(columnOf.at(k), row + 1, rows.at(row).value(k));
+  }
+}
+
+void TfrmPitLaneMonitor::DrawCell(int col, int row, const QRect& rect, GridDrawState state,
+                                  QPainter& painter) const {
+  if (state & (kGridFixed | kGridSelected) || !RowIsShaded(row, mnuShadedRows->isChecked(), RowsToShade)) {
+    sgdResults->PaintDefaultCell(col, row, rect, state, painter);
+    return;
+  }
+  PaintCellOnColour(*sgdResults, col, row, rect, ShadedColor, painter);
 }
 
 void TfrmPitLaneMonitor::LoadOwnSettings(const IniFile& ini, const QString& section) {
@@ -200,6 +310,8 @@ void TfrmPitLaneMonitor::LoadOwnSettings(const IniFile& ini, const QString& sect
   sgdResults->setFont(font);
   GapThreshold = ini.ReadInteger(section, QStringLiteral("GapThreshold"), 0);
   PassAroundColor = TColor(ini.ReadInteger(section, QStringLiteral("PassAroundColor"), 255));
+  tmrUpdate->setInterval(std::max(ini.ReadInteger(section, QStringLiteral("RefreshRate"), kDefaultRefreshRate),
+                                  kMinimumRefreshRate));
   for (QAction* hidden : {mnuExcludeOtherClasses, mnuClasses, mnuAll}) hidden->setChecked(false);
   ResetColumns(nullptr);
 }
@@ -210,6 +322,7 @@ void TfrmPitLaneMonitor::SaveOwnSettings(IniFile& ini, const QString& section) c
   ini.WriteInteger(section, QStringLiteral("GapThreshold"), GapThreshold);
   ini.WriteInteger(section, QStringLiteral("PassAroundColor"), int32_t(PassAroundColor));
   ini.WriteInteger(section, QStringLiteral("PitBoxToPitOutTime"), PitBoxToPitOutTime);
+  ini.WriteInteger(section, QStringLiteral("RefreshRate"), tmrUpdate->interval());
 }
 
 }  // namespace tarvik

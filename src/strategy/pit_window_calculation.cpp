@@ -90,9 +90,12 @@ std::optional<double> TimeInPit(const TCompetitorInfo& car, const TSessionInfo& 
   if (car.Status != QLatin1String("In Pit") || car.PitStopTimes.isEmpty()) return std::nullopt;
   if (!StartsWithFlag(session.TrackStatus, "GRY")) return std::nullopt;
   if (!car.TrackStatus.isEmpty() && !StartsWithFlag(car.TrackStatus, "GRY")) return std::nullopt;
-  const TSectionTimes& last = car.PitStopTimes.last();
-  if (last.StartElapsed < 1) return std::nullopt;
-  const int64_t entry = int64_t(last.StartElapsed) - session.StartTime - session.ElapsedOffset;
+  return SecondsSincePitEntry(car.PitStopTimes.last(), session);
+}
+
+std::optional<double> SecondsSincePitEntry(const TSectionTimes& stop, const TSessionInfo& session) {
+  if (stop.StartElapsed < 1) return std::nullopt;
+  const int64_t entry = int64_t(stop.StartElapsed) - session.StartTime - session.ElapsedOffset;
   const double seconds = session.ElapsedTime - double(entry / 1000) / std::max(session.TimeFactor, 1);
   if (seconds <= 0) return std::nullopt;
   return seconds;
@@ -111,7 +114,6 @@ int32_t TanksForRace(const TCompetitorInfo& firstCar, const TSessionInfo& sessio
 }
 
 void RecomputeFuelStint(TCompetitorInfo& car, int32_t minimumPitTime, double trackLength) {
-  if (car.PitStopTimes.isEmpty()) return;
   const qsizetype lastLap = car.LapTimes.size() - 1;
   qsizetype from = 1;
   for (qsizetype k = car.PitStopTimes.size() - 1; k >= 0; --k) {
@@ -138,7 +140,7 @@ void RecomputeFuelStint(TCompetitorInfo& car, int32_t minimumPitTime, double tra
 
 void RecomputeFuelStints() {
   for (TCompetitorInfo& car : Competitors)
-    RecomputeFuelStint(car, MinimumPitTime, LiveSessionInfo.TrackLength);
+    if (!car.PitStopTimes.isEmpty()) RecomputeFuelStint(car, MinimumPitTime, LiveSessionInfo.TrackLength);
 }
 
 }  // namespace tarvik

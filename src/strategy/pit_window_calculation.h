@@ -55,6 +55,10 @@ QList<int32_t> LaterStopLaps(const TCompetitorInfo& car, const TSessionInfo& ses
 // or yellow; nothing otherwise or when not above 0.
 std::optional<double> TimeInPit(const TCompetitorInfo& car, const TSessionInfo& session);
 
+// Seconds from the stop's pit entry (its time of day) to the session's elapsed time; nothing without
+// an entry time or when not above 0.
+std::optional<double> SecondsSincePitEntry(const TSectionTimes& stop, const TSessionInfo& session);
+
 // Laps one tank of the default capacity lasts the team car (0 without track length or economy).
 double TeamCarLapsPerTank(const TCompetitorInfo& teamCar, const TSessionInfo& session);
 
@@ -62,14 +66,15 @@ double TeamCarLapsPerTank(const TCompetitorInfo& teamCar, const TSessionInfo& se
 // (0 when they are not known).
 int32_t TanksForRace(const TCompetitorInfo& firstCar, const TSessionInfo& session);
 
-// After the minimum pit lane time changed: the car's fuel count runs on lap by lap after its last
-// refuelling stop that meets the minimum (from lap 1 when none does), so that shorter stops no longer
-// reset it; that stop keeps its own reset. A lap after a green lap burns fuel at the green economy,
-// any other at the yellow one.
+// After the minimum pit lane time changed or a stop was removed: the car's fuel count runs on lap by
+// lap after its last refuelling stop that meets the minimum (from lap 1 when none does or the car has
+// no stop left), so that shorter stops no longer reset it; that stop keeps its own reset. A lap after
+// a green lap burns fuel at the green economy, any other at the yellow one.
 void RecomputeFuelStint(TCompetitorInfo& car, int32_t minimumPitTime, double trackLength);
 
-// RecomputeFuelStint for every car of the live table with MinimumPitTime: what the window's "Set Minimum
-// Pit Stop Time" and the settings dialog's minimum pit stop time run, with or without a window.
+// RecomputeFuelStint for every car of the live table that made a stop, with MinimumPitTime: what the
+// window's "Set Minimum Pit Stop Time" and the settings dialog's minimum pit stop time run, with or
+// without a window.
 void RecomputeFuelStints();
 
 }  // namespace tarvik

@@ -15,6 +15,8 @@
 #include "platform/dialogs.h"
 #include "platform/ini_file.h"
 #include "platform/number_conversion.h"
+#include "strategy/grid_cell_colour.h"
+#include "strategy/pit_stop_deletion.h"
 #include "strategy/pit_window_calculation.h"
 #include "strategy/report_window_commands.h"
 
@@ -52,6 +54,7 @@ TfrmPitWindows::TfrmPitWindows(QWidget* owner)
   sgdPitStops->SetDefaultColWidth(56);
   sgdPitStops->SetDefaultRowHeight(16);
   sgdPitStops->SetDefaultDrawing(false);
+  sgdPitStops->setSelectionMode(QAbstractItemView::ExtendedSelection);
   sgdPitStops->SetOnDrawCell([this](int col, int row, const QRect& rect, GridDrawState state,
                                     QPainter& painter) { DrawTableCell(col, row, rect, state, painter); });
   imgPitWindows = new QLabel(splPitStops);
@@ -124,6 +127,8 @@ void TfrmPitWindows::BuildMenu() {
     RefreshPitWindows();
   });
   connect(mnuPitWindowsExcludeOtherClasses, &QAction::triggered, this, [this] { RefreshPitWindows(); });
+  connect(mnuDeletePitStop, &QAction::triggered, this, [this] { DeleteSelectedPitStop(); });
+  connect(mnuDeleteLastPitStops, &QAction::triggered, this, [this] { DeleteLastPitStopsOfSelectedCars(); });
   // The row colours show at once.
   for (QAction* rowColours : {mnuShadeRows, mnuCarColorRows})
     connect(rowColours, &QAction::toggled, sgdPitStops->viewport(), qOverload<>(&QWidget::update));
@@ -204,10 +209,7 @@ void TfrmPitWindows::DrawTableCell(int col, int row, const QRect& rect, GridDraw
     sgdPitStops->PaintDefaultCell(col, row, rect, state, painter);
     return;
   }
-  painter.fillRect(rect, ColorToQColor(*background));
-  painter.setPen(ColorToQColor(ReadableFontColor(*background, kBlack)));
-  painter.setFont(sgdPitStops->font());
-  painter.drawText(rect.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter, sgdPitStops->Cell(col, row));
+  PaintCellOnColour(*sgdPitStops, col, row, rect, *background, painter);
 }
 
 void TfrmPitWindows::SetMinimumPitStopTime(QObject* sender) {
@@ -224,6 +226,50 @@ void TfrmPitWindows::SetMinimumPitStopTime(QObject* sender) {
     MinimumPitTime = RoundToInt(*seconds * 1000.0 * timeFactor);
   }
   RecomputeFuelStints();
+}
+
+void TfrmPitWindows::DeleteSelectedPitStop() {
+  const int row = sgdPitStops->Row();
+  const int col = sgdPitStops->Col();
+  const QString number = row >= 1 ? sgdPitStops->Cell(1, row) : QString();
+  const int32_t lap = col >= 6 && !number.isEmpty() ? StopLapOfCell(sgdPitStops->Cell(col - col % 2, row)) : 0;
+  if (lap < 1) {
+    ShowMessage(QStringLiteral("Select the lap or the pit time of the pit stop to delete."));
+    return;
+  }
+  if (!ConfirmYesNo(QStringLiteral("Delete the pit stop of car #%1 on lap %2?").arg(number).arg(lap))) return;
+  if (!DeletePitStop(number, lap)) {
+    ShowError(QStringLiteral("Car #%1 has no pit stop on lap %2.").arg(number).arg(lap));
+    return;
+  }
+  RefreshPitWindows();
+}
+
+void TfrmPitWindows::DeleteLastPitStopsOfSelectedCars() {
+  QStringList numbers;
+  for (const int row : SelectedRows()) {
+    const QString number = sgdPitStops->Cell(1, row);
+    if (!number.isEmpty() && !numbers.contains(number)) numbers.append(number);
+  }
+  if (numbers.isEmpty()) {
+    ShowMessage(QStringLiteral("Select the rows of the cars whose last pit stop is to be deleted."));
+    return;
+  }
+  if (!ConfirmYesNo(QStringLiteral("Delete the last pit stop of car #%1?").arg(numbers.join(QStringLiteral(", #")))))
+    return;
+  DeleteLastPitStops(numbers);
+  RefreshPitWindows();
+}
+
+QList<int> TfrmPitWindows::SelectedRows() const {
+  QList<int> rows;
+  for (const QModelIndex& index : sgdPitStops->selectionModel()->selectedIndexes()) {
+    const int row = index.row() + sgdPitStops->FixedRows();
+    if (row >= 1 && !rows.contains(row)) rows.append(row);
+  }
+  std::sort(rows.begin(), rows.end());
+  if (rows.isEmpty() && sgdPitStops->Row() >= 1) rows.append(sgdPitStops->Row());
+  return rows;
 }
 
 void TfrmPitWindows::SetFont() {

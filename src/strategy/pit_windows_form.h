@@ -29,6 +29,10 @@ class TfrmPitWindows : public TDockableForm {
   void SetMinimumPitStopTime(QObject* sender);
   void SetFont();
   void FormResize();
+  // "Delete Pit Stop": the stop whose lap or pit time cell is selected, after the user agreed.
+  void DeleteSelectedPitStop();
+  // "Delete Last PitStops": the last stop of every car whose row is selected, after the user agreed.
+  void DeleteLastPitStopsOfSelectedCars();
 
   void RefreshContents(DataChange change) override;
   void LoadSettings(const IniFile* ini, const QString& fileName) override;
@@ -58,6 +62,8 @@ class TfrmPitWindows : public TDockableForm {
   // The table at the width it was given (at most three quarters of the window), the chart beside it.
   void PlaceSplitter();
   PitWindowsRefreshOptions Options() const;
+  // The table rows of the selection (the current row when nothing is selected), top first.
+  QList<int> SelectedRows() const;
   // "Exclude Other Classes" set (the table keeps to the team car's class) or cleared, shown at once.
   void KeepToTeamCarClass(bool keep);
   // A car row's colour: the car's own with "Car Color Rows", else the shade of every second band of

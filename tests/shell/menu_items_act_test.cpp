@@ -69,10 +69,6 @@ const std::pair<const char*, const char*> kNotActingYet[] = {
     {"TfrmLineChart",
      "mnuUseClassColors mnuHighlightMouseOverCar mnuHighlightCar mnuLockTop mnuAddToLapTimeChart"},
     {"TfrmRunningOrder", "mnuCautionOnly mnuHighlightTeamClassLeaderOnly"},
-    {"TfrmPitWindows", "mnuDeletePitStop mnuDeleteLastPitStops"},
-    {"TfrmPitLaneMonitor",
-     "mnuUndo mnuPause mnuShadedRows mnuHideInactive mnuSortByPitIn mnuShowAll mnuShowLastStops "
-     "mnuRefreshRate"},
 };
 
 QSet<QString> NotActingYet() {

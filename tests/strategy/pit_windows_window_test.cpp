@@ -1,0 +1,85 @@
+// The pit windows window's stop commands as a race engineer uses them after a race with pit stops: the
+// stop whose cell is clicked, or the last stop of each selected car, goes after the question is answered
+// yes, from the table and from the model the other windows read.
+#include <QKeyEvent>
+
+#include "common/widgets/string_grid.h"
+#include "grid_mouse.h"
+#include "model/competitor_registry.h"
+#include "shell/program_forms.h"
+#include "strategy/pit_windows_form.h"
+#include "strategy_race_fixture.h"
+
+namespace tarvik {
+namespace {
+
+using PitWindowsWindowTest = StrategyWindowsTest;
+
+QList<int32_t> StopLaps(const QString& number) {
+  QList<int32_t> laps;
+  for (const TSectionTimes& stop : Competitors.at(FindCompetitor(number)).PitStopTimes)
+    laps.append(stop.SectionIndex);
+  return laps;
+}
+
+void ClickStopCell(StringGrid& grid, int col, int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  grid.scrollTo(grid.model()->index(row - grid.FixedRows(), col));
+  test::ClickCell(grid, col, row, modifiers);
+}
+
+TEST_F(PitWindowsWindowTest, DeletePitStopAndDeleteLastPitStopsTakeTheChosenStopsOut) {
+  form_->Item("mnuPitWindows")->trigger();
+  ASSERT_NE(Forms.frmPitWindows, nullptr);
+  TfrmPitWindows& window = *Forms.frmPitWindows;
+  FeedAll();
+  ASSERT_TRUE(form_->UpdateDisplays());
+  StringGrid& grid = *window.sgdPitStops;
+  // The first car in the table with three stops or more, and the car of the row below it.
+  int row = 1;
+  while (row + 1 < grid.RowCount() && !grid.Cell(1, row + 1).isEmpty() && StopLaps(grid.Cell(1, row)).size() < 3)
+    ++row;
+  const QString first = grid.Cell(1, row);
+  const QString second = grid.Cell(1, row + 1);
+  const QList<int32_t> firstStops = StopLaps(first);
+  const QList<int32_t> secondStops = StopLaps(second);
+  ASSERT_GE(firstStops.size(), 3) << first.toStdString();
+  ASSERT_GE(secondStops.size(), 1) << second.toStdString();
+
+  // The name cell names no stop: a message, nothing removed.
+  ClickStopCell(grid, 2, row);
+  window.mnuDeletePitStop->trigger();
+  EXPECT_TRUE(dialogs_.Texts().join(u' ').contains(QStringLiteral("Select the lap or the pit time")));
+  EXPECT_EQ(StopLaps(first), firstStops);
+
+  // The pit time of the stop before the latest one (columns 8 and 9), first answered no, then yes.
+  const int32_t earlier = firstStops.at(firstStops.size() - 2);
+  ClickStopCell(grid, 9, row);
+  dialogs_.QueueAnswer(NoAnswerButton);
+  window.mnuDeletePitStop->trigger();
+  EXPECT_EQ(StopLaps(first), firstStops);
+  dialogs_.QueueAnswer(YesButton);
+  window.mnuDeletePitStop->trigger();
+  QList<int32_t> left = firstStops;
+  left.removeAt(left.size() - 2);
+  EXPECT_EQ(StopLaps(first), left);
+  EXPECT_TRUE(dialogs_.Texts().join(u' ').contains(
+      QStringLiteral("Delete the pit stop of car #%1 on lap %2?").arg(first).arg(earlier)));
+  EXPECT_TRUE(grid.Cell(6, row).startsWith(QString::number(firstStops.last())));
+  EXPECT_TRUE(grid.Cell(8, row).startsWith(QString::number(left.at(left.size() - 2))))
+      << grid.Cell(8, row).toStdString();
+
+  // The first car's row clicked and the row below added with Shift+Down: each car loses its last stop.
+  ClickStopCell(grid, 4, row);
+  QKeyEvent shiftDown(QEvent::KeyPress, Qt::Key_Down, Qt::ShiftModifier);
+  QApplication::sendEvent(&grid, &shiftDown);
+  dialogs_.QueueAnswer(YesButton);
+  window.mnuDeleteLastPitStops->trigger();
+  left.removeLast();
+  EXPECT_EQ(StopLaps(first), left);
+  EXPECT_EQ(StopLaps(second), secondStops.mid(0, secondStops.size() - 1));
+  EXPECT_EQ(Competitors.at(FindCompetitor(first)).LastPitLap, left.last()) << "the current stint starts there";
+  EXPECT_TRUE(grid.Cell(6, row).startsWith(QString::number(left.last()))) << grid.Cell(6, row).toStdString();
+}
+
+}  // namespace
+}  // namespace tarvik
