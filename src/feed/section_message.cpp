@@ -64,6 +64,21 @@ const TCrossingInfo* LapCrossing(const TCompetitorInfo& car, int64_t lap, int32_
   return line < crossings.size() ? &crossings.at(line) : nullptr;
 }
 
+// The lap a pit lane passage belongs to: the in-lap, where the car entered the pit lane and where its
+// crossings put the passage and the stop. A pit lane over the control line ends in the lap after; the
+// passage is filed on the in-lap, once, rather than a second time on the lap it ended in.
+int32_t LapOfPassage(const TCompetitorInfo& car, int32_t section, const SectionMessage& m) {
+  if (m.section != PitLane) return m.lap;
+  const TSectionTimes* here = LapSection(car, m.lap, section);
+  if (here != nullptr && here->StartElapsed > 0) return m.lap;
+  const TSectionTimes* before = LapSection(car, m.lap - 1, section);
+  // The same passage: the same time through the section, or (its end not crossed yet) the same entry.
+  const bool enteredBefore = before != nullptr && before->StartElapsed > 0 &&
+                             (before->SectionTime == m.sectionTime ||
+                              (before->EndElapsed == 0 && before->StartElapsed == m.tod - m.sectionTime));
+  return enteredBefore ? m.lap - 1 : m.lap;
+}
+
 void EnsureLapSection(TCompetitorInfo& car, int32_t lap) {
   const qsizetype sections = std::max<qsizetype>(TrackData.Sections, TrackData.SectionList.size());
   while (car.LapTimes.size() <= lap) {
@@ -184,6 +199,9 @@ void FileSection(int32_t slot, int32_t s, const SectionMessage& m) {
   TCompetitorInfo& car = Competitors[slot];
   EnsureLapSection(car, m.lap);
   TSectionTimes& record = car.LapTimes[m.lap].Sections[s];
+  // A pit lane passage its crossings timed already keeps their status: it stays "P".
+  const bool timedByCrossings =
+      m.section == PitLane && record.EndElapsed > 0 && record.SectionTime == m.sectionTime;
   record.Name = m.section;
   if (record.ElapsedTime == 0) {
     if (const auto elapsed = ElapsedOfDay(m.tod)) record.ElapsedTime = static_cast<int32_t>(*elapsed);
@@ -198,7 +216,7 @@ void FileSection(int32_t slot, int32_t s, const SectionMessage& m) {
 
   FillPassage(record, car, m);
   record.SectionIndex = m.lap;
-  record.Status = SectionStatus(car.Status);
+  if (!timedByCrossings || record.Status.isEmpty()) record.Status = SectionStatus(car.Status);
   record.TrackStatus = LiveSessionInfo.TrackStatus;
   if (car.MinimumGap <= 0 || record.GapOnTrack < car.MinimumGap) {
     car.MinimumGap = record.GapOnTrack;
@@ -313,7 +331,10 @@ void TKastrow::ProcessSection(const QByteArray& message) {
   m.lap = static_cast<int32_t>(lap);
 
   const int32_t s = FindSection(m.section);
-  if (s >= 0 && s < TrackData.SectionList.size()) FileSection(slot, s, m);
+  if (s >= 0 && s < TrackData.SectionList.size()) {
+    m.lap = LapOfPassage(car, s, m);
+    FileSection(slot, s, m);
+  }
   if (m.section == PitLane && !LiveSessionInfo.TrackStatus.isEmpty() &&
       QStringLiteral("GRY").contains(LiveSessionInfo.TrackStatus.front()))
     RecordPitPassage(Competitors[slot], s, m);

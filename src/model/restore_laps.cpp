@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "common/parallel_for.h"
 #include "model/model_globals.h"
@@ -296,6 +297,18 @@ void RestoreSectionRows(TCompetitorInfo& car, int32_t lapNumber, KeptLapRows& ro
   }
 }
 
+// A stop keeps the flag the car entered the pit lane under, as the feed keeps it: that of the car's
+// crossing of the pit-in line in the stop's lap, when the lap has one (else the row's).
+void TakePitEntryFlag(TCompetitorInfo& car, int32_t lapNumber) {
+  const int32_t pitIn = FindTimeLine(PitInLine);
+  const TRecordList<TCrossingInfo>& crossings = std::as_const(car.LapTimes).at(lapNumber).Crossings;
+  if (pitIn < 0 || pitIn >= crossings.size()) return;
+  const TCrossingInfo& entry = crossings.at(pitIn);
+  if (entry.ElapsedTime <= 0 && entry.TimeLine.isEmpty()) return;
+  for (TSectionTimes& stop : car.PitStopTimes)
+    if (stop.SectionIndex == lapNumber) stop.TrackStatus = entry.TrackStatus;
+}
+
 void RestoreCrossingRows(TCompetitorInfo& car, int32_t lapNumber, KeptLapRows& rows) {
   for (; rows.OnLap(lapNumber); rows.Next()) {
     const auto& row = rows.Row();
@@ -385,6 +398,7 @@ void RestoreLaps(RestoreState& state, int32_t slot, int32_t first, int32_t last,
     Lengthen(car.LapTimes, lap + 1);
     RestoreSectionRows(car, lap, sections);
     if (crossings) RestoreCrossingRows(car, lap, *crossings);
+    TakePitEntryFlag(car, lap);
     if (lap > 0) Lengthen(car.LapTimes[lap].Sections, TrackData.SectionList.size());
     if (showProgress) ++state.LapCounter;
   }

@@ -2,9 +2,9 @@
 // same laps, section times, line crossings and best laps.
 //
 // Section times are compared where the feed sent them: the decoder also times sections from line
-// crossings, and files a pit-lane passage that spans the control line in the in-lap as well, while the
-// reports (like the feed's section messages) give it in the lap in which it ended. A lap that race
-// control withdrew is marked so in the feed only; the reports know no withdrawn laps.
+// crossings. A pit-lane passage that spans the control line is sent (in the feed and in the reports) with
+// the lap in which it ended; both sides file it once, on the lap in which the car entered the pit lane.
+// A lap that race control withdrew is marked so in the feed only; the reports know no withdrawn laps.
 #include <QFile>
 #include <QRegularExpression>
 #include <QTest>
@@ -59,11 +59,22 @@ struct Sent {
   std::set<std::pair<std::string, int>> withdrawnLaps;
 };
 
+// The lap a section time belongs to; for a pit-lane passage the lap the car was on when it entered the
+// pit lane: one more than the laps it had completed at its last crossing before.
+int LapOfSection(const FeedSimRecord& record, const FeedSectionTime& section) {
+  if (section.section != PitLane.toLatin1()) return section.lapsCompleted + 1;
+  const int64_t entry = section.timeOfDay - section.sectionTime;
+  int lap = section.lapsCompleted + 1;
+  for (const FeedSimRecord::Crossing& c : record.crossings)
+    if (c.crossing.number == section.number && c.timeOfDay <= entry) lap = c.lapsCompleted + 1;
+  return lap;
+}
+
 Sent WhatWasSent(const FeedSimSession& race) {
   Sent sent;
   for (const FeedSimRecord::Section& s : race.record.sections)
-    sent.sections.insert(
-        {s.section.number.toStdString(), s.section.lapsCompleted + 1, s.section.section.toStdString()});
+    sent.sections.insert({s.section.number.toStdString(), LapOfSection(race.record, s.section),
+                          s.section.section.toStdString()});
   for (const FeedWithdrawnLap& lap : race.record.withdrawnLaps)
     sent.withdrawnLaps.insert({lap.number.toStdString(), lap.lap});
   return sent;

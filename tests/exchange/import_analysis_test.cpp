@@ -178,16 +178,17 @@ TEST_F(ImportAnalysis, SectionGapsAndThePitStopsOfThePitLane) {
   EXPECT_EQ(Column("SELECT GapOnTrack FROM SectionLog WHERE Section = 'L2' ORDER BY TOD"),
             QVariantList({QVariant(), 50, 10, 40}));
   const TCompetitorInfo& five = Car("5");
-  ASSERT_EQ(five.PitStopTimes.size(), 1);  // lap 1 with the same control line: pit lap 0
-  EXPECT_EQ(five.PitStopTimes[0].SectionIndex, 0);
-  EXPECT_EQ(five.LapTimes[0].LapStatus, QString());
+  // A row's lap is the lap the car entered the pit lane in, even when the pit lane spans the control line.
+  ASSERT_EQ(five.PitStopTimes.size(), 1);
+  EXPECT_EQ(five.PitStopTimes[0].SectionIndex, 1);
+  EXPECT_EQ(five.LapTimes[1].LapStatus, QStringLiteral("P"));
   EXPECT_EQ(five.PitStopTimes[0].StartElapsed, 170);
   EXPECT_EQ(five.PitStopTimes[0].Status, QStringLiteral("In Pit"));
   const TCompetitorInfo& eight = Car("8");
   ASSERT_EQ(eight.PitStopTimes.size(), 1);
-  EXPECT_EQ(eight.PitStopTimes[0].SectionIndex, 2);
+  EXPECT_EQ(eight.PitStopTimes[0].SectionIndex, 3);
   EXPECT_EQ(eight.PitStopTimes[0].SectionTime, 31);
-  EXPECT_EQ(eight.LapTimes[2].LapStatus, QStringLiteral("P"));
+  EXPECT_EQ(eight.LapTimes[3].LapStatus, QStringLiteral("P"));
   EXPECT_EQ(eight.LapTimes[3].Sections[3].GapOnTrack, 10);
 }
 

@@ -201,23 +201,40 @@ TEST_F(ReportReaders, SectionsDefineNewSectionsThenRecordTheirTimes) {
   EXPECT_TRUE(importer_.Memo().isEmpty());
 }
 
-TEST_F(ReportReaders, SectionsRecordAPitStopOncePerPitLap) {
+// A pit lane line names the lap the passage ended in. The passage and its stop are filed once, on the
+// lap the car entered the pit lane in: the lap before when that lap ended during the passage, or, while
+// that lap's end is not known, when the pit lane spans the control line.
+TEST_F(ReportReaders, SectionsFileAPitLanePassageAndItsStopOnceOnTheLapItWasEntered) {
   TSectionData lane;
   lane.Name = QStringLiteral("L2");
   lane.Start = QStringLiteral("PI");
   lane.End = QStringLiteral("PO");
   TrackData.SectionList.append(lane);
-  for (const bool same : {false, true}) {
-    TrackData.SameControlLine = same;
+  struct Case {
+    const char* lapEnd;  // of lap 4, the lap before the one the passage ended in; none when not read
+    bool same;
+    int pitLap;
+  };
+  for (const Case& c :
+       {Case{nullptr, false, 5}, Case{nullptr, true, 4}, Case{"115", false, 4}, Case{"95", true, 5}}) {
+    SCOPED_TRACE(testing::Message() << (c.lapEnd ? c.lapEnd : "no lap end") << (c.same ? " same" : ""));
+    TrackData.SameControlLine = c.same;
     Competitors.clear();
+    if (c.lapEnd != nullptr)
+      importer_.ReadSectionsLine(QStringLiteral("5,Jo,Smith,SF to SF,L1,70,,45,%1,3,0,0,0,G,").arg(c.lapEnd),
+                                 false);
     importer_.ReadSectionsLine(QStringLiteral("5,Jo,Smith,PI to PO,L2,30,,100,130,4,0,0,0,Y,"), false);
     importer_.ReadSectionsLine(QStringLiteral("5,Jo,Smith,PI to PO,L2,31,,100,131,4,0,0,0,G,"), false);
     const TCompetitorInfo& car = Car("5");
-    const int pitLap = same ? 4 : 5;
-    EXPECT_EQ(car.LapTimes[pitLap].LapStatus, QStringLiteral("P"));
+    EXPECT_EQ(car.LapTimes[c.pitLap].LapStatus, QStringLiteral("P"));
     ASSERT_EQ(car.PitStopTimes.size(), 1);
-    EXPECT_EQ(car.PitStopTimes[0].SectionIndex, pitLap);
+    EXPECT_EQ(car.PitStopTimes[0].SectionIndex, c.pitLap);
     EXPECT_EQ(car.PitStopTimes[0].SectionTime, 30000);
+    for (const int lap : {4, 5}) {
+      const QList<TSectionTimes>& sections = car.LapTimes[lap].Sections;
+      EXPECT_EQ(sections.isEmpty() ? 0 : sections[0].SectionTime, lap == c.pitLap ? 31000 : 0)
+          << "lap " << lap;
+    }
   }
 }
 

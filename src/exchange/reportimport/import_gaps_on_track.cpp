@@ -33,10 +33,10 @@ TLapTimes& LapOf(TCompetitorInfo& car, int32_t lap) {
   return car.LapTimes[lap];
 }
 
-// A pit stop seen in the pit-lane section: the lap it belongs to is marked, and a stop is recorded
-// once per lap. Row columns: Lap, TOD, TrackStatus, SectionTime, ElapsedTime.
-void RecordPitStop(TCompetitorInfo& car, int32_t lap, const QVariantList& row) {
-  const int32_t pitLap = PitLapOf(lap);
+// A pit stop seen in the pit-lane section, on the lap of its row (the passage's in-lap): that lap is
+// marked, and a stop is recorded once per lap. Row columns: Lap, TOD, TrackStatus, SectionTime,
+// ElapsedTime.
+void RecordPitStop(TCompetitorInfo& car, int32_t pitLap, const QVariantList& row) {
   if (pitLap > 0 && pitLap < car.LapTimes.size()) {
     car.LapTimes[pitLap].LapStatus = QStringLiteral("P");
     car.LapTimes[pitLap].FuelUsed = 0;

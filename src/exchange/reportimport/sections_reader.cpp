@@ -199,8 +199,23 @@ void ReadLapLine(const SectionLine& l, const SectionTimes& t, TCompetitorInfo& c
   AppendSessionLogRow(SessionDatabase, row);
 }
 
+// The lap a pit lane passage belongs to: the lap the car entered the pit lane in (its in-lap), where the
+// line crossings put the passage and the stop. The report files the passage on the lap it ended in; it
+// began in the lap before when that lap ended during the passage (a pit lane over the control line), or,
+// while that lap's end is not known, when the track's pit lane spans the control line.
+int32_t PassageLap(const TCompetitorInfo& car, const SectionTimes& t) {
+  if (t.lap < 1) return t.lap;
+  const int64_t lapEnd = car.LapTimes.at(t.lap - 1).TOD;
+  if (lapEnd <= 0) return TrackData.SameControlLine ? t.lap - 1 : t.lap;
+  // Times of day, so a passage over midnight counts on from 0: the lap end's distance before the exit.
+  const int64_t day = static_cast<int64_t>(kMillisecondsPerDay) * std::max(1, LiveSessionInfo.TimeFactor);
+  const int64_t endBeforeExit = ((t.exit - lapEnd) % day + day) % day;
+  return endBeforeExit < t.time ? t.lap - 1 : t.lap;
+}
+
+// The stop of a pit lane passage, on the passage's lap.
 void RecordPitStop(const SectionLine& l, const SectionTimes& t, TCompetitorInfo& car) {
-  const int32_t pitLap = PitLapOf(t.lap);
+  const int32_t pitLap = t.lap;
   car.LapTimes[pitLap].LapStatus = QStringLiteral("P");
   car.LapTimes[pitLap].FuelUsed = 0;
   if (HasPitStop(car, pitLap)) return;
@@ -291,6 +306,9 @@ void TReportImporter::ReadSectionsLine(const QString& line, bool splitMode) {
   const int32_t s = FindSection(l.shortName);
   if (s < 0) return DefineSection(l.shortName, l.sectionName, l.longForm ? l.length : QString());
 
+  // A pit lane line of a lap driven (the lap it ended in) gives a stop.
+  const bool pitLane = l.shortName == PitLane && t.lap > 0;
+  if (l.shortName == PitLane) t.lap = PassageLap(car, t);
   TLapTimes& record = car.LapTimes[t.lap];
   GrowSections(record.Sections, s + 1);
   TSectionTimes& section = record.Sections[s];
@@ -303,7 +321,6 @@ void TReportImporter::ReadSectionsLine(const QString& line, bool splitMode) {
   section.EndElapsed = section.ElapsedTime;
   section.TrackStatus = l.flag;
   section.GapOnTrack = -1;
-  const bool pitLane = l.shortName == PitLane && t.lap > 0;
   const bool underWay = !l.flag.isEmpty() && QStringLiteral("GRY").contains(l.flag.front());
   if (pitLane && underWay) {
     if (!sectionsAddedSinceBuild_) {
