@@ -35,6 +35,7 @@ const ReadCheckItem kReadCheckItems[] = {
     {"TfrmTimeCard", "mnuLiveUpdate", "TfrmMain's display refresh of the time cards"},
     {"TF3", "mnuManualUpdate", "TF3::Follows"},
     {"TfrmLapChart", "mnuDynamicHighlight", "TfrmLapChart::HighlightCarAt"},
+    {"TfrmLineChart", "mnuHighlightMouseOverCar", "TfrmLineChart::HighlightCarAt"},
     {"TfrmDriveTimesReport", "mnuHoldCarList", "TfrmDriveTimesReport::Options"},
     {"TfrmDriveTimesReport", "mnuWindowFuture", "TfrmDriveTimesReport::Options"},
     {"TfrmDriveTimesReport", "mnuExpandTotalTime", "the report grid's cell text"},
@@ -67,8 +68,6 @@ const ReadCheckItem kReadCheckItems[] = {
 // built, and check items nothing reads.
 const std::pair<const char*, const char*> kNotActingYet[] = {
     {"TfrmTimeCard", "mnuStintFuel"},
-    {"TfrmLineChart",
-     "mnuUseClassColors mnuHighlightMouseOverCar mnuHighlightCar mnuLockTop mnuAddToLapTimeChart"},
     {"TfrmRunningOrder", "mnuCautionOnly mnuHighlightTeamClassLeaderOnly"},
     {"TfrmPitWindows", "mnuDeletePitStop mnuDeleteLastPitStops"},
     {"TfrmPitLaneMonitor",
