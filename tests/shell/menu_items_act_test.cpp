@@ -68,7 +68,6 @@ const ReadCheckItem kReadCheckItems[] = {
 // built, and check items nothing reads.
 const std::pair<const char*, const char*> kNotActingYet[] = {
     {"TfrmTimeCard", "mnuStintFuel"},
-    {"TfrmRunningOrder", "mnuCautionOnly mnuHighlightTeamClassLeaderOnly"},
     {"TfrmPitWindows", "mnuDeletePitStop mnuDeleteLastPitStops"},
     {"TfrmPitLaneMonitor",
      "mnuUndo mnuPause mnuShadedRows mnuHideInactive mnuSortByPitIn mnuShowAll mnuShowLastStops "
