@@ -216,7 +216,7 @@ TEST_F(LineChartUseTest, ThePopupMenuColoursHighlightsAddsToTheLapTimeChartAndLo
   ASSERT_GE(slot, 0);
   ASSERT_FALSE(Competitors.at(slot).Class.isEmpty());
   const TColor base = CellColour(grid, col, 2);
-  const TColor classColour = 0x40C0F0;
+  const TColor classColour = 0xF0C080;  // light blue
   ASSERT_NE(base, classColour);
   ASSERT_TRUE(SetClassColor(Competitors.at(slot).Class, classColour));
 
