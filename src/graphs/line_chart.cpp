@@ -337,8 +337,20 @@ QString LineChart::CellText(int column, int row) const {
     return QString::number(first->first().Lap) + QStringLiteral(" L (") +
            FormatSeconds(Seconds(TimeOfDay(first->first())), true, 4) + u')';
   }
-  if (!list || row - 2 >= list->size()) return {};
-  return CrossingText(list->at(row - 2), list->first());
+  const TCrossingInfo* crossing = CrossingAt(column, row);
+  return crossing ? CrossingText(*crossing, list->first()) : QString();
+}
+
+const TCrossingInfo* LineChart::CrossingAt(int column, int row) const {
+  const int32_t lines = LineCount();
+  if (lines == 0 || column < 1 || row < 2) return nullptr;
+  const QList<TCrossingInfo>* list = List((column - 1) / lines, (column - 1) % lines);
+  return list && row - 2 < list->size() ? &list->at(row - 2) : nullptr;
+}
+
+QString LineChart::CarAt(int column, int row) const {
+  const TCrossingInfo* crossing = CrossingAt(column, row);
+  return crossing ? QString(crossing->Number) : QString();
 }
 
 bool LineChart::LineShown(int32_t line) {

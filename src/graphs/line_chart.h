@@ -37,6 +37,8 @@ class LineChart {
   int ColumnCount() const;
   int RowCount() const { return rows_; }
   QString CellText(int column, int row) const;
+  // The car number of the crossing a body cell shows; empty for a header, place or empty cell.
+  QString CarAt(int column, int row) const;
   // The index grid's texts of a block: its lap (padded to three characters) and its time of day.
   QString BlockLap(int block) const;
   QString BlockTime(int block) const;
@@ -63,6 +65,8 @@ class LineChart {
  private:
   void ReadNewCrossings();
   int32_t LineIndex(const QString& timeLine) const;
+  // The crossing a body cell shows; null for any other cell.
+  const TCrossingInfo* CrossingAt(int column, int row) const;
   // The list of a block and line; null when either does not exist.
   QList<TCrossingInfo>* List(int32_t block, int32_t line);
   const QList<TCrossingInfo>* List(int32_t block, int32_t line) const;

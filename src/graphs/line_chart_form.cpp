@@ -1,5 +1,6 @@
 #include "graphs/line_chart_form.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -10,7 +11,11 @@
 #include "common/colours.h"
 #include "common/widgets/docking.h"
 #include "common/widgets/report_commands.h"
+#include "grids/results_selection.h"
+#include "model/class_side_files.h"
+#include "model/competitor_registry.h"
 #include "model/model_globals.h"
+#include "platform/dialogs.h"
 
 namespace tarvik {
 namespace {
@@ -162,8 +167,13 @@ void TfrmLineChart::BuildMenu() {
   mnuHighlightCar = command("mnuHighlightCar", "Highlight Car", "Ctrl+F");
   mnuLockTop = check("mnuLockTop", "Lock Top");
   mnuLockTop->setChecked(true);
+  connect(mnuUseClassColors, &QAction::triggered, sgdResults->viewport(), qOverload<>(&QWidget::update));
+  connect(mnuHighlightCar, &QAction::triggered, this, &TfrmLineChart::mnuHighlightCarClick);
+  // The window starts in front of the others, as the item says; unchecked, others may cover it.
+  connect(mnuLockTop, &QAction::toggled, this, &TfrmLineChart::KeepOnTop);
   ppmMenu->addSeparator();
   mnuAddToLapTimeChart = command("mnuAddToLapTimeChart", "Add To LapTime Chart", "");
+  connect(mnuAddToLapTimeChart, &QAction::triggered, this, &TfrmLineChart::AddToLapTimeChart);
   mnuPrint = command("mnuPrint", "Print", "Ctrl+P");
   mnuSaveCSV = command("mnuSaveCSV", "Save CSV", "Ctrl+S");
   connect(mnuPrint, &QAction::triggered, this,
@@ -176,6 +186,48 @@ void TfrmLineChart::BuildMenu() {
   sgdResults->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(sgdResults, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { ppmMenu->popup(sgdResults->viewport()->mapToGlobal(at)); });
+  connect(sgdResults, &StringGrid::CellMouseDown, this,
+          [this](int col, int row) { clicked_car_ = chart_.CarAt(col, row); });
+  sgdResults->viewport()->setMouseTracking(true);
+  connect(sgdResults, &StringGrid::CellEntered, this, &TfrmLineChart::HighlightCarAt);
+}
+
+void TfrmLineChart::KeepOnTop() {
+  const bool onTop = mnuLockTop->isChecked();
+  if (Docked() || windowFlags().testFlag(Qt::WindowStaysOnTopHint) == onTop) return;
+  // Changing a window's flags hides it.
+  const bool visible = isVisible();
+  setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+  setVisible(visible);
+}
+
+void TfrmLineChart::changeEvent(QEvent* event) {
+  TDockableForm::changeEvent(event);
+  if (event->type() == QEvent::ParentChange && mnuLockTop) KeepOnTop();
+}
+
+void TfrmLineChart::HighlightCarAt(int col, int row) {
+  if (!mnuHighlightMouseOverCar->isChecked()) return;
+  const QString number = chart_.CarAt(col, row);
+  if (number.isEmpty() || number == HighlightedCar) return;
+  HighlightedCar = number;
+  sgdResults->viewport()->update();
+}
+
+void TfrmLineChart::mnuHighlightCarClick() {
+  HighlightedCar =
+      InputBox(QStringLiteral("Highlight Car"), QStringLiteral("Enter Car Number"), HighlightedCar).trimmed();
+  sgdResults->viewport()->update();
+}
+
+void TfrmLineChart::AddToLapTimeChart() {
+  const QString number = clicked_car_.isEmpty() ? HighlightedCar : clicked_car_;
+  const int32_t slot = number.isEmpty() ? -1 : FindCompetitor(number);
+  if (slot < 0 || Competitors.at(slot).Selected) return;
+  ToggleCarSelection(number);
+  RefreshDockableForms(DataChange::Shown, [](const QString& text) {
+    if (QWidget* main = Docking().MainForm) main->setWindowTitle(text);
+  });
 }
 
 GridCells TfrmLineChart::ShownCells() const {
@@ -243,10 +295,20 @@ void TfrmLineChart::ShowChart(bool followRows, bool followColumns) {
   sgdIndex->viewport()->update();
 }
 
+TColor TfrmLineChart::BodyColour(int col, int row) const {
+  const QString number = chart_.CarAt(col, row);
+  if (!number.isEmpty() && number == HighlightedCar) return HighlightColor;
+  if (mnuUseClassColors->isChecked() && !number.isEmpty()) {
+    const int32_t slot = FindCompetitor(number);
+    if (slot >= 0 && !Competitors.at(slot).Class.isEmpty()) return GetClassColor(Competitors.at(slot).Class);
+  }
+  return QColorToColor(palette().color(QPalette::Base));
+}
+
 void TfrmLineChart::sgdResultsDrawCell(int col, int row, const QRect& rect, GridDrawState,
                                        QPainter& painter) {
   const bool fixed = col == 0 || row < 2;
-  const TColor background = fixed ? TitleColor : QColorToColor(palette().color(QPalette::Base));
+  const TColor background = fixed ? TitleColor : BodyColour(col, row);
   if (row != 0 || col == 0) {
     PaintText(painter, rect, background, chart_.CellText(col, row));
     return;

@@ -5,7 +5,9 @@
 // rows while the view shows them. The main window refreshes it after line crossings while its Options
 // item "Update LineChart" is checked. Once it has read the log, it goes on reading the new crossings
 // every few seconds while it is hidden, so that showing it again late in a race places only the last
-// few instead of every crossing logged meanwhile.
+// few instead of every crossing logged meanwhile. Its popup menu colours the crossings by class,
+// highlights one car's crossings (asked for, or the car under the mouse), ticks a car for the lap time
+// graphs and keeps the floating window in front of the others ("Lock Top").
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
@@ -32,6 +34,16 @@ class TfrmLineChart : public TDockableForm {
 
   const LineChart& Chart() const { return chart_; }
 
+  // The car whose crossings are drawn highlighted; empty for none.
+  QString HighlightedCar;
+  // "Highlight MouseOver Car": the car under the mouse becomes the highlighted car.
+  void HighlightCarAt(int col, int row);
+  // "Highlight Car": asks for the car number to highlight (an empty answer highlights none).
+  void mnuHighlightCarClick();
+  // "Add To LapTime Chart": ticks the car under the menu (else the highlighted car) for the graphs, which
+  // draw the ticked cars.
+  void AddToLapTimeChart();
+
   QWidget* pnlCrossingDetails = nullptr;
   QLabel *labNr, *labLap, *labDriver, *labElapsedTime, *labTOD, *labCarInFront, *labCarBehind, *labGapBehind,
       *labGapLead;
@@ -40,8 +52,11 @@ class TfrmLineChart : public TDockableForm {
   StringGrid* sgdResults = new StringGrid(this);
   StringGrid* sgdDetails = new StringGrid(this);
   QMenu* ppmMenu = nullptr;
-  QAction *mnuUseClassColors, *mnuHighlightMouseOverCar, *mnuHighlightCar, *mnuLockTop, *mnuAddToLapTimeChart,
-      *mnuPrint, *mnuSaveCSV, *mnuClose, *mnuRefresh;
+  QAction *mnuUseClassColors, *mnuHighlightMouseOverCar, *mnuHighlightCar,
+      *mnuLockTop = nullptr, *mnuAddToLapTimeChart, *mnuPrint, *mnuSaveCSV, *mnuClose, *mnuRefresh;
+
+ protected:
+  void changeEvent(QEvent* event) override;
 
  private:
   void BuildDetailsPanel();
@@ -49,6 +64,9 @@ class TfrmLineChart : public TDockableForm {
   // The chart's texts as the grid draws them: what "Print" and "Save CSV" put out.
   GridCells ShownCells() const;
   void ShowChart(bool followRows, bool followColumns);
+  // A crossing's background: the highlight for the highlighted car, with "Use Class Colors" its class's
+  // colour, else the grid's own.
+  TColor BodyColour(int col, int row) const;
   void sgdResultsDrawCell(int col, int row, const QRect& rect, GridDrawState state, QPainter& painter);
   void sgdIndexDrawCell(int col, int row, const QRect& rect, GridDrawState state, QPainter& painter);
   // Hides the columns of the lines that are not shown, for the columns added since the last call.
@@ -56,6 +74,9 @@ class TfrmLineChart : public TDockableForm {
   // The index grid's panel as wide as its two columns.
   void FitIndexPanel();
 
+  // "Lock Top": the floating window stays in front of the others while the item is checked, as it does
+  // at start; each time it floats again as well.
+  void KeepOnTop();
   // Reads the crossings logged since the last read while the window is hidden.
   void ReadWhileHidden();
 
@@ -66,6 +87,8 @@ class TfrmLineChart : public TDockableForm {
   // The columns sized so far, for the track's number of lines then.
   int sized_columns_ = 0;
   int sized_lines_ = 0;
+  // The car of the cell last pressed with the mouse (the cell the menu was opened on).
+  QString clicked_car_;
 };
 
 }  // namespace tarvik

@@ -7,6 +7,7 @@
 #include "common/time_format.h"
 #include "model/competitor_registry.h"
 #include "model/model_globals.h"
+#include "model/order_building.h"
 
 namespace tarvik {
 namespace {
@@ -129,6 +130,15 @@ const TCompetitorInfo* ViewCarOfLiveSlot(int32_t slot) {
   return FindViewCar(Competitors.at(slot).Number);
 }
 
+QString TeamClassLeader() {
+  const int32_t team = TeamCar.Number.isEmpty() ? -1 : FindCompetitor(TeamCar.Number);
+  if (!IsValidSlot(Competitors, team)) return {};
+  const int32_t classNr = Competitors.at(team).ClassNr;
+  if (classNr < 0 || classNr >= ClassLeaders.size()) return {};
+  const int32_t leader = ClassLeaders.at(classNr).LeaderSlot;
+  return IsValidSlot(Competitors, leader) ? Competitors.at(leader).Number : QString();
+}
+
 // --- the rows ---------------------------------------------------------------------------------------
 
 void TRunningOrder::AddRow(const TCompetitorInfo& car, int& rows) {
@@ -212,16 +222,19 @@ void TRunningOrder::RefreshRunningOrder() {
               now - car.Telemetry.LastLineTOD > car.LapTime) ||
              (!timed && emergency && Options.ExcludeEmergencyCars) || (start != 1 && !IsActive(car));
     };
+    pass_around_ = {0, 0, session.RunType == QLatin1String("R") && flag.startsWith(u'G')};
     int rows = 0;
     for (int i = start; i < entries; ++i) {
       const TCompetitorInfo* car = ViewCarOfLiveSlot(TrackPositionOrder.at(i).Slot);
       if (car && !leftOut(*car)) AddRow(*car, rows);
     }
     if (start > 1) {
+      pass_around_.First = rows + 1;
       for (int i = 1; i < start; ++i) {
         const TCompetitorInfo* car = ViewCarOfLiveSlot(TrackPositionOrder.at(i).Slot);
         if (car && !HiddenCars.contains(car->Number) && IsActive(*car)) AddRow(*car, rows);
       }
+      pass_around_.End = rows + 1;
       for (int i = 1; i < entries; ++i) {
         const TCompetitorInfo* car = ViewCarOfLiveSlot(TrackPositionOrder.at(i).Slot);
         if (car && !HiddenCars.contains(car->Number) && !IsActive(*car) && !IsServiceNumber(car->Number)) {
@@ -234,6 +247,14 @@ void TRunningOrder::RefreshRunningOrder() {
   }
   FillGrid();
   if (Options.ShowLastCarOnLap) SetLastCarCaption();
+}
+
+bool TRunningOrder::PassesAround(int row, bool cautionOnly) const {
+  if (GridOrderLapIndex >= 0 || row < 1 || row >= RunningOrderRows.size()) return false;
+  if (row >= pass_around_.First && row < pass_around_.End) return true;
+  const TRunningOrderDetail& entry = RunningOrderRows.at(row);
+  return !cautionOnly && pass_around_.GreenRace && entry.LapsDown >= 1 &&
+         entry.TrackOrPit == QLatin1String("T");
 }
 
 // --- the line order ---------------------------------------------------------------------------------

@@ -61,6 +61,11 @@ class TRunningOrder {
   // Rebuilds RunningOrderRows from the track position order and has the grid filled.
   void RefreshRunningOrder();
 
+  // Whether the car of a row passes around: under caution, a car the safety car has not yet picked up
+  // (moved behind the queue); unless `cautionOnly`, also in a green race a car on track a lap or more
+  // down, which may pass around when the next caution comes.
+  bool PassesAround(int row, bool cautionOnly) const;
+
   // A car crossed the pit-in line, or the blend line (its live record). Nothing while the line order
   // is empty.
   void UpdateLineOrder(const TCompetitorInfo& car);
@@ -83,6 +88,14 @@ class TRunningOrder {
 
  private:
   void AddRow(const TCompetitorInfo& car, int& rows);
+  // The rows of the cars ahead of the safety car, [First, End), and whether the rows were taken in a
+  // race under green.
+  struct PassAroundRows {
+    int First = 0;
+    int End = 0;
+    bool GreenRace = false;
+  };
+  PassAroundRows pass_around_;
   void SetPlacesChanged(int rows);
   void SetLastCarCaption();
   bool TakeCrossing(const TCrossingInfo& crossing) const;
@@ -94,5 +107,7 @@ class TRunningOrder {
 const TCompetitorInfo* ViewCarOfLiveSlot(int32_t slot);
 // The car with this number in the view table; none when absent.
 TCompetitorInfo* FindViewCar(const QString& number);
+// The number of the car leading the team car's class; empty without a team car in a class.
+QString TeamClassLeader();
 
 }  // namespace tarvik

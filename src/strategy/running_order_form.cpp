@@ -187,6 +187,13 @@ void TfrmRunningOrder::BuildMenu() {
         mnuExcludeOtherClasses, mnuIncludeClassLeaders, mnuAll, mnuExcludeEmergencyCars}) {
     connect(item, &QAction::triggered, this, [this, item] { toggleMenuItem(item); });
   }
+  // Highlight options that change only the colours.
+  for (QAction* item : {mnuCautionOnly, mnuHighlightTeamClassLeaderOnly}) {
+    connect(item, &QAction::triggered, this, [this] {
+      team_class_leader_ = TeamClassLeader();
+      sgdResults->viewport()->update();
+    });
+  }
   connect(mnuClearFreeze, &QAction::triggered, this, [this] { ClearFreeze(); });
   connect(mnuFreezeField, &QAction::triggered, this, [this] {
     Order.ClearFrozenOrder();
@@ -301,6 +308,7 @@ void TfrmRunningOrder::RefreshContents(DataChange change) {
 }
 
 void TfrmRunningOrder::RefreshRunningOrder() {
+  team_class_leader_ = TeamClassLeader();
   SyncOptions();
   Order.RefreshRunningOrder();
   ApplyOrder();
@@ -580,6 +588,8 @@ void TfrmRunningOrder::sgdResultsDrawCell(int col, int row, const QRect& rect, G
     if (entry.CrossingFlag == QLatin1String("Y")) background = kYellowColor;
     if (!car.isEmpty() && car == TeamCar.Number) {
       background = TeamCarColor;
+    } else if (mnuHighlightTeamClassLeaderOnly->isChecked()) {
+      if (!car.isEmpty() && car == team_class_leader_) background = HighlightColor;
     } else if (mnuHighlightTeamCars->isChecked() && TeamCarIndex(car) >= 0) {
       background = HighlightColor;
     }
@@ -604,6 +614,11 @@ void TfrmRunningOrder::sgdResultsDrawCell(int col, int row, const QRect& rect, G
     if (mnuShadedRows->isChecked() && ((row - 1) / std::max(RowsToShade, 1)) % 2 == 1 &&
         car != TeamCar.Number) {
       background = DarkenColor(background, 25);
+    }
+    // The cars that pass around, by their number, over the flag they crossed under and unshaded.
+    if (header == QLatin1String("Nr") && mnuHighlightPassAround->isChecked() &&
+        Order.PassesAround(row, mnuCautionOnly->isChecked())) {
+      background = PassAroundColor;
     }
     if (header == QLatin1String("Gap2Us") || header == QLatin1String("BehindUs")) {
       if (cell.Marker.startsWith(QLatin1String("--"))) background = kRedColor;

@@ -102,6 +102,9 @@ class TfrmRunningOrder : public TDockableForm {
   void SaveLayout();
   void SetFont();
   int SampleWidth(const QString& sample) const;
+
+  // The car leading the team car's class, as of the last refresh ("Highlight Team Class Leader Only").
+  QString team_class_leader_;
 };
 
 }  // namespace tarvik

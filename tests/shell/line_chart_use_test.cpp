@@ -9,10 +9,16 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScrollBar>
 
 #include "artifacts.h"
+#include "common/colours.h"
 #include "fed_race_window_test.h"
+#include "graphs/graph_analysis_form.h"
 #include "graphs/line_chart_form.h"
+#include "grid_mouse.h"
+#include "model/class_side_files.h"
+#include "model/competitor_registry.h"
 #include "model/model_globals.h"
 #include "model/track_registry.h"
 #include "shell/main_form.h"
@@ -183,6 +189,78 @@ TEST_F(LineChartUseTest, SaveCsvAndPrintPutOutTheCrossingsShown) {
   EXPECT_TRUE(text.contains(crossing)) << crossing.toStdString();
   EXPECT_TRUE(text.contains(chart.CellText(1, 1))) << "the lines' names";
   EXPECT_TRUE(Printed(Chart().mnuPrint).contains(crossing));
+}
+
+// The colour a few pixels inside the right edge of a cell (the car number is left-aligned).
+TColor CellColour(StringGrid& grid, int col, int row) {
+  const QImage picture = grid.grab().toImage();
+  const QRect cell = grid.CellRect(col, row);
+  return QColorToColor(picture.pixelColor(cell.right() - 3, cell.center().y()));
+}
+
+// The options of the chart's popup menu as the engineer follows a car through the crossings: class
+// colours, a car highlighted by number and under the mouse, a right-clicked car added to the lap time
+// chart, and "Lock Top" keeping the floating window in front of the others.
+TEST_F(LineChartUseTest, ThePopupMenuColoursHighlightsAddsToTheLapTimeChartAndLocksTheWindowOnTop) {
+  FeedAndRefresh(race_.events.size() * 2 / 3);
+  StringGrid& grid = *Chart().sgdResults;
+  const LineChart& chart = Chart().Chart();
+  // The first three places of the first shown column, each a different car.
+  int col = 1;
+  while (col < grid.ColCount() && (grid.ColWidth(col) == 0 || chart.CarAt(col, 4).isEmpty())) ++col;
+  ASSERT_LT(col, grid.ColCount());
+  grid.horizontalScrollBar()->setValue(0);
+  QApplication::processEvents();
+  const QString first = chart.CarAt(col, 2), second = chart.CarAt(col, 3), third = chart.CarAt(col, 4);
+  const int32_t slot = FindCompetitor(first);
+  ASSERT_GE(slot, 0);
+  ASSERT_FALSE(Competitors.at(slot).Class.isEmpty());
+  const TColor base = CellColour(grid, col, 2);
+  const TColor classColour = 0xF0C080;  // light blue
+  ASSERT_NE(base, classColour);
+  ASSERT_TRUE(SetClassColor(Competitors.at(slot).Class, classColour));
+
+  Chart().mnuUseClassColors->trigger();
+  EXPECT_EQ(CellColour(grid, col, 2), classColour);
+  Chart().mnuUseClassColors->trigger();
+  EXPECT_EQ(CellColour(grid, col, 2), base) << "unchecked: the grid's own colour";
+
+  dialogs_.QueueInput(second);
+  Chart().mnuHighlightCar->trigger();
+  EXPECT_EQ(CellColour(grid, col, 3), HighlightColor);
+  EXPECT_EQ(CellColour(grid, col, 2), base);
+
+  // The mouse over a crossing highlights its car only while "Highlight MouseOver Car" is checked.
+  test::HoverCell(grid, col, 4);
+  EXPECT_EQ(Chart().HighlightedCar, second);
+  Chart().mnuHighlightMouseOverCar->trigger();
+  test::HoverCell(grid, col, 2);
+  EXPECT_EQ(Chart().HighlightedCar, first);
+  test::HoverCell(grid, col, 4);
+  EXPECT_EQ(Chart().HighlightedCar, third);
+  EXPECT_EQ(CellColour(grid, col, 4), HighlightColor);
+  EXPECT_EQ(CellColour(grid, col, 3), base);
+  Chart().mnuUseClassColors->trigger();
+  test::SaveArtifact(Chart().grab().toImage(), "TfrmLineChart_highlighted");
+
+  // A right click on a car's crossing, then "Add To LapTime Chart": a new graph draws that car's laps.
+  ASSERT_FALSE(Competitors.at(slot).Selected);
+  test::ClickCell(grid, col, 2, Qt::NoModifier, Qt::RightButton);
+  Chart().mnuAddToLapTimeChart->trigger();
+  EXPECT_TRUE(Competitors.at(slot).Selected);
+  form_->Item("mnuAddGraph")->trigger();
+  ASSERT_FALSE(GraphWindows.isEmpty());
+  EXPECT_TRUE(GraphWindows.last()->Graph.CarList.contains(first));
+  EXPECT_FALSE(GraphWindows.last()->Graph.CarList.contains(third));
+
+  ASSERT_TRUE(Chart().isWindow());
+  EXPECT_TRUE(Chart().windowFlags().testFlag(Qt::WindowStaysOnTopHint)) << "locked on top at start";
+  Chart().mnuLockTop->trigger();
+  EXPECT_FALSE(Chart().windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  EXPECT_TRUE(Chart().isVisible());
+  Chart().mnuLockTop->trigger();
+  EXPECT_TRUE(Chart().windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  EXPECT_TRUE(Chart().isVisible());
 }
 
 }  // namespace

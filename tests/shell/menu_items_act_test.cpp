@@ -1,9 +1,8 @@
 // Every item a user can reach in a menu acts: the main window's menu bar, the menus of every window the
 // program opens from it and every grid's popup menu, each opened as the user opens it. A visible,
 // enabled item has a handler connected, opens a sub-menu, or is a check item the program reads when it
-// draws or computes (the first list below, each with the code that reads it). The second list names
-// the items of windows whose commands are still to be built: the walk fails when one of them acts
-// (take it off the list) and when any other item does nothing.
+// draws or computes (the list below, each with the code that reads it). The walk fails naming every
+// item that does none of these.
 #include <gtest/gtest.h>
 
 #include <QActionGroup>
@@ -35,6 +34,7 @@ const ReadCheckItem kReadCheckItems[] = {
     {"TfrmTimeCard", "mnuLiveUpdate", "TfrmMain's display refresh of the time cards"},
     {"TF3", "mnuManualUpdate", "TF3::Follows"},
     {"TfrmLapChart", "mnuDynamicHighlight", "TfrmLapChart::HighlightCarAt"},
+    {"TfrmLineChart", "mnuHighlightMouseOverCar", "TfrmLineChart::HighlightCarAt"},
     {"TfrmDriveTimesReport", "mnuHoldCarList", "TfrmDriveTimesReport::Options"},
     {"TfrmDriveTimesReport", "mnuWindowFuture", "TfrmDriveTimesReport::Options"},
     {"TfrmDriveTimesReport", "mnuExpandTotalTime", "the report grid's cell text"},
@@ -62,22 +62,6 @@ const ReadCheckItem kReadCheckItems[] = {
     {"TfrmRunningOrder", "mnuPostPitCar", "TfrmRunningOrder::FillOptions"},
     {"TfrmRunningOrder", "mnuHighlightTeamCars", "TfrmRunningOrder::sgdResultsDrawCell"},
 };
-
-// Items that do nothing yet, by window (an item with no name by its caption): commands still to be
-// built, and check items nothing reads.
-const std::pair<const char*, const char*> kNotActingYet[] = {
-    {"TfrmLineChart",
-     "mnuUseClassColors mnuHighlightMouseOverCar mnuHighlightCar mnuLockTop mnuAddToLapTimeChart"},
-    {"TfrmRunningOrder", "mnuCautionOnly mnuHighlightTeamClassLeaderOnly"},
-};
-
-QSet<QString> NotActingYet() {
-  QSet<QString> items;
-  for (const auto& [window, names] : kNotActingYet)
-    for (const QString& name : QString::fromLatin1(names).split(u' '))
-      items.insert(QString::fromLatin1(window) + ": " + name);
-  return items;
-}
 
 // How many connections a signal has: QObject keeps the count to itself and its subclasses.
 struct Connections : QObject {
@@ -208,12 +192,7 @@ TEST_F(MenuItemsActTest, EveryVisibleEnabledItemOfEveryMenuActs) {
   MenuWalk walk;
   const QSet<QString> silent = walk.ItemsThatDoNothing();
   EXPECT_GT(walk.Walked(), 900) << "the walk reached every window's menus";
-  const QSet<QString> listed = NotActingYet();
-  EXPECT_TRUE((silent - listed).isEmpty()) << "items that do nothing:\n"
-                                           << Lines(silent - listed).toStdString();
-  EXPECT_TRUE((listed - silent).isEmpty()) << "items that act now or are no longer shown (take them off "
-                                              "the list):\n"
-                                           << Lines(listed - silent).toStdString();
+  EXPECT_TRUE(silent.isEmpty()) << "items that do nothing:\n" << Lines(silent).toStdString();
 }
 
 // The walk itself: an item with nothing connected is named with its window, a check item on the read

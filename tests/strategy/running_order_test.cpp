@@ -104,6 +104,35 @@ TEST_F(RunningOrderTest, UnderCautionTheQueueStartsAtTheSafetyCar) {
       << "behind the safety car, then the cars ahead of it, then the pit lane";
 }
 
+// The cars that pass around: under caution those the safety car has not picked up, whatever "Caution
+// Only" says; under green, with it unchecked, the cars on track a lap or more down; never while a
+// start-grid or restart order is shown.
+TEST_F(RunningOrderTest, PassingAroundAreTheCarsAheadOfTheSafetyCarOrLappedUnderGreen) {
+  ViewSessionInfo.TrackStatus = "Y";
+  AddCar("7").LapsBLeader = 1;
+  AddCar("8");
+  AddCar("9", "In Pit").LapsBLeader = 1;
+  AddCar("SC1").Class = "Safety";
+  AddCar("10").LapsBLeader = 1;
+  order_.RefreshRunningOrder();
+  ASSERT_EQ(Rows(), QStringList({"10", "7", "8", "9"}));
+  const auto passing = [this](bool cautionOnly) {
+    QStringList numbers;
+    for (int row = 0; row < order_.RunningOrderRows.size(); ++row)
+      if (order_.PassesAround(row, cautionOnly)) numbers << order_.RunningOrderRows[row].Number;
+    return numbers;
+  };
+  EXPECT_EQ(passing(true), QStringList({"7", "8"}));
+  EXPECT_EQ(passing(false), QStringList({"7", "8"})) << "the lapped car in the queue does not pass around";
+
+  ViewSessionInfo.TrackStatus = "G";
+  order_.RefreshRunningOrder();
+  EXPECT_EQ(passing(true), QStringList());
+  EXPECT_EQ(passing(false), QStringList({"7", "10"})) << "lapped and on track; not the car in the pit lane";
+  order_.GridOrderLapIndex = 0;
+  EXPECT_EQ(passing(false), QStringList());
+}
+
 TEST_F(RunningOrderTest, EmergencyAndInactiveCarsFollowTheirOptions) {
   AddCar("1");
   AddCar("E5");

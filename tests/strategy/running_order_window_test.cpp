@@ -222,5 +222,84 @@ TEST_F(RunningOrderWindowTest, AFinishedRaceRestoredAfterARestartFillsTheRows) {
   EXPECT_FALSE(again.ShownText(again.sgdResults->Cells().FindColumn("Nr"), 1).isEmpty());
 }
 
+// A race of two classes.
+class RunningOrderTwoClassRaceTest : public RunningOrderWindowTest {
+ protected:
+  void SetUp() override {
+    FeedSimOptions options;
+    options.seed = 31;
+    options.cars = 10;
+    options.laps = 12;
+    options.pitEvery = 5;
+    options.yellowFlags = 0;
+    options.classes = 2;
+    StartRace(options, QSize(1100, 700));
+  }
+};
+
+// The highlights of the cars that matter under the next caution and in the team's class. With
+// "Caution Only" unchecked the pass-around colour marks, under green, the cars on track a lap or more
+// down (checked, as at start, only the cars the safety car has not picked up are marked). "Highlight
+// Team Class Leader Only" marks the leader of the team car's class, and no other team car.
+TEST_F(RunningOrderTwoClassRaceTest, PassAroundCarsBeyondCautionsAndTheTeamClassLeaderAreHighlighted) {
+  TfrmRunningOrder& window = Open();
+  const GridCells& cells = window.sgdResults->Cells();
+  const int nr = cells.FindColumn("Nr");
+  const TRunningOrderArray& rows = window.Order.RunningOrderRows;
+  FeedUpTo(race_.events.size() / 2);
+  ASSERT_TRUE(ViewSessionInfo.TrackStatus.startsWith('G'));
+  // The leader laps a car on track (the simulated field stays on one lap): the rows taken again.
+  int lapped = 0;
+  for (int row = 2; row < rows.size() && !lapped; ++row)
+    if (rows[row].TrackOrPit == "T" && !window.Grid.CellAt(nr, row).Pit) lapped = row;
+  ASSERT_GT(lapped, 0);
+  FindViewCar(rows[lapped].Number)->LapsBLeader = 1;
+  form_->RefreshCrossingPopups(0);
+  QApplication::processEvents();
+  ASSERT_EQ(rows[lapped].LapsDown, 1);
+  const QColor passAround = ColorToQColor(PassAroundColor);
+  EXPECT_NE(CellColour(window, nr, lapped), passAround) << "Caution Only: nothing under green";
+  window.mnuCautionOnly->trigger();
+  EXPECT_EQ(CellColour(window, nr, lapped), passAround);
+  EXPECT_NE(CellColour(window, nr, 1), passAround) << "the leader";
+  Shot(window, "frmRunningOrder_pass_around");
+  window.mnuCautionOnly->trigger();
+  EXPECT_NE(CellColour(window, nr, lapped), passAround);
+
+  // The team: the last car of a class (not the overall leader's class), and a second team car.
+  const TCompetitorInfo* overall = nullptr;
+  for (const TCompetitorInfo& car : Competitors)
+    if (car.Rank == 1) overall = &car;
+  ASSERT_NE(overall, nullptr);
+  const TCompetitorInfo *leader = nullptr, *last = nullptr;
+  for (const TCompetitorInfo& car : Competitors) {
+    if (car.Rank <= 0 || car.Class == overall->Class) continue;
+    if (!leader || car.Rank < leader->Rank) leader = &car;
+    if (!last || car.Rank > last->Rank) last = &car;
+  }
+  ASSERT_TRUE(leader && last && leader != last) << "a second class of two cars or more";
+  QStringList others = {last->Number};
+  for (int row = 1; row < rows.size(); ++row)
+    if (rows[row].Number != leader->Number && rows[row].Number != last->Number) others << rows[row].Number;
+  ASSERT_GE(others.size(), 2);
+  const QString classLeader = leader->Number, overallLeader = overall->Number;
+  dialogs_.QueueInput(others[0] + ',' + others[1]);
+  form_->Item("mnuSetTeamCar")->trigger();
+  ASSERT_EQ(TeamCar.Number, others[0]);
+  window.mnuShadedRows->trigger();  // unshaded rows: the highlight as it is
+  window.mnuHighlightTeamCars->trigger();
+  const int lap = cells.FindColumn("Lap");
+  const auto rowOf = [&](const QString& number) { return int(FindRunningOrderEntry(number, rows)); };
+  const QColor highlight = ColorToQColor(HighlightColor);
+  EXPECT_NE(CellColour(window, lap, rowOf(classLeader)), highlight);
+  EXPECT_EQ(CellColour(window, lap, rowOf(others[1])), highlight) << "a team car";
+  window.mnuHighlightTeamClassLeaderOnly->trigger();
+  EXPECT_EQ(CellColour(window, lap, rowOf(classLeader)), highlight) << "the class leader";
+  EXPECT_NE(CellColour(window, lap, rowOf(overallLeader)), highlight) << "the other class's leader";
+  EXPECT_NE(CellColour(window, lap, rowOf(others[1])), highlight) << "only the class leader";
+  EXPECT_EQ(CellColour(window, lap, rowOf(others[0])), ColorToQColor(TeamCarColor)) << "the team car";
+  Shot(window, "frmRunningOrder_team_class_leader");
+}
+
 }  // namespace
 }  // namespace tarvik
