@@ -96,7 +96,7 @@ void LinearMapRows::Reserve(int row, int from, int to) {
   if (row >= 0 && row < rows_.size()) rows_[row].append({std::min(from, to), std::max(from, to)});
 }
 
-LinearMapAxis LayoutLinearMap(int W, int H, int U, const LinearMapOptions& options, double tu) {
+LinearMapAxis LayoutLinearMap(int W, int H, int U, const LinearMapOptions& options, double tu, int margin) {
   LinearMapAxis axis;
   axis.W = W;
   axis.H = H;
@@ -104,14 +104,14 @@ LinearMapAxis LayoutLinearMap(int W, int H, int U, const LinearMapOptions& optio
   axis.tu = tu;
   axis.horizontal = options.horizontal;
   if (options.horizontal) {
-    axis.A0 = 10;
-    axis.A1 = W - 10;
-    axis.C = options.leaderOnTop ? W - 10 : W / 2;
+    axis.A0 = margin;
+    axis.A1 = W - margin;
+    axis.C = options.leaderOnTop ? axis.A1 : W / 2;
     axis.Q0 = H - 2 * U;
   } else {
-    axis.A0 = H - 10;
-    axis.A1 = 10;
-    axis.C = options.leaderOnTop ? 10 : H / 2;
+    axis.A0 = H - margin;
+    axis.A1 = margin;
+    axis.C = options.leaderOnTop ? axis.A1 : H / 2;
     axis.Q0 = 2 * U;
   }
   return axis;

@@ -91,8 +91,9 @@ class LinearMapRows {
   QList<QList<std::pair<int, int>>> rows_;
 };
 
-// The layout of a W x H picture with the layout unit U (the width of "XXX").
-LinearMapAxis LayoutLinearMap(int W, int H, int U, const LinearMapOptions& options, double tu);
+// The layout of a W x H picture with the layout unit U (the width of "XXX"); the axis ends lie `margin`
+// pixels in from the picture's edges, so that a mark drawn at an end (the leader on top) lies whole.
+LinearMapAxis LayoutLinearMap(int W, int H, int U, const LinearMapOptions& options, double tu, int margin = 10);
 // The scale once the range R is known.
 void ScaleLinearMap(LinearMapAxis& axis, double R, const LinearMapOptions& options);
 

@@ -6,12 +6,15 @@
 #include <QAbstractAxis>
 #include <QApplication>
 #include <QChart>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QSet>
 #include <QXYSeries>
 
 #include "artifacts.h"
+#include "common/colour_distance.h"
 #include "fed_race_window_test.h"
 #include "graphs/chart_view.h"
 #include "graphs/graph_analysis_form.h"
@@ -145,6 +148,55 @@ TEST_F(GraphWindowUseTest, WeatherOverAGapChartKeepsTheCarsOnTheLeftAxisAndOneTi
     EXPECT_FALSE(chart.Series.at(car).OnRightAxis) << car;
     EXPECT_TRUE(ShownOnLeftAxis(graph, car)) << car;
   }
+}
+
+// Every car of the field and every weather channel laid over them draws in a colour clearly its own:
+// no two cars a shade apart, no channel in a car's colour.
+TEST_F(GraphWindowUseTest, EveryCarAndChannelDrawsInAColourClearlyItsOwn) {
+  TfrmGraphAnalysis& graph = AddGraph();
+  Click(graph, "mnuSelectAllCars");
+  Click(graph, "mnuWeather");
+  for (const char* channel : {"mnuAmbientTemp", "mnuTrackTemp", "mnuPressure", "mnuWindSpeed", "mnuHumidity"})
+    Click(graph, channel);
+  Click(graph, "mnuGapAnalysis");
+  const ChartModel& chart = graph.Graph.Chart;
+  ASSERT_EQ(chart.Series.size(), Competitors.size() + 5);
+  for (int i = 0; i < chart.Series.size(); ++i) {
+    const TColor one = QColorToColor(graph.dbcLapTimes->SeriesAt(i)->color());
+    for (int j = i + 1; j < chart.Series.size(); ++j) {
+      const TColor other = QColorToColor(graph.dbcLapTimes->SeriesAt(j)->color());
+      EXPECT_GE(ColourDistance(one, other), kDistinctColourDistance)
+          << chart.Series.at(i).Title.toStdString() << " " << std::hex << ColorToRGB(one) << " and "
+          << chart.Series.at(j).Title.toStdString() << " " << ColorToRGB(other);
+    }
+  }
+  EXPECT_FALSE(test::SaveArtifact(graph.grab().toImage(), "graph_all_cars_with_weather").isEmpty());
+}
+
+// The axis titles of the gap chart with every weather channel over it show whole, however long, inside
+// the window: none cut short with "...".
+TEST_F(GraphWindowUseTest, EveryAxisTitleShowsWhole) {
+  TfrmGraphAnalysis& graph = AddGraph();
+  ChooseCars(graph, cars_);
+  Click(graph, "mnuWeather");
+  for (const char* channel : {"mnuAmbientTemp", "mnuTrackTemp", "mnuPressure", "mnuWindSpeed", "mnuHumidity"})
+    Click(graph, channel);
+  Click(graph, "mnuGapAnalysis");
+  QApplication::processEvents();
+  const ChartView& view = *graph.dbcLapTimes;
+  QStringList shown;
+  for (const QGraphicsItem* item : view.scene()->items()) {
+    const auto* text = dynamic_cast<const QGraphicsTextItem*>(item);
+    if (!text || !text->isVisible()) continue;
+    shown << text->toPlainText().simplified();
+    EXPECT_TRUE(view.rect().contains(view.mapFromScene(text->sceneBoundingRect()).boundingRect()))
+        << text->toPlainText().toStdString() << " outside the window";
+  }
+  const ChartModel& chart = graph.Graph.Chart;
+  ASSERT_TRUE(chart.RightAxis.Title.contains("Humidity"));
+  for (const QString& title : {chart.LeftAxis.Title, chart.RightAxis.Title, chart.BottomAxis.Title})
+    EXPECT_TRUE(shown.contains(title.simplified())) << title.toStdString() << " in " << shown.join(" | ").toStdString();
+  EXPECT_FALSE(test::SaveArtifact(graph.grab().toImage(), "graph_weather_axis_titles").isEmpty());
 }
 
 TEST_F(GraphWindowUseTest, GapOnTrackLeavesOutTheCrossingsWithNobodyAhead) {

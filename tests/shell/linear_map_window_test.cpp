@@ -208,6 +208,61 @@ TEST_F(LinearMapWindowTest, EveryLayoutKeepsItsNumbersApartFromEachOtherAndTheLa
   EXPECT_FALSE(test::SaveArtifact(map.grab().toImage(), "frmLinearMap_vertical_light").isEmpty());
 }
 
+// After its own "Set Font" at 12 points, in every layout: each mark lies whole in the window (the
+// leader's with the leader on top too), no two numbers or marks merge, and the post-pit texts lie clear
+// of every mark and number.
+TEST_F(LinearMapWindowTest, AtTwelvePointsEveryMarkIsWholeAndEveryTextApart) {
+  FeedUpTo(race_.events.size() / 2);
+  ChooseTeamCar(Competitors[5].Number);
+  TfrmLinearMap& map = OpenMap();
+  QFont twelve = test::Unsmoothed(map.font());
+  twelve.setPointSize(12);
+  dialogs_.QueueFont(twelve);
+  map.mnuSetFont->trigger();
+  ASSERT_EQ(map.font().pointSize(), 12);
+  const TLinearMapView& view = map.View;
+  for (QAction* orientation : {map.mnuHorizontal, map.mnuVertical}) {
+    for (QAction* range : {map.mnuHalfLap, map.mnu1Lap}) {
+      for (const bool leaderOnTop : {false, true}) {
+        orientation->trigger();
+        range->trigger();
+        if (map.mnuLeaderOnTop->isChecked() != leaderOnTop) map.mnuLeaderOnTop->trigger();
+        map.RefreshDisplayAt(SecondHalf());
+        const std::string layout =
+            (orientation->text() + " " + range->text() + (leaderOnTop ? " leader on top" : "")).toStdString();
+        const QRect picture = view.bmpBuffer.rect();
+        QList<QRect> marks;
+        for (const THitZone& zone : view.HitZones) {
+          if (zone.Zone.isEmpty()) continue;
+          EXPECT_TRUE(picture.contains(zone.Zone)) << layout << ": the mark of " << zone.Nr.toStdString();
+          marks.append(zone.Zone);
+        }
+        EXPECT_GE(marks.size(), 25) << layout;
+        for (qsizetype i = 0; i < marks.size(); ++i)
+          for (qsizetype j = i + 1; j < marks.size(); ++j)
+            EXPECT_FALSE(marks[i].intersects(marks[j])) << layout << ": mark " << i << " over mark " << j;
+        QList<TLinearMapText> numbers, postPits;
+        for (const TLinearMapText& text : view.Texts) {
+          if (FindCompetitor(text.Text) >= 0) numbers.append(text);
+          if (text.Text.contains("(#")) postPits.append(text);
+        }
+        for (qsizetype i = 0; i < numbers.size(); ++i)
+          for (qsizetype j = i + 1; j < numbers.size(); ++j)
+            EXPECT_FALSE(numbers[i].Bounds.intersects(numbers[j].Bounds))
+                << layout << ": " << numbers[i].Text.toStdString() << " over " << numbers[j].Text.toStdString();
+        ASSERT_FALSE(postPits.isEmpty()) << layout;
+        for (const TLinearMapText& postPit : postPits) {
+          EXPECT_TRUE(picture.contains(postPit.Bounds)) << layout << ": " << postPit.Text.toStdString();
+          for (const QRect& mark : marks)
+            EXPECT_FALSE(postPit.Bounds.intersects(mark)) << layout << ": " << postPit.Text.toStdString()
+                                                          << " over a car";
+        }
+      }
+    }
+  }
+  EXPECT_FALSE(test::SaveArtifact(map.grab().toImage(), "frmLinearMap_12pt").isEmpty());
+}
+
 // Docking at the map panel's right edge: the collapsed panel takes the linear map dropped there (and
 // no other window), keeps it through Exit with "Save Settings" and a new start, and "Undock" floats it
 // and closes the panel.
