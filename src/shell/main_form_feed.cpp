@@ -51,6 +51,9 @@ void TfrmMain::CreateFeedDecoder(bool loadSettings) {
   if (!dispatcher_) {
     dispatcher_ = std::make_unique<TInputDispatcher>(*FeedDecoder);
     InstallDispatcherHooks();
+    // The raw log follows the live code from here on, starting at this program's own (also when a
+    // program ran before in the same process and left another code handed over).
+    TheRawFeedLog.FollowLiveSessionCode(LiveSessionInfo.SessionCode);
   }
 }
 

@@ -130,6 +130,13 @@ void FreeAll(QList<QPointer<Form>>& windows) {
   windows.clear();
 }
 
+// The settings of every window of the list that is still there.
+template <typename Form>
+void SaveAll(const QList<QPointer<Form>>& windows, IniFile& ini) {
+  for (const QPointer<Form>& window : windows)
+    if (window) window->SaveSettings(&ini, {});
+}
+
 }  // namespace
 
 void TfrmMain::BuildPopUpMenus() {
@@ -371,19 +378,9 @@ void TfrmMain::SaveExtraWindowSettings(IniFile& ini, SettingsSaveProgress* progr
       },
       true);
   step(
-      "Maps",
-      [this, &ini] {
-        for (const QPointer<TfrmCarTracker>& map : MapWindows)
-          if (map) map->SaveSettings(&ini, {});
-      },
-      true);
+      "Maps", [&ini] { SaveAll(MapWindows, ini); }, true);
   step(
-      "Graphs",
-      [this, &ini] {
-        for (const QPointer<TfrmGraphAnalysis>& graph : GraphWindows)
-          if (graph) graph->SaveSettings(&ini, {});
-      },
-      false);
+      "Graphs", [&ini] { SaveAll(GraphWindows, ini); }, false);
 }
 
 TfrmMain::SavedWindowCounts TfrmMain::SaveWindowSettings(IniFile& ini) {

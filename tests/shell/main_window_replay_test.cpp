@@ -140,6 +140,8 @@ TEST_F(MainWindowReplayTest, TheReplayMenuInOrderAndItsItemsFollowTheOpenLog) {
 TEST_F(MainWindowReplayTest, TheNewSessionQuestionIsNotHiddenByAMapKeptOnTop) {
   const QString log = dir_.filePath("two_sessions.log");
   ASSERT_TRUE(test::WriteFile(log, TwoSessionLog()));
+  // Unchecked, the new session's layout template leaves the map open (the race's template may close it).
+  if (Item("mnuAutoTemplate")->isChecked()) Item("mnuAutoTemplate")->trigger();
   Item("mnuFastestSplitsMap")->trigger();
   TfrmCarTracker* map = form_->BestSplitsMap;
   ASSERT_TRUE(map && map->isVisible());
