@@ -4,8 +4,11 @@
 // windows that follow a race as the main window refreshes them.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
 #include <QPrinter>
+#include <algorithm>
+#include <functional>
 
 #include "common/widgets/grid_printing.h"
 #include "feed_simulator.h"
@@ -13,6 +16,7 @@
 #include "model/session_database.h"
 #include "pdf_text.h"
 #include "shell/program_window_fixture.h"
+#include "wait_for.h"
 
 namespace tarvik::test {
 
@@ -37,6 +41,43 @@ class FedRaceWindowTest : public ProgramWindowTest {
     form_->ProcessInputTimer();
   }
   void FeedAll() { FeedUpTo(race_.events.size()); }
+  // Feeds the race until every car has completed `laps` laps: each car's place then is the one it took
+  // at the end of that lap, the same for every car.
+  void FeedUntilEveryCarHas(int laps) {
+    FeedUntil([laps] {
+      return !Competitors.isEmpty() &&
+             std::all_of(Competitors.cbegin(), Competitors.cend(),
+                         [laps](const TCompetitorInfo& car) { return car.Laps == laps; });
+    });
+  }
+  // Feeds the race, a drain after each completed-lap message, until `done` holds after one.
+  void FeedUntil(const std::function<bool()>& done) {
+    for (; fed_ < race_.events.size(); ++fed_) {
+      AppendInput(race_.events[fed_].line);
+      if (!race_.events[fed_].line.startsWith("$C")) continue;
+      form_->ProcessInputTimer();
+      if (done()) {
+        ++fed_;
+        return;
+      }
+    }
+  }
+  // Exit with Save Settings and a new start, at which the program offers the race, not finished, back
+  // and the engineer takes it, or declines and takes it with File > Restore Session.
+  void RestartTakingTheRaceBack(bool byMenu = false) {
+    const QString file = SessionDatabaseFileName();
+    ExitSavingSettings();
+    ResetModelGlobals();  // a new program starts from nothing but its files
+    dialogs_.QueueAnswer(byMenu ? NoAnswerButton : YesButton);  // "Restore it now?"
+    Start();
+    QApplication::processEvents();  // the offer comes once the window is up
+    if (byMenu) {
+      dialogs_.QueueFileName(file);
+      form_->Item("mnuRestoreSession")->trigger();
+    }
+    ASSERT_TRUE(WaitFor([this] { return !form_->RestoreRunning(); }));
+    ASSERT_FALSE(Competitors.isEmpty()) << dialogs_.Texts().join(" | ").toStdString();
+  }
   // One tick of the main window's display timer, as the timer runs it: the graphs follow the drains
   // only then.
   void DisplayTick() { form_->DisplayCycle->triggerUpdateDisplays(); }

@@ -27,7 +27,11 @@ double TimeTextToSeconds(const QString& text);
 // leading zero fields dropped ("00:01:23.456" gives "1:23.456").
 QString NormalizeTimeText(const QString& text);
 
-// Unix seconds (since 1970-01-01 00:00:00) as a date-time.
+// Unix seconds (since 1970-01-01 00:00:00) as a date-time, and a date-time as whole unix seconds.
 TDateTime UnixTimeToDateTime(int32_t unix_seconds);
+int64_t DateTimeToUnixTime(TDateTime value);
+
+// The time of day of unix seconds as "h:mm:ss", moved by offsetHours: the session clock's text.
+QString TimeOfDayText(int64_t unixSeconds, int32_t offsetHours);
 
 }  // namespace tarvik

@@ -8,7 +8,9 @@
 #include "feed/feed_session_code.h"
 #include "feed/kastrow.h"
 #include "feed/shared_feed_text.h"
+#include "model/lap_speed.h"
 #include "model/model_globals.h"
+#include "model/struck_laps.h"
 #include "model/track_registry.h"
 #include "platform/database.h"
 
@@ -26,12 +28,6 @@ const TCompetitorInfo* RunningOrderLeader() {
   if (LiveRunningOrder.size() <= 1) return nullptr;
   const int32_t slot = LiveRunningOrder[1].Slot;
   return slot >= 0 && slot < Competitors.size() ? &Competitors[slot] : nullptr;
-}
-
-double MilesPerHour(int64_t time) {
-  const double length = LiveSessionInfo.TrackLength;
-  if (length <= 0 || time <= 0) return 0;
-  return length / (static_cast<double>(time) / 1000.0 / FeedTimeFactor()) * 3600.0;
 }
 
 bool IsNewLap(const TCompetitorInfo& car, const TCompletedLapMessage& m) {
@@ -154,20 +150,23 @@ void UpdateCarFromLap(CompletedLapStep& step) {
 
   step.NewLap = IsNewLap(car, m);
   if (step.NewLap) car.PrevRank = PreviousRank(car, step.OldRank);
+  const int32_t heldLap = car.FastLap;
+  const int64_t heldTime = car.FastTime;
   car.Laps = m.Laps;
   car.LapTime = m.LapTime;
   car.FastTime = m.FastTime;
   car.FastLap = m.FastLap;
 
-  car.LastSpeed = MilesPerHour(car.LapTime);
+  car.LastSpeed = LapSpeed(car.LapTime);
   if (const TCompetitorInfo* leader = RunningOrderLeader()) {
     car.Pace = car.LastSpeed > 0 ? car.LastSpeed - leader->LastSpeed : 0;
   }
-  car.BestSpeed = MilesPerHour(car.FastTime);
+  car.BestSpeed = LapSpeed(car.FastTime);
 
   UpdateTimesAtLine(car, m);
   if (m.OverallRank) car.OverallRank = *m.OverallRank;
   if (m.OverallBestTime) car.OverallBestTime = *m.OverallBestTime;
+  step.BestReplaced = KeepStruckLapOutOfBest(car, heldLap, heldTime);
   UpdateStatus(car, m.Status);
   step.LapStatus = UpdatePitStops(car, m);
   if (!step.LapStatus.isEmpty()) car.LapStatus = QString::fromLatin1(step.LapStatus);

@@ -8,6 +8,7 @@
 #include "model/model_globals.h"
 #include "model/pit_status.h"
 #include "model/standings.h"
+#include "model/struck_laps.h"
 #include "model/view_refresh.h"
 
 namespace tarvik {
@@ -43,7 +44,8 @@ bool IsNonTowBest(const TCompetitorInfo& car) {
          car.LapTime > TrackData.MinimumLapTime && car.LapTime >= car.FastTime;
 }
 
-void UpdateBestLapCopies(TCompetitorInfo& car, int32_t l) {
+void UpdateBestLapCopies(TCompetitorInfo& car, int32_t l, bool bestReplaced) {
+  if (bestReplaced) OfferNewLapAsBest(car, l);
   if (car.FastLap >= 0 && car.FastLap < car.LapTimes.size()) {
     // The copy carries the rank the lap was stored with (the car's running position then): the cars
     // are ranked by their best laps again, so the stored ranks are the session's as of this lap.
@@ -96,7 +98,7 @@ void UpdateBestLaps(const CompletedLapStep& step) {
   if (IsRace() && step.Car().Rank > 0 && step.Car().Rank <= kMaxPosition && step.HasLap()) {
     UpdateRaceLapChart(step.Car(), l, step.Car().LapTimes.at(l), step.LapStatus);
   }
-  if (l > 0) UpdateBestLapCopies(step.Car(), l);
+  if (l > 0) UpdateBestLapCopies(step.Car(), l, step.BestReplaced);
   UpdateLastLapRank();
   UpdateLastGreenLap(step.Car(), l);
   UpdateReferenceLap(step.Car(), l);

@@ -7,6 +7,7 @@
 #include "feed/lap_gap_text.h"
 #include "feed/shared_feed_text.h"
 #include "model/best_sections.h"
+#include "model/class_positions.h"
 #include "model/lap_fuel.h"
 #include "model/lap_summary.h"
 #include "model/lap_validation.h"
@@ -118,16 +119,21 @@ bool IsYellowChartLap(int32_t lap) {
 }
 
 // Laps the feed skipped carry no time; their fuel follows from the last timed lap (or the last pit
-// lap, when later) by the flag of the lap chart.
+// lap, when later) by the flag of the lap chart. Only a lap whose figure changes is written: laps that
+// come in falling order (a feed sent again from its end) find the laps below them filled already, and
+// writing each again would make every reader of the car's laps (its sorted laps, best sections and
+// stints) read them all again for every lap.
 void FillFuelOfUntimedLaps(TCompetitorInfo& car, int32_t l) {
-  if (car.FuelEconomyGreen <= 0 || l <= 0 || car.LapTimes.at(l - 1).LapTime != 0) return;
+  const TLapList& laps = std::as_const(car.LapTimes);
+  if (car.FuelEconomyGreen <= 0 || l <= 0 || laps.at(l - 1).LapTime != 0) return;
   int64_t k = l - 1;
-  while (k > 0 && car.LapTimes.at(k).LapTime == 0) --k;
+  while (k > 0 && laps.at(k).LapTime == 0) --k;
   k = std::max<int64_t>(k, car.LastPitLap) + 1;
   for (; k >= 1 && k <= l - 1; ++k) {
     const double economy =
         IsYellowChartLap(static_cast<int32_t>(k)) ? car.FuelEconomyYellow : car.FuelEconomyGreen;
-    car.LapTimes[k].FuelUsed = car.LapTimes.at(k - 1).FuelUsed + LiveSessionInfo.TrackLength / economy;
+    const double fuel = laps.at(k - 1).FuelUsed + LiveSessionInfo.TrackLength / economy;
+    if (laps.at(k).FuelUsed != fuel) car.LapTimes[k].FuelUsed = fuel;
   }
 }
 
@@ -152,6 +158,7 @@ void StoreLapRecord(const CompletedLapStep& step) {
   lap.LapStatus = SharedFeedText(step.LapStatus);
   if (lap.TrackStatus.isEmpty()) lap.TrackStatus = car.TrackStatus;
   lap.LeaderLap = LiveSessionInfo.LeaderLap - 1;
+  lap.ClassPosition = ClassPositionAtLap(Competitors, step.Slot, l);
   UpdateWholeLapSection(car, car.LapTimes[l]);
 
   TLapTimes& record = car.LapTimes[l];

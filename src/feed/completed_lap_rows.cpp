@@ -2,12 +2,16 @@
 // fast-lap and running orders, the team car and in/out-lap copies, the Session and SessionLog rows,
 // the lap event and the overdue mark.
 #include "feed/completed_lap_steps.h"
+#include "feed/feed_orders.h"
 #include "feed/kastrow.h"
 #include "feed/lap_gap_text.h"
 #include "feed/team_car.h"
+#include "model/class_positions.h"
 #include "model/columns_of.h"
 #include "model/model_globals.h"
 #include "model/session_database.h"
+#include "model/standings.h"
+#include "model/struck_laps.h"
 #include "platform/date_time.h"
 
 namespace tarvik {
@@ -141,8 +145,8 @@ void WriteSessionRow(const CompletedLapStep& step) {
                         CountLostRow(step));
 }
 
-// The SessionLog row's columns: the shared ones and the car's gap columns, then the lap's leader lap,
-// push-to-pass change (from the lap before) and weather when the car has the lap.
+// The SessionLog row's columns: the shared ones and the car's gap columns, then the lap's class
+// position, leader lap, push-to-pass change (from the lap before) and weather when the car has the lap.
 QStringList SessionLogCarColumnNames() {
   return CommonColumnNames() +
          QStringList{"Driver", "GapOnTrack", "PriorCar", "MinimumGap", "MinGapOnStraights"};
@@ -157,11 +161,13 @@ const QStringList& SessionLogRowKey() {
 
 const ColumnsOf& SessionLogColumns(bool withLap, bool withLapBefore) {
   static const ColumnsOf common(SessionLogName(), SessionLogCarColumnNames(), SessionLogRowKey());
-  static const ColumnsOf lap(SessionLogName(),
-                             SessionLogCarColumnNames() + QStringList{"LeaderLap"} + WeatherColumnNames(),
-                             SessionLogRowKey());
+  static const ColumnsOf lap(
+      SessionLogName(),
+      SessionLogCarColumnNames() + QStringList{"ClassRank", "LeaderLap"} + WeatherColumnNames(),
+      SessionLogRowKey());
   static const ColumnsOf lapAfterLap(
-      SessionLogName(), SessionLogCarColumnNames() + QStringList{"LeaderLap", "DP2P"} + WeatherColumnNames(),
+      SessionLogName(),
+      SessionLogCarColumnNames() + QStringList{"ClassRank", "LeaderLap", "DP2P"} + WeatherColumnNames(),
       SessionLogRowKey());
   if (!withLap) return common;
   return withLapBefore ? lapAfterLap : lap;
@@ -175,7 +181,7 @@ void WriteSessionLogRow(const CompletedLapStep& step) {
   row.Text(car.Driver).Int(car.GapOnTrack).Text(car.PriorCar).Int(car.MinimumGap).Int(car.MinGapOnStraights);
   if (step.HasLap()) {
     const TLapTimes& lap = std::as_const(car.LapTimes)[step.L()];
-    row.Int(lap.LeaderLap);
+    row.Int(lap.ClassPosition).Int(lap.LeaderLap);
     if (step.L() > 0) row.Int(car.LapTimes.at(step.L() - 1).PushToPass - lap.PushToPass);
     BindWeatherColumns(row, lap);
   }
@@ -213,14 +219,18 @@ void PlaceCarInOrders(const CompletedLapStep& step) {
   const TCompletedLapMessage& m = step.Message;
   TCompetitorInfo& car = step.Car();
   const int32_t overallRank = car.OverallRank;
-  if (m.OverallRank && overallRank >= 0 && overallRank <= kMaxPosition) {
+  if (FastLapRanksFromTimes) {
+    // The feed ranks by best laps that count a lap the user struck: the order is built from the times.
+    UpdateFastLapOrder();
+  } else if (m.OverallRank && overallRank >= 0 && overallRank <= kMaxPosition) {
     EnsurePlace(FastLapOrder, overallRank);
     FastLapOrder[overallRank].Slot = step.Slot;
   }
   if (car.Rank >= 0 && car.Rank <= kMaxPosition) {
     EnsurePlace(LiveRunningOrder, car.Rank);
-    if (car.Rank >= 1) LiveRunningOrder[car.Rank] = TScoreboard{step.Slot, car.Laps};
+    if (car.Rank >= 1) TakeRunningOrderPlace(step.Slot, car.Rank).Value = car.Laps;
   }
+  UpdateClassLeaders(LiveRunningOrder, Competitors);
   RefreshTeamCarCopy(car);
   if (const TLapTimes* lap = LapWithUsableSection(step, TrackData.InLapIndex)) car.LastLapL4 = *lap;
   if (const TLapTimes* lap = LapWithUsableSection(step, TrackData.OutLapIndex)) car.LastLapL3 = *lap;

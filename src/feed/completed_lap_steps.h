@@ -24,6 +24,8 @@ struct CompletedLapStep {
   int32_t OldRank = 0;
   // Field 11 as the lap counts it: "P" for a pit stop that the handler itself detects.
   QByteArray LapStatus;
+  // The feed's best lap named a lap the user struck, and the car keeps its own best (struck_laps.h).
+  bool BestReplaced = false;
 
   TCompetitorInfo& Car() const;
   // The car's completed laps L, the index of its lap record.

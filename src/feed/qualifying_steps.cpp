@@ -150,7 +150,7 @@ void ApplyOffTrack(TCompetitorInfo& car, const QByteArray& flag) {
 
 void PlaceInQualifyingOrders(int32_t slot) {
   const TCompetitorInfo& car = Competitors.at(slot);
-  if (GrowOrderTo(LiveRunningOrder, car.Rank)) LiveRunningOrder[car.Rank].Slot = slot;
+  if (GrowOrderTo(LiveRunningOrder, car.Rank) && car.Rank >= 1) TakeRunningOrderPlace(slot, car.Rank);
   for (TArrayOfScoreboard* order : {&RollingLapAverageOrder, &FastLapOrder}) {
     if (GrowOrderTo(*order, car.QRank)) (*order)[car.QRank] = TScoreboard{slot, car.QLaps};
   }

@@ -97,7 +97,6 @@ void LearnSessionClock(const TCompetitorInfo& car, const TSectionData& section, 
   const int64_t start = tod - car.ElapsedTime;
   if (!SessionStartTimeKnown()) {
     LearnSessionStartTime(start);
-    LiveSessionInfo.StartDateTime = DateTimeOfDay(LiveSessionInfo.StartTime);
   } else if (LiveSessionInfo.RedTime > 0 &&
              LiveSessionInfo.StartTime + LiveSessionInfo.ElapsedOffset != start) {
     LiveSessionInfo.ElapsedOffset = static_cast<int32_t>(start - LiveSessionInfo.StartTime);

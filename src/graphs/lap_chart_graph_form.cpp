@@ -51,6 +51,9 @@ TfrmLapChartGraph::TfrmLapChartGraph(QWidget* owner)
   connect(mnuClearAll, &QAction::triggered, this, [this] { ClearAllCars(); });
   connect(mnuRefresh, &QAction::triggered, this, [this] { RefreshChart(true); });
   connect(mnuPrint, &QAction::triggered, this, [this] { PrintChart(); });
+  // The window's settings (place, size, docking, options) to the program's settings file and back.
+  connect(mnuSaveChartSettings, &QAction::triggered, this, [this] { SaveSettings(nullptr, {}); });
+  connect(mnuLoadChartSettings, &QAction::triggered, this, [this] { LoadSettings(nullptr, {}); });
   connect(mnuCopyImageToClipboard, &QAction::triggered, this, [this] { CopyPicture(*DBChart); });
   connect(mnuCopyToClipboard, &QAction::triggered, this, [this] { CopyToClipboard(); });
   DBChart->setContextMenuPolicy(Qt::CustomContextMenu);

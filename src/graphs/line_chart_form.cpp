@@ -9,6 +9,7 @@
 
 #include "common/colours.h"
 #include "common/widgets/docking.h"
+#include "common/widgets/report_commands.h"
 #include "model/model_globals.h"
 
 namespace tarvik {
@@ -165,6 +166,9 @@ void TfrmLineChart::BuildMenu() {
   mnuAddToLapTimeChart = command("mnuAddToLapTimeChart", "Add To LapTime Chart", "");
   mnuPrint = command("mnuPrint", "Print", "Ctrl+P");
   mnuSaveCSV = command("mnuSaveCSV", "Save CSV", "Ctrl+S");
+  connect(mnuPrint, &QAction::triggered, this,
+          [this] { PrintGridReport(*sgdResults, windowTitle(), ShownCells()); });
+  connect(mnuSaveCSV, &QAction::triggered, this, [this] { SaveGridCsvAs(*sgdResults, ShownCells()); });
   mnuClose = command("mnuClose", "Close", "F3");
   connect(mnuClose, &QAction::triggered, this, &QWidget::close);
   mnuRefresh = command("mnuRefresh", "Refresh", "F5");
@@ -172,6 +176,14 @@ void TfrmLineChart::BuildMenu() {
   sgdResults->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(sgdResults, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { ppmMenu->popup(sgdResults->viewport()->mapToGlobal(at)); });
+}
+
+GridCells TfrmLineChart::ShownCells() const {
+  const int cols = chart_.ColumnCount();
+  GridCells shown(cols, chart_.RowCount());
+  for (int row = 0; row < chart_.RowCount(); ++row)
+    for (int col = 0; col < cols; ++col) shown.SetCell(col, row, chart_.CellText(col, row));
+  return shown;
 }
 
 // The main window's crossing refresh: while "Update LineChart" is checked and the track has sections

@@ -46,6 +46,8 @@ class TfrmLineChart : public TDockableForm {
  private:
   void BuildDetailsPanel();
   void BuildMenu();
+  // The chart's texts as the grid draws them: what "Print" and "Save CSV" put out.
+  GridCells ShownCells() const;
   void ShowChart(bool followRows, bool followColumns);
   void sgdResultsDrawCell(int col, int row, const QRect& rect, GridDrawState state, QPainter& painter);
   void sgdIndexDrawCell(int col, int row, const QRect& rect, GridDrawState state, QPainter& painter);

@@ -150,9 +150,17 @@ void AddWeatherSeries(RefreshContext& context, WeatherChannel channel) {
   ++context.SeriesCount;
 }
 
+bool ChartRunsOnTimeOfDay(const ChartOptions& options) {
+  // An item the chart type does not offer keeps the check mark an earlier type gave it.
+  const auto chosen = [&options](const char* item) {
+    return options.Visible(QLatin1String(item)) && options.Checked(QLatin1String(item));
+  };
+  return chosen("mnuvsTimeOfDay") && !chosen("mnuSortByLapTimes");
+}
+
 void AddWeatherOverlays(RefreshContext& context) {
   GraphAnalysis& graph = *context.Window;
-  if (!graph.Options.Checked(QStringLiteral("mnuvsTimeOfDay"))) return;
+  if (!ChartRunsOnTimeOfDay(graph.Options)) return;
   bool read = false;
   for (int channel = 0; channel < kWeatherChannels; ++channel) {
     if (!graph.Options.Checked(QLatin1String(kChannels[channel].Item))) continue;

@@ -1,7 +1,7 @@
 #pragma once
-// The weather overlays of a graph window: with "vs Time Of Day" checked, one line series per checked
-// channel of "Weather Channels" over the readings of the weather log, after the chart type's builder
-// (and also with no car). Temperatures go on the left axis, pressure, wind speed and humidity on the
+// The weather overlays of a graph window: while the chart runs on the time of day, one line series per
+// checked channel of "Weather Channels" over the readings of the weather log, after the chart type's
+// builder (and also with no car). Temperatures go on the left axis, pressure, wind speed and humidity on the
 // right one. The window keeps the readings it has read and reads only the rows added since. A reading
 // stamped with a date lies on the cars' time base: the time since the start of the session's first day,
 // so that it meets the laps of its time of day (readings of earlier days are left out); each channel
@@ -14,6 +14,7 @@
 
 namespace tarvik {
 
+class ChartOptions;
 struct RefreshContext;
 
 enum class WeatherChannel { AmbientTemp, TrackTemp, Pressure, WindSpeed, Humidity };
@@ -43,7 +44,10 @@ void ReadNewWeatherRows(WeatherReadings& readings);
 
 // Fills the channel's series at the context's series count from the readings.
 void AddWeatherSeries(RefreshContext& context, WeatherChannel channel);
-// The overlays of one refresh: every checked channel in order, while "vs Time Of Day" is checked.
+// True while the chart's horizontal axis is the time of day: "vs Time Of Day" is chosen and offered by
+// the chart type, and the laps are not sorted by their times.
+bool ChartRunsOnTimeOfDay(const ChartOptions& options);
+// The overlays of one refresh: every checked channel in order, while the chart runs on the time of day.
 void AddWeatherOverlays(RefreshContext& context);
 
 }  // namespace tarvik

@@ -115,31 +115,51 @@ ScoreboardFill FillByQualifyingRank(RowFiller& rows, const ScoreboardOptions& op
   return fill;
 }
 
+// The slots of the cars that report a position, each once, in the order of their rows: by position;
+// cars that report the same position with the one the running order holds at that place first, then by
+// slot. A position nobody reports takes no row. `outOfStep` tells whether some car is not at its place.
+QList<int32_t> RunningOrderRows(const TArrayOfScoreboard& order, bool& outOfStep) {
+  const ArrayOfCompetitors& cars = *ViewCompetitors;
+  QList<bool> atItsPlace(cars.size(), false);
+  for (qsizetype i = 1; i < order.size(); ++i) {
+    if (ValidEntry(order, i) && ViewCar(order, i).Rank == i) atItsPlace[order[i].Slot] = true;
+  }
+  QList<int32_t> placed;
+  outOfStep = false;
+  for (int32_t slot = 0; slot < cars.size(); ++slot) {
+    if (cars.at(slot).Rank < 1) continue;
+    placed.append(slot);
+    outOfStep = outOfStep || !atItsPlace[slot];
+  }
+  std::stable_sort(placed.begin(), placed.end(), [&](int32_t a, int32_t b) {
+    const int32_t rankA = cars.at(a).Rank;
+    const int32_t rankB = cars.at(b).Rank;
+    return rankA != rankB ? rankA < rankB : atItsPlace[a] && !atItsPlace[b];
+  });
+  return placed;
+}
+
+// Every car that reports a position appears once, whatever positions the feed sent (repeated, skipped,
+// or a car's old place not yet taken by another).
 ScoreboardFill FillByRunningOrder(RowFiller& rows, const ScoreboardOptions& options) {
   ScoreboardFill fill;
-  TArrayOfScoreboard& order = *ViewRunningOrder;
-  for (qsizetype i = 1; i < order.size(); ++i) {
-    if (!ValidEntry(order, i)) continue;
-    const TCompetitorInfo& car = ViewCar(order, i);
+  bool outOfStep = false;
+  QList<int32_t> shown = RunningOrderRows(*ViewRunningOrder, outOfStep);
+  if (outOfStep && options.SortScoreboard) {
+    options.RebuildRunningOrder();
+    shown = RunningOrderRows(*ViewRunningOrder, outOfStep);
+  }
+  for (const int32_t slot : shown) {
+    const TCompetitorInfo& car = ViewCompetitors->at(slot);
     if (IsActive(car)) ++fill.ActiveCars;
     if (!IsListed(car, options)) continue;
     const int row = ++fill.LastRow;
-    if (!car.Number.startsWith(u'P') && car.Rank == i) {
+    // A pace car ("P" numbers) keeps its row empty.
+    if (car.Number.startsWith(u'P')) {
+      rows.Clear(row);
+    } else {
       rows.Write(car, row);
-      continue;
     }
-    // The order is out of step with the cars' positions: point the element at the car that reports
-    // this position, or have the order rebuilt; the row stays blank this time.
-    if (car.Rank != row) {
-      const auto found = std::find_if(ViewCompetitors->cbegin(), ViewCompetitors->cend(),
-                                      [&](const TCompetitorInfo& other) { return other.Rank == i; });
-      if (found != ViewCompetitors->cend()) {
-        order[i].Slot = int32_t(found - ViewCompetitors->cbegin());
-      } else if (options.SortScoreboard) {
-        options.RebuildRunningOrder();
-      }
-    }
-    rows.Clear(row);
   }
   return fill;
 }

@@ -34,29 +34,36 @@ void FitBannerToWords(QLabel& banner, const QString& text) {
                                      : widest + margins.left() + margins.right() + 2 * banner.margin() + 4);
 }
 
-// The sample text whose width a column of that header takes.
-QString SampleText(const QString& header) {
-  static const QHash<QString, QString> samples = {
-      {"CK", "X"},
-      {"P", "00"},
-      {"St", "00"},
-      {"PIC", "00"},
-      {"Nr", "XXX"},
-      {"Name", QString(20, u'X')},
-      {"FL", "000"},
-      {"Laps", "000"},
-      {"Pits", "000"},
-      {"LSP", "000"},
-      {"LSP_MAX", "000"},
-      {"LSP_LAST", "000"},
-      {"P2P", "000"},
-      {"Tire", "XX"},
-      {"\u00B1 FLT", "0:00.000"},
-      {"Gap", "0:00.000"},
-      {"TOD", "00:00:00.000"},
-      {"PTS", "0000"},
-      {"CLASS", "XXXXX"},
+// The sample texts of a column of that header, whose widest (with the cell's margin) is the column's
+// width: as wide as the widest value the column shows. Times and gaps follow ResultsDigits.
+QStringList SampleTexts(const QString& header) {
+  static const QHash<QString, QStringList> samples = {
+      {"CK", {"X"}},
+      {"P", {"-00"}},
+      {"St", {"00"}},
+      {"PIC", {"00"}},
+      {"Nr", {"XXX"}},
+      {"Name", {QString(20, u'X')}},
+      {"FL", {"000"}},
+      {"Laps", {"000"}},
+      {"Pits", {"000"}},
+      {"LSP", {"000"}},
+      {"LSP_MAX", {"000"}},
+      {"LSP_LAST", {"000"}},
+      {"P2P", {"000"}},
+      {"Tire", {"XX"}},
+      {"\u00B1 FLT", {"0:00.000"}},
+      {"TOD", {"00:00:00.000"}},
+      {"PTS", {"0000"}},
+      {"CLASS", {"XXXXX"}},
+      {"Status", {"Off-Track", "Classified", "Finished"}},
   };
+  static const QStringList times = {"LapTime", "FastTime", "Proj."};
+  static const QStringList gaps = {"Gap", "Diff", "Gap2Us"};
+  const QString decimals(std::max(ResultsDigits, 0), u'0');
+  if (times.contains(header)) return {QStringLiteral("0:00.") + decimals};
+  // A gap, ahead or behind, of up to a thousand seconds; in a race the car's status in its place.
+  if (gaps.contains(header)) return {QStringLiteral("-000.") + decimals, QStringLiteral("Off-Track")};
   return samples.value(header);
 }
 
@@ -122,17 +129,41 @@ void SessionResultsGrid::UpdateFeedAlarm() {
   }
 }
 
-bool SessionResultsGrid::ShowsDefaultColumns() const {
+QStringList SessionResultsGrid::Headers() const {
   QStringList headers;
   for (int col = 0; col < ColCount(); ++col) headers.append(Cell(col, 0));
+  return headers;
+}
+
+bool SessionResultsGrid::ShowsDefaultColumns() const {
+  const QStringList headers = Headers();
   return headers == kRaceColumns || headers == kOtherSessionColumns;
+}
+
+int SessionResultsGrid::SampleWidth(int col) const {
+  const QFontMetrics metrics(font());
+  const QStringList samples = SampleTexts(Cell(col, 0));
+  if (samples.isEmpty()) return 0;
+  int widest = metrics.horizontalAdvance(ShownHeader(Cell(col, 0), UseAlternateSectionNames));
+  for (const QString& sample : samples) widest = std::max(widest, metrics.horizontalAdvance(sample) + 5);
+  return widest;
+}
+
+void SessionResultsGrid::WidenDefaultColumns() {
+  if (!ShowsDefaultColumns()) return;
+  for (int col = 0; col < ColCount(); ++col) {
+    if (ColWidth(col) > 0 && ColWidth(col) < SampleWidth(col)) SetColWidth(col, SampleWidth(col));
+  }
 }
 
 QString SessionResultsGrid::SetDefaultResultsColumns(const QString& runType) {
   const bool race = runType == QStringLiteral("R");
   const QStringList& headers = race ? kRaceColumns : kOtherSessionColumns;
+  const bool replaced = Headers() != headers;
   SetColCount(int(headers.size()));
   for (int col = 0; col < headers.size(); ++col) SetCell(col, 0, headers[col]);
+  // The widths of the columns before belong to their headers: the new headers take their own.
+  if (replaced) SessionResultsColumnSizes(true);
   viewport()->update();
   return race ? QStringLiteral("Laps To Go") : QStringLiteral("Time To Go");
 }
@@ -146,8 +177,7 @@ void SessionResultsGrid::SessionResultsColumnSizes(bool resetWidths) {
   }
   for (int col = 0; col < ColCount(); ++col) {
     if (!resetWidths && ColWidth(col) == 0) continue;
-    const QString sample = SampleText(Cell(col, 0));
-    if (!sample.isEmpty()) SetColWidth(col, metrics.horizontalAdvance(sample) + 5);
+    if (const int width = SampleWidth(col); width > 0) SetColWidth(col, width);
   }
 }
 

@@ -46,8 +46,11 @@ class SessionResultsGrid : public StringGrid {
   bool ShowsDefaultColumns() const;
 
   // Row height from the font; with resetWidths every column first takes the default time width,
-  // else hidden (width 0) columns stay hidden. Known headers get their sample text's width.
+  // else hidden (width 0) columns stay hidden. Known headers get the width of their widest sample text.
   void SessionResultsColumnSizes(bool resetWidths);
+  // A default column set given stored widths (a layout saved by an earlier version): every shown column
+  // narrower than its widest value takes that width; hidden ones stay hidden.
+  void WidenDefaultColumns();
 
  signals:
   // "Sort by QRank+" was asked for without a qualifying lap: the menu item is to be unchecked.
@@ -62,6 +65,9 @@ class SessionResultsGrid : public StringGrid {
   void PaintBodyCell(int col, int row, const QRect& rect, GridDrawState state, QPainter& painter) override;
 
  private:
+  QStringList Headers() const;
+  // The width of the column's header and widest sample text; 0 for a header without samples.
+  int SampleWidth(int col) const;
   ColouringOptions Colouring() const;
   // Paints a cell by the colouring rules; a failure names the cell in the caption. A cell that starts
   // out of view is not painted (false).

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "common/text_tokens.h"
+#include "model/class_positions.h"
+#include "model/class_registry.h"
 #include "model/model_globals.h"
 #include "model/order_building.h"
 
@@ -43,7 +45,7 @@ void PointOrderAt(TArrayOfScoreboard& order, int32_t place, int32_t slot) {
 void NameClassOf(const TCompetitorInfo& car) {
   if (car.ClassNr < 0 || car.ClassNr > kMaxPlausibleIndex) return;
   if (ClassLeaders.size() < car.ClassNr + 1) {
-    ClassLeaders.resize(car.ClassNr + 1);
+    LengthenClassRegistry(car.ClassNr + 1);
     if (!car.Class.isEmpty()) ClassLeaders[car.ClassNr].ClassName = car.Class;
   } else if (ClassLeaders.at(car.ClassNr).ClassName.isEmpty()) {
     ClassLeaders[car.ClassNr].ClassName = car.Class;
@@ -97,6 +99,7 @@ void UpdateClassRank() {
     RemoveIncompleteEntries();
     SortCompetitorsByCarNumber();
     RepointToNewSlots();
+    UpdateClassLeaders(LiveRunningOrder, Competitors);
   } catch (const std::exception&) {
     DecoderResultText = QStringLiteral("Error UpdateClassRank");
   }

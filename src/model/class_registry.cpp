@@ -15,14 +15,20 @@ int32_t FindOrAddClass(const QString& name, bool addIfMissing) {
   if (!addIfMissing) return -1;
 
   // The entry must exist before its colour is read: the colour lookup finds the class by name.
-  TClassLeader entry;
-  entry.ClassName = wanted;
-  ClassLeaders.append(entry);
-  const int32_t index = static_cast<int32_t>(ClassLeaders.size() - 1);
+  const int32_t index = static_cast<int32_t>(ClassLeaders.size());
+  LengthenClassRegistry(index + 1);
+  ClassLeaders[index].ClassName = wanted;
   const TColor color = GetClassColor(wanted);
   ClassLeaders[index].Color = color;
   ClassLeaders[index].LSPThreshold = GetClassLSPThreshold(wanted);
   return index;
+}
+
+void LengthenClassRegistry(qsizetype length) {
+  TClassLeader entry;
+  // The running order names the class leaders; until then a class has none.
+  entry.LeaderSlot = -1;
+  if (ClassLeaders.size() < length) ClassLeaders.resize(length, entry);
 }
 
 int32_t FindClass(const QString& name) { return FindOrAddClass(name, false); }

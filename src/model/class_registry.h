@@ -13,6 +13,10 @@ int32_t FindOrAddClass(const QString& name, bool addIfMissing);
 // The find-only form: never adds a class.
 int32_t FindClass(const QString& name);
 
+// Lengthens the registry to `length` classes when it is shorter; the new ones have no name and no
+// leader yet.
+void LengthenClassRegistry(qsizetype length);
+
 // The class name, or an empty text for an index outside the registry.
 QString GetClassName(int32_t classIndex);
 

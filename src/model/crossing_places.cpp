@@ -44,8 +44,9 @@ int64_t LapStart(const TCompetitorInfo& car, qsizetype lap) {
   return start;
 }
 
-// Whether the open section `d` of lap `lap` was entered while the session's start was unknown: its entry
-// crossing (held in the same lap) was then timed of day by its elapsed time alone.
+// Whether the open section `d` of lap `lap` was entered while the session's start was unknown: it then
+// took its entry crossing's elapsed time as its time of day, which the crossing itself no longer holds
+// once the start time learned later dated it.
 bool EnteredBeforeTheStartWasKnown(const TCompetitorInfo& car, qsizetype lap, qsizetype d,
                                    const TSectionTimes& section) {
   if (section.StartElapsed <= 0 || LiveSessionInfo.StartTime == 0 || d >= TrackData.SectionList.size())
@@ -55,7 +56,7 @@ bool EnteredBeforeTheStartWasKnown(const TCompetitorInfo& car, qsizetype lap, qs
   car.LapTimes.at(lap).Crossings.Read([&](const QList<TCrossingInfo>& crossings) {
     if (line < 0 || line >= crossings.size()) return;
     const TCrossingInfo& entry = crossings.at(line);
-    before = entry.ElapsedTime > 0 && entry.TOD == section.StartElapsed && entry.TOD == entry.ElapsedTime;
+    before = entry.ElapsedTime > 0 && entry.ElapsedTime == section.StartElapsed;
   });
   return before;
 }

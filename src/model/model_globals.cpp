@@ -2,6 +2,7 @@
 
 #include "model/crossing_places.h"
 #include "model/model_hooks.h"
+#include "model/struck_laps.h"
 
 namespace tarvik {
 
@@ -24,6 +25,7 @@ void ResetModelGlobals() {
   ViewSessionInfo = TSessionInfo{};
   TheModelHooks = ModelHooks{};
   CrossingRowsWrittenUntil = 0;
+  FastLapRanksFromTimes = false;
   // The caches of frozen lists hold the lists of the records just cleared.
   DropFrozenListCaches();
 }

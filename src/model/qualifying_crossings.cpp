@@ -84,6 +84,31 @@ Sums DeltasFromCrossings(TCompetitorInfo& car, const TCompetitorInfo* refCar, in
   return sums;
 }
 
+// The sections and crossings of a rolling lap that ended at crossing `line` of lap `lap` at `endedAt`:
+// the sections of that lap timed by then, the others from the lap before; its crossings up to the line,
+// the later ones from the lap before.
+void TakeRollingLapLists(TLapTimes& best, const TCompetitorInfo& car, int32_t lap, int32_t line,
+                         int64_t endedAt) {
+  const TLapTimes* current = LapOf(car, lap);
+  const TLapTimes* previous = LapOf(car, lap - 1);
+  if (best.Sections.size() < TrackData.SectionList.size()) best.Sections.resize(TrackData.SectionList.size());
+  for (qsizetype i = 0; i < TrackData.SectionList.size(); ++i) {
+    if (current != nullptr && SectionTimeOf(*current, i) > 0 && current->Sections[i].ElapsedTime <= endedAt)
+      best.Sections[i] = current->Sections[i];
+    else if (previous != nullptr && i < previous->Sections.size())
+      best.Sections[i] = previous->Sections[i];
+  }
+  if (best.Crossings.size() < TrackData.TimeLines.size()) best.Crossings.resize(TrackData.TimeLines.size());
+  if (current == nullptr) return;
+  for (qsizetype i = 0; i < current->Crossings.size() && i < best.Crossings.size(); ++i) {
+    if (i > line) {
+      if (previous != nullptr && i < previous->Crossings.size()) best.Crossings[i] = previous->Crossings[i];
+    } else {
+      best.Crossings[i] = current->Crossings[i];
+    }
+  }
+}
+
 void UpdateRollingLap(TCompetitorInfo& car, int32_t line) {
   const int64_t t = car.Telemetry.LastLineTOD;
   const bool aloneOnTrack = car.PriorCar == car.Number;
@@ -126,24 +151,7 @@ void UpdateRollingLap(TCompetitorInfo& car, int32_t line) {
   best.MinGapOnStraights = car.MinGapOnStraights;
   best.PriorCar = car.PriorCar;
   best.MinimumGapCar = car.MinimumGapCar;
-  const TLapTimes* current = LapOf(car, car.CurrentLap);
-  const TLapTimes* previous = LapOf(car, car.CurrentLap - 1);
-  if (best.Sections.size() < TrackData.SectionList.size()) best.Sections.resize(TrackData.SectionList.size());
-  for (qsizetype i = 0; i < TrackData.SectionList.size(); ++i) {
-    if (current != nullptr && SectionTimeOf(*current, i) > 0)
-      best.Sections[i] = current->Sections[i];
-    else if (previous != nullptr && i < previous->Sections.size())
-      best.Sections[i] = previous->Sections[i];
-  }
-  if (best.Crossings.size() < TrackData.TimeLines.size()) best.Crossings.resize(TrackData.TimeLines.size());
-  if (current == nullptr) return;
-  for (qsizetype i = 0; i < current->Crossings.size() && i < best.Crossings.size(); ++i) {
-    if (i > line) {
-      if (previous != nullptr && i < previous->Crossings.size()) best.Crossings[i] = previous->Crossings[i];
-    } else {
-      best.Crossings[i] = current->Crossings[i];
-    }
-  }
+  TakeRollingLapLists(best, car, car.CurrentLap, line, t);
 }
 
 int64_t ProjectLapTime(const TCompetitorInfo& car, const Sums& sums) {
@@ -264,6 +272,49 @@ void EvaluateQualifyingCrossing(TCompetitorInfo& car, int32_t /*unused*/) {
     throw;
   }
   UpdateLinePositionRank();
+}
+
+void RebuildRollingLap(TCompetitorInfo& car) {
+  // The live evaluation starts once the car has two laps: its crossings from the third lap on.
+  constexpr int32_t kFirstLap = 3;
+  int64_t bestTime = 0;
+  int32_t bestLap = 0;
+  int32_t bestLine = 0;
+  for (int32_t lap = kFirstLap; lap < car.LapTimes.size(); ++lap) {
+    const TRecordList<TCrossingInfo>& now = car.LapTimes.at(lap).Crossings;
+    const TRecordList<TCrossingInfo>& before = car.LapTimes.at(lap - 1).Crossings;
+    for (int32_t line = 0; line < now.size() && line < before.size() && line < TrackData.TimeLines.size();
+         ++line) {
+      if (TrackData.TimeLines.at(line).Name.endsWith(u'T')) continue;
+      const int64_t ended = now.at(line).ElapsedTime;
+      const int64_t started = before.at(line).ElapsedTime;
+      if (started <= 0 || ended <= started) continue;
+      if (bestTime == 0 || ended - started < bestTime) {
+        bestTime = ended - started;
+        bestLap = lap;
+        bestLine = line;
+      }
+    }
+  }
+  TLapTimes& best = car.RollingLap;
+  if (bestTime == 0 || (best.LapTime != 0 && best.LapTime <= bestTime)) return;
+  const TLapTimes& lap = car.LapTimes.at(bestLap);
+  const TCrossingInfo& crossing = lap.Crossings.at(bestLine);
+  best.Rank = car.LapTimes.at(bestLap - 1).Rank;
+  best.Lap = bestLap;
+  best.LapTime = bestTime;
+  best.ElapsedTime = crossing.ElapsedTime;
+  best.Driver = lap.Driver;
+  best.TireType = lap.TireType;
+  best.PushToPass = crossing.OT_Remain;
+  best.TrackStatus = crossing.TrackStatus;
+  best.LapStatus = QStringLiteral("Active");
+  best.GapOnTrack = int32_t(crossing.GapOnTrack);
+  best.PriorCar = crossing.PriorCar;
+  best.MinimumGap = lap.MinimumGap;
+  best.MinGapOnStraights = lap.MinGapOnStraights;
+  best.MinimumGapCar = lap.MinimumGapCar;
+  TakeRollingLapLists(best, car, bestLap, bestLine, crossing.ElapsedTime);
 }
 
 }  // namespace tarvik

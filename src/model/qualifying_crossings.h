@@ -13,6 +13,11 @@ namespace tarvik {
 // DatabaseError to the caller.
 void EvaluateQualifyingCrossing(TCompetitorInfo& car, int32_t unused = 0);
 
+// The car's best rolling lap from the crossings its laps hold (a restored session has no evaluation of
+// its crossings): the shortest lap's distance between two crossings of one line, taken as the live
+// evaluation would have taken it, when it beats the one the car has.
+void RebuildRollingLap(TCompetitorInfo& car);
+
 // The car's place (from 1) among this session's crossings of `timeLine` on `lap` under the track
 // status letter, ordered by QTimeToLine; -1 when the car has no such crossing or the database is closed.
 int32_t LinePlaceOf(const QString& number, const QString& timeLine, int32_t lap, const QString& trackStatus);

@@ -6,6 +6,7 @@
 #include "common/fixed_format.h"
 #include "model/class_registry.h"
 #include "model/competitor_registry.h"
+#include "model/lap_speed.h"
 #include "model/model_globals.h"
 #include "model/order_building.h"
 #include "model/restore_rows.h"
@@ -121,12 +122,6 @@ static_assert(std::size(kStintColumns) == ktEndRank + 1);
 
 int32_t TimeFactor() { return std::max(LiveSessionInfo.TimeFactor, 1); }
 
-// Miles per hour over a lap of `lapTime` time units; 0 without a track length or a time.
-double LapSpeed(int64_t lapTime) {
-  if (LiveSessionInfo.TrackLength <= 0 || lapTime < 1) return 0;
-  return LiveSessionInfo.TrackLength / (double(lapTime) / 1000 / TimeFactor()) * 3600;
-}
-
 // "FirstName LastName": the first name keeps the blank after it; one word is a last name.
 void SplitFullName(const QString& fullName, TCompetitorInfo& car) {
   const qsizetype blank = fullName.indexOf(u' ') + 1;  // 1-based; 0 when there is none
@@ -138,7 +133,7 @@ void NameClass(TCompetitorInfo& car) {
   if (car.ClassNr < 0 || car.ClassNr > kMaxPlausibleIndex) {
     car.ClassNr = FindOrAddClass(car.Class, true);
   } else if (ClassLeaders.size() <= car.ClassNr) {
-    ClassLeaders.resize(car.ClassNr + 1);
+    LengthenClassRegistry(car.ClassNr + 1);
   }
   if (car.ClassNr >= 0) ClassLeaders[car.ClassNr].ClassName = car.Class;
 }

@@ -48,7 +48,8 @@ enum LapColumn {
   klWindChill,
   klRainToday,
   klRainYesterday,
-  klStatus
+  klStatus,
+  klClassRank
 };
 constexpr SelectedColumn kLapColumns[] = {{"Laps"},
                                           {"Driver"},
@@ -74,8 +75,9 @@ constexpr SelectedColumn kLapColumns[] = {{"Laps"},
                                           {"WindChill", true},
                                           {"RainToday", true},
                                           {"RainYesterday", true},
-                                          {"Status", true}};
-static_assert(std::size(kLapColumns) == klStatus + 1);
+                                          {"Status", true},
+                                          {"ClassRank", true}};
+static_assert(std::size(kLapColumns) == klClassRank + 1);
 
 // The "SectionLog" columns.
 enum SectionColumn {
@@ -134,6 +136,7 @@ void ReadLap(const Row& row, TCompetitorInfo& car, TLapTimes& lap) {
   ReadColumn(row, klGapOnTrack, lap.GapOnTrack);
   ReadColumn(row, klPriorCar, lap.PriorCar);
   ReadColumn(row, klLeaderLap, lap.LeaderLap);
+  ReadColumn(row, klClassRank, lap.ClassPosition);
   ReadColumn(row, klMinimumGap, lap.MinimumGap);
   ReadColumn(row, klMinGapOnStraights, lap.MinGapOnStraights);
   ReadColumn(row, klPushToPass, lap.PushToPass);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "model/class_positions.h"
 #include "model/section_rules.h"
 #include "model/session_row_writers.h"
 
@@ -37,8 +38,9 @@ bool WriteRow(Database& db, const QString& table, const ColumnValues& key, const
   return true;
 }
 
+// `classRank`: the car's position in its class at the end of the lap; 0 when not known.
 bool WriteLapRow(Database& db, const QString& code, const TCompetitorInfo& car, qsizetype index,
-                 const TLapTimes& lap) {
+                 const TLapTimes& lap, int32_t classRank) {
   ColumnValues key;
   key.Set("SessionCode", code).Set("Number", car.Number).Set("TransponderID", car.TransponderID);
   key.Set("Laps", qint64(index));
@@ -54,6 +56,7 @@ bool WriteLapRow(Database& db, const QString& code, const TCompetitorInfo& car, 
     known.Set("LapStatus", lap.LapStatus.text());
   known.Set("TrackStatus", lap.TrackStatus.text()).Set("GapOnTrack", lap.GapOnTrack);
   known.Set("PriorCar", lap.PriorCar.text()).Set("LeaderLap", lap.LeaderLap);
+  if (classRank > 0) known.Set("ClassRank", classRank);
   known.Set("MinimumGap", lap.MinimumGap).Set("MinGapOnStraights", lap.MinGapOnStraights);
   known.Set("PushToPass", lap.PushToPass).Set("TireType", lap.TireType.text());
   known.Set("TrackTemp", lap.TrackTemp).Set("AmbTemp", lap.AmbTemp).Set("Humidity", lap.Humidity);
@@ -127,7 +130,12 @@ SessionFileRowCounts WriteLapRows(Database& db, const SessionSnapshot& session, 
   const qsizetype last = std::min(lastLap, car.LapTimes.size() - 1);
   for (qsizetype index = std::max<qsizetype>(firstLap, 0); index <= last; ++index) {
     const TLapTimes& lap = car.LapTimes.at(index);
-    if (CompletedLap(car, index, lap) && WriteLapRow(db, code, car, index, lap)) ++counts.laps;
+    // A session of a program that did not record class positions gets them as the live decoding
+    // records them.
+    const int32_t classRank = lap.ClassPosition > 0
+                                  ? lap.ClassPosition
+                                  : ClassPositionAtLap(session.Competitors, int32_t(slot), index);
+    if (CompletedLap(car, index, lap) && WriteLapRow(db, code, car, index, lap, classRank)) ++counts.laps;
     const QList<TSectionTimes>& sections = lap.Sections.List();
     for (qsizetype k = 0; k < sections.size(); ++k)
       if (LoggedSection(session.Track, k, sections.at(k)) &&

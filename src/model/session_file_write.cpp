@@ -169,6 +169,11 @@ SessionFileRowCounts SessionFileWriteCounts() {
   return {progress.laps, progress.sections, progress.crossings};
 }
 
+void StopSessionFileWrite() {
+  Drop();
+  ++Write.generation;
+}
+
 void FinishSessionFileWrite() {
   while (Step()) SessionDatabase.Settle();
 }

@@ -32,4 +32,7 @@ SessionFileRowCounts SessionFileWriteCounts();
 // Writes what is left now and returns once all is written (a close of the session, tests).
 void FinishSessionFileWrite();
 
+// Stops a write under way: what is written stays, the rest is not written (its file is replaced).
+void StopSessionFileWrite();
+
 }  // namespace tarvik

@@ -3,6 +3,7 @@
 #include "model/competitor_registry.h"
 #include "model/crossing_places.h"
 #include "model/model_globals.h"
+#include "model/struck_laps.h"
 
 namespace tarvik {
 
@@ -72,6 +73,7 @@ void ClearSessionData() {
   TeamCar.Laps = 0;
   TeamCarSlot = -1;
   LapDetails.clear();
+  FastLapRanksFromTimes = false;
 }
 
 }  // namespace tarvik

@@ -1,9 +1,11 @@
 #include "model/session_restore.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <exception>
 #include <utility>
 
+#include "common/time_format.h"
 #include "model/best_sections.h"
 #include "model/competitor_registry.h"
 #include "model/crossing_places.h"
@@ -12,11 +14,14 @@
 #include "model/lap_summary.h"
 #include "model/lap_validation.h"
 #include "model/model_globals.h"
+#include "model/pit_status.h"
+#include "model/qualifying_crossings.h"
 #include "model/restore_rows.h"
 #include "model/session_database.h"
 #include "model/session_restore_steps.h"
 #include "model/standings.h"
 #include "model/stints.h"
+#include "model/struck_laps.h"
 #include "model/team_car_copy.h"
 #include "model/track_configuration.h"
 #include "model/track_registry.h"
@@ -84,8 +89,10 @@ void UpdateOptimalLapTime(TCompetitorInfo& car) {
 // The per-car values that depend on all of a car's laps, once its sections are restored, and what the
 // feed keeps up lap by lap: the lap in progress, the fuel count and the stints' lap statistics.
 void FinishCar(TCompetitorInfo& car) {
+  KeepStruckLapsOutOfRestoredBest(car);
   if (car.FastLap >= 0 && car.FastLap < car.LapTimes.size()) car.FastLapData = car.LapTimes.at(car.FastLap);
   UpdateOptimalLapTime(car);
+  RebuildRollingLap(car);
   UpdateLapSummary(car);
   if (car.Laps > 0 && car.CurrentLap <= car.Laps) car.CurrentLap = car.Laps + 1;
   RecountLapFuel(car);
@@ -104,6 +111,19 @@ void LearnStartTimeFromLaps() {
       }
     }
   }
+}
+
+// The session clock as the session's last lap left it: the time of day, and the texts the clocks and the
+// status grid read, follow the elapsed time the laps gave, from the session's start. A live feed's next
+// heartbeat sets them again.
+void StopSessionClockAtLastLap() {
+  TSessionInfo& s = LiveSessionInfo;
+  s.ElapsedText = FormatSeconds(s.ElapsedTime, true, 0);
+  if (s.StartDateTime <= 0) return;
+  s.TOD = s.StartDateTime + s.ElapsedTime / kSecondsPerDay;
+  const int64_t unixSeconds = DateTimeToUnixTime(s.TOD);
+  s.TODText = TimeOfDayText(unixSeconds, s.TODOffset);
+  s.TODTime = (unixSeconds % 86400) * 1000 * std::max(s.TimeFactor, 1);
 }
 
 // Why the database cannot be restored from, as the end of a sentence naming it; empty when it can.
@@ -243,6 +263,10 @@ void SessionRestoreJob::RunStep() {
       break;
     case Stage::kFinish:
       UpdateFastLapOrder();
+      // The cars' places on the track, as the last crossing of each left them (the running order's
+      // rows are read from them): no crossing comes to build them while the feed is off.
+      UpdatePitStatus(false);
+      StopSessionClockAtLastLap();
       if (TeamCarSlot >= 0) CopyTeamCar(Competitors.at(TeamCarSlot));
       state.Percent = 100;
       ShowRestoreProgress(state, 4);

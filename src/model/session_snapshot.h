@@ -96,8 +96,12 @@ bool ReadSessionSnapshot(QByteArrayView stream, SessionSnapshot& snapshot, QStri
 // Steps whose failure does not matter are skipped over; false names the first step that failed
 // otherwise (the snapshot is then live, rebuilt up to that step). The session database opened is
 // `databaseFile`, or, when it is empty, the event name and session code with ".abs" in DatabasePath.
+// `sessionFile`: the image of the session file that goes with the snapshot (the sender's, checked with
+// SessionFileImageProblem), holding every row of the session up to the snapshot: it replaces that file,
+// and nothing is written into it from the snapshot (but the crossings it holds are taken out of it when
+// they are not wanted). When it cannot be written, the file is filled from the snapshot.
 bool ApplySessionSnapshot(SessionSnapshot&& snapshot, QString* error = nullptr,
-                          const QString& databaseFile = {});
+                          const QString& databaseFile = {}, const QByteArray& sessionFile = {});
 
 // Inflates (refusing more than maxSize bytes, by default SnapshotInflationLimit of the compressed
 // size), then ReadSessionSnapshot.

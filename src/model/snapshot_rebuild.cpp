@@ -21,6 +21,7 @@
 #include "model/session_snapshot.h"
 #include "model/standings.h"
 #include "model/stints.h"
+#include "platform/database_file.h"
 
 namespace tarvik {
 
@@ -60,7 +61,10 @@ class RebuildSteps {
 // when the session has no file yet, that file becomes the session's, its rows replaced by the loaded
 // session's (they are a part of it, decoded without the session's start), so that no second file
 // holds a part of the session.
-void OpenLoadedSessionDatabase(const QString& databaseFile) {
+// With the sender's session file, its image becomes the session's file (the rows the default file held
+// are a part of the session it holds too), and a write of an earlier load into that file stops: true
+// when the image was written, the file then holding the session's rows.
+bool OpenLoadedSessionDatabase(const QString& databaseFile, const QByteArray& sessionFile) {
   const QString file =
       databaseFile.isEmpty()
           ? SessionDatabaseFolder() + ValidFileName(LiveSessionInfo.EventName + u'_' +
@@ -68,7 +72,21 @@ void OpenLoadedSessionDatabase(const QString& databaseFile) {
           : databaseFile;
   const bool moved = SessionDatabaseFileName() == DefaultSessionDatabaseFile() && !QFileInfo::exists(file) &&
                      RenameSessionDatabase(file, nullptr);
-  OpenSessionDatabase(file, moved, true);
+  bool written = false;
+  if (!sessionFile.isEmpty()) {
+    StopSessionFileWrite();
+    CloseSessionDatabase();
+    written = WriteDatabaseFile(sessionFile, file);
+  }
+  OpenSessionDatabase(file, moved && !written, true);
+  return written;
+}
+
+// The crossings the sender's file holds of the session, when they are not wanted in it.
+void DropCrossingRows() {
+  SessionDatabase.Defer([code = LiveSessionInfo.SessionCode] {
+    SessionDatabase.Execute(QStringLiteral("DELETE FROM LineCrossingLog WHERE SessionCode IS ?1"), {code});
+  });
 }
 
 // The standings of the loaded session are built on the view: it shows the loaded tables and session.
@@ -88,7 +106,8 @@ void UpdateCarValues() {
 
 }  // namespace
 
-bool ApplySessionSnapshot(SessionSnapshot&& snapshot, QString* error, const QString& databaseFile) {
+bool ApplySessionSnapshot(SessionSnapshot&& snapshot, QString* error, const QString& databaseFile,
+                          const QByteArray& sessionFile) {
   TrackData = std::move(snapshot.Track);
   LiveSessionInfo = std::move(snapshot.Session);
   Competitors = std::move(snapshot.Competitors);
@@ -100,7 +119,9 @@ bool ApplySessionSnapshot(SessionSnapshot&& snapshot, QString* error, const QStr
     RebuildLinesLatestCrossings();
     TakeOpenSectionsOnTheSessionTimeBase();
   });
-  if (!steps.Run("OpenSessionDatabase", [&databaseFile] { OpenLoadedSessionDatabase(databaseFile); }))
+  bool fileWritten = false;
+  if (!steps.Run("OpenSessionDatabase",
+                 [&] { fileWritten = OpenLoadedSessionDatabase(databaseFile, sessionFile); }))
     return false;
   steps.RunIgnoringFailure(NoteCrossingRowsInTheFile);
   steps.RunIgnoringFailure(UpdateClassRank);
@@ -114,6 +135,10 @@ bool ApplySessionSnapshot(SessionSnapshot&& snapshot, QString* error, const QStr
   steps.RunIgnoringFailure(ValidateLaps);
   if (!steps.Run("the per-car values", UpdateCarValues)) return false;
   steps.RunIgnoringFailure(UpdateBestSections);
+  if (fileWritten) {
+    if (!withCrossings && !steps.Run("the crossings' removal", DropCrossingRows)) return false;
+    return true;
+  }
   if (!steps.Run("SaveStints", [] { SaveStints(false); })) return false;
   if (!steps.Run("SaveCompetitorsToDatabase", SaveCompetitorsToDatabase)) return false;
   StartSessionFileWrite(withCrossings);

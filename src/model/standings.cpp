@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "model/class_positions.h"
 #include "model/gap_text.h"
 #include "model/model_globals.h"
 #include "model/order_building.h"
@@ -302,13 +303,13 @@ void UpdateRunningOrder() {
   if (ViewSessionInfo.RunType.isEmpty()) ViewSessionInfo.RunType = QStringLiteral("T");
   if (IsBeforeRaceStart(ViewSessionInfo)) {
     BuildStartGrid(cars, order);
-    return;
+  } else if (!cars.isEmpty() && !IsRaceOrderHeld(cars, order, ViewSessionInfo)) {
+    OrderCars(cars, order, ViewSessionInfo.RunType.startsWith(u'R'));
+    WritePlacesAndGaps(cars, order, IsRace(ViewSessionInfo));
+    WriteLeader(cars, order);
+    PublishRunningOrder();
   }
-  if (cars.isEmpty() || IsRaceOrderHeld(cars, order, ViewSessionInfo)) return;
-  OrderCars(cars, order, ViewSessionInfo.RunType.startsWith(u'R'));
-  WritePlacesAndGaps(cars, order, IsRace(ViewSessionInfo));
-  WriteLeader(cars, order);
-  PublishRunningOrder();
+  UpdateClassLeaders(order, cars);
 }
 
 int32_t FindMostPositionsGained() {

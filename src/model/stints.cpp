@@ -1,5 +1,7 @@
 #include "model/stints.h"
 
+#include <algorithm>
+
 #include "common/rounding.h"
 #include "model/model_globals.h"
 #include "model/session_database.h"
@@ -235,6 +237,12 @@ void DeferStintRow(Writer writer, const TCompetitorInfo& car, const TStint& stin
 }
 
 }  // namespace
+
+int32_t StintLapsDriven(const TStint& stint, int32_t currentLap) {
+  const int32_t first = std::max(stint.StartLap, 1);
+  const int32_t last = stint.EndLap > 0 ? stint.EndLap : currentLap - 1;
+  return std::max(last - first + 1, 0);
+}
 
 int32_t DefaultElapsedTime(const TCompetitorInfo& car) {
   return car.Telemetry.LastLineTOD - LiveSessionInfo.StartTime - LiveSessionInfo.ElapsedOffset;

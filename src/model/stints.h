@@ -43,6 +43,10 @@ void ApplyDriverChange(TCompetitorInfo& car);
 // raised.
 void SaveStints(bool emptyFirst);
 
+// The laps driven in a stint: from its start lap (lap 0, the grid, is no lap driven) to its end lap, or
+// for a running stint to the last lap completed before `currentLap`, the lap in progress.
+int32_t StintLapsDriven(const TStint& stint, int32_t currentLap);
+
 // "Now" for a car: its last line time less the session's start time and elapsed offset (time units).
 int32_t DefaultElapsedTime(const TCompetitorInfo& car);
 

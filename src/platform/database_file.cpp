@@ -1,6 +1,7 @@
 #include "platform/database_file.h"
 
 #include <QFile>
+#include <QSaveFile>
 
 #include "platform/database.h"
 
@@ -43,6 +44,13 @@ bool MoveDatabaseFile(const QString& from, const QString& to) {
     if (QFile::exists(companion)) QFile::rename(companion, to + QLatin1String(suffix));
   }
   return true;
+}
+
+bool WriteDatabaseFile(const QByteArray& image, const QString& to) {
+  QFile::remove(to);
+  for (const char* suffix : kCompanionSuffixes) QFile::remove(to + QLatin1String(suffix));
+  QSaveFile file(to);
+  return file.open(QIODevice::WriteOnly) && file.write(image) == image.size() && file.commit();
 }
 
 }  // namespace tarvik

@@ -1,6 +1,7 @@
 #pragma once
 // Database files as a whole: SQLite keeps committed rows in a "-wal" file beside the database until
 // they are checkpointed, so a database file is moved together with what belongs to it.
+#include <QByteArray>
 #include <QString>
 
 namespace tarvik {
@@ -11,6 +12,10 @@ namespace tarvik {
 // file that cannot be opened as a database is moved with its companions as it stands. False when the
 // file could not be moved.
 bool MoveDatabaseFile(const QString& from, const QString& to);
+
+// Writes the database image `image` (as Database::Serialize gives it) as the file `to`, replacing a
+// file there and its companions. False when it could not be written whole; nothing is left at `to` then.
+bool WriteDatabaseFile(const QByteArray& image, const QString& to);
 
 // True when the database file has a "-wal" or "-shm" beside it.
 bool HasLogFiles(const QString& fileName);

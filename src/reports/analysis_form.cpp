@@ -31,10 +31,11 @@ TAnalysisForm::TAnalysisForm(QWidget* owner, const QString& name, const QString&
   ppmMenu = new QMenu(this);
   ppmMenu->setObjectName(QStringLiteral("ppmMenu"));
   sgdResults->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(sgdResults, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-    ppmMenuPopup();
-    PopupOn(*ppmMenu, *sgdResults->viewport(), at);
-  });
+  connect(sgdResults, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { PopupOn(*ppmMenu, *sgdResults->viewport(), at); });
+  // However the menu is opened (the grid's right click, the window manager's offer of the window's
+  // menu), its items are set for what the window shows first.
+  connect(ppmMenu, &QMenu::aboutToShow, this, [this] { ppmMenuPopup(); });
   connect(sgdResults, &StringGrid::CellMouseDown, this,
           [this](int col, int row, Qt::MouseButton, Qt::KeyboardModifiers) { sgdResultsMouseUp(col, row); });
   // The header row takes double-clicks too: that is where the report's sort is chosen.

@@ -1,12 +1,14 @@
 #include "reports/best_lap_table.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 
 #include "common/rounding.h"
 #include "model/competitor_registry.h"
 #include "model/humidity.h"
 #include "model/model_globals.h"
 #include "model/session_database.h"
+#include "model/struck_laps.h"
 #include "platform/database.h"
 #include "reports/report_cars.h"
 #include "reports/report_sort.h"
@@ -104,7 +106,7 @@ const TLapTimes* ChosenLap(const TCompetitorInfo& car, bool excludeP2P) {
   const TLapTimes* chosen = nullptr;
   for (qsizetype i = 1; i < car.LapTimes.size() && i <= car.Laps; ++i) {
     const TLapTimes& lap = car.LapTimes[i];
-    if (lap.PushToPass != car.LapTimes[i - 1].PushToPass) continue;
+    if (IsStruckLap(lap) || lap.PushToPass != car.LapTimes[i - 1].PushToPass) continue;
     if (TowFilter && lap.MinGapOnStraights <= TowThreshold) continue;
     if (chosen == nullptr || chosen->LapTime == 0 || lap.LapTime < chosen->LapTime) chosen = &lap;
   }
@@ -115,6 +117,25 @@ const TLapTimes* ChosenLap(const TCompetitorInfo& car, bool excludeP2P) {
 // Ranking export writes it), by its best non-tow lap under the tow filter. Not the running position: in
 // a race that would put the fastest lap wherever its car runs.
 int32_t LiveRank(const TCompetitorInfo& car) { return TowFilter ? car.NTR : car.FastLapData.Rank; }
+
+bool ListedLive(const TCompetitorInfo& car) { return !IsHiddenLive(car.Number) && car.Rank > 0; }
+
+// Without push-to-pass laps the place follows the lap the row shows: every listed car of the view
+// ranked by the time of that lap, cars without one last, equal times in table order. By view slot.
+QList<int32_t> RanksWithoutP2PLaps() {
+  const ArrayOfCompetitors& cars = *ViewCompetitors;
+  QList<std::pair<int64_t, qsizetype>> keys;
+  for (qsizetype slot = 0; slot < cars.size(); ++slot) {
+    if (!ListedLive(cars[slot])) continue;
+    const TLapTimes* lap = ChosenLap(cars[slot], true);
+    const int64_t time = lap != nullptr && lap->LapTime > 0 ? lap->LapTime : INT64_MAX;
+    keys.append({time, slot});
+  }
+  std::sort(keys.begin(), keys.end());
+  QList<int32_t> ranks(cars.size(), 0);
+  for (qsizetype place = 0; place < keys.size(); ++place) ranks[keys[place].second] = int32_t(place + 1);
+  return ranks;
+}
 
 }  // namespace
 
@@ -229,13 +250,16 @@ void BestLapTable::FillLiveRows(const BestLapOptions& options) {
   MemTable& t = *table_;
   const int firstWeather = t.FieldIndex(QStringLiteral("Track"));
   const bool sections = TrackData.SSections > 1;
-  for (const TCompetitorInfo& car : std::as_const(*ViewCompetitors)) {
-    if (IsHiddenLive(car.Number) || car.Rank <= 0 || (!car.Selected && !options.ShowAll)) continue;
+  const QList<int32_t> ranksWithoutP2P = options.ExcludeP2PLaps ? RanksWithoutP2PLaps() : QList<int32_t>();
+  const ArrayOfCompetitors& cars = *ViewCompetitors;
+  for (qsizetype slot = 0; slot < cars.size(); ++slot) {
+    const TCompetitorInfo& car = cars[slot];
+    if (!ListedLive(car) || (!car.Selected && !options.ShowAll)) continue;
     const TLapTimes* lap = ChosenLap(car, options.ExcludeP2PLaps);
     const int64_t best = lap != nullptr ? lap->LapTime : 0;
     const int row = t.AppendRow();
     t.SetValue(row, kIdx, row + 1);
-    t.SetValue(row, kRankField, LiveRank(car));
+    t.SetValue(row, kRankField, options.ExcludeP2PLaps ? ranksWithoutP2P[slot] : LiveRank(car));
     t.SetValue(row, kNo, PaddedNumber(car.Number));
     t.SetValue(row, kDriver, car.LastName.trimmed());
     t.SetValue(row, kBestTimeField, qint64(best));
@@ -290,6 +314,8 @@ void BestLapTable::FillDatabaseRows(const BestLapOptions& options, Database& db)
       "Humidity, Pressure, WindSpeed, WindDirection FROM SessionLog WHERE Number = ?1");
   if (options.ShowByDrivers) sql += QStringLiteral(" AND Driver = ?2");
   sql += QStringLiteral(" AND LapTime > 0 AND Laps IS NOT NULL AND LapTime >= FastTime");
+  // A lap the user struck is no best lap.
+  sql += QStringLiteral(" AND (LapStatus IS NULL OR LapStatus <> ?4)");
   if (TowFilter) sql += QStringLiteral(" AND MinGapOnStraights > ?3");
   // Equal times: the earlier lap, as the live best lap is the first of its time.
   sql += QStringLiteral(" ORDER BY LapTime ASC, Laps ASC LIMIT 1");
@@ -306,6 +332,7 @@ void BestLapTable::FillDatabaseRows(const BestLapOptions& options, Database& db)
     lapQuery.BindText(1, number);
     if (options.ShowByDrivers) lapQuery.BindText(2, list.ColumnText(1));
     if (TowFilter) lapQuery.BindInt64(3, TowThreshold);
+    lapQuery.BindText(4, kStruckLapStatus);
     if (!lapQuery.Step()) continue;
     const auto number_or = [&lapQuery](int column) -> std::optional<double> {
       if (lapQuery.IsNull(column)) return std::nullopt;

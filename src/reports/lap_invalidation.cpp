@@ -1,7 +1,6 @@
 #include "reports/lap_invalidation.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "common/time_format.h"
 #include "model/competitor_registry.h"
@@ -9,12 +8,12 @@
 #include "model/model_globals.h"
 #include "model/session_rows.h"
 #include "model/standings.h"
+#include "model/struck_laps.h"
 #include "platform/dialogs.h"
 
 namespace tarvik {
 namespace {
 
-const QString kInvalidated = QStringLiteral("INVALIDATED");
 const QString kTowLap = QStringLiteral("TOWLAP");
 const QString kTitle = QStringLiteral("Invalidate Lap");
 
@@ -30,7 +29,8 @@ bool Confirmed(const QString& text) {
 
 // Marks lap `lap` invalid and, when it is still the car's best, finds the new best and says so.
 void StrikeBestLap(TCompetitorInfo& car, int32_t lap) {
-  car.LapTimes[lap].LapStatus = kInvalidated;
+  car.LapTimes[lap].LapStatus = kStruckLapStatus;
+  StoreLapStatus(car, lap);
   if (car.FastLap != lap) {
     ShowMessage(QStringLiteral("Lap #%1 Invalidated for Car #%2. No change to Fast Lap required.")
                     .arg(lap)
@@ -38,6 +38,8 @@ void StrikeBestLap(TCompetitorInfo& car, int32_t lap) {
     return;
   }
   RecomputeFastLap(car, true);
+  // The feed goes on ranking by a best lap that counts this one.
+  FastLapRanksFromTimes = true;
   RebuildBestLapOrders();
   ShowMessage(QStringLiteral("Refresh displays for updated Fast Lap for Car #%1. Changed from %2 to %3.")
                   .arg(car.Number)
@@ -46,23 +48,6 @@ void StrikeBestLap(TCompetitorInfo& car, int32_t lap) {
 }
 
 }  // namespace
-
-void RecomputeFastLap(TCompetitorInfo& car, bool skipInvalidated) {
-  int32_t best = 0;
-  int64_t time = std::numeric_limits<int64_t>::max();
-  for (qsizetype i = 1; i < car.LapTimes.size(); ++i) {
-    const TLapTimes& lap = car.LapTimes[i];
-    if (skipInvalidated && lap.LapStatus == kInvalidated) continue;
-    if (lap.LapTime >= 1 && lap.LapTime < time) {
-      best = static_cast<int32_t>(i);
-      time = lap.LapTime;
-    }
-  }
-  car.FastLap = best;
-  car.FastTime = best > 0 ? time : 0;
-  car.FastLapData = best > 0 ? car.LapTimes[best] : car.LapTimes.value(0);
-  car.OverallBestTime = OverallBestTimeOf(car);
-}
 
 void RebuildBestLapOrders() {
   ValidateLaps();
@@ -79,6 +64,7 @@ void ClearLapMarks(TCompetitorInfo& car, const QString& mark) {
     const bool pitLap = std::any_of(car.PitStopTimes.begin(), car.PitStopTimes.end(),
                                     [i](const TSectionTimes& stop) { return stop.SectionIndex == i; });
     car.LapTimes[i].LapStatus = pitLap ? QStringLiteral("P") : QStringLiteral("T");
+    StoreLapStatus(car, static_cast<int32_t>(i));
   }
 }
 
@@ -120,7 +106,7 @@ bool ResetInvalidatedLaps(const QString& number) {
     ValidateLaps();
     return true;
   }
-  ClearLapMarks(*car, kInvalidated);
+  ClearLapMarks(*car, kStruckLapStatus);
   RecomputeFastLap(*car, false);
   RebuildBestLapOrders();
   return true;

@@ -1,7 +1,8 @@
 #pragma once
 // Striking laps from the analyses: a lap marked "INVALIDATED" (or, under the tow filter, "TOWLAP")
 // keeps its time but no longer counts as the car's best lap, and the orders that follow best laps are
-// rebuilt. Everything acts on the live competitor table; nothing goes to the session database. The
+// rebuilt. Everything acts on the live competitor table; the marks are kept in the laps' rows of the
+// session file (model/struck_laps.h), so that a restored session keeps them. The
 // commands ask through the Dialogs seam; while a question is open the feed goes on decoding, so the car
 // is found again by its number and the lap checked again after the answer.
 #include <QString>
@@ -10,11 +11,6 @@
 #include "model/competitor_records.h"
 
 namespace tarvik {
-
-// The car's best lap over its laps (those marked "INVALIDATED" left out when told): the first lap of
-// the smallest time of at least 1 becomes FastLap, FastTime and FastLapData; with none the car has no
-// best lap (FastLap 0, FastTime 0, FastLapData an empty lap 0). OverallBestTime follows.
-void RecomputeFastLap(TCompetitorInfo& car, bool skipInvalidated);
 
 // After best laps changed: every car's non-tow best and the session best, then the order that follows
 // best laps (the fast-lap order in a race, the running order in other sessions).

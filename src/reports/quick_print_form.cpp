@@ -26,6 +26,14 @@ const QString kSection = QStringLiteral("QuickPrint");
 
 }  // namespace
 
+QString PrintedMessage(int printed, const QStringList& files) {
+  QString message = QString::number(printed) + QStringLiteral(" Reports Printed.");
+  if (files.size() == 1) message += QStringLiteral("\nWritten to ") + files.first();
+  if (files.size() > 1)
+    message += QStringLiteral("\nWritten to %1 files: ").arg(files.size()) + files.join(QStringLiteral(", "));
+  return message;
+}
+
 // One print command: the documents it opens and where the next line goes.
 class TfrmQuickPrint::Run {
  public:
@@ -289,9 +297,9 @@ void TfrmQuickPrint::PrintReports() {
     ShowError(QStringLiteral("Copies: \"%1\" is not a number of copies.").arg(cbxCopies->currentText()));
     return;
   }
-  if (documents_ == nullptr && !printer_documents_)
-    printer_documents_ = std::make_unique<PrinterDocuments>(ProgramPrinter());
-  PrintDocuments& documents = documents_ ? *documents_ : *printer_documents_;
+  std::optional<PrinterDocuments> printer;
+  if (documents_ == nullptr) printer.emplace(ProgramPrinter());
+  PrintDocuments& documents = documents_ ? *documents_ : *printer;
   documents.SetCopies(*copies);
   const int fontSize =
       cbxFontSize->currentIndex() <= 0 ? 0 : TryStrToInt(cbxFontSize->currentText()).value_or(0);
@@ -303,7 +311,7 @@ void TfrmQuickPrint::PrintReports() {
     ShowError(QStringLiteral("Error Printing! ") + QString::fromUtf8(error.what()));
   }
   running_ = nullptr;
-  ShowMessage(QString::number(run.Printed()) + QStringLiteral(" Reports Printed."));
+  ShowMessage(PrintedMessage(run.Printed(), documents.WrittenFiles()));
   close();
 }
 

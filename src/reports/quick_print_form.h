@@ -13,7 +13,6 @@
 #include <QWidget>
 #include <array>
 #include <functional>
-#include <memory>
 
 #include "reports/print_documents.h"
 
@@ -37,6 +36,9 @@ struct QuickPrintMaps {
   // returns the y below what it drew.
   std::function<int(QWidget& map, QPainter& painter, QPagedPaintDevice& device, const QRect& area)> PrintMap;
 };
+
+// The command's closing message: "N Reports Printed." and, when the documents went to files, which.
+QString PrintedMessage(int printed, const QStringList& files);
 
 class TfrmQuickPrint : public QWidget {
   Q_OBJECT
@@ -79,7 +81,6 @@ class TfrmQuickPrint : public QWidget {
   };
   std::array<ReportWindow, 4> reports_;
   PrintDocuments* documents_ = nullptr;
-  std::unique_ptr<PrinterDocuments> printer_documents_;
   Run* running_ = nullptr;
   // The dialog has a place of its own (from the settings, or centred on its owner once).
   bool placed_ = false;

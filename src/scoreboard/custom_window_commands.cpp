@@ -11,6 +11,7 @@
 #include "common/time_format.h"
 #include "common/widgets/form_layout.h"
 #include "model/model_globals.h"
+#include "model/session_time_prompt.h"
 #include "platform/dialogs.h"
 #include "platform/ini_file.h"
 #include "scoreboard/clock_race_values.h"
@@ -97,13 +98,10 @@ void TfrmCustomWindow::SetClockType(QAction* sender) {
 }
 
 void TfrmCustomWindow::AskPitLaunchTimes() {
-  const int32_t factor = LiveSessionInfo.TimeFactor > 0 ? LiveSessionInfo.TimeFactor : 1;
-  const auto askTime = [&](const QString& caption, const QString& prompt, int32_t& value) {
-    const std::optional<QString> answer =
-        Ask(caption, prompt, FormatSeconds(value / 1000.0 / factor, true, 3));
-    if (!answer) return false;
-    value = ParseTimeText(*answer) * factor;
-    return true;
+  const auto askTime = [](const QString& caption, const QString& prompt, int32_t& value) {
+    const std::optional<int32_t> answer = AskSessionTime(caption, prompt, value);
+    if (answer) value = *answer;
+    return answer.has_value();
   };
   if (!askTime("Minimum REQUIRED Pit Stop Time", "Enter Minimum Required Pit Stop Time",
                Targets.RequiredPitTime))

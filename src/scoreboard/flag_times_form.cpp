@@ -51,9 +51,15 @@ TfrmFlagTimes::TfrmFlagTimes(QWidget* owner)
   });
   ppmMenu->addSeparator();
   mnuHideColumn = AddCommand("mnuHideColumn", "Hide Column", &TfrmFlagTimes::HideColumn);
-  mnuResetColumns = AddCommand("mnuResetColumns", "Reset Columns", &TfrmFlagTimes::ResetColumns);
+  mnuResetColumns = AddCommand("mnuResetColumns", "Reset Columns", nullptr);
+  connect(mnuResetColumns, &QAction::triggered, this, [this] {
+    RefreshContents(DataChange::Shown);
+    ResetColumns();
+    SaveSettings(nullptr, {});
+  });
+  // The window's whole layout: place, font and columns.
   mnuSavelayout = AddCommand("mnuSavelayout", "Save layout", nullptr);
-  connect(mnuSavelayout, &QAction::triggered, this, [this] { SaveLayout(); });
+  connect(mnuSavelayout, &QAction::triggered, this, [this] { SaveSettings(nullptr, {}); });
   mnuLoadLayout = AddCommand("mnuLoadLayout", "Load Layout", &TfrmFlagTimes::LoadLayout);
   mnuSetFont = AddCommand("mnuSetFont", "Set Font", &TfrmFlagTimes::SetFont);
   connect(dbgResults, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "feed/session_start_time.h"
 #include "model/competitor_registry.h"
 #include "model/model_globals.h"
 
@@ -87,7 +88,6 @@ bool TTimeLineMonitorRows::ChooseTimeLine(const QString& timeLine, bool onTrack)
   TimeLine = timeLine;
   Section = SectionEndingAt(timeLine);
   EmptyRows();
-  LastIndex = 0;
   return true;
 }
 
@@ -95,6 +95,20 @@ void TTimeLineMonitorRows::EmptyRows() {
   Table.EmptyTable();
   Keys.clear();
   WaitingForSection.clear();
+  LastIndex = 0;
+  UndatedRows = false;
+}
+
+// Once the start time is known the rows added before it get the time of day they would have had.
+void TTimeLineMonitorRows::DateRowsTakenWithoutStart() {
+  const int tod = Table.FieldIndex("TOD");
+  const int elapsed = Table.FieldIndex("ElapsedTime");
+  const qint64 offset = qint64(LiveSessionInfo.StartTime) + LiveSessionInfo.ElapsedOffset;
+  for (int row = 0; row < Table.RowCount(); ++row) {
+    const qint64 time = Table.Value(row, elapsed).toLongLong();
+    if (time > 0 && Table.Value(row, tod).toLongLong() == time) Table.SetValue(row, tod, time + offset);
+  }
+  UndatedRows = false;
 }
 
 void TTimeLineMonitorRows::ClearData() {
@@ -109,6 +123,7 @@ int TTimeLineMonitorRows::AddNewCrossings() {
   if (line < 0 || line >= LineCrossings.Lines.size()) return 0;
   // The track (and so the section ending at the line) may have come or changed since the line was set.
   Section = SectionEndingAt(TimeLine);
+  if (UndatedRows && SessionStartTimeKnown()) DateRowsTakenWithoutStart();
   const int sectionField = Table.FieldIndex("SectionTime");
   // The section times that arrived since: each waiting row is looked at once per refresh.
   for (auto it = WaitingForSection.begin(); it != WaitingForSection.end();) {
@@ -139,6 +154,7 @@ int TTimeLineMonitorRows::AddNewCrossings() {
     const int row = Table.AppendRow();
     const int32_t sectionTime = SectionTimeEndingAt(*car, entry.Lap, Section, entry.ElapsedTime);
     Table.SetValue(row, "TOD", qlonglong(entry.ElapsedTime + session.StartTime + session.ElapsedOffset));
+    UndatedRows = UndatedRows || !SessionStartTimeKnown();
     Table.SetValue(row, "ElapsedTime", qlonglong(entry.ElapsedTime));
     Table.SetValue(row, sectionField, qlonglong(sectionTime));
     Table.SetValue(row, "Car", number);

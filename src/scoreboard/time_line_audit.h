@@ -25,6 +25,9 @@ struct TTimeLineMonitorRows {
   QSet<QString> Keys;  // car and elapsed time of each row, so a crossing is never listed twice
   // The last row of each car while its section time has not arrived yet.
   QHash<QString, int> WaitingForSection;
+  // Rows were added while the session's start time was unknown: their time of day is their elapsed time
+  // until the start time is known.
+  bool UndatedRows = false;
 
   TTimeLineMonitorRows();
   // Sets the monitor to a line: rows start again from the first crossing. With onTrack, false (and
@@ -43,6 +46,9 @@ struct TTimeLineMonitorRows {
   void EmptyRows();
   // The shown record (1-based) whose elapsed time is nearest the time; 0 when no record is shown.
   int RecordNearest(int64_t elapsed) const;
+
+ private:
+  void DateRowsTakenWithoutStart();
 };
 
 // The index of a timeline of the track by its name, or -1.

@@ -55,6 +55,7 @@ class SessionStatusGrid;
 class FlagBannerImage;
 class StringGrid;
 class DisplayRefreshCycle;
+class EdgeSplitter;
 class TF7;
 class TfrmCustomWindow;
 class TfrmCarTracker;
@@ -506,6 +507,10 @@ class TfrmMain : public QMainWindow {
   void RecalculatePasses(QObject* sender);
 
   // Components.
+  // The client area: pgMaster, and at its right edge a window docked into the main window itself
+  // beside splRunningOrder (which moves to pnlTop with a window docked beside the results).
+  QWidget* pnlClient = nullptr;
+  EdgeSplitter* splRunningOrder = nullptr;
   QTabWidget* pgMaster = nullptr;
   QWidget* tabDefault = nullptr;
   QTabWidget* pgMain = nullptr;
@@ -669,6 +674,9 @@ class TfrmMain : public QMainWindow {
   void pgMasterDockDrop(TDockableForm& window);
   void pnlRightSideDockDrop(TDockableForm& window);
   void pgMasterUnDock(TDockableForm& window);
+  // The splitter beside the running order docked at a right edge was let go: the window takes the
+  // room right of it.
+  void splRunningOrderMoved();
   // main_form_window_menus.cpp
   void InstallClassMenus();
   // Writes the results grid's class items to "ClassMenus.ini" (when there is a class choice to keep)

@@ -1,15 +1,18 @@
 // Docking in the main window: its outer page control pgMaster (a page per docked window beside the
-// "Main" page) and the inner page control pgMain take docked pop-ups; "Docking Locked" stops every
-// docking by dragging. The window framework learns these places here.
+// "Main" page) and the inner page control pgMain take docked pop-ups; the running order also docks at
+// the right edge of the client area or of the results panel, beside splRunningOrder. "Docking Locked"
+// stops every docking by dragging. The window framework learns these places here.
 #include <QTabBar>
 
 #include "common/widgets/dock_host_form.h"
 #include "common/widgets/dock_site.h"
 #include "common/widgets/dockable_form.h"
 #include "common/widgets/docking.h"
+#include "common/widgets/edge_dock.h"
 #include "scoreboard/linear_map_form.h"
 #include "shell/main_form.h"
 #include "shell/program_forms.h"
+#include "strategy/running_order_form.h"
 
 namespace tarvik {
 
@@ -32,6 +35,10 @@ void TfrmMain::InstallDocking() {
   master.UnDock = [this](TDockableForm& window) { pgMasterUnDock(window); };
   TDockSite::Install(*pgMain);
   places.pnlRightSide = pnlRightSide;
+  places.MainClient = pnlClient;
+  places.pnlTop = pnlTop;
+  places.splRunningOrder = splRunningOrder;
+  connect(splRunningOrder, &EdgeSplitter::Moved, this, [this] { splRunningOrderMoved(); });
   TDockSite& rightSide = TDockSite::Install(*pnlRightSide);
   rightSide.DockOver = [this](const TDockableForm& window) {
     return !DockingLocked() && qobject_cast<const TfrmLinearMap*>(&window) != nullptr;
@@ -89,6 +96,12 @@ void TfrmMain::pgMasterUnDock(TDockableForm&) {
   } else {
     pgMaster->setCurrentWidget(tabDefault);
   }
+}
+
+void TfrmMain::splRunningOrderMoved() {
+  TfrmRunningOrder* order = Forms.frmRunningOrder;
+  if (order && (order->mnuDocktoMain->isChecked() || order->mnuDocktoResults->isChecked()))
+    FitRightOfSplitter(*order, *splRunningOrder);
 }
 
 }  // namespace tarvik

@@ -6,6 +6,7 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
+#include "common/widgets/edge_dock.h"
 #include "common/widgets/form_layout.h"
 #include "common/widgets/menu_command.h"
 #include "grids/session_results_grid.h"
@@ -46,8 +47,8 @@ void TfrmMain::BuildLayout() {
   pnlTop->setObjectName("pnlTop");
   splSessionResults = new QSplitter(Qt::Horizontal, pnlTop);
   splSessionResults->setObjectName("splSessionResults");
-  (new QVBoxLayout(pnlTop))->addWidget(splSessionResults);
-  pnlTop->layout()->setContentsMargins(0, 0, 0, 0);
+  // A window docked beside the results takes the right end.
+  MakeRightEdgeHolder(*pnlTop, *splSessionResults);
 
   // The track map panel: the embedded map image between the in-pit banner (top) and the
   // announcement banner (bottom).
@@ -108,7 +109,12 @@ void TfrmMain::BuildLayout() {
   auto* layout = new QVBoxLayout(tabDefault);
   layout->addWidget(splLiveSplits, 1);
   layout->addWidget(lstAnnouncements);
-  setCentralWidget(pgMaster);
+  pnlClient = new QWidget(this);
+  pnlClient->setObjectName("pnlClient");
+  MakeRightEdgeHolder(*pnlClient, *pgMaster);
+  splRunningOrder = new EdgeSplitter(pnlClient);
+  splRunningOrder->setObjectName("splRunningOrder");
+  setCentralWidget(pnlClient);
 
   sgdSessionResults->txtCarsInPit = txtCarsInPit;
   sgdSessionResults->txtAnnouncements = txtAnnouncements;

@@ -4,6 +4,7 @@
 #include "common/install_location.h"
 #include "grids/display_refresh.h"
 #include "model/model_globals.h"
+#include "model/session_file_image.h"
 #include "model/session_snapshot.h"
 #include "platform/dialogs.h"
 #include "shell/input_buffer.h"
@@ -36,6 +37,7 @@ void TfrmMain::CreateRelayComponents() {
     return SaveSessionSnapshot(stream) ? stream : QByteArray();
   };
   relay.SnapshotEnd = DecodedTail;
+  relay.TakeSessionFile = TakeSessionFileImage;
 
   ClientSocket = new TSessionTransferClient(this);
   ClientSocket->setObjectName("ClientSocket");

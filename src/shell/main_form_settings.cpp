@@ -253,6 +253,7 @@ void TfrmMain::ApplyResultsColumns(const QList<GridColumnSetting>& columns) {
     SetDefaultResultsColumns(qApp);
   } else {
     sgdSessionResults->SetColCount(std::max<int>(int(columns.size()), kMinimumResultsColumns));
+    sgdSessionResults->WidenDefaultColumns();
   }
   sgdSessionResults->SetDefaultDrawing(true);
 }

@@ -210,6 +210,7 @@ void TfrmMain::ReadTemplateColumns(const IniFile& ini) {
   if (const std::optional<GridColumnSet> results =
           TemplateResultsColumns(ini, ColumnsOf(*sgdSessionResults))) {
     SetColumns(*sgdSessionResults, *results);
+    sgdSessionResults->WidenDefaultColumns();
     NrColumn = results->Find("Nr");
   } else {
     SetDefaultResultsColumns(qApp);

@@ -105,9 +105,7 @@ QString RawFeedLog::SessionCode() const {
 
 void RawFeedLog::FollowLiveSessionCode(const QString& code) {
   std::lock_guard lock(mutex_);
-  if (live_code_ == code) return;
   live_code_ = code;
-  meta_code_ = code;
 }
 
 bool RawFeedLog::WriteLocked(QByteArrayView text) {
@@ -173,7 +171,7 @@ bool RawFeedLog::WriteLine(const QString& text) { return Write(Latin1Line(text))
 
 bool RawFeedLog::WriteMeta(const QString& text) {
   std::lock_guard lock(mutex_);
-  return WriteLocked(RawLogMetaLine(meta_code_, text));
+  return WriteLocked(RawLogMetaLine(session_code_.isEmpty() ? live_code_ : session_code_, text));
 }
 
 void RawFeedLog::Close() {
@@ -216,7 +214,7 @@ void RawFeedLog::FollowSession(const TSessionInfo& session, const RawLogWriter& 
 bool RawFeedLog::Open(const QString& fileName, const QString& sessionCode, const QString& firstLine) {
   std::lock_guard lock(mutex_);
   session_log_ = false;
-  session_code_ = meta_code_ = sessionCode;
+  session_code_ = sessionCode;
   RawLogFileName = fileName;
   const QIODevice::OpenMode mode = QFileInfo::exists(fileName) ? QIODevice::Append : QIODevice::WriteOnly;
   if (!OpenLocked(fileName, mode)) return false;
@@ -228,7 +226,7 @@ bool RawFeedLog::OpenSessionLocked(const TSessionInfo& session, const RawLogWrit
   std::lock_guard lock(mutex_);
   CloseLocked();
   session_log_ = true;
-  session_code_ = meta_code_ = session.SessionCode;
+  session_code_ = session.SessionCode;
   // Feed text names the file: ValidFileName keeps it one name inside the log folder.
   const QString name = ValidFileName(RawLogName(session, writer.title, QDate::currentDate()));
   const QString folder = RawLogFolder();

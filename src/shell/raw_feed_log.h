@@ -46,10 +46,10 @@ class RawFeedLog {
   QString FileName() const;
   // The code of the session the log was opened for.
   QString SessionCode() const;
-  // Meta lines carry the live session's code: the main thread hands it over after each drain and a
-  // change of it is taken, so that a connection ended and made again in the middle of a session is
-  // logged with that session's code, also in a log opened before the code came. A log opened for a
-  // new session carries that session's code from the start, before the live code has moved on.
+  // The live session's code, handed over by the main thread after each drain. A log opened for a
+  // session writes that session's code in its meta lines; a log opened before any code came (the
+  // connection's) writes the live session's, so that a connection ended and made again in the middle
+  // of a session is logged with that session's code.
   void FollowLiveSessionCode(const QString& code);
 
   // At most this many bytes wait for the disk; lines beyond them are given up.
@@ -101,7 +101,6 @@ class RawFeedLog {
   QFile file_;
   QString session_code_;
   bool session_log_ = false;  // the open log was opened by NewSession for session_code_
-  QString meta_code_;         // the code meta lines carry
   QString live_code_;         // the live session's code as last handed over
   QByteArray waiting_;
   std::atomic<bool> has_waiting_{false};

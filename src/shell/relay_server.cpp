@@ -15,6 +15,9 @@ namespace tarvik {
 namespace {
 
 constexpr int kListenBacklog = 15;
+// How long a compression waits for the session file's image (the writing thread may be held up by the
+// storage); without it, the session goes out without its file.
+constexpr int kSessionFileWaitMs = 30000;
 
 QString Now(const char* format) { return QDateTime::currentDateTime().toString(QString::fromLatin1(format)); }
 
@@ -45,6 +48,7 @@ TRelayServer::TRelayServer(QObject* parent)
 }
 
 TRelayServer::~TRelayServer() {
+  closing_ = true;
   JoinCompression();
   for (const Client& client : clients_) client.socket->disconnect(this);
 }
@@ -110,7 +114,8 @@ bool TRelayServer::PeerAllowed(const QHostAddress& peer) const {
 void TRelayServer::Accept() {
   while (QTcpSocket* socket = server_->nextPendingConnection()) {
     const QString peer = PeerText(*socket);
-    if (!PeerAllowed(socket->peerAddress()) || clients_.size() >= settings_.maxClients) {
+    if (!PeerAllowed(socket->peerAddress()) ||
+        (clients_.size() >= settings_.maxClients && !MakeRoomFor(peer))) {
       Hooks.Announce(QStringLiteral("Relay Server refused ") + peer + QStringLiteral(" @ ") +
                      Now("yyyy-MM-dd H:mm:ss"));
       socket->abort();
@@ -127,6 +132,42 @@ void TRelayServer::Accept() {
     Hooks.ClientsChanged(ClientCount(), true);
     Send(clients_.last(), QByteArray(kRelayBanner) + "\r\n");
   }
+}
+
+int32_t TRelayServer::ConnectionsFrom(const QString& peer) const {
+  return int32_t(
+      std::count_if(clients_.begin(), clients_.end(), [&](const Client& c) { return c.peer == peer; }));
+}
+
+bool TRelayServer::MakeRoomFor(const QString& peer) {
+  // The machine that holds the most connections gives one up, as long as it still holds no fewer than
+  // the newcomer's machine then: places never pass back and forth between two machines.
+  const int32_t newcomers = ConnectionsFrom(peer);
+  const Client* crowded = nullptr;
+  int32_t most = 0;
+  for (const Client& client : clients_) {
+    const int32_t count = ConnectionsFrom(client.peer);
+    if (client.peer != peer && count > most) {
+      crowded = &client;
+      most = count;
+    }
+  }
+  if (crowded == nullptr || most < newcomers + 2) return false;
+  // Of its followers (a client being sent the session keeps its place), the one that has gone longest
+  // without taking a byte; the earliest of equals.
+  const Client* victim = nullptr;
+  for (const Client& client : clients_)
+    if (client.peer == crowded->peer && client.stage == Stage::Fed &&
+        (victim == nullptr || client.taking.elapsed() > victim->taking.elapsed()))
+      victim = &client;
+  if (victim == nullptr) return false;
+  Hooks.Announce(QStringLiteral("Relay Server dropped ") + victim->peer + QStringLiteral(" (room for ") +
+                 peer + QStringLiteral(") @ ") + Now("yyyy-MM-dd H:mm:ss"));
+  QTcpSocket* socket = victim->socket;
+  socket->disconnect(this);
+  socket->abort();
+  Dropped(socket);
+  return true;
 }
 
 TRelayServer::Client* TRelayServer::Find(QTcpSocket* socket) {
@@ -199,8 +240,9 @@ void TRelayServer::ReadRequests(QTcpSocket* socket) {
       return;
     }
     const QByteArray line = socket->readLine();
-    if (client->stage != Stage::Fed || !line.contains("$GETSESSION")) continue;
-    StartTransfer(*client);
+    if (client->stage != Stage::Fed) continue;
+    if (line.contains(kSessionFileWanted)) client->wantsFile = true;
+    if (line.contains("$GETSESSION")) StartTransfer(*client);
   }
 }
 
@@ -210,7 +252,8 @@ void TRelayServer::StartTransfer(Client& client) {
   client.tag = FreeSlot();
   client.stage = Stage::Waiting;
   client.started.start();
-  if (!snapshot_.isEmpty() && snapshot_age_.isValid() && snapshot_age_.elapsed() < kSnapshotReuseMs) {
+  if (!snapshot_.isEmpty() && snapshot_age_.isValid() && snapshot_age_.elapsed() < kSnapshotReuseMs &&
+      (!client.wantsFile || !session_file_.isEmpty())) {
     SendSnapshot(client);
     return;
   }
@@ -221,31 +264,43 @@ void TRelayServer::StartTransfer(Client& client) {
   QByteArray end = Hooks.SnapshotEnd();
   const QString peer = client.peer;
   if (raw.isEmpty()) {
-    SnapshotReady({}, {});
+    SnapshotReady({}, {}, {});
     return;
   }
+  // The session file at the same moment, when the client asked for it: every row written up to here.
+  std::shared_future<QByteArray> file =
+      client.wantsFile ? Hooks.TakeSessionFile() : std::shared_future<QByteArray>();
   Hooks.Announce(QStringLiteral("Session Save: ") + peer + QStringLiteral(" Session Saved (") +
                  QString::number(raw.size()) + QStringLiteral(" bytes @ ") + Now("H:mm:ss") +
                  QStringLiteral(" (") + Seconds(clock) + u')');
   compressing_ = true;
   JoinCompression();
-  compression_ = std::thread([this, raw = std::move(raw), end = std::move(end)] {
-    QByteArray compressed;
+  compression_ = std::thread([this, raw = std::move(raw), end = std::move(end), file = std::move(file)] {
+    QByteArray compressed, compressedFile;
     try {
       compressed = CompressSnapshotStream(raw);
+      if (file.valid() && WaitForFile(file)) compressedFile = CompressSnapshotStream(file.get());
     } catch (const std::exception&) {
       compressed.clear();
     }
     QMetaObject::invokeMethod(
-        this, [this, compressed, end] { SnapshotReady(compressed, end); }, Qt::QueuedConnection);
+        this, [this, compressed, end, compressedFile] { SnapshotReady(compressed, end, compressedFile); },
+        Qt::QueuedConnection);
   });
 }
 
-void TRelayServer::SnapshotReady(QByteArray compressed, QByteArray end) {
+bool TRelayServer::WaitForFile(const std::shared_future<QByteArray>& file) const {
+  for (int waited = 0; waited < kSessionFileWaitMs && !closing_; waited += 100)
+    if (file.wait_for(std::chrono::milliseconds(100)) == std::future_status::ready) return true;
+  return false;
+}
+
+void TRelayServer::SnapshotReady(QByteArray compressed, QByteArray end, QByteArray file) {
   JoinCompression();
   compressing_ = false;
   snapshot_ = compressed;
   snapshot_end_ = end;
+  session_file_ = file;
   snapshot_age_.start();
   QList<QTcpSocket*> waiting;
   for (const Client& client : clients_)
@@ -269,8 +324,12 @@ void TRelayServer::SendSnapshot(Client& client) {
   client.stage = Stage::Sending;
   if (!snapshot_end_.isEmpty())
     Send(client, QByteArray(kSnapshotEndsAfter) + snapshot_end_.toBase64() + "\r\n");
+  const bool withFile = client.wantsFile && !session_file_.isEmpty();
+  if (withFile)
+    Send(client, QByteArray(kSessionFileSize) + QByteArray::number(session_file_.size()) + "\r\n");
   Send(client, QByteArrayLiteral("SIZE:") + QByteArray::number(snapshot_.size()) + "\r\n");
   Send(client, snapshot_);
+  if (withFile) Send(client, session_file_);
   Hooks.Announce(QStringLiteral("Session requested by: ") + client.peer + QStringLiteral(" Sending ") +
                  QString::number(snapshot_.size()) + QStringLiteral(" bytes @ ") + Now("H:mm:ss"));
 }

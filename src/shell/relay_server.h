@@ -6,7 +6,11 @@
 // a client gets no more feed lines.
 //
 // The server listens on one chosen address (by default the loopback only), accepts only the peers of
-// its allow-list when one is set, and serves a limited number of clients. A snapshot is taken at most
+// its allow-list when one is set, and serves a limited number of clients. When every place is taken, a
+// newcomer from a machine that holds fewer connections than another by two or more takes the place of
+// one of that machine's followers: clients that never read hold their places for as long as their own
+// system takes the feed (at a race's pace, for hours), and this way they keep no other machine out. A
+// snapshot is taken at most
 // once per kSnapshotReuseMs: requests within that time share it, and each receiver learns from the
 // line before "SIZE:" which feed lines the snapshot ends with. Taking it (an in-memory copy of the
 // model) runs on the main thread; the slow compression runs on a worker thread, so decoding goes on.
@@ -19,8 +23,10 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <thread>
 
 class QTcpServer;
@@ -34,6 +40,13 @@ inline constexpr char kRelayBanner[] = "Tarvik Relay Server";
 // receiving copy decodes on top of it exactly the lines that followed them. A receiver that does not
 // know the line drops it, as it drops every line before "SIZE:".
 inline constexpr char kSnapshotEndsAfter[] = "SNAPSHOT ENDS AFTER:";
+// A line a client sends before its request when it wants the server's session file with the session:
+// the server then sends, before the "SIZE:" line, a line kSessionFileSize with a byte count, and right
+// after the snapshot's bytes that many bytes: the image of its session file as it stood when the
+// snapshot was taken, zlib-compressed. A server that does not know the line reads it and ignores it, as
+// every line without "$GETSESSION", and a client that does not send it gets the answer without the file.
+inline constexpr char kSessionFileWanted[] = "$SESSIONFILE WANTED";
+inline constexpr char kSessionFileSize[] = "SESSION FILE SIZE:";
 inline constexpr int64_t kSnapshotReuseMs = 5000;
 // A client line without line end longer than this is dropped (a client sends only short requests).
 inline constexpr qint64 kMaxRelayRequestBytes = 4096;
@@ -63,6 +76,13 @@ struct RelayServerHooks {
   std::function<QByteArray()> TakeSnapshot = [] { return QByteArray(); };
   // The last feed lines the model holds (the input buffer's DecodedTail), taken with the snapshot.
   std::function<QByteArray()> SnapshotEnd = [] { return QByteArray(); };
+  // The image of the session file as it stands with the snapshot just taken, ready later (on another
+  // thread); empty when there is none.
+  std::function<std::shared_future<QByteArray>()> TakeSessionFile = [] {
+    std::promise<QByteArray> none;
+    none.set_value({});
+    return none.get_future().share();
+  };
 };
 
 class TRelayServer : public QObject {
@@ -93,10 +113,13 @@ class TRelayServer : public QObject {
   enum class Stage { Fed, Waiting, Sending, Sent };
   struct Client {
     QTcpSocket* socket = nullptr;
+    // The peer's address as the announcements name it; connections from one machine share it.
     QString peer{};
     Stage stage = Stage::Fed;
     // -1 while fed; the slot number (1 or more) from its request on.
     int32_t tag = -1;
+    // It asked for the session file with the session.
+    bool wantsFile = false;
     QElapsedTimer started{};
     // The bytes handed to its socket, and of them those its peer had taken at the last look.
     qint64 handed = 0;
@@ -107,9 +130,16 @@ class TRelayServer : public QObject {
 
   void Accept();
   bool PeerAllowed(const QHostAddress& peer) const;
+  // Makes a place for a newcomer from `peer` when every place is taken (see above); false when none
+  // can be made.
+  bool MakeRoomFor(const QString& peer);
+  int32_t ConnectionsFrom(const QString& peer) const;
   void ReadRequests(QTcpSocket* socket);
   void StartTransfer(Client& client);
-  void SnapshotReady(QByteArray compressed, QByteArray end);
+  // Waits for the session file's image on the compressing thread; false when it did not come in time
+  // or the server goes.
+  bool WaitForFile(const std::shared_future<QByteArray>& file) const;
+  void SnapshotReady(QByteArray compressed, QByteArray end, QByteArray file);
   void SendSnapshot(Client& client);
   void BytesWritten(QTcpSocket* socket);
   void Dropped(QTcpSocket* socket);
@@ -132,9 +162,13 @@ class TRelayServer : public QObject {
   QList<Client> clients_;
   QByteArray snapshot_;
   QByteArray snapshot_end_;
+  // The session file's image taken with the snapshot, compressed; empty when none was asked for.
+  QByteArray session_file_;
   QElapsedTimer snapshot_age_;
   std::thread compression_;
   bool compressing_ = false;
+  // Set when the server goes: a compression waiting for the session file stops waiting.
+  std::atomic<bool> closing_ = false;
 };
 
 }  // namespace tarvik

@@ -5,6 +5,7 @@
 #include <QSaveFile>
 #include <QTcpSocket>
 
+#include "shell/relay_server.h"
 #include "shell/session_transfer.h"
 
 namespace tarvik {
@@ -50,7 +51,7 @@ class Receipt {
     clock_.start();
     socket_.connectToHost(receipt_.address, receipt_.port);
     if (!Connect()) return Ended();
-    socket_.write("$GETSESSION COMPRESSED\r\n");
+    socket_.write(QByteArray(kSessionFileWanted) + "\r\n$GETSESSION COMPRESSED\r\n");
     events_.Requested();
     if (!ReceiveAll()) return Ended();
     Close();
@@ -59,6 +60,7 @@ class Receipt {
     if (!Cancelled())
       result_.ok = DecodeTransferredSnapshot(receiver_.Data(), result_.snapshot, &result_.error);
     result_.snapshotEnd = receiver_.SnapshotEnd();
+    if (result_.ok && !Cancelled()) TakeSessionFile();
     return Ended();
   }
 
@@ -106,6 +108,9 @@ class Receipt {
       if (Cancelled() || TimedOut()) return false;
       if (socket_.bytesAvailable() == 0 && !socket_.waitForReadyRead(kLookMs)) {
         if (socket_.state() == QAbstractSocket::ConnectedState) continue;
+        // The session is in: a server that sends no session file may close now, and a file cut off is
+        // not used.
+        if (socket_.bytesAvailable() == 0 && receiver_.SnapshotIn()) return true;
         if (socket_.bytesAvailable() == 0) return Interrupted(ClosedWhy());
       }
       if (Take(socket_.read(kReadChunk))) return true;
@@ -130,6 +135,13 @@ class Receipt {
       events_.Sized(receiver_.Size());
     }
     return state == SessionTransferReceiver::State::Complete;
+  }
+
+  void TakeSessionFile() {
+    if (receiver_.state() == SessionTransferReceiver::State::ReceivingFile)
+      result_.sessionFileProblem = QStringLiteral("the session file came only in part");
+    else if (!receiver_.File().isEmpty())
+      result_.sessionFile = DecodeTransferredSessionFile(receiver_.File(), &result_.sessionFileProblem);
   }
 
   void Keep() const {

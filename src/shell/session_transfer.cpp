@@ -5,6 +5,7 @@
 
 #include "common/fixed_format.h"
 #include "common/stream_compression.h"
+#include "model/session_file_image.h"
 #include "shell/input_buffer.h"
 #include "shell/relay_server.h"
 
@@ -22,23 +23,63 @@ bool AllDigits(const QByteArray& text) {
 }  // namespace
 
 SessionTransferReceiver::State SessionTransferReceiver::Feed(QByteArrayView bytes) {
-  while (!bytes.isEmpty() && state_ == State::AwaitingSize) {
-    const qsizetype end = bytes.indexOf('\n');
-    const qsizetype take = end < 0 ? bytes.size() : end + 1;
-    line_.append(bytes.first(take));
-    bytes = bytes.sliced(take);
-    if (end >= 0) {
-      TakeLine(line_);
-      line_.clear();
-    } else if (line_.size() > kMaxTransferLineBytes) {
-      Fail(QStringLiteral("a line of more than %1 bytes before the size").arg(kMaxTransferLineBytes));
+  for (;;) {
+    switch (state_) {
+      case State::AwaitingSize:
+        if (!TakeLineBytes(bytes)) return state_;
+        TakeLine(line_);
+        line_.clear();
+        break;
+      case State::Receiving:
+        if (!TakeBytes(bytes, data_, size_)) return state_;
+        state_ = file_size_ > 0 ? State::ReceivingFile : State::Complete;
+        break;
+      case State::ReceivingFile:
+        if (!TakeBytes(bytes, file_, file_size_)) return state_;
+        state_ = State::Complete;
+        break;
+      case State::Complete:
+      case State::Failed:
+        return state_;
     }
   }
-  if (state_ == State::Receiving) {
-    data_.append(bytes.first(std::min<qint64>(bytes.size(), size_ - data_.size())));
-    if (data_.size() == size_) state_ = State::Complete;
+}
+
+bool SessionTransferReceiver::TakeLineBytes(QByteArrayView& bytes) {
+  const qsizetype end = bytes.indexOf('\n');
+  const qsizetype take = end < 0 ? bytes.size() : end + 1;
+  line_.append(bytes.first(take));
+  bytes = bytes.sliced(take);
+  if (end < 0 && line_.size() > kMaxTransferLineBytes)
+    Fail(QStringLiteral("a line of more than %1 bytes before the size").arg(kMaxTransferLineBytes));
+  return end >= 0;
+}
+
+bool SessionTransferReceiver::TakeBytes(QByteArrayView& bytes, QByteArray& target, qint64 size) {
+  const qsizetype take = std::min<qint64>(bytes.size(), size - target.size());
+  target.append(bytes.first(take));
+  bytes = bytes.sliced(take);
+  return target.size() == size;
+}
+
+std::optional<qint64> SessionTransferReceiver::SizeOf(const QByteArray& number) {
+  if (!AllDigits(number)) {
+    Fail(QStringLiteral("the size \"%1\" is not a number").arg(QString::fromLatin1(number)));
+    return std::nullopt;
   }
-  return state_;
+  bool ok = false;
+  const qint64 size = number.toLongLong(&ok);
+  if (!ok || size > max_size_) {
+    Fail(QStringLiteral("the size %1 is above the limit of %2 bytes")
+             .arg(QString::fromLatin1(number))
+             .arg(max_size_));
+    return std::nullopt;
+  }
+  if (size <= 0) {
+    Fail(QStringLiteral("the size is 0"));
+    return std::nullopt;
+  }
+  return size;
 }
 
 void SessionTransferReceiver::TakeLine(const QByteArray& line) {
@@ -49,44 +90,63 @@ void SessionTransferReceiver::TakeLine(const QByteArray& line) {
     end_ = end ? *end : QByteArray();
     return;
   }
+  if (line.startsWith(kSessionFileSize)) {
+    if (const std::optional<qint64> size =
+            SizeOf(line.sliced(qsizetype(sizeof kSessionFileSize) - 1).trimmed()))
+      file_size_ = *size;
+    return;
+  }
   if (!line.contains("SIZE:")) return;  // the banner and relayed feed lines
-  const QByteArray number = QByteArray(line).replace("SIZE:", "").trimmed();
-  if (!AllDigits(number))
-    return Fail(QStringLiteral("the size \"%1\" is not a number").arg(QString::fromLatin1(number)));
-  bool ok = false;
-  const qint64 size = number.toLongLong(&ok);
-  if (!ok || size > max_size_)
-    return Fail(QStringLiteral("the size %1 is above the limit of %2 bytes")
-                    .arg(QString::fromLatin1(number))
-                    .arg(max_size_));
-  if (size <= 0) return Fail(QStringLiteral("the size is 0"));
   // Memory is taken as the bytes come, not as the size claims.
-  size_ = size;
-  state_ = State::Receiving;
+  if (const std::optional<qint64> size = SizeOf(QByteArray(line).replace("SIZE:", "").trimmed())) {
+    size_ = *size;
+    state_ = State::Receiving;
+  }
 }
 
 void SessionTransferReceiver::Fail(const QString& error) {
   state_ = State::Failed;
   error_ = error;
   data_.clear();
+  file_.clear();
 }
 
-bool DecodeTransferredSnapshot(QByteArrayView compressed, SessionSnapshot& snapshot, QString* error) {
-  QByteArray stream;
+namespace {
+
+// `compressed` inflated as far as a snapshot of its size may inflate; nothing, with the reason, when
+// it does not inflate.
+std::optional<QByteArray> Inflate(QByteArrayView compressed, const char* what, QString* error) {
   try {
-    stream = DecompressBytes(compressed, SnapshotInflationLimit(compressed.size()));
+    return DecompressBytes(compressed, SnapshotInflationLimit(compressed.size()));
   } catch (const DecompressionError& e) {
     // The reason without the routine's name, which says nothing to the operator.
     const QString reason = QString::fromUtf8(e.what()).remove(QStringLiteral("DecompressStream: "));
-    if (error) *error = QStringLiteral("the snapshot does not inflate (%1)").arg(reason);
-    return false;
+    if (error) *error = QStringLiteral("the %1 does not inflate (%2)").arg(QLatin1String(what), reason);
+    return std::nullopt;
   }
+}
+
+}  // namespace
+
+bool DecodeTransferredSnapshot(QByteArrayView compressed, SessionSnapshot& snapshot, QString* error) {
+  const std::optional<QByteArray> stream = Inflate(compressed, "snapshot", error);
+  if (!stream) return false;
   QString reason;
-  if (!ReadSessionSnapshot(stream, snapshot, &reason)) {
+  if (!ReadSessionSnapshot(*stream, snapshot, &reason)) {
     if (error) *error = QStringLiteral("the snapshot is damaged (%1)").arg(reason);
     return false;
   }
   return true;
+}
+
+QByteArray DecodeTransferredSessionFile(QByteArrayView compressed, QString* problem) {
+  const std::optional<QByteArray> image = Inflate(compressed, "session file", problem);
+  if (!image) return {};
+  QString reason;
+  const QByteArray copy = CleanSessionFileImage(*image, &reason);
+  if (copy.isEmpty() && problem)
+    *problem = QStringLiteral("the session file is not one of this program (%1)").arg(reason);
+  return copy;
 }
 
 TSessionTransferClient::TSessionTransferClient(QObject* parent) : QObject(parent) {}
@@ -180,15 +240,19 @@ void TSessionTransferClient::Done(const std::shared_ptr<SessionReceiptResult>& r
     Hooks.Announce(QStringLiteral("Get Session Declined: ") + peer_ + QStringLiteral(" @ ") + Stamp());
     return End();
   }
-  Load(std::move(result->snapshot), result->snapshotEnd);
+  Load(*result);
 }
 
-void TSessionTransferClient::Load(SessionSnapshot&& snapshot, const QByteArray& end) {
+void TSessionTransferClient::Load(SessionReceiptResult& result) {
+  if (!result.sessionFileProblem.isEmpty())
+    Hooks.Announce(QStringLiteral("Get Session: ") + result.sessionFileProblem +
+                   QStringLiteral("; the session file is written from the session @ ") + Stamp());
+  const QByteArray& end = result.snapshotEnd;
   QString error;
   bool applied = false;
   bool caughtUp = false;
   Hooks.WhileDecodingPaused([&] {
-    applied = ApplySessionSnapshot(std::move(snapshot), &error);
+    applied = ApplySessionSnapshot(std::move(result.snapshot), &error, {}, result.sessionFile);
     // The feed that came after the snapshot's last lines goes on top of it.
     caughtUp = RequeueAfter(end);
   });

@@ -1,8 +1,9 @@
 #pragma once
 // "Get Session": pulls the whole session from another copy's relay server. The client connects, sends
-// "$GETSESSION COMPRESSED", drops the lines that come before the "SIZE:" line (the banner, relayed
-// feed lines) but the one that names the feed lines the snapshot ends with, reads exactly the
-// announced number of bytes (the compressed session snapshot) and closes. The bytes are inflated and
+// "$GETSESSION COMPRESSED" (after the line that asks for the server's session file too), drops the lines
+// that come before the "SIZE:" line (the banner, relayed feed lines) but the one that names the feed
+// lines the snapshot ends with, reads exactly the announced number of bytes (the compressed session
+// snapshot), then the session file when the server sends it, and closes. The bytes are inflated and
 // decoded into a snapshot apart from the live model; only a snapshot that decoded whole, and only when
 // the user agrees to replace the live session with the peer's, is made live. The feed lines that
 // followed the snapshot's last ones are then decoded on top of it, so the pulled session is the peer's
@@ -28,6 +29,7 @@
 #include <functional>
 #include <list>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "model/session_snapshot.h"
@@ -41,16 +43,21 @@ inline constexpr qint64 kMaxTransferLineBytes = qint64(1) << 20;
 inline constexpr int kTransferTimeoutMs = 30000;
 
 // The byte stream of one transfer as the client receives it: lines until "SIZE:", then exactly the
-// announced number of bytes.
+// announced number of bytes; when a line before "SIZE:" announced the session file, then exactly the
+// file's announced number of bytes.
 class SessionTransferReceiver {
  public:
-  enum class State { AwaitingSize, Receiving, Complete, Failed };
+  enum class State { AwaitingSize, Receiving, ReceivingFile, Complete, Failed };
 
   explicit SessionTransferReceiver(qint64 maxSize = kMaxTransferBytes) : max_size_(maxSize) {}
 
-  // Takes the bytes that arrived; returns the state after them. Bytes after the snapshot (the
-  // "TRANSFER COMPLETE." line) are dropped.
+  // Takes the bytes that arrived; returns the state after them. Bytes after the snapshot (or the file)
+  // are dropped.
   State Feed(QByteArrayView bytes);
+  // Every byte of the snapshot arrived (the file may still come).
+  bool SnapshotIn() const { return size_ > 0 && data_.size() == size_; }
+  // The session file as it came (compressed); empty when none came.
+  const QByteArray& File() const { return file_; }
 
   State state() const { return state_; }
   // Why the transfer failed.
@@ -63,10 +70,18 @@ class SessionTransferReceiver {
   const QByteArray& SnapshotEnd() const { return end_; }
 
  private:
+  // Takes the bytes of a line-by-line state up to the end of a line; false when no whole line came.
+  bool TakeLineBytes(QByteArrayView& bytes);
   void TakeLine(const QByteArray& line);
+  // The byte count of a size line after its tag; nothing (the transfer failed) when it is no count.
+  std::optional<qint64> SizeOf(const QByteArray& number);
+  // Moves the bytes that belong to `target` (up to `size` in all) off the front of `bytes`.
+  static bool TakeBytes(QByteArrayView& bytes, QByteArray& target, qint64 size);
   void Fail(const QString& error);
 
   qint64 max_size_;
+  qint64 file_size_ = 0;
+  QByteArray file_;
   State state_ = State::AwaitingSize;
   QString error_;
   qint64 size_ = -1;
@@ -78,6 +93,10 @@ class SessionTransferReceiver {
 // Inflates a received snapshot (at most SnapshotInflationLimit of its size) and decodes it; false with
 // the reason.
 bool DecodeTransferredSnapshot(QByteArrayView compressed, SessionSnapshot& snapshot, QString* error);
+
+// Inflates a received session file (as a snapshot) and copies its rows (CleanSessionFileImage): the
+// copy's image, or empty with the reason the file is not used.
+QByteArray DecodeTransferredSessionFile(QByteArrayView compressed, QString* problem);
 
 // One transfer as the receiving thread runs it.
 struct SessionReceipt {
@@ -113,6 +132,10 @@ struct SessionReceiptResult {
   QString error;  // why the transfer failed; empty when it was cancelled
   SessionSnapshot snapshot;
   QByteArray snapshotEnd;  // the feed lines the snapshot ends with, as the sender named them
+  // The sender's session file as it stood with the snapshot, checked; empty when none came or it is not
+  // used, and then why not (empty when none came).
+  QByteArray sessionFile;
+  QString sessionFileProblem;
 };
 
 // Connects, requests, receives, keeps and decodes one session, blocking the calling thread until it
@@ -166,7 +189,7 @@ class TSessionTransferClient : public QObject {
   void Sized(qint64 size);
   void AllReceived();
   void Done(const std::shared_ptr<SessionReceiptResult>& result);
-  void Load(SessionSnapshot&& snapshot, const QByteArray& end);
+  void Load(SessionReceiptResult& result);
   void Fail(QString reason);
   // Ends the transfer; a receiving thread still running stops, and what it reports later is dropped.
   void End();

@@ -11,6 +11,7 @@
 
 #include "common/zip_entries.h"
 #include "platform/ini_file.h"
+#include "shell/settings_checks.h"
 
 namespace tarvik {
 
@@ -26,6 +27,18 @@ bool IsImportedKind(const QString& name) {
     if (name.endsWith(QLatin1String(kind), Qt::CaseInsensitive)) return true;
   }
   return false;
+}
+
+bool IsSettingsText(const QString& name) { return name.endsWith(QLatin1String(".ini"), Qt::CaseInsensitive); }
+
+// Why the extracted settings file holds no text at all (random bytes, another kind of file); empty when
+// it does. The next start would set such a file aside and run on the defaults.
+QString NoSettingsText(const QString& name, const QString& extracted) {
+  QFile file(extracted);
+  const QString damage = file.open(QIODevice::ReadOnly) ? BinarySettingsDamage(file.readAll()) : QString();
+  if (damage.isEmpty()) return {};
+  return QStringLiteral("The entry %1 of the archive is no settings file: %2. Nothing was imported.")
+      .arg(name, damage);
 }
 
 bool IsUploadConfiguration(const QString& name) {
@@ -129,6 +142,10 @@ SettingsImport ImportSettingsArchive(const QString& archive, const QString& data
     const qint64 room = std::min(kMaxSettingsEntryBytes, kMaxSettingsArchiveBytes - used);
     if (!ExtractZipEntry(zip.get(), index, staging.filePath(name), result.error, room)) return result;
     used += QFileInfo(staging.filePath(name)).size();
+    if (IsSettingsText(name)) {
+      result.error = NoSettingsText(name, staging.filePath(name));
+      if (!result.error.isEmpty()) return result;
+    }
     if (IsUploadConfiguration(name)) {
       const QString host = IniFile(staging.filePath(name)).ReadString(QStringLiteral("FTP"), "HostName", {});
       if (!acceptConfiguration || !acceptConfiguration(name, host)) continue;

@@ -35,9 +35,9 @@ inline constexpr qint64 kMaxSettingsArchiveEntries = 1000;
 // "*.tee", "*.dbg", "*.config", "*.fields") into dataFolder: all are first extracted into a folder of
 // their own, then each replaces its file, which is kept with ".bak" added; an upload configuration is
 // written readable by its owner only. An entry larger than kMaxSettingsEntryBytes, or entries larger
-// than kMaxSettingsArchiveBytes together, or more than kMaxSettingsArchiveEntries entries, refuse the
-// import with that reason. When anything fails
-// nothing in dataFolder has changed.
+// than kMaxSettingsArchiveBytes together, more than kMaxSettingsArchiveEntries entries, or an "*.ini"
+// that holds binary data, refuse the import with that reason. When anything fails nothing in
+// dataFolder has changed.
 SettingsImport ImportSettingsArchive(const QString& archive, const QString& dataFolder,
                                      const AcceptUploadConfiguration& acceptConfiguration);
 

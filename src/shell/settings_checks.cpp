@@ -7,7 +7,7 @@
 
 namespace tarvik {
 
-QString SettingsTextDamage(const QByteArray& content) {
+QString BinarySettingsDamage(const QByteArray& content) {
   for (qsizetype i = 0; i < content.size(); ++i) {
     const auto byte = static_cast<unsigned char>(content[i]);
     if (byte < 0x20 && byte != '\t' && byte != '\r' && byte != '\n') {
@@ -16,6 +16,11 @@ QString SettingsTextDamage(const QByteArray& content) {
           .arg(i);
     }
   }
+  return {};
+}
+
+QString SettingsTextDamage(const QByteArray& content) {
+  if (QString binary = BinarySettingsDamage(content); !binary.isEmpty()) return binary;
   static const QRegularExpression section(QStringLiteral("^\\s*\\[[^\\]]*\\]"),
                                           QRegularExpression::MultilineOption);
   if (!content.trimmed().isEmpty() && !section.match(QString::fromUtf8(content)).hasMatch())

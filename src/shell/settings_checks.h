@@ -15,6 +15,8 @@ namespace tarvik {
 // Why a settings file's content is no settings text, or empty when it is: a control byte (a NUL, for
 // one) that no text holds, or text without any "[Section]" line.
 QString SettingsTextDamage(const QByteArray& content);
+// The first half of SettingsTextDamage: why the content holds no text at all (a control byte), or empty.
+QString BinarySettingsDamage(const QByteArray& content);
 
 // Moves a damaged settings file to fileName + ".bak" (replacing an older one). Returns what was wrong
 // and what was done, or empty when the file is sound or missing.

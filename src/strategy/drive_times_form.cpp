@@ -4,6 +4,7 @@
 
 #include "common/time_format.h"
 #include "model/model_globals.h"
+#include "model/session_time_prompt.h"
 #include "platform/ini_file.h"
 #include "shell/drivers_ini.h"
 #include "strategy/report_filter_menus.h"
@@ -25,11 +26,12 @@ void SetValueCaption(QAction& item, const char* prefix, int32_t value) {
   item.setText(QLatin1String(prefix) + shown + QStringLiteral("h)"));
 }
 
-// Seconds as the report shows them: a clock text, with milliseconds for the total when asked; an unset
-// stint time (-1) or no value is empty.
-QString DriveTimeText(const MemField& field, const QVariant& value, bool milliseconds) {
+// Seconds as the report shows them: hours with two decimals when asked, else a clock text, with
+// milliseconds for the total when asked; an unset stint time (-1) or no value is empty.
+QString DriveTimeText(const MemField& field, const QVariant& value, bool milliseconds, bool hours) {
   if (field.type != MemFieldType::kFloat) return ReportCellText(field, value);
   if (value.isNull() || value.toDouble() == -1) return {};
+  if (hours) return QString::number(value.toDouble() / 3600.0, 'f', 2);
   const bool withMs = milliseconds && field.name == QLatin1String("TotalTime");
   return FormatSeconds(value.toDouble(), true, withMs ? 3 : 0);
 }
@@ -46,7 +48,7 @@ TfrmDriveTimesReport::TfrmDriveTimesReport(QWidget* owner)
   dbgResults = new ReportTableView(this);
   dbgResults->setObjectName("dbgResults");
   dbgResults->CellText = [this](const MemField& field, const QVariant& value) {
-    return DriveTimeText(field, value, mnuExpandTotalTime->isChecked());
+    return DriveTimeText(field, value, mnuExpandTotalTime->isChecked(), mnuShowHours->isChecked());
   };
   dbgResults->CarColorRows = [this] { return mnuCarColorRows->isChecked(); };
   auto* layout = new QVBoxLayout(this);
@@ -118,7 +120,29 @@ void TfrmDriveTimesReport::BuildMenu() {
   for (QAction* columns : {mnuResetColumns, mnuLastWindow})
     connect(columns, &QAction::triggered, this, [this] { ResetColumns(); });
   connect(mnuRefresh, &QAction::triggered, this, [this] { FormShow(); });
-  ConnectReportCommands(*this, *dbgResults, *ppmMenu, {}, [] {});
+  ConnectReportCommands(
+      *this, *dbgResults, *ppmMenu,
+      {mnuPrint, mnuSaveCSV, mnuCopyToClipboard, nullptr, mnuClose, mnuHideColumn, mnuSetFont},
+      [this] { ResetColumns(); });
+  const auto valueItem = [this](QAction* item, const char* caption, int32_t DriveTimesReport::*value) {
+    connect(item, &QAction::triggered, this,
+            [this, item, caption, value] { SetValue(*item, caption, value); });
+  };
+  // The maximum and minimum are the classes' limits, read anew at each refresh; these two are the
+  // window's own.
+  valueItem(mnuSetDriveWindow, "Set Drive Window", &DriveTimesReport::DriveTimeWindow);
+  valueItem(mnuSetMaxInWindow, "Set Max in Window", &DriveTimesReport::DriveTimeMax);
+}
+
+void TfrmDriveTimesReport::SetValue(QAction& item, const char* caption, int32_t DriveTimesReport::*value) {
+  const QString title = QString::fromLatin1(caption);
+  const std::optional<int32_t> time =
+      AskSessionTime(title, title + QStringLiteral(" (h:mm:ss)"), Report.*value);
+  if (!time) return;
+  Report.*value = std::max(*time, 0);
+  item.setText(title);  // 0 shows no value
+  SetValueCaptions();
+  toggleMenuItem(nullptr);
 }
 
 void TfrmDriveTimesReport::FillClasses() {

@@ -46,6 +46,8 @@ class TfrmDriveTimesReport : public TDockableForm {
 
  private:
   void BuildMenu();
+  // A value item: asks for the time, shows it in the caption, saves it and builds the table anew.
+  void SetValue(QAction& item, const char* caption, int32_t DriveTimesReport::*value);
   DriveTimesOptions Options();
   FilterMenus Menus();
   void Refresh();

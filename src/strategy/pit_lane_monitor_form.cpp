@@ -5,7 +5,9 @@
 #include <QVBoxLayout>
 
 #include "common/install_location.h"
+#include "common/widgets/report_commands.h"
 #include "model/model_globals.h"
+#include "model/session_time_prompt.h"
 #include "platform/ini_file.h"
 
 namespace tarvik {
@@ -109,6 +111,7 @@ void TfrmPitLaneMonitor::BuildMenu() {
   item("mnuMinimumRequiredPitTime", "Minimum Required Pit Stop Time");
   item("mnuPitBoxToPitOut", "PitBox to Pit Out Time")->setToolTip("Launch time");
   connect(mnuResetColumns, &QAction::triggered, this, [this] { ResetColumns(mnuResetColumns); });
+  ConnectCommands();
   for (QAction* hidden : {mnuExcludeOtherClasses, mnuClasses, mnuAll}) {
     hidden->setChecked(false);
     hidden->setVisible(false);
@@ -116,6 +119,42 @@ void TfrmPitLaneMonitor::BuildMenu() {
   sgdResults->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(sgdResults, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { ppmMenu->popup(sgdResults->viewport()->mapToGlobal(at)); });
+}
+
+void TfrmPitLaneMonitor::ConnectCommands() {
+  const auto command = [this](const char* name, auto&& run) {
+    connect(findChild<QAction*>(QLatin1String(name), Qt::FindDirectChildrenOnly), &QAction::triggered, this,
+            run);
+  };
+  command("mnuFont", [this] {
+    if (const std::optional<QFont> chosen = ChooseFont(sgdResults->font())) {
+      sgdResults->setFont(*chosen);
+      ResetColumns(nullptr);
+    }
+  });
+  // The column widths follow the font, the check marks and the pit times.
+  command("mnuRefresh", [this] { ResetColumns(nullptr); });
+  command("mnuSaveCSV", [this] { SaveGridCsvAs(*sgdResults); });
+  command("mnuCopyToClipboard", [this] { CopyGridText(*sgdResults); });
+  command("mnuCopyImageToClipboard", [this] { CopyPicture(*sgdResults); });
+  command("mnuPrint", [this] { PrintGridReport(*sgdResults, windowTitle()); });
+  command("mnuClose", [this] {
+    if (!Docked()) hide();
+  });
+  command("mnuMinimumRequiredPitTime", [this] {
+    if (const std::optional<int32_t> time =
+            AskSessionTime(QStringLiteral("Minimum Required Pit Stop Time"),
+                           QStringLiteral("Enter Minimum Required Pit Stop Time"), MinimumRequiredPitTime)) {
+      MinimumRequiredPitTime = *time;
+      ResetColumns(nullptr);
+    }
+  });
+  command("mnuPitBoxToPitOut", [] {
+    if (const std::optional<int32_t> time =
+            AskSessionTime(QStringLiteral("Pit Box To Pit Out Time"),
+                           QStringLiteral("Pit Box To Pit Out Time"), PitBoxToPitOutTime))
+      PitBoxToPitOutTime = *time;
+  });
 }
 
 void TfrmPitLaneMonitor::ResetColumns(QObject* sender) {

@@ -1,6 +1,7 @@
 #pragma once
 // The pit lane monitor window: a grid titled for the cars in the pit lane, its column order kept in
-// "PitLaneMonitor.fields" in the data folder, and its settings. It fills no rows.
+// "PitLaneMonitor.fields" in the data folder, its settings, and the commands of its pop-up menu (font,
+// output, close, the pit time prompts). It fills no rows.
 #include <QAction>
 #include <QMenu>
 #include <QStringList>
@@ -36,6 +37,8 @@ class TfrmPitLaneMonitor : public TDockableForm {
 
  private:
   void BuildMenu();
+  // Font, Refresh, the output commands, Close and the two pit time prompts.
+  void ConnectCommands();
 };
 
 // "PitLaneMonitor.fields" in the data folder.

@@ -1,17 +1,21 @@
 #include "strategy/pit_stop_analysis_form.h"
 
+#include <QFile>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <variant>
 
 #include "common/colours.h"
 #include "common/fixed_format.h"
+#include "common/install_location.h"
 #include "common/table_utilities.h"
 #include "common/time_format.h"
 #include "common/widgets/docking.h"
+#include "common/widgets/form_layout.h"
 #include "common/widgets/report_commands.h"
 #include "grids/team_car_list.h"
 #include "model/competitor_registry.h"
@@ -199,22 +203,20 @@ void TfrmPitStopAnalysis::BuildMenu() {
     mnuClasses->setVisible(false);
   });
 
-  const auto refresh = [this] {
-    FormShow();
-    SettingsTabs.tabSF2Show();
-  };
-  for (QAction* item : {mnuRefresh, mnuAddPitStopAtChecker, mnuExcludenonGreenStops, mnuTimelostvsLeader,
-                        mnuShowAllCars, mnuCarColorRows}) {
-    connect(item, &QAction::triggered, this, refresh);
-  }
-  for (QAction* item :
-       {mnuResetColumns, mnuShowAllLogicalSections, mnuShowPhysicalSections, mnuShowIntermediateSections,
-        mnuShowCustomSections, mnuShowPrePitLaptimes, mnuShowPostPitLaptimes, mnuEngine}) {
+  for (QAction* item : {mnuRefresh, mnuAddPitStopAtChecker, mnuExcludenonGreenStops}) {
     connect(item, &QAction::triggered, this, [this] {
-      ResetColumns();
+      FormShow();
       SettingsTabs.tabSF2Show();
     });
   }
+  for (QAction* item : {mnuTimelostvsLeader, mnuShowAllCars, mnuCarColorRows})
+    connect(item, &QAction::triggered, this, [this] { updateMenuItem(); });
+  for (QAction* item :
+       {mnuResetColumns, mnuShowAllLogicalSections, mnuShowPhysicalSections, mnuShowIntermediateSections,
+        mnuShowCustomSections, mnuShowPrePitLaptimes, mnuShowPostPitLaptimes, mnuEngine}) {
+    connect(item, &QAction::triggered, this, [this, item] { ResetColumnsClick(item); });
+  }
+  connect(mnuLoadLayout, &QAction::triggered, this, [this] { LoadLayout(); });
   connect(mnuSetBaseLaptime, &QAction::triggered, this, [this] {
     if (!table_ || table_->CurrentRow() < 0) return;
     const int row = table_->CurrentRow();
@@ -337,11 +339,16 @@ void TfrmPitStopAnalysis::RefreshPitStops() {
 
 void TfrmPitStopAnalysis::RefreshContents(DataChange) {
   if (Competitors.isEmpty()) return;
-  const int columns = table_ ? table_->FieldCount() : 0;
+  // The new table resets the grid's columns; the widths, hidden columns and order they had come back
+  // while the table has the same fields.
+  const QList<GridColumnLayout> columns = table_ ? DataGridColumns(*dbgResults) : QList<GridColumnLayout>();
   model_->SetTable(nullptr);
   table_.reset();
   RefreshPitStops();
-  if (columns != table_->FieldCount()) ResetColumns();
+  const QList<GridColumnLayout> now = DataGridColumns(*dbgResults);
+  const bool sameFields = std::equal(columns.cbegin(), columns.cend(), now.cbegin(), now.cend(),
+                                     [](const auto& a, const auto& b) { return a.Field == b.Field; });
+  if (sameFields) ApplyDataGridColumns(*dbgResults, columns);
 }
 
 void TfrmPitStopAnalysis::ResetColumns() {
@@ -353,6 +360,34 @@ void TfrmPitStopAnalysis::ResetColumns() {
     const bool hidden = PitStopColumnHidden(name, options);
     dbgResults->setColumnWidth(field, hidden ? 0 : metrics.horizontalAdvance(PitStopColumnSample(name)) + 10);
     dbgResults->setColumnHidden(field, hidden);
+  }
+}
+
+void TfrmPitStopAnalysis::ResetColumnsClick(QAction* sender) {
+  FormShow();
+  ResetColumns();
+  SettingsTabs.tabSF2Show();
+  // These choices are kept at once, not only when the settings are saved at exit.
+  if (sender == mnuShowAllLogicalSections || sender == mnuShowPrePitLaptimes ||
+      sender == mnuShowPostPitLaptimes || sender == mnuEngine)
+    SaveSettings(nullptr, {});
+}
+
+void TfrmPitStopAnalysis::updateMenuItem() {
+  SaveSettings(nullptr, {});
+  FormShow();
+  dbgResults->viewport()->update();
+  SettingsTabs.tabSF2Show();
+}
+
+void TfrmPitStopAnalysis::LoadLayout() {
+  const QString file = PitStopLayoutFile();
+  // A file that cannot be read leaves the columns as they are.
+  if (!file.isEmpty() && QFile::exists(file)) LoadDataGridColumns(*dbgResults, file);
+  if (dbgResults->model()->columnCount() > 5) {
+    updateMenuItem();
+  } else {
+    mnuResetColumns->trigger();
   }
 }
 

@@ -28,6 +28,15 @@ class TfrmPitStopAnalysis : public TDockableForm {
   // Builds the table from the live model into the existing table (a new one when there is none).
   void RefreshPitStops();
   void ResetColumns();
+  // A column choice from the menu: the table again, its columns reset; the section, lap-time and engine
+  // choices are saved at once.
+  void ResetColumnsClick(QAction* sender);
+  // An option from the menu ("Timelost vs. Leader", "Show All Cars", "Car Color Rows"): saved at once,
+  // then the table again.
+  void updateMenuItem();
+  // "Load Layout": the grid's columns from PitStopLayoutFile() when it exists, then the options applied,
+  // or the columns reset when the grid has no more than 5 columns.
+  void LoadLayout();
   // Orders by the clicked column; a second click on it reverses the order.
   void SelectIndex(int column);
   // "Set Base Laptime" for the current row: seconds, or a clock text such as "1:32.5".

@@ -5,6 +5,7 @@
 #include <QLatin1String>
 #include <algorithm>
 
+#include "common/install_location.h"
 #include "grids/team_car_list.h"
 #include "model/competitor_registry.h"
 #include "model/model_globals.h"
@@ -378,6 +379,10 @@ QString PitStopColumnSample(const QString& field) {
 }
 
 int BaseLapsPerStop() { return TrackData.PitControlLine != TrackData.ControlLine ? 2 : 1; }
+
+QString PitStopLayoutFile() {
+  return DataFolder.isEmpty() ? QString() : DataFolder + QStringLiteral("SF2_PitStops.dbg");
+}
 
 QString PitStopTableName(int tag) {
   return QString::number(QCoreApplication::applicationPid()) + QStringLiteral("_PitStop_") +

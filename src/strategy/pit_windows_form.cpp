@@ -7,7 +7,10 @@
 #include "common/fixed_format.h"
 #include "common/rounding.h"
 #include "common/widgets/docking.h"
+#include "common/widgets/grid_clipboard.h"
 #include "common/widgets/report_commands.h"
+#include "grids/results_scoreboard.h"
+#include "model/competitor_registry.h"
 #include "model/model_globals.h"
 #include "platform/dialogs.h"
 #include "platform/ini_file.h"
@@ -48,7 +51,9 @@ TfrmPitWindows::TfrmPitWindows(QWidget* owner)
   sgdPitStops->SetFixedCols(4);
   sgdPitStops->SetDefaultColWidth(56);
   sgdPitStops->SetDefaultRowHeight(16);
-  sgdPitStops->SetDefaultDrawing(true);
+  sgdPitStops->SetDefaultDrawing(false);
+  sgdPitStops->SetOnDrawCell([this](int col, int row, const QRect& rect, GridDrawState state,
+                                    QPainter& painter) { DrawTableCell(col, row, rect, state, painter); });
   imgPitWindows = new QLabel(splPitStops);
   imgPitWindows->setObjectName("imgPitWindows");
   imgPitWindows->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -96,8 +101,11 @@ void TfrmPitWindows::BuildMenu() {
   QMenu* classes = ppmPitStops->addMenu(QStringLiteral("Classes"));
   mnuPitStopClasses = classes->menuAction();
   mnuPitStopClasses->setObjectName("mnuPitStopClasses");
-  AddMenuItem(*classes, "mnuPitStopsMyClass", "My Class");
-  AddMenuItem(*classes, "mnuPitStopsAllClasses", "All");
+  // "My Class" keeps the table to the team car's class, "All" shows every class again.
+  connect(AddMenuItem(*classes, "mnuPitStopsMyClass", "My Class"), &QAction::triggered, this,
+          [this] { KeepToTeamCarClass(true); });
+  connect(AddMenuItem(*classes, "mnuPitStopsAllClasses", "All"), &QAction::triggered, this,
+          [this] { KeepToTeamCarClass(false); });
   mnuZoomInPitWindows = check("mnuZoomInPitWindows", "Zoom In", false);
   ppmPitStops->addSeparator();
   mnuSetFont = plain("mnuSetFont", "Set Font");
@@ -109,6 +117,16 @@ void TfrmPitWindows::BuildMenu() {
   mnuSetMinimumPitStopTime = plain("mnuSetMinimumPitStopTime", "Set Minimum Pit Stop Time");
   mnuRecalculate = plain("mnuRecalculate", "Recalculate Current Stint");
   connect(mnuSetFont, &QAction::triggered, this, [this] { SetFont(); });
+  connect(mnuCopyCharttoClipboard, &QAction::triggered, this, [this] { ImageToClipboard(chart_); });
+  connect(mnuCopyTabletoClipboard, &QAction::triggered, this, [this] { CopyGridText(*sgdPitStops); });
+  connect(mnuRecalculate, &QAction::triggered, this, [this] {
+    SetMinimumPitStopTime(mnuRecalculate);
+    RefreshPitWindows();
+  });
+  connect(mnuPitWindowsExcludeOtherClasses, &QAction::triggered, this, [this] { RefreshPitWindows(); });
+  // The row colours show at once.
+  for (QAction* rowColours : {mnuShadeRows, mnuCarColorRows})
+    connect(rowColours, &QAction::toggled, sgdPitStops->viewport(), qOverload<>(&QWidget::update));
   connect(mnuSetMinimumPitStopTime, &QAction::triggered, this,
           [this] { SetMinimumPitStopTime(mnuSetMinimumPitStopTime); });
   setContextMenuPolicy(Qt::CustomContextMenu);
@@ -128,6 +146,7 @@ PitWindowsRefreshOptions TfrmPitWindows::Options() const {
                    mnuZoomInPitWindows->isChecked()};
   options.showAllCars = mnuShowAllPitWindows->isChecked();
   options.fullName = mnuFullName->isChecked();
+  if (mnuPitWindowsExcludeOtherClasses->isChecked()) options.onlyClass = TeamCar.Class;
   return options;
 }
 
@@ -161,6 +180,34 @@ void TfrmPitWindows::ShowTable() {
     sgdPitStops->SetColWidth(col, table_.colWidths.at(col));
   sgdPitStops->SetDefaultRowHeight(table_.rowHeight);
   imgPitWindows->setPixmap(QPixmap::fromImage(chart_));
+}
+
+void TfrmPitWindows::KeepToTeamCarClass(bool keep) {
+  mnuPitWindowsExcludeOtherClasses->setChecked(keep);
+  RefreshPitWindows();
+}
+
+std::optional<TColor> TfrmPitWindows::RowColour(int row) const {
+  if (mnuCarColorRows->isChecked()) {
+    const int32_t slot = FindCompetitor(sgdPitStops->Cell(1, row));
+    if (slot >= 0 && Competitors.at(slot).CarColor != DefaultCarColor) return Competitors.at(slot).CarColor;
+  }
+  if (RowIsShaded(row, mnuShadeRows->isChecked(), RowsToShade)) return ShadedColor;
+  return std::nullopt;
+}
+
+void TfrmPitWindows::DrawTableCell(int col, int row, const QRect& rect, GridDrawState state,
+                                   QPainter& painter) const {
+  const std::optional<TColor> background =
+      row == 0 || (state & kGridSelected) || sgdPitStops->Cell(1, row).isEmpty() ? std::nullopt : RowColour(row);
+  if (!background) {
+    sgdPitStops->PaintDefaultCell(col, row, rect, state, painter);
+    return;
+  }
+  painter.fillRect(rect, ColorToQColor(*background));
+  painter.setPen(ColorToQColor(ReadableFontColor(*background, kBlack)));
+  painter.setFont(sgdPitStops->font());
+  painter.drawText(rect.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter, sgdPitStops->Cell(col, row));
 }
 
 void TfrmPitWindows::SetMinimumPitStopTime(QObject* sender) {

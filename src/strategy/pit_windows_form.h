@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QSplitter>
+#include <optional>
 
 #include "common/widgets/dockable_form.h"
 #include "common/widgets/string_grid.h"
@@ -57,6 +58,12 @@ class TfrmPitWindows : public TDockableForm {
   // The table at the width it was given (at most three quarters of the window), the chart beside it.
   void PlaceSplitter();
   PitWindowsRefreshOptions Options() const;
+  // "Exclude Other Classes" set (the table keeps to the team car's class) or cleared, shown at once.
+  void KeepToTeamCarClass(bool keep);
+  // A car row's colour: the car's own with "Car Color Rows", else the shade of every second band of
+  // rows with "Shade Rows"; none for the standard colours.
+  std::optional<TColor> RowColour(int row) const;
+  void DrawTableCell(int col, int row, const QRect& rect, GridDrawState state, QPainter& painter) const;
   void ShowTable();
 
   PitWindowsTable table_;

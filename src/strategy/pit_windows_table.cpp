@@ -253,6 +253,7 @@ bool RefreshPitWindows(PitWindowsTable& table, QImage& chart, const PitWindowsRe
     TCompetitorInfo& car = (*ViewCompetitors)[slot];
     const int32_t finalLap = PitWindowFinalLap(car, ViewSessionInfo, options.chart.individualMaxLaps);
     if (!options.showAllCars && !car.Selected && !InTeamCars(car.Number)) continue;
+    if (!options.onlyClass.isEmpty() && car.Class != options.onlyClass) continue;
     const int row = ++filled;
     if (table.cells->RowCount() < row + 1) {
       table.cells->SetRowCount(row + 1);

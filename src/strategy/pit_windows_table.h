@@ -29,6 +29,7 @@ struct PitWindowsRefreshOptions {
   PitChartOptions chart;
   bool showAllCars = true;
   bool fullName = true;
+  QString onlyClass;  // when not empty: the cars of other classes are left out
 };
 
 // Header texts and widths: column 0 to 7 "", "Nr", "Name", "Total", "Fuel", "Next(#Rq)", "Stop N",

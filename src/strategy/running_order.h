@@ -44,8 +44,10 @@ class TRunningOrder {
   TRunningOrderArray FreezeOrder;
   TRunningOrderArray RunningOrderRows;
   QStringList HiddenCars;
-  int32_t FreezeLapIndex = 0;
-  int32_t FreezeLineIndex = 0;
+  // No freeze until one is taken: the lap lines (LapDetails) fill while the line chart is open, and a
+  // freeze at lap 0, line 0 would then be taken again at every refresh.
+  int32_t FreezeLapIndex = -1;
+  int32_t FreezeLineIndex = -1;
   int32_t GridOrderLapIndex = -1;
   int32_t GridOrderLineIndex = 0;
   // The update timer's interval (ms, 0 = off): the freeze, start-grid and restart orders start it.

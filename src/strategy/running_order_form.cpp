@@ -1,6 +1,7 @@
 #include "strategy/running_order_form.h"
 
 #include <QDate>
+#include <QEvent>
 #include <QFile>
 #include <QPainter>
 #include <QScrollBar>
@@ -11,9 +12,11 @@
 #include "common/rounding.h"
 #include "common/time_format.h"
 #include "common/widgets/docking.h"
+#include "common/widgets/edge_dock.h"
 #include "common/widgets/form_layout.h"
 #include "common/widgets/report_commands.h"
 #include "grids/team_car_list.h"
+#include "model/class_side_files.h"
 #include "model/model_globals.h"
 #include "platform/dialogs.h"
 #include "platform/ini_file.h"
@@ -57,6 +60,7 @@ TfrmRunningOrder::TfrmRunningOrder(QWidget* owner)
     : TDockableForm(owner, "frmRunningOrder", "Running Order",
                     DockableTraits().FailureCaption("Error updating field")) {
   resize(349, 349);
+  HeaderColor = TitleColor;
   QFont font(QStringLiteral("Tahoma"), 8);
   font.setStyleHint(QFont::SansSerif);
   setFont(font);
@@ -84,6 +88,8 @@ TfrmRunningOrder::TfrmRunningOrder(QWidget* owner)
     ClickedCol = col;
     ClickedRow = row;
   });
+  connect(sgdResults, &StringGrid::CellMouseUp, this,
+          [this](int col, int row, Qt::MouseButton button) { sgdResultsMouseUp(col, row, button); });
   connect(sgdResults, &QAbstractItemView::doubleClicked, this, [this] { HideCarAt(ClickedCol, ClickedRow); });
   UpdateTitles();
 }
@@ -156,6 +162,8 @@ void TfrmRunningOrder::BuildMenu() {
   mnuSaveLayout = Item("mnuSaveLayout", "Save Layout", {}, false);
   mnuCopyDatatoClipboard = Item("mnuCopyDatatoClipboard", "Copy Data to Clipboard", "Ctrl+C", false);
   mnuCopyImageToClipboard = Item("mnuCopyImageToClipboard", "Copy Image To Clipboard", "Shift+Ctrl+C", false);
+  mnuDocktoMain = Item("mnuDocktoMain", "Dock to Main", {}, true);
+  mnuDocktoResults = Item("mnuDocktoResults", "Dock to Results", {}, true);
   mnuOpenOnCaution = Item("mnuOpenOnCaution", "Open On Caution", {}, true, true);
 
   // What this build never offers: the class options, the laps-since-pit highlight, and the freeze,
@@ -214,6 +222,9 @@ void TfrmRunningOrder::BuildMenu() {
     if (ClickedCol >= 0 && ClickedCol < sgdResults->ColCount()) sgdResults->SetColWidth(ClickedCol, 0);
   });
   connect(mnuFont, &QAction::triggered, this, [this] { SetFont(); });
+  connect(mnuPassAroundColor, &QAction::triggered, this, [this] { setPassAroundColor(); });
+  for (QAction* item : {mnuDocktoMain, mnuDocktoResults})
+    connect(item, &QAction::triggered, this, [this, item] { DocktoMain(item); });
   // What is saved, printed and copied is what the grid shows: values without their colour letters.
   connect(mnuSaveCSV, &QAction::triggered, this, [this] { SaveGridCsvAs(*sgdResults, ShownCells()); });
   connect(mnuPrint, &QAction::triggered, this,
@@ -276,7 +287,15 @@ RunningOrderFillOptions TfrmRunningOrder::FillOptions() const {
 void TfrmRunningOrder::RefreshContents(DataChange change) {
   if (change == DataChange::Shown) {
     FillingGrid = false;
+    if (Order.FreezeLapIndex >= 0 && Order.FreezeLineIndex >= 0) {
+      HeaderColor = kSilverColor;
+    } else if (Order.FreezeOrder.isEmpty()) {
+      HeaderColor = TitleColor;
+    } else {
+      HeaderColor = mnuBlendLine->isChecked() ? kAquaColor : kYellowColor;
+    }
     sgdResults->SetDefaultRowHeight(sgdResults->fontMetrics().height() + 2);
+    if (EdgeHolder()) Docking().splRunningOrder->show();
   }
   RefreshRunningOrder();
 }
@@ -406,7 +425,8 @@ void TfrmRunningOrder::UpdateTitles(bool defaultColumns) {
 
 void TfrmRunningOrder::toggleMenuItem(QAction* sender) {
   QString caption = QStringLiteral("Running Order");
-  if (Order.FreezeOrder.size() >= 2) {
+  const bool frozen = Order.FreezeOrder.size() >= 2;
+  if (frozen) {
     const TRunningOrderDetail& first = Order.FreezeOrder.at(1);
     caption = QStringLiteral("Freeze on Lap %1 at ").arg(first.Lap + 1) +
               FormatSeconds(first.LineTime / 1000.0 / std::max(ViewSessionInfo.TimeFactor, 1), true, 4);
@@ -432,6 +452,14 @@ void TfrmRunningOrder::toggleMenuItem(QAction* sender) {
     Order.Caption = mnuBlendLine->isChecked() ? caption + QStringLiteral(" BlendLine included") : caption;
   }
   if (mnuExcludeOtherClasses->isChecked()) Order.Caption += QStringLiteral(" - Exclude Other Classes");
+  // The rows show what the order is measured against: yellow for a freeze, blue for the blend line.
+  if (mnuBlendLine->isChecked()) {
+    SetBackground(kBlueColor);
+  } else if (frozen) {
+    SetBackground(kYellowColor);
+  } else if (Docking().MainForm) {
+    SetBackground(QColorToColor(Docking().MainForm->palette().color(QPalette::Window)));
+  }
   ApplyOrder();
   UpdateTitles();
   RefreshRunningOrder();
@@ -444,6 +472,7 @@ void TfrmRunningOrder::ClearFreeze() {
   tmrUpdate->stop();
   tmrUpdate->setInterval(0);
   Order.Caption = QStringLiteral("Running Order");
+  HeaderColor = TitleColor;
   FillRunningOrderGrid();
   setWindowTitle(Order.Caption);
 }
@@ -544,7 +573,7 @@ void TfrmRunningOrder::sgdResultsDrawCell(int col, int row, const QRect& rect, G
   TColor font = kBlack;
   bool pit = false;
   if (row == 0) {
-    background = Order.FreezeLapIndex >= 0 && Order.FreezeLineIndex >= 0 ? kSilverColor : TitleColor;
+    background = HeaderColor;
   } else {
     const TRunningOrderDetail& entry = Order.RunningOrderRows.at(row);
     const QString car = Grid.CellAt(sgdResults->Cells().FindColumn(QStringLiteral("Nr")), row).Value;
@@ -614,7 +643,67 @@ void TfrmRunningOrder::SetFont() {
 
 void TfrmRunningOrder::hideEvent(QHideEvent* event) {
   TDockableForm::hideEvent(event);
+  if (EdgeHolder()) Docking().splRunningOrder->hide();
   if (!AppFileName.isEmpty() && !LoadingSettings() && !ProgramEnding()) SaveSettings(nullptr, {});
+}
+
+// Out of a right edge (into a tab, floating, or on the way to the other edge), the window is no
+// longer held to its docked width and the items no longer say it is docked there.
+void TfrmRunningOrder::changeEvent(QEvent* event) {
+  TDockableForm::changeEvent(event);
+  if (event->type() != QEvent::ParentChange || !mnuDocktoMain || EdgeHolder()) return;
+  setMinimumWidth(0);
+  setMaximumWidth(QWIDGETSIZE_MAX);
+  mnuDocktoMain->setChecked(false);
+  mnuDocktoResults->setChecked(false);
+  if (EdgeSplitter* splitter = Docking().splRunningOrder) splitter->hide();
+}
+
+QWidget* TfrmRunningOrder::EdgeHolder() const { return RightEdgeHolder(*this, Docking().splRunningOrder); }
+
+void TfrmRunningOrder::DocktoMain(QAction* sender) {
+  if (sender == mnuDocktoMain && mnuDocktoMain->isChecked()) mnuDocktoResults->setChecked(false);
+  if (sender == mnuDocktoResults && mnuDocktoResults->isChecked()) mnuDocktoMain->setChecked(false);
+  const QString site = mnuDocktoResults->isChecked() ? QStringLiteral("pnlTop")
+                       : mnuDocktoMain->isChecked()  ? QStringLiteral("frmMain")
+                                                     : QString();
+  if (DockAtSite(site, EdgeHolder() ? width() : WindowPosition.width())) return;
+  if (EdgeHolder()) Undock();
+}
+
+bool TfrmRunningOrder::DockAtSite(const QString& dockSite, int width) {
+  QWidget* holder = RightEdgeHolderNamed(dockSite);
+  EdgeSplitter* splitter = Docking().splRunningOrder;
+  if (!holder || !splitter) return false;
+  DockAtRightEdge(*this, *holder, *splitter, width);
+  mnuDocktoMain->setChecked(holder == Docking().MainClient);
+  mnuDocktoResults->setChecked(holder == Docking().pnlTop);
+  return true;
+}
+
+void TfrmRunningOrder::setPassAroundColor() {
+  if (const std::optional<QColor> chosen =
+          AppDialogs().ChooseColor(QStringLiteral("Pass Around Color"), ColorToQColor(PassAroundColor)))
+    PassAroundColor = QColorToColor(*chosen);
+}
+
+// A left-button release on a class cell (a column headed "CLS") sets that class's colour.
+void TfrmRunningOrder::sgdResultsMouseUp(int col, int row, Qt::MouseButton button) {
+  ClickedCol = col;
+  ClickedRow = row;
+  if (button != Qt::LeftButton || row < 1 || col < 0 || col >= sgdResults->ColCount() ||
+      sgdResults->Cell(col, 0) != QLatin1String("CLS"))
+    return;
+  const QString name = sgdResults->Cell(col, row);
+  if (const std::optional<QColor> chosen =
+          AppDialogs().ChooseColor(QStringLiteral("Class Color"), ColorToQColor(GetClassColor(name))))
+    SetClassColor(name.trimmed(), QColorToColor(*chosen));
+}
+
+void TfrmRunningOrder::SetBackground(TColor color) {
+  QPalette colours = palette();
+  colours.setColor(QPalette::Window, ColorToQColor(color));
+  setPalette(colours);
 }
 
 void TfrmRunningOrder::LoadOwnSettings(const IniFile& ini, const QString& section) {
@@ -637,6 +726,11 @@ void TfrmRunningOrder::LoadOwnSettings(const IniFile& ini, const QString& sectio
 }
 
 void TfrmRunningOrder::SaveOwnSettings(IniFile& ini, const QString& section) const {
+  if (const QWidget* holder = EdgeHolder()) {
+    ini.WriteString(section, QStringLiteral("DockSite"),
+                    holder == Docking().pnlTop ? QStringLiteral("pnlTop") : QStringLiteral("frmMain"));
+    ini.WriteInteger(section, QStringLiteral("Width"), width());
+  }
   ini.WriteString(section, QStringLiteral("Font"), sgdResults->font().family());
   ini.WriteInteger(section, QStringLiteral("FontSize"), sgdResults->font().pointSize());
   ini.WriteInteger(section, QStringLiteral("GapThreshold"), GapThreshold);

@@ -25,6 +25,8 @@ class TfrmRunningOrder : public TDockableForm {
   void RefreshContents(DataChange change) override;
   void LoadOwnSettings(const IniFile& ini, const QString& section) override;
   void SaveOwnSettings(IniFile& ini, const QString& section) const override;
+  // "frmMain" and "pnlTop": docked at the right edge of the main window or beside the results.
+  bool DockAtSite(const QString& dockSite, int width) override;
 
   void RefreshRunningOrder();
   // A cell's text as the grid shows it: a marked value without its colour letters.
@@ -45,6 +47,15 @@ class TfrmRunningOrder : public TDockableForm {
   void SetHighlightGap(const QString& answer);
   void SetGapPrecision(const QString& answer);
   void HideCarAt(int col, int row);
+  // "Dock to Main" and "Dock to Results" (one unchecks the other): the window docks at the right edge
+  // of the main window or of the results panel as the items say, and floats again when neither is
+  // checked.
+  void DocktoMain(QAction* sender);
+  // "> Pass Around Color": the colour dialog for PassAroundColor.
+  void setPassAroundColor();
+  // The grid's header colour as the show routine sets it: silver while a freeze is in force, the title
+  // colour without a frozen order, aqua with BlendLine, else yellow.
+  TColor HeaderColor = 0;
 
   StringGrid* sgdResults = new StringGrid(this);
   QTimer* tmrUpdate = new QTimer(this);
@@ -67,9 +78,12 @@ class TfrmRunningOrder : public TDockableForm {
       *mnuIncludeClassLeaders, *mnuClasses, *mnuAll, *mnuHighlightTeamClassLeaderOnly,
       *mnuExcludeEmergencyCars, *mnuFont, *mnuTimedRefreshes, *mnuSaveCSV, *mnuPrint, *mnuClose, *mnuRefresh,
       *mnuResetColumns, *mnuSaveLayout, *mnuCopyDatatoClipboard, *mnuCopyImageToClipboard, *mnuOpenOnCaution;
+  QAction* mnuDocktoMain = nullptr;
+  QAction* mnuDocktoResults = nullptr;
 
  protected:
   void hideEvent(QHideEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void BuildMenu();
@@ -78,6 +92,11 @@ class TfrmRunningOrder : public TDockableForm {
   void SyncOptions();
   void ApplyOrder();
   void ClearFreeze();
+  void sgdResultsMouseUp(int col, int row, Qt::MouseButton button);
+  // The window's own colour, which the data cells take.
+  void SetBackground(TColor color);
+  // The right-edge holder the window is docked at, or none.
+  QWidget* EdgeHolder() const;
   void sgdResultsDrawCell(int col, int row, const QRect& rect, GridDrawState state, QPainter& painter);
   RunningOrderFillOptions FillOptions() const;
   void SaveLayout();

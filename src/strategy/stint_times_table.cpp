@@ -80,10 +80,7 @@ void FillRow(MemTable& table, int row, int32_t slot, qsizetype j, const DriveWin
     table.SetValue(row, "OutRank", stint.EndRank);
   else if (last)
     table.SetValue(row, "OutRank", car.Rank);
-  if (stint.EndLap > 0)
-    table.SetValue(row, "Laps", stint.EndLap - stint.StartLap + 1);
-  else if (last)
-    table.SetValue(row, "Laps", car.CurrentLap - stint.StartLap);
+  if (stint.EndLap > 0 || last) table.SetValue(row, "Laps", StintLapsDriven(stint, car.CurrentLap));
   table.SetValue(row, "Average", stint.AverageLap);
   table.SetValue(row, "GL", stint.GreenLaps);
   table.SetValue(row, "GLapTime", stint.AverageGreenLap);

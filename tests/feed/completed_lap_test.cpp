@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "laps_test_fixture.h"
+#include "model/struck_laps.h"
 #include "platform/number_conversion.h"
 
 namespace tarvik {
@@ -65,6 +66,15 @@ class CompletedLapTest : public LapFeedTest {
     TrackData.MinimumLapTime = 20 * kSecond;
   }
   TCompetitorInfo& Car(int slot = 0) { return Competitors[slot]; }
+  // Car 7 on a 2-mile lap, 4 miles a gallon under green and 8 under yellow.
+  void AddFuelledCar() {
+    LiveSessionInfo.TrackLength = 2.0;
+    Competitors.append(TCompetitorInfo{});
+    Car().Number = "7";
+    Car().TransponderID = -1;
+    Car().FuelEconomyGreen = 4.0;
+    Car().FuelEconomyYellow = 8.0;
+  }
 };
 
 TEST_F(CompletedLapTest, ShortMessagesAddNoCar) {
@@ -419,12 +429,7 @@ TEST_F(CompletedLapTest, SmallestGapsOfTheLap) {
 }
 
 TEST_F(CompletedLapTest, Fuel) {
-  LiveSessionInfo.TrackLength = 2.0;
-  Competitors.append(TCompetitorInfo{});
-  Car().Number = "7";
-  Car().TransponderID = -1;
-  Car().FuelEconomyGreen = 4.0;
-  Car().FuelEconomyYellow = 8.0;
+  AddFuelledCar();
   Process(CLapN(1, 60 * kSecond));
   EXPECT_DOUBLE_EQ(Car().LapTimes[1].FuelUsed, 0.5);
   Process(CLapN(2, 60 * kSecond, {{21, "Y"}}));
@@ -445,6 +450,21 @@ TEST_F(CompletedLapTest, Fuel) {
   Car().LapTimes[7].FuelUsed = 2.2;
   Process(CLapN(7, 60 * kSecond, {{11, "P"}}));
   EXPECT_DOUBLE_EQ(Car().LapTimes[7].FuelUsed, 0.0);
+}
+
+// Laps sent in falling order (a feed sent again from its end) find the skipped laps below them filled
+// already: each lap writes only itself, not every lap below it again, which made every reader of the
+// car's laps read them all again for each message.
+TEST_F(CompletedLapTest, LapsInFallingOrderLeaveTheFuelFilledBelowThemAlone) {
+  AddFuelledCar();
+  Process(CLapN(400, 60 * kSecond));
+  for (int32_t lap = 399; lap > 390; --lap) {
+    // A reader the decoding does not run itself: it sees every lap written by the message.
+    Car().LapTimes.TakeFirstWritten(TLapReader::LapTimesWindow);
+    Process(CLapN(lap, 60 * kSecond));
+    EXPECT_EQ(Car().LapTimes.TakeFirstWritten(TLapReader::LapTimesWindow), lap);
+  }
+  for (const int32_t lap : {1, 200, 390}) EXPECT_DOUBLE_EQ(Car().LapTimes[lap].FuelUsed, lap * 0.5);
 }
 
 TEST_F(CompletedLapTest, SecondBestLapCountsATie) {
@@ -535,6 +555,52 @@ TEST_F(CompletedLapTest, OrdersPlaceTheCarAndNewPlacesAreEmpty) {
   ASSERT_EQ(FastLapOrder.size(), 3);
   EXPECT_EQ(FastLapOrder[2].Slot, 0);
   EXPECT_EQ(FastLapOrder[1].Slot, -1);
+}
+
+// A lap the user struck from the analyses while the feed goes on naming it the car's best: later and
+// repeated messages leave the car the best of its other laps, a faster new lap becomes its best, the
+// rows carry that best and the mark, and the fast-lap order follows the times, not the feed's ranks.
+TEST_F(CompletedLapTest, AStruckBestLapStaysOutWhileTheFeedNamesIt) {
+  decoder_.SetSwitch(TKastrow::swOverall, false);
+  decoder_.SetSwitch(TKastrow::swQualifying, false);
+  decoder_.SetSwitch(TKastrow::swSeriesHeartbeat, false);
+  // Car 7's laps while the feed's best is lap 2 at 60 s, first of the fast-lap ranks.
+  const auto car7 = [](int lap, int32_t time) {
+    return CLapN(lap, time, {{12, Hex(60 * kSecond)}, {13, "2"}, {18, "1"}, {19, Hex(60 * kSecond)}});
+  };
+  Process(CLapN(1, 62 * kSecond, {{12, Hex(62 * kSecond)}, {13, "1"}}));
+  Car().Class = "Pro";
+  Process(car7(2, 60 * kSecond));
+  Process(car7(3, 61 * kSecond));
+  Process(
+      CLapN(1, 608000, {{6, "8"}, {7, "3E9"}, {5, "2"}, {12, Hex(608000)}, {18, "2"}, {19, Hex(608000)}}));
+  Competitors[1].Class = "Pro";
+  ASSERT_EQ(FastLapOrder.value(1).Slot, 0);
+
+  // What "Invalidate Fast Lap" does to the car.
+  Car().LapTimes[2].LapStatus = kStruckLapStatus;
+  StoreLapStatus(Car(), 2);
+  RecomputeFastLap(Car(), true);
+  ASSERT_EQ(Car().FastLap, 3);
+
+  for (int sent = 0; sent < 2; ++sent) {  // a new lap, then the same message again
+    Process(car7(4, 63 * kSecond));
+    EXPECT_EQ(Car().FastLap, 3) << sent;
+    EXPECT_EQ(Car().FastTime, 61 * kSecond);
+    EXPECT_EQ(Car().FastLapData.Lap, 3);
+    EXPECT_EQ(Car().OverallBestTime, 61 * kSecond);
+    EXPECT_EQ(FastLapOrder.value(1).Slot, 1) << "car 8's 60.8 s leads car 7's 61 s";
+    EXPECT_EQ(Car().OverallRank, 2);
+  }
+  NewBestLap = false;
+  Process(car7(5, 605000));
+  EXPECT_EQ(Car().FastLap, 5);
+  EXPECT_EQ(Car().FastTime, 605000);
+  EXPECT_TRUE(NewBestLap);
+  EXPECT_EQ(FastLapOrder.value(1).Slot, 0);
+  EXPECT_EQ(Value("SELECT FastLap FROM Session WHERE Number='7'").toInt(), 5);
+  EXPECT_EQ(Value("SELECT FastTime FROM SessionLog WHERE Number='7' AND Laps=4").toInt(), 61 * kSecond);
+  EXPECT_EQ(Value("SELECT LapStatus FROM SessionLog WHERE Number='7' AND Laps=2").toString(), "INVALIDATED");
 }
 
 TEST_F(CompletedLapTest, DisabledDatabaseWritesNoRowsAndCallsNoEvent) {

@@ -156,6 +156,10 @@ TEST_F(TrackDefinitionMessage, BadCountsAndNumbersNeverBreakTheTrack) {
        FeedLine({"$T", "1", "0", "R2", "X", "O", "1e300", "1", "S1", "1", "SF", "SF"}), -1},
       {"negative lap length", FeedLine({"$T", "1", "0", "R2", "X", "O", "-2.5", "1", "S1", "1", "SF", "SF"}),
        -1},
+      {"infinite lap length", FeedLine({"$T", "1", "0", "R2", "X", "O", "inf", "1", "S1", "1", "SF", "SF"}),
+       -1},
+      {"lap length no number", FeedLine({"$T", "1", "0", "R2", "X", "O", "nan", "1", "S1", "1", "SF", "SF"}),
+       -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

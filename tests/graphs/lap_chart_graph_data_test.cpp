@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QHash>
+
 #include "model/competitor_registry.h"
 #include "model/model_globals.h"
 #include "model/session_database.h"
@@ -59,6 +61,32 @@ TEST_F(LapChartGraphDataTest, EachLineHoldsTheSimulatorsPositionsLapByLap) {
     const int series = data_.Chart().FindSeries("Car_" + QString::fromLatin1(standing.number));
     ASSERT_GE(series, 0);
     EXPECT_EQ(data_.Chart().Series[series].Points.last().X, standing.laps);
+  }
+}
+
+// "Exclude Other Classes" in a race of two classes: each line holds the car's place among the cars of
+// its class, lap by lap.
+TEST_F(LapChartGraphDataTest, WithOtherClassesExcludedEachLineHoldsTheCarsPlaceInItsClass) {
+  test::DecodedRace race;
+  FeedSimOptions options = test::RaceWithPitStops(6, 10);
+  options.classes = 2;
+  const FeedSimSession session = race.Decode(options);
+  QHash<QByteArray, QString> classOf;
+  for (const TCompetitorInfo& car : Competitors) classOf[car.Number.toLatin1()] = car.Class;
+  data_.AddAllCars(true);
+  ASSERT_EQ(data_.Chart().Series.size(), 6);
+  for (const ChartSeries& series : data_.Chart().Series) {
+    const QByteArray number = series.Name.mid(4).toLatin1();
+    EXPECT_FALSE(series.Points.isEmpty()) << series.Name.toStdString();
+    for (const ChartPoint& point : series.Points) {
+      const int lap = static_cast<int>(point.X);
+      ASSERT_LT(lap, session.lapOrders.size());
+      const QList<QByteArray>& order = session.lapOrders[lap];
+      const qsizetype ahead =
+          std::count_if(order.cbegin(), order.cbegin() + order.indexOf(number),
+                        [&](const QByteArray& car) { return classOf[car] == classOf[number]; });
+      EXPECT_EQ(ahead + 1, point.Y) << series.Name.toStdString() << " lap " << lap;
+    }
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "results_fixture.h"
 
 namespace tarvik {
@@ -40,17 +42,35 @@ TEST_F(ResultsTest, RunningOrderFillsRowsAndClearsTheRest) {
   EXPECT_FALSE(RowIsShaded(4, false, 1));
 }
 
-TEST_F(ResultsTest, RowsOutOfStepStayBlank) {
-  Car(1).Number = QStringLiteral("P1");  // the pace car takes a row that stays blank
-  Car(2).Rank = 4;                       // reports another position than its place
-  Car(3).Rank = 3;
-  GridCells grid = ResultsColumns();
-  Fill(grid);
-  EXPECT_EQ(NumbersByRow(grid), (QStringList{"10", "", "", ""}));
-  EXPECT_EQ(LiveRunningOrder[3].Slot, 3) << "the element now names the car that reports position 3";
-  Fill(grid);
-  EXPECT_EQ(LiveRunningOrder[4].Slot, 2);
-  EXPECT_EQ(NumbersByRow(grid), (QStringList{"10", "", "13", "12"})) << "in step again at the next refresh";
+// Every car that reports a position has one row, in the order of the positions, whatever the feed sent:
+// a position two cars report (the one the running order holds there first), a position none reports
+// (no row), a car whose place in the order was taken by another. A pace car's row stays blank.
+TEST_F(ResultsTest, EveryCarWithAPositionHasOneRowInPositionOrder) {
+  const struct {
+    const char* name;
+    std::function<void()> positions;
+    QStringList rows;
+  } kCases[] = {
+      {"in step", [] {}, {"10", "11", "12", "13"}},
+      {"a pace car", [] { Car(1).Number = QStringLiteral("P1"); }, {"10", "", "12", "13"}},
+      {"one position twice, one missing", [] { Car(2).Rank = 4; }, {"10", "11", "13", "12"}},
+      {"a place taken by a car that moved up",
+       [] {
+         Car(3).Rank = 2;
+         LiveRunningOrder[2].Slot = 3;
+         LiveRunningOrder[4].Slot = -1;
+       },
+       {"10", "13", "11", "12"}},
+      {"no position yet", [] { Car(0).Rank = 0; }, {"11", "12", "13", ""}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    BuildResultsFixture();
+    c.positions();
+    GridCells grid = ResultsColumns();
+    Fill(grid);
+    EXPECT_EQ(NumbersByRow(grid).mid(0, 4), c.rows);
+  }
 }
 
 TEST_F(ResultsTest, ClassFilterSkipsUncheckedClasses) {

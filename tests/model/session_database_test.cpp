@@ -546,10 +546,15 @@ TEST_F(KeptBackSectionLogTest, RowsKeptBackEndAsIfEachWriteHadRunAtOnce) {
 
 TEST_F(KeptBackSectionLogTest, AKeptRowThatCannotBeWrittenRunsItsFollowUp) {
   bool followedUp = false;
+  // The writer is held until both writes wait behind it, so that it cannot go idle (and write the kept
+  // row) between them.
+  std::promise<void> released;
+  SessionDatabase.Defer([held = released.get_future().share()] { held.wait(); });
   SessionDatabase.Defer([&followedUp] {
     UpsertSectionLogRowKeptBack(SessionDatabase, Row("12", "Active"), [&followedUp] { followedUp = true; });
   });
   SessionDatabase.Defer([] { SessionDatabase.Execute("DROP TABLE SectionLog"); });
+  released.set_value();
   SessionDatabase.Settle();  // the writer writes what it kept back once it has run every write
   EXPECT_FALSE(followedUp);
   SessionDatabase.Begin();  // a failed write's follow-up runs on this thread at the next transaction

@@ -5,18 +5,15 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
-#include <QFileSystemModel>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QTimer>
 
+#include "folder_look.h"
 #include "platform/database.h"
 #include "platform/widgets/qt_dialogs.h"
-#include "wait_for.h"
 
 namespace tarvik {
 namespace {
@@ -123,23 +120,12 @@ TEST_F(DatabaseFileSharingTest, TheFileDialogsListTheFolderWithoutOpeningItsFile
   for (const bool save : {false, true}) {
     SCOPED_TRACE(save ? "save" : "open");
     const FolderOpens opens(folder);
-    bool listed = false;
     // The user looks at the folder, then cancels.
-    QTimer look;
-    QObject::connect(&look, &QTimer::timeout, [&] {
-      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-      const auto* files = dialog != nullptr ? dialog->findChild<QFileSystemModel*>() : nullptr;
-      if (files == nullptr) return;
-      dialog->selectNameFilter(QStringLiteral("All Files (*.*)"));
-      if (files->rowCount(files->index(folder)) < 3) return;
-      listed = true;
-      dialog->reject();
-    });
-    look.start(20);
+    const test::FolderLook look(folder, 3);
     QtDialogs dialogs("Test");
     const FileDialogOptions options{"Session", "Database|*.abs|All Files|*.*", folder, {}, ".abs"};
     EXPECT_TRUE((save ? dialogs.SaveFileName(options) : dialogs.OpenFileName(options)).isEmpty());
-    EXPECT_TRUE(listed);
+    EXPECT_TRUE(look.Listed());
     EXPECT_EQ(opens.Names(), QStringList());
   }
 }

@@ -355,7 +355,7 @@ TEST_F(AnalysisWindowsInARaceTest, TheGroupedQuickPrintPageGivesEachReportItsOwn
   const QString tables = dir_.filePath("tables.pdf");
   printer.setOutputFileName(tables);
   dialog.btnPrint->click();
-  EXPECT_EQ(dialogs_.Texts().last(), "3 Reports Printed.");
+  EXPECT_EQ(dialogs_.Texts().last(), "3 Reports Printed.\nWritten to " + tables);
   ASSERT_TRUE(area.isValid());
 
   dialog.show();

@@ -168,5 +168,18 @@ TEST_F(F1FormTest, PrintToPdfSaveCsvAndCopyReadBack) {
   EXPECT_EQ(numbers, Column(2));
 }
 
+// However the menu opens (here as the window manager offers it, with no click on the grid), the
+// driver ratings and classes, which the table does not use, are not offered.
+TEST_F(F1FormTest, TheMenuOpenedAnyWayLeavesOutTheRatingsAndClasses) {
+  form_.show();
+  form_.ppmMenu->popup(form_.mapToGlobal(QPoint(10, 10)));
+  for (const char* name : {"mnuDriverRatings", "mnuClasses", "mnuShowbyDrivers"}) {
+    const QAction* item = form_.findChild<QAction*>(name);
+    ASSERT_NE(item, nullptr) << name;
+    EXPECT_FALSE(item->isVisible()) << name;
+  }
+  form_.ppmMenu->hide();
+}
+
 }  // namespace
 }  // namespace tarvik

@@ -7,6 +7,7 @@
 
 #include "installed_dialogs.h"
 #include "model/lap_validation.h"
+#include "model/struck_laps.h"
 #include "platform/dialogs.h"
 #include "reports_fixture.h"
 

@@ -1,20 +1,26 @@
 // The report windows through the main window during a feed simulator race: the PopUps menu opens
 // them and each follows the drains it shows (a card with "Live Update" its car's new laps at the display
-// tick), a new session drops the analyses' tables, and after Save Settings and a new start the windows
-// are back as they were.
+// tick), a new session drops the analyses' tables, Quick Print to a file keeps every document, and after
+// Save Settings and a new start the windows are back as they were.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QMouseEvent>
 #include <QPdfWriter>
+#include <QPrinter>
 #include <QTemporaryDir>
 
 #include "artifacts.h"
+#include "common/application_title.h"
 #include "common/install_location.h"
 #include "common/widgets/alert_form.h"
+#include "common/widgets/grid_printing.h"
 #include "feed_simulator.h"
 #include "grids/display_refresh_cycle.h"
 #include "model/model_globals.h"
 #include "model/session_database.h"
+#include "pdf_text.h"
 #include "platform/dialogs.h"
 #include "reports/f1_form.h"
 #include "reports/f2_form.h"
@@ -178,6 +184,43 @@ TEST_F(MainWindowReportsTest, PopUpsOpenTheAnalysesWhichFollowTheDrains) {
   form_->ClearData(nullptr);
   EXPECT_EQ(Forms.F2->Analysis.Table(), nullptr);
   EXPECT_EQ(Forms.F4->Analysis.Table(), nullptr);
+}
+
+// Quick Print with the printer printing to a PDF file (as the print dialog's file output leaves it):
+// each document goes to a file of its own, none over another, and the message names them.
+TEST_F(MainWindowReportsTest, QuickPrintToAFileKeepsEveryDocumentAndSaysWhereItWent) {
+  FeedUntilLap(30);
+  const QString chosen = dir_.filePath("quick.pdf");
+  ProgramPrinter().setOutputFormat(QPrinter::PdfFormat);
+  ProgramPrinter().setOutputFileName(chosen);
+  form_->Item("mnuQuickPrint")->trigger();
+  TfrmQuickPrint& dialog = *Forms.frmQuickPrint;
+  ASSERT_TRUE(dialog.isVisible());
+  for (QCheckBox* box : dialog.findChildren<QCheckBox*>())
+    box->setChecked(box != dialog.cbxPrintGroup && box != dialog.cbxPrintMaps);
+  dialogs_.Clear();
+  const QPoint middle = dialog.btnPrint->rect().center();
+  for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+    QMouseEvent click(type, middle, dialog.btnPrint->mapToGlobal(middle), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(dialog.btnPrint, &click);
+  }
+
+  QStringList files = {chosen};
+  for (int document = 2; document <= 6; ++document)
+    files.append(dir_.filePath(QString("quick_%1.pdf").arg(document)));
+  ASSERT_EQ(dialogs_.Texts().size(), 1);
+  EXPECT_EQ(dialogs_.Texts().last(), "6 Reports Printed.\nWritten to 6 files: " + files.join(", "));
+  for (int document = 0; document < files.size(); ++document) {
+    const QString text = test::PdfText(files[document]);
+    EXPECT_TRUE(text.contains(kApplicationTitle)) << files[document].toStdString();
+    for (int other = 0; other < files.size(); ++other) {
+      if (other != document) {
+        EXPECT_NE(text, test::PdfText(files[other])) << document << " and " << other;
+      }
+    }
+  }
+  EXPECT_EQ(ProgramPrinter().outputFileName(), chosen) << "the next print goes to the chosen file again";
 }
 
 TEST_F(MainWindowReportsTest, AfterSaveSettingsAndANewStartTheWindowsAreBackAsTheyWere) {

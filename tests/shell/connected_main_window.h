@@ -8,6 +8,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 
+#include "feed_simulator.h"
 #include "model/model_globals.h"
 #include "model/session_database.h"
 #include "platform/dialogs.h"
@@ -62,11 +63,24 @@ class ConnectedMainWindowTest : public testing::Test {
     client_->flush();
   }
 
+  // Sends the events and waits until the input thread took them, the processing timer drained them and
+  // the session database's writing thread ran what the drains handed it.
+  void SendAndDrain(const QList<FeedSimEvent>& events) {
+    QByteArray bytes;
+    for (const FeedSimEvent& event : events) bytes += event.line;
+    sent_ += events.size();
+    Send(bytes);
+    const TInputThread* thread = form_->FeedConnection()->InputThread();
+    ASSERT_TRUE(test::WaitFor([&] { return thread->LinesReceived() >= sent_ && InputLength() < 5; }));
+    SessionDatabase.Settle();
+  }
+
   QTemporaryDir dir_;
   ScriptedDialogs dialogs_;
   QTcpServer server_;
   QTcpSocket* client_ = nullptr;
   std::unique_ptr<TfrmMain> form_;
+  int64_t sent_ = 0;  // events sent by SendAndDrain
 };
 
 }  // namespace tarvik::test

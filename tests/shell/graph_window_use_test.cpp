@@ -1,8 +1,9 @@
 // The graph window as a race engineer uses it during a race fed through the main window, opened with
 // "Add Graph" and driven through its menu: the weather laid over a gap chart (every car on the left
 // axis, cars and weather on one time of day, each channel its own colour, the texts readable in both
-// themes; screenshot), the gap on track without the crossings nobody was ahead of, and the caption of
-// each chart type, also after the program ends and starts again.
+// themes; screenshot) and kept off the charts that run on laps or gaps, the gap on track without the
+// crossings nobody was ahead of, and the caption of each chart type, also after the program ends and
+// starts again.
 #include <QAbstractAxis>
 #include <QApplication>
 #include <QChart>
@@ -197,6 +198,39 @@ TEST_F(GraphWindowUseTest, EveryAxisTitleShowsWhole) {
   for (const QString& title : {chart.LeftAxis.Title, chart.RightAxis.Title, chart.BottomAxis.Title})
     EXPECT_TRUE(shown.contains(title.simplified())) << title.toStdString() << " in " << shown.join(" | ").toStdString();
   EXPECT_FALSE(test::SaveArtifact(graph.grab().toImage(), "graph_weather_axis_titles").isEmpty());
+}
+
+// The weather lies on the time of day: after the Weather chart, the charts whose horizontal axis is laps
+// or gaps (Average Laptimes, Tow Analysis) draw no weather series, and a chart against the time of day
+// takes them again.
+TEST_F(GraphWindowUseTest, WeatherStaysOffChartsThatDoNotRunOnTheTimeOfDay) {
+  const QStringList channels = {"Ambient Temp", "Track Temp", "Barometric Pressure", "Wind Speed",
+                                "Humidity"};
+  const auto weatherSeries = [&channels](const ChartModel& chart) {
+    int count = 0;
+    for (const ChartSeries& series : chart.Series) count += channels.contains(series.Title) ? 1 : 0;
+    return count;
+  };
+  TfrmGraphAnalysis& graph = AddGraph();
+  ChooseCars(graph, cars_);
+  Click(graph, "mnuWeather");
+  for (const char* channel : {"mnuAmbientTemp", "mnuTrackTemp", "mnuPressure", "mnuWindSpeed", "mnuHumidity"})
+    Click(graph, channel);
+  const ChartModel& chart = graph.Graph.Chart;
+  ASSERT_EQ(weatherSeries(chart), 5);
+  for (const char* type : {"mnuAverageLaptimes", "mnuTowAnalysis"}) {
+    SCOPED_TRACE(type);
+    Click(graph, type);
+    EXPECT_FALSE(chart.Series.isEmpty());
+    EXPECT_EQ(weatherSeries(chart), 0);
+    EXPECT_FALSE(chart.BottomAxis.DateTime);
+    for (const ChartSeries& series : chart.Series)
+      EXPECT_FALSE(series.XDateTime) << series.Title.toStdString();
+  }
+  EXPECT_FALSE(test::SaveArtifact(graph.grab().toImage(), "graph_tow_after_weather").isEmpty());
+  Click(graph, "mnuLapTimeAnalysis");
+  Click(graph, "mnuvsTimeOfDay");
+  EXPECT_EQ(weatherSeries(chart), 5);
 }
 
 TEST_F(GraphWindowUseTest, GapOnTrackLeavesOutTheCrossingsWithNobodyAhead) {

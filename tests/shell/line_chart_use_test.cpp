@@ -5,6 +5,7 @@
 // themes (screenshots), a second session on the same connection starts the chart again, and "Close"
 // closes the window.
 #include <QApplication>
+#include <QFile>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
@@ -163,6 +164,25 @@ TEST_F(LineChartUseTest, ASecondSessionOnTheConnectionStartsTheChartAgain) {
   QSet<QString> entered;
   for (const FeedEntry& entry : second.record.entries) entered.insert(QString::fromLatin1(entry.number));
   EXPECT_TRUE(entered.contains(numbers)) << "no car of the first session";
+}
+
+// "Save CSV" and "Print" of the chart's popup menu put out the crossings the grid shows.
+TEST_F(LineChartUseTest, SaveCsvAndPrintPutOutTheCrossingsShown) {
+  FeedAndRefresh(race_.events.size() / 2);
+  const LineChart& chart = Chart().Chart();
+  QString crossing;
+  for (int col = 1; col < chart.ColumnCount() && crossing.isEmpty(); ++col)
+    if (Chart().sgdResults->ColWidth(col) > 0) crossing = chart.CellText(col, 2);
+  ASSERT_FALSE(crossing.isEmpty());
+  const QString csv = dir_.filePath("line_chart.csv");
+  dialogs_.QueueFileName(csv);
+  Chart().mnuSaveCSV->trigger();
+  QFile saved(csv);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly)) << "the file chosen is written";
+  const QString text = QString::fromUtf8(saved.readAll());
+  EXPECT_TRUE(text.contains(crossing)) << crossing.toStdString();
+  EXPECT_TRUE(text.contains(chart.CellText(1, 1))) << "the lines' names";
+  EXPECT_TRUE(Printed(Chart().mnuPrint).contains(crossing));
 }
 
 }  // namespace

@@ -5,18 +5,18 @@
 // file with everything received and nothing of the race goes into the other file.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QCoreApplication>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QFileSystemModel>
 #include <QProcess>
-#include <QTimer>
 
+#include "completed_laps.h"
 #include "feed_simulator.h"
+#include "file_query.h"
+#include "folder_look.h"
 #include "model/model_globals.h"
 #include "model/session_database.h"
 #include "platform/widgets/qt_dialogs.h"
+#include "shell/announcement_texts.h"
 #include "shell/connected_main_window.h"
 
 namespace tarvik {
@@ -33,51 +33,17 @@ FeedSimSession Session(SessionKind kind, int cars, int laps) {
   return FeedSimulator(options).Generate();
 }
 
-int64_t CompletedLaps(const QList<FeedSimEvent>& events) {
-  return std::count_if(events.begin(), events.end(),
-                       [](const FeedSimEvent& event) { return event.line.startsWith("$C"); });
-}
-
-int64_t Count(const QString& databaseFile, const QString& sql) {
-  Database db;
-  db.Open(databaseFile, Database::OpenMode::kReadOnly);
-  return db.QueryValue(sql).toLongLong();
-}
-
 class LiveSessionFileTest : public test::ConnectedMainWindowTest {
  protected:
-  // Sends the events and waits until the input thread took them and the processing timer drained them.
-  void SendAndDrain(const QList<FeedSimEvent>& events) {
-    QByteArray bytes;
-    for (const FeedSimEvent& event : events) bytes += event.line;
-    sent_ += events.size();
-    Send(bytes);
-    const TInputThread* thread = form_->FeedConnection()->InputThread();
-    ASSERT_TRUE(WaitFor([&] { return thread->LinesReceived() >= sent_ && InputLength() < 5; }));
-    SessionDatabase.Settle();
-  }
-
   // Load Session: the user looks at every file of the live session's folder in the dialog (it opens
   // there), then cancels.
   void BrowseInLoadSession() {
     QtDialogs real(QStringLiteral("Tarvik"));
     InstallDialogs(&real);
-    const QString folder = QFileInfo(SessionDatabaseFileName()).absolutePath();
-    bool listed = false;
-    QTimer look;
-    QObject::connect(&look, &QTimer::timeout, [&] {
-      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-      const auto* files = dialog != nullptr ? dialog->findChild<QFileSystemModel*>() : nullptr;
-      if (files == nullptr) return;
-      dialog->selectNameFilter(QStringLiteral("All Files (*.*)"));
-      if (files->rowCount(files->index(folder)) < 3) return;
-      listed = true;
-      dialog->reject();
-    });
-    look.start(20);
+    const test::FolderLook look(QFileInfo(SessionDatabaseFileName()).absolutePath(), 3);
     form_->Item("mnuLoadStream")->trigger();
     InstallDialogs(&dialogs_);
-    EXPECT_TRUE(listed);
+    EXPECT_TRUE(look.Listed());
   }
 
   // Another program reads the live file while the race goes on: it must find the file in use.
@@ -92,15 +58,6 @@ class LiveSessionFileTest : public test::ConnectedMainWindowTest {
     EXPECT_EQ(reader.exitCode(), 0) << output.toStdString();
     EXPECT_TRUE(output.contains("index in use: 1")) << output.toStdString();
   }
-
-  QStringList Announcements() const {
-    QStringList texts;
-    for (int row = 0; row < form_->lstAnnouncements->count(); ++row)
-      texts << form_->lstAnnouncements->item(row)->text();
-    return texts;
-  }
-
-  int64_t sent_ = 0;
 };
 
 TEST_F(LiveSessionFileTest, BrowsingRestoringAndOutsideReadersLeaveTheRaceRecordedWhole) {
@@ -123,7 +80,7 @@ TEST_F(LiveSessionFileTest, BrowsingRestoringAndOutsideReadersLeaveTheRaceRecord
     if (part == 7) BrowseInLoadSession();
     ReadFromOutsideWhileFeeding(race.events.mid(part * tenth, part == 9 ? -1 : tenth));
   }
-  EXPECT_EQ(Count(database, "SELECT COUNT(*) FROM SessionLog"), CompletedLaps(race.events));
+  EXPECT_EQ(test::QueryNumber(database, "SELECT COUNT(*) FROM SessionLog"), test::CompletedLaps(race));
 }
 
 TEST_F(LiveSessionFileTest, RestoringAnotherSessionDuringTheRaceFirstClosesTheRacesFileWhole) {
@@ -133,8 +90,8 @@ TEST_F(LiveSessionFileTest, RestoringAnotherSessionDuringTheRaceFirstClosesTheRa
   Connect();
   SendAndDrain(practice.events);
   const QString practiceFile = SessionDatabaseFileName();
-  const int64_t practiceRows = Count(practiceFile, "SELECT COUNT(*) FROM SessionLog");
-  ASSERT_EQ(practiceRows, CompletedLaps(practice.events));
+  const int64_t practiceRows = test::QueryNumber(practiceFile, "SELECT COUNT(*) FROM SessionLog");
+  ASSERT_EQ(practiceRows, test::CompletedLaps(practice));
   SendAndDrain(race.events.mid(0, half));
   const QString raceFile = SessionDatabaseFileName();
   ASSERT_NE(raceFile, practiceFile);
@@ -160,17 +117,17 @@ TEST_F(LiveSessionFileTest, RestoringAnotherSessionDuringTheRaceFirstClosesTheRa
   EXPECT_FALSE(form_->mnuConnecttoTimingScoring->isChecked());
   EXPECT_EQ(SessionDatabaseFileName(), practiceFile);
   EXPECT_EQ(LiveSessionInfo.SessionCode, "P.I");
-  EXPECT_FALSE(Announcements().filter("(R.I) was closed in " + raceFile).isEmpty())
-      << Announcements().join('\n').toStdString();
+  EXPECT_FALSE(test::AnnouncementTexts(*form_).filter("(R.I) was closed in " + raceFile).isEmpty())
+      << test::AnnouncementTexts(*form_).join('\n').toStdString();
   EXPECT_EQ(form_->FeedConnection()->InputThread(), nullptr) << "the feed is stopped";
   EXPECT_FALSE(QFile::exists(raceFile + "-wal")) << "the race's file is closed whole";
-  EXPECT_EQ(Count(raceFile, "SELECT COUNT(*) FROM SessionLog"),
-            CompletedLaps(race.events.mid(0, half + half / 2)));
-  EXPECT_EQ(Count(practiceFile, "SELECT COUNT(*) FROM SessionLog"), practiceRows);
+  EXPECT_EQ(test::QueryNumber(raceFile, "SELECT COUNT(*) FROM SessionLog"),
+            test::CompletedLaps(race.events.mid(0, half + half / 2)));
+  EXPECT_EQ(test::QueryNumber(practiceFile, "SELECT COUNT(*) FROM SessionLog"), practiceRows);
   for (const char* table : {"SessionLog", "Competitors", "LineCrossingLog", "SectionLog", "SectionInfo"})
-    EXPECT_EQ(
-        Count(practiceFile, QStringLiteral("SELECT COUNT(*) FROM ") + table + " WHERE SessionCode <> 'P.I'"),
-        0)
+    EXPECT_EQ(test::QueryNumber(practiceFile, QStringLiteral("SELECT COUNT(*) FROM ") + table +
+                                                  " WHERE SessionCode <> 'P.I'"),
+              0)
         << table;
 }
 

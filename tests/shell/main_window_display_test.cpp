@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <functional>
@@ -104,6 +105,63 @@ TEST_F(MainWindowDisplayTest, AQualifyingSessionReachesTheAnnouncementsAndTheQua
     EXPECT_GT(car.Telemetry.TelemetryTime, 0);
   }
   ClearInput();
+}
+
+// Every car that has a position is in the qualifying results exactly once, at every display refresh,
+// whatever positions the feed sends: a recorded feed whose positions repeat and skip (two cars on 3 and
+// on 5, none on 2 and 4 at its end), and the simulator's qualifying. The rows follow the positions.
+TEST_F(MainWindowDisplayTest, EveryCarIsInTheQualifyingResultsOnceWhateverPositionsTheFeedSends) {
+  QFile recorded(TARVIK_TEST_DATA "/feed/qualifying_repeated_positions.feed");
+  ASSERT_TRUE(recorded.open(QIODevice::ReadOnly));
+  QList<QByteArray> repeated;
+  for (const QByteArray& line : recorded.readAll().split('\n'))
+    if (!line.isEmpty()) repeated.append(line + '\n');
+  FeedSimOptions options;
+  options.seed = 5;
+  options.cars = 12;
+  options.laps = 5;
+  options.session = SessionKind::Qualifying;
+  QList<QByteArray> simulated;
+  for (const FeedSimEvent& event : FeedSimulator(options).Generate().events) simulated.append(event.line);
+  const struct {
+    const char* name;
+    QList<QByteArray> lines;
+  } kFeeds[] = {{"repeated and skipped positions", repeated}, {"simulated qualifying", simulated}};
+
+  for (const auto& [name, lines] : kFeeds) {
+    SCOPED_TRACE(name);
+    form_->Item("mnuNew")->trigger();  // File > New > Session
+    ClearInput();
+    int refreshes = 0;
+    for (const QByteArray& line : lines) {
+      AppendInput(line);
+      form_->ProcessInputTimer();
+      if (!line.startsWith("$C") && !line.startsWith("$Q")) continue;
+      ASSERT_TRUE(form_->UpdateDisplays());
+      const SessionResultsGrid& grid = *form_->sgdSessionResults;
+      QStringList placed;
+      for (const TCompetitorInfo& car : std::as_const(Competitors))
+        if (car.Rank > 0) placed.append(car.Number);
+      QStringList shown;
+      int previous = 0;
+      for (int row = 1; row < grid.RowCount(); ++row) {
+        const QString number = grid.Cell(Column("Nr"), row);
+        if (number.isEmpty()) continue;
+        ASSERT_EQ(row, shown.size() + 1) << "no blank row above a car: " << number.toStdString();
+        shown.append(number.right(placed.contains(number) ? number.size() : number.size() - 1));
+        const int position = QString(grid.Cell(Column("P"), row)).remove(QRegularExpression("[*-]")).toInt();
+        EXPECT_GE(position, previous) << "row " << row;
+        previous = position;
+      }
+      std::sort(placed.begin(), placed.end());
+      std::sort(shown.begin(), shown.end());
+      ASSERT_EQ(shown, placed) << "after refresh " << refreshes << ": " << line.left(40).toStdString();
+      ++refreshes;
+    }
+    EXPECT_GT(refreshes, 50);
+    EXPECT_GE(Competitors.size(), 8);
+  }
+  EXPECT_FALSE(test::SaveArtifact(form_->grab().toImage(), "qualifying_results").isEmpty());
 }
 
 TEST_F(MainWindowDisplayTest, AFailingStepNamesItselfInTheCaptionAndTheOthersStillRun) {

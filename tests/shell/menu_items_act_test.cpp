@@ -38,6 +38,7 @@ const ReadCheckItem kReadCheckItems[] = {
     {"TfrmDriveTimesReport", "mnuHoldCarList", "TfrmDriveTimesReport::Options"},
     {"TfrmDriveTimesReport", "mnuWindowFuture", "TfrmDriveTimesReport::Options"},
     {"TfrmDriveTimesReport", "mnuExpandTotalTime", "the report grid's cell text"},
+    {"TfrmDriveTimesReport", "mnuShowHours", "the report grid's cell text"},
     {"TfrmLinearMap", "mnuFlashLeaderunderCaution", "TfrmLinearMap::TakeMenuOptions"},
     {"TfrmLinearMap", "mnuLeaderOnTop", "TfrmLinearMap::TakeMenuOptions"},
     {"TfrmLinearMap", "mnuPostPitforMyClass", "TfrmLinearMap::TakeMenuOptions"},
@@ -65,27 +66,17 @@ const ReadCheckItem kReadCheckItems[] = {
 // Items that do nothing yet, by window (an item with no name by its caption): commands still to be
 // built, and check items nothing reads.
 const std::pair<const char*, const char*> kNotActingYet[] = {
-    {"TF1", "All"},
     {"TfrmTimeCard", "mnuStintFuel"},
-    {"TfrmLapChartGraph", "mnuSaveChartSettings mnuLoadChartSettings"},
     {"TfrmLineChart",
-     "mnuUseClassColors mnuHighlightMouseOverCar mnuHighlightCar mnuLockTop mnuAddToLapTimeChart mnuPrint "
-     "mnuSaveCSV"},
-    {"TfrmPitStopAnalysis", "mnuLoadLayout"},
-    {"TfrmRunningOrder", "mnuPassAroundColor mnuCautionOnly mnuHighlightTeamClassLeaderOnly"},
-    {"TfrmPitWindows",
-     "mnuShadeRows mnuCarColorRows mnuPitWindowsExcludeOtherClasses mnuPitStopsMyClass "
-     "mnuPitStopsAllClasses mnuCopyCharttoClipboard mnuCopyTabletoClipboard mnuDeletePitStop "
-     "mnuDeleteLastPitStops mnuRecalculate"},
+     "mnuUseClassColors mnuHighlightMouseOverCar mnuHighlightCar mnuLockTop mnuAddToLapTimeChart"},
+    {"TfrmRunningOrder", "mnuCautionOnly mnuHighlightTeamClassLeaderOnly"},
+    {"TfrmPitWindows", "mnuDeletePitStop mnuDeleteLastPitStops"},
     {"TfrmPitLaneMonitor",
-     "mnuUndo mnuPause mnuShadedRows mnuHideInactive mnuSortByPitIn mnuShowAll mnuShowLastStops mnuFont "
-     "mnuRefreshRate mnuSaveCSV mnuCopyToClipboard mnuCopyImageToClipboard mnuPrint mnuClose mnuRefresh "
-     "mnuMinimumRequiredPitTime mnuPitBoxToPitOut"},
+     "mnuUndo mnuPause mnuShadedRows mnuHideInactive mnuSortByPitIn mnuShowAll mnuShowLastStops "
+     "mnuRefreshRate"},
     {"TfrmDriveTimesReport",
-     "mnuHideColumn mnuShowHours mnuTOD mnuSetFont mnuSetMaximumTime mnuSetMinimumTime mnuSetDriveWindow "
-     "mnuSetMaxInWindow mnuSaveCSV mnuCopyToClipboard Savelayout1 LoadLayout1 mnuPrint "
-     "mnuSaveDriverClassifications mnuClose mnuCleanDuplicates mnuExcludeRedTimes mnuFilter90percent "
-     "mnuResetStints"},
+     "mnuTOD mnuSetMaximumTime mnuSetMinimumTime Savelayout1 LoadLayout1 "
+     "mnuSaveDriverClassifications mnuCleanDuplicates mnuExcludeRedTimes mnuFilter90percent mnuResetStints"},
 };
 
 QSet<QString> NotActingYet() {

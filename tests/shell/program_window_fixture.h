@@ -63,11 +63,14 @@ class ProgramWindowTest : public testing::Test {
   }
   // The program's own end: the close question and "Save Settings" answered yes, the event loop left as
   // the program leaves it (every window still open is closed), the forms freed.
-  void ExitSavingSettings() {
+  void ExitSavingSettings() { Exit(YesButton); }
+  // The same, "Save Settings" answered no: what the windows saved themselves is all that is kept.
+  void ExitWithoutSavingSettings() { Exit(NoAnswerButton); }
+  void Exit(DialogButton saveSettings) {
     // "Close Tarvik?", or over a docked window's tab "... or Close Application (All)?"
     const QWidget* page = form_->pgMaster->currentWidget();
     dialogs_.QueueAnswer(page == nullptr || page == form_->tabDefault ? YesButton : AllButton);
-    dialogs_.QueueAnswer(YesButton);  // "Save Settings"
+    dialogs_.QueueAnswer(saveSettings);  // "Save Settings"
     QObject::connect(form_.get(), &TfrmMain::closed, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     QTimer::singleShot(0, form_.get(), [this] { form_->close(); });
     QApplication::exec();

@@ -15,7 +15,9 @@
 #include <QTemporaryDir>
 #include <cmath>
 
+#include "completed_laps.h"
 #include "feed_simulator.h"
+#include "file_query.h"
 #include "platform/database.h"
 #include "platform/ini_file.h"
 #include "wait_for.h"
@@ -51,11 +53,6 @@ FeedSimSession Generate(const DaySession& day, int run) {
   return FeedSimulator(options).Generate();
 }
 
-int64_t CompletedLaps(const FeedSimSession& session) {
-  return std::count_if(session.events.begin(), session.events.end(),
-                       [](const FeedSimEvent& event) { return event.line.startsWith("$C"); });
-}
-
 // The session's lines as the simulator sends them (a heartbeat with the new code opens the session),
 // or, with `runFirst`, opened by its run information instead: "$R $R $T $R" and then the rest.
 QByteArray SessionLines(const FeedSimSession& session, bool runFirst) {
@@ -85,12 +82,6 @@ void WriteCircleMap(const QString& fileName) {
                                  radius * std::sin(angle))
                    .toLatin1());
   }
-}
-
-int64_t Count(const QString& databaseFile, const QString& sql) {
-  Database db;
-  db.Open(databaseFile, Database::OpenMode::kReadOnly);
-  return db.QueryValue(sql).toLongLong();
 }
 
 class RaceDayProgramTest : public testing::Test {
@@ -131,7 +122,8 @@ class RaceDayProgramTest : public testing::Test {
   bool WaitForLaps(const QString& database, int64_t laps) {
     return WaitFor(
         [&] {
-          return QFileInfo::exists(database) && Count(database, "SELECT COUNT(*) FROM SessionLog") >= laps;
+          return QFileInfo::exists(database) &&
+                 test::QueryNumber(database, "SELECT COUNT(*) FROM SessionLog") >= laps;
         },
         60000);
   }
@@ -153,7 +145,8 @@ TEST_F(RaceDayProgramTest, EachSessionOfTheDayIsKeptInItsOwnFile) {
     // The race follows a qualifying: announced by a heartbeat it would be joined to it.
     client_->write(SessionLines(sessions[i], kDay[i].kind == SessionKind::Race));
     client_->flush();
-    ASSERT_TRUE(WaitForLaps(DatabaseFolder() + kEvent + "_" + kDay[i].code + ".abs", CompletedLaps(sessions[i])))
+    ASSERT_TRUE(WaitForLaps(DatabaseFolder() + kEvent + "_" + kDay[i].code + ".abs",
+                            test::CompletedLaps(sessions[i])))
         << kDay[i].code.toStdString() << " never got its laps; files: "
         << QDir(DatabaseFolder()).entryList({"*.abs"}).join(", ").toStdString();
   }
@@ -164,17 +157,21 @@ TEST_F(RaceDayProgramTest, EachSessionOfTheDayIsKeptInItsOwnFile) {
     SCOPED_TRACE(kDay[i].code.toStdString());
     const QString database = DatabaseFolder() + kEvent + "_" + kDay[i].code + ".abs";
     const QString other = "SessionCode <> '" + kDay[i].code + "'";
-    EXPECT_EQ(Count(database, "SELECT COUNT(*) FROM SessionLog"), CompletedLaps(sessions[i]));
-    EXPECT_EQ(Count(database, "SELECT COUNT(*) FROM Competitors"), kDay[i].cars);
+    EXPECT_EQ(test::QueryNumber(database, "SELECT COUNT(*) FROM SessionLog"),
+              test::CompletedLaps(sessions[i]));
+    EXPECT_EQ(test::QueryNumber(database, "SELECT COUNT(*) FROM Competitors"), kDay[i].cars);
     for (const char* table : {"SessionLog", "Competitors", "LineCrossingLog", "SectionLog", "SectionInfo"})
-      EXPECT_EQ(Count(database, QStringLiteral("SELECT COUNT(*) FROM ") + table + " WHERE " + other), 0) << table;
-    EXPECT_EQ(Count(database, "SELECT COUNT(*) FROM SessionInfo WHERE SessionCode = '" + kDay[i].code +
-                                  "' AND TrackName IS NOT NULL"),
+      EXPECT_EQ(
+          test::QueryNumber(database, QStringLiteral("SELECT COUNT(*) FROM ") + table + " WHERE " + other), 0)
+          << table;
+    EXPECT_EQ(test::QueryNumber(database, "SELECT COUNT(*) FROM SessionInfo WHERE SessionCode = '" +
+                                              kDay[i].code + "' AND TrackName IS NOT NULL"),
               1);
   }
   // No session file is named from a cleared session (the series and the run name before).
   QStringList databases = QDir(DatabaseFolder()).entryList({"*.abs"});
-  databases.removeIf([](const QString& name) { return name.endsWith("_Weather.abs") || name == "tarvik.abs"; });
+  databases.removeIf(
+      [](const QString& name) { return name.endsWith("_Weather.abs") || name == "tarvik.abs"; });
   databases.sort();
   EXPECT_EQ(databases, QStringList({kEvent + "_P.I.abs", kEvent + "_Q.I.abs", kEvent + "_R.I.abs"}));
 }

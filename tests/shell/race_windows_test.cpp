@@ -320,5 +320,21 @@ TEST_F(RaceWindowsTest, ThePitStopAnalysisPrintsSavesAndCopiesItsTable) {
   ExpectFontChosen(stops.mnuSetFont, *stops.dbgResults);
 }
 
+// "Save Settings" keeps the window's place and size, "Load Settings" brings them back.
+TEST_F(RaceWindowsTest, TheLapChartGraphSavesItsSettingsAndLoadsThemBack) {
+  form_->mnuLapGraphClick(nullptr);
+  TfrmLapChartGraph& graph = *Forms.frmLapChartGraph;
+  ASSERT_TRUE(graph.isVisible());
+  if (graph.Docked()) graph.Undock();
+  graph.setGeometry(QRect(120, 90, 640, 360));
+  const QRect saved = graph.geometry();
+  graph.mnuSaveChartSettings->trigger();
+  graph.setGeometry(QRect(200, 150, 420, 300));
+  graph.mnuLoadChartSettings->trigger();
+  EXPECT_EQ(graph.geometry().size(), saved.size());
+  EXPECT_EQ(graph.geometry().topLeft(), saved.topLeft());
+  EXPECT_TRUE(graph.isVisible());
+}
+
 }  // namespace
 }  // namespace tarvik

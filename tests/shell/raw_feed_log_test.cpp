@@ -99,6 +99,18 @@ TEST_F(RawFeedLogTest, ASecondConnectAppendsAndKeepsEveryByte) {
                     "Connected (127.0.0.1:50005)\r\n"));
 }
 
+// The session was started anew by hand (no code yet) and the timing server sends the same session again
+// before any drain handed over the empty code: the log opened meanwhile takes the live code it is handed.
+TEST_F(RawFeedLogTest, ALogOpenedWithoutACodeTakesTheLiveCodeHandedOverNext) {
+  log_.NewSession(Session("Eastvale 300", "R1"), kWriter);
+  log_.FollowLiveSessionCode("R1");
+  log_.NewSession(Session("Eastvale 300", ""), kWriter);
+  log_.FollowLiveSessionCode("R1");
+  log_.WriteMeta("Connected (127.0.0.1:50005)");
+  EXPECT_TRUE(FileText(log_.FileName()).contains(RawLogMetaLine("R1", "Connected (127.0.0.1:50005)")))
+      << FileText(log_.FileName()).toStdString();
+}
+
 TEST_F(RawFeedLogTest, TheNewSessionCodeLeavesTheOpenLogAlone) {
   log_.NewSession(Session("Eastvale 300", "R1"), kWriter);
   const QString open = log_.FileName();
@@ -173,6 +185,27 @@ TEST_F(RawFeedLogTest, LinesTheDiskRefusesWaitInOrderUntilItTakesThemAgain) {
   EXPECT_EQ(events[1].kind, StorageEvent::Kind::Lost);
   EXPECT_EQ(events[1].count, 2);
   EXPECT_FALSE(log_.Health().Outage());
+}
+
+// Meta lines carry the code of the session a log was opened for; a log opened before any code came
+// carries the live session's, whatever the log was opened after (the same code handed over again, a
+// session's own log before).
+TEST_F(RawFeedLogTest, MetaLinesCarryTheLogsSessionElseTheLiveOne) {
+  const QString connection = DataFolder + "connection.log";
+  log_.FollowLiveSessionCode("R.I");
+  ASSERT_TRUE(log_.Open(connection, "", "first"));
+  log_.FollowLiveSessionCode("R.I");
+  log_.WriteMeta("Connected (a)");
+  log_.NewSession(Session("Spring", "Q1"), kWriter);
+  log_.FollowLiveSessionCode("R.I");
+  log_.WriteMeta("Connected (b)");
+  const QString session = log_.FileName();
+  ASSERT_TRUE(log_.Open(connection, "", "again"));
+  log_.WriteMeta("Connected (c)");
+  log_.Close();
+  EXPECT_TRUE(FileText(connection).contains(RawLogMetaLine("R.I", "Connected (a)")));
+  EXPECT_TRUE(FileText(session).contains(RawLogMetaLine("Q1", "Connected (b)")));
+  EXPECT_TRUE(FileText(connection).contains(RawLogMetaLine("R.I", "Connected (c)")));
 }
 
 // The timing server drops the connection in the middle of a session and the program connects again by

@@ -1,7 +1,12 @@
 // The relay server switch, "Get Session", "Restore Session" and "Recalculate Passes" through the main
 // window: two copies of the program on one machine (the first a separate process of the program, the
 // second this test's window), hostile peers, and the restore's way out on failure.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <QCoreApplication>
@@ -17,6 +22,8 @@
 #include <QThread>
 #include <QTimer>
 #include <atomic>
+#include <limits>
+#include <list>
 #include <thread>
 
 #include "artifacts.h"
@@ -26,6 +33,7 @@
 #include "feed_path_fixture.h"
 #include "feed_simulator.h"
 #include "grids/session_results_grid.h"
+#include "main_thread_blocks.h"
 #include "model/model_globals.h"
 #include "model/record_compare.h"
 #include "model/session_database.h"
@@ -503,9 +511,85 @@ TEST_F(RelayMainWindowTest, APeerThatCannotBeTrustedIsRefusedAndTheLiveModelStay
   }
 }
 
+// A connection of this machine's (from address `from`) to the relay that never reads: its own system
+// takes the relayed feed for it as long as its receive queue has room, which at a race's pace lasts
+// for hours.
+class SilentClient {
+ public:
+  SilentClient(const char* from, quint16 port) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in local{}, relay{};
+    local.sin_family = relay.sin_family = AF_INET;
+    inet_pton(AF_INET, from, &local.sin_addr);
+    inet_pton(AF_INET, "127.0.0.1", &relay.sin_addr);
+    relay.sin_port = htons(port);
+    connected_ = ::bind(fd_, reinterpret_cast<sockaddr*>(&local), sizeof local) == 0 &&
+                 ::connect(fd_, reinterpret_cast<sockaddr*>(&relay), sizeof relay) == 0;
+  }
+  ~SilentClient() { ::close(fd_); }
+  SilentClient(const SilentClient&) = delete;
+  SilentClient& operator=(const SilentClient&) = delete;
+  // The connection stands: the relay has not closed it.
+  bool Open() const {
+    tcp_info info{};
+    socklen_t size = sizeof info;
+    return connected_ && getsockopt(fd_, IPPROTO_TCP, TCP_INFO, &info, &size) == 0 &&
+           info.tcpi_state == TCP_ESTABLISHED;
+  }
+  // The relay's greeting waits in the receive queue (looked at, not read).
+  bool Greeted() const {
+    char banner[sizeof kRelayBanner];
+    return Open() && ::recv(fd_, banner, sizeof banner, MSG_PEEK | MSG_DONTWAIT) == sizeof banner;
+  }
+
+ private:
+  int fd_;
+  bool connected_ = false;
+};
+
+// Clients of one machine that never read take every place of the first copy's relay while a race runs
+// at its own pace, where the relay's rule for clients that stop taking their bytes never applies: a
+// follower of another machine still gets in, in place of one of them, and follows the race; one more
+// from the crowded machine is refused.
+TEST_F(RelayMainWindowTest, SilentClientsOfOneMachineMakeRoomForAFollowerOfAnother) {
+  const quint16 feedPort = FreePort(), relayPort = FreePort();
+  StartFirstCopy(feedPort, relayPort);
+  StartRace({"--seed", "8", "--cars", "20", "--laps", "60", "--start", "1700000000"}, "1", feedPort);
+  std::list<SilentClient> silent;
+  const int places = RelayServerSettings{}.maxClients;
+  // Until the first copy listens, its relay's port refuses the connection.
+  for (int tries = 0; int(silent.size()) < places; ++tries) {
+    ASSERT_LT(tries, 600) << "the first copy's relay never took " << places << " clients";
+    SilentClient& client = silent.emplace_back("127.0.0.1", relayPort);
+    if (WaitFor([&] { return client.Greeted() || !client.Open(); }, 60000) && client.Greeted()) continue;
+    silent.pop_back();
+    WaitFor([] { return false; }, 100);
+  }
+  const SilentClient oneMore("127.0.0.1", relayPort);
+  EXPECT_TRUE(WaitFor([&] { return !oneMore.Open(); })) << "a machine took more than every place";
+
+  // The follower: a feed connection of another machine, connecting again whenever it is closed.
+  QTcpSocket follower;
+  QByteArray received;
+  int attempts = 0;
+  const auto followedTheRace = [&] {
+    if (follower.state() == QAbstractSocket::UnconnectedState) {
+      ++attempts;
+      follower.bind(QHostAddress("127.0.0.2"));
+      follower.connectToHost("127.0.0.1", relayPort);
+    }
+    received += follower.readAll();
+    return received.startsWith(QByteArray(kRelayBanner) + "\r\n") && received.count("\r\n$") >= 3;
+  };
+  EXPECT_TRUE(WaitFor(followedTheRace, 60000))
+      << attempts << " attempts, received: " << received.left(200).toStdString();
+  EXPECT_EQ(attempts, 1);
+  EXPECT_EQ(std::count_if(silent.cbegin(), silent.cend(), [](const SilentClient& c) { return c.Open(); }),
+            places - 1);
+}
+
 // Peers that would hold this copy: one that keeps talking but never sends its size, one whose snapshot
-// inflates past 1 GiB. Each is refused, and all the while the display tick keeps running and the live
-// feed is decoded.
+// inflates past 1 GiB. Each is refused, and all the while the main thread is never held for a display
+// tick and the live feed is decoded.
 TEST_F(RelayMainWindowTest, AHostilePeerNeitherStopsTheLiveTimingNorHoldsTheMainThread) {
   const QByteArray bomb = ZeroStream(1100);
   const PeerCase cases[] = {
@@ -516,16 +600,13 @@ TEST_F(RelayMainWindowTest, AHostilePeerNeitherStopsTheLiveTimingNorHoldsTheMain
   };
   Open();
   form_->ClientSocket->TimeoutMs = 1000;
-  QElapsedTimer clock;
-  clock.start();
-  QList<qint64> ticks;
-  QObject::connect(form_->tmrDisplay, &QTimer::timeout, [&] { ticks.append(clock.elapsed()); });
+  test::MainThreadBlocks blocks;
   for (const PeerCase& c : cases) {
     SCOPED_TRACE(c.name);
     const ScriptedPeer peer(c.answer, c.then);
-    ticks = {clock.elapsed()};
     dialogs_.QueueInput(QStringLiteral("127.0.0.1"));
     dialogs_.QueueInput(QString::number(peer.Port()));
+    blocks.Restart();
     form_->Item("mnuGetSession")->trigger();
     ASSERT_TRUE(form_->ClientSocket->Active());
     if (c.then == ScriptedPeer::Then::Talk) {
@@ -538,10 +619,8 @@ TEST_F(RelayMainWindowTest, AHostilePeerNeitherStopsTheLiveTimingNorHoldsTheMain
       form_->ClientSocket->Abort();
       continue;
     }
-    ticks.append(clock.elapsed());
-    qint64 longest = 0;
-    for (qsizetype i = 1; i < ticks.size(); ++i) longest = std::max(longest, ticks[i] - ticks[i - 1]);
-    EXPECT_LT(longest, 1500) << "the display tick stood still";
+    EXPECT_LT(blocks.LongestMs(), form_->tmrDisplay->interval())
+        << "the main thread stood still for longer than a display tick";
     EXPECT_TRUE(form_->txtAnnouncements->text().startsWith("Get Session - Refused: "));
     EXPECT_TRUE(LastAnnouncement().contains(c.reason)) << LastAnnouncement().toStdString();
     ExpectWholeBanner();
@@ -590,27 +669,22 @@ TEST_F(RelayMainWindowTest, ALargeAnswerNeverHoldsTheMainThreadForADisplayTick) 
     const char* reason;
   } cases[] = {{256, "the snapshot does not inflate"}, {200, "after 209715200 of 268435456 bytes"}};
   Open();
+  // The peer sends as fast as this machine passes the bytes on, however slow that is: the transfer
+  // is never timed out here.
+  form_->ClientSocket->TimeoutMs = std::numeric_limits<int>::max();
+  test::MainThreadBlocks blocks;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.mebibytes);
-    QElapsedTimer clock;
-    clock.start();
-    qint64 last = 0, longest = 0;
-    QTimer probe;
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-      longest = std::max(longest, clock.elapsed() - last);
-      last = clock.elapsed();
-    });
-    probe.start(5);
     const FloodingPeer peer(c.mebibytes);
     dialogs_.QueueInput(QStringLiteral("127.0.0.1"));
     dialogs_.QueueInput(QString::number(peer.Port()));
-    last = clock.elapsed();
+    blocks.Restart();
     form_->Item("mnuGetSession")->trigger();
     ASSERT_TRUE(form_->ClientSocket->Active());
-    ASSERT_TRUE(WaitFor([&] { return !form_->ClientSocket->Active(); }, 120000));
+    ASSERT_TRUE(WaitFor([&] { return !form_->ClientSocket->Active(); }, 3600000));
     WaitFor([] { return false; }, 200);  // the bytes received are let go
-    EXPECT_LT(longest, form_->tmrDisplay->interval())
-        << "the main thread stood still for " << longest << " ms";
+    EXPECT_LT(blocks.LongestMs(), form_->tmrDisplay->interval())
+        << "the main thread stood still for longer than a display tick";
     EXPECT_TRUE(LastAnnouncement().contains(c.reason)) << LastAnnouncement().toStdString();
   }
 }
@@ -752,7 +826,9 @@ class LateJoinerTest : public RelayMainWindowTest, public testing::WithParamInte
 
 // A copy that joins the first's relay late and pulls the session (at each moment of the case, answering
 // Yes to the crossing question) holds at the end of the race the session the first holds: the two
-// session files hold the same rows table by table, and the two models the same values field by field.
+// session files hold the same rows table by table with the same values column by column (but the row
+// ids and time stamps, which say when each copy wrote a row), and the two models the same values field
+// by field.
 TEST_P(LateJoinerTest, HoldsTheFirstCopysSessionInItsFileAndModel) {
   const LateJoinCase& c = GetParam();
   const QStringList race{"--seed", "8", "--cars", "10", "--laps", "12", "--start", "1700000000"};
@@ -787,7 +863,7 @@ TEST_P(LateJoinerTest, HoldsTheFirstCopysSessionInItsFileAndModel) {
   // The race ends cold, which closes the session in both copies.
   ASSERT_TRUE(WaitFor([&] { return !form_->SessionLogName.isEmpty(); }, 90000)) << input.LinesReceived();
   Settle();
-  test::ExpectSameSessionFile(ours, FirstCopysFile(ours));
+  test::ExpectSameSessionFile(ours, FirstCopysFile(ours), test::ComparedColumns::kEvery);
 
   SessionSnapshot decodedHere;
   ASSERT_TRUE(ReadSessionSnapshot(LiveSnapshot(), decodedHere));

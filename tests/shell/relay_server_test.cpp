@@ -9,6 +9,7 @@
 #include <QThread>
 #include <QTimer>
 #include <atomic>
+#include <future>
 #include <thread>
 
 #include "common/stream_compression.h"
@@ -35,8 +36,10 @@ class RelayServerTest : public testing::Test {
     QString error;
     ASSERT_TRUE(server_.Listen(settings, &error)) << error.toStdString();
   }
-  std::unique_ptr<QTcpSocket> Client() {
+  // A client from `from` (any address of the loopback network).
+  std::unique_ptr<QTcpSocket> Client(const char* from = "127.0.0.1") {
     auto socket = std::make_unique<QTcpSocket>();
+    socket->bind(QHostAddress(QString::fromLatin1(from)));
     socket->connectToHost("127.0.0.1", server_.ServerPort());
     // A refused client may be closed again before it is seen connected.
     EXPECT_TRUE(WaitFor([&] {
@@ -111,6 +114,32 @@ TEST_F(RelayServerTest, ARequestIsAnsweredWithTheCompressedSnapshotThenTheConnec
   ASSERT_GE(announcements_.size(), 2) << announcements_.join('|').toStdString();
   EXPECT_TRUE(announcements_.first().startsWith("Session requested by: 127.0.0.1 Creating Snapshot "));
   EXPECT_TRUE(announcements_.last().startsWith("Session Sent to: 127.0.0.1 ("));
+}
+
+// The session file goes only to a client that asks for it, taken at the moment of the snapshot and
+// announced before the snapshot's size.
+TEST_F(RelayServerTest, AClientThatAsksForTheSessionFileGetsItAfterTheSnapshot) {
+  int files = 0;
+  server_.Hooks.TakeSessionFile = [&] {
+    std::promise<QByteArray> image;
+    image.set_value("session file " + QByteArray::number(++files) + " with snapshot " +
+                    QByteArray::number(snapshots_));
+    return image.get_future().share();
+  };
+  Listen();
+  for (const bool asks : {false, true}) {
+    SCOPED_TRACE(asks ? "asks" : "does not ask");
+    auto client = Client();
+    client->write((asks ? QByteArray(kSessionFileWanted) + "\r\n" : QByteArray()) +
+                  "$GETSESSION COMPRESSED\r\n");
+    SessionTransferReceiver receiver;
+    const QByteArray answer = UntilClosed(*client);
+    ASSERT_EQ(receiver.Feed(answer), SessionTransferReceiver::State::Complete) << answer.toStdString();
+    EXPECT_EQ(DecompressBytes(receiver.Data()), "session snapshot " + QByteArray::number(snapshots_));
+    EXPECT_EQ(receiver.File().isEmpty() ? QByteArray() : DecompressBytes(receiver.File()),
+              asks ? "session file 1 with snapshot 2" : "");
+  }
+  EXPECT_EQ(files, 1);
 }
 
 TEST_F(RelayServerTest, RequestsCloseTogetherShareOneSnapshotEachInItsOwnSlot) {
@@ -213,6 +242,48 @@ TEST_F(RelayServerTest, ASilentClientIsDroppedWhileAFollowerGetsIn) {
   EXPECT_GT(refused, 0) << "every slot was held when the follower first came";
   EXPECT_LE(server_.ClientCount(), 1) << "silent clients still connected";
   EXPECT_TRUE(announcements_.join(u'\n').contains("Relay Server dropped 127.0.0.1 (not reading)"));
+}
+
+// Every place taken: a newcomer from a machine that holds at least two connections fewer than the
+// most crowded one takes one of that machine's places; otherwise it is refused, so that places never
+// pass back and forth.
+TEST_F(RelayServerTest, AFullServerMakesRoomForAMachineWithFewerConnections) {
+  RelayServerSettings settings;
+  settings.maxClients = 4;
+  Listen(settings);
+  std::vector<std::unique_ptr<QTcpSocket>> clients;
+  for (int i = 0; i < 4; ++i) clients.push_back(Client());
+  ASSERT_TRUE(WaitFor([&] { return server_.ClientCount() == 4; }));
+  const auto connectionsFrom = [&](const char* from) {
+    return std::count_if(clients.cbegin(), clients.cend(), [&](const std::unique_ptr<QTcpSocket>& c) {
+      return c->localAddress() == QHostAddress(QString::fromLatin1(from)) &&
+             c->state() == QAbstractSocket::ConnectedState;
+    });
+  };
+  const struct {
+    const char* from;
+    bool admitted;
+    int fromFirst;  // connections of 127.0.0.1 after it
+  } newcomers[] = {
+      {"127.0.0.2", true, 3}, {"127.0.0.3", true, 2},  {"127.0.0.2", false, 2},
+      {"127.0.0.4", true, 1}, {"127.0.0.5", false, 1},
+  };
+  for (const auto& n : newcomers) {
+    SCOPED_TRACE(n.from);
+    clients.push_back(Client(n.from));
+    QTcpSocket& newcomer = *clients.back();
+    if (n.admitted) {
+      EXPECT_EQ(Lines(newcomer, 1).value(0), "Tarvik Relay Server\r\n");
+      EXPECT_TRUE(WaitFor([&] { return connectionsFrom("127.0.0.1") == n.fromFirst; }));
+      EXPECT_TRUE(announcements_.last().startsWith(
+          QStringLiteral("Relay Server dropped 127.0.0.1 (room for ") + n.from + ")"));
+    } else {
+      EXPECT_TRUE(WaitFor([&] { return newcomer.state() == QAbstractSocket::UnconnectedState; }));
+      EXPECT_TRUE(announcements_.last().startsWith(QStringLiteral("Relay Server refused ") + n.from));
+    }
+    EXPECT_EQ(connectionsFrom("127.0.0.1"), n.fromFirst);
+    EXPECT_EQ(server_.ClientCount(), 4);
+  }
 }
 
 // The program falls behind (its main thread busy for a stretch while the feed floods in): what it has

@@ -15,6 +15,7 @@
 #include "common/application_title.h"
 #include "common/install_location.h"
 #include "common/stream_compression.h"
+#include "completed_laps.h"
 #include "feed/kastrow.h"
 #include "feed_simulator.h"
 #include "model/model_globals.h"
@@ -133,11 +134,6 @@ class SessionLifecycleTest : public test::ConnectedMainWindowTest {
 
 class RaceWeekendTest : public SessionLifecycleTest, public testing::WithParamInterface<SessionOpening> {};
 
-int64_t CompletedLaps(const FeedSimSession& session) {
-  return std::count_if(session.events.begin(), session.events.end(),
-                       [](const FeedSimEvent& event) { return event.line.startsWith("$C"); });
-}
-
 // Counted from a connection of its own, once the open session database's writing thread has written
 // every row handed to it.
 int64_t Count(const QString& databaseFile, const QString& sql) {
@@ -172,7 +168,7 @@ TEST_P(RaceWeekendTest, EachSessionIsClosedClearedAndKeptInItsOwnFiles) {
     // The session's own database holds its laps and no other session's.
     const QString database = SessionDatabaseFolder() + event + "_" + code + ".abs";
     ASSERT_TRUE(QFileInfo::exists(database));
-    EXPECT_EQ(Count(database, "SELECT COUNT(*) FROM SessionLog"), CompletedLaps(session));
+    EXPECT_EQ(Count(database, "SELECT COUNT(*) FROM SessionLog"), test::CompletedLaps(session));
     EXPECT_EQ(Count(database, "SELECT COUNT(*) FROM SessionLog WHERE SessionCode <> '" + code + "'"), 0);
     EXPECT_EQ(Count(database, "SELECT COUNT(*) FROM Competitors"), kWeekend[i].cars);
 
@@ -249,10 +245,10 @@ TEST_F(SessionLifecycleTest, ASessionThatBeginsAndEndsInOneDrainIsClosed) {
   form_->Dispatcher()->ProcessInput();
   EXPECT_TRUE(form_->SessionLogName.contains("-Qualifying_(Q.I)_")) << form_->SessionLogName.toStdString();
   const QString database = SessionDatabaseFolder() + "Harlow Park Grand Prix_Q.I.abs";
-  EXPECT_EQ(Count(database, "SELECT COUNT(*) FROM SessionLog"), CompletedLaps(qualifying));
+  EXPECT_EQ(Count(database, "SELECT COUNT(*) FROM SessionLog"), test::CompletedLaps(qualifying));
   EXPECT_EQ(
       Count(SessionDatabaseFolder() + "Harlow Park Grand Prix_P.I.abs", "SELECT COUNT(*) FROM SessionLog"),
-      CompletedLaps(practice));
+      test::CompletedLaps(practice));
 }
 
 // The practice is run twice under one session code: each run keeps its own database and its own
@@ -276,7 +272,8 @@ TEST_F(SessionLifecycleTest, EachRunOfASessionKeepsItsOwnSnapshotAndLoadsWithIts
   }));
   for (int run = 0; run < runs.size(); ++run) {
     SCOPED_TRACE(run + 1);
-    EXPECT_EQ(Count(databases[run], "SELECT COUNT(*) FROM SessionLog"), CompletedLaps(runs[run]));
+    EXPECT_EQ(Count(databases[run], "SELECT COUNT(*) FROM SessionLog"),
+              test::CompletedLaps(runs[run]));
     dialogs_.QueueFileName(snapshots[run]);
     form_->LoadSessionStream(form_->Item("mnuLoadStream"));
     EXPECT_EQ(SessionDatabaseFileName(), databases[run]);
@@ -293,7 +290,9 @@ TEST_F(SessionLifecycleTest, TheDisplayKeepsTickingWhileAClosedSessionIsWritten)
   std::promise<void> gates[2];
   const std::shared_future<void> opened[2] = {gates[0].get_future().share(), gates[1].get_future().share()};
   std::atomic<int> compressions = 0;
-  form_->SnapshotWriter().BeforeWrite = [&opened, &compressions] { opened[std::min(compressions++, 1)].wait(); };
+  form_->SnapshotWriter().BeforeWrite = [&opened, &compressions] {
+    opened[std::min(compressions++, 1)].wait();
+  };
   int ticks = 0;
   QObject::connect(form_->tmrDisplay, &QTimer::timeout, [&ticks] { ++ticks; });
   const FeedSimSession practice = Generate(kWeekend[0], 1);

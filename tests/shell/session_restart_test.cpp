@@ -13,6 +13,7 @@
 #include "main_window_fixture.h"
 #include "model/session_database.h"
 #include "platform/database.h"
+#include "shell/announcement_texts.h"
 #include "shell/input_buffer.h"
 #include "shell/last_session.h"
 #include "shell/termination_signals.h"
@@ -58,13 +59,6 @@ class SessionRestartTest : public MainWindowTest {
     QCoreApplication::processEvents();
   }
 
-  QStringList Announcements() const {
-    QStringList texts;
-    for (int row = 0; row < form_->lstAnnouncements->count(); ++row)
-      texts.append(form_->lstAnnouncements->item(row)->text());
-    return texts;
-  }
-
   // Laps per car, as the model holds them.
   QMap<QString, qsizetype> LapsPerCar() const {
     QMap<QString, qsizetype> laps;
@@ -93,8 +87,8 @@ TEST_F(SessionRestartTest, ARestartInTheMiddleOfTheSessionOffersItBackAndRestore
   ASSERT_TRUE(WaitFor([&] { return !form_->RestoreRunning(); }));
   EXPECT_EQ(LapsPerCar(), before);
   EXPECT_EQ(SessionDatabaseFileName(), recorded.Database);
-  const QStringList restored = Announcements().filter("Session restored from " + recorded.Database);
-  ASSERT_EQ(restored.size(), 1) << Announcements().join(" | ").toStdString();
+  const QStringList restored = AnnouncementTexts(*form_).filter("Session restored from " + recorded.Database);
+  ASSERT_EQ(restored.size(), 1) << AnnouncementTexts(*form_).join(" | ").toStdString();
   EXPECT_TRUE(restored[0].contains(": 6 cars, "));
   ASSERT_TRUE(form_->UpdateDisplays());
   QCoreApplication::processEvents();
@@ -117,12 +111,12 @@ TEST_F(SessionRestartTest, WithoutARestoreTheAnnouncementsSayHowToShowTheSession
     CrashAndStartAgain();
     EXPECT_EQ(dialogs_.Texts().filter("was not finished").size(), c.askedAndRefused ? 1 : 0);
     EXPECT_TRUE(Competitors.isEmpty());
-    EXPECT_EQ(Announcements()
+    EXPECT_EQ(AnnouncementTexts(*form_)
                   .filter("The last session, " + recorded.Name +
                           ", can be shown again with File > Restore Session: ")
                   .size(),
               1)
-        << Announcements().join(" | ").toStdString();
+        << AnnouncementTexts(*form_).join(" | ").toStdString();
   }
 }
 
@@ -162,8 +156,8 @@ TEST_F(SessionRestartTest, ARestartFromTheSnapshotShowsTheWindowFirstAndLoadsWhi
 
   *readMayStart = true;
   ASSERT_TRUE(WaitFor([&] { return !form_->RestoreRunning(); }));
-  EXPECT_EQ(Announcements().filter("Session Loaded " + recorded.Snapshot).size(), 1)
-      << Announcements().join(" | ").toStdString();
+  EXPECT_EQ(AnnouncementTexts(*form_).filter("Session Loaded " + recorded.Snapshot).size(), 1)
+      << AnnouncementTexts(*form_).join(" | ").toStdString();
   ASSERT_EQ(Competitors.size(), saved.size());
   for (const TCompetitorInfo& before : saved) {
     const auto after = std::find_if(Competitors.cbegin(), Competitors.cend(),
@@ -197,8 +191,8 @@ TEST_F(SessionRestartTest, CrossingsSentAgainAfterRestartsKeepOneRowEach) {
     Query query(SessionDatabase);
     query.SetSql("SELECT Number, TimeLine, ElapsedTime, Lap, TOD FROM LineCrossingLog");
     for (query.Open(); !query.Eof(); query.Next()) {
-      const QString key = query.Field(0).toString() + '/' + query.Field(1).toString() + '/' +
-                          query.Field(2).toString();
+      const QString key =
+          query.Field(0).toString() + '/' + query.Field(1).toString() + '/' + query.Field(2).toString();
       EXPECT_FALSE(rows.contains(key)) << "crossing " << key.toStdString() << " written twice";
       rows.insert(key, query.Field(3).toString() + '/' + query.Field(4).toString());
     }

@@ -3,9 +3,10 @@
 // was, in its own session database.
 #include <QDir>
 #include <QFile>
-#include <QRandomGenerator>
 
+#include "completed_laps.h"
 #include "main_window_fixture.h"
+#include "random_bytes.h"
 #include "shell/input_buffer.h"
 #include "shell/last_session.h"
 #include "wait_for.h"
@@ -52,11 +53,6 @@ class SessionRestoreCommandTest : public MainWindowTest {
     return laps;
   }
 
-  int64_t CompletedLaps() const {
-    return std::count_if(race_.events.cbegin(), race_.events.cend(),
-                         [](const FeedSimEvent& event) { return event.line.startsWith("$C"); });
-  }
-
   FeedSimSession race_;
 };
 
@@ -68,9 +64,7 @@ TEST_F(SessionRestoreCommandTest, ADamagedFileIsRefusedAndTheLiveRaceGoesOnInIts
   ASSERT_GT(LapsOf(laps), 0);
   SessionDatabase.Settle();
   const QByteArray image = SessionDatabase.Serialize();
-  QByteArray random(64 * 1024, 0);
-  QRandomGenerator generator(3);
-  for (char& byte : random) byte = char(generator.bounded(256));
+  const QByteArray random = RandomBytes(64 * 1024, 3);
   // A database of another program in WAL mode, copied without its log: reading it makes a "-wal" and a
   // "-shm" beside it.
   QByteArray walMode;
@@ -118,7 +112,8 @@ TEST_F(SessionRestoreCommandTest, ADamagedFileIsRefusedAndTheLiveRaceGoesOnInIts
   Feed(half, race_.events.size());
   EXPECT_EQ(SessionDatabaseFileName(), live);
   SessionDatabase.Settle();
-  EXPECT_EQ(StoredLaps(live), CompletedLaps()) << "every lap of the race is in its own file";
+  EXPECT_EQ(StoredLaps(live), test::CompletedLaps(race_.events))
+      << "every lap of the race is in its own file";
   EXPECT_GT(LapsOf(LapsPerCar()), LapsOf(laps));
 }
 
@@ -145,7 +140,7 @@ TEST_F(SessionRestoreCommandTest, TheFeedWaitsForARunningRestoreAndGoesOnInTheRe
   Feed(race_.events.size(), race_.events.size());
   EXPECT_LE(InputLength(), 5);
   SessionDatabase.Settle();
-  EXPECT_EQ(StoredLaps(copy), CompletedLaps());
+  EXPECT_EQ(StoredLaps(copy), test::CompletedLaps(race_.events));
 }
 
 }  // namespace

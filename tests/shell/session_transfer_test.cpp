@@ -17,26 +17,42 @@ namespace {
 
 using State = SessionTransferReceiver::State;
 
-TEST(SessionTransferReceiver, TheSnapshotIsExactlyTheAnnouncedBytesInAnyCutOfTheStream) {
+// The snapshot, and the session file when the server announces it, are exactly their announced bytes,
+// however the stream is cut.
+TEST(SessionTransferReceiver, TheSnapshotAndFileAreExactlyTheAnnouncedBytesInAnyCutOfTheStream) {
   const QByteArray snapshot = QByteArray("\x78\xda payload \r\n with line ends\n", 32);
+  const QByteArray file = QByteArray("\x78\x01 SIZE:\r\nTRANSFER COMPLETE.\r\n file", 40);
   const QByteArray end =
       "$C\xa6SIZE:\r\n$H\xa6"
       "2\r\n";
-  const QByteArray stream =
+  const QByteArray head =
       "Tarvik Relay Server\r\n$H\xa6"
       "1\xa6"
       "2\r\n" +
-      QByteArray(kSnapshotEndsAfter) + end.toBase64() + "\r\nSIZE:" + QByteArray::number(snapshot.size()) +
-      "\r\n" + snapshot + "TRANSFER COMPLETE.\r\n";
-  // Every cut in two, so the size line, the last snapshot byte and the closing line each arrive
-  // alone or together with their neighbours.
-  for (qsizetype cut = 0; cut <= stream.size(); ++cut) {
-    SessionTransferReceiver receiver;
-    receiver.Feed(QByteArrayView(stream).first(cut));
-    EXPECT_EQ(receiver.Feed(QByteArrayView(stream).sliced(cut)), State::Complete) << "cut " << cut;
-    EXPECT_EQ(receiver.Data(), snapshot) << "cut " << cut;
-    EXPECT_EQ(receiver.Size(), snapshot.size());
-    EXPECT_EQ(receiver.SnapshotEnd(), end) << "cut " << cut;
+      QByteArray(kSnapshotEndsAfter) + end.toBase64() + "\r\n";
+  const QByteArray sized = "SIZE:" + QByteArray::number(snapshot.size()) + "\r\n" + snapshot;
+  const QByteArray fileSize = QByteArray(kSessionFileSize) + QByteArray::number(file.size()) + "\r\n";
+  const struct {
+    const char* name;
+    QByteArray stream;
+    QByteArray file;
+  } cases[] = {
+      {"no file", head + sized + "TRANSFER COMPLETE.\r\n", {}},
+      {"a file", head + fileSize + sized + file + "TRANSFER COMPLETE.\r\n", file},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Every cut in two, so the size lines, the last bytes and the closing line each arrive alone or
+    // together with their neighbours.
+    for (qsizetype cut = 0; cut <= c.stream.size(); ++cut) {
+      SessionTransferReceiver receiver;
+      receiver.Feed(QByteArrayView(c.stream).first(cut));
+      ASSERT_EQ(receiver.Feed(QByteArrayView(c.stream).sliced(cut)), State::Complete) << "cut " << cut;
+      EXPECT_EQ(receiver.Data(), snapshot) << "cut " << cut;
+      EXPECT_EQ(receiver.Size(), snapshot.size());
+      EXPECT_EQ(receiver.SnapshotEnd(), end) << "cut " << cut;
+      EXPECT_EQ(receiver.File(), c.file) << "cut " << cut;
+    }
   }
 }
 
@@ -53,6 +69,8 @@ TEST(SessionTransferReceiver, ASizeLineThatCannotBeTrustedEndsTheTransfer) {
       {"zero", "SIZE:0\r\n", "the size is 0"},
       {"over the cap", "SIZE:1001\r\n", "above the limit of 1000 bytes"},
       {"beyond 64 bits", "SIZE:99999999999999999999999\r\n", "above the limit"},
+      {"a file's size not a number", QByteArray(kSessionFileSize) + "7z\r\n", "is not a number"},
+      {"a file over the cap", QByteArray(kSessionFileSize) + "1001\r\n", "above the limit of 1000 bytes"},
   };
   for (const Case& c : cases) {
     SessionTransferReceiver receiver(1000);

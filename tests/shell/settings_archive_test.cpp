@@ -11,6 +11,7 @@
 
 #include "common/zip_entries.h"
 #include "file_helpers.h"
+#include "random_bytes.h"
 
 namespace tarvik {
 namespace {
@@ -107,8 +108,9 @@ TEST_F(SettingsArchiveTest, AFailedImportChangesNothing) {
 }
 
 // An archive of a few KB can hold gigabytes of zeros: an entry beyond the cap, or entries beyond the
-// total together, refuse the import with the reason before they fill the disk.
-TEST_F(SettingsArchiveTest, EntriesBeyondTheCapsAreRefusedWithTheReasonAndNothingIsImported) {
+// total together, refuse the import with the reason before they fill the disk. A settings file of random
+// bytes, which the next start would set aside, is refused too.
+TEST_F(SettingsArchiveTest, EntriesBeyondTheCapsOrNotTextAreRefusedWithTheReasonAndNothingIsImported) {
   QList<std::pair<QString, QByteArray>> many;
   for (int i = 0; i <= kMaxSettingsArchiveBytes / kMaxSettingsEntryBytes; ++i)
     many.append({QStringLiteral("layout%1.ini").arg(i), QByteArray(kMaxSettingsEntryBytes, ' ')});
@@ -134,6 +136,9 @@ TEST_F(SettingsArchiveTest, EntriesBeyondTheCapsAreRefusedWithTheReasonAndNothin
        QStringLiteral("holds %1 entries, more than the %2 a settings archive may hold: nothing was imported")
            .arg(kMaxSettingsArchiveEntries + 1)
            .arg(kMaxSettingsArchiveEntries)},
+      {"settings file of random bytes",
+       {{"grid.dbg", "columns"}, {"tarvik.ini", test::RandomBytes(4096, 7)}},
+       "The entry tarvik.ini of the archive is no settings file: it holds binary data (byte 0x"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -3,19 +3,12 @@
 #include "shell/settings_checks.h"
 
 #include <QFile>
-#include <QRandomGenerator>
 
 #include "main_window_fixture.h"
+#include "random_bytes.h"
 
 namespace tarvik::test {
 namespace {
-
-QByteArray RandomBytes(qsizetype size, quint32 seed) {
-  QByteArray bytes(size, 0);
-  QRandomGenerator generator(seed);
-  for (char& byte : bytes) byte = char(generator.bounded(256));
-  return bytes;
-}
 
 TEST(SettingsChecksTest, DamagedTextIsToldFromSettingsText) {
   const QByteArray random = RandomBytes(4096, 7);

@@ -15,6 +15,7 @@
 #include "model/model_globals.h"
 #include "model/session_database.h"
 #include "platform/write_faults.h"
+#include "shell/announcement_texts.h"
 #include "shell/connected_main_window.h"
 
 namespace tarvik {
@@ -29,31 +30,12 @@ class StorageOutageTest : public test::ConnectedMainWindowTest {
     ConnectedMainWindowTest::TearDown();
   }
 
-  // Sends the events and waits until the input thread took them and the processing timer drained them.
-  void SendAndDrain(const QList<FeedSimEvent>& events) {
-    QByteArray bytes;
-    for (const FeedSimEvent& event : events) bytes += event.line;
-    sent_ += events.size();
-    Send(bytes);
-    const TInputThread* thread = form_->FeedConnection()->InputThread();
-    ASSERT_TRUE(WaitFor([&] { return thread->LinesReceived() >= sent_ && InputLength() < 5; }));
-  }
-
-  QStringList Announcements() const {
-    QStringList texts;
-    for (int row = 0; row < form_->lstAnnouncements->count(); ++row)
-      texts << form_->lstAnnouncements->item(row)->text();
-    return texts;
-  }
-
   // An announcement ends with the time it was made: " (h:mm:ss)".
   bool Announced(const QString& text) const {
-    return !Announcements()
+    return !test::AnnouncementTexts(*form_)
                 .filter(QRegularExpression("^" + QRegularExpression::escape(text) + R"( \(\d+:\d\d:\d\d\)$)"))
                 .isEmpty();
   }
-
-  int64_t sent_ = 0;
 };
 
 TEST_F(StorageOutageTest, LapsDecodedWhileTheDiskIsFullAreAllWrittenOnceItTakesWritesAgain) {
@@ -78,7 +60,7 @@ TEST_F(StorageOutageTest, LapsDecodedWhileTheDiskIsFullAreAllWrittenOnceItTakesW
                              " failed (disk full): its lines wait and are written as soon as it can be "
                              "written again";
   ASSERT_TRUE(WaitFor([&] { return Announced(databaseRefused) && Announced(logRefused); }))
-      << Announcements().join('\n').toStdString();
+      << test::AnnouncementTexts(*form_).join('\n').toStdString();
   ASSERT_TRUE(WaitFor([&] { return form_->windowTitle().contains(" [NOT SAVED: "); }));
   EXPECT_TRUE(form_->windowTitle().endsWith(" [NOT SAVED: " + QFileInfo(database).fileName() +
                                             " (disk full), " + QFileInfo(log).fileName() + " (disk full)]"))
@@ -89,10 +71,10 @@ TEST_F(StorageOutageTest, LapsDecodedWhileTheDiskIsFullAreAllWrittenOnceItTakesW
   ASSERT_TRUE(WaitFor([&] {
     return Announced("Writing " + database + " again: every one of its rows that waited is written") &&
            Announced("Writing " + log + " again: every one of its lines that waited is written");
-  })) << Announcements().join('\n').toStdString();
+  })) << test::AnnouncementTexts(*form_).join('\n').toStdString();
   SendAndDrain(race.events.mid(2 * third));
   ASSERT_TRUE(WaitFor([&] { return !form_->windowTitle().contains("NOT SAVED"); }));
-  EXPECT_EQ(Announcements().filter("Writing ").size(), 4) << "each change is announced once";
+  EXPECT_EQ(test::AnnouncementTexts(*form_).filter("Writing ").size(), 4) << "each change is announced once";
   // The program log keeps them too, beside the time they happened.
   QFile programLog(ProgramLogFileName());
   ASSERT_TRUE(programLog.open(QIODevice::ReadOnly)) << "no program log open";

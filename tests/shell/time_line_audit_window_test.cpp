@@ -8,10 +8,12 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QTime>
 
 #include "artifacts.h"
 #include "fed_race_window_test.h"
 #include "model/model_globals.h"
+#include "model/session_database.h"
 #include "scoreboard/time_line_audit_form.h"
 #include "text_contrast.h"
 
@@ -181,6 +183,53 @@ TEST_F(TimeLineAuditWindowTest, TheSectionTimeIsThatOfTheSectionEndingAtTheLine)
     const int last = monitor->Rows.Table.RecordCount();
     EXPECT_GT(Value(*monitor, last, "SectionTime"), 0) << "the newest row of " << section.toStdString();
   }
+}
+
+// The crossings that came before the session's start time was known (the first lap's) get their time of
+// day once it is: in the model, in the session file's LineCrossingLog and in the audit, which was open
+// from the start, as every later crossing has it.
+TEST_F(TimeLineAuditWindowTest, EveryCrossingHasItsTimeOfDayAlsoThoseBeforeTheStartTimeWasKnown) {
+  TfrmTimeLineAudit& audit = OpenAudit();
+  // The audit shows the track's lines from the first crossing on, at the start of the race.
+  const auto firstCrossing =
+      std::find_if(race_.events.cbegin(), race_.events.cend(),
+                   [](const FeedSimEvent& event) { return event.line.startsWith("$L"); });
+  FeedUpTo(firstCrossing - race_.events.cbegin() + 1);
+  ASSERT_NE(Button(*audit.Monitors.at(0), "SS1"), nullptr);
+  Button(*audit.Monitors.at(0), "SS1")->click();
+  FeedUpTo(race_.events.size() / 3);
+  const int64_t start = race_.record.startTimeOfDay;
+  ASSERT_EQ(LiveSessionInfo.StartTime, start);
+  ASSERT_EQ(LiveSessionInfo.ElapsedOffset, 0);
+  int crossings = 0;
+  for (const TCompetitorInfo& car : std::as_const(Competitors)) {
+    for (const TLapTimes& lap : car.LapTimes) {
+      for (const TCrossingInfo& crossing : lap.Crossings) {
+        if (crossing.ElapsedTime <= 0) continue;
+        ++crossings;
+        EXPECT_EQ(crossing.TOD, crossing.ElapsedTime + start)
+            << "car " << car.Number.toStdString() << " at " << crossing.TimeLine.text().toStdString();
+      }
+    }
+  }
+  EXPECT_GT(crossings, 200);
+  SessionDatabase.Settle();
+  EXPECT_GT(SessionDatabase.QueryValue("SELECT COUNT(*) FROM LineCrossingLog WHERE ElapsedTime > 0").toInt(),
+            200);
+  EXPECT_EQ(SessionDatabase
+                .QueryValue(
+                    "SELECT COUNT(*) FROM LineCrossingLog WHERE ElapsedTime > 0 AND TOD <> ElapsedTime + ?1",
+                    {qint64(start)})
+                .toInt(),
+            0);
+  const TTimeLineMonitor& monitor = *audit.Monitors.at(0);
+  ASSERT_GT(monitor.Rows.Table.RecordCount(), 20);
+  for (int record = 1; record <= monitor.Rows.Table.RecordCount(); ++record)
+    EXPECT_EQ(Value(monitor, record, "TOD"), Value(monitor, record, "ElapsedTime") + start) << record;
+  // The first row reads as the time of day the race started at, not as seconds since the start.
+  const QString shown = monitor.Source->index(0, monitor.Rows.Table.FieldIndex("TOD")).data().toString();
+  EXPECT_TRUE(shown.startsWith(QTime(0, 0).addMSecs(int(start / 10)).toString("h:mm")))
+      << shown.toStdString();
 }
 
 // A second session on the same connection: the main window's data clear empties every monitor, and

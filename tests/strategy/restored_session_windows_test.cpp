@@ -65,24 +65,7 @@ void ExpectSame(const QList<QStringList>& live, const QList<QStringList>& restor
         << window << " row " << row;
 }
 
-class RestoredSessionWindowsTest : public StrategyWindowsTest {
- protected:
-  // Feeds the race until every car has completed `laps` laps: each car's place then is the one it took
-  // at the end of that lap, the same for every car.
-  void FeedUntilEveryCarHas(int laps) {
-    for (; fed_ < race_.events.size(); ++fed_) {
-      AppendInput(race_.events[fed_].line);
-      if (!race_.events[fed_].line.startsWith("$C")) continue;
-      form_->ProcessInputTimer();
-      if (!Competitors.isEmpty() &&
-          std::all_of(Competitors.cbegin(), Competitors.cend(),
-                      [laps](const TCompetitorInfo& car) { return car.Laps == laps; })) {
-        ++fed_;
-        return;
-      }
-    }
-  }
-};
+class RestoredSessionWindowsTest : public StrategyWindowsTest {};
 
 TEST_F(RestoredSessionWindowsTest, ARestoredRaceShowsInTheWindowsAsItDidLive) {
   FeedUntilEveryCarHas(12);

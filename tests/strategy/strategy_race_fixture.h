@@ -46,22 +46,6 @@ class StrategyWindowsTest : public test::FedRaceWindowTest {
     EXPECT_TRUE(printed.contains(title)) << printed.toStdString();
     for (const QString& text : rowTexts) EXPECT_TRUE(printed.contains(text)) << text.toStdString();
   }
-  // Exit with Save Settings and a new start, at which the program offers the race, not finished, back
-  // and the engineer takes it, or declines and takes it with File > Restore Session.
-  void RestartTakingTheRaceBack(bool byMenu = false) {
-    const QString file = SessionDatabaseFileName();
-    ExitSavingSettings();
-    ResetModelGlobals();  // a new program starts from nothing but its files
-    dialogs_.QueueAnswer(byMenu ? NoAnswerButton : YesButton);  // "Restore it now?"
-    Start();
-    QApplication::processEvents();  // the offer comes once the window is up
-    if (byMenu) {
-      dialogs_.QueueFileName(file);
-      form_->Item("mnuRestoreSession")->trigger();
-    }
-    ASSERT_TRUE(test::WaitFor([this] { return !form_->RestoreRunning(); }));
-    ASSERT_FALSE(Competitors.isEmpty()) << dialogs_.Texts().join(" | ").toStdString();
-  }
   // The simulator's pit stops of a car.
   int SimulatedStops(const QString& number) const {
     for (const FeedSimStanding& standing : race_.standings)

@@ -2,8 +2,8 @@
 // pit windows' chart has its room and the table its headings from the first refresh (and again after
 // Exit with Save Settings and a new start), the stint report prints and copies what its grid shows, a
 // stint edit the database refuses changes nothing and says why, the drive times show the cars without a
-// team car and keep their choices, the driver performance counts only laps driven, and the post-pit
-// dialog's Apply reaches an open settings dialog.
+// team car and keep their choices, the stint report and the driver performance count only laps driven,
+// and the post-pit dialog's Apply reaches an open settings dialog.
 #include <gtest/gtest.h>
 
 #include <QClipboard>
@@ -157,6 +157,32 @@ TEST_F(StrategyWindowsInUseTest, StintReportPrintsAndCopiesWhatItsGridShows) {
     EXPECT_TRUE(printed.contains(row.at(todIn))) << row.at(todIn).toStdString();
   }
   EXPECT_FALSE(printed.contains(QRegularExpression("\\b4\\d{4}\\.\\d{6}"))) << "no day numbers";
+}
+
+// Each stint row counts the laps driven in it: the first stint starts on the grid (lap 0), which is no
+// lap, so its count equals its green and yellow laps and a car's stints add up to the laps it drove.
+TEST_F(StrategyWindowsInUseTest, StintReportCountsTheLapsDriven) {
+  FeedAll();
+  AllCarsInTheTeam();
+  Item("mnuStintReport")->trigger();
+  TfrmStintReport& report = *Forms.frmStintReport;
+  report.mnuIncludeFollowCars->trigger();
+  const QTableView& grid = *report.dbgResults;
+  const int car = Column(grid, "Car"), lapIn = Column(grid, "Lap_IN"), laps = Column(grid, "Laps");
+  const int green = Column(grid, "GL"), yellow = Column(grid, "YL");
+  ASSERT_TRUE(car >= 0 && lapIn >= 0 && laps >= 0 && green >= 0 && yellow >= 0);
+  QMap<QString, int> driven;
+  int firstStints = 0;
+  for (int row = 0; row < grid.model()->rowCount(); ++row) {
+    const auto cell = [&](int col) { return grid.model()->index(row, col).data().toString(); };
+    SCOPED_TRACE("car " + cell(car).toStdString() + " from lap " + cell(lapIn).toStdString());
+    EXPECT_EQ(cell(laps).toInt(), cell(green).toInt() + cell(yellow).toInt());
+    driven[cell(car)] += cell(laps).toInt();
+    firstStints += cell(lapIn) == "0" ? 1 : 0;
+  }
+  EXPECT_EQ(firstStints, Competitors.size());
+  for (const TCompetitorInfo& each : Competitors)
+    EXPECT_EQ(driven.value(each.Number), each.Laps) << each.Number.toStdString();
 }
 
 TEST_F(StrategyWindowsInUseTest, AStintWriteTheDatabaseRefusesChangesNothingAndSaysWhy) {
@@ -331,6 +357,82 @@ TEST_F(StrategyWindowsInUseTest, PostPitApplyReachesTheSettingsDialogAndTheCapti
     EXPECT_TRUE(dialog.ppmPPS->isVisible()) << name;
     dialog.ppmPPS->hide();
   }
+}
+
+// The pit windows' popup menu: the table and the chart go to the clipboard, the rows take their shade
+// or the car's colour, and "Recalculate Current Stint" counts each car's fuel again.
+TEST_F(StrategyWindowsInUseTest, PitWindowsMenuCopiesColoursRowsAndRecountsTheFuel) {
+  Item("mnuPitWindows")->trigger();
+  ASSERT_NE(Forms.frmPitWindows, nullptr);
+  TfrmPitWindows& window = *Forms.frmPitWindows;
+  FeedUpTo(race_.events.size() * 2 / 3);
+  if (window.Docked()) window.DockSite()->setCurrentWidget(window.TabSheet());
+  ASSERT_TRUE(form_->UpdateDisplays());
+  const StringGrid& grid = *window.sgdPitStops;
+  const auto menuItem = [&window](const char* name) {
+    QAction* item = window.ppmPitStops->findChild<QAction*>(name);
+    return item ? item : window.findChild<QAction*>(name);
+  };
+
+  QApplication::clipboard()->clear();
+  menuItem("mnuCopyTabletoClipboard")->trigger();
+  const QString table = QApplication::clipboard()->text();
+  EXPECT_TRUE(table.contains("Next(#Rq)")) << table.toStdString();
+  EXPECT_TRUE(table.contains(grid.Cell(1, 1))) << "the first car's number";
+  menuItem("mnuCopyCharttoClipboard")->trigger();
+  EXPECT_EQ(QApplication::clipboard()->image().size(), window.Chart().size());
+
+  // Row colours, read off the table as drawn (away from the text, off the selected cell).
+  const auto rowColour = [&grid](int row) {
+    const QImage shot = const_cast<StringGrid&>(grid).grab().toImage();
+    const QRect cell = grid.CellRect(5, row);
+    return QColorToColor(shot.pixelColor(cell.right() - 2, cell.top() + 1));
+  };
+  ASSERT_GE(grid.RowCount(), 4);
+  const int32_t slot = FindCompetitor(grid.Cell(1, 3));
+  ASSERT_GE(slot, 0);
+  RowsToShade = 1;
+  ShadedColor = 0x00D0D0D0;
+  ASSERT_TRUE(menuItem("mnuShadeRows")->isChecked());
+  EXPECT_EQ(rowColour(2), ShadedColor) << "the second band of one row is shaded";
+  EXPECT_NE(rowColour(3), ShadedColor);
+  menuItem("mnuShadeRows")->trigger();
+  EXPECT_NE(rowColour(2), ShadedColor) << "unshaded once unchecked";
+  Competitors[slot].CarColor = 0x0000A0FF;
+  EXPECT_NE(rowColour(3), Competitors.at(slot).CarColor);
+  menuItem("mnuCarColorRows")->trigger();
+  EXPECT_EQ(rowColour(3), Competitors.at(slot).CarColor) << "the car's own colour";
+
+  // "My Class" keeps the table to the team car's class, "All" shows every class again.
+  const auto shownCars = [&grid] {
+    QStringList numbers;
+    for (int row = 1; row < grid.RowCount(); ++row)
+      if (!grid.Cell(1, row).isEmpty()) numbers << grid.Cell(1, row);
+    return numbers;
+  };
+  const QStringList everyCar = shownCars();
+  ASSERT_GE(everyCar.size(), 2);
+  TCompetitorInfo& other = (*ViewCompetitors)[FindCompetitor(everyCar.at(1))];
+  const QString ownClass = other.Class;
+  other.Class = ownClass + "X";
+  TeamCar.Class = other.Class;
+  menuItem("mnuPitStopsMyClass")->trigger();
+  EXPECT_EQ(shownCars(), QStringList{other.Number});
+  menuItem("mnuPitStopsAllClasses")->trigger();
+  EXPECT_FALSE(menuItem("mnuPitWindowsExcludeOtherClasses")->isChecked());
+  EXPECT_EQ(shownCars(), everyCar);
+  other.Class = ownClass;
+
+  // A fuel count left wrong is counted again from the car's last stop.
+  const auto counted = std::find_if(Competitors.begin(), Competitors.end(), [](const TCompetitorInfo& car) {
+    return !car.PitStopTimes.isEmpty() && car.LapTimes.size() > 2 &&
+           (car.FuelEconomyGreen > 0 || car.FuelEconomyYellow > 0);
+  });
+  ASSERT_NE(counted, Competitors.end()) << "a car with a stop and a fuel economy";
+  counted->LapTimes.last().FuelUsed = -1;
+  menuItem("mnuRecalculate")->trigger();
+  const QList<TLapTimes>& laps = counted->LapTimes;
+  EXPECT_GT(laps.last().FuelUsed, laps.at(laps.size() - 2).FuelUsed) << "the last lap burns on from the one before";
 }
 
 }  // namespace

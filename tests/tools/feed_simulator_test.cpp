@@ -335,6 +335,49 @@ TEST(FeedSimulator, QualifyingCarriesTheSeriesMessages) {
   }
 }
 
+// In practice and qualifying the cars hold the positions 1 to N by best lap whenever the next crossing
+// comes: the server sends every car a lap moved (its lap message again in practice, its qualifying
+// standing in qualifying), so no position repeats or goes missing.
+TEST(FeedSimulator, PracticeAndQualifyingPositionsAreOneToNByBestLap) {
+  for (const SessionKind kind : {SessionKind::Practice, SessionKind::Qualifying}) {
+    SCOPED_TRACE(kind == SessionKind::Practice ? "practice" : "qualifying");
+    FeedSimOptions options = Options(TrackKind::Road, 10, 5, 10, 13);
+    options.session = kind;
+    const FeedSimSession session = FeedSimulator(options).Generate();
+    QMap<QByteArray, int64_t> position;  // the last one each car was sent
+    QMap<QByteArray, int64_t> best;
+    int checks = 0;
+    const auto check = [&] {
+      QList<int64_t> held = position.values();
+      std::sort(held.begin(), held.end());
+      for (int i = 0; i < held.size(); ++i) ASSERT_EQ(held[i], i + 1) << "at check " << checks;
+      for (auto a = position.cbegin(); a != position.cend(); ++a) {
+        for (auto b = position.cbegin(); b != position.cend(); ++b) {
+          if (best[a.key()] > 0 && (best[b.key()] == 0 || best[a.key()] < best[b.key()])) {
+            EXPECT_LT(a.value(), b.value()) << a.key().constData() << " before " << b.key().constData();
+          }
+        }
+      }
+      ++checks;
+    };
+    for (const FeedSimEvent& event : session.events) {
+      const QList<QByteArray> f = Fields(event.line);
+      if (f[0] == "$L" && !position.isEmpty()) check();
+      if (f[0] == "$C") {
+        position[f[5]] = Hex(f[4]);
+        best[f[5]] = Hex(f[11]);
+      } else if (f[0] == "$Q") {
+        position[f[29]] = Hex(f[7]);
+      }
+    }
+    check();
+    EXPECT_EQ(position.size(), options.cars);
+    EXPECT_GT(checks, 100);
+    for (const FeedSimStanding& standing : session.standings)
+      EXPECT_EQ(position[standing.number], standing.position) << standing.number.constData();
+  }
+}
+
 // Telemetry follows each car while it is on track, one message every interval, with a biometric
 // message every tenth.
 TEST(FeedSimulator, TelemetryFollowsEachCarOnTrack) {

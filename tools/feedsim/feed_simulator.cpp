@@ -46,6 +46,8 @@ struct CarState {
   QString driver;               // the driver in the car; empty: the entry's driver
   QList<int64_t> lastCrossing;  // per timing line, -1 when never crossed
   int reportedQualifyingRank = 0;
+  int reportedPosition = 0;  // the position the car's last message gave it
+  FeedCompletedLap lastLap;  // the car's last completed-lap message
 };
 
 // The weather station drifts a little from one reading to the next.
@@ -135,6 +137,8 @@ class SessionBuilder {
   void OnPassage(const SimPassage& passage);
   void SendSections(const SimPassage& passage);
   void CompleteLap(const SimPassage& passage);
+  void SendMovedPositions(int car, int64_t elapsed);
+  bool BestLapAhead(int car, int other) const;
   int PositionOf(int car) const;
   int CarAhead(int car) const;
   int OverallRankOf(int car) const;
@@ -205,7 +209,7 @@ FeedSimSession SessionBuilder::Build() {
 }
 
 void SessionBuilder::PlanRace() {
-  field_ = BuildField(options_.seed, options_.cars);
+  field_ = BuildField(options_.seed, options_.cars, options_.classes);
   SimRandom raceRandom = SimRandom::Stream(options_.seed, 3);
   const int64_t lapUnits = Round(track_.lapSeconds * UnitsPerSecond());
   int yellows = options_.yellowFlags;
@@ -456,13 +460,30 @@ void SessionBuilder::SendSections(const SimPassage& passage) {
   state.lastCrossing[passage.line] = passage.time;
 }
 
+// Practice and qualifying order: the best lap first (of two equal ones the earlier), then the cars
+// without one by laps and by who completed that lap earlier, then by entry.
+bool SessionBuilder::BestLapAhead(int car, int other) const {
+  const CarState& a = cars_[car];
+  const CarState& b = cars_[other];
+  if ((a.bestLapTime > 0) != (b.bestLapTime > 0)) return a.bestLapTime > 0;
+  if (a.bestLapTime > 0 && a.bestLapTime != b.bestLapTime) return a.bestLapTime < b.bestLapTime;
+  if (a.bestLapTime > 0 && a.bestSetAt != b.bestSetAt) return a.bestSetAt < b.bestSetAt;
+  if (a.laps != b.laps) return a.laps > b.laps;
+  if (a.laps >= 0 && a.lapEnds[a.laps] != b.lapEnds[b.laps]) return a.lapEnds[a.laps] < b.lapEnds[b.laps];
+  return car < other;
+}
+
 // Race order: more laps first, then who completed that lap earlier (cars handled earlier at the
-// same moment count as earlier).
+// same moment count as earlier). In practice and qualifying every car has a position of its own, 1 to
+// the number of cars, by best lap.
 int SessionBuilder::PositionOf(int car) const {
-  const int laps = cars_[car].laps;
   int ahead = 0;
-  for (int other = 0; other < cars_.size(); ++other)
-    if (other != car && cars_[other].laps >= laps) ++ahead;
+  for (int other = 0; other < cars_.size(); ++other) {
+    if (other == car) continue;
+    if (options_.session == SessionKind::Race ? cars_[other].laps >= cars_[car].laps
+                                              : BestLapAhead(other, car))
+      ++ahead;
+  }
   return ahead + 1;
 }
 
@@ -556,7 +577,13 @@ void SessionBuilder::CompleteLap(const SimPassage& passage) {
   message.driver = state.driver.isEmpty() ? car.driver : state.driver;
   session_.record.laps.append(message);
   Send(now, writer_.Write(message));
-  if (Qualifying()) SendQualifyingStandings(passage.car, now);
+  state.reportedPosition = position;
+  state.lastLap = message;
+  if (Qualifying()) {
+    SendQualifyingStandings(passage.car, now);
+  } else if (options_.session == SessionKind::Practice) {
+    SendMovedPositions(passage.car, now);
+  }
   SendRaceControl(passage, message, previousLeader);
   if (position == 1 && lap > 0) SendFlag(now);
 }
@@ -600,6 +627,7 @@ void SessionBuilder::SendQualifying(int car, int64_t elapsed) {
   q.position = PositionOf(car);
   q.qualifyingPosition = OverallRankOf(car);
   state.reportedQualifyingRank = q.qualifyingPosition;
+  state.reportedPosition = q.position;
   q.startPosition = sim.gridPosition;
   q.bestLapTime = state.bestLapTime;
   q.bestLap = state.bestLap;
@@ -638,12 +666,28 @@ void SessionBuilder::SendQualifying(int car, int64_t elapsed) {
   Send(elapsed, series_.Write(q));
 }
 
-// After a lap the car's standing, then that of every car the lap moved to another qualifying place.
+// After a lap the car's standing, then that of every car the lap moved to another place.
 void SessionBuilder::SendQualifyingStandings(int car, int64_t elapsed) {
   SendQualifying(car, elapsed);
   for (int other = 0; other < cars_.size(); ++other) {
-    if (other != car && cars_[other].reportedQualifyingRank != OverallRankOf(other))
+    const CarState& state = cars_[other];
+    if (other != car && (state.reportedQualifyingRank != OverallRankOf(other) ||
+                         (state.reportedPosition > 0 && state.reportedPosition != PositionOf(other))))
       SendQualifying(other, elapsed);
+  }
+}
+
+// After a practice lap, the last lap message again of every car the lap moved to another place, with
+// its new position.
+void SessionBuilder::SendMovedPositions(int car, int64_t elapsed) {
+  for (int other = 0; other < cars_.size(); ++other) {
+    CarState& state = cars_[other];
+    const int position = PositionOf(other);
+    if (other == car || state.reportedPosition == 0 || state.reportedPosition == position) continue;
+    state.lastLap.position = position;
+    state.lastLap.overallRank = OverallRankOf(other);
+    state.reportedPosition = position;
+    Send(elapsed, writer_.Write(state.lastLap));
   }
 }
 
@@ -678,6 +722,7 @@ void SessionBuilder::BuildStandings() {
   for (int i = 0; i < order.size(); ++i) order[i] = i;
   auto total = [this](int car) { return cars_[car].laps < 0 ? 0 : cars_[car].lapEnds[cars_[car].laps]; };
   std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+    if (options_.session != SessionKind::Race) return BestLapAhead(a, b);
     return cars_[a].laps != cars_[b].laps ? cars_[a].laps > cars_[b].laps : total(a) < total(b);
   });
   for (int i = 0; i < order.size(); ++i) {
@@ -701,6 +746,7 @@ QString FeedSimOptions::Validate() const {
   if (startTime < 0) return QStringLiteral("the start time must not be before 1970");
   if (driverChangeEvery < 0) return QStringLiteral("the driver change interval must not be negative");
   if (runId < 1) return QStringLiteral("the run id must be above 0");
+  if (classes < 1 || classes > kMaxClasses) return QStringLiteral("classes must be 1 to %1").arg(kMaxClasses);
   if (telemetryMs != 0 && (telemetryMs < kMinTelemetryMs || telemetryMs > kMaxTelemetryMs))
     return QStringLiteral("the telemetry interval must be 0 (none) or %1 to %2 ms")
         .arg(kMinTelemetryMs)

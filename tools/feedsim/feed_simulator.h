@@ -33,6 +33,7 @@ struct FeedSimOptions {
   // At every this many pit stops of a car its co-driver takes over (and hands back at the next such
   // stop), told by the sanctioning body's driver message; 0 keeps every car's driver.
   int driverChangeEvery = 0;
+  int classes = 1;  // the field split into this many classes (1 to kMaxClasses), taken in turn down the grid
 
   // Empty when the options make a session, else what is wrong with them.
   QString Validate() const;

@@ -63,6 +63,7 @@ Settings ParseSettings(const QCoreApplication& app) {
       {"driver-changes", "A co-driver takes over at every <n>th pit stop of a car, 0 for none (default 2).",
        "n"},
       {"splits", "Split sections of the track, 6 to 20 (default 8).", "n"},
+      {"classes", "Classes the field is split into, taken in turn down the grid, 1 to 4 (default 1).", "n"},
       {"time-factor", "Feed time units per millisecond: 10 or 1 (default 10).", "n"},
       {"start", "Green flag time, seconds since 1970 UTC (default: now).", "seconds"},
       {"speed", "Pace: 1 real time, 10 ten times faster, 0 as fast as possible (default 1).", "factor"},
@@ -84,6 +85,7 @@ Settings ParseSettings(const QCoreApplication& app) {
   options.cars = NumberOption<int>(parser, "cars", options.cars);
   options.laps = NumberOption<int>(parser, "laps", options.laps);
   options.splits = NumberOption<int>(parser, "splits", options.splits);
+  options.classes = NumberOption<int>(parser, "classes", options.classes);
   options.driverChangeEvery = NumberOption<int>(parser, "driver-changes", 2);
   options.timeFactor = NumberOption<int>(parser, "time-factor", options.timeFactor);
   settings.startGiven = parser.isSet("start");

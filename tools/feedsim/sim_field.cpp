@@ -1,6 +1,7 @@
 #include "sim_field.h"
 
 #include <algorithm>
+#include <iterator>
 #include <numeric>
 
 #include "sim_random.h"
@@ -25,6 +26,8 @@ const char* const kTowns[] = {"Speedway", "Lyon", "Bergen", "Valencia", "Graz", 
 const char kEngineLetters[] = {'C', 'H', 'L'};
 const char* const kEngineNames[] = {"Corvane", "Haruda", "Lorent"};
 const char kTyreLetters[] = {'F', 'B', 'C'};
+const char* const kClassNames[] = {"PRO", "AM", "GT", "CUP"};
+static_assert(std::size(kClassNames) == kMaxClasses);
 
 template <typename T, size_t N>
 const T& Pick(const T (&list)[N], int index) {
@@ -33,7 +36,7 @@ const T& Pick(const T (&list)[N], int index) {
 
 }  // namespace
 
-QList<SimCar> BuildField(uint64_t seed, int cars) {
+QList<SimCar> BuildField(uint64_t seed, int cars, int classes) {
   SimRandom random = SimRandom::Stream(seed, 1);
   QList<int> numbers(std::max(99, cars * 2));
   std::iota(numbers.begin(), numbers.end(), 1);
@@ -66,16 +69,22 @@ QList<SimCar> BuildField(uint64_t seed, int cars) {
   for (int i = 0; i < cars; ++i) {
     grid.append(field[order[i]]);
     grid.last().gridPosition = i + 1;
+    grid.last().className = QString::fromLatin1(Pick(kClassNames, i % std::max(classes, 1)));
   }
   return grid;
 }
 
 QStringList EntryFieldsOf(const SimCar& car) {
-  return {QStringLiteral("PRO"),       QStringLiteral("V24"),
-          car.team.section(' ', 0, 0), QString::fromLatin1(car.makerCode),
-          QStringLiteral("A"),         car.team,
-          QStringLiteral("R"),         car.engine,
-          QStringLiteral("USA"),       car.homeTown};
+  return {car.className,
+          QStringLiteral("V24"),
+          car.team.section(' ', 0, 0),
+          QString::fromLatin1(car.makerCode),
+          QStringLiteral("A"),
+          car.team,
+          QStringLiteral("R"),
+          car.engine,
+          QStringLiteral("USA"),
+          car.homeTown};
 }
 
 }  // namespace tarvik

@@ -73,6 +73,7 @@ void TDockableForm::RefreshContents(DataChange) {}
 QString TDockableForm::SettingsSection() const { return objectName(); }
 void TDockableForm::LoadOwnSettings(const IniFile&, const QString&) {}
 void TDockableForm::SaveOwnSettings(IniFile&, const QString&) const {}
+bool TDockableForm::DockAtSite(const QString&, int) { return false; }
 
 QWidget* TDockableForm::FloatingOwner() const {
   const bool detached = traits_.detachStyle && DetachSwitch() &&
@@ -227,9 +228,9 @@ void TDockableForm::LoadSettings(const IniFile* given, const QString& fileName) 
   drag_kind_dock_ = true;
   if (!saved.isEmpty()) WindowPosition = Docked() ? saved : Bounds(*this);
   if (ini.ReadBool(section, QStringLiteral("Docked"), false)) {
-    if (QTabWidget* pageControl = PageControlNamed(ini.ReadString(section, QStringLiteral("DockSite"), {}))) {
-      DockInto(*pageControl);
-    }
+    const QString site = ini.ReadString(section, QStringLiteral("DockSite"), {});
+    if (DockAtSite(site, saved.width())) return;
+    if (QTabWidget* pageControl = PageControlNamed(site)) DockInto(*pageControl);
   } else if (Docked()) {
     Undock();
     setVisible(ini.ReadBool(section, QStringLiteral("Visible"), false));

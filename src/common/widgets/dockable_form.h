@@ -112,6 +112,9 @@ class TDockableForm : public QWidget {
   virtual QString SettingsSection() const;
   virtual void LoadOwnSettings(const IniFile& ini, const QString& section);
   virtual void SaveOwnSettings(IniFile& ini, const QString& section) const;
+  // A saved "DockSite" that is no page control, with the saved width: true when the window docked
+  // there itself (the running order beside the results); false leaves the site to the page controls.
+  virtual bool DockAtSite(const QString& dockSite, int width);
 
   // --- state --------------------------------------------------------------------------------------
   // The window's own visibility flag: true for a docked window on a tab that is not selected.

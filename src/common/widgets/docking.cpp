@@ -35,6 +35,12 @@ QTabWidget* PageControlNamed(const QString& dockSite) {
   return Docking().pgMaster;
 }
 
+QWidget* RightEdgeHolderNamed(const QString& dockSite) {
+  if (dockSite == QLatin1String("frmMain")) return Docking().MainClient;
+  if (dockSite == QLatin1String("pnlTop")) return Docking().pnlTop;
+  return nullptr;
+}
+
 QTabWidget* PageControlOf(const QWidget* tabSheet) {
   const QWidget* stack = tabSheet ? tabSheet->parentWidget() : nullptr;
   if (!qobject_cast<const QStackedWidget*>(stack)) return nullptr;

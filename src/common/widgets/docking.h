@@ -8,6 +8,8 @@
 #include <QTabWidget>
 #include <functional>
 
+#include "common/widgets/edge_dock.h"
+
 namespace tarvik {
 
 class TfrmDockHost;
@@ -19,6 +21,11 @@ struct DockingPlaces {
   // The side panel at the right edge of the main window's map panel: hidden while nothing is docked
   // in it, when it takes a window dropped at its holder's right edge.
   QPointer<QTabWidget> pnlRightSide;
+  // Where a window docks at the right edge (edge_dock.h): the main window's client area ("frmMain") and
+  // the panel of the results grid and the map ("pnlTop"), with the one splitter bar that goes with it.
+  QPointer<QWidget> MainClient;
+  QPointer<QWidget> pnlTop;
+  QPointer<EdgeSplitter> splRunningOrder;
   // True while "Docking Locked" is checked: nothing docks by dragging, no window takes drops.
   std::function<bool()> Locked = [] { return false; };
   // The dock host, created when there is none. Unset: the framework keeps one of its own.
@@ -32,6 +39,9 @@ DockingPlaces& Docking();
 bool DockingLocked();
 bool ProgramEnding();
 TfrmDockHost& DockHost();
+
+// The right-edge holder a saved "DockSite" names ("frmMain", "pnlTop"), or none.
+QWidget* RightEdgeHolderNamed(const QString& dockSite);
 
 // The "detach" switch: the first command-line parameter contains "detach", in exactly that case.
 bool DetachSwitch();

@@ -412,7 +412,7 @@ QList<QAction*> SubActions(const QAction& action) {
 
 }  // namespace
 
-bool SaveDataGridColumns(const QTableView& grid, const QString& fileName) {
+QList<GridColumnLayout> DataGridColumns(const QTableView& grid) {
   const QAbstractItemModel& model = *grid.model();
   const QHeaderView& header = *grid.horizontalHeader();
   QList<GridColumnLayout> columns;
@@ -420,16 +420,14 @@ bool SaveDataGridColumns(const QTableView& grid, const QString& fileName) {
     columns.append({ColumnField(model, column), model.headerData(column, Qt::Horizontal).toString(),
                     header.sectionSize(column), !header.isSectionHidden(column), header.visualIndex(column)});
   }
-  return WriteGridColumnFile(fileName, columns);
+  return columns;
 }
 
-bool LoadDataGridColumns(QTableView& grid, const QString& fileName) {
-  const auto columns = ReadGridColumnFile(fileName);
-  if (!columns) return false;
+void ApplyDataGridColumns(QTableView& grid, const QList<GridColumnLayout>& columns) {
   const QAbstractItemModel& model = *grid.model();
   QHeaderView& header = *grid.horizontalHeader();
   QList<const GridColumnLayout*> byOrder;
-  for (const GridColumnLayout& saved : *columns) {
+  for (const GridColumnLayout& saved : columns) {
     for (int column = 0; column < model.columnCount(); ++column) {
       if (ColumnField(model, column) != saved.Field) continue;
       header.resizeSection(column, saved.Width);
@@ -448,6 +446,16 @@ bool LoadDataGridColumns(QTableView& grid, const QString& fileName) {
       break;
     }
   }
+}
+
+bool SaveDataGridColumns(const QTableView& grid, const QString& fileName) {
+  return WriteGridColumnFile(fileName, DataGridColumns(grid));
+}
+
+bool LoadDataGridColumns(QTableView& grid, const QString& fileName) {
+  const auto columns = ReadGridColumnFile(fileName);
+  if (!columns) return false;
+  ApplyDataGridColumns(grid, *columns);
   return true;
 }
 

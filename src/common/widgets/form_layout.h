@@ -9,8 +9,11 @@
 // internal ones ("qt_" names); it does not enter nested forms: main windows, dialogs, and widgets
 // marked with MarkAsForm (every dockable window marks itself, so a docked window's controls stay in
 // its own section).
+#include <QList>
 #include <QSize>
 #include <QString>
+
+#include "common/form_layout_values.h"
 
 class QObject;
 class QTableView;
@@ -53,6 +56,9 @@ void LoadMenuStates(QObject& menu, const IniFile& ini, const QString& section);
 // grid's columns of the same fields; false when the file cannot be written or read.
 bool SaveDataGridColumns(const QTableView& grid, const QString& fileName);
 bool LoadDataGridColumns(QTableView& grid, const QString& fileName);
+// The same columns held in memory, and put back onto the grid's columns of the same fields.
+QList<GridColumnLayout> DataGridColumns(const QTableView& grid);
+void ApplyDataGridColumns(QTableView& grid, const QList<GridColumnLayout>& columns);
 
 // "Col_<c>_Name" (the row-0 text) and "Col_<c>_Width" of every column, in the grid's section. Loading
 // neither adds nor removes columns.
