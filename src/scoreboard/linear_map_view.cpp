@@ -261,7 +261,7 @@ void TLinearMapView::DrawCars(QPainter& painter, const TCompetitorInfo& referenc
   const bool teamPostPit = !postPits.isEmpty() && postPits.last().slot < 0;
   const int top = 10 + (teamPostPit ? metrics.height() + 2 : 0);
   const int room = a.horizontal ? a.Q0 - pitch / 2 - top : a.W - a.U - pitch / 2 - a.Q0;
-  LinearMapRows rows(1 + std::max(0, room / pitch));
+  LinearMapRows rows(1 + std::max(0, room / pitch), 0, (a.horizontal ? a.W : a.H) - 1);
   // The frame's texts keep the rows they lie on free where they lie.
   for (qsizetype i = 0; i < frameTexts_; ++i) {
     const QRect& text = Texts[i].Bounds;
@@ -273,12 +273,14 @@ void TLinearMapView::DrawCars(QPainter& painter, const TCompetitorInfo& referenc
         rows.Reserve(row, a.horizontal ? text.left() : text.top(), a.horizontal ? text.right() : text.bottom());
     }
   }
-  const auto across = [&](const TCompetitorInfo& car, int position) {
-    if (InPit(car)) return a.Q0;
+  // A car's mark at the position along the axis, in its row: the rectangle it was drawn in.
+  const auto draw = [&](const TCompetitorInfo& car, int position) {
+    if (InPit(car)) return DrawCar(painter, car, position, a.Q0, now);
     const QSize box = MarkSize(metrics, car.Number, IsDiamond(car));
     const int half = (a.horizontal ? box.width() : box.height()) / 2 + 1;
-    const int row = rows.Place(position - half, position + half);
-    return a.horizontal ? a.Q0 - row * pitch : a.Q0 + row * pitch;
+    const LinearMapSlot slot = rows.Place(position - half, position + half);
+    return DrawCar(painter, car, position + slot.shift,
+                   a.horizontal ? a.Q0 - slot.row * pitch : a.Q0 + slot.row * pitch, now);
   };
   pitRow_ = a.C;
   QList<QRect> marks;
@@ -296,7 +298,7 @@ void TLinearMapView::DrawCars(QPainter& painter, const TCompetitorInfo& referenc
     const int p = a.Position(g);
     const bool outside = !Options.oneLap && (p < std::min(a.A0, a.A1) || p > std::max(a.A0, a.A1));
     zone.Nr = car.Number;
-    zone.Zone = outside ? QRect() : DrawCar(painter, car, p, across(car, p), now);
+    zone.Zone = outside ? QRect() : draw(car, p);
     marks.append(zone.Zone);
     const bool isReference = car.Number == reference.Number;
     if (Options.oneLap && (!isReference || secondMarksForAll) && car.Status.toUpper() != u"IN PIT") {
@@ -310,7 +312,7 @@ void TLinearMapView::DrawCars(QPainter& painter, const TCompetitorInfo& referenc
       // With the leader on top the far end is the reference itself: the second mark would lie on the
       // first one.
       if (std::abs(second - p) > 1) {
-        zone.Zone = DrawCar(painter, car, second, across(car, second), now);
+        zone.Zone = draw(car, second);
         marks.append(zone.Zone);
       }
     }
