@@ -19,6 +19,7 @@
 #include "trackmap/map_painting.h"
 #include "trackmap/map_labels.h"
 #include "trackmap/track_outline.h"
+#include "wait_for.h"
 
 namespace tarvik {
 namespace {
@@ -346,12 +347,16 @@ TEST_F(TrackMapWindowsTest, CarsPassUnderTheComparisonBoxes) {
   FeedUpTo(race_.events.size() / 3);
   ChooseTeamCar(Competitors[2].Number);
   TfrmCarTracker& map = AddMap(&TfrmCarTracker::mnuDisplayTypeVsBestLap, QSize(800, 600));
+  // A resize holds the cars back for a quarter of a second (the user may still be dragging).
+  ASSERT_TRUE(test::WaitFor([&map] { return (Now() - map.Display.SuspendTime) * kMillisecondsPerDay > 250; }));
+  int withCars = 0;
   for (int step = 0; step < 30; ++step) {
     FeedUpTo(fed_ + 25);
     map.DisplayTimerTimer(nullptr);
     const QImage& shown = map.Display.bmpBuffer;
     const QImage& drawn = map.Display.StaticMap;
     ASSERT_EQ(shown.size(), drawn.size());
+    withCars += shown != drawn;
     for (const TMapLabel& label : map.Display.SectionLabels) {
       if (label.Tag < 0) continue;
       const QRect box = label.Bounds.intersected(shown.rect());
@@ -359,6 +364,7 @@ TEST_F(TrackMapWindowsTest, CarsPassUnderTheComparisonBoxes) {
                                                   << " at step " << step;
     }
   }
+  EXPECT_GT(withCars, 0) << "no car drawn";
   EXPECT_FALSE(test::SaveArtifact(map.grab().toImage(), "Map_0_vs_best_lap").isEmpty());
 }
 
