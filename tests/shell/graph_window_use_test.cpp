@@ -62,6 +62,12 @@ class GraphWindowUseTest : public test::FedRaceWindowTest {
     return std::any_of(axes.begin(), axes.end(),
                        [](const QAbstractAxis* axis) { return axis->alignment() == Qt::AlignLeft; });
   }
+  // The Weather chart with each of its five channels checked.
+  static void ShowEveryWeatherChannel(TfrmGraphAnalysis& graph) {
+    Click(graph, "mnuWeather");
+    for (const char* channel : {"mnuAmbientTemp", "mnuTrackTemp", "mnuPressure", "mnuWindSpeed", "mnuHumidity"})
+      Click(graph, channel);
+  }
   // Every text around the plot (title, axis labels, legend) against the chart behind it.
   static void ExpectReadableTexts(TfrmGraphAnalysis& graph, const char* theme) {
     QChart& chart = *graph.dbcLapTimes->chart();
@@ -100,9 +106,7 @@ class GraphWindowUseTest : public test::FedRaceWindowTest {
 TEST_F(GraphWindowUseTest, WeatherOverAGapChartKeepsTheCarsOnTheLeftAxisAndOneTimeOfDay) {
   TfrmGraphAnalysis& graph = AddGraph();
   ChooseCars(graph, cars_);
-  Click(graph, "mnuWeather");
-  for (const char* channel : {"mnuAmbientTemp", "mnuTrackTemp", "mnuPressure", "mnuWindSpeed", "mnuHumidity"})
-    Click(graph, channel);
+  ShowEveryWeatherChannel(graph);
   const QList<ChartSeries>& weather = graph.Graph.Chart.Series;
   ASSERT_EQ(weather.size(), 5);
   ASSERT_GT(weather.at(0).Points.size(), 3) << "the race logs its weather";
@@ -156,9 +160,7 @@ TEST_F(GraphWindowUseTest, WeatherOverAGapChartKeepsTheCarsOnTheLeftAxisAndOneTi
 TEST_F(GraphWindowUseTest, EveryCarAndChannelDrawsInAColourClearlyItsOwn) {
   TfrmGraphAnalysis& graph = AddGraph();
   Click(graph, "mnuSelectAllCars");
-  Click(graph, "mnuWeather");
-  for (const char* channel : {"mnuAmbientTemp", "mnuTrackTemp", "mnuPressure", "mnuWindSpeed", "mnuHumidity"})
-    Click(graph, channel);
+  ShowEveryWeatherChannel(graph);
   Click(graph, "mnuGapAnalysis");
   const ChartModel& chart = graph.Graph.Chart;
   ASSERT_EQ(chart.Series.size(), Competitors.size() + 5);
@@ -179,9 +181,7 @@ TEST_F(GraphWindowUseTest, EveryCarAndChannelDrawsInAColourClearlyItsOwn) {
 TEST_F(GraphWindowUseTest, EveryAxisTitleShowsWhole) {
   TfrmGraphAnalysis& graph = AddGraph();
   ChooseCars(graph, cars_);
-  Click(graph, "mnuWeather");
-  for (const char* channel : {"mnuAmbientTemp", "mnuTrackTemp", "mnuPressure", "mnuWindSpeed", "mnuHumidity"})
-    Click(graph, channel);
+  ShowEveryWeatherChannel(graph);
   Click(graph, "mnuGapAnalysis");
   QApplication::processEvents();
   const ChartView& view = *graph.dbcLapTimes;
@@ -213,9 +213,7 @@ TEST_F(GraphWindowUseTest, WeatherStaysOffChartsThatDoNotRunOnTheTimeOfDay) {
   };
   TfrmGraphAnalysis& graph = AddGraph();
   ChooseCars(graph, cars_);
-  Click(graph, "mnuWeather");
-  for (const char* channel : {"mnuAmbientTemp", "mnuTrackTemp", "mnuPressure", "mnuWindSpeed", "mnuHumidity"})
-    Click(graph, channel);
+  ShowEveryWeatherChannel(graph);
   const ChartModel& chart = graph.Graph.Chart;
   ASSERT_EQ(weatherSeries(chart), 5);
   for (const char* type : {"mnuAverageLaptimes", "mnuTowAnalysis"}) {
