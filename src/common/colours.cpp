@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 
+#include "common/colour_distance.h"
 #include "common/rounding.h"
 
 namespace tarvik {
@@ -139,6 +140,31 @@ double ContrastRatio(TColor a, TColor b) {
   const double first = RelativeLuminance(a);
   const double second = RelativeLuminance(b);
   return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
+}
+
+namespace {
+
+struct Lab {
+  double l = 0, a = 0, b = 0;
+};
+
+// sRGB to L*a*b* under the D65 white point.
+Lab ToLab(TColor color) {
+  const TColor rgb = ColorToRGB(color);
+  const double r = LinearChannel(ColorRed(rgb)), g = LinearChannel(ColorGreen(rgb)),
+               b = LinearChannel(ColorBlue(rgb));
+  const auto f = [](double t) { return t > 216.0 / 24389.0 ? std::cbrt(t) : (24389.0 / 27.0 * t + 16) / 116; };
+  const double fx = f((0.4124 * r + 0.3576 * g + 0.1805 * b) / 0.95047);
+  const double fy = f(0.2126 * r + 0.7152 * g + 0.0722 * b);
+  const double fz = f((0.0193 * r + 0.1192 * g + 0.9505 * b) / 1.08883);
+  return {116 * fy - 16, 500 * (fx - fy), 200 * (fy - fz)};
+}
+
+}  // namespace
+
+double ColourDistance(TColor a, TColor b) {
+  const Lab x = ToLab(a), y = ToLab(b);
+  return std::hypot(x.l - y.l, x.a - y.a, x.b - y.b);
 }
 
 TColor ReadableFontColor(TColor background, TColor font) {

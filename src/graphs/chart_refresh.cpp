@@ -14,6 +14,7 @@
 #include "graphs/push_to_pass_charts.h"
 #include "graphs/refresh_context.h"
 #include "graphs/section_chart.h"
+#include "graphs/series_styling.h"
 #include "graphs/tow_chart.h"
 #include "graphs/weather_series.h"
 #include "model/model_globals.h"
@@ -143,6 +144,7 @@ ChartRefreshResult RefreshChart(GraphAnalysis& graph, const std::optional<QStrin
     graph.Progress.Forget();
   }
   graph.Chart.KeepSeries(context.SeriesCount);
+  KeepSeriesColoursApart(graph);
   return result;
 }
 

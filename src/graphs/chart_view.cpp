@@ -57,6 +57,23 @@ void ScaleValueAxis(QValueAxis& shown, const ChartAxis& axis, double low, double
   shown.setRange(low, low + span);
 }
 
+// A title longer than its axis (which Qt would cut short) broken between words into lines that each
+// fit; a title that fits stays as it is.
+QString TitleInLines(const QString& title, const QFont& font, qreal length) {
+  const QFontMetricsF metrics(font);
+  if (length <= 0 || metrics.horizontalAdvance(title) <= length) return title;
+  QStringList lines;
+  for (const QString& word : title.split(u' ', Qt::SkipEmptyParts)) {
+    if (!lines.isEmpty() && metrics.horizontalAdvance(lines.last() + u' ' + word) <= length) {
+      lines.last() += u' ' + word;
+    } else {
+      lines.append(word);
+    }
+  }
+  for (QString& line : lines) line = line.toHtmlEscaped();
+  return lines.join(QStringLiteral("<br>"));
+}
+
 }  // namespace
 
 ChartView::ChartView(QWidget* parent) : QChartView(new QChart, parent) {
@@ -76,6 +93,16 @@ ChartView::ChartView(QWidget* parent) : QChartView(new QChart, parent) {
   right_->setVisible(false);
   chart->addAxis(bottom_values_, Qt::AlignBottom);
   bottom_ = bottom_values_;
+  connect(chart, &QChart::plotAreaChanged, this, &ChartView::FitAxisTitles);
+}
+
+void ChartView::FitAxisTitles() {
+  // Qt keeps a little of the axis' length for itself.
+  constexpr qreal kUsable = 0.9;
+  const QRectF plot = chart()->plotArea();
+  left_->setTitleText(TitleInLines(model_.LeftAxis.Title, left_->titleFont(), plot.height() * kUsable));
+  right_->setTitleText(TitleInLines(model_.RightAxis.Title, right_->titleFont(), plot.height() * kUsable));
+  bottom_->setTitleText(TitleInLines(model_.BottomAxis.Title, bottom_->titleFont(), plot.width() * kUsable));
 }
 
 double ChartView::AxisX(double x) const {
@@ -137,7 +164,6 @@ void ChartView::ShowAxes() {
     bottom_ = wanted;
   }
   const auto [xLow, xHigh] = model_.ShownRange(ChartDimension::X);
-  bottom_->setTitleText(bottom.Title);
   bottom_->setLabelsAngle(-bottom.LabelAngle);
   if (bottom.DateTime) {
     const double xSpan = std::max(xHigh - xLow, 1e-9);
@@ -151,13 +177,12 @@ void ChartView::ShowAxes() {
   }
   const ChartAxis& leftAxis = model_.LeftAxis;
   const auto [yLow, yHigh] = model_.ShownRange(ChartDimension::Y);
-  left_->setTitleText(leftAxis.Title);
   left_->setReverse(leftAxis.Inverted);
   ScaleValueAxis(*left_, leftAxis, yLow, yHigh);
   right_->setVisible(model_.UsesRightAxis());
+  FitAxisTitles();
   if (!model_.UsesRightAxis()) return;
   const auto [rightLow, rightHigh] = model_.ShownRange(ChartDimension::RightY);
-  right_->setTitleText(model_.RightAxis.Title);
   ScaleValueAxis(*right_, model_.RightAxis, rightLow, rightHigh);
 }
 

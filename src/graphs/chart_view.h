@@ -92,6 +92,8 @@ class ChartView : public QChartView {
  private:
   void ShowTitlesAndColours();
   void ShowAxes();
+  // Each axis title on as many lines as it needs to be shown whole along its axis.
+  void FitAxisTitles();
   // Adds and removes Qt series to match the model and gives each its pen, colour and legend name;
   // returns, series by series, whether its look is the one shown before.
   QList<bool> ShowSeriesLooks(const ChartModel& before);

@@ -1,7 +1,10 @@
 #include "graphs/series_styling.h"
 
+#include <QSet>
 #include <algorithm>
+#include <limits>
 
+#include "common/colour_distance.h"
 #include "graphs/graph_analysis.h"
 #include "graphs/refresh_context.h"
 #include "model/car_side_files.h"
@@ -171,6 +174,34 @@ void KeepSeriesOfStyle(ChartModel& chart, ChartSeriesStyle style) {
 }
 
 void TrimSeries(GraphAnalysis& graph) { graph.Chart.KeepSeries(graph.CarList.size()); }
+
+void KeepSeriesColoursApart(GraphAnalysis& graph) {
+  QList<TColor> taken;
+  QSet<int32_t> cars;
+  const auto nearest = [&taken](TColor colour) {
+    double distance = std::numeric_limits<double>::infinity();
+    for (const TColor other : taken) distance = std::min(distance, ColourDistance(colour, other));
+    return distance;
+  };
+  for (ChartSeries& series : graph.Chart.Series) {
+    if (!series.Color) continue;
+    const int32_t slot = SlotOfSeriesTitle(series.Title);
+    if (slot >= 0 && cars.contains(slot)) continue;
+    const bool chosen = slot >= 0 && IsSet(Competitors.at(slot).GraphColor);
+    if (!chosen && nearest(*series.Color) < kDistinctColourDistance) {
+      double farthest = nearest(*series.Color);
+      for (const TColor candidate : CarPalette) {
+        const double distance = nearest(candidate);
+        if (distance > farthest) {
+          farthest = distance;
+          series.Color = candidate;
+        }
+      }
+    }
+    if (slot >= 0) cars.insert(slot);
+    taken.append(*series.Color);
+  }
+}
 
 bool SetLineWidth(GraphAnalysis& graph, bool ask) {
   QString text = QString::number(graph.LineWidth);

@@ -43,6 +43,11 @@ void KeepSeriesOfStyle(ChartModel& chart, ChartSeriesStyle style);
 // Removes the series beyond the car list.
 void TrimSeries(GraphAnalysis& graph);
 
+// Gives each car and each overlay a colour clearly its own: a series that looks too much like one
+// before it takes the palette's colour farthest from all of them. A car's further series (its lap-down
+// line, its virtual car) keep its colour, and so does a colour the user chose for the car.
+void KeepSeriesColoursApart(GraphAnalysis& graph);
+
 // "Line Width" (ask set: the menu item) and "Point Size": apply the window default to every series.
 // A line width that is not an integer is reported and changes nothing; false then.
 bool SetLineWidth(GraphAnalysis& graph, bool ask);

@@ -1,6 +1,7 @@
 #include "scoreboard/linear_map_form.h"
 
 #include <QActionGroup>
+#include <QFontMetrics>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QScreen>
@@ -269,7 +270,17 @@ void TfrmLinearMap::ChooseColor(TColor& color) {
 }
 
 void TfrmLinearMap::SetFont() {
-  if (const std::optional<QFont> chosen = AppDialogs().ChooseFont(font())) setFont(*chosen);
+  const int before = QFontMetrics(font()).height();
+  if (const std::optional<QFont> chosen = AppDialogs().ChooseFont(font())) {
+    setFont(*chosen);
+    // A larger font makes every mark larger: the window grows with it, so that the strip still holds
+    // as many marks along the axis and as many rows across it (kept on the desktop).
+    const double grown = double(QFontMetrics(font()).height()) / std::max(before, 1);
+    if (grown > 1 && !Docked()) {
+      resize((QSizeF(size()) * grown).toSize());
+      ApplyWindowOptions();
+    }
+  }
   RefreshDisplay();
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "common/rounding.h"
 #include "common/time_format.h"
@@ -73,45 +74,62 @@ LinearMapBand LinearMapAxis::BandParts(const TTimeRange& range) const {
   return band;
 }
 
-LinearMapRows::LinearMapRows(int rows) : rows_(std::max(rows, 1)) {}
+LinearMapRows::LinearMapRows(int rows, int first, int last)
+    : first_(first), last_(last), rows_(std::max(rows, 1)) {}
 
-int LinearMapRows::Place(int from, int to) {
-  int best = 0;
-  int bestOverlap = -1;
+int LinearMapRows::Overlap(qsizetype row, int from, int to) const {
+  int overlap = 0;
+  for (const auto& [takenFrom, takenTo] : rows_[row])
+    overlap += std::max(0, std::min(to, takenTo) - std::max(from, takenFrom));
+  return overlap;
+}
+
+LinearMapSlot LinearMapRows::Place(int from, int to) {
+  const auto take = [this, from, to](LinearMapSlot slot) {
+    rows_[slot.row].append({from + slot.shift, to + slot.shift});
+    return slot;
+  };
+  for (qsizetype row = 0; row < rows_.size(); ++row)
+    if (Overlap(row, from, to) == 0) return take({int(row), 0});
+  // Every row is taken here: the places next to a taken span are the nearest free ones of each row.
+  std::optional<LinearMapSlot> nearest;
   for (qsizetype row = 0; row < rows_.size(); ++row) {
-    int overlap = 0;
-    for (const auto& [takenFrom, takenTo] : rows_[row])
-      overlap += std::max(0, std::min(to, takenTo) - std::max(from, takenFrom));
-    if (bestOverlap < 0 || overlap < bestOverlap) {
-      best = int(row);
-      bestOverlap = overlap;
+    for (const auto& [takenFrom, takenTo] : rows_[row]) {
+      for (const int shift : {takenTo - from, takenFrom - to}) {
+        if (from + shift < first_ || to + shift > last_ || Overlap(row, from + shift, to + shift) > 0) continue;
+        if (!nearest || std::abs(shift) < std::abs(nearest->shift)) nearest = LinearMapSlot{int(row), shift};
+      }
     }
-    if (overlap == 0) break;
   }
-  rows_[best].append({from, to});
-  return best;
+  if (nearest) return take(*nearest);
+  LinearMapSlot least;
+  for (qsizetype row = 1; row < rows_.size(); ++row)
+    if (Overlap(row, from, to) < Overlap(least.row, from, to)) least.row = int(row);
+  return take(least);
 }
 
 void LinearMapRows::Reserve(int row, int from, int to) {
   if (row >= 0 && row < rows_.size()) rows_[row].append({std::min(from, to), std::max(from, to)});
 }
 
-LinearMapAxis LayoutLinearMap(int W, int H, int U, const LinearMapOptions& options, double tu) {
+LinearMapAxis LayoutLinearMap(int W, int H, int U, const LinearMapOptions& options, double tu, int margin) {
   LinearMapAxis axis;
   axis.W = W;
   axis.H = H;
   axis.U = U;
   axis.tu = tu;
   axis.horizontal = options.horizontal;
+  // A picture too short for both margins has an axis of no length (nothing drawn), never a reversed one.
+  margin = std::min(margin, (options.horizontal ? W : H) / 2);
   if (options.horizontal) {
-    axis.A0 = 10;
-    axis.A1 = W - 10;
-    axis.C = options.leaderOnTop ? W - 10 : W / 2;
+    axis.A0 = margin;
+    axis.A1 = W - margin;
+    axis.C = options.leaderOnTop ? axis.A1 : W / 2;
     axis.Q0 = H - 2 * U;
   } else {
-    axis.A0 = H - 10;
-    axis.A1 = 10;
-    axis.C = options.leaderOnTop ? 10 : H / 2;
+    axis.A0 = H - margin;
+    axis.A1 = margin;
+    axis.C = options.leaderOnTop ? axis.A1 : H / 2;
     axis.Q0 = 2 * U;
   }
   return axis;

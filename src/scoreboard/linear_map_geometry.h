@@ -75,24 +75,39 @@ struct LinearMapAxis {
   LinearMapBand BandParts(const TTimeRange& range) const;
 };
 
+// Where a mark goes: its row, and how far it moves along the axis to lie there.
+struct LinearMapSlot {
+  int row = 0;
+  int shift = 0;
+};
+
 // The rows across the axis in which the car marks stack, row 0 on the axis line: a mark takes the row
-// nearest the axis where it overlaps no mark placed before it, or, when every row is taken there, the
-// row it overlaps least. The marks of a refresh are placed one by one.
+// nearest the axis where it overlaps no mark placed before it. Where every row is taken, it moves along
+// the axis to the nearest place inside from..to of the picture where a row is free, so that no two
+// marks and numbers merge in a dense pack; with no such place it keeps its place in the row it overlaps
+// least. The marks of a refresh are placed one by one.
 class LinearMapRows {
  public:
-  explicit LinearMapRows(int rows);
-  // The row for a mark spanning from..to along the axis, which it then holds.
-  int Place(int from, int to);
+  // `rows` rows over the picture's extent `first`..`last` along the axis.
+  LinearMapRows(int rows, int first, int last);
+  // The slot for a mark spanning from..to along the axis, which it then holds.
+  LinearMapSlot Place(int from, int to);
   // Keeps from..to of a row free of marks while another row has room there (a text lies there).
   void Reserve(int row, int from, int to);
   int Count() const { return int(rows_.size()); }
 
  private:
+  // How many pixels of from..to the marks and texts of the row cover.
+  int Overlap(qsizetype row, int from, int to) const;
+
+  int first_;
+  int last_;
   QList<QList<std::pair<int, int>>> rows_;
 };
 
-// The layout of a W x H picture with the layout unit U (the width of "XXX").
-LinearMapAxis LayoutLinearMap(int W, int H, int U, const LinearMapOptions& options, double tu);
+// The layout of a W x H picture with the layout unit U (the width of "XXX"); the axis ends lie `margin`
+// pixels in from the picture's edges, so that a mark drawn at an end (the leader on top) lies whole.
+LinearMapAxis LayoutLinearMap(int W, int H, int U, const LinearMapOptions& options, double tu, int margin = 10);
 // The scale once the range R is known.
 void ScaleLinearMap(LinearMapAxis& axis, double R, const LinearMapOptions& options);
 

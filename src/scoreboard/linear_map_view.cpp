@@ -71,6 +71,14 @@ QPolygonF PillShape(int x, int y, int r, int d) {
   return shape;
 }
 
+// The field's widest car number in the font: the room every mark is given.
+QString WidestNumber(const QFontMetrics& metrics) {
+  QString widest = QStringLiteral("8");
+  for (const TCompetitorInfo& car : *ViewCompetitors)
+    if (metrics.horizontalAdvance(car.Number) > metrics.horizontalAdvance(widest)) widest = car.Number;
+  return widest;
+}
+
 }  // namespace
 
 double PostPitGap(const TCompetitorInfo& car, double gap, double tu) {
@@ -113,8 +121,12 @@ bool TLinearMapView::RefreshDisplay(QSize client, const QFont& font, TDateTime n
   if (bmpBuffer.size() != client) bmpBuffer = QImage(client, QImage::Format_ARGB32_Premultiplied);
   bmpBuffer.fill(Qt::transparent);
   HitZones.resize(ViewCompetitors->size());
-  const int U = QFontMetrics(font).horizontalAdvance(QStringLiteral("XXX"));
-  axis_ = LayoutLinearMap(client.width(), client.height(), U, Options, tu);
+  const QFontMetrics metrics(font);
+  const int U = metrics.horizontalAdvance(QStringLiteral("XXX"));
+  // A mark at an axis end (the leader's diamond with the leader on top, flashing and with its edge)
+  // lies whole in the picture.
+  const int margin = std::max(10, MarkSize(metrics, WidestNumber(metrics), true).width() / 2 + EdgeWidth + 5);
+  axis_ = LayoutLinearMap(client.width(), client.height(), U, Options, tu, margin);
   double R = 1000 * tu;
   if (!Options.timeGap) R = Options.oneLap ? TrackData.TrackLength : TrackData.TrackLength / 2;
   if (Options.timeGap && refSlot) {
@@ -241,10 +253,7 @@ void TLinearMapView::DrawCars(QPainter& painter, const TCompetitorInfo& referenc
   const QFontMetrics metrics(painter.font());
   // The room of one mark across the axis (that of the field's widest number; the leader's diamond
   // excepted) and along it.
-  QString widest = QStringLiteral("8");
-  for (const TCompetitorInfo& car : *ViewCompetitors)
-    if (metrics.horizontalAdvance(car.Number) > metrics.horizontalAdvance(widest)) widest = car.Number;
-  const QSize plain = MarkSize(metrics, widest, false);
+  const QSize plain = MarkSize(metrics, WidestNumber(metrics), false);
   const int pitch = (a.horizontal ? plain.height() : plain.width()) + 2;
   pitStep_ = std::max(a.U, plain.width() + 2);
   QList<PostPit> postPits = PostPits();
@@ -252,7 +261,7 @@ void TLinearMapView::DrawCars(QPainter& painter, const TCompetitorInfo& referenc
   const bool teamPostPit = !postPits.isEmpty() && postPits.last().slot < 0;
   const int top = 10 + (teamPostPit ? metrics.height() + 2 : 0);
   const int room = a.horizontal ? a.Q0 - pitch / 2 - top : a.W - a.U - pitch / 2 - a.Q0;
-  LinearMapRows rows(1 + std::max(0, room / pitch));
+  LinearMapRows rows(1 + std::max(0, room / pitch), 0, (a.horizontal ? a.W : a.H) - 1);
   // The frame's texts keep the rows they lie on free where they lie.
   for (qsizetype i = 0; i < frameTexts_; ++i) {
     const QRect& text = Texts[i].Bounds;
@@ -264,12 +273,14 @@ void TLinearMapView::DrawCars(QPainter& painter, const TCompetitorInfo& referenc
         rows.Reserve(row, a.horizontal ? text.left() : text.top(), a.horizontal ? text.right() : text.bottom());
     }
   }
-  const auto across = [&](const TCompetitorInfo& car, int position) {
-    if (InPit(car)) return a.Q0;
+  // A car's mark at the position along the axis, in its row: the rectangle it was drawn in.
+  const auto draw = [&](const TCompetitorInfo& car, int position) {
+    if (InPit(car)) return DrawCar(painter, car, position, a.Q0, now);
     const QSize box = MarkSize(metrics, car.Number, IsDiamond(car));
     const int half = (a.horizontal ? box.width() : box.height()) / 2 + 1;
-    const int row = rows.Place(position - half, position + half);
-    return a.horizontal ? a.Q0 - row * pitch : a.Q0 + row * pitch;
+    const LinearMapSlot slot = rows.Place(position - half, position + half);
+    return DrawCar(painter, car, position + slot.shift,
+                   a.horizontal ? a.Q0 - slot.row * pitch : a.Q0 + slot.row * pitch, now);
   };
   pitRow_ = a.C;
   QList<QRect> marks;
@@ -287,7 +298,7 @@ void TLinearMapView::DrawCars(QPainter& painter, const TCompetitorInfo& referenc
     const int p = a.Position(g);
     const bool outside = !Options.oneLap && (p < std::min(a.A0, a.A1) || p > std::max(a.A0, a.A1));
     zone.Nr = car.Number;
-    zone.Zone = outside ? QRect() : DrawCar(painter, car, p, across(car, p), now);
+    zone.Zone = outside ? QRect() : draw(car, p);
     marks.append(zone.Zone);
     const bool isReference = car.Number == reference.Number;
     if (Options.oneLap && (!isReference || secondMarksForAll) && car.Status.toUpper() != u"IN PIT") {
@@ -301,7 +312,7 @@ void TLinearMapView::DrawCars(QPainter& painter, const TCompetitorInfo& referenc
       // With the leader on top the far end is the reference itself: the second mark would lie on the
       // first one.
       if (std::abs(second - p) > 1) {
-        zone.Zone = DrawCar(painter, car, second, across(car, second), now);
+        zone.Zone = draw(car, second);
         marks.append(zone.Zone);
       }
     }
@@ -349,21 +360,31 @@ QRect TLinearMapView::PostPitTextRect(const QFontMetrics& metrics, const PostPit
                                  : QPoint(a.W - a.U - size.width(), at),
                     size);
   // Where marks lie there, the text moves towards the axis line, beside its line, to the first place
-  // where it covers none; with no such place it stays where it was first put.
-  const auto isFree = [&taken](const QRect& place) {
-    return std::none_of(taken.begin(), taken.end(), [&place](const QRect& t) { return t.intersects(place); });
+  // in the picture where it covers none; where the rows are full there, further along the axis, a step
+  // at a time either way. With no such place it stays where it was first put.
+  const QRect picture(0, 0, a.W, a.H);
+  const auto isFree = [&taken, &picture](const QRect& place) {
+    return picture.contains(place) &&
+           std::none_of(taken.begin(), taken.end(), [&place](const QRect& t) { return t.intersects(place); });
   };
   const int step = a.horizontal ? size.height() : a.U;
   const int last = a.horizontal ? a.Q0 - size.height() : a.Q0;
-  for (int across = a.horizontal ? first.top() : first.left(); a.horizontal ? across <= last : across >= last;
-       across += a.horizontal ? step : -step) {
-    for (const int beside : a.horizontal ? QList<int>{0, size.width() / 2 + 2, -size.width() / 2 - 2}
-                                         : QList<int>{0, -size.height()}) {
-      const QRect place = a.horizontal ? first.translated(beside, across - first.top())
-                                       : first.translated(across - first.left(), beside);
-      if (isFree(place)) return place;
+  const auto across = [&](const QList<int>& besides) -> std::optional<QRect> {
+    for (int at = a.horizontal ? first.top() : first.left(); a.horizontal ? at <= last : at >= last;
+         at += a.horizontal ? step : -step) {
+      for (const int beside : besides) {
+        const QRect place = a.horizontal ? first.translated(beside, at - first.top())
+                                         : first.translated(at - first.left(), beside);
+        if (isFree(place)) return place;
+      }
     }
-  }
+    return std::nullopt;
+  };
+  const int besideStep = a.horizontal ? size.width() / 2 + 2 : size.height();
+  if (const auto place = across(a.horizontal ? QList<int>{0, besideStep, -besideStep} : QList<int>{0, -besideStep}))
+    return *place;
+  for (int k = 1; k * besideStep <= std::max(a.W, a.H); ++k)
+    if (const auto place = across({k * besideStep, -k * besideStep})) return *place;
   return first;
 }
 

@@ -49,6 +49,9 @@ struct TMapDrawContext {
   // Where the timing lines' names are written (label coordinates, without the origin): the comparison
   // boxes keep clear of them.
   QList<QRect> LineLabels;
+  // The comparison boxes and summary tables drawn so far (label coordinates): each keeps clear of the
+  // ones before it.
+  QList<QRect> Boxes;
 };
 
 // Where a timing line crosses the track, where its name is written and where its temperature goes.
@@ -122,6 +125,8 @@ class TMapDisplay {
   TMapLabels SectionLabels;
   // Where the timing lines' names lie on the static layer last drawn on screen.
   QList<QRect> TimeLineLabels;
+  // Where its comparison boxes and summary tables lie: the cars pass under them.
+  QList<QRect> Boxes;
   TLapTimes CompareLap1;
   TLapTimes CompareLap2;
   // What the last drawing has to tell the user (compared cars that are not valid), shown by the

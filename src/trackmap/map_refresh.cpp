@@ -80,6 +80,9 @@ bool TMapDisplay::RefreshMap(TDateTime now) {
     });
   }
   car_canvas_ = nullptr;
+  // The boxes and tables of a comparison stay readable: the cars pass under them.
+  canvas.setCompositionMode(QPainter::CompositionMode_Source);
+  for (const QRect& box : Boxes) canvas.drawImage(box.topLeft(), StaticMap, box);
   canvas.end();
   // A comparison names who is compared in the caption its drawing set; the plain map names the track.
   const TMapDisplayType type = Options.DisplayType;

@@ -197,6 +197,7 @@ void TMapDisplay::DrawSectionColours(TMapDrawContext& context, const TLapTimes& 
     topLeft = PlaceClear(QRect(topLeft, QSize(wide, 2 * h)), taken, picture);
     control.Bounds = QRect(topLeft, QSize(wide, 2 * h));
     taken.append(control.Bounds.adjusted(-1, -1, 1, 1));
+    context.Boxes.append(control.Bounds.adjusted(0, 0, 1, 1));
     const QPoint l(clampX(topLeft.x() + context.OriginX), clampY(topLeft.y() + context.OriginY));
     if (stretch.end > 0) {
       const QPoint mid = screenAt(stretch.mid) + QPoint(context.OriginX, context.OriginY);

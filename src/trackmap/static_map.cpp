@@ -192,6 +192,7 @@ void TMapDisplay::DrawTrackMap(QImage* target) {
   canvas.end();
   if (target) return;  // the cache stays as it was; MapChanged keeps it due for rendering
   StaticMap = fresh;
+  Boxes = context.Boxes;
   CopyStaticLayer();
   MapChanged = false;
 }
@@ -306,7 +307,9 @@ void TMapDisplay::DrawBaseTrack(TMapDrawContext& context) {
   }
   context.BandColor = TrackStatusColour(Settings, Options.TrackFlag);
   DrawMapPolyline(context, BandWidth(context), Settings);
-  if (Options.SectionLabels) DrawBaseTrackLabels(context);
+  // The other maps show their section names in label controls of their own (to be dragged): drawn
+  // here too, each name would show twice.
+  if (Options.SectionLabels && (Primary || context.Print)) DrawBaseTrackLabels(context);
   if (Options.DisplayType == TMapDisplayType::Default) Caption = QStringLiteral("Track Map");
   if (Options.DisplayType == TMapDisplayType::Telemetry) Caption = TelemetryCaption(Options.Telemetry);
   context.CopyToImage = true;

@@ -14,6 +14,7 @@
 #include "model/model_globals.h"
 #include "model/track_registry.h"
 #include "trackmap/map_display.h"
+#include "trackmap/map_editing.h"
 #include "trackmap/map_painting.h"
 #include "trackmap/section_stretch.h"
 
@@ -169,9 +170,33 @@ void TMapDisplay::DrawAnalysisData(TMapDrawContext& context, const QList<TLapTim
   const auto baseColour = [&](int32_t i) { return fullBase ? LossColour(base, i) : Settings.TrackColor; };
   const auto traps = Options.HideSpeedTraps ? QList<std::pair<QString, int32_t>>() : SummaryTraps();
 
+  // The tables: a column of row labels (as wide as the widest holder of a section's best time, so that
+  // every table keeps the room it was placed in), ranks and times or speeds, a row per lap under the
+  // label.
+  UseFont(canvas, Settings.MapFont, Settings.MapFont.Color);
+  const auto holderOf = [&](int32_t i) {
+    const int32_t slot =
+        FindCompetitor(SectionTimeOf(laps.at(0), i) > 0 ? laps.at(0).Sections.at(i).Name.text() : QString());
+    return IsViewSlot(slot) ? ViewCompetitors->at(slot).LastName : QStringLiteral("Optimal");
+  };
+  int nameWidth = 0;
+  for (const TLapTimes& row : laps) nameWidth = std::max(nameWidth, TextExtent(canvas, row.Driver).width());
+  nameWidth += 5;
+  for (int32_t i = 0; i < sections.size(); ++i)
+    if (IsShownSection(sections.at(i), Options)) nameWidth = std::max(nameWidth, TextExtent(canvas, holderOf(i)).width());
+  for (const auto& trap : traps) nameWidth = std::max(nameWidth, TextExtent(canvas, holderOf(trap.second)).width());
+  const int rankWidth = TextExtent(canvas, "XXX").width();
+  const int timeWidth = TextExtent(canvas, "XXX.XXXX").width();
+  const int bandHeight = TextExtent(canvas, "Xg").height();
+  const int tableWidth = nameWidth + rankWidth + timeWidth;
+
   // The label of item t: placed from the section's stored place or its reference point, kept on the
-  // map, with a leader line to the section's middle.
+  // map, then moved with its table to the nearest place clear of the timing lines' names and of the
+  // tables placed before it; a leader line goes to the section's middle.
   const int maxX = context.Width + context.OriginX - 2, maxY = context.Height + context.OriginY - 2;
+  const QRect area(0, 0, context.Width, context.Height);
+  QList<QRect> taken = context.LineLabels;
+  const QPoint origin(context.OriginX, context.OriginY);
   const auto placeLabel = [&](qsizetype t, int32_t i, int64_t start, int64_t end, const QString& caption,
                               TColor colour, bool trap) {
     UseFont(canvas, Settings.MapFont, trap ? kWhite : Settings.MapFont.Color);
@@ -185,23 +210,24 @@ void TMapDisplay::DrawAnalysisData(TMapDrawContext& context, const QList<TLapTim
     label.Caption = caption;
     label.TextColor = trap ? kWhite : ReadableFontColor(label.Background, Settings.MapFont.Color);
     QPoint topLeft = label.Bounds.topLeft();
-    label.Bounds.setSize(size);
-    // A section's name shows in its label control on screen; on paper it is printed in its colour.
-    if (context.Print && !trap) {
-      canvas.fillRect(QRect(topLeft + QPoint(context.OriginX, context.OriginY), size), Color32(colour));
-      UseFont(canvas, Settings.MapFont, label.TextColor);
-    }
-    if (trap || context.Print)
-      TextOut(canvas, topLeft.x() + context.OriginX, topLeft.y() + context.OriginY, caption);
     if (topLeft.x() + context.OriginX > context.Width - 1) topLeft.setX(context.Width - context.OriginX - 1);
     if (topLeft.x() + context.OriginX < 0) topLeft.setX(-context.OriginX);
     if (topLeft.y() + 2 * size.height() > context.Height - 5)
       topLeft.setY(context.Height - 2 * size.height() - 5);
     if (topLeft.y() + context.OriginY < 0) topLeft.setY(-context.OriginY);
-    label.Bounds.moveTopLeft(topLeft);
+    const QSize table(std::max(size.width(), tableWidth), size.height() * (laps.size() + 1));
+    topLeft = PlaceClear(QRect(topLeft, table), taken, area);
+    taken.append(QRect(topLeft, table).adjusted(-1, -1, 1, 1));
+    context.Boxes.append(QRect(topLeft, table));
+    label.Bounds = QRect(topLeft, size);
+    // A section's name shows in its label control on screen; on paper it is printed in its colour.
+    if (context.Print && !trap) {
+      canvas.fillRect(QRect(topLeft + origin, size), Color32(colour));
+      UseFont(canvas, Settings.MapFont, label.TextColor);
+    }
+    if (trap || context.Print) TextOut(canvas, topLeft.x() + context.OriginX, topLeft.y() + context.OriginY, caption);
     if (end <= 0) return;
-    const QPoint to =
-        screenAt(std::min<int64_t>(mid, screen.size() - 1)) + QPoint(context.OriginX, context.OriginY);
+    const QPoint to = screenAt(std::min<int64_t>(mid, screen.size() - 1)) + origin;
     canvas.setPen(Color32(Settings.LabelColor));
     canvas.drawLine(
         QPoint(std::clamp(topLeft.x() + context.OriginX, 0, std::max(maxX, 0)),
@@ -236,14 +262,6 @@ void TMapDisplay::DrawAnalysisData(TMapDrawContext& context, const QList<TLapTim
     placeLabel(t++, i, stretch.start, stretch.end, caption, kPurple, true);
   }
 
-  // The tables: a column of row labels (widened by a longer holder name), ranks and times or speeds.
-  UseFont(canvas, Settings.MapFont, Settings.MapFont.Color);
-  int nameWidth = 0;
-  for (const TLapTimes& row : laps) nameWidth = std::max(nameWidth, TextExtent(canvas, row.Driver).width());
-  nameWidth += 5;
-  const int rankWidth = TextExtent(canvas, "XXX").width();
-  const int timeWidth = TextExtent(canvas, "XXX.XXXX").width();
-  const int bandHeight = TextExtent(canvas, "Xg").height();
   const auto band = [&](int x, int y, TColor colour) {
     canvas.fillRect(QRect(x, y, nameWidth + rankWidth + timeWidth, bandHeight), Color32(colour, 128));
     canvas.setPen(Color32(ReadableFontColor(colour, QColorToColor(canvas.pen().color()))));
@@ -254,17 +272,7 @@ void TMapDisplay::DrawAnalysisData(TMapDrawContext& context, const QList<TLapTim
   const auto optimalRow = [&](const TMapLabel& label, int32_t i, const QString& value) {
     const int x = label.Bounds.left() + context.OriginX, y = label.Bounds.bottom() + 1 + context.OriginY;
     band(x, y, Settings.LeaderColor);
-    QString holder = QStringLiteral("Optimal");
-    const int32_t slot =
-        FindCompetitor(SectionTimeOf(laps.at(0), i) > 0 ? laps.at(0).Sections.at(i).Name.text() : QString());
-    if (IsViewSlot(slot)) {
-      holder = ViewCompetitors->at(slot).LastName;
-      if (TextExtent(canvas, holder).width() > nameWidth) {
-        nameWidth = TextExtent(canvas, holder).width();
-        band(x, y, Settings.LeaderColor);
-      }
-    }
-    TextOut(canvas, x, y, holder);
+    TextOut(canvas, x, y, holderOf(i));
     rightAligned(x + nameWidth + rankWidth + timeWidth, y, value);
   };
   const auto row = [&](const TMapLabel& label, qsizetype k, int32_t i, const TLapTimes& loss,

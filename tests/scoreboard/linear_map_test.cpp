@@ -92,11 +92,19 @@ TEST_F(LinearMapTest, ACarOneRangeBehindLiesAtTheFirstEndAndCarsStack) {
   EXPECT_EQ(axis.Position(axis.Wrap(60000)), axis.A0);
   EXPECT_EQ(axis.Position(axis.Wrap(-60000)), axis.A1);
   EXPECT_EQ(axis.Wrap(70000), -50000);
-  LinearMapRows rows(2);
-  EXPECT_EQ(rows.Place(100, 120), 0);
-  EXPECT_EQ(rows.Place(110, 130), 1) << "overlapping the first mark";
-  EXPECT_EQ(rows.Place(121, 140), 0) << "clear of the first mark";
-  EXPECT_EQ(rows.Place(128, 150), 1) << "every row taken: the one it overlaps least";
+  LinearMapRows rows(2, 0, 419);
+  const auto place = [&rows](int from, int to) {
+    const LinearMapSlot slot = rows.Place(from, to);
+    return std::pair(slot.row, slot.shift);
+  };
+  EXPECT_EQ(place(100, 120), std::pair(0, 0));
+  EXPECT_EQ(place(110, 130), std::pair(1, 0)) << "overlapping the first mark";
+  EXPECT_EQ(place(121, 140), std::pair(0, 0)) << "clear of the first mark";
+  EXPECT_EQ(place(128, 150), std::pair(1, 2)) << "every row taken: moved along to the nearest free place";
+  EXPECT_EQ(place(115, 125), std::pair(1, -15)) << "moved back, the nearer way";
+  LinearMapRows full(1, 0, 30);
+  full.Place(0, 30);
+  EXPECT_EQ(full.Place(10, 20).shift, 0) << "no free place inside the picture: it stays";
   LinearMapOptions vertical;
   vertical.horizontal = false;
   LinearMapAxis down = LayoutLinearMap(120, 420, 20, vertical, 1);

@@ -7,12 +7,15 @@
 #include <QAbstractAxis>
 #include <QApplication>
 #include <QChart>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QSet>
 #include <QXYSeries>
 
 #include "artifacts.h"
+#include "common/colour_distance.h"
 #include "fed_race_window_test.h"
 #include "graphs/chart_view.h"
 #include "graphs/graph_analysis_form.h"
@@ -59,6 +62,12 @@ class GraphWindowUseTest : public test::FedRaceWindowTest {
     return std::any_of(axes.begin(), axes.end(),
                        [](const QAbstractAxis* axis) { return axis->alignment() == Qt::AlignLeft; });
   }
+  // The Weather chart with each of its five channels checked.
+  static void ShowEveryWeatherChannel(TfrmGraphAnalysis& graph) {
+    Click(graph, "mnuWeather");
+    for (const char* channel : {"mnuAmbientTemp", "mnuTrackTemp", "mnuPressure", "mnuWindSpeed", "mnuHumidity"})
+      Click(graph, channel);
+  }
   // Every text around the plot (title, axis labels, legend) against the chart behind it.
   static void ExpectReadableTexts(TfrmGraphAnalysis& graph, const char* theme) {
     QChart& chart = *graph.dbcLapTimes->chart();
@@ -97,9 +106,7 @@ class GraphWindowUseTest : public test::FedRaceWindowTest {
 TEST_F(GraphWindowUseTest, WeatherOverAGapChartKeepsTheCarsOnTheLeftAxisAndOneTimeOfDay) {
   TfrmGraphAnalysis& graph = AddGraph();
   ChooseCars(graph, cars_);
-  Click(graph, "mnuWeather");
-  for (const char* channel : {"mnuAmbientTemp", "mnuTrackTemp", "mnuPressure", "mnuWindSpeed", "mnuHumidity"})
-    Click(graph, channel);
+  ShowEveryWeatherChannel(graph);
   const QList<ChartSeries>& weather = graph.Graph.Chart.Series;
   ASSERT_EQ(weather.size(), 5);
   ASSERT_GT(weather.at(0).Points.size(), 3) << "the race logs its weather";
@@ -148,6 +155,51 @@ TEST_F(GraphWindowUseTest, WeatherOverAGapChartKeepsTheCarsOnTheLeftAxisAndOneTi
   }
 }
 
+// Every car of the field and every weather channel laid over them draws in a colour clearly its own:
+// no two cars a shade apart, no channel in a car's colour.
+TEST_F(GraphWindowUseTest, EveryCarAndChannelDrawsInAColourClearlyItsOwn) {
+  TfrmGraphAnalysis& graph = AddGraph();
+  Click(graph, "mnuSelectAllCars");
+  ShowEveryWeatherChannel(graph);
+  Click(graph, "mnuGapAnalysis");
+  const ChartModel& chart = graph.Graph.Chart;
+  ASSERT_EQ(chart.Series.size(), Competitors.size() + 5);
+  for (int i = 0; i < chart.Series.size(); ++i) {
+    const TColor one = QColorToColor(graph.dbcLapTimes->SeriesAt(i)->color());
+    for (int j = i + 1; j < chart.Series.size(); ++j) {
+      const TColor other = QColorToColor(graph.dbcLapTimes->SeriesAt(j)->color());
+      EXPECT_GE(ColourDistance(one, other), kDistinctColourDistance)
+          << chart.Series.at(i).Title.toStdString() << " " << std::hex << ColorToRGB(one) << " and "
+          << chart.Series.at(j).Title.toStdString() << " " << ColorToRGB(other);
+    }
+  }
+  EXPECT_FALSE(test::SaveArtifact(graph.grab().toImage(), "graph_all_cars_with_weather").isEmpty());
+}
+
+// The axis titles of the gap chart with every weather channel over it show whole, however long, inside
+// the window: none cut short with "...".
+TEST_F(GraphWindowUseTest, EveryAxisTitleShowsWhole) {
+  TfrmGraphAnalysis& graph = AddGraph();
+  ChooseCars(graph, cars_);
+  ShowEveryWeatherChannel(graph);
+  Click(graph, "mnuGapAnalysis");
+  QApplication::processEvents();
+  const ChartView& view = *graph.dbcLapTimes;
+  QStringList shown;
+  for (const QGraphicsItem* item : view.scene()->items()) {
+    const auto* text = dynamic_cast<const QGraphicsTextItem*>(item);
+    if (!text || !text->isVisible()) continue;
+    shown << text->toPlainText().simplified();
+    EXPECT_TRUE(view.rect().contains(view.mapFromScene(text->sceneBoundingRect()).boundingRect()))
+        << text->toPlainText().toStdString() << " outside the window";
+  }
+  const ChartModel& chart = graph.Graph.Chart;
+  ASSERT_TRUE(chart.RightAxis.Title.contains("Humidity"));
+  for (const QString& title : {chart.LeftAxis.Title, chart.RightAxis.Title, chart.BottomAxis.Title})
+    EXPECT_TRUE(shown.contains(title.simplified())) << title.toStdString() << " in " << shown.join(" | ").toStdString();
+  EXPECT_FALSE(test::SaveArtifact(graph.grab().toImage(), "graph_weather_axis_titles").isEmpty());
+}
+
 // The weather lies on the time of day: after the Weather chart, the charts whose horizontal axis is laps
 // or gaps (Average Laptimes, Tow Analysis) draw no weather series, and a chart against the time of day
 // takes them again.
@@ -161,9 +213,7 @@ TEST_F(GraphWindowUseTest, WeatherStaysOffChartsThatDoNotRunOnTheTimeOfDay) {
   };
   TfrmGraphAnalysis& graph = AddGraph();
   ChooseCars(graph, cars_);
-  Click(graph, "mnuWeather");
-  for (const char* channel : {"mnuAmbientTemp", "mnuTrackTemp", "mnuPressure", "mnuWindSpeed", "mnuHumidity"})
-    Click(graph, channel);
+  ShowEveryWeatherChannel(graph);
   const ChartModel& chart = graph.Graph.Chart;
   ASSERT_EQ(weatherSeries(chart), 5);
   for (const char* type : {"mnuAverageLaptimes", "mnuTowAnalysis"}) {

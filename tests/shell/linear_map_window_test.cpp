@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QScreen>
 #include <QSplitterHandle>
+#include <functional>
 
 #include "artifacts.h"
 #include "common/time_format.h"
@@ -48,6 +49,27 @@ class LinearMapWindowTest : public test::FedRaceWindowTest {
     dialogs_.QueueInput(number);
     form_->Item("mnuSetTeamCar")->trigger();
     ASSERT_EQ(TeamCar.Number, number);
+  }
+  // Runs check(layout) in each layout of the map: both orientations, both ranges, the leader on top or
+  // the team car in the middle; layout names it.
+  static void InEachLayout(TfrmLinearMap& map, const std::function<void(const std::string&)>& check) {
+    for (QAction* orientation : {map.mnuHorizontal, map.mnuVertical}) {
+      for (QAction* range : {map.mnuHalfLap, map.mnu1Lap}) {
+        for (const bool leaderOnTop : {false, true}) {
+          orientation->trigger();
+          range->trigger();
+          if (map.mnuLeaderOnTop->isChecked() != leaderOnTop) map.mnuLeaderOnTop->trigger();
+          check((orientation->text() + " " + range->text() + (leaderOnTop ? " leader on top" : "")).toStdString());
+        }
+      }
+    }
+  }
+  // No two of the car numbers cover each other.
+  static void ExpectNumbersApart(const QList<TLinearMapText>& numbers, const std::string& layout) {
+    for (qsizetype i = 0; i < numbers.size(); ++i)
+      for (qsizetype j = i + 1; j < numbers.size(); ++j)
+        EXPECT_FALSE(numbers[i].Bounds.intersects(numbers[j].Bounds))
+            << layout << ": " << numbers[i].Text.toStdString() << " over " << numbers[j].Text.toStdString();
   }
   // The time of day the map flashes by: a moment in the second half of a second.
   static TDateTime SecondHalf() { return 46000.5 + 700 / kMillisecondsPerDay; }
@@ -171,41 +193,70 @@ TEST_F(LinearMapWindowTest, EveryLayoutKeepsItsNumbersApartFromEachOtherAndTheLa
   TfrmLinearMap& map = OpenMap();
   map.setFont(test::Unsmoothed(map.font()));
   const TLinearMapView& view = map.View;
-  for (QAction* orientation : {map.mnuHorizontal, map.mnuVertical}) {
-    for (QAction* range : {map.mnuHalfLap, map.mnu1Lap}) {
-      for (const bool leaderOnTop : {false, true}) {
-        orientation->trigger();
-        range->trigger();
-        if (map.mnuLeaderOnTop->isChecked() != leaderOnTop) map.mnuLeaderOnTop->trigger();
-        for (const bool light : {false, true}) {
-          dialogs_.QueueColor(light ? QColor(Qt::white) : QColor(Qt::black));
-          map.mnuSetBackgroundColor->trigger();
-          map.RefreshDisplayAt(SecondHalf());
-          const std::string layout = (orientation->text() + " " + range->text() +
-                                      (leaderOnTop ? " leader on top" : "") + (light ? " light" : " dark"))
-                                         .toStdString();
-          QList<TLinearMapText> numbers, labels;
-          for (const TLinearMapText& text : view.Texts) {
-            const std::optional<double> contrast = test::DrawnContrast(view.bmpBuffer, text.Bounds);
-            ASSERT_TRUE(contrast) << layout << ": " << text.Text.toStdString() << " is not shown";
-            EXPECT_GE(*contrast, kReadableContrastRatio) << layout << ": " << text.Text.toStdString();
-            (FindCompetitor(text.Text) >= 0 ? numbers : labels).append(text);
-          }
-          EXPECT_GE(numbers.size(), 25) << layout;
-          for (qsizetype i = 0; i < numbers.size(); ++i) {
-            for (qsizetype j = i + 1; j < numbers.size(); ++j)
-              EXPECT_FALSE(numbers[i].Bounds.intersects(numbers[j].Bounds))
-                  << layout << ": " << numbers[i].Text.toStdString() << " over "
-                  << numbers[j].Text.toStdString();
-            for (const TLinearMapText& label : labels)
-              EXPECT_TRUE(label.Text.startsWith("PostPit") || !numbers[i].Bounds.intersects(label.Bounds))
-                  << layout << ": " << numbers[i].Text.toStdString() << " over " << label.Text.toStdString();
-          }
-        }
+  InEachLayout(map, [&](const std::string& orientationAndRange) {
+    for (const bool light : {false, true}) {
+      dialogs_.QueueColor(light ? QColor(Qt::white) : QColor(Qt::black));
+      map.mnuSetBackgroundColor->trigger();
+      map.RefreshDisplayAt(SecondHalf());
+      const std::string layout = orientationAndRange + (light ? " light" : " dark");
+      QList<TLinearMapText> numbers, labels;
+      for (const TLinearMapText& text : view.Texts) {
+        const std::optional<double> contrast = test::DrawnContrast(view.bmpBuffer, text.Bounds);
+        ASSERT_TRUE(contrast) << layout << ": " << text.Text.toStdString() << " is not shown";
+        EXPECT_GE(*contrast, kReadableContrastRatio) << layout << ": " << text.Text.toStdString();
+        (FindCompetitor(text.Text) >= 0 ? numbers : labels).append(text);
       }
+      EXPECT_GE(numbers.size(), 25) << layout;
+      ExpectNumbersApart(numbers, layout);
+      for (const TLinearMapText& number : numbers)
+        for (const TLinearMapText& label : labels)
+          EXPECT_TRUE(label.Text.startsWith("PostPit") || !number.Bounds.intersects(label.Bounds))
+              << layout << ": " << number.Text.toStdString() << " over " << label.Text.toStdString();
     }
-  }
+  });
   EXPECT_FALSE(test::SaveArtifact(map.grab().toImage(), "frmLinearMap_vertical_light").isEmpty());
+}
+
+// After its own "Set Font" at 12 points, in every layout: each mark lies whole in the window (the
+// leader's with the leader on top too), no two numbers or marks merge, and the post-pit texts lie clear
+// of every mark and number.
+TEST_F(LinearMapWindowTest, AtTwelvePointsEveryMarkIsWholeAndEveryTextApart) {
+  FeedUpTo(race_.events.size() / 2);
+  ChooseTeamCar(Competitors[5].Number);
+  TfrmLinearMap& map = OpenMap();
+  QFont twelve = test::Unsmoothed(map.font());
+  twelve.setPointSize(12);
+  dialogs_.QueueFont(twelve);
+  map.mnuSetFont->trigger();
+  ASSERT_EQ(map.font().pointSize(), 12);
+  const TLinearMapView& view = map.View;
+  InEachLayout(map, [&](const std::string& layout) {
+    map.RefreshDisplayAt(SecondHalf());
+    const QRect picture = view.bmpBuffer.rect();
+    QList<QRect> marks;
+    for (const THitZone& zone : view.HitZones) {
+      if (zone.Zone.isEmpty()) continue;
+      EXPECT_TRUE(picture.contains(zone.Zone)) << layout << ": the mark of " << zone.Nr.toStdString();
+      marks.append(zone.Zone);
+    }
+    EXPECT_GE(marks.size(), 25) << layout;
+    for (qsizetype i = 0; i < marks.size(); ++i)
+      for (qsizetype j = i + 1; j < marks.size(); ++j)
+        EXPECT_FALSE(marks[i].intersects(marks[j])) << layout << ": mark " << i << " over mark " << j;
+    QList<TLinearMapText> numbers, postPits;
+    for (const TLinearMapText& text : view.Texts) {
+      if (FindCompetitor(text.Text) >= 0) numbers.append(text);
+      if (text.Text.contains("(#")) postPits.append(text);
+    }
+    ExpectNumbersApart(numbers, layout);
+    ASSERT_FALSE(postPits.isEmpty()) << layout;
+    for (const TLinearMapText& postPit : postPits) {
+      EXPECT_TRUE(picture.contains(postPit.Bounds)) << layout << ": " << postPit.Text.toStdString();
+      for (const QRect& mark : marks)
+        EXPECT_FALSE(postPit.Bounds.intersects(mark)) << layout << ": " << postPit.Text.toStdString() << " over a car";
+    }
+  });
+  EXPECT_FALSE(test::SaveArtifact(map.grab().toImage(), "frmLinearMap_12pt").isEmpty());
 }
 
 // Docking at the map panel's right edge: the collapsed panel takes the linear map dropped there (and

@@ -16,8 +16,10 @@
 #include "sim_map_settings.h"
 #include "text_contrast.h"
 #include "trackmap/car_tracker_form.h"
+#include "trackmap/map_painting.h"
 #include "trackmap/map_labels.h"
 #include "trackmap/track_outline.h"
+#include "wait_for.h"
 
 namespace tarvik {
 namespace {
@@ -38,6 +40,22 @@ class TrackMapWindowsTest : public test::FedRaceWindowTest {
     MapWindows.clear();
     ResetTrackOutlines();
     FedRaceWindowTest::TearDown();
+  }
+  // An extra map of the display type at a size of its own, drawn once.
+  TfrmCarTracker& AddMap(QAction* TfrmCarTracker::*displayType, const QSize& size) {
+    form_->Item("mnuAddMap")->trigger();
+    TfrmCarTracker& map = *MapWindows.last();
+    if (displayType) (map.*displayType)->trigger();
+    map.resize(size);
+    QApplication::processEvents();
+    map.FormResize(&map);
+    return map;
+  }
+  void ChooseTeamCar(const QString& number) {
+    dialogs_.QueueInput(number);
+    form_->Item("mnuSetTeamCar")->trigger();
+    form_->UpdateDisplays();
+    ASSERT_EQ(TeamCar.Number, number);
   }
   // The names of the open extra maps, in list order.
   std::string OpenMaps() const {
@@ -298,6 +316,95 @@ TEST_F(TrackMapWindowsTest, ComparisonMapsNameWhoIsComparedAndTheirLabelsLieApar
   ASSERT_FALSE(teamDriver.isEmpty());
   EXPECT_GE(printed.count(teamDriver), 3) << "a row of the team car in the tables\n" << printed.toStdString();
   EXPECT_TRUE(printed.contains(TrackData.SectionList.first().Name)) << printed.toStdString();
+}
+
+// An extra map shows each section's name once, in the label control that the user drags: the picture
+// under and around each control holds no box of its own in the labels' colour.
+TEST_F(TrackMapWindowsTest, AnExtraMapShowsEachSectionNameOnce) {
+  FeedUpTo(race_.events.size() / 2);
+  TfrmCarTracker& map = AddMap(nullptr, QSize(800, 600));
+  map.DisplayTimerTimer(nullptr);
+  const QImage picture = map.Display.bmpBuffer;
+  const QRgb box = Color32(map.Display.Settings.LabelColor).rgb() & 0xFFFFFF;
+  int shown = 0;
+  for (const QLabel* label : map.SectionLabelControls) {
+    if (!label->isVisible()) continue;
+    ++shown;
+    const int h = label->height();
+    const QRect around = label->geometry().adjusted(-h, -h, h, h).intersected(picture.rect());
+    int painted = 0;
+    for (int y = around.top(); y <= around.bottom(); ++y)
+      for (int x = around.left(); x <= around.right(); ++x) painted += (picture.pixel(x, y) & 0xFFFFFF) == box;
+    EXPECT_LT(painted, label->width() * h / 3) << label->text().toStdString() << " drawn a second time";
+  }
+  EXPECT_GE(shown, 5);
+  EXPECT_FALSE(test::SaveArtifact(map.grab().toImage(), "Map_0").isEmpty());
+}
+
+// An extra map showing a comparison: the cars pass under its boxes, which read the same at every
+// refresh as the comparison drew them.
+TEST_F(TrackMapWindowsTest, CarsPassUnderTheComparisonBoxes) {
+  FeedUpTo(race_.events.size() / 3);
+  ChooseTeamCar(Competitors[2].Number);
+  TfrmCarTracker& map = AddMap(&TfrmCarTracker::mnuDisplayTypeVsBestLap, QSize(800, 600));
+  // A resize holds the cars back for a quarter of a second (the user may still be dragging).
+  ASSERT_TRUE(test::WaitFor([&map] { return (Now() - map.Display.SuspendTime) * kMillisecondsPerDay > 250; }));
+  int withCars = 0;
+  for (int step = 0; step < 30; ++step) {
+    FeedUpTo(fed_ + 25);
+    map.DisplayTimerTimer(nullptr);
+    const QImage& shown = map.Display.bmpBuffer;
+    const QImage& drawn = map.Display.StaticMap;
+    ASSERT_EQ(shown.size(), drawn.size());
+    withCars += shown != drawn;
+    for (const TMapLabel& label : map.Display.SectionLabels) {
+      if (label.Tag < 0) continue;
+      const QRect box = label.Bounds.intersected(shown.rect());
+      EXPECT_EQ(shown.copy(box), drawn.copy(box)) << "a car over the box of " << label.Caption.toStdString()
+                                                  << " at step " << step;
+    }
+  }
+  EXPECT_GT(withCars, 0) << "no car drawn";
+  EXPECT_FALSE(test::SaveArtifact(map.grab().toImage(), "Map_0_vs_best_lap").isEmpty());
+}
+
+// "Summary Format": every section's table lies whole on the map, apart from the other tables and from
+// the timing lines' names, on screen and on the printed page, where no word covers another.
+TEST_F(TrackMapWindowsTest, SummaryTablesLieApartOnScreenAndOnPaper) {
+  FeedAll();
+  ChooseTeamCar(QString::fromLatin1(race_.lapOrders.last()[3]));
+  TfrmCarTracker& map = AddMap(&TfrmCarTracker::mnuDisplayTypeSummary, QSize(900, 600));
+  const QList<QRect>& tables = map.Display.Boxes;
+  ASSERT_GE(tables.size(), 8);
+  const QRect picture = map.Display.bmpBuffer.rect();
+  for (qsizetype i = 0; i < tables.size(); ++i) {
+    EXPECT_TRUE(picture.contains(tables[i])) << "table " << i << " cut at the map's edge";
+    for (qsizetype j = i + 1; j < tables.size(); ++j)
+      EXPECT_FALSE(tables[i].intersects(tables[j])) << "table " << i << " over table " << j;
+    for (const QRect& name : map.Display.TimeLineLabels)
+      EXPECT_FALSE(tables[i].intersects(name)) << "table " << i << " over a line's name";
+  }
+  EXPECT_FALSE(test::SaveArtifact(map.grab().toImage(), "Map_0_summary").isEmpty());
+
+  const QString pdf = dir_.filePath("summary.pdf");
+  ProgramPrinter().setOutputFormat(QPrinter::PdfFormat);
+  ProgramPrinter().setOutputFileName(pdf);
+  dialogs_.QueuePrint(true);
+  map.mnuPrint->trigger();
+  const QSizeF page = ProgramPrinter().pageLayout().fullRectPoints().size();
+  QList<test::PdfWord> words = test::PdfWords(pdf);
+  words.removeIf([](const test::PdfWord& word) { return word.page != 1; });
+  ASSERT_GE(words.size(), 40);
+  EXPECT_GE(std::count_if(words.begin(), words.end(),
+                          [&map](const test::PdfWord& word) { return word.text == map.Display.SectionLabels[0].Caption; }),
+            1);
+  for (qsizetype i = 0; i < words.size(); ++i) {
+    const QRectF& box = words[i].box;
+    EXPECT_TRUE(QRectF(QPointF(0, 0), page).contains(box)) << words[i].text.toStdString() << " off the page";
+    for (qsizetype j = i + 1; j < words.size(); ++j)
+      EXPECT_FALSE(box.adjusted(0.5, 0.5, -0.5, -0.5).intersects(words[j].box.adjusted(0.5, 0.5, -0.5, -0.5)))
+          << words[i].text.toStdString() << " over " << words[j].text.toStdString();
+  }
 }
 
 }  // namespace
