@@ -376,6 +376,8 @@ void TfrmRunningOrder::UpdateTitles(bool defaultColumns) {
     for (int col = 0; col < defaults.size(); ++col) cells.SetCell(col, 0, defaults[col]);
   }
   const bool frozen = !Order.FreezeOrder.isEmpty();
+  // A gap on track runs past a minute behind a car in the pit lane: its column holds the minutes.
+  const QString gapSample = ShowMinutes ? QStringLiteral("0:00.0000") : QStringLiteral("000.0000");
   const auto width = [&](const char* header, const QString& sample) {
     const int col = cells.FindColumn(QString::fromUtf8(header));
     if (col >= 0) sgdResults->SetColWidth(col, sample.isEmpty() ? 0 : SampleWidth(sample));
@@ -385,7 +387,7 @@ void TfrmRunningOrder::UpdateTitles(bool defaultColumns) {
   width("Nr-", frozen ? "000" : "");
   width("±", frozen ? "000" : "");
   width("Nr", "000");
-  width("Gap", "00.0000");
+  width("Gap", gapSample);
   width("Lap", "000");
   width("P", "00");
   const bool details = mnuShowDetails->isChecked();
@@ -400,7 +402,7 @@ void TfrmRunningOrder::UpdateTitles(bool defaultColumns) {
     width("Lap-", "000");
     width("Line-", "XXXX");
     width("Elapsed-", "00:00:00.0000");
-    width("Gap-", "00.0000");
+    width("Gap-", gapSample);
   }
   if (details) {
     width("Line", "XXXX");

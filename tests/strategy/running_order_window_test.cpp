@@ -301,5 +301,25 @@ TEST_F(RunningOrderTwoClassRaceTest, PassAroundCarsBeyondCautionsAndTheTeamClass
   Shot(window, "frmRunningOrder_team_class_leader");
 }
 
+// Every text the window shows lies whole in its column, the gap of a car a minute or more behind the
+// one ahead (after its stop) too.
+TEST_F(RunningOrderTwoClassRaceTest, EveryShownTextFitsItsColumn) {
+  TfrmRunningOrder& window = Open();
+  FeedUpTo(race_.events.size() / 2);
+  form_->RefreshCrossingPopups(0);
+  QApplication::processEvents();
+  const QFontMetrics metrics(window.sgdResults->font());
+  const int margin = 5;  // the cell's text ends this far from its right edge
+  QStringList cut;
+  for (int col = 0; col < window.sgdResults->ColCount(); ++col) {
+    const int width = window.sgdResults->ColWidth(col);
+    if (width <= 0) continue;
+    for (int row = 1; row < window.sgdResults->RowCount(); ++row)
+      if (metrics.horizontalAdvance(window.ShownText(col, row)) > width - margin)
+        cut << window.sgdResults->Cell(col, 0) + ": " + window.ShownText(col, row);
+  }
+  EXPECT_TRUE(cut.isEmpty()) << "cut: " << cut.join(", ").toStdString();
+}
+
 }  // namespace
 }  // namespace tarvik
