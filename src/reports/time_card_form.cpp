@@ -1,5 +1,7 @@
 #include "reports/time_card_form.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFontDialog>
@@ -355,7 +357,9 @@ void TfrmTimeCard::ResetColumns() {
     header.moveSection(header.visualIndex(column), column);
     const QString sample = TimeCardColumnSample(table->FieldDef(column).name, layout);
     header.setSectionHidden(column, sample.isEmpty());
-    if (!sample.isEmpty()) header.resizeSection(column, metrics.horizontalAdvance(sample) + 10);
+    // As wide as its widest value, and as its title: "Status" and "ElapsedTime" are wider than theirs.
+    if (!sample.isEmpty())
+      header.resizeSection(column, std::max(metrics.horizontalAdvance(sample) + 10, header.sectionSizeHint(column)));
   }
 }
 

@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QPdfWriter>
 #include <QScreen>
+#include <QStyle>
 
 #include "artifacts.h"
 #include "common/csv_file.h"
@@ -136,12 +137,23 @@ TEST_F(TimeCardFormTest, AnOptionRebuildsTheTableAndTheFiltersReportBadAnswers) 
   EXPECT_EQ(card->ShownTable()->RecordCount(), 3);  // the grid keeps its filter result
 }
 
-TEST_F(TimeCardFormTest, ScreenshotDuringARace) {
+// Every shown column is wide enough for its whole title, the narrow value columns ("Status") too.
+TEST_F(TimeCardFormTest, EveryColumnShowsItsWholeTitleDuringARace) {
   DecodeRace();
   TfrmTimeCard* card = ShowTimeCardForCars(Competitors[0].Number, nullptr);
   card->mnuIncludeSessionSummary->trigger();
   card->resize(1100, 420);
   QApplication::processEvents();
+  const QHeaderView& header = *card->dbgResults->horizontalHeader();
+  const int margins = 2 * header.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, &header);
+  QStringList cut;
+  for (int column = 0; column < header.count(); ++column) {
+    const QString title = header.model()->headerData(column, Qt::Horizontal).toString();
+    if (!header.isSectionHidden(column) && header.fontMetrics().horizontalAdvance(title) + margins >
+                                              header.sectionSize(column))
+      cut << title;
+  }
+  EXPECT_TRUE(cut.isEmpty()) << "titles cut: " << cut.join(", ").toStdString();
   EXPECT_FALSE(test::SaveArtifact(card->grab().toImage(), "TfrmTimeCard").isEmpty());
 }
 
