@@ -15,6 +15,7 @@
 #include "model/class_side_files.h"
 #include "model/competitor_registry.h"
 #include "model/model_globals.h"
+#include "model/model_hooks.h"
 #include "platform/dialogs.h"
 
 namespace tarvik {
@@ -224,10 +225,7 @@ void TfrmLineChart::AddToLapTimeChart() {
   const QString number = clicked_car_.isEmpty() ? HighlightedCar : clicked_car_;
   const int32_t slot = number.isEmpty() ? -1 : FindCompetitor(number);
   if (slot < 0 || Competitors.at(slot).Selected) return;
-  ToggleCarSelection(number);
-  RefreshDockableForms(DataChange::Shown, [](const QString& text) {
-    if (QWidget* main = Docking().MainForm) main->setWindowTitle(text);
-  });
+  if (ToggleCarSelection(number) >= 0) TheModelHooks.CarTickChanged(slot);
 }
 
 GridCells TfrmLineChart::ShownCells() const {

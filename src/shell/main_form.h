@@ -214,6 +214,9 @@ class TfrmMain : public QMainWindow {
   void setTeamCar(QObject* sender);
   // An open drive times window reads its cars again (after the team cars or a check mark changed).
   void RefreshDriveTimesCars();
+  // After a car's tick changed: the graphs and analyses, the car's results row and the drive times
+  // report follow.
+  void FollowCarTick(int32_t slot);
   void changeResultsField(QObject* sender);
   void LaunchTimeCardFromResults(QObject* sender);
   void EditColumn(QObject* sender);

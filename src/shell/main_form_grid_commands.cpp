@@ -165,16 +165,18 @@ void TfrmMain::setCompetitorCheckmark(Qt::MouseButton button, int col, int row) 
   const GridCells& cells = sgdSessionResults->Cells();
   if (button == Qt::LeftButton && row > 0 && cells.Cell(col, 0) == u"CK") {
     const int slot = ToggleCarSelection(CarNumberFromCell(cells.Cell(CarNumberColumn(cells), row)));
-    if (slot >= 0) {
-      // The graphs and analyses show the ticked cars.
-      RefreshDockableForms(DataChange::Shown, [this](const QString& text) { setWindowTitle(text); });
-      ApplyResultsOptions();
-      UpdateResultLine(sgdSessionResults->Cells(), Competitors[slot], 0, sgdSessionResults->Results,
-                       sgdSessionResults->SetCaption);
-      RefreshDriveTimesCars();
-    }
+    if (slot >= 0) FollowCarTick(slot);
   }
   UpdateScoreboard();
+}
+
+void TfrmMain::FollowCarTick(int32_t slot) {
+  // The graphs and analyses show the ticked cars.
+  RefreshDockableForms(DataChange::Shown, [this](const QString& text) { setWindowTitle(text); });
+  ApplyResultsOptions();
+  UpdateResultLine(sgdSessionResults->Cells(), Competitors[slot], 0, sgdSessionResults->Results,
+                   sgdSessionResults->SetCaption);
+  RefreshDriveTimesCars();
 }
 
 void TfrmMain::RefreshDriveTimesCars() {

@@ -81,6 +81,8 @@ void TfrmMain::InstallProblemReports() {
   };
   // The model's progress captions (a loaded session's write into its session file).
   TheModelHooks.SetMainCaption = [this](const QString& caption) { setWindowTitle(caption); };
+  // A car ticked from any window: the same windows follow as after a tick in the results grid.
+  TheModelHooks.CarTickChanged = [this](int32_t slot) { FollowCarTick(slot); };
   // The model's questions (a loaded session's "Save Line Crossing Log?").
   TheModelHooks.Confirm = [](const QString& question) {
     return AppDialogs().Ask(MessageKind::Confirmation, kApplicationTitle, question, YesButton | NoAnswerButton,

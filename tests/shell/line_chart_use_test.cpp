@@ -16,6 +16,9 @@
 #include "fed_race_window_test.h"
 #include "graphs/graph_analysis_form.h"
 #include "graphs/line_chart_form.h"
+#include "grids/results_row_builder.h"
+#include "grids/results_selection.h"
+#include "grids/session_results_grid.h"
 #include "grid_mouse.h"
 #include "model/class_side_files.h"
 #include "model/competitor_registry.h"
@@ -245,9 +248,18 @@ TEST_F(LineChartUseTest, ThePopupMenuColoursHighlightsAddsToTheLapTimeChartAndLo
 
   // A right click on a car's crossing, then "Add To LapTime Chart": a new graph draws that car's laps.
   ASSERT_FALSE(Competitors.at(slot).Selected);
+  ASSERT_TRUE(form_->UpdateDisplays());  // the results grid shows the cars
   test::ClickCell(grid, col, 2, Qt::NoModifier, Qt::RightButton);
   Chart().mnuAddToLapTimeChart->trigger();
   EXPECT_TRUE(Competitors.at(slot).Selected);
+  // The results grid shows the tick at once, as after a click in its CK column.
+  const GridCells& results = form_->sgdSessionResults->Cells();
+  const int ck = results.FindColumn("CK");
+  ASSERT_GE(ck, 0);
+  QStringList ticked;
+  for (int row = 1; row < results.RowCount(); ++row)
+    if (results.Cell(ck, row) == "X") ticked << CarNumberFromCell(results.Cell(CarNumberColumn(results), row));
+  EXPECT_EQ(ticked, QStringList{first});
   form_->Item("mnuAddGraph")->trigger();
   ASSERT_FALSE(GraphWindows.isEmpty());
   EXPECT_TRUE(GraphWindows.last()->Graph.CarList.contains(first));
