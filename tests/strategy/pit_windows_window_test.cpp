@@ -17,6 +17,28 @@ namespace {
 
 using PitWindowsWindowTest = StrategyWindowsTest;
 
+// A race of three classes.
+class MultiClassPitWindowsTest : public StrategyWindowsTest {
+ protected:
+  void SetUp() override {
+    FeedSimOptions options;
+    options.seed = 29;
+    options.cars = 12;
+    options.laps = 8;
+    options.pitEvery = 4;
+    options.classes = 3;
+    StartRace(options, QSize(1100, 700));
+  }
+};
+
+// The car numbers of the table's rows, top first.
+QStringList ShownCars(const StringGrid& grid) {
+  QStringList numbers;
+  for (int row = 1; row < grid.RowCount(); ++row)
+    if (!grid.Cell(1, row).isEmpty()) numbers << grid.Cell(1, row);
+  return numbers;
+}
+
 QList<int32_t> StopLaps(const QString& number) {
   QList<int32_t> laps;
   for (const TSectionTimes& stop : Competitors.at(FindCompetitor(number)).PitStopTimes)
@@ -141,6 +163,36 @@ TEST_F(PitWindowsWindowTest, ADeletedStopStaysDeletedAtTheCarsNextLap) {
     EXPECT_GT(table.Value(r, "ElapsedTime").toDouble(), 0) << "lap " << rows.last();
   }
   EXPECT_EQ(rows, left);
+}
+
+TEST_F(MultiClassPitWindowsTest, EveryClassIsListedUntilTheEngineerExcludesTheOthers) {
+  FeedAll();
+  const QString team = Competitors.first().Number;
+  dialogs_.QueueInput(team);
+  form_->Item("mnuSetTeamCar")->trigger();
+  form_->Item("mnuPitWindows")->trigger();
+  ASSERT_NE(Forms.frmPitWindows, nullptr);
+  TfrmPitWindows& window = *Forms.frmPitWindows;
+  ASSERT_TRUE(form_->UpdateDisplays());
+  QStringList classes, ownClass;
+  for (const TCompetitorInfo& car : Competitors) {
+    if (!classes.contains(car.Class)) classes << car.Class;
+    if (car.Class == TeamCar.Class) ownClass << car.Number;
+  }
+  ASSERT_EQ(classes.size(), 3);
+  ASSERT_EQ(TeamCar.Number, team);
+  const StringGrid& grid = *window.sgdPitStops;
+  EXPECT_FALSE(window.mnuPitWindowsExcludeOtherClasses->isChecked());
+  EXPECT_EQ(ShownCars(grid).size(), Competitors.size()) << "every car of every class";
+
+  window.mnuPitWindowsExcludeOtherClasses->trigger();
+  QStringList shown = ShownCars(grid);
+  std::sort(shown.begin(), shown.end());
+  std::sort(ownClass.begin(), ownClass.end());
+  EXPECT_EQ(shown, ownClass) << "the team car's class only";
+  Shot(window, "frmPitWindows_own_class");
+  window.mnuPitWindowsExcludeOtherClasses->trigger();
+  EXPECT_EQ(ShownCars(grid).size(), Competitors.size());
 }
 
 }  // namespace
