@@ -191,20 +191,21 @@ TEST_F(DriveTimesCommandsTest, RedFlagTimeStintsRecordedTwiceAndTheDriversRating
     return SessionDatabase.QueryValue("SELECT COUNT(*) FROM Stints WHERE Number = ?1", {car.Number}).toInt();
   };
   const int rowsBefore = rows();
+  const qsizetype stints = car.Stints.size();
   dialogs_.QueueAnswer(NoAnswerButton);
   Choose(grid, "mnuCleanDuplicates");
   EXPECT_TRUE(dialogs_.Texts().join(u' ').contains("Delete 1 stint(s) recorded twice"))
       << dialogs_.Texts().join(u'|').toStdString();
   EXPECT_EQ(rows(), rowsBefore);
-  EXPECT_EQ(car.Stints.at(k + 1).StartLap, again.StartLap) << "kept";
+  EXPECT_EQ(car.Stints.size(), stints) << "kept";
   dialogs_.QueueAnswer(YesButton);
   Choose(grid, "mnuCleanDuplicates");
   EXPECT_DOUBLE_EQ(TotalOf(report, name), total);
   EXPECT_EQ(rows(), car.Stints.size());
   EXPECT_EQ(rows(), rowsBefore - 1);
   Choose(grid, "mnuCleanDuplicates");  // nothing left to clean: said, nothing asked
-  EXPECT_TRUE(dialogs_.Texts().last().contains("No stint is recorded twice"))
-      << dialogs_.Texts().last().toStdString();
+  EXPECT_TRUE(dialogs_.Texts().join(u'|').endsWith("No stint is recorded twice."))
+      << dialogs_.Texts().join(u'|').toStdString();
   EXPECT_EQ(rows(), rowsBefore - 1);
 
   DriversIni.WriteString("Driver Classification", name, "Gold");
