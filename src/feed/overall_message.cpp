@@ -148,10 +148,12 @@ class OverallUpdate {
     const int32_t rank = Series(f_[8]);
     if (TrackData.Oval || LiveSessionInfo.TODText == QLatin1String("0:00:00")) car_.Rank = rank;
     car_.ElapsedTime = std::max<int64_t>(car_.ElapsedTime, Series(f_[15]));
-    // Stops the engineer deleted stay deleted.
+    // Pit figures only rise, and stay when the series sends exactly "0"; stops the engineer deleted stay
+    // deleted.
     if (f_[26] != "0") car_.PitStops = std::max(car_.PitStops, PitStopsLessDeleted(car_, Series(f_[26])));
-    if (f_[27] != "0" && !IsDeletedPitStop(car_, Series(f_[27])))
-      car_.LastPitLap = std::max<int64_t>(car_.LastPitLap, Series(f_[27]));
+    if (f_[27] == "0") return;
+    const int64_t lastPitLap = Series(f_[27]);
+    if (!IsDeletedPitStop(car_, lastPitLap)) car_.LastPitLap = std::max(car_.LastPitLap, lastPitLap);
   }
 
   void ApplyEntrant() {

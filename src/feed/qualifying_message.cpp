@@ -83,7 +83,9 @@ QualifyingKeys KeysOf(const QList<QByteArray>& f, const QualifyingLayout& layout
 // deleted.
 void SetPitFigures(TCompetitorInfo& car, const QByteArray& stops, const QByteArray& lastPitLap) {
   if (stops != "0") car.PitStops = PitStopsLessDeleted(car, Hex(stops));
-  if (lastPitLap != "0" && !IsDeletedPitStop(car, Hex(lastPitLap))) car.LastPitLap = Hex(lastPitLap);
+  if (lastPitLap == "0") return;
+  const int64_t lap = Hex(lastPitLap);
+  if (!IsDeletedPitStop(car, lap)) car.LastPitLap = lap;
 }
 
 void SetIfSet(int32_t& target, const QByteArray& text) {

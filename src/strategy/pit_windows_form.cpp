@@ -101,7 +101,8 @@ void TfrmPitWindows::BuildMenu() {
   mnuFullName = check("mnuFullName", "Full Name", true);
   mnuCarColorRows = check("mnuCarColorRows", "Car Color Rows", false);
   // Every car is listed until the engineer keeps the table to the team car's class.
-  mnuPitWindowsExcludeOtherClasses = check("mnuPitWindowsExcludeOtherClasses", "Exclude Other Classes", false);
+  mnuPitWindowsExcludeOtherClasses =
+      check("mnuPitWindowsExcludeOtherClasses", "Exclude Other Classes", false);
   QMenu* classes = ppmPitStops->addMenu(QStringLiteral("Classes"));
   mnuPitStopClasses = classes->menuAction();
   mnuPitStopClasses->setObjectName("mnuPitStopClasses");
