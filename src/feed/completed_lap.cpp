@@ -8,6 +8,7 @@
 #include "feed/feed_session_code.h"
 #include "feed/kastrow.h"
 #include "feed/shared_feed_text.h"
+#include "model/deleted_pit_stops.h"
 #include "model/lap_speed.h"
 #include "model/model_globals.h"
 #include "model/struck_laps.h"
@@ -100,7 +101,7 @@ void UpdateStatus(TCompetitorInfo& car, const QByteArray& status) {
 QByteArray UpdatePitStops(TCompetitorInfo& car, const TCompletedLapMessage& m) {
   QByteArray lapStatus = m.LapStatus;
   if (m.PitStops) {
-    car.PitStops = *m.PitStops;
+    car.PitStops = PitStopsLessDeleted(car, *m.PitStops);
     return lapStatus;
   }
   if (TrackData.Sections < 3 && car.Laps > 0 && car.LapTime > MaxTrackTime && car.LastPitLap != car.Laps) {
@@ -112,7 +113,8 @@ QByteArray UpdatePitStops(TCompetitorInfo& car, const TCompletedLapMessage& m) {
 }
 
 void AppendFeedPitStop(TCompetitorInfo& car, const TCompletedLapMessage& m) {
-  if (!m.LastPitLap) return;
+  // A stop the engineer deleted stays deleted: the car keeps the last pit lap of the stops it has.
+  if (!m.LastPitLap || IsDeletedPitStop(car, *m.LastPitLap)) return;
   car.LastPitLap = *m.LastPitLap;
   if (car.PitStops <= 0) return;
   if (!car.PitStopTimes.isEmpty() && car.PitStopTimes.last().SectionIndex >= car.LastPitLap) return;

@@ -13,6 +13,7 @@
 #include "feed/kastrow.h"
 #include "feed/maker_codes.h"
 #include "feed/qualifying_steps.h"
+#include "model/deleted_pit_stops.h"
 #include "model/model_globals.h"
 #include "platform/date_time.h"
 
@@ -147,12 +148,12 @@ class OverallUpdate {
     const int32_t rank = Series(f_[8]);
     if (TrackData.Oval || LiveSessionInfo.TODText == QLatin1String("0:00:00")) car_.Rank = rank;
     car_.ElapsedTime = std::max<int64_t>(car_.ElapsedTime, Series(f_[15]));
-    RaiseUnlessZeroText(car_.PitStops, f_[26]);
-    RaiseUnlessZeroText(car_.LastPitLap, f_[27]);
-  }
-
-  void RaiseUnlessZeroText(int64_t& target, const QByteArray& text) const {
-    if (text != "0") target = std::max<int64_t>(target, Series(text));
+    // Pit figures only rise, and stay when the series sends exactly "0"; stops the engineer deleted stay
+    // deleted.
+    if (f_[26] != "0") car_.PitStops = std::max(car_.PitStops, PitStopsLessDeleted(car_, Series(f_[26])));
+    if (f_[27] == "0") return;
+    const int64_t lastPitLap = Series(f_[27]);
+    if (!IsDeletedPitStop(car_, lastPitLap)) car_.LastPitLap = std::max(car_.LastPitLap, lastPitLap);
   }
 
   void ApplyEntrant() {

@@ -9,6 +9,7 @@
 #include "feed/kastrow.h"
 #include "feed/maker_codes.h"
 #include "feed/qualifying_steps.h"
+#include "model/deleted_pit_stops.h"
 #include "model/model_globals.h"
 #include "model/session_database.h"
 #include "model/session_row_writers.h"
@@ -78,9 +79,13 @@ QualifyingKeys KeysOf(const QList<QByteArray>& f, const QualifyingLayout& layout
   return keys;
 }
 
-// Pit figures stay as they are when the feed sends exactly "0".
-void SetUnlessZeroText(int64_t& target, const QByteArray& text) {
-  if (text != "0") target = Hex(text);
+// Pit figures stay as they are when the feed sends exactly "0"; stops the engineer deleted stay
+// deleted.
+void SetPitFigures(TCompetitorInfo& car, const QByteArray& stops, const QByteArray& lastPitLap) {
+  if (stops != "0") car.PitStops = PitStopsLessDeleted(car, Hex(stops));
+  if (lastPitLap == "0") return;
+  const int64_t lap = Hex(lastPitLap);
+  if (!IsDeletedPitStop(car, lap)) car.LastPitLap = lap;
 }
 
 void SetIfSet(int32_t& target, const QByteArray& text) {
@@ -119,8 +124,7 @@ void ApplyTimesAndPits(TCompetitorInfo& car, const QList<QByteArray>& f) {
   car.FastLap = Hex(f[12]);
   car.LapTime = Hex(f[13]);
   car.ElapsedTime = std::max<int64_t>(car.ElapsedTime, Hex(f[15]));
-  SetUnlessZeroText(car.PitStops, f[26]);
-  SetUnlessZeroText(car.LastPitLap, f[27]);
+  SetPitFigures(car, f[26], f[27]);
 }
 
 void ApplyEntrant(TCompetitorInfo& car, const QList<QByteArray>& f) {

@@ -1,6 +1,7 @@
 #include "model/competitor_registry.h"
 
 #include "model/car_side_files.h"
+#include "model/deleted_pit_stops.h"
 #include "model/model_globals.h"
 #include "model/track_registry.h"
 
@@ -132,6 +133,7 @@ int32_t FindLastCarOnLap() {
 void ClearCompetitors() {
   // Clearing the table releases every car-number picture with it.
   Competitors.clear();
+  ClearDeletedPitStops();
   LiveRunningOrder = TArrayOfScoreboard(1);
   FastLapOrder = TArrayOfScoreboard(1);
   ClassLeaders.clear();

@@ -1,6 +1,7 @@
 #include "model/model_globals.h"
 
 #include "model/crossing_places.h"
+#include "model/deleted_pit_stops.h"
 #include "model/model_hooks.h"
 #include "model/struck_laps.h"
 
@@ -24,6 +25,7 @@ void ResetModelGlobals() {
   ViewRunningOrder = &LiveRunningOrder;
   ViewSessionInfo = TSessionInfo{};
   TheModelHooks = ModelHooks{};
+  ClearDeletedPitStops();
   CrossingRowsWrittenUntil = 0;
   FastLapRanksFromTimes = false;
   // The caches of frozen lists hold the lists of the records just cleared.

@@ -306,6 +306,15 @@ void TfrmDriveTimesReport::SaveDriverClassifications() {
 }
 
 void TfrmDriveTimesReport::CleanDuplicates() {
+  // The stint rows of the session file are written again: only once the engineer agreed.
+  const int duplicates = CountDuplicateStints(Report.CarList);
+  if (duplicates == 0) {
+    ShowMessage(QStringLiteral("No stint is recorded twice."));
+    return;
+  }
+  if (!ConfirmYesNo(QStringLiteral("Delete %1 stint(s) recorded twice, from the report and the session file?")
+                        .arg(duplicates)))
+    return;
   if (CleanDuplicateStints(Report.CarList)) Rebuild();
 }
 

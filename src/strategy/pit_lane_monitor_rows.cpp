@@ -52,11 +52,18 @@ bool Shown(const TCompetitorInfo& car, const PitLaneMonitorOptions& options) {
   return options.showAllCars || car.Selected || IsTeamCarNumber(car.Number);
 }
 
+// The car's gap to the leader, unless it is no gap: a time below 0 shows nothing. The running order
+// gives one to a car counted a lap down that crossed their last common line ahead of the leader (a car
+// in or just out of the pit lane); its gap is known again at its next crossing.
+QString GapToLeader(const TCompetitorInfo& car) {
+  return car.TimeBLeader.trimmed().startsWith(u'-') ? QString() : car.TimeBLeader;
+}
+
 QStringList RowTexts(const TCompetitorInfo& car, const TSectionTimes* stop, bool underWay) {
   QStringList texts(kColumns);
   texts[kNr] = car.Number;
   texts[kDriver] = car.Driver.isEmpty() ? (car.FirstName + u' ' + car.LastName).trimmed() : car.Driver;
-  texts[kGap] = car.TimeBLeader;
+  texts[kGap] = GapToLeader(car);
   texts[kLap] = QString::number(stop ? stop->SectionIndex : car.Laps);
   texts[kLine] = car.Telemetry.LastLine;
   if (car.Rank >= 1) texts[kP] = QString::number(car.Rank);

@@ -245,7 +245,7 @@ void TfrmPitStopAnalysis::BuildMenu() {
   connect(mnuClose, &QAction::triggered, this, [this] {
     if (!Docked()) hide();
   });
-  connect(mnuSavelayout, &QAction::triggered, this, [this] { SaveSettings(nullptr, {}); });
+  connect(mnuSavelayout, &QAction::triggered, this, [this] { Savelayout(); });
   connect(mnuSetFont, &QAction::triggered, this, [this] {
     if (const std::optional<QFont> chosen = ChooseFont(dbgResults->font())) {
       setFont(*chosen);
@@ -378,6 +378,13 @@ void TfrmPitStopAnalysis::updateMenuItem() {
   FormShow();
   dbgResults->viewport()->update();
   SettingsTabs.tabSF2Show();
+}
+
+void TfrmPitStopAnalysis::Savelayout() {
+  SaveSettings(nullptr, {});
+  const QString file = PitStopLayoutFile();
+  if (table_ && !file.isEmpty() && !SaveDataGridColumns(*dbgResults, file))
+    ShowError(QStringLiteral("The layout could not be written to ") + file);
 }
 
 void TfrmPitStopAnalysis::LoadLayout() {

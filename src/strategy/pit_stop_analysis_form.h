@@ -34,6 +34,8 @@ class TfrmPitStopAnalysis : public TDockableForm {
   // An option from the menu ("Timelost vs. Leader", "Show All Cars", "Car Color Rows"): saved at once,
   // then the table again.
   void updateMenuItem();
+  // "Save layout": the window's settings, and the grid's columns in PitStopLayoutFile() for "Load Layout".
+  void Savelayout();
   // "Load Layout": the grid's columns from PitStopLayoutFile() when it exists, then the options applied,
   // or the columns reset when the grid has no more than 5 columns.
   void LoadLayout();

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "model/competitor_registry.h"
+#include "model/deleted_pit_stops.h"
 #include "model/model_globals.h"
 #include "model/order_building.h"
 #include "strategy/pit_window_calculation.h"
@@ -17,6 +18,7 @@ TCompetitorInfo* LiveCar(const QString& number) {
 }
 
 void RemoveStop(TCompetitorInfo& car, qsizetype index) {
+  NoteDeletedPitStop(car, car.PitStopTimes.at(index).SectionIndex);
   car.PitStopTimes.remove(index);
   car.PitStops = std::max<int64_t>(car.PitStops - 1, 0);
   int64_t lastLap = 0;

@@ -2,7 +2,8 @@
 // Removing pit stops the timing recorded wrongly (a car that only drove through the pit lane, a stop
 // counted twice) from the live competitor table, as the pit windows window offers it. The car's last
 // pit lap and stop count follow the stops that remain, and its current fuel stint is counted again.
-// The session file keeps its rows: a restored session has the stops again.
+// A deleted stop stays deleted while the session runs, whatever the feed reports of it later; the
+// session file keeps its rows: a restored session has the stops again.
 #include <QString>
 #include <QStringList>
 #include <cstdint>

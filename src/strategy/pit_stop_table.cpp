@@ -270,7 +270,8 @@ void AddStopRows(MemTable& table, RowIndex& rows, const TCompetitorInfo& car, co
     WriteCarColumns(row, car, lap, index);
     if (stop.ElapsedTime > 0) {
       row.Set("ElapsedTime", Seconds(stop.ElapsedTime));
-    } else if (LiveSessionInfo.StartDateTime > 0) {
+    } else if (LiveSessionInfo.StartDateTime > 0 && stop.StartDateTime > 0) {
+      // A stop reported before its pit entry was seen has no date-time to count from.
       row.Set("ElapsedTime", (stop.StartDateTime - LiveSessionInfo.StartDateTime) * 86400.0);
     }
     const int32_t sinceLast = index == 0 ? lap : lap - stops.at(index - 1).SectionIndex;

@@ -30,8 +30,8 @@ struct PitStopOptions {
 // The table's name: the process id, "_PitStop_" and the window's tag.
 QString PitStopTableName(int tag);
 
-// The column layout file the window's "Load Layout" reads: "SF2_PitStops.dbg" in the data folder; empty
-// while there is no data folder.
+// The column layout file the window's "Save layout" writes and "Load Layout" reads: "SF2_PitStops.dbg"
+// in the data folder; empty while there is no data folder.
 QString PitStopLayoutFile();
 
 // A new, empty table with the columns for the current track's sections and the indexes "Car", "Lap",

@@ -100,7 +100,9 @@ void TfrmPitWindows::BuildMenu() {
   mnuShadeRows = check("mnuShadeRows", "Shade Rows", true);
   mnuFullName = check("mnuFullName", "Full Name", true);
   mnuCarColorRows = check("mnuCarColorRows", "Car Color Rows", false);
-  mnuPitWindowsExcludeOtherClasses = check("mnuPitWindowsExcludeOtherClasses", "Exclude Other Classes", true);
+  // Every car is listed until the engineer keeps the table to the team car's class.
+  mnuPitWindowsExcludeOtherClasses =
+      check("mnuPitWindowsExcludeOtherClasses", "Exclude Other Classes", false);
   QMenu* classes = ppmPitStops->addMenu(QStringLiteral("Classes"));
   mnuPitStopClasses = classes->menuAction();
   mnuPitStopClasses->setObjectName("mnuPitStopClasses");

@@ -254,26 +254,49 @@ bool DeleteStint(const StintRowKey& key) {
   return SavedStints(car, before) && changed;
 }
 
+namespace {
+
+// The car's stints without those recorded twice: one with the driver and start time of an earlier one.
+QList<TStint> StintsRecordedOnce(const QList<TStint>& stints) {
+  QList<TStint> kept;
+  for (const TStint& stint : stints) {
+    const bool repeated = std::any_of(kept.cbegin(), kept.cend(), [&](const TStint& earlier) {
+      return earlier.DriverName == stint.DriverName && earlier.StartTime == stint.StartTime;
+    });
+    if (!repeated) kept.append(stint);
+  }
+  return kept;
+}
+
+TCompetitorInfo* ListedCar(const QString& number) {
+  const int32_t slot = FindCompetitor(number.trimmed());
+  return slot < 0 ? nullptr : &Competitors[slot];
+}
+
+}  // namespace
+
 bool CleanDuplicateStints(const QStringList& cars) {
   StintsBefore before;
   for (const QString& number : cars) {
-    const int32_t slot = FindCompetitor(number.trimmed());
-    if (slot < 0) continue;
-    TCompetitorInfo& car = Competitors[slot];
-    const QList<TStint> stints = car.Stints;
-    QList<TStint> kept;
-    for (const TStint& stint : stints) {
-      const bool repeated = std::any_of(kept.cbegin(), kept.cend(), [&](const TStint& earlier) {
-        return earlier.DriverName == stint.DriverName && earlier.StartTime == stint.StartTime;
-      });
-      if (!repeated) kept.append(stint);
-    }
+    TCompetitorInfo* car = ListedCar(number);
+    if (!car) continue;
+    const QList<TStint> stints = car->Stints;
+    const QList<TStint> kept = StintsRecordedOnce(stints);
     if (kept.size() == stints.size()) continue;
-    before.append({&car, stints});
-    car.Stints = kept;
-    UpdateStintStats(car);
+    before.append({car, stints});
+    car->Stints = kept;
+    UpdateStintStats(*car);
   }
   return !before.isEmpty() && SavedStints(before);
+}
+
+int CountDuplicateStints(const QStringList& cars) {
+  qsizetype count = 0;
+  for (const QString& number : cars) {
+    if (const TCompetitorInfo* car = ListedCar(number))
+      count += car->Stints.size() - StintsRecordedOnce(car->Stints).size();
+  }
+  return int(count);
 }
 
 }  // namespace tarvik

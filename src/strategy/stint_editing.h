@@ -44,4 +44,7 @@ bool DeleteStint(const StintRowKey& key);
 // Stints rows are rewritten from the model when any was removed. True when the model changed.
 bool CleanDuplicateStints(const QStringList& cars);
 
+// The stints CleanDuplicateStints would remove from the cars' stints.
+int CountDuplicateStints(const QStringList& cars);
+
 }  // namespace tarvik

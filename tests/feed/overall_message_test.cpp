@@ -1,4 +1,5 @@
 #include "feed_test_fixture.h"
+#include "model/deleted_pit_stops.h"
 #include "model/session_reset.h"
 #include "series_feed_lines.h"
 
@@ -113,6 +114,21 @@ TEST_F(OverallMessage, GapTextsStayInRacesAndLapGapsAreKept) {
   LiveSessionInfo.RunType = QStringLiteral("R");
   FeedOne(Standard().Set(23, "9.999").Line());
   EXPECT_EQ(Car().TimeBLeader, QStringLiteral("2 laps"));
+}
+
+TEST_F(OverallMessage, AStopTheEngineerDeletedStaysDeleted) {
+  FeedOne(Standard().Set(26, "1").Set(27, "2").Line());
+  TCompetitorInfo& car = Car();
+  TSectionTimes stop;
+  stop.SectionIndex = 2;
+  car.PitStopTimes.append(stop);
+  NoteDeletedPitStop(car, 4);  // the series still counts it and names its lap
+  FeedOne(Standard().Set(26, "2").Set(27, "4").Line());
+  EXPECT_EQ(car.PitStops, 1);
+  EXPECT_EQ(car.LastPitLap, 2);
+  FeedOne(Standard().Set(26, "3").Set(27, "6").Line());
+  EXPECT_EQ(car.PitStops, 2) << "a later stop counts";
+  EXPECT_EQ(car.LastPitLap, 6);
 }
 
 TEST_F(OverallMessage, FreshTelemetryKeepsItsPushToPassAndTyre) {

@@ -1,4 +1,5 @@
 #include "feed_test_fixture.h"
+#include "model/deleted_pit_stops.h"
 #include "platform/number_conversion.h"
 #include "series_feed_lines.h"
 
@@ -226,6 +227,20 @@ TEST_F(QualifyingMessage, OrdersGrowToThePositionsWithEmptyPlaces) {
     EXPECT_EQ(LiveRunningOrder.size(), 13);
     EXPECT_EQ(FastLapOrder.size(), 5);
   }
+}
+
+TEST_F(QualifyingMessage, AStopTheEngineerDeletedStaysDeleted) {
+  TCompetitorInfo& car = AddCar("12");
+  TSectionTimes stop;
+  stop.SectionIndex = 2;
+  car.PitStopTimes.append(stop);
+  NoteDeletedPitStop(car, 4);  // the series still counts it and names its lap
+  FeedOne(Standard().Set(26, "2").Set(27, "4").Line());
+  EXPECT_EQ(Car().PitStops, 1);
+  EXPECT_EQ(Car().LastPitLap, 0);
+  FeedOne(Standard().Set(26, "3").Set(27, "6").Line());
+  EXPECT_EQ(Car().PitStops, 2) << "a later stop counts";
+  EXPECT_EQ(Car().LastPitLap, 6);
 }
 
 TEST_F(QualifyingMessage, ABadNumberEndsTheMessageWhereItStands) {

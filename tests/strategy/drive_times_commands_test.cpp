@@ -1,7 +1,7 @@
 // The drive times report's own commands, chosen from the menu a right click over its grid opens in the
 // window the main window's "Drive Times" item opens over a fed race: times of day, the saved column
 // layout, fewer stint columns, the class limits and the 90 % filter, the red flag time, the stints
-// recorded twice and the drivers' ratings file.
+// recorded twice (removed once the engineer agrees) and the drivers' ratings file.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -186,10 +186,27 @@ TEST_F(DriveTimesCommandsTest, RedFlagTimeStintsRecordedTwiceAndTheDriversRating
   SaveStints(true);
   Choose(grid, "mnuRefresh");
   ASSERT_DOUBLE_EQ(TotalOf(report, name), total + (stint.EndTime - stint.StartTime) / 1000.0 / Factor());
+  // The session file's stint rows are written again only after the question is answered yes.
+  const auto rows = [&car] {
+    return SessionDatabase.QueryValue("SELECT COUNT(*) FROM Stints WHERE Number = ?1", {car.Number}).toInt();
+  };
+  const int rowsBefore = rows();
+  const qsizetype stints = car.Stints.size();
+  dialogs_.QueueAnswer(NoAnswerButton);
+  Choose(grid, "mnuCleanDuplicates");
+  EXPECT_TRUE(dialogs_.Texts().join(u' ').contains("Delete 1 stint(s) recorded twice"))
+      << dialogs_.Texts().join(u'|').toStdString();
+  EXPECT_EQ(rows(), rowsBefore);
+  EXPECT_EQ(car.Stints.size(), stints) << "kept";
+  dialogs_.QueueAnswer(YesButton);
   Choose(grid, "mnuCleanDuplicates");
   EXPECT_DOUBLE_EQ(TotalOf(report, name), total);
-  EXPECT_EQ(SessionDatabase.QueryValue("SELECT COUNT(*) FROM Stints WHERE Number = ?1", {car.Number}).toInt(),
-            car.Stints.size());
+  EXPECT_EQ(rows(), car.Stints.size());
+  EXPECT_EQ(rows(), rowsBefore - 1);
+  Choose(grid, "mnuCleanDuplicates");  // nothing left to clean: said, nothing asked
+  EXPECT_TRUE(dialogs_.Texts().join(u'|').endsWith("No stint is recorded twice."))
+      << dialogs_.Texts().join(u'|').toStdString();
+  EXPECT_EQ(rows(), rowsBefore - 1);
 
   DriversIni.WriteString("Driver Classification", name, "Gold");
   Choose(grid, "mnuSaveDriverClassifications");

@@ -1,7 +1,7 @@
 // The pit lane monitor as a race engineer drives it through a race with pit stops: opened from the main
 // window's menu, it shows the cars in the pit lane with their pit-in time and count down, then the cars
-// back out with their last stop; its menu chooses the rows, pauses them, shades them, undoes a column
-// move and sets the refresh rate, which a restart keeps.
+// back out with their last stop (a gap to the leader below 0 shown as none); its menu chooses the rows,
+// pauses them, shades them, undoes a column move and sets the refresh rate, which a restart keeps.
 #include <QHeaderView>
 #include <QTimer>
 
@@ -128,6 +128,37 @@ TEST_F(PitLaneMonitorWindowTest, ShowsTheCarsInThePitLaneThenTheLastStopsAsItsMe
   EXPECT_EQ(Column(monitor, "Nr"), QStringList{stopping});
   Item(monitor, "mnuPause")->trigger();
   EXPECT_TRUE(Column(monitor, "Nr").isEmpty()) << "out of the pit lane, and last stops are not shown";
+}
+
+TEST_F(PitLaneMonitorWindowTest, AGapBelowZeroIsNoGap) {
+  TfrmPitLaneMonitor& monitor = Open();
+  // With "Sort Scoreboard" the display refresh puts the cars in order again whenever the feed's places
+  // are out of step, and their gaps with them.
+  form_->Item("mnuSortScoreboard")->trigger();
+  // A car in the pit lane or back out after a stop whose gap to the leader is a time below 0.
+  const auto carWithoutGap = [] {
+    for (const TCompetitorInfo& car : *ViewCompetitors) {
+      if (!car.PitStopTimes.isEmpty() && car.LapsBLeader < 1 && car.TimeBLeader.startsWith(u'-'))
+        return car.Number;
+    }
+    return QString();
+  };
+  int lines = 0;
+  FeedLinesUntil([&] {
+    if (++lines % 4 == 0) form_->UpdateDisplays();
+    return !carWithoutGap().isEmpty();
+  });
+  const QString number = carWithoutGap();
+  ASSERT_FALSE(number.isEmpty()) << "the race gives a car a gap below 0";
+  Item(monitor, "mnuRefresh")->trigger();
+  const QStringList cars = Column(monitor, "Nr");
+  const QStringList gaps = Column(monitor, "Gap");
+  const qsizetype row = cars.indexOf(number);
+  ASSERT_GE(row, 0) << number.toStdString();
+  EXPECT_EQ(gaps.at(row), QString()) << gaps.at(row).toStdString();
+  for (const QString& gap : gaps) EXPECT_FALSE(gap.startsWith(u'-')) << gap.toStdString();
+  EXPECT_TRUE(std::any_of(gaps.cbegin(), gaps.cend(), [](const QString& gap) { return !gap.isEmpty(); }))
+      << "the other cars keep their gaps";
 }
 
 TEST_F(PitLaneMonitorWindowTest, UndoTakesBackAColumnMoveAndTheRefreshRateIsKeptThroughARestart) {

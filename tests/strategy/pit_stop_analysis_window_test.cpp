@@ -1,9 +1,10 @@
 // The pit stop analysis window (Shift+F2) keeps the engineer's choices at once: an option or a column
 // choice made from its menu is there after a restart even when "Save Settings" is answered no at
-// exit; and "Load Layout" lays the columns out from the layout file of the data folder.
+// exit; and "Load Layout" lays the columns out as "Save layout" left them in the data folder's layout
+// file.
+#include <QFile>
 #include <QHeaderView>
 
-#include "common/widgets/form_layout.h"
 #include "strategy/pit_stop_analysis_form.h"
 #include "strategy/pit_stop_table.h"
 #include "strategy_race_fixture.h"
@@ -42,7 +43,7 @@ TEST_F(PitStopAnalysisWindowTest, MenuChoicesAreKeptWithoutSaveSettingsAtExit) {
     EXPECT_EQ(Forms.frmPitStopAnalysis->findChild<QAction*>(c.item)->isChecked(), !c.before) << c.item;
 }
 
-TEST_F(PitStopAnalysisWindowTest, LoadLayoutLaysTheColumnsOutFromTheLayoutFile) {
+TEST_F(PitStopAnalysisWindowTest, LoadLayoutLaysTheColumnsOutAsSaveLayoutLeftThem) {
   FeedAll();
   AllCarsInTheTeam();
   TfrmPitStopAnalysis& window = Open();
@@ -54,10 +55,12 @@ TEST_F(PitStopAnalysisWindowTest, LoadLayoutLaysTheColumnsOutFromTheLayoutFile) 
   ASSERT_GE(lap, 0);
   const int driverWidth = grid.columnWidth(driver);
 
-  // The layout file as another window wrote it: the driver column wide, the lap column hidden.
+  // The driver column widened and the lap column hidden, then the layout saved and the columns reset.
   grid.setColumnWidth(driver, driverWidth + 60);
   grid.setColumnHidden(lap, true);
-  ASSERT_TRUE(SaveDataGridColumns(grid, PitStopLayoutFile()));
+  QFile::remove(PitStopLayoutFile());
+  window.mnuSavelayout->trigger();
+  ASSERT_TRUE(QFile::exists(PitStopLayoutFile()));
   window.mnuResetColumns->trigger();
   ASSERT_EQ(grid.columnWidth(driver), driverWidth);
   ASSERT_FALSE(grid.isColumnHidden(lap));

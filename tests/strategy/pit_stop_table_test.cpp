@@ -171,6 +171,15 @@ TEST_F(PitStopTableTest, StopsWithoutAllTheirPartsHaveNoTotal) {
   EXPECT_DOUBLE_EQ(At(0, "PitLane").toDouble(), 42);
   EXPECT_EQ(At(0, "Stop").toInt(), 2);
   EXPECT_TRUE(At(0, "IN_2").isNull());
+
+  // A stop the feed reported before its pit entry was seen has no time to count its elapsed time from.
+  LiveSessionInfo.StartDateTime = 45244.5;
+  TSectionTimes reported;
+  reported.SectionIndex = 3;
+  Competitors[0].PitStopTimes.append(reported);
+  Refresh();
+  ASSERT_GE(RowOf("7", 3), 0);
+  EXPECT_TRUE(At(RowOf("7", 3), "ElapsedTime").isNull());
 }
 
 TEST_F(PitStopTableTest, LapsSinceTheLastStopAreSplitByFlagWithTheFuelUsed) {
