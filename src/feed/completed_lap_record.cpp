@@ -14,6 +14,7 @@
 #include "model/model_globals.h"
 #include "model/section_rules.h"
 #include "model/standings.h"
+#include "model/struck_laps.h"
 #include "model/track_registry.h"
 
 namespace tarvik {
@@ -150,12 +151,13 @@ void StoreLapRecord(const CompletedLapStep& step) {
   EnsureLapRecord(car, l);
 
   TLapTimes& lap = car.LapTimes[l];
+  const bool struckSentAgain = IsStruckLapSentAgain(lap, m.ElapsedTime, m.LapTime);
   lap.Rank = car.Rank;
   lap.Lap = l;
   lap.LapTime = m.LapTime;
   lap.ElapsedTime = m.ElapsedTime;
   lap.TOD = lap.ElapsedTime + LiveSessionInfo.StartTime + LiveSessionInfo.ElapsedOffset;
-  lap.LapStatus = SharedFeedText(step.LapStatus);
+  if (!struckSentAgain) lap.LapStatus = SharedFeedText(step.LapStatus);
   if (lap.TrackStatus.isEmpty()) lap.TrackStatus = car.TrackStatus;
   lap.LeaderLap = LiveSessionInfo.LeaderLap - 1;
   lap.ClassPosition = ClassPositionAtLap(Competitors, step.Slot, l);

@@ -12,6 +12,7 @@
 #include "model/model_globals.h"
 #include "model/session_database.h"
 #include "model/session_row_writers.h"
+#include "model/struck_laps.h"
 #include "platform/date_time.h"
 
 namespace tarvik {
@@ -115,8 +116,11 @@ void ApplyQualifyingLaps(TCompetitorInfo& car, const QList<QByteArray>& f) {
 
 void ApplyTimesAndPits(TCompetitorInfo& car, const QList<QByteArray>& f) {
   car.Rank = Hex(f[8]);
+  const int32_t heldLap = car.FastLap;
+  const int64_t heldTime = car.FastTime;
   car.FastTime = Hex(f[11]);
   car.FastLap = Hex(f[12]);
+  KeepStruckLapOutOfBest(car, heldLap, heldTime);
   car.LapTime = Hex(f[13]);
   car.ElapsedTime = std::max<int64_t>(car.ElapsedTime, Hex(f[15]));
   SetUnlessZeroText(car.PitStops, f[26]);
@@ -199,6 +203,7 @@ int32_t TKastrow::ProcessQualifying(const QByteArray& message) {
     ApplyPointsAndDriver(*this, car, f, layout);
     ApplyOffTrack(car, f[kOffTrackField]);
     PlaceInQualifyingOrders(slot);
+    if (FastLapRanksFromTimes) PlaceCarsByBestLapTimes();
   } catch (const FeedNumberError&) {
     return pmNoMessage;  // what was applied before the bad number stays
   }
