@@ -28,11 +28,13 @@ class InvalidatedLapKeptTest : public test::FedRaceWindowTest {
     }
     return best;
   }
-  // The car with the smallest best lap.
+  // The car with the smallest best lap of the laps not struck.
   static QString Fastest() {
     const TCompetitorInfo* fastest = nullptr;
-    for (const TCompetitorInfo& car : std::as_const(Competitors))
-      if (car.FastTime > 0 && (fastest == nullptr || car.FastTime < fastest->FastTime)) fastest = &car;
+    for (const TCompetitorInfo& car : std::as_const(Competitors)) {
+      const int64_t best = BestUnstruckTime(car);
+      if (best > 0 && (fastest == nullptr || best < BestUnstruckTime(*fastest))) fastest = &car;
+    }
     return fastest ? fastest->Number : QString();
   }
   TF4& BestLaps() {
@@ -69,7 +71,7 @@ class InvalidatedLapKeptTest : public test::FedRaceWindowTest {
     EXPECT_EQ(results.Cell(nr, 1).trimmed(), fastest) << "the results grid's first";
     int64_t previous = 0;
     for (int row = 1; row < results.RowCount(); ++row) {
-      const int64_t time = Car(results.Cell(nr, row).trimmed()).FastTime;
+      const int64_t time = BestUnstruckTime(Car(results.Cell(nr, row).trimmed()));
       EXPECT_LE(previous, time) << "results row " << row;
       previous = time;
     }
@@ -83,7 +85,7 @@ class InvalidatedLapKeptTest : public test::FedRaceWindowTest {
 
 TEST_F(InvalidatedLapKeptTest, AQualifyingLapStruckInTheLapTimesWindowStaysOutOfThePlaces) {
   FeedSimOptions options;
-  options.seed = 1;
+  options.seed = 7;
   options.cars = 8;
   options.laps = 12;
   options.session = SessionKind::Qualifying;
@@ -113,6 +115,7 @@ TEST_F(InvalidatedLapKeptTest, AQualifyingLapStruckInTheLapTimesWindowStaysOutOf
     cameBack |= Car(number).FastLap == struck;
     return Car(number).Laps >= laps + 1;
   });
+  FeedUntil([] { return true; });  // up to the next lap: the qualifying messages that follow the car's
   ExpectPlacesByUnstruckBestLaps("after the car's next lap");
   FeedUntil([&] {
     cameBack |= Car(number).FastLap == struck;
