@@ -16,8 +16,8 @@ namespace tarvik {
 extern const QString kStruckLapStatus;
 
 // Set once a best lap the feed counts was struck in this session: the feed's fast-lap ranks no longer
-// hold, and the fast-lap order is built from the cars' best times at every completed lap instead.
-// Cleared with the session data.
+// hold, and the orders that follow best laps are built from the cars' best times at every completed
+// lap and qualifying message instead (PlaceCarsByBestLapTimes). Cleared with the session data.
 extern bool FastLapRanksFromTimes;
 
 bool IsStruckLap(const TLapTimes& lap);
