@@ -14,6 +14,7 @@
 #include "model/model_globals.h"
 #include "model/section_rules.h"
 #include "model/standings.h"
+#include "model/struck_laps.h"
 #include "model/track_registry.h"
 
 namespace tarvik {
@@ -113,15 +114,19 @@ void UpdateGapTexts(TCompetitorInfo& car, const TCompletedLapMessage& m, TLapTim
   lap.TimeBPrec = car.TimeBPrec;
 }
 
-bool IsYellowChartLap(int32_t lap) {
-  return lap < LapPositions.size() && LapPositions[lap].size() > 1 &&
-         LapPositions[lap][1].TrackStatus == QLatin1String("Y");
+// The flag of a lap the feed skipped: its own when its crossings gave it one, else the lap chart's
+// ("Y" for a yellow lap, green otherwise).
+QString FlagOfUntimedLap(const TLapTimes& lap, int32_t k) {
+  if (!lap.TrackStatus.isEmpty()) return lap.TrackStatus;
+  const bool yellow = k < LapPositions.size() && LapPositions[k].size() > 1 &&
+                      LapPositions[k][1].TrackStatus == QLatin1String("Y");
+  return yellow ? QStringLiteral("Y") : QStringLiteral("G");
 }
 
 // Laps the feed skipped carry no time; their fuel follows from the last timed lap (or the last pit
-// lap, when later) by the flag of the lap chart. Only a lap whose figure changes is written: laps that
-// come in falling order (a feed sent again from its end) find the laps below them filled already, and
-// writing each again would make every reader of the car's laps (its sorted laps, best sections and
+// lap, when later), each lap at its own flag's rate. Only a lap whose figure changes is written: laps
+// that come in falling order (a feed sent again from its end) find the laps below them filled already,
+// and writing each again would make every reader of the car's laps (its sorted laps, best sections and
 // stints) read them all again for every lap.
 void FillFuelOfUntimedLaps(TCompetitorInfo& car, int32_t l) {
   const TLapList& laps = std::as_const(car.LapTimes);
@@ -130,9 +135,8 @@ void FillFuelOfUntimedLaps(TCompetitorInfo& car, int32_t l) {
   while (k > 0 && laps.at(k).LapTime == 0) --k;
   k = std::max<int64_t>(k, car.LastPitLap) + 1;
   for (; k >= 1 && k <= l - 1; ++k) {
-    const double economy =
-        IsYellowChartLap(static_cast<int32_t>(k)) ? car.FuelEconomyYellow : car.FuelEconomyGreen;
-    const double fuel = laps.at(k - 1).FuelUsed + LiveSessionInfo.TrackLength / economy;
+    const QString flag = FlagOfUntimedLap(laps.at(k), static_cast<int32_t>(k));
+    const double fuel = laps.at(k - 1).FuelUsed + LapFuelUnderFlag(car, flag);
     if (laps.at(k).FuelUsed != fuel) car.LapTimes[k].FuelUsed = fuel;
   }
 }
@@ -150,12 +154,13 @@ void StoreLapRecord(const CompletedLapStep& step) {
   EnsureLapRecord(car, l);
 
   TLapTimes& lap = car.LapTimes[l];
+  const bool struckSentAgain = IsStruckLapSentAgain(lap, m.ElapsedTime, m.LapTime);
   lap.Rank = car.Rank;
   lap.Lap = l;
   lap.LapTime = m.LapTime;
   lap.ElapsedTime = m.ElapsedTime;
   lap.TOD = lap.ElapsedTime + LiveSessionInfo.StartTime + LiveSessionInfo.ElapsedOffset;
-  lap.LapStatus = SharedFeedText(step.LapStatus);
+  if (!struckSentAgain) lap.LapStatus = SharedFeedText(step.LapStatus);
   if (lap.TrackStatus.isEmpty()) lap.TrackStatus = car.TrackStatus;
   lap.LeaderLap = LiveSessionInfo.LeaderLap - 1;
   lap.ClassPosition = ClassPositionAtLap(Competitors, step.Slot, l);
@@ -169,7 +174,7 @@ void StoreLapRecord(const CompletedLapStep& step) {
   UpdateSmallestGaps(car, l, record);
   UpdateGapTexts(car, m, record);
   FillFuelOfUntimedLaps(car, l);
-  CountLapFuel(car, l, m.Flag == "G" || m.Flag == "W" || m.Flag == "K");
+  CountLapFuel(car, l);
   // The car's plain lap average, as a loaded or restored session computes it from all laps.
   car.AverageLapTime = KeptAverageLapTime(car);
 }

@@ -219,14 +219,15 @@ void PlaceCarInOrders(const CompletedLapStep& step) {
   const TCompletedLapMessage& m = step.Message;
   TCompetitorInfo& car = step.Car();
   const int32_t overallRank = car.OverallRank;
+  bool runningOrderBuilt = false;
   if (FastLapRanksFromTimes) {
-    // The feed ranks by best laps that count a lap the user struck: the order is built from the times.
-    UpdateFastLapOrder();
+    // The feed ranks by best laps that count a lap the user struck: the orders are built from the times.
+    runningOrderBuilt = PlaceCarsByBestLapTimes();
   } else if (m.OverallRank && overallRank >= 0 && overallRank <= kMaxPosition) {
     EnsurePlace(FastLapOrder, overallRank);
     FastLapOrder[overallRank].Slot = step.Slot;
   }
-  if (car.Rank >= 0 && car.Rank <= kMaxPosition) {
+  if (!runningOrderBuilt && car.Rank >= 0 && car.Rank <= kMaxPosition) {
     EnsurePlace(LiveRunningOrder, car.Rank);
     if (car.Rank >= 1) TakeRunningOrderPlace(step.Slot, car.Rank).Value = car.Laps;
   }
@@ -244,6 +245,8 @@ bool WriteLapRows(const CompletedLapStep& step) {
   WriteSessionLogRow(step);
   step.RecordLapKey();
   TCompetitorInfo& car = step.Car();
+  // A lap the user struck, sent again, keeps its mark in its row too.
+  if (step.HasLap() && IsStruckLap(std::as_const(car.LapTimes)[step.L()])) StoreLapStatus(car, step.L());
   car.MinimumGap = car.GapOnTrack;
   car.MinGapOnStraights = car.GapOnTrack;
   if (step.Decoder.OnLapCompleted) step.Decoder.OnLapCompleted(car, car.Laps);

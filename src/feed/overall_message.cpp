@@ -15,6 +15,7 @@
 #include "feed/qualifying_steps.h"
 #include "model/deleted_pit_stops.h"
 #include "model/model_globals.h"
+#include "model/struck_laps.h"
 #include "platform/date_time.h"
 
 namespace tarvik {
@@ -112,6 +113,7 @@ class OverallUpdate {
     if (!layout_.Extra.isEmpty()) Ignoring([&] { car_.QExtra = Series(layout_.Extra); });
     if (hasDriverIndex) ApplyTelemetryAndSpeeds();
     PlaceInQualifyingOrders(slot_);
+    if (FastLapRanksFromTimes) PlaceCarsByBestLapTimes();
   }
 
  private:
@@ -131,8 +133,11 @@ class OverallUpdate {
       car_.Laps = laps;
       car_.Status = QString::fromLatin1(f_[22]);
       car_.LapTime = Series(f_[13]);
+      const int32_t heldLap = car_.FastLap;
+      const int64_t heldTime = car_.FastTime;
       car_.FastTime = Series(f_[11]);
       car_.FastLap = Series(f_[12]);
+      KeepStruckLapOutOfBest(car_, heldLap, heldTime);
       return;
     }
     car_.QRank = Series(f_[9]);

@@ -13,6 +13,7 @@
 #include "model/model_globals.h"
 #include "model/session_database.h"
 #include "model/session_row_writers.h"
+#include "model/struck_laps.h"
 #include "platform/date_time.h"
 
 namespace tarvik {
@@ -120,8 +121,11 @@ void ApplyQualifyingLaps(TCompetitorInfo& car, const QList<QByteArray>& f) {
 
 void ApplyTimesAndPits(TCompetitorInfo& car, const QList<QByteArray>& f) {
   car.Rank = Hex(f[8]);
+  const int32_t heldLap = car.FastLap;
+  const int64_t heldTime = car.FastTime;
   car.FastTime = Hex(f[11]);
   car.FastLap = Hex(f[12]);
+  KeepStruckLapOutOfBest(car, heldLap, heldTime);
   car.LapTime = Hex(f[13]);
   car.ElapsedTime = std::max<int64_t>(car.ElapsedTime, Hex(f[15]));
   SetPitFigures(car, f[26], f[27]);
@@ -203,6 +207,7 @@ int32_t TKastrow::ProcessQualifying(const QByteArray& message) {
     ApplyPointsAndDriver(*this, car, f, layout);
     ApplyOffTrack(car, f[kOffTrackField]);
     PlaceInQualifyingOrders(slot);
+    if (FastLapRanksFromTimes) PlaceCarsByBestLapTimes();
   } catch (const FeedNumberError&) {
     return pmNoMessage;  // what was applied before the bad number stays
   }

@@ -9,7 +9,7 @@ namespace tarvik {
 namespace {
 
 // The flags under which a lap counts at the green economy.
-bool IsGreenFlag(const TInternedText& flag) {
+bool IsGreenFlag(const QString& flag) {
   return flag == QLatin1String("G") || flag == QLatin1String("W") || flag == QLatin1String("K");
 }
 
@@ -30,19 +30,19 @@ bool IsRefuellingLap(const TLapTimes& lap) {
          lap.Crossings.at(PitInLineIndex).TrackStatus != QLatin1String("R");
 }
 
-void CountLapFuel(TCompetitorInfo& car, int32_t l, bool endedGreen) {
+double LapFuelUnderFlag(const TCompetitorInfo& car, const QString& flag) {
+  const double economy = IsGreenFlag(flag) ? car.FuelEconomyGreen : car.FuelEconomyYellow;
+  return economy > 0 ? LiveSessionInfo.TrackLength / economy : 0;
+}
+
+void CountLapFuel(TCompetitorInfo& car, int32_t l) {
   if (l <= 0 || l >= car.LapTimes.size()) return;
   TLapTimes& lap = car.LapTimes[l];
   if (IsRefuellingLap(lap)) {
     if (lap.FuelUsed > 0) lap.FuelUsed = 0;
     return;
   }
-  const TLapTimes& previous = car.LapTimes.at(l - 1);
-  if (endedGreen && (l < 2 || previous.TrackStatus == QLatin1String("G")) && car.FuelEconomyGreen > 0) {
-    lap.FuelUsed = previous.FuelUsed + LiveSessionInfo.TrackLength / car.FuelEconomyGreen;
-  } else if (car.FuelEconomyYellow > 0) {
-    lap.FuelUsed = previous.FuelUsed + LiveSessionInfo.TrackLength / car.FuelEconomyYellow;
-  }
+  lap.FuelUsed = car.LapTimes.at(l - 1).FuelUsed + LapFuelUnderFlag(car, lap.TrackStatus);
 }
 
 void RecountLapFuel(TCompetitorInfo& car) {
@@ -50,7 +50,7 @@ void RecountLapFuel(TCompetitorInfo& car) {
   car.LapTimes[0].FuelUsed = 0;
   const int32_t last = std::min<int32_t>(car.Laps, int32_t(car.LapTimes.size()) - 1);
   for (int32_t l = 1; l <= last; ++l) {
-    CountLapFuel(car, l, IsGreenFlag(car.LapTimes.at(l).TrackStatus));
+    CountLapFuel(car, l);
     if (RefuelledAtStop(car, l)) car.LapTimes[l].FuelUsed = 0;
   }
 }

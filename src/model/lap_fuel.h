@@ -10,10 +10,13 @@ namespace tarvik {
 // A pit lap refuels the car unless its pit-in crossing was under red.
 bool IsRefuellingLap(const TLapTimes& lap);
 
-// Counts lap `l` from the lap before it: back to 0 on a refuelling lap; else the lap's distance at the
-// green economy when the lap ended green and the lap before it was green (or is the start), at the
-// yellow economy otherwise.
-void CountLapFuel(TCompetitorInfo& car, int32_t l, bool endedGreen);
+// The fuel one lap under `flag` burns, at that flag's own rate: the track length at the green economy
+// under "G", "W" and "K", at the yellow economy under any other flag; 0 when that economy is not set.
+double LapFuelUnderFlag(const TCompetitorInfo& car, const QString& flag);
+
+// Counts lap `l` from the lap before it: back to 0 on a refuelling lap; else the fuel of the lap under
+// its own flag (TrackStatus) is added.
+void CountLapFuel(TCompetitorInfo& car, int32_t l);
 
 // Counts every completed lap again from the laps' own flags and the car's stops, as the feed counted
 // them one by one: the session file does not keep the count, so a restored car would otherwise read as

@@ -13,6 +13,7 @@
 #include "model/pit_status.h"
 #include "model/sections_from_timelines.h"
 #include "model/standings.h"
+#include "model/struck_laps.h"
 #include "model/track_registry.h"
 #include "model/view_refresh.h"
 
@@ -82,7 +83,8 @@ void BuildSessionAt(int64_t t) {
   ViewSessionInfo = s;
 }
 
-// Laps led, last pit lap and fastest lap over the laps completed before `t`; returns their count.
+// Laps led, last pit lap and fastest lap (not one the user struck) over the laps completed before `t`;
+// returns their count.
 int32_t CountLapsBefore(const TCompetitorInfo& live, TCompetitorInfo& r, int64_t t) {
   r.FastLap = 0;
   r.LastPitLap = 0;
@@ -95,7 +97,7 @@ int32_t CountLapsBefore(const TCompetitorInfo& live, TCompetitorInfo& r, int64_t
     if (times.ElapsedTime >= t) break;
     if (times.Rank == 1) ++r.LapsLed;
     if (times.LapStatus == QLatin1String("P")) r.LastPitLap = lap;
-    if (times.LapTime < r.FastTime) {
+    if (times.LapTime < r.FastTime && !IsStruckLap(times)) {
       r.FastLap = lap;
       r.FastTime = times.LapTime;
     }

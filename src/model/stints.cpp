@@ -6,6 +6,7 @@
 #include "model/model_globals.h"
 #include "model/session_database.h"
 #include "model/session_row_writers.h"
+#include "model/struck_laps.h"
 
 namespace tarvik {
 
@@ -101,7 +102,8 @@ void ClearEndColumns(RowValues& row) {
 // A flag's first letter is 'G' (read in place: this runs for every new lap of a stint at each crossing).
 bool IsGreen(const QString& trackStatus) { return !trackStatus.isEmpty() && trackStatus.front() == u'G'; }
 
-// Adds laps from..to of the car (each read with the lap before it) to stats.
+// Adds laps from..to of the car (each read with the lap before it) to stats; a lap the user struck is
+// never the stint's fastest.
 void AddLaps(const TCompetitorInfo& car, qsizetype from, qsizetype to, TStintLapStats& stats) {
   for (qsizetype j = from; j <= to; ++j) {
     const TLapTimes& lap = car.LapTimes.at(j);
@@ -119,7 +121,7 @@ void AddLaps(const TCompetitorInfo& car, qsizetype from, qsizetype to, TStintLap
       ++stats.otherLaps;
       stats.otherSum += lap.LapTime;
     }
-    if (lap.LapTime > 0 && lap.LapTime < stats.fastest) {
+    if (lap.LapTime > 0 && lap.LapTime < stats.fastest && !IsStruckLap(lap)) {
       stats.fastest = lap.LapTime;
       stats.fastestLap = int32_t(j);
     }

@@ -7,6 +7,7 @@
 #include "model/model_globals.h"
 #include "model/session_database.h"
 #include "model/session_rows.h"
+#include "model/standings.h"
 
 namespace tarvik {
 
@@ -68,6 +69,17 @@ void KeepStruckLapsOutOfRestoredBest(TCompetitorInfo& car) {
   if (!IsLapOf(car, car.FastLap) || !IsStruckLap(car.LapTimes.at(car.FastLap))) return;
   FastLapRanksFromTimes = true;
   RecomputeFastLap(car, true);
+}
+
+bool IsStruckLapSentAgain(const TLapTimes& stored, int64_t elapsedTime, int64_t lapTime) {
+  return IsStruckLap(stored) && stored.ElapsedTime == elapsedTime && stored.LapTime == lapTime;
+}
+
+bool PlaceCarsByBestLapTimes() {
+  UpdateFastLapOrder();
+  if (LiveSessionInfo.RunType == QLatin1String("R")) return false;
+  UpdateRunningOrder();
+  return true;
 }
 
 void StoreLapStatus(const TCompetitorInfo& car, int32_t lap) {

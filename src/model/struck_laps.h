@@ -16,8 +16,8 @@ namespace tarvik {
 extern const QString kStruckLapStatus;
 
 // Set once a best lap the feed counts was struck in this session: the feed's fast-lap ranks no longer
-// hold, and the fast-lap order is built from the cars' best times at every completed lap instead.
-// Cleared with the session data.
+// hold, and the orders that follow best laps are built from the cars' best times at every completed
+// lap and qualifying message instead (PlaceCarsByBestLapTimes). Cleared with the session data.
 extern bool FastLapRanksFromTimes;
 
 bool IsStruckLap(const TLapTimes& lap);
@@ -40,6 +40,16 @@ void OfferNewLapAsBest(TCompetitorInfo& car, int32_t lap);
 // After a restore read the cars' laps and best laps: a best lap that names a struck lap is found again
 // over the laps not struck (the session file may have been written before the next message came).
 void KeepStruckLapsOutOfRestoredBest(TCompetitorInfo& car);
+
+// The lap the feed sends again (after a restore, or when its server starts the session over) is the
+// stored one when it ends at the same time with the same lap time: a lap the user struck keeps its mark.
+bool IsStruckLapSentAgain(const TLapTimes& stored, int64_t elapsedTime, int64_t lapTime);
+
+// Once the feed's fast-lap ranks no longer hold, the orders that follow best laps are built from the
+// cars' best times: the fast-lap order and, outside races (where the running order is by best lap),
+// the running order. The feed's places would count a lap the user struck. True when the running order
+// was built.
+bool PlaceCarsByBestLapTimes();
 
 // Writes the lap's status into its SessionLog row (found by car number, lap and elapsed time), so that
 // a restore reads the mark back. Nothing while the session file takes no rows.

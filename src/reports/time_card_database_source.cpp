@@ -109,7 +109,7 @@ void WriteLapRow(TimeCardTable& card, int row, const Statement& q, int32_t slot)
   // The session file keeps no fuel count: the car's lap record has it (counted again at a restore).
   const int32_t lap = IntOf(q, 7);
   if (slot >= 0 && lap >= 0 && lap < Competitors.at(slot).LapTimes.size())
-    card.SetValue(row, f.StintFuel, Competitors.at(slot).LapTimes.at(lap).FuelUsed);
+    card.SetValue(row, f.StintFuel, units.Fuel(Competitors.at(slot).LapTimes.at(lap).FuelUsed));
 }
 
 }  // namespace

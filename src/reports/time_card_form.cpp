@@ -39,8 +39,10 @@ namespace {
 const QString kSharedSection = QStringLiteral("F6");
 constexpr int kMinimumColumns = 6;
 
-// A column's title: a section's alias while aliases are shown, else the field's name.
-QString ColumnTitle(const QString& name) {
+// A column's title: a section's alias while aliases are shown, the stint fuel with its unit (`cars`:
+// the card's cars, every car when empty), else the field's name.
+QString ColumnTitle(const QString& name, const QStringList& cars) {
+  if (name == QLatin1String("StintFuel")) return StintFuelTitle(LiveSessionInfo.Metric, FuelCountedFor(cars));
   const int32_t section = FindSection(name);
   return section >= 0 && UseAlternateSectionNames ? TrackData.SectionList[section].Alias : name;
 }
@@ -241,6 +243,8 @@ const MemTable* TfrmTimeCard::ShownTable() const {
   return card_.HasTable() ? &card_.Table()->Data() : nullptr;
 }
 
+QStringList TfrmTimeCard::ShownCars() const { return mnuShowAll->isChecked() ? QStringList() : CarList; }
+
 bool TfrmTimeCard::ShowsAnyOf(const QSet<QString>& cars) const {
   if (mnuShowAll->isChecked()) return !cars.isEmpty();
   for (const QString& car : CarList) {
@@ -340,9 +344,10 @@ void TfrmTimeCard::RefreshContents(DataChange) {
       if (!Docked()) setWindowTitle(windowTitle() + SessionCaption());
     }
   }
+  const QStringList cars = ShownCars();
   for (int field = 0; field < (ShownTable() ? ShownTable()->FieldCount() : 0); ++field) {
     const QString& name = ShownTable()->FieldDef(field).name;
-    model_->SetDisplayLabel(name, ColumnTitle(name));
+    model_->SetDisplayLabel(name, ColumnTitle(name, cars));
   }
   Refreshing = false;
 }
@@ -556,10 +561,11 @@ QList<DBGridColumn> TfrmTimeCard::GridColumns() const {
 QList<DBGridColumn> TfrmTimeCard::TableColumns(const MemTable& table) const {
   if (&table == ShownTable()) return GridColumns();
   const TimeCardLayout layout = Layout();
+  const QStringList cars = ShownCars();
   QList<DBGridColumn> columns;
   for (int field = 0; field < table.FieldCount(); ++field) {
     const QString& name = table.FieldDef(field).name;
-    columns.append({field, TimeCardColumnSample(name, layout).isEmpty() ? 0 : 1, ColumnTitle(name)});
+    columns.append({field, TimeCardColumnSample(name, layout).isEmpty() ? 0 : 1, ColumnTitle(name, cars)});
   }
   return columns;
 }

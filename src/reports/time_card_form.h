@@ -67,6 +67,8 @@ class TfrmTimeCard : public TDockableForm {
   const MemTable* ShownTable() const;
   bool ShowsFilterResult() const { return static_cast<bool>(query_result_); }
 
+  // The card's cars: none (every car) with "Show All Cars", else its own.
+  QStringList ShownCars() const;
   // Whether a change of these cars concerns the card: every car with "Show All Cars", else its own.
   bool ShowsAnyOf(const QSet<QString>& cars) const;
   // Adds the cars of a comma list ("" = every car) to the card and refreshes their rows.

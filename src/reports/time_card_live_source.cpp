@@ -61,7 +61,7 @@ void WriteLapRow(TimeCardTable& card, int row, const TCompetitorInfo& car, const
   card.SetValue(row, f.WindSpeed, weather.WindSpeed);
   card.SetText(row, f.WindDirection, lap.WindDirection);
   card.SetValue(row, f.WindChill, lap.WindChill);
-  card.SetValue(row, f.StintFuel, lap.FuelUsed);
+  card.SetValue(row, f.StintFuel, units.Fuel(lap.FuelUsed));
   if (TrackData.SSections > 1) WriteSections(card, row, lap, showSpeed);
 }
 

@@ -97,6 +97,22 @@ QString TimeCardColumnSample(const QString& column, const TimeCardLayout& layout
   return kNumber;
 }
 
+QString StintFuelTitle(bool metric, bool counted) {
+  if (!counted) return QStringLiteral("StintFuel (no fuel economy)");
+  return metric ? QStringLiteral("StintFuel (L)") : QStringLiteral("StintFuel (gal)");
+}
+
+bool FuelCountedFor(const QStringList& cars) {
+  const auto counted = [](const TCompetitorInfo& car) {
+    return car.FuelEconomyGreen > 0 || car.FuelEconomyYellow > 0;
+  };
+  if (cars.isEmpty()) return std::any_of(Competitors.cbegin(), Competitors.cend(), counted);
+  return std::any_of(cars.cbegin(), cars.cend(), [&](const QString& number) {
+    const int32_t slot = FindCompetitor(number);
+    return slot >= 0 && counted(Competitors.at(slot));
+  });
+}
+
 LiveSectionsCellLook LookOfTimeCardCell(const MemTable& table, int row, int recNo, int field,
                                         const TimeCardPaintContext& context) {
   LiveSectionsCellLook look;

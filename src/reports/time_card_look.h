@@ -2,6 +2,7 @@
 // How a time card's grid shows its table, decided without a window: which columns are visible and
 // how wide (by a sample text), the colours of each cell and the text of each value.
 #include <QString>
+#include <QStringList>
 
 #include "common/colours.h"
 #include "grids/live_sections_cell_look.h"
@@ -30,6 +31,14 @@ bool TimeCardSectionShown(const QString& sectionType, const TimeCardLayout& layo
 
 // The sample text whose width (plus 10 pixels) a column gets; empty for a hidden column.
 QString TimeCardColumnSample(const QString& column, const TimeCardLayout& layout);
+
+// The title of the "StintFuel" column with its unit: litres in a metric session, else US gallons. When
+// no car of the card has a fuel economy the laps are counted with, the title says so, as the column
+// then stays empty.
+QString StintFuelTitle(bool metric, bool counted);
+
+// Whether a car of `cars` (every car when the list is empty) has a fuel economy to count its laps.
+bool FuelCountedFor(const QStringList& cars);
 
 // What a cell is drawn with besides its value.
 struct TimeCardPaintContext {

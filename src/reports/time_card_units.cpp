@@ -3,11 +3,11 @@
 #include "common/rounding.h"
 #include "model/gap_text.h"
 #include "model/humidity.h"
+#include "setup/fuel_units.h"
 
 namespace tarvik {
 namespace {
 
-constexpr double kKilometresPerMile = 1.609344;
 constexpr double kHectopascalsPerInchOfMercury = 3.386389;
 constexpr double kMillisecondsPerHour = 3600000.0;
 constexpr int64_t kMillisecondsInADay = 86400000;
@@ -43,6 +43,8 @@ std::optional<double> TimeCardUnits::SectionValue(int64_t time, double miles, bo
   if (asSpeed && miles > 0) return Speed(miles, time);
   return Seconds(time);
 }
+
+double TimeCardUnits::Fuel(double gallons) const { return metric_ ? gallons * kLitresPerGallon : gallons; }
 
 TimeCardWeather TimeCardUnits::Weather(double trackTemp, double ambientTemp, double humidity, double pressure,
                                        double windSpeed) const {

@@ -41,6 +41,8 @@ class TimeCardUnits {
   // an hour or more; the section's speed when its length is above 0 and it is shown as a speed; else
   // the time in seconds.
   std::optional<double> SectionValue(int64_t time, double miles, bool asSpeed) const;
+  // Fuel counted in US gallons as the card shows it: litres in a metric session.
+  double Fuel(double gallons) const;
   // The weather columns from the values as the feed records them (°F, fraction, inHg, mph).
   TimeCardWeather Weather(double trackTemp, double ambientTemp, double humidity, double pressure,
                           double windSpeed) const;

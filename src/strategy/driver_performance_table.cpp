@@ -7,6 +7,7 @@
 #include "model/competitor_registry.h"
 #include "model/model_globals.h"
 #include "model/session_database.h"
+#include "model/struck_laps.h"
 #include "platform/number_conversion.h"
 #include "strategy/stints_query.h"
 
@@ -40,8 +41,9 @@ QList<std::pair<QString, QString>> DriversOf(const QStringList& cars) {
 }
 
 // The row of the driver in the car, computed from the car's laps sorted by time. Lap 0 (the car's place
-// before its first lap) is no lap driven; a lap counts in the averages only with a time of its own (a
-// lap without one is sorted last under a placeholder time).
+// before its first lap) is no lap driven; a lap counts in the fastest lap and the averages only with a
+// time of its own (a lap without one is sorted last under a placeholder time) and when the user has not
+// struck it.
 void ComputeRow(DriverPerformanceReport& report, const QString& driver, const QString& number) {
   const int32_t slot = FindCompetitor(number);
   if (slot < 0 || slot >= ViewCompetitors->size()) return;
@@ -64,9 +66,10 @@ void ComputeRow(DriverPerformanceReport& report, const QString& driver, const QS
   double sum = 0;
   for (qsizetype i = 0; i < sorted.size() && j < std::max(nA, nB); ++i) {
     const TLapTimes& lap = sorted.at(i);
-    const bool ownTime =
-        lap.Lap >= 0 && lap.Lap < car.LapTimes.size() ? car.LapTimes.at(lap.Lap).LapTime > 0 : true;
-    if (!driven(lap) || lap.LapTime <= 0 || !ownTime) continue;
+    const bool inList = lap.Lap >= 0 && lap.Lap < car.LapTimes.size();
+    const bool counts =
+        !inList || (car.LapTimes.at(lap.Lap).LapTime > 0 && !IsStruckLap(car.LapTimes.at(lap.Lap)));
+    if (!driven(lap) || lap.LapTime <= 0 || !counts) continue;
     ++j;
     sum += double(lap.LapTime);
     if (j == 1) {

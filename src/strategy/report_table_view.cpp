@@ -43,6 +43,21 @@ void FlagLetterLook(const QString& text, CellLook& look) {
   }
 }
 
+// A text field named "P" is never written: it shows each row's place in the present order, which the
+// grid, its copies, prints and CSV files all read from here.
+class ReportTableModel final : public MemTableModel {
+ public:
+  using MemTableModel::MemTableModel;
+
+  QVariant data(const QModelIndex& index, int role) const override {
+    const MemTable* table = Table();
+    if (role == Qt::DisplayRole && table != nullptr && index.isValid() &&
+        index.column() < table->FieldCount() && table->FieldDef(index.column()).name == QLatin1String("P"))
+      return QString::number(index.row() + 1);
+    return MemTableModel::data(index, role);
+  }
+};
+
 class ReportCellDelegate : public QStyledItemDelegate {
  public:
   explicit ReportCellDelegate(ReportTableView& view) : QStyledItemDelegate(&view), view_(view) {}
@@ -52,8 +67,7 @@ class ReportCellDelegate : public QStyledItemDelegate {
     if (!table || table->RecordCount() == 0 || index.row() >= table->RecordCount()) return;
     const int row = table->RowOfRecord(index.row() + 1);
     const MemField& field = table->FieldDef(index.column());
-    const QString text =
-        field.name == QLatin1String("P") ? QString::number(index.row() + 1) : index.data().toString();
+    const QString text = index.data().toString();
     CellLook look{
         (index.row() + 1) % 2 == 1 ? QColorToColor(option.palette.color(QPalette::Base)) : ShadedColor,
         kBlack};
@@ -115,7 +129,7 @@ ReportTableView::ReportTableView(QWidget* parent) : QTableView(parent) {
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   horizontalHeader()->setSectionsClickable(true);
   horizontalHeader()->setHighlightSections(false);
-  model_ = new MemTableModel(nullptr, this);
+  model_ = new ReportTableModel(nullptr, this);
   model_->SetFormatter([this](const MemTable& table, int, int field, const QVariant& value) {
     return CellText(table.FieldDef(field), value);
   });

@@ -86,8 +86,12 @@ void FillRow(MemTable& table, int row, int32_t slot, qsizetype j, const DriveWin
   table.SetValue(row, "GLapTime", stint.AverageGreenLap);
   table.SetValue(row, "YL", stint.OtherLaps);
   table.SetValue(row, "YLapTime", stint.AverageOtherLap);
-  table.SetValue(row, "FL", stint.FastestLap);
-  table.SetValue(row, "FLapTime", stint.FastestLapTime);
+  // A stint with no timed lap yet has no fastest lap: both cells stay empty (the model keeps its no-lap
+  // time there).
+  if (stint.FastestLap > 0) {
+    table.SetValue(row, "FL", stint.FastestLap);
+    table.SetValue(row, "FLapTime", stint.FastestLapTime);
+  }
 }
 
 }  // namespace

@@ -432,16 +432,18 @@ TEST_F(CompletedLapTest, Fuel) {
   AddFuelledCar();
   Process(CLapN(1, 60 * kSecond));
   EXPECT_DOUBLE_EQ(Car().LapTimes[1].FuelUsed, 0.5);
+  // Each lap counts at its own flag's rate, the flag the control line gave it.
+  Car().TrackStatus = "Y";
   Process(CLapN(2, 60 * kSecond, {{21, "Y"}}));
-  Car().LapTimes[2].TrackStatus = "Y";
   EXPECT_DOUBLE_EQ(Car().LapTimes[2].FuelUsed, 0.75);
-  // A green lap after a yellow lap counts with the yellow economy.
+  // A green lap after a yellow lap counts with the green economy.
+  Car().TrackStatus = "G";
   Process(CLapN(3, 60 * kSecond));
-  EXPECT_DOUBLE_EQ(Car().LapTimes[3].FuelUsed, 1.0);
+  EXPECT_DOUBLE_EQ(Car().LapTimes[3].FuelUsed, 1.25);
   // Laps 4 and 5 skipped by the feed are filled before lap 6.
   Process(CLapN(6, 60 * kSecond));
-  EXPECT_DOUBLE_EQ(Car().LapTimes[4].FuelUsed, 1.5);
-  EXPECT_DOUBLE_EQ(Car().LapTimes[5].FuelUsed, 2.0);
+  EXPECT_DOUBLE_EQ(Car().LapTimes[4].FuelUsed, 1.75);
+  EXPECT_DOUBLE_EQ(Car().LapTimes[5].FuelUsed, 2.25);
   // A pit lap whose pit-in crossing was green refuels; under red it does not.
   PitInLineIndex = 2;
   Car().LapTimes.resize(8);

@@ -199,8 +199,8 @@ TEST_F(TimeCardFormTest, PrintToPdfSaveCsvAndCopyReadBack) {
   ASSERT_EQ(lines.size(), table.RecordCount() + 1);
   const QStringList header = lines[0].split(',');
   ASSERT_FALSE(header.contains(QString())) << lines[0].toStdString();
-  QList<int> fields;  // the table's field under each title
-  for (const QString& title : header) fields << table.FieldIndex(title);
+  QList<int> fields;  // the table's field under each title (which may add its unit in brackets)
+  for (const QString& title : header) fields << table.FieldIndex(title.section(" (", 0, 0));
   ASSERT_FALSE(fields.contains(-1)) << lines[0].toStdString();
   ASSERT_TRUE(header.contains("Lap"));
   int speeds = 0;
