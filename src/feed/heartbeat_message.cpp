@@ -135,6 +135,7 @@ void TKastrow::ProcessHeartbeat(const QByteArray& message) {
       return;
     }
 
+    const QString sessionCode = s.SessionCode;
     const int32_t totalLaps = s.TotalLaps;
     const double sessionLength = s.SessionLength;
     if (h.Flag != "C" && !h.Elapsed.isEmpty()) s.ElapsedTime = Seconds(ParseHex64(h.Elapsed));
@@ -151,7 +152,11 @@ void TKastrow::ProcessHeartbeat(const QByteArray& message) {
     s.TrackStatus = SharedFeedText(h.Flag);
     const QString code = QString::fromLatin1(h.SessionCode);
     if (SessionFilter.isEmpty() && !code.isEmpty() && code != s.SessionCode) s.SessionCode = code;
-    if (s.TotalLaps != totalLaps || s.SessionLength != sessionLength) WriteSessionLengthRow();
+    // The lengths go into the session's row; a heartbeat of a new session leaves them to the next one,
+    // once the new session's file is open.
+    const bool newSession = !sessionCode.isEmpty() && s.SessionCode != sessionCode;
+    if (!newSession && (s.TotalLaps != totalLaps || s.SessionLength != sessionLength))
+      WriteSessionLengthRow();
   } catch (const FeedNumberError&) {
     // What was set before the bad number stays; the heartbeat still counts as seen.
   } catch (const DatabaseError&) {
