@@ -22,6 +22,7 @@ namespace {
 enum FlagColumn {
   kfTrackStatus,
   kfElapsedTime,
+  kfTOD,
   kfDuration,
   kfLeader,
   kfLeaderLap,
@@ -34,27 +35,28 @@ enum FlagColumn {
   kfLeadChanges,
   kfAverageSpeed
 };
-constexpr SelectedColumn kFlagColumns[] = {{"TrackStatus"}, {"ElapsedTime"}, {"Duration"},   {"Leader"},
-                                           {"LeaderLap"},   {"GreenTime"},   {"GreenLaps"},  {"YellowTime"},
-                                           {"YellowLaps"},  {"RedTime"},     {"NumYellows"}, {"LeadChanges"},
-                                           {"AverageSpeed"}};
+constexpr SelectedColumn kFlagColumns[] = {{"TrackStatus"}, {"ElapsedTime"}, {"TOD"},       {"Duration"},
+                                           {"Leader"},      {"LeaderLap"},   {"GreenTime"}, {"GreenLaps"},
+                                           {"YellowTime"},  {"YellowLaps"},  {"RedTime"},   {"NumYellows"},
+                                           {"LeadChanges"}, {"AverageSpeed"}};
 static_assert(std::size(kFlagColumns) == kfAverageSpeed + 1);
 
 double UnitsPerSecond() { return 1000.0 * TimeUnitsPerMillisecond(LiveSessionInfo.TimeFactor); }
 
-// The start of a period: the rows of the flag and heartbeat messages hold it in seconds, with the time
-// the flag had shown at their last writing (Duration); the series heartbeat's hold it in time units,
-// without a Duration.
-int32_t StartOf(const Statement& row) {
+// The start of a period, in seconds. The rows of the flag and heartbeat messages hold it so, with the
+// date and time the flag began (when the session's clock was known); the series heartbeat's rows hold
+// it in time units, with the seconds since the period before in place of a time of day.
+double StartOf(const Statement& row) {
   if (row.IsNull(kfElapsedTime)) return 0;
-  if (row.IsNull(kfDuration)) return int32_t(row.ColumnInt64(kfElapsedTime));
-  return RoundToInt(row.ColumnDouble(kfElapsedTime) * UnitsPerSecond());
+  const double start = row.ColumnDouble(kfElapsedTime);
+  const bool dated = row.IsNull(kfTOD) || row.ColumnDouble(kfTOD) >= LiveSessionInfo.StartDateTime - 1;
+  return dated ? start : start / UnitsPerSecond();
 }
 
 TFlagInfo ReadPeriod(const Statement& row) {
   TFlagInfo period;
   ReadColumn(row, kfTrackStatus, period.TrackStatus);
-  period.StartElapsed = StartOf(row);
+  period.StartElapsed = RoundToInt(StartOf(row) * UnitsPerSecond());
   ReadColumn(row, kfLeader, period.Leader);
   ReadColumn(row, kfLeaderLap, period.LeaderLap);
   ReadColumn(row, kfGreenTime, period.GreenTime);
@@ -119,7 +121,7 @@ void RestoreFlagPeriods(RestoreState& state) {
   while (row.Step()) {
     periods.append(ReadPeriod(row));
     if (!row.IsNull(kfElapsedTime) && !row.IsNull(kfDuration))
-      lastWritten = std::max(lastWritten, row.ColumnDouble(kfElapsedTime) + row.ColumnDouble(kfDuration));
+      lastWritten = std::max(lastWritten, StartOf(row) + row.ColumnDouble(kfDuration));
   }
   if (periods.isEmpty()) return;
   FlagPeriods = periods;

@@ -226,13 +226,16 @@ TEST_F(RestoreRowsTest, TheSessionRowAndFlagTimesGiveTheRaceLengthFlagTotalsAndC
   AddCar("7", 1, 1, 12);
   AddCar("9", 1, 2, 11);
   for (int lap = 1; lap <= 12; ++lap) AddLap("7", 1, lap, 60000);
-  const QStringList columns{"SessionCode", "TrackStatus",  "ElapsedTime", "Duration", "GreenTime",
-                            "GreenLaps",   "YellowTime",   "YellowLaps",  "RedTime",  "NumYellows",
-                            "LeadChanges", "AverageSpeed", "Leader",      "LeaderLap"};
-  Insert("FlagTimes", columns, {kCode, "G", 0.0, 300.0, 0, 0, 0, 0, 0, 0, 0, 0.0, "7", 1});
-  Insert("FlagTimes", columns, {kCode, "Y", 300.0, 240.0, 300000, 5, 0, 0, 0, 1, 1, 101.5, "7", 6});
-  Insert("FlagTimes", columns, {kCode, "G", 540.0, 201.0, 300000, 5, 240000, 4, 0, 1, 2, 102.5, "7", 9});
-  Insert("FlagTimes", columns, {"OTHER", "R", 9000.0, 1.0, 1, 1, 1, 1, 1, 1, 1, 1.0, "9", 1});
+  // Each period's row with the date and time its flag began (the session began at 45000.5).
+  const QStringList columns{"SessionCode", "TrackStatus", "ElapsedTime", "TOD",          "Duration",
+                            "GreenTime",   "GreenLaps",   "YellowTime",  "YellowLaps",   "RedTime",
+                            "NumYellows",  "LeadChanges", "Leader",      "AverageSpeed", "LeaderLap"};
+  const auto at = [](double seconds) { return 45000.5 + seconds / 86400; };
+  Insert("FlagTimes", columns, {kCode, "G", 0.0, at(0), 300.0, 0, 0, 0, 0, 0, 0, 0, "7", 0.0, 1});
+  Insert("FlagTimes", columns, {kCode, "Y", 300.0, at(300), 240.0, 300000, 5, 0, 0, 0, 1, 1, "7", 101.5, 6});
+  Insert("FlagTimes", columns,
+         {kCode, "G", 540.0, at(540), 201.0, 300000, 5, 240000, 4, 0, 1, 2, "7", 102.5, 9});
+  Insert("FlagTimes", columns, {"OTHER", "R", 9000.0, at(9000), 1.0, 1, 1, 1, 1, 1, 1, 1, "9", 1.0, 1});
   Restore();
   ASSERT_EQ(FlagPeriods.size(), 3);
   EXPECT_EQ(FlagPeriods[1].TrackStatus, "Y");
@@ -257,9 +260,11 @@ TEST_F(RestoreRowsTest, TheSessionRowAndFlagTimesGiveTheRaceLengthFlagTotalsAndC
   EXPECT_EQ(s.LeaderLap, 13);
   EXPECT_EQ(s.LapsToGo, 8);
 
-  // A series heartbeat's period: its start in time units.
-  Insert("FlagTimes", {"SessionCode", "TrackStatus", "ElapsedTime", "GreenTime", "YellowTime", "RedTime"},
-         {kCode, "R", 800000, 500000, 240000, 0});
+  // A series heartbeat's period: its start in time units, the seconds since the period before in place
+  // of a time of day.
+  Insert("FlagTimes",
+         {"SessionCode", "TrackStatus", "ElapsedTime", "TOD", "GreenTime", "YellowTime", "RedTime"},
+         {kCode, "R", 800000, 260.0, 500000, 240000, 0});
   Restore();
   ASSERT_EQ(FlagPeriods.size(), 4);
   EXPECT_EQ(FlagPeriods[3].StartElapsed, 800000);
