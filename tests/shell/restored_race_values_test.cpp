@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QRegularExpression>
 
 #include "artifacts.h"
 #include "fed_race_window_test.h"
@@ -160,7 +161,12 @@ TEST_P(RestoredRaceValuesTest, TheWindowsReadAfterTheRestoreWhatTheyReadBeforeTh
   ASSERT_GT(LiveRunningOrder.size(), 3);
   const QString third = Competitors[LiveRunningOrder[3].Slot].Number;
   const ShownRace live = Shown(third);
+  // The race as it stood: a length, yellow laps, a running order and gaps to compare.
   ASSERT_EQ(live.Clocks.size(), 2);
+  ASSERT_TRUE(live.Clocks[0].endsWith("/ 20")) << live.Clocks[0].toStdString();
+  ASSERT_FALSE(live.Status.contains("Yellow: 0 L"));
+  ASSERT_EQ(live.RunningOrder.size(), 8);
+  ASSERT_FALSE(live.TimeCard.filter(QRegularExpression("\\|\\d")).isEmpty());
   EXPECT_FALSE(
       test::SaveArtifact(form_->grab().toImage(), Finished() ? "race_finished_live" : "race_live").isEmpty());
 
@@ -179,8 +185,10 @@ TEST_P(RestoredRaceValuesTest, TheWindowsReadAfterTheRestoreWhatTheyReadBeforeTh
   // Populate Lap Data leaves the card's gaps to the car ahead as the feed gave them.
   Item("mnuPopulateLapData")->trigger();
   TfrmTimeCard& card = *TimeCardWindows.last();
-  card.mnuRefresh->trigger();
-  test::WaitFor([&] { return TimeCardGaps(card) == live.TimeCard; }, 2000);
+  test::WaitFor([&] {
+    card.mnuRefresh->trigger();
+    return TimeCardGaps(card) == live.TimeCard;
+  });
   ExpectSameLines(live.TimeCard, TimeCardGaps(card), "time card after Populate Lap Data");
 }
 
