@@ -4,10 +4,10 @@
 #include <utility>
 
 #include "feed/completed_lap_steps.h"
-#include "feed/lap_gap_text.h"
 #include "feed/shared_feed_text.h"
 #include "model/best_sections.h"
 #include "model/class_positions.h"
+#include "model/gap_text.h"
 #include "model/lap_fuel.h"
 #include "model/lap_summary.h"
 #include "model/lap_validation.h"
@@ -108,8 +108,8 @@ void UpdateSmallestGaps(TCompetitorInfo& car, int32_t l, TLapTimes& lap) {
 }
 
 void UpdateGapTexts(TCompetitorInfo& car, const TCompletedLapMessage& m, TLapTimes& lap) {
-  car.TimeBLeader = LapLeaderGapText(m.LapsBLeader, m.TimeBLeaderText, m.TimeBLeader);
-  car.TimeBPrec = LapPrecedingGapText(m.LapsBPrec, m.TimeBPrecText, m.TimeBPrec);
+  car.TimeBLeader = LapLeaderGapText(m.LapsBLeader, m.TimeBLeaderText == "0", m.TimeBLeader);
+  car.TimeBPrec = LapPrecedingGapText(m.LapsBPrec, m.TimeBPrecText == "0", m.TimeBPrec);
   lap.TimeBLeader = car.TimeBLeader;
   lap.TimeBPrec = car.TimeBPrec;
 }

@@ -4,10 +4,10 @@
 #include "feed/completed_lap_steps.h"
 #include "feed/feed_orders.h"
 #include "feed/kastrow.h"
-#include "feed/lap_gap_text.h"
 #include "feed/team_car.h"
 #include "model/class_positions.h"
 #include "model/columns_of.h"
+#include "model/gap_text.h"
 #include "model/model_globals.h"
 #include "model/session_database.h"
 #include "model/standings.h"
@@ -205,14 +205,14 @@ void RefreshRepeatedGaps(const CompletedLapStep& step) {
   } else {
     car.TimeBLeaderValue = m.TimeBLeaderText == "0" ? 0 : m.TimeBLeader;
   }
-  car.TimeBLeader = GapText(m.LapsBLeader, m.TimeBLeaderText, m.TimeBLeader, 6, digits);
+  car.TimeBLeader = GapText(m.LapsBLeader, m.TimeBLeaderText == "0", m.TimeBLeader, 6, digits);
   if (IsLapsBehind(m.LapsBPrec)) {
     car.LapsBPrec = m.LapsBPrec;
     car.TimeBPrecValue = m.TimeBPrec;
   } else {
     car.TimeBPrecValue = m.TimeBPrecText == "0" ? 0 : m.TimeBPrec;
   }
-  car.TimeBPrec = GapText(m.LapsBPrec, m.TimeBPrecText, m.TimeBPrec, 7, digits);
+  car.TimeBPrec = GapText(m.LapsBPrec, m.TimeBPrecText == "0", m.TimeBPrec, 7, digits);
 }
 
 void PlaceCarInOrders(const CompletedLapStep& step) {

@@ -15,6 +15,8 @@
 #include "feed/shared_feed_text.h"
 #include "feed/time_of_day.h"
 #include "model/model_globals.h"
+#include "model/session_flag_status.h"
+#include "model/session_rows.h"
 #include "platform/database.h"
 
 namespace tarvik {
@@ -133,18 +135,16 @@ void TKastrow::ProcessHeartbeat(const QByteArray& message) {
       return;
     }
 
+    const QString sessionCode = s.SessionCode;
+    const int32_t totalLaps = s.TotalLaps;
+    const double sessionLength = s.SessionLength;
     if (h.Flag != "C" && !h.Elapsed.isEmpty()) s.ElapsedTime = Seconds(ParseHex64(h.Elapsed));
     s.ElapsedText = FormatSeconds(s.ElapsedTime, true, 0);
     if (IsRace()) ReadLapsToGo(h.LapsToGo);
     if (!(seriesClock && now - SeriesHeartbeatTime <= kHeartbeatClockAge)) ReadTimeToGo(h);
     s.TimeToGoText = FormatSeconds(std::max(0.0, s.TimeToGo), true, 0);
 
-    if (!h.Flag.isEmpty()) {
-      if (QByteArrayView("RGKWY").contains(h.Flag[0]))
-        s.SessionStatus = QStringLiteral("In Progress");
-      else if (h.Flag[0] == 'C')
-        s.SessionStatus = QStringLiteral("FINISHED");
-    }
+    SetSessionStatusForFlag(s, QString::fromLatin1(h.Flag));
     const QString previous = s.TrackStatus;
     if (!previous.isEmpty() && IsRace()) NoteRaceFlag(h, previous);
     if (StartsWith(previous, 'G') || StartsWith(previous, 'Y')) s.PreviousTrackStatus = previous;
@@ -152,6 +152,11 @@ void TKastrow::ProcessHeartbeat(const QByteArray& message) {
     s.TrackStatus = SharedFeedText(h.Flag);
     const QString code = QString::fromLatin1(h.SessionCode);
     if (SessionFilter.isEmpty() && !code.isEmpty() && code != s.SessionCode) s.SessionCode = code;
+    // The lengths go into the session's row; a heartbeat of a new session leaves them to the next one,
+    // once the new session's file is open.
+    const bool newSession = !sessionCode.isEmpty() && s.SessionCode != sessionCode;
+    if (!newSession && (s.TotalLaps != totalLaps || s.SessionLength != sessionLength))
+      WriteSessionLengthRow();
   } catch (const FeedNumberError&) {
     // What was set before the bad number stays; the heartbeat still counts as seen.
   } catch (const DatabaseError&) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "model/model_globals.h"
+#include "model/pit_status.h"
 #include "model/session_database.h"
 #include "model/track_registry.h"
 
@@ -17,6 +18,8 @@ struct LatestCrossing {
   qsizetype lap = -1;
   qsizetype line = -1;
   int64_t elapsed = 0;
+  int64_t gapOnTrack = 0;
+  QString trackStatus;
 };
 
 // The car's crossing with the latest time: in the last lap that holds any.
@@ -25,8 +28,9 @@ LatestCrossing LatestOf(const TCompetitorInfo& car) {
   for (qsizetype lap = car.LapTimes.size() - 1; lap >= 0 && latest.lap < 0; --lap) {
     car.LapTimes.at(lap).Crossings.Read([&](const QList<TCrossingInfo>& crossings) {
       for (qsizetype d = 0; d < crossings.size(); ++d) {
-        if (crossings.at(d).ElapsedTime <= latest.elapsed) continue;
-        latest = {lap, d, crossings.at(d).ElapsedTime};
+        const TCrossingInfo& crossing = crossings.at(d);
+        if (crossing.ElapsedTime <= latest.elapsed) continue;
+        latest = {lap, d, crossing.ElapsedTime, crossing.GapOnTrack, crossing.TrackStatus};
       }
     });
   }
@@ -122,13 +126,16 @@ void PlaceCarsAtTheirLatestCrossings() {
     car.SectionStartTime = latest.elapsed;
     car.LapStartTime = LapStart(car, latest.lap);
     car.TimeIntoLap = car.SectionStartTime - car.LapStartTime;
+    car.GapOnTrack = int32_t(latest.gapOnTrack);
     TTelemetryData& telemetry = car.Telemetry;
+    telemetry.LastLineStatus = latest.trackStatus;
     telemetry.LastLineTOD = int32_t(latest.elapsed);
     telemetry.TimeLineIndex = int32_t(latest.line);
     telemetry.LastLine = line.Name;
     telemetry.LastLineDistance = line.Distance;
     telemetry.TrackTimeLineIndex =
         line.TrackTimeLine == line.Name ? int32_t(latest.line) : FindTimeLine(line.TrackTimeLine);
+    FormatGapOnTrack(car);
   }
 }
 

@@ -25,8 +25,8 @@ class LinesLatestCrossingsRebuild {
 };
 
 // Each car's place at its latest crossing, as the line crossing message leaves it: the lap in
-// progress (CurrentLap), the times its lap and its section began and the last line it crossed. Cars
-// without crossings keep theirs.
+// progress (CurrentLap), the times its lap and its section began, the last line it crossed with the flag
+// it crossed under, and its gap on track to the car ahead there. Cars without crossings keep theirs.
 void PlaceCarsAtTheirLatestCrossings();
 
 // The latest crossing time of the rows the session file held when a session was loaded into it: a

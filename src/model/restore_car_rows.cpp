@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "common/driver_names.h"
-#include "common/fixed_format.h"
 #include "model/class_registry.h"
 #include "model/competitor_registry.h"
 #include "model/lap_speed.h"
@@ -184,20 +183,6 @@ QString QualifyingStatusText(int64_t code) {
   return QString::fromLatin1(kTexts[index]);
 }
 
-// A gap column pair: laps down in a race, else the time as the results show it.
-void ReadGap(const Statement& row, int lapsColumn, int timeColumn, QString& text) {
-  int32_t laps = 0;
-  ReadColumn(row, lapsColumn, laps);
-  if (LiveSessionInfo.RunType == QLatin1String("R") && laps > 0) {
-    text = QString::number(laps) + QStringLiteral(" L");
-    return;
-  }
-  int64_t time = 0;
-  if (ReadColumn(row, timeColumn, time))
-    text = FormatFixed(double(time) / 1000 / TimeFactor(), 7,
-                       std::min(ResultsDigits, LiveSessionInfo.TimeDigits));
-}
-
 // The car's place in the running order, its laps, times and qualifying values.
 void ReadStanding(RestoreState& state, const Statement& row, int32_t slot) {
   TCompetitorInfo& car = Competitors[slot];
@@ -233,8 +218,10 @@ void ReadStanding(RestoreState& state, const Statement& row, int32_t slot) {
   ReadColumn(row, ksGreenFlagStops, car.GreenFlagStops);
   ReadColumn(row, ksPushToPass, car.PushToPass);
   ReadColumn(row, ksTireType, car.TireType);
-  ReadGap(row, ksLapsBLeader, ksTimeBLeader, car.TimeBLeader);
-  ReadGap(row, ksLapsBPrec, ksTimeBPrec, car.TimeBPrec);
+  // Laps down are a race's; the texts are those the car's last completed lap gave it.
+  const bool race = LiveSessionInfo.RunType == QLatin1String("R");
+  ReadGapText(row, ksLapsBLeader, ksTimeBLeader, true, race, car.TimeBLeader);
+  ReadGapText(row, ksLapsBPrec, ksTimeBPrec, false, race, car.TimeBPrec);
   car.QLapTimes.resize(5);
   ReadColumn(row, ksQRank, car.QRank);
   for (int i = 0; i < 5; ++i) ReadColumn(row, ksWUTime + i, car.QLapTimes[i].LapTime);
@@ -288,11 +275,12 @@ void RestoreStints(const RestoreState& state, TCompetitorInfo& car) {
   }
   // A driver change reaches the car's stints, not its entry row: the last stint's driver is in the car.
   const QString driver = car.Stints.isEmpty() ? QString() : car.Stints.last().DriverName.trimmed();
-  if (!driver.isEmpty() && driver != (car.FirstName + u' ' + car.LastName).trimmed()) {
-    car.Driver = driver;
+  if (driver.isEmpty()) return;
+  if (driver != (car.FirstName + u' ' + car.LastName).trimmed()) {
     car.FirstName = DriverFirstName(driver);
     car.LastName = DriverLastName(driver);
   }
+  car.Driver = driver;
 }
 
 // The slot of the row's car: by number and transponder, or by number alone when the row has no

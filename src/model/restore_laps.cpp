@@ -50,7 +50,11 @@ enum LapColumn {
   klRainToday,
   klRainYesterday,
   klStatus,
-  klClassRank
+  klClassRank,
+  klLapsBLeader,
+  klTimeBLeader,
+  klLapsBPrec,
+  klTimeBPrec
 };
 constexpr SelectedColumn kLapColumns[] = {{"Laps"},
                                           {"Driver"},
@@ -77,8 +81,12 @@ constexpr SelectedColumn kLapColumns[] = {{"Laps"},
                                           {"RainToday", true},
                                           {"RainYesterday", true},
                                           {"Status", true},
-                                          {"ClassRank", true}};
-static_assert(std::size(kLapColumns) == klClassRank + 1);
+                                          {"ClassRank", true},
+                                          {"LapsBLeader", true},
+                                          {"TimeBLeader", true},
+                                          {"LapsBPrec", true},
+                                          {"TimeBPrec", true}};
+static_assert(std::size(kLapColumns) == klTimeBPrec + 1);
 
 // The "SectionLog" columns.
 enum SectionColumn {
@@ -151,6 +159,8 @@ void ReadLap(const Row& row, TCompetitorInfo& car, TLapTimes& lap) {
   ReadColumn(row, klWindChill, lap.WindChill);
   ReadColumn(row, klRainToday, lap.RainToday);
   ReadColumn(row, klRainYesterday, lap.RainYesterday);
+  ReadGapText(row, klLapsBLeader, klTimeBLeader, true, true, lap.TimeBLeader);
+  ReadGapText(row, klLapsBPrec, klTimeBPrec, false, true, lap.TimeBPrec);
   if (IsDeletedLapRow(row)) lap.LapStatus = QStringLiteral("Invalidated");
 }
 

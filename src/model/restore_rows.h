@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <cstdint>
 
+#include "model/gap_text.h"
 #include "model/interned_text.h"
 #include "platform/database.h"
 
@@ -70,6 +71,19 @@ template <typename Row, TextField Text>
 bool ReadColumn(const Row& row, int column, Text& target) {
   if (row.IsNull(column)) return false;
   target = row.ColumnText(column);
+  return true;
+}
+
+// A gap column pair (laps behind, time) as the text the completed lap gave (LapLeaderGapText with
+// `toLeader`, else LapPrecedingGapText): a time of 0 is the feed's "0", no gap. Laps count only with
+// `lapsCount`. Returns false, leaving the text, when the time column is null and no laps count.
+template <typename Row, TextField Text>
+bool ReadGapText(const Row& row, int lapsColumn, int timeColumn, bool toLeader, bool lapsCount, Text& text) {
+  int32_t laps = 0;
+  if (lapsCount) ReadColumn(row, lapsColumn, laps);
+  int32_t time = 0;
+  if (!ReadColumn(row, timeColumn, time) && laps < 1) return false;
+  text = toLeader ? LapLeaderGapText(laps, time == 0, time) : LapPrecedingGapText(laps, time == 0, time);
   return true;
 }
 

@@ -5,7 +5,6 @@
 #include <exception>
 #include <utility>
 
-#include "common/time_format.h"
 #include "model/best_sections.h"
 #include "model/competitor_registry.h"
 #include "model/crossing_places.h"
@@ -25,6 +24,7 @@
 #include "model/team_car_copy.h"
 #include "model/track_configuration.h"
 #include "model/track_registry.h"
+#include "model/view_refresh.h"
 #include "platform/database_file.h"
 
 namespace tarvik {
@@ -46,9 +46,10 @@ int64_t SelectSessionRow(Database& source, TDateTime startDateTime) {
 }
 
 void ReadSessionRow(Database& source, int64_t rowId) {
-  enum { kSessionCode, kEventName, kRunName, kRunType, kSeries };
+  enum { kSessionCode, kEventName, kRunName, kRunType, kSeries, kTotalLaps, kSessionLength };
   constexpr SelectedColumn kColumns[] = {
-      {"SessionCode"}, {"EventName"}, {"RunName"}, {"RunType"}, {"Series", true}};
+      {"SessionCode"},     {"EventName"},          {"RunName"}, {"RunType"}, {"Series", true},
+      {"TotalLaps", true}, {"SessionLength", true}};
   Statement row = SelectRowById(source, QStringLiteral("SessionInfo"), kColumns, rowId);
   if (!row.Step()) return;
   ReadColumn(row, kSessionCode, LiveSessionInfo.SessionCode);
@@ -56,6 +57,8 @@ void ReadSessionRow(Database& source, int64_t rowId) {
   ReadColumn(row, kRunName, LiveSessionInfo.RunName);
   ReadColumn(row, kRunType, LiveSessionInfo.RunType);
   ReadColumn(row, kSeries, LiveSessionInfo.Series);
+  ReadColumn(row, kTotalLaps, LiveSessionInfo.TotalLaps);
+  ReadColumn(row, kSessionLength, LiveSessionInfo.SessionLength);
 }
 
 // The first team car, restored whole before the others; its slot, or -1.
@@ -111,19 +114,6 @@ void LearnStartTimeFromLaps() {
       }
     }
   }
-}
-
-// The session clock as the session's last lap left it: the time of day, and the texts the clocks and the
-// status grid read, follow the elapsed time the laps gave, from the session's start. A live feed's next
-// heartbeat sets them again.
-void StopSessionClockAtLastLap() {
-  TSessionInfo& s = LiveSessionInfo;
-  s.ElapsedText = FormatSeconds(s.ElapsedTime, true, 0);
-  if (s.StartDateTime <= 0) return;
-  s.TOD = s.StartDateTime + s.ElapsedTime / kSecondsPerDay;
-  const int64_t unixSeconds = DateTimeToUnixTime(s.TOD);
-  s.TODText = TimeOfDayText(unixSeconds, s.TODOffset);
-  s.TODTime = (unixSeconds % 86400) * 1000 * std::max(s.TimeFactor, 1);
 }
 
 // Why the database cannot be restored from, as the end of a sentence naming it; empty when it can.
@@ -263,10 +253,14 @@ void SessionRestoreJob::RunStep() {
       break;
     case Stage::kFinish:
       UpdateFastLapOrder();
+      RestoreFlagPeriods(state);
+      SettleRestoredSession();
       // The cars' places on the track, as the last crossing of each left them (the running order's
-      // rows are read from them): no crossing comes to build them while the feed is off.
+      // rows are read from them): no crossing comes to build them while the feed is off. They are
+      // built on the view of the session restored.
+      PointViewAtSources();
       UpdatePitStatus(false);
-      StopSessionClockAtLastLap();
+      if (LiveSessionInfo.RunType == QLatin1String("R")) RankCarsByLinePosition();
       if (TeamCarSlot >= 0) CopyTeamCar(Competitors.at(TeamCarSlot));
       state.Percent = 100;
       ShowRestoreProgress(state, 4);

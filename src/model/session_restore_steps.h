@@ -1,7 +1,8 @@
 #pragma once
 // The working state of one restore from the session database and its per-car steps, shared by the
 // phases (session_restore.cpp), the car rows (restore_car_rows.cpp), the laps, sections and crossings
-// (restore_laps.cpp) and the progress texts (restore_progress.cpp).
+// (restore_laps.cpp), the session record (restore_session_record.cpp) and the progress texts
+// (restore_progress.cpp).
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -60,6 +61,15 @@ void RestoreCarLaps(RestoreState& state, int32_t slot);
 void RestoreCarSections(RestoreState& state, int32_t slot);
 // The section times and crossings of one lap (phase 1, for a car's best lap).
 void RestoreLapSections(RestoreState& state, int32_t slot, int32_t lap);
+
+// The session's flag periods (FlagPeriods) from its "FlagTimes" rows, and from the last of them the flag
+// statistics, the flag shown with the time it began and the flag before it; the session clock moves on to
+// the latest writing of a row. Nothing changes when the session has no rows.
+void RestoreFlagPeriods(RestoreState& state);
+// Once the cars are placed: the status text of the flag, in a race the leader with its lap in progress
+// and the laps to go of the race's length, and the session clock's texts and time of day at the elapsed
+// time restored.
+void SettleRestoredSession();
 
 // The condition and parameters that limit a car's rows to the restored session and the car: session
 // code, car number, and transponder when the car's is known (a negative one matches any row).

@@ -59,9 +59,14 @@ void WriteSessionInfoRow(const QString& sessionCode) {
     columns.append(QStringLiteral("StartTime"));
     values.append(s.StartTime);
   }
-  if (SessionDatabase.HasColumn(QStringLiteral("SessionInfo"), QStringLiteral("StartDate"))) {
+  const QStringList layout = SessionDatabase.ColumnNames(QStringLiteral("SessionInfo"));
+  if (layout.contains(QStringLiteral("StartDate"), Qt::CaseInsensitive)) {
     columns.append(QStringLiteral("StartDate"));
     values.append(s.StartDate);
+  }
+  if (layout.contains(QStringLiteral("TotalLaps"), Qt::CaseInsensitive)) {
+    columns << QStringLiteral("TotalLaps") << QStringLiteral("SessionLength");
+    values << s.TotalLaps << s.SessionLength;
   }
   UpsertRow(SessionDatabase, QStringLiteral("SessionInfo"), {"SessionCode"}, {sessionCode}, columns, values);
 }
@@ -143,6 +148,16 @@ void SaveCompetitorsToDatabase() {
     throw;
   }
   SessionDatabase.Commit();
+}
+
+void WriteSessionLengthRow() {
+  if (!SessionRowsWanted(SessionInfoTable)) return;
+  const TSessionInfo& s = LiveSessionInfo;
+  SessionDatabase.Defer([code = s.SessionCode, laps = s.TotalLaps, length = s.SessionLength] {
+    if (!SessionDatabase.HasColumn(QStringLiteral("SessionInfo"), QStringLiteral("TotalLaps"))) return;
+    UpsertRow(SessionDatabase, QStringLiteral("SessionInfo"), {"SessionCode"}, {code},
+              {"TotalLaps", "SessionLength"}, {laps, length});
+  });
 }
 
 namespace {

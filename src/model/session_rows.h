@@ -14,6 +14,11 @@ namespace tarvik {
 // Side effects: a car with no track status takes the session's; OverallBestTime is recomputed.
 void SaveCompetitorsToDatabase();
 
+// Writes the session's race length (TotalLaps) and length in seconds (SessionLength) into its
+// "SessionInfo" row, handed to the database's writing thread; a file whose table has no such columns (an
+// older layout) keeps none. A restore reads them back.
+void WriteSessionLengthRow();
+
 // The class text of a row: the class name, or the decimal class number when the car has no named class.
 QString ClassColumnText(const TCompetitorInfo& car);
 

@@ -153,7 +153,10 @@ TableDef SessionInfo() {
           {AutoInc("IDX"), Code(), Str("EventName", 80), Str("EventShortName", 20), Str("RunName", 80),
            Str("Series", 50), Str("RunType", 1), Int("RunNr"), Large("StartDate"), Large("StartTime"),
            Date("StartDateTime"), Int("QLaps"), Int("PitLaps"), Str("TrackName", 80), Str("Venue", 20),
-           Flt("TrackLength"), Int("Sections")},
+           Flt("TrackLength"), Int("Sections"),
+           // Our own: the race's length in laps and the session's in seconds, as the heartbeats gave
+           // them, for a restore.
+           Int("TotalLaps"), Flt("SessionLength")},
           {},
           "Primary"};
 }

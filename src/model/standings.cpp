@@ -343,6 +343,10 @@ void UpdateLastLapRank() {
 void UpdateLinePositionRank() {
   const QString& trackStatus = ViewSessionInfo.TrackStatus;
   if (trackStatus.isEmpty() || trackStatus.startsWith(u'C') || trackStatus.startsWith(u'U')) return;
+  RankCarsByLinePosition();
+}
+
+void RankCarsByLinePosition() {
   ArrayOfCompetitors& cars = *ViewCompetitors;
   const bool race = IsRace(ViewSessionInfo);
   if (race) {

@@ -24,6 +24,8 @@ void UpdateLastLapRank();
 // ProjectedPosition; other sessions: projected best time). Left as it is while the track status is
 // empty, "C..." or "U...".
 void UpdateLinePositionRank();
+// The same whatever the track status: a restored session's places at the cars' latest crossings.
+void RankCarsByLinePosition();
 
 // NonTowOrder, each car's NTR, and the session's non-tow fast car and time.
 void UpdateNonTowRank();

@@ -3,9 +3,9 @@
 // SQL as bound values.
 #include <QHash>
 
-#include "feed/lap_gap_text.h"
 #include "model/competitor_registry.h"
 #include "model/model_globals.h"
+#include "model/restore_rows.h"
 #include "model/track_registry.h"
 #include "platform/database.h"
 #include "reports/time_card_sources.h"
@@ -65,11 +65,9 @@ int32_t IntOf(const Statement& q, int column) { return static_cast<int32_t>(q.Co
 
 // The gap texts as the live lap keeps them: laps behind, else the time (none for a time of 0).
 QString GapTextOf(const Statement& q, int lapsColumn, int timeColumn, bool leader) {
-  const int32_t laps = q.IsNull(lapsColumn) ? 0 : IntOf(q, lapsColumn);
-  if (q.IsNull(timeColumn) && laps < 1) return {};
-  const int32_t time = IntOf(q, timeColumn);
-  const QByteArray text = time == 0 ? QByteArrayLiteral("0") : QByteArray();
-  return leader ? LapLeaderGapText(laps, text, time) : LapPrecedingGapText(laps, text, time);
+  QString text;
+  ReadGapText(q, lapsColumn, timeColumn, leader, true, text);
+  return text;
 }
 
 void WriteLapRow(TimeCardTable& card, int row, const Statement& q, int32_t slot) {

@@ -275,6 +275,9 @@ void TfrmMain::ShowRestoredSession(const RestoreRequest& request, qint64 millise
     UpdateLiveSectionsForTrack();
   else
     UpdateTrackDefinition(false);
+  // The session's run type is known now, as the feed makes it known: the columns and the status grid's
+  // to-go title follow it.
+  FollowRunTypeColumns();
   if (LiveRunningOrder.size() > 1) {
     const int32_t leader = LiveRunningOrder[1].Slot;
     if (leader >= 0 && leader < Competitors.size()) RefreshView(Competitors[leader]);

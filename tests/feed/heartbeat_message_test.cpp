@@ -114,6 +114,27 @@ TEST_F(HeartbeatMessage, RacesCountLapsToGoAndOpenFlagPeriods) {
   EXPECT_EQ(FlagRows(), 2);
 }
 
+// The race's length and the session's go into the session's row when they change, for a restore; the
+// heartbeat that brings a new session leaves them to the new session's file.
+TEST_F(HeartbeatMessage, TheLengthsGoIntoTheSessionRowOfTheirSession) {
+  OpenDatabase();
+  LiveSessionInfo.RunType = QStringLiteral("R");
+  const auto rows = [] {
+    QStringList texts;
+    Statement row = SessionDatabase.Prepare(
+        QStringLiteral("SELECT SessionCode, TotalLaps, SessionLength FROM SessionInfo ORDER BY IDX"));
+    while (row.Step()) texts << row.ColumnText(0) + '|' + row.ColumnText(1) + '|' + row.ColumnText(2);
+    return texts.join(u',');
+  };
+  FeedOne(Beat("G", 1000, "1E", 600000));
+  FeedOne(Beat("G", 2000, "1D", 599000));  // the same lengths: nothing written
+  EXPECT_EQ(rows(), "R2|30|601.0");
+  FeedOne(Beat("G", 3000, "1D", 900000, "R3"));
+  EXPECT_EQ(rows(), "R2|30|601.0");
+  FeedOne(Beat("G", 4000, "1D", 800000, "R3"));
+  EXPECT_EQ(rows(), "R2|30|601.0,R3|30|804.0");
+}
+
 TEST_F(HeartbeatMessage, PracticeChangesTheStatusButOpensNoPeriod) {
   LiveSessionInfo.RunType = QStringLiteral("P");
   LiveSessionInfo.LapsToGo = 9;

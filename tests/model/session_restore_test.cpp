@@ -194,7 +194,8 @@ TEST_F(RestoreRowsTest, TheStandingGivesGapsQualifyingStatusAndTheSessionClock) 
     const char* status;
   } cases[] = {{"1", 3, 0, 105, "3 L", "Bumped"},
                {"2", 0, 12345, 99, "12.345", "UNKNOWN"},
-               {"3", 0, 500, 113, "0.500", "UNKNOWN"}};
+               {"3", 0, 500, 113, "0.500", "UNKNOWN"},
+               {"4", 0, 0, 100, "", "Qualifying"}};  // the leader: the feed's "0", no gap
   for (const auto& c : cases) {
     Insert("Competitors", {"SessionCode", "Number", "TransponderID"}, {kCode, c.number, 1});
     Insert(
@@ -214,6 +215,63 @@ TEST_F(RestoreRowsTest, TheStandingGivesGapsQualifyingStatusAndTheSessionClock) 
   }
   EXPECT_DOUBLE_EQ(LiveSessionInfo.ElapsedTime, 600);
   EXPECT_EQ(LiveSessionInfo.TrackStatus, "Y");
+}
+
+// A race's length, its flag periods with their totals, the flag in force and the session clock come
+// back from the session row and the FlagTimes rows; the leader's lap and the laps to go from the cars.
+// A series heartbeat's row holds its start in time units, without a Duration.
+TEST_F(RestoreRowsTest, TheSessionRowAndFlagTimesGiveTheRaceLengthFlagTotalsAndClock) {
+  LiveSessionInfo.TimeFactor = 1;
+  SessionDatabase.Execute("UPDATE SessionInfo SET TotalLaps = 20, SessionLength = 0");
+  AddCar("7", 1, 1, 12);
+  AddCar("9", 1, 2, 11);
+  for (int lap = 1; lap <= 12; ++lap) AddLap("7", 1, lap, 60000);
+  // Each period's row with the date and time its flag began (the session began at 45000.5).
+  const QStringList columns{"SessionCode", "TrackStatus", "ElapsedTime", "TOD",          "Duration",
+                            "GreenTime",   "GreenLaps",   "YellowTime",  "YellowLaps",   "RedTime",
+                            "NumYellows",  "LeadChanges", "Leader",      "AverageSpeed", "LeaderLap"};
+  const auto at = [](double seconds) { return 45000.5 + seconds / 86400; };
+  Insert("FlagTimes", columns, {kCode, "G", 0.0, at(0), 300.0, 0, 0, 0, 0, 0, 0, 0, "7", 0.0, 1});
+  Insert("FlagTimes", columns, {kCode, "Y", 300.0, at(300), 240.0, 300000, 5, 0, 0, 0, 1, 1, "7", 101.5, 6});
+  Insert("FlagTimes", columns,
+         {kCode, "G", 540.0, at(540), 201.0, 300000, 5, 240000, 4, 0, 1, 2, "7", 102.5, 9});
+  Insert("FlagTimes", columns, {"OTHER", "R", 9000.0, at(9000), 1.0, 1, 1, 1, 1, 1, 1, 1, "9", 1.0, 1});
+  Restore();
+  ASSERT_EQ(FlagPeriods.size(), 3);
+  EXPECT_EQ(FlagPeriods[1].TrackStatus, "Y");
+  EXPECT_EQ(FlagPeriods[1].StartElapsed, 300000);
+  EXPECT_EQ(FlagPeriods[2].StartElapsed, 540000);
+  EXPECT_EQ(FlagPeriods[2].LeaderLap, 9);
+  const TSessionInfo& s = LiveSessionInfo;
+  EXPECT_EQ(s.TrackStatus, "G");
+  EXPECT_EQ(s.PreviousTrackStatus, "Y");
+  EXPECT_EQ(s.SessionStatus, "In Progress");
+  EXPECT_DOUBLE_EQ(s.FlagStartTime, 540);
+  EXPECT_DOUBLE_EQ(s.GreenTime, 300);
+  EXPECT_DOUBLE_EQ(s.YellowTime, 240);
+  EXPECT_EQ(s.GreenLaps, 5);
+  EXPECT_EQ(s.YellowLaps, 4);
+  EXPECT_EQ(s.LeadChanges, 2);
+  EXPECT_DOUBLE_EQ(s.AverageSpeed, 102.5);
+  // The last writing of the last row (540 + 201 s) is later than the leader's last lap (720 s).
+  EXPECT_DOUBLE_EQ(s.ElapsedTime, 741);
+  EXPECT_EQ(s.ElapsedText, "12:21");
+  EXPECT_EQ(s.TotalLaps, 20);
+  EXPECT_EQ(s.LeaderLap, 13);
+  EXPECT_EQ(s.LapsToGo, 8);
+
+  // A series heartbeat's period: its start in time units, the seconds since the period before in place
+  // of a time of day.
+  Insert("FlagTimes",
+         {"SessionCode", "TrackStatus", "ElapsedTime", "TOD", "GreenTime", "YellowTime", "RedTime"},
+         {kCode, "R", 800000, 260.0, 500000, 240000, 0});
+  Restore();
+  ASSERT_EQ(FlagPeriods.size(), 4);
+  EXPECT_EQ(FlagPeriods[3].StartElapsed, 800000);
+  EXPECT_EQ(LiveSessionInfo.TrackStatus, "R");
+  EXPECT_DOUBLE_EQ(LiveSessionInfo.FlagStartTime, 800);
+  EXPECT_DOUBLE_EQ(LiveSessionInfo.GreenTime, 500);
+  EXPECT_DOUBLE_EQ(LiveSessionInfo.ElapsedTime, 741);
 }
 
 // The best and the worst position run from the start position over the ranks of the laps.

@@ -108,8 +108,8 @@ TEST_F(MainWindowCommandsTest, PitWindowsFollowARaceLengthTypedInTheStatusGrid) 
   EXPECT_EQ(car.PitWindowLaps.last(), before.last() + 20);
 }
 
-// A session read back from its file keeps no gap to the leader per lap: "Populate Lap Data" writes it
-// from the lap chart and stamps every lap with the flag it ended under.
+// "Populate Lap Data" writes a restored session's gaps to the leader per lap from the lap chart (here
+// where the laps have lost those the file gave them) and stamps every lap with the flag it ended under.
 TEST_F(MainWindowCommandsTest, PopulateLapDataGivesARestoredSessionItsGapsAndFlags) {
   FeedAll();
   SessionDatabase.Settle();
@@ -133,7 +133,10 @@ TEST_F(MainWindowCommandsTest, PopulateLapDataGivesARestoredSessionItsGapsAndFla
       for (const TLapTimes& lap : car.LapTimes) shown += !lap.TimeBLeader.isEmpty();
     return shown;
   };
-  ASSERT_EQ(gaps(), 0) << "the file keeps no gap per lap";
+  ASSERT_GT(gaps(), 0) << "the file's gaps per lap";
+  for (TCompetitorInfo& car : Competitors)
+    for (TLapTimes& lap : car.LapTimes) lap.TimeBLeader = QString();
+  ASSERT_EQ(gaps(), 0);
   form_->Item("mnuPopulateLapData")->trigger();
   EXPECT_GT(gaps(), 0);
   for (const TCompetitorInfo& car : std::as_const(Competitors)) {
