@@ -12,6 +12,7 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPrinter>
+#include <QResizeEvent>
 #include <QValueAxis>
 #include <QWheelEvent>
 #include <QtMath>
@@ -156,8 +157,10 @@ ChartView::ChartView(QWidget* parent) : QChartView(new QChart, parent) {
   chart->addAxis(bottom_values_, Qt::AlignBottom);
   bottom_ = bottom_values_;
   connect(chart, &QChart::plotAreaChanged, this, [this] {
-    ScaleBottomAxis();
     FitAxisTitles();
+    // The chart is laying itself out: the labels are fitted to the new length once it is done.
+    if (this->chart()->plotArea().width() != scaled_length_)
+      QMetaObject::invokeMethod(this, &ChartView::RefitBottomAxis, Qt::QueuedConnection);
   });
 }
 
@@ -187,8 +190,11 @@ void ChartView::Show(const ChartModel& chart) {
   // entries move the plot area at the next layout, which would stroke every line a second time: then
   // the layout is settled first, so each line is stroked once. A refresh that kept every series and
   // its look leaves the layout to Qt's own time, as it does not change the legend.
-  if (before.Series.size() != model_.Series.size() || sameLooks.contains(false))
+  if (before.Series.size() != model_.Series.size() || sameLooks.contains(false)) {
     this->chart()->layout()->activate();
+    // The labels fitted to the plot's length as laid out, before anything is painted.
+    if (RefitBottomAxis()) this->chart()->layout()->activate();
+  }
   for (int i = 0; i < model_.Series.size(); ++i)
     ShowPoints(i, i < before.Series.size() ? std::move(before.Series[i].Points) : QList<ChartPoint>{},
                sameLooks.at(i));
@@ -243,11 +249,18 @@ void ChartView::ShowAxes() {
   ScaleValueAxis(*right_, model_.RightAxis, rightLow, rightHigh);
 }
 
+bool ChartView::RefitBottomAxis() {
+  if (chart()->plotArea().width() == scaled_length_) return false;
+  ScaleBottomAxis();
+  return true;
+}
+
 void ChartView::ScaleBottomAxis() {
   const ChartAxis& bottom = model_.BottomAxis;
   const auto [xLow, xHigh] = model_.ShownRange(ChartDimension::X);
   const double span = std::max(xHigh - xLow, 1e-9);
   const qreal length = chart()->plotArea().width();
+  scaled_length_ = length;
   const QFont font = bottom_->labelsFont();
   bottom_->setLabelsAngle(-bottom.LabelAngle);
   if (bottom.DateTime) {
@@ -844,6 +857,14 @@ void ChartView::wheelEvent(QWheelEvent* event) {
   const int delta = event->angleDelta().y() != 0 ? event->angleDelta().y() : event->angleDelta().x();
   emit LeftAxisWheel(event->position().y() - plot.top(), plot.height(), delta);
   event->accept();
+}
+
+void ChartView::resizeEvent(QResizeEvent* event) {
+  QChartView::resizeEvent(event);
+  // The chart laid out at its new size at once, its labels fitted to it: a picture taken of a view
+  // never shown (which takes its size only then) shows them as the screen would.
+  chart()->layout()->activate();
+  if (RefitBottomAxis()) chart()->layout()->activate();
 }
 
 QImage ChartView::Picture() { return grab().toImage(); }

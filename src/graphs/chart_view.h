@@ -84,6 +84,7 @@ class ChartView : public QChartView {
 
  protected:
   void drawBackground(QPainter* painter, const QRectF& rect) override;
+  void resizeEvent(QResizeEvent* event) override;
   void drawForeground(QPainter* painter, const QRectF& rect) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
@@ -95,6 +96,9 @@ class ChartView : public QChartView {
   void ShowAxes();
   // The bottom axis' range and labels, as many as its length shows whole.
   void ScaleBottomAxis();
+  // Scales the bottom axis again when the plot's length is not the one its labels were fitted to;
+  // true when it did.
+  bool RefitBottomAxis();
   // The labels of the points on the bottom axis at their x, every so many where they would not fit.
   void ShowPointLabels(double low, double high, qreal length);
   // Each axis title on as many lines as it needs to be shown whole along its axis.
@@ -171,6 +175,7 @@ class ChartView : public QChartView {
   QValueAxis* bottom_values_ = nullptr;
   QDateTimeAxis* bottom_times_ = nullptr;
   QCategoryAxis* bottom_labels_ = nullptr;  // the points' own labels (a lap and a timing line)
+  qreal scaled_length_ = -1;                // the plot's length the bottom axis' labels were fitted to
   QAbstractAxis* bottom_ = nullptr;
   Qt::MouseButton pressed_ = Qt::NoButton;
   // The series and the point a left press hit, which its release reports as a click.

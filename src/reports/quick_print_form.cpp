@@ -73,6 +73,11 @@ class TfrmQuickPrint::Run {
       return false;
     }
     in_document_ = true;
+    // Cancelled while the document was being begun: it is abandoned at once.
+    if (cancelled_) {
+      Cancel();
+      return false;
+    }
     device_ = &documents_.Device();
     x_ = MarginPixelsX(LeftMargin, *device_);
     y_ = PrintHeaderLine(painter_, *device_, x_, OffsetY());

@@ -53,11 +53,15 @@ class GraphWindowInARaceTest : public test::FedRaceWindowTest {
     dialogs_.QueueInput(cars.join(u','));
     Click(graph, "mnuCustomCarList");
   }
-  // The first cars of the running order.
+  // The first cars of the running order (its places without a car passed over).
   static QStringList LeadingCars(int count) {
     QStringList cars;
-    for (int place = 1; place <= count; ++place)
-      cars << ViewCompetitors->at(ViewRunningOrder->at(place).Slot).Number;
+    for (qsizetype place = 1; place < ViewRunningOrder->size() && cars.size() < count; ++place) {
+      const int32_t slot = ViewRunningOrder->at(place).Slot;
+      if (slot >= 0 && slot < ViewCompetitors->size() && !ViewCompetitors->at(slot).Number.isEmpty())
+        cars << ViewCompetitors->at(slot).Number;
+    }
+    EXPECT_EQ(cars.size(), count);
     return cars;
   }
   // The texts the chart shows as a screen shot holds them (an axis taken off the chart goes at once,
