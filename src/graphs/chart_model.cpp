@@ -7,6 +7,12 @@
 
 namespace tarvik {
 
+TColor ShownPointColor(TColor pointColour, TColor seriesColour) {
+  if (pointColour == kSeriesColor) return seriesColour;
+  if (pointColour == kBrightSeriesColor) return BrightenColor(seriesColour, 50);
+  return pointColour;
+}
+
 int ChartPoint::ValueRow() const { return Row ? *Row : RoundToInt(X); }
 
 double ChartSeries::MaxY() const {

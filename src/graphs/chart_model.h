@@ -15,6 +15,12 @@ namespace tarvik {
 
 // A point given this colour is drawn in its series' own colour.
 constexpr TColor kSeriesColor = 0x20000000;
+// A point given this colour is drawn in its series' colour brightened by half (the laps a line is
+// extrapolated by), so that it follows the series when the series takes another colour.
+constexpr TColor kBrightSeriesColor = 0x20000001;
+
+// The colour a point is drawn in, on a series of `seriesColour`.
+TColor ShownPointColor(TColor pointColour, TColor seriesColour);
 
 // Pointer (marker) styles, numbered as the per-car graph settings and chart templates store them.
 enum class TPointerStyle {
@@ -64,6 +70,10 @@ struct ChartSeries {
   QImage PointerImage{};       // drawn in place of the pointer when not null (car-number pictures)
   bool XDateTime = false;    // x values are fractions of a day, shown as clock times
   bool OnRightAxis = false;  // y values on the right axis (the weather overlays), else the left one
+  // The number of the car whose colour the series wears: its own line, or a further line of the car (a
+  // driver's line, its virtual car, its lap-down lines); empty for a line of no car (a leader's lap
+  // line, a weather channel), which keeps the colour it is given.
+  QString Car{};
   QList<ChartPoint> Points{};
 
   // The largest and smallest y value; 0 for a series without points.
@@ -80,6 +90,7 @@ struct ChartAxis {
   double Minimum = 0;
   double Maximum = 0;
   bool DateTime = false;  // labels are clock times of day fractions
+  bool PointLabels = false;  // labels are the points' own, at their x (a lap and a timing line)
   QString DateTimeFormat = QStringLiteral("h:mm:ss");
   int LabelAngle = 0;
   double Increment = 0;  // the smallest label step; 0: the view chooses

@@ -132,6 +132,8 @@ ChartRefreshResult RefreshChart(GraphAnalysis& graph, const std::optional<QStrin
   // draws it whole.
   context.Continues = graph.Progress.Continue(ChartBuildKey(graph)) && !sender;
   ChartRefreshResult result{true, {}};
+  // An axis of the points' own labels is the gap on track's alone, which says so again.
+  graph.Chart.BottomAxis.PointLabels = false;
   try {
     if (graph.CarList.isEmpty()) {
       graph.Chart.Title = EmptyChartTitle(graph);

@@ -1,22 +1,27 @@
 #include "graphs/chart_view.h"
 
+#include <QCategoryAxis>
 #include <QDateTime>
 #include <QDateTimeAxis>
 #include <QGraphicsLayout>
 #include <QGuiApplication>
 #include <QLegendMarker>
 #include <QLineSeries>
+#include <QMap>
 #include <QMouseEvent>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPrinter>
+#include <QResizeEvent>
 #include <QValueAxis>
 #include <QWheelEvent>
+#include <QtMath>
 #include <algorithm>
 #include <cmath>
 #include <utility>
 
 #include "common/print_margins.h"
+#include "common/widgets/grid_printing.h"
 #include "graphs/chart_pointers.h"
 
 namespace tarvik {
@@ -37,24 +42,80 @@ double DayStartMilliseconds() {
 
 QColor Colour(TColor colour) { return ColorToQColor(colour); }
 
-// A label step of at least `increment` that gives no more than kMostTicks labels over the range.
-double LabelStep(double span, double increment) {
+// A label step of at least `increment` that gives no more than `most` labels over the range.
+double LabelStep(double span, double increment, int most) {
   if (increment <= 0) return 0;
-  const double steps = std::ceil(span / increment / kMostTicks);
+  const double steps = std::ceil(span / increment / most);
   return increment * std::max(1.0, steps);
 }
 
-// Labels at least the axis' increment apart over [low, high]; whole numbers when the step is whole.
-void ScaleValueAxis(QValueAxis& shown, const ChartAxis& axis, double low, double high) {
-  const double span = std::max(high - low, 1e-9);
-  const double step = LabelStep(span, axis.Increment);
-  shown.setTickType(step > 0 ? QValueAxis::TicksDynamic : QValueAxis::TicksFixed);
-  if (step > 0) {
-    shown.setTickAnchor(std::ceil(low / step) * step);
-    shown.setTickInterval(step);
+// About this many labels on a value axis without an increment of its own.
+constexpr double kValueLabels = 5;
+
+// A step of 1, 2, 2.5 or 5 times a power of ten that gives about kValueLabels labels over the span, and
+// no more than `most`, so that the labels are round numbers.
+double RoundStep(double span, int most) {
+  const double rough = span / std::clamp(most - 1.0, 1.0, kValueLabels);
+  const double power = std::pow(10.0, std::floor(std::log10(rough)));
+  for (const double factor : {1.0, 2.0, 2.5, 5.0}) {
+    if (factor * power >= rough) return factor * power;
   }
-  shown.setLabelFormat(step >= 1 && std::floor(step) == step ? QStringLiteral("%.0f") : QStringLiteral("%g"));
+  return 10 * power;
+}
+
+// The decimals that write every multiple of the step exactly (a few at most).
+int StepDecimals(double step) {
+  constexpr int kMostDecimals = 6;
+  for (int decimals = 0; decimals < kMostDecimals; ++decimals) {
+    const double scaled = step * std::pow(10.0, decimals);
+    if (std::abs(scaled - std::round(scaled)) < 1e-6 * std::max(1.0, scaled)) return decimals;
+  }
+  return kMostDecimals;
+}
+
+// Labels at round values over [low, high], at least the axis' increment apart when it has one and no
+// more than `most`, each with the decimals its step needs: short labels that the axis shows whole.
+void ScaleValueAxis(QValueAxis& shown, const ChartAxis& axis, double low, double high,
+                    int most = kMostTicks) {
+  const double span = std::max(high - low, 1e-9);
+  const double step = axis.Increment > 0 ? LabelStep(span, axis.Increment, most) : RoundStep(span, most);
+  shown.setTickType(QValueAxis::TicksDynamic);
+  shown.setTickAnchor(std::ceil(low / step) * step);
+  shown.setTickInterval(step);
+  shown.setLabelFormat(QStringLiteral("%.") + QString::number(StepDecimals(step)) + u'f');
   shown.setRange(low, low + span);
+}
+
+// How many labels as wide as `widest`, turned by `angle` degrees, stand side by side along `length`
+// without Qt cutting them short (it gives each label an equal share of the axis, less a padding).
+int FittingLabels(qreal length, const QFont& font, const QString& widest, int angle) {
+  if (length <= 0) return kMostTicks;
+  constexpr qreal kLabelPadding = 12;
+  const QFontMetricsF metrics(font);
+  const qreal turned = qDegreesToRadians(qreal(std::abs(angle)));
+  const qreal across =
+      metrics.horizontalAdvance(widest) * std::cos(turned) + metrics.height() * std::sin(turned);
+  return std::clamp(static_cast<int>(length / (across + kLabelPadding)), 2, kMostTicks);
+}
+
+// The wider of two label texts.
+QString Wider(const QString& one, const QString& other, const QFont& font) {
+  const QFontMetricsF metrics(font);
+  return metrics.horizontalAdvance(one) >= metrics.horizontalAdvance(other) ? one : other;
+}
+
+// The labels the points of the chart carry within [low, high], one per x, in x order.
+QList<std::pair<double, QString>> PointLabels(const ChartModel& chart, double low, double high) {
+  QMap<double, QString> labels;
+  for (const ChartSeries& series : chart.Series) {
+    for (const ChartPoint& point : series.Points) {
+      if (point.X >= low && point.X <= high && !point.Label.isEmpty() && !labels.contains(point.X))
+        labels.insert(point.X, point.Label);
+    }
+  }
+  QList<std::pair<double, QString>> list;
+  for (auto it = labels.cbegin(); it != labels.cend(); ++it) list.append({it.key(), it.value()});
+  return list;
 }
 
 // A title longer than its axis (which Qt would cut short) broken between words into lines that each
@@ -88,12 +149,19 @@ ChartView::ChartView(QWidget* parent) : QChartView(new QChart, parent) {
   right_ = new QValueAxis(this);
   bottom_values_ = new QValueAxis(this);
   bottom_times_ = new QDateTimeAxis(this);
+  bottom_labels_ = new QCategoryAxis(this);
+  bottom_labels_->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
   chart->addAxis(left_, Qt::AlignLeft);
   chart->addAxis(right_, Qt::AlignRight);
   right_->setVisible(false);
   chart->addAxis(bottom_values_, Qt::AlignBottom);
   bottom_ = bottom_values_;
-  connect(chart, &QChart::plotAreaChanged, this, &ChartView::FitAxisTitles);
+  connect(chart, &QChart::plotAreaChanged, this, [this] {
+    FitAxisTitles();
+    // The chart is laying itself out: the labels are fitted to the new length once it is done.
+    if (this->chart()->plotArea().width() != scaled_length_)
+      QMetaObject::invokeMethod(this, &ChartView::RefitBottomAxis, Qt::QueuedConnection);
+  });
 }
 
 void ChartView::FitAxisTitles() {
@@ -122,8 +190,11 @@ void ChartView::Show(const ChartModel& chart) {
   // entries move the plot area at the next layout, which would stroke every line a second time: then
   // the layout is settled first, so each line is stroked once. A refresh that kept every series and
   // its look leaves the layout to Qt's own time, as it does not change the legend.
-  if (before.Series.size() != model_.Series.size() || sameLooks.contains(false))
+  if (before.Series.size() != model_.Series.size() || sameLooks.contains(false)) {
     this->chart()->layout()->activate();
+    // The labels fitted to the plot's length as laid out, before anything is painted.
+    if (RefitBottomAxis()) this->chart()->layout()->activate();
+  }
   for (int i = 0; i < model_.Series.size(); ++i)
     ShowPoints(i, i < before.Series.size() ? std::move(before.Series[i].Points) : QList<ChartPoint>{},
                sameLooks.at(i));
@@ -144,7 +215,8 @@ void ChartView::ShowTitlesAndColours() {
   chart->legend()->setLabelColor(text);
   for (QAbstractAxis* axis :
        {static_cast<QAbstractAxis*>(left_), static_cast<QAbstractAxis*>(right_),
-        static_cast<QAbstractAxis*>(bottom_values_), static_cast<QAbstractAxis*>(bottom_times_)}) {
+        static_cast<QAbstractAxis*>(bottom_values_), static_cast<QAbstractAxis*>(bottom_times_),
+        static_cast<QAbstractAxis*>(bottom_labels_)}) {
     axis->setLabelsColor(text);
     axis->setTitleBrush(text);
     axis->setLinePenColor(lines_);
@@ -155,7 +227,9 @@ void ChartView::ShowTitlesAndColours() {
 void ChartView::ShowAxes() {
   QChart* chart = this->chart();
   const ChartAxis& bottom = model_.BottomAxis;
-  QAbstractAxis* wanted = bottom.DateTime ? static_cast<QAbstractAxis*>(bottom_times_) : bottom_values_;
+  QAbstractAxis* wanted = bottom.DateTime      ? static_cast<QAbstractAxis*>(bottom_times_)
+                          : bottom.PointLabels ? static_cast<QAbstractAxis*>(bottom_labels_)
+                                               : bottom_values_;
   if (wanted != bottom_) {
     for (QXYSeries* series : series_) series->detachAxis(bottom_);
     chart->removeAxis(bottom_);
@@ -163,18 +237,7 @@ void ChartView::ShowAxes() {
     for (QXYSeries* series : series_) series->attachAxis(wanted);
     bottom_ = wanted;
   }
-  const auto [xLow, xHigh] = model_.ShownRange(ChartDimension::X);
-  bottom_->setLabelsAngle(-bottom.LabelAngle);
-  if (bottom.DateTime) {
-    const double xSpan = std::max(xHigh - xLow, 1e-9);
-    bottom_times_->setFormat(bottom.DateTimeFormat);
-    const double step = LabelStep(xSpan, bottom.Increment);
-    bottom_times_->setTickCount(step > 0 ? std::clamp(static_cast<int>(xSpan / step) + 1, 2, kMostTicks) : 5);
-    bottom_times_->setRange(QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(AxisX(xLow))),
-                            QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(AxisX(xLow + xSpan))));
-  } else {
-    ScaleValueAxis(*bottom_values_, bottom, xLow, xHigh);
-  }
+  ScaleBottomAxis();
   const ChartAxis& leftAxis = model_.LeftAxis;
   const auto [yLow, yHigh] = model_.ShownRange(ChartDimension::Y);
   left_->setReverse(leftAxis.Inverted);
@@ -184,6 +247,65 @@ void ChartView::ShowAxes() {
   if (!model_.UsesRightAxis()) return;
   const auto [rightLow, rightHigh] = model_.ShownRange(ChartDimension::RightY);
   ScaleValueAxis(*right_, model_.RightAxis, rightLow, rightHigh);
+}
+
+bool ChartView::RefitBottomAxis() {
+  if (chart()->plotArea().width() == scaled_length_) return false;
+  ScaleBottomAxis();
+  return true;
+}
+
+void ChartView::ScaleBottomAxis() {
+  const ChartAxis& bottom = model_.BottomAxis;
+  const auto [xLow, xHigh] = model_.ShownRange(ChartDimension::X);
+  const double span = std::max(xHigh - xLow, 1e-9);
+  const qreal length = chart()->plotArea().width();
+  scaled_length_ = length;
+  const QFont font = bottom_->labelsFont();
+  bottom_->setLabelsAngle(-bottom.LabelAngle);
+  if (bottom.DateTime) {
+    const QDateTime from = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(AxisX(xLow)));
+    const QDateTime to = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(AxisX(xLow + span)));
+    const int most = FittingLabels(
+        length, font, Wider(from.toString(bottom.DateTimeFormat), to.toString(bottom.DateTimeFormat), font),
+        bottom.LabelAngle);
+    const double step = LabelStep(span, bottom.Increment, most);
+    bottom_times_->setFormat(bottom.DateTimeFormat);
+    bottom_times_->setTickCount(step > 0 ? std::clamp(static_cast<int>(span / step) + 1, 2, most)
+                                         : std::min(5, most));
+    bottom_times_->setRange(from, to);
+  } else if (bottom.PointLabels) {
+    ShowPointLabels(xLow, xLow + span, length);
+  } else {
+    const QString widest = Wider(QString::number(xLow, 'f', 2), QString::number(xHigh, 'f', 2), font);
+    ScaleValueAxis(*bottom_values_, bottom, xLow, xHigh,
+                   FittingLabels(length, font, widest, bottom.LabelAngle));
+  }
+}
+
+void ChartView::ShowPointLabels(double low, double high, qreal length) {
+  QList<std::pair<double, QString>> labels = PointLabels(model_, low, high);
+  QString widest;
+  for (const auto& [x, label] : labels) widest = Wider(widest, label, bottom_labels_->labelsFont());
+  const int most = FittingLabels(length, bottom_labels_->labelsFont(), widest, model_.BottomAxis.LabelAngle);
+  // Too many to show: those at whole numbers (a lap's first line) first, then every so many of them,
+  // so that those shown stand whole side by side.
+  if (labels.size() > most) {
+    QList<std::pair<double, QString>> whole;
+    for (const auto& label : labels) {
+      if (label.first == std::floor(label.first)) whole.append(label);
+    }
+    if (whole.size() >= 2) labels = whole;
+  }
+  const qsizetype every = std::max<qsizetype>(1, (labels.size() + most - 1) / most);
+  for (const QString& shown : bottom_labels_->categoriesLabels()) bottom_labels_->remove(shown);
+  bottom_labels_->setStartValue(low - 1);  // below the first label, which may stand at the axis' start
+  for (qsizetype i = 0; i < labels.size(); i += every) {
+    // An axis holds each label once.
+    if (!bottom_labels_->categoriesLabels().contains(labels.at(i).second))
+      bottom_labels_->append(labels.at(i).second, labels.at(i).first);
+  }
+  bottom_labels_->setRange(low, high);
 }
 
 QXYSeries* ChartView::SeriesFor(int index) {
@@ -541,7 +663,8 @@ QList<double> ChartView::PlotPictureKey() const {
     key << double(bottom_times_->min().toMSecsSinceEpoch())
         << double(bottom_times_->max().toMSecsSinceEpoch());
   } else {
-    key << bottom_values_->min() << bottom_values_->max();
+    const auto* values = static_cast<const QValueAxis*>(bottom_);
+    key << values->min() << values->max();
   }
   return key;
 }
@@ -594,7 +717,7 @@ void ChartView::PaintPointers(QPainter& painter, int index, qsizetype from, qsiz
       const QPointF base = chart()->mapToPosition(QPointF(AxisX(point.X), 0), series);
       painter.fillRect(
           QRectF(QPointF(top.x() - half, top.y()), QPointF(top.x() + half, base.y())).normalized(),
-          point.Color == kSeriesColor ? own : Colour(point.Color));
+          Colour(ShownPointColor(point.Color, QColorToColor(own))));
     }
     return;
   }
@@ -608,7 +731,7 @@ void ChartView::PaintPointer(QPainter& painter, int index, const ChartPoint& poi
   const QRectF plot = chart()->plotArea();
   if (!plot.adjusted(-model.PointSize, -model.PointSize, model.PointSize, model.PointSize).contains(centre))
     return;
-  const QColor colour = point.Color == kSeriesColor ? SeriesColour(index) : Colour(point.Color);
+  const QColor colour = Colour(ShownPointColor(point.Color, QColorToColor(SeriesColour(index))));
   const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
   // Printing draws each pointer at the printer's resolution.
   if (painter.paintEngine() && painter.paintEngine()->type() != QPaintEngine::Raster) {
@@ -736,10 +859,19 @@ void ChartView::wheelEvent(QWheelEvent* event) {
   event->accept();
 }
 
+void ChartView::resizeEvent(QResizeEvent* event) {
+  QChartView::resizeEvent(event);
+  // The chart laid out at its new size at once, its labels fitted to it: a picture taken of a view
+  // never shown (which takes its size only then) shows them as the screen would.
+  chart()->layout()->activate();
+  if (RefitBottomAxis()) chart()->layout()->activate();
+}
+
 QImage ChartView::Picture() { return grab().toImage(); }
 
 void ChartView::Print(QPrinter& printer, const QMarginsF& chartMargins) {
-  QPainter painter(&printer);
+  QPainter painter;
+  if (!BeginPrinting(painter, printer)) return;
   const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
   const double dpiX = printer.logicalDpiX();
   const double dpiY = printer.logicalDpiY();

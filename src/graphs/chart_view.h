@@ -31,6 +31,7 @@
 #include "graphs/series_line.h"
 
 class QAbstractAxis;
+class QCategoryAxis;
 class QDateTimeAxis;
 class QPrinter;
 class QValueAxis;
@@ -83,6 +84,7 @@ class ChartView : public QChartView {
 
  protected:
   void drawBackground(QPainter* painter, const QRectF& rect) override;
+  void resizeEvent(QResizeEvent* event) override;
   void drawForeground(QPainter* painter, const QRectF& rect) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
@@ -92,6 +94,13 @@ class ChartView : public QChartView {
  private:
   void ShowTitlesAndColours();
   void ShowAxes();
+  // The bottom axis' range and labels, as many as its length shows whole.
+  void ScaleBottomAxis();
+  // Scales the bottom axis again when the plot's length is not the one its labels were fitted to;
+  // true when it did.
+  bool RefitBottomAxis();
+  // The labels of the points on the bottom axis at their x, every so many where they would not fit.
+  void ShowPointLabels(double low, double high, qreal length);
   // Each axis title on as many lines as it needs to be shown whole along its axis.
   void FitAxisTitles();
   // Adds and removes Qt series to match the model and gives each its pen, colour and legend name;
@@ -165,6 +174,8 @@ class ChartView : public QChartView {
   QList<bool> on_right_;  // the vertical axis each Qt series is attached to
   QValueAxis* bottom_values_ = nullptr;
   QDateTimeAxis* bottom_times_ = nullptr;
+  QCategoryAxis* bottom_labels_ = nullptr;  // the points' own labels (a lap and a timing line)
+  qreal scaled_length_ = -1;                // the plot's length the bottom axis' labels were fitted to
   QAbstractAxis* bottom_ = nullptr;
   Qt::MouseButton pressed_ = Qt::NoButton;
   // The series and the point a left press hit, which its release reports as a click.

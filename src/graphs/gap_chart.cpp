@@ -304,7 +304,7 @@ void GapPass::DrawExtrapolatedLaps(ChartSeries& series, const TCompetitorInfo& c
   if (graph_.ExtrapolateLaps <= 0 || car.LapTime <= 0 || car.Status != QLatin1String("Active") ||
       !HasLap(car, laps))
     return;
-  c_.PointColor = BrightenColor(series.Color.value_or(kBlack), 50);
+  c_.PointColor = kBrightSeriesColor;
   const TLapTimes& last = car.LapTimes.at(laps);
   for (int32_t lap = laps + 1; lap <= laps + graph_.ExtrapolateLaps; ++lap) {
     if (c_.VersusLapLeader) {

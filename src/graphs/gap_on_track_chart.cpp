@@ -44,6 +44,8 @@ class OnTrackPass {
 
  private:
   bool Checked(const char* item) const { return graph_.Options.Checked(QLatin1String(item)); }
+  // "Gap At Each Line" on a track with more timing lines than the start/finish, pit in and pit out.
+  bool AtEachLine() const { return TrackData.TimeLines.size() > 3 && Checked("mnuGapAtEachLine"); }
   // The common start; false outside races, after titling the chart so.
   bool Start(const QString& title, const QString& leftTitle);
   // Walks each car's laps into its series: `drawLap(series, car, lap, last)` appends lap `lap` of the
@@ -147,8 +149,8 @@ QString OnTrackPass::LineLabel(int32_t leaderLap, qsizetype line, double x) cons
 // at the laps 1, 1 + n, 1 + 2n... whatever lap a refresh begins at, so a complete column stays as drawn;
 // a new number of laps per column draws the chart whole, which a doubling race does a few times.
 qsizetype OnTrackPass::ColumnLaps() const {
+  if (!AtEachLine()) return 0;
   const qsizetype lines = TrackData.TimeLines.size();
-  if (lines <= 3 || !Checked("mnuGapAtEachLine")) return 0;
   qsizetype mostLaps = 0;
   for (const QString& number : graph_.CarList) {
     const int32_t slot = FindCompetitor(number);
@@ -174,6 +176,8 @@ void OnTrackPass::SetMaxLapsRange(int32_t maximum) {
 
 void OnTrackPass::GapOnTrack() {
   if (!Start(QStringLiteral("Gap On Track Analysis"), QStringLiteral("Gap On Track (s)"))) return;
+  // By lap at each line the axis reads the crossings' own labels, a leader lap and a line ("12-SF").
+  graph_.Chart.BottomAxis.PointLabels = axis_ == HorizontalAxis::Lap && AtEachLine();
   column_laps_ = ColumnLaps();
   if (!graph_.Progress.SameLayout(column_laps_)) c_.Continues = false;
   DrawCars([this](ChartSeries& series, const TCompetitorInfo& car, qsizetype lap, qsizetype last) {
@@ -186,7 +190,7 @@ void OnTrackPass::OnTrackLap(ChartSeries& series, const TLapTimes& times, qsizet
   SetPointColor(times);
   const double factor = SessionTimeFactor();
   const QList<TTimeLine>& lines = TrackData.TimeLines;
-  if (lines.size() > 3 && Checked("mnuGapAtEachLine")) {
+  if (AtEachLine()) {
     // Read without keeping the lap's crossings decoded: a chart opened late reads every lap once.
     times.Crossings.Read([&](const QList<TCrossingInfo>& crossings) {
       const qsizetype count = std::min(lines.size(), crossings.size());

@@ -47,9 +47,12 @@ class ReferenceLines {
     return car.LapTimes.at(lap).ElapsedTime;
   }
   int32_t LapsDown(const TCompetitorInfo& car) const;
-  TColor LineColor(const QString& number) const;
   TColor NeutralColor() const { return graph_.Chart.Look.Color != kBlack ? kBlack : kSilverColor; }
-  ChartSeries& StartLine(const TCompetitorInfo& car, const QString& title, TColor colour);
+  // A reference line of the car numbered `number`: in the colour of the car's own line, which it
+  // follows, when the car is drawn; else in the neutral colour.
+  ChartSeries& StartCarLine(const TCompetitorInfo& car, const QString& number, const QString& title);
+  // A line in a colour of its own, kept whatever the cars' lines take.
+  ChartSeries& StartNeutralLine(const TCompetitorInfo& car, const QString& title);
   void FollowLapLeader(qsizetype lap);
   // The reference time by the average rule (with the offset of `offsetLap`) or, past the offsets or
   // without "vs Average Lap", by the car rule; none when the rule's conditions fail.
@@ -100,17 +103,23 @@ int32_t ReferenceLines::LapsDown(const TCompetitorInfo& car) const {
   return static_cast<int32_t>(std::min<int64_t>(std::max<int64_t>(laps, c_.MaxLapsDown), car.Laps));
 }
 
-TColor ReferenceLines::LineColor(const QString& number) const {
+ChartSeries& ReferenceLines::StartCarLine(const TCompetitorInfo& car, const QString& number,
+                                          const QString& title) {
   const qsizetype index = graph_.CarList.indexOf(number);
-  if (index >= 0 && index < graph_.Chart.Series.size() && graph_.Chart.Series.at(index).Color) {
-    return *graph_.Chart.Series.at(index).Color;
-  }
-  return NeutralColor();
-}
-
-ChartSeries& ReferenceLines::StartLine(const TCompetitorInfo& car, const QString& title, TColor colour) {
+  if (index < 0 || index >= graph_.Chart.Series.size() || !graph_.Chart.Series.at(index).Color)
+    return StartNeutralLine(car, title);
+  const TColor colour = *graph_.Chart.Series.at(index).Color;
   ChartSeries& series = StartCarSeries(c_, car, ChartSeriesStyle::Line, title);
   series.Color = colour;
+  series.Car = number;
+  series.XDateTime = axis_ != HorizontalAxis::Lap;
+  return series;
+}
+
+ChartSeries& ReferenceLines::StartNeutralLine(const TCompetitorInfo& car, const QString& title) {
+  ChartSeries& series = StartCarSeries(c_, car, ChartSeriesStyle::Line, title);
+  series.Color = NeutralColor();
+  series.Car.clear();
   series.XDateTime = axis_ != HorizontalAxis::Lap;
   return series;
 }
@@ -150,7 +159,7 @@ void ReferenceLines::CarLapsDown(const QString& number) {
   const int32_t laps = LapsDown(car);
   for (int32_t down = 1; down <= laps; ++down) {
     ChartSeries& series =
-        StartLine(car, number + u'-' + QString::number(down) + QStringLiteral(" Lap"), LineColor(number));
+        StartCarLine(car, number, number + u'-' + QString::number(down) + QStringLiteral(" Lap"));
     const qsizetype last = std::min<qsizetype>(car.Laps, car.LapTimes.size() - 1 - down);
     for (qsizetype lap = 1; lap <= last; ++lap) {
       c_.PointColor = kSeriesColor;
@@ -168,7 +177,7 @@ void ReferenceLines::CarLapsDown(const QString& number) {
                Reference(lap, lap + down, false));
     }
     if (Extrapolates(car) && HasLap(car, car.Laps)) {
-      c_.PointColor = BrightenColor(series.Color.value_or(kBlack), 50);
+      c_.PointColor = kBrightSeriesColor;
       const int32_t n = car.Laps;
       const TLapTimes& end = car.LapTimes.at(n);
       for (int32_t lap = n; lap <= n + graph_.ExtrapolateLaps; ++lap) {
@@ -189,7 +198,7 @@ void ReferenceLines::VirtualCar(const QString& number, const QString& offsetText
   const double seconds = TryStrToFloatLocale(offsetText.trimmed()).value_or(0);
   c_.CautionBase = static_cast<int32_t>(Round(seconds * 1000 * SessionTimeFactor()));
   const int64_t offset = c_.CautionBase;
-  ChartSeries& series = StartLine(car, number + u'-' + offsetText + u's', LineColor(number));
+  ChartSeries& series = StartCarLine(car, number, number + u'-' + offsetText + u's');
   const qsizetype last = std::min<qsizetype>(car.Laps, car.LapTimes.size() - 1);
   for (qsizetype lap = 1; lap <= last; ++lap) {
     const TLapTimes& times = car.LapTimes.at(lap);
@@ -199,7 +208,7 @@ void ReferenceLines::VirtualCar(const QString& number, const QString& offsetText
              Reference(lap, lap, false));
   }
   if (Extrapolates(car) && HasLap(car, car.Laps)) {
-    c_.PointColor = BrightenColor(series.Color.value_or(kBlack), 50);
+    c_.PointColor = kBrightSeriesColor;
     const int32_t n = car.Laps;
     const TLapTimes& end = car.LapTimes.at(n);
     for (int32_t lap = n + 1; lap <= n + graph_.ExtrapolateLaps; ++lap) {
@@ -216,7 +225,7 @@ void ReferenceLines::LeaderLapsDown(const TCompetitorInfo& leader) {
   const int32_t laps = LapsDown(leader);
   const bool lapStatus = graph_.Options.Visible(QStringLiteral("mnuLapStatus")) && Checked("mnuLapStatus");
   for (int32_t down = 1; down <= laps; ++down) {
-    ChartSeries& series = StartLine(leader, QString::number(down) + QStringLiteral("-Lap"), NeutralColor());
+    ChartSeries& series = StartNeutralLine(leader, QString::number(down) + QStringLiteral("-Lap"));
     const TCompetitorInfo* lineCar = &leader;
     for (qsizetype lap = 1; lap <= leader.Laps - down; ++lap) {
       const std::optional<int32_t> slot = LapLeaderSlot(c_, lap + down);
@@ -234,7 +243,7 @@ void ReferenceLines::LeaderLapsDown(const TCompetitorInfo& leader) {
     }
     if (!lineCar) lineCar = &leader;
     if (Extrapolates(*lineCar) && HasLap(*lineCar, lineCar->Laps)) {
-      c_.PointColor = BrightenColor(series.Color.value_or(kBlack), 50);
+      c_.PointColor = kBrightSeriesColor;
       const int32_t n = lineCar->Laps;
       const TLapTimes& end = lineCar->LapTimes.at(n);
       for (int32_t lap = n + 1; lap <= n + graph_.ExtrapolateLaps; ++lap) {

@@ -1,6 +1,6 @@
 #include "graphs/series_styling.h"
 
-#include <QSet>
+#include <QHash>
 #include <algorithm>
 #include <limits>
 
@@ -164,6 +164,7 @@ ChartSeries& ContinueCarSeries(RefreshContext& context, const TCompetitorInfo& c
   while (graph.Chart.Series.size() < context.SeriesCount + 1) factory(graph, car, nullptr);
   ChartSeries& series = graph.Chart.Series[context.SeriesCount];
   factory(graph, car, &series);
+  series.Car = car.Number;
   series.Name = series.Title = title;
   series.LineVisible = true;
   return series;
@@ -177,16 +178,23 @@ void TrimSeries(GraphAnalysis& graph) { graph.Chart.KeepSeries(graph.CarList.siz
 
 void KeepSeriesColoursApart(GraphAnalysis& graph) {
   QList<TColor> taken;
-  QSet<int32_t> cars;
   const auto nearest = [&taken](TColor colour) {
     double distance = std::numeric_limits<double>::infinity();
     for (const TColor other : taken) distance = std::min(distance, ColourDistance(colour, other));
     return distance;
   };
+  // The lines of no car keep their colours; the cars keep clear of them.
+  for (const ChartSeries& series : graph.Chart.Series) {
+    if (series.Car.isEmpty() && series.Color) taken.append(*series.Color);
+  }
+  QHash<QString, TColor> carColours;
   for (ChartSeries& series : graph.Chart.Series) {
-    if (!series.Color) continue;
-    const int32_t slot = SlotOfSeriesTitle(series.Title);
-    if (slot >= 0 && cars.contains(slot)) continue;
+    if (series.Car.isEmpty() || !series.Color) continue;
+    if (const auto known = carColours.constFind(series.Car); known != carColours.cend()) {
+      series.Color = *known;
+      continue;
+    }
+    const int32_t slot = FindCompetitor(series.Car);
     const bool chosen = slot >= 0 && IsSet(Competitors.at(slot).GraphColor);
     if (!chosen && nearest(*series.Color) < kDistinctColourDistance) {
       double farthest = nearest(*series.Color);
@@ -198,7 +206,7 @@ void KeepSeriesColoursApart(GraphAnalysis& graph) {
         }
       }
     }
-    if (slot >= 0) cars.insert(slot);
+    carColours.insert(series.Car, *series.Color);
     taken.append(*series.Color);
   }
 }

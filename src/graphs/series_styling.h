@@ -43,9 +43,11 @@ void KeepSeriesOfStyle(ChartModel& chart, ChartSeriesStyle style);
 // Removes the series beyond the car list.
 void TrimSeries(GraphAnalysis& graph);
 
-// Gives each car and each overlay a colour clearly its own: a series that looks too much like one
-// before it takes the palette's colour farthest from all of them. A car's further series (its lap-down
-// line, its virtual car) keep its colour, and so does a colour the user chose for the car.
+// Gives each car a colour clearly its own: a car's line that looks too much like a line of no car (a
+// weather channel, a leader's lap line) or a car's line before it takes the palette's colour farthest
+// from all of them, unless the user chose the car's colour. A car's further series (its drivers' lines,
+// its lap-down lines, its virtual car) take the colour its line ends with; the lines of no car keep
+// theirs.
 void KeepSeriesColoursApart(GraphAnalysis& graph);
 
 // "Line Width" (ask set: the menu item) and "Point Size": apply the window default to every series.

@@ -21,15 +21,17 @@ struct ChannelInfo {
   const char* Title;
   bool Right;
   const char* Mark;
+  TColor Colour;  // the channel's own, the same in every chart
 };
 
-// In drawing order; the columns of the read query follow the same order.
+// In drawing order; the columns of the read query follow the same order. The colours read on a light
+// and on a dark chart and stay clear of each other.
 const ChannelInfo kChannels[kWeatherChannels] = {
-    {"mnuAmbientTemp", "Ambient Temp", false, "(Ambient Temperature)"},
-    {"mnuTrackTemp", "Track Temp", false, "(Track Temperature)"},
-    {"mnuPressure", "Barometric Pressure", true, "(Atmospheric Pressure)"},
-    {"mnuWindSpeed", "Wind Speed", true, "(Wind Speed)"},
-    {"mnuHumidity", "Humidity", true, "(Humidity %)"},
+    {"mnuAmbientTemp", "Ambient Temp", false, "(Ambient Temperature)", RGBToColor(255, 128, 0)},
+    {"mnuTrackTemp", "Track Temp", false, "(Track Temperature)", RGBToColor(220, 30, 30)},
+    {"mnuPressure", "Barometric Pressure", true, "(Atmospheric Pressure)", RGBToColor(150, 70, 220)},
+    {"mnuWindSpeed", "Wind Speed", true, "(Wind Speed)", RGBToColor(0, 165, 165)},
+    {"mnuHumidity", "Humidity", true, "(Humidity %)", RGBToColor(30, 110, 255)},
 };
 
 const char kNewRowsQuery[] =
@@ -46,23 +48,12 @@ double SessionDay(const QList<WeatherReading>& readings) {
   return std::floor(newest);
 }
 
-// Each channel its own colour: the palette's entries from `start` on, passing over the colours of the
-// series drawn before it in this refresh (the cars' and the channels' before).
-TColor ChannelColour(const ChartModel& chart, int drawn, qsizetype start) {
-  const qsizetype count = CarPalette.size();
-  const auto entry = [count, start](qsizetype step) {
-    return CarPalette.at((((start + step) % count) + count) % count);
-  };
-  const auto used = [&chart, drawn](TColor colour) {
-    for (int i = 0; i < drawn && i < chart.Series.size(); ++i) {
-      if (chart.Series.at(i).Color == colour) return true;
-    }
-    return false;
-  };
-  for (qsizetype step = 0; step < count; ++step) {
-    if (!used(entry(step))) return entry(step);
-  }
-  return entry(0);
+// The Weather chart runs no builder to set its bottom axis: the clock times of the readings, a minute
+// apart at least, under the title the chart type gave it.
+void ShowTimeOfDayAxis(ChartAxis& axis) {
+  const QString title = axis.Title;
+  SetHorizontalAxis(axis, HorizontalAxis::TimeOfDay, 1.0 / 1440);
+  axis.Title = title;
 }
 
 void AddAxisMark(QString& title, const char* mark) {
@@ -89,6 +80,8 @@ ChartSeries& OverlaySeries(GraphAnalysis& graph, int index) {
 }
 
 }  // namespace
+
+TColor WeatherChannelColour(WeatherChannel channel) { return kChannels[static_cast<int>(channel)].Colour; }
 
 std::optional<double> WeatherChartX(double tod, double sessionDay) {
   if (tod < 1) return tod;
@@ -127,9 +120,8 @@ void AddWeatherSeries(RefreshContext& context, WeatherChannel channel) {
   AddAxisMark(info.Right ? chart.RightAxis.Title : chart.LeftAxis.Title, info.Mark);
   if (channel == WeatherChannel::TrackTemp) chart.RightAxis.Title = QStringLiteral("Weather");
   ChartSeries& series = OverlaySeries(graph, context.SeriesCount);
-  if (!CarPalette.isEmpty()) {
-    series.Color = ChannelColour(chart, context.SeriesCount, context.CarIndex + static_cast<int>(channel));
-  }
+  series.Color = WeatherChannelColour(channel);
+  series.Car.clear();
   series.Points.clear();
   series.Name = series.Title = QLatin1String(info.Title);
   series.LineVisible = true;
@@ -161,6 +153,7 @@ bool ChartRunsOnTimeOfDay(const ChartOptions& options) {
 void AddWeatherOverlays(RefreshContext& context) {
   GraphAnalysis& graph = *context.Window;
   if (!ChartRunsOnTimeOfDay(graph.Options)) return;
+  if (graph.Options.Checked(QStringLiteral("mnuWeather"))) ShowTimeOfDayAxis(graph.Chart.BottomAxis);
   bool read = false;
   for (int channel = 0; channel < kWeatherChannels; ++channel) {
     if (!graph.Options.Checked(QLatin1String(kChannels[channel].Item))) continue;

@@ -5,12 +5,14 @@
 // right one. The window keeps the readings it has read and reads only the rows added since. A reading
 // stamped with a date lies on the cars' time base: the time since the start of the session's first day,
 // so that it meets the laps of its time of day (readings of earlier days are left out); each channel
-// has its own colour.
+// has a colour of its own, the same in every chart.
 #include <QList>
 #include <QString>
 #include <array>
 #include <cstdint>
 #include <optional>
+
+#include "common/colours.h"
 
 namespace tarvik {
 
@@ -33,6 +35,9 @@ struct WeatherReadings {
   QList<WeatherReading> Rows;
   int64_t LastIdx = 0;
 };
+
+// The colour a channel is drawn in.
+TColor WeatherChannelColour(WeatherChannel channel);
 
 // Where a reading's time stamp lies on a time-of-day axis: a time of day alone as it is, a date-time as
 // the days since the session's first day began; none for a reading of an earlier day.

@@ -336,6 +336,7 @@ void TF1::PrintTo(QPagedPaintDevice& printer) {
   StringGridPrint grid;
   grid.Cells = &sgdResults->Cells();
   grid.ColWidths = GridColumnWidths(*sgdResults);
+  grid.FixedCols = sgdResults->FixedCols();
   grid.Font = sgdResults->font();
   BestSplitsCellLooks looks(sgdResults->Cells(), Analysis, options);
   grid.CellColor = [&looks](int col, int row) { return looks.Of(col, row).Background; };

@@ -1,48 +1,58 @@
 #include "reports/print_documents.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
+#include <QPainter>
 #include <QPrinter>
 
 #include "common/widgets/grid_printing.h"
+#include "platform/dialogs.h"
 
 namespace tarvik {
 
-PrinterDocuments::PrinterDocuments(QPrinter& printer) : printer_(printer), file_(printer.outputFileName()) {}
-
-PrinterDocuments::~PrinterDocuments() {
-  if (!file_.isEmpty()) printer_.setOutputFileName(file_);
-}
-
 void PrinterDocuments::SetCopies(int copies) { printer_.setCopyCount(copies); }
 
-QPagedPaintDevice& PrinterDocuments::NewDocument(const QString& title) {
+bool PrinterDocuments::Begin(QPainter& painter, const QString& title) {
   SetDocumentTitle(printer_, title);
-  if (!file_.isEmpty()) {
-    files_.append(DocumentFileName(file_, int(files_.size()) + 1));
-    // A file left from an earlier command is no document of this one.
-    QFile::remove(files_.last());
-    printer_.setOutputFileName(files_.last());
-  }
-  return printer_;
+  return BeginPrinting(painter, printer_);
 }
 
-void PrinterDocuments::Abort() { printer_.abort(); }
+QPagedPaintDevice& PrinterDocuments::Device() { return printer_; }
 
-QStringList PrinterDocuments::WrittenFiles() const {
-  QStringList written;
-  for (const QString& file : files_) {
-    if (QFileInfo(file).isFile() && !written.contains(file)) written.append(file);
-  }
-  return written;
+void PrinterDocuments::End(QPainter& painter) { painter.end(); }
+
+void PrinterDocuments::Abort(QPainter& painter) {
+  printer_.abort();
+  painter.end();
 }
 
-QString DocumentFileName(const QString& file, int number) {
-  if (number <= 1) return file;
-  const QFileInfo info(file);
-  const QString suffix = info.suffix().isEmpty() ? QString() : u'.' + info.suffix();
-  return info.dir().filePath(info.completeBaseName() + u'_' + QString::number(number) + suffix);
+void PrinterDocuments::Finish(QPainter& painter) {
+  if (painter.isActive()) painter.end();
 }
+
+PdfFileDocuments::PdfFileDocuments(const QString& file, const QPageLayout& layout)
+    : file_(file), writer_(file) {
+  writer_.setPageLayout(layout);
+  writer_.setTitle(QStringLiteral("QuickPrint"));
+}
+
+bool PdfFileDocuments::Begin(QPainter& painter, const QString&) {
+  if (painter.isActive()) return writer_.newPage();
+  written_ = painter.begin(&writer_);
+  if (!written_)
+    ShowError(QStringLiteral("Error Printing! ") + file_ + QStringLiteral(" cannot be written."));
+  return written_;
+}
+
+void PdfFileDocuments::Abort(QPainter& painter) {
+  if (painter.isActive()) painter.end();
+  if (written_) QFile::remove(file_);
+  written_ = false;
+}
+
+void PdfFileDocuments::Finish(QPainter& painter) {
+  if (painter.isActive()) painter.end();
+}
+
+QStringList PdfFileDocuments::WrittenFiles() const { return written_ ? QStringList{file_} : QStringList{}; }
 
 }  // namespace tarvik

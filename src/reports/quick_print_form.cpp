@@ -1,5 +1,6 @@
 #include "reports/quick_print_form.h"
 
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
@@ -7,6 +8,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPrinter>
+#include <memory>
 #include <optional>
 
 #include "common/install_location.h"
@@ -40,25 +42,23 @@ class TfrmQuickPrint::Run {
   Run(TfrmQuickPrint& dialog, PrintDocuments& documents, int fontSize)
       : dialog_(dialog), documents_(documents), font_size_(fontSize) {}
 
-  ~Run() {
-    if (painter_.isActive()) painter_.end();
-  }
+  ~Run() { documents_.Finish(painter_); }
 
   int Printed() const { return count_; }
   bool Cancelled() const { return cancelled_; }
 
   void Cancel() {
     cancelled_ = true;
-    if (painter_.isActive()) {
-      documents_.Abort();
-      painter_.end();
+    if (in_document_) {
+      documents_.Abort(painter_);
+      in_document_ = false;
     }
   }
 
   void Execute();
 
  private:
-  bool InDocument() const { return painter_.isActive(); }
+  bool InDocument() const { return in_document_; }
   int PageWidth() const { return device_->width(); }
   int PageHeight() const { return device_->height(); }
   int OffsetY() const { return PrinterOffsetY(*device_); }
@@ -67,26 +67,35 @@ class TfrmQuickPrint::Run {
 
   // A new document with its header line; false when it cannot be begun.
   bool PageHeader(const QString& title) {
-    device_ = &documents_.NewDocument(title);
     if (cancelled_) return false;
-    if (!painter_.begin(device_)) {
-      ShowError(QStringLiteral("Error Printing!"));
+    if (!documents_.Begin(painter_, title)) {
       cancelled_ = true;
       return false;
     }
+    in_document_ = true;
+    // Cancelled while the document was being begun: it is abandoned at once.
+    if (cancelled_) {
+      Cancel();
+      return false;
+    }
+    device_ = &documents_.Device();
     x_ = MarginPixelsX(LeftMargin, *device_);
     y_ = PrintHeaderLine(painter_, *device_, x_, OffsetY());
     return true;
   }
   void PageFooter() {
     PrintFooterLine(painter_, *device_, x_);
-    painter_.end();
+    EndOfDocument();
+  }
+  void EndOfDocument() {
+    documents_.End(painter_);
+    in_document_ = false;
   }
   // Ends the document, with its footer when the page has room for it.
   void EndDocument() {
     if (!InDocument()) return;
     if (y_ >= PageHeight() - OffsetY()) {
-      painter_.end();
+      EndOfDocument();
     } else {
       PageFooter();
     }
@@ -104,6 +113,7 @@ class TfrmQuickPrint::Run {
   const int font_size_;
   QPainter painter_;
   QPagedPaintDevice* device_ = nullptr;
+  bool in_document_ = false;
   int x_ = 0;
   int y_ = 1;
   int table_right_ = 0;  // right of the last table printed
@@ -297,22 +307,48 @@ void TfrmQuickPrint::PrintReports() {
     ShowError(QStringLiteral("Copies: \"%1\" is not a number of copies.").arg(cbxCopies->currentText()));
     return;
   }
-  std::optional<PrinterDocuments> printer;
-  if (documents_ == nullptr) printer.emplace(ProgramPrinter());
-  PrintDocuments& documents = documents_ ? *documents_ : *printer;
+  std::unique_ptr<PrintDocuments> own;
+  if (documents_ == nullptr) {
+    own = ProgramPrinterDocuments();
+    if (!own) return;
+  }
+  PrintDocuments& documents = documents_ ? *documents_ : *own;
   documents.SetCopies(*copies);
   const int fontSize =
       cbxFontSize->currentIndex() <= 0 ? 0 : TryStrToInt(cbxFontSize->currentText()).value_or(0);
-  Run run(*this, documents, fontSize);
-  running_ = &run;
-  try {
-    run.Execute();
-  } catch (const std::exception& error) {
-    ShowError(QStringLiteral("Error Printing! ") + QString::fromUtf8(error.what()));
+  int printed = 0;
+  {
+    Run run(*this, documents, fontSize);
+    running_ = &run;
+    try {
+      run.Execute();
+    } catch (const std::exception& error) {
+      ShowError(QStringLiteral("Error Printing! ") + QString::fromUtf8(error.what()));
+    }
+    running_ = nullptr;
+    printed = run.Printed();
   }
-  running_ = nullptr;
-  ShowMessage(PrintedMessage(run.Printed(), documents.WrittenFiles()));
+  ShowMessage(PrintedMessage(printed, documents.WrittenFiles()));
   close();
+}
+
+std::unique_ptr<PrintDocuments> TfrmQuickPrint::ProgramPrinterDocuments() {
+  QPrinter& printer = ProgramPrinter();
+  if (printer.outputFormat() == QPrinter::NativeFormat) return std::make_unique<PrinterDocuments>(printer);
+  // The printer prints to files (or there is none to print on): the file a print dialog named is
+  // another print's, so the documents go to a file named for this command.
+  const QString named = printer.outputFileName();
+  const QString previous = !file_.isEmpty() ? file_ : named;
+  FileDialogOptions options;
+  options.title = QStringLiteral("Quick Print to PDF");
+  options.filter = QStringLiteral("PDF Files|*.pdf");
+  options.initialDir = previous.isEmpty() ? DataFolder : QFileInfo(previous).absolutePath();
+  options.fileName = file_.isEmpty() ? QStringLiteral("QuickPrint.pdf") : QFileInfo(file_).fileName();
+  options.defaultExt = QStringLiteral("pdf");
+  const QString chosen = AppDialogs().SaveFileName(options);
+  if (chosen.isEmpty()) return nullptr;
+  file_ = chosen;
+  return std::make_unique<PdfFileDocuments>(file_, printer.pageLayout());
 }
 
 void TfrmQuickPrint::Cancel() {

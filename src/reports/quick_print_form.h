@@ -3,8 +3,9 @@
 // best lap and best split maps printed in one command, in that order, each report from its window's
 // grid as the window shows it, between the program's header and footer lines. "Group Reports" chains
 // F4, F1 and F2 in one document (with the track map beside the trap speeds), "Group Maps" puts both
-// maps on one page. The documents go to a PrintDocuments sink: the program's printer unless a test
-// gives another.
+// maps on one page. The documents go to a PrintDocuments sink: the program's printer, or, while it
+// prints to files, one PDF file the user names for the command (never the file another print's
+// dialog named); a test gives a sink of its own.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPagedPaintDevice>
@@ -13,6 +14,7 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <memory>
 
 #include "reports/print_documents.h"
 
@@ -74,6 +76,8 @@ class TfrmQuickPrint : public QWidget {
  private:
   class Run;
   QList<QCheckBox*> CheckBoxes() const;
+  // The documents of a command on the program's printer; none when the user gave no file to print to.
+  std::unique_ptr<PrintDocuments> ProgramPrinterDocuments();
 
   struct ReportWindow {
     QPointer<TDockableForm> Window;
@@ -81,6 +85,7 @@ class TfrmQuickPrint : public QWidget {
   };
   std::array<ReportWindow, 4> reports_;
   PrintDocuments* documents_ = nullptr;
+  QString file_;  // the PDF file the last command printing to a file wrote
   Run* running_ = nullptr;
   // The dialog has a place of its own (from the settings, or centred on its owner once).
   bool placed_ = false;

@@ -107,19 +107,17 @@ void TfrmCarTracker::PrintMapPage(QObject* sender) {
       return;
     }
   }
+  // The page's title names the job, before it begins.
+  const QString pageTitle = PageTitle(mnuCompare2Cars->isChecked(), Display.Settings.RegNr1);
+  printer.setDocName(pageTitle);
   QPainter canvas;
-  if (!canvas.begin(&printer)) {
-    ShowError("Error Printing!");
-    return;
-  }
+  if (!BeginPrinting(canvas, printer)) return;
   // The job is closed and the window's view restored whatever happens on the page.
   const auto ended = qScopeGuard([this, &canvas] {
     if (canvas.isActive()) canvas.end();
     Display.View.PrintTop = 0;
     FormResize(this);
   });
-  const QString pageTitle = PageTitle(mnuCompare2Cars->isChecked(), Display.Settings.RegNr1);
-  printer.setDocName(pageTitle);
   try {
     UseBlackText(canvas, 10);
     const int ppi = printer.logicalDpiX();

@@ -158,7 +158,7 @@ TEST_F(GapChartTest, MaxLapsAndExtrapolatedLaps) {
   const ChartPoint& lap43 = series.at(0).Points.last();
   EXPECT_EQ(lap43.X, 43);
   EXPECT_NEAR(lap43.Y, (40 * 41.0 + 3 * 41.2) - (40 * 40.0 + 3 * 40.0), 1e-9);
-  EXPECT_EQ(lap43.Color, BrightenColor(*series.at(0).Color, 50));
+  EXPECT_EQ(ShownPointColor(lap43.Color, *series.at(0).Color), BrightenColor(*series.at(0).Color, 50));
   EXPECT_EQ(graph.Chart.BottomAxis.Maximum, 43);
 
   // A car in the pits gets no extrapolated laps.

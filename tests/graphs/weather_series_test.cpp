@@ -1,6 +1,8 @@
 // The weather overlays: the channels on their axes with their titles, each channel its own colour, one
 // point per logged reading however often the chart refreshes, the log read again only for new rows, and
 // readings stamped with a date on the cars' time of day.
+#include "graphs/weather_series.h"
+
 #include "graph_race_fixture.h"
 
 namespace tarvik {
@@ -42,9 +44,10 @@ TEST_F(WeatherSeriesTest, TwoAxesAColourPerChannelOnePointPerReading) {
   EXPECT_FALSE(series.at(0).OnRightAxis);
   EXPECT_EQ(series.at(1).Title, "Humidity");
   EXPECT_TRUE(series.at(1).OnRightAxis);
-  // No car drawn: slot -1 takes the palette's last colour, each further channel the next one.
-  EXPECT_EQ(series.at(0).Color, std::optional<TColor>(0xFFFF00));
-  EXPECT_EQ(series.at(1).Color, std::optional<TColor>(0x00FFFF)) << "humidity is the fifth channel";
+  // Each channel its own colour, whatever the palette.
+  EXPECT_EQ(series.at(0).Color, WeatherChannelColour(WeatherChannel::AmbientTemp));
+  EXPECT_EQ(series.at(1).Color, WeatherChannelColour(WeatherChannel::Humidity));
+  EXPECT_NE(series.at(0).Color, series.at(1).Color);
   EXPECT_EQ(graph.Chart.LeftAxis.Title, "(Ambient Temperature)");
   EXPECT_EQ(graph.Chart.RightAxis.Title, "(Humidity %)");
   ASSERT_EQ(series.at(1).Points.size(), 3);

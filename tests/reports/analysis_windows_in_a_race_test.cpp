@@ -354,6 +354,7 @@ TEST_F(AnalysisWindowsInARaceTest, TheGroupedQuickPrintPageGivesEachReportItsOwn
   printer.setOutputFormat(QPrinter::PdfFormat);
   const QString tables = dir_.filePath("tables.pdf");
   printer.setOutputFileName(tables);
+  dialogs_.QueueFileName(tables);  // Quick Print's own file
   dialog.btnPrint->click();
   EXPECT_EQ(dialogs_.Texts().last(), "3 Reports Printed.\nWritten to " + tables);
   ASSERT_TRUE(area.isValid());
@@ -362,6 +363,7 @@ TEST_F(AnalysisWindowsInARaceTest, TheGroupedQuickPrintPageGivesEachReportItsOwn
   drawMap = true;
   const QString page = dir_.filePath("grouped.pdf");
   printer.setOutputFileName(page);
+  dialogs_.QueueFileName(page);
   dialog.btnPrint->click();
   // The map's own caption (its session line) names the page it is on.
   int mapPage = 0;

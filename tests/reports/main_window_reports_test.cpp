@@ -6,7 +6,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QTemporaryDir>
@@ -38,16 +40,21 @@
 namespace tarvik {
 namespace {
 
-// Every document on one PDF writer, counted.
+// Every document on one PDF writer, each from a new page, counted.
 class MapsPage final : public PrintDocuments {
  public:
   explicit MapsPage(QPdfWriter& writer) : writer_(writer) {}
   void SetCopies(int) override {}
-  QPagedPaintDevice& NewDocument(const QString&) override {
+  bool Begin(QPainter& painter, const QString&) override {
     ++Count;
-    return writer_;
+    return painter.isActive() ? writer_.newPage() : painter.begin(&writer_);
   }
-  void Abort() override {}
+  QPagedPaintDevice& Device() override { return writer_; }
+  void End(QPainter&) override {}
+  void Abort(QPainter&) override {}
+  void Finish(QPainter& painter) override {
+    if (painter.isActive()) painter.end();
+  }
   int Count = 0;
 
  private:
@@ -218,19 +225,22 @@ TEST_F(MainWindowReportsTest, PopUpsOpenTheAnalysesWhichFollowTheDrains) {
   EXPECT_EQ(Forms.F4->Analysis.Table(), nullptr);
 }
 
-// Quick Print with the printer printing to a PDF file (as the print dialog's file output leaves it):
-// each document goes to a file of its own, none over another, and the message names them.
+// Quick Print while the printer prints to a PDF file (as another print's dialog left it): it asks for a
+// file of its own, keeps every document in it, each from a new page, says where it went, and leaves the
+// other print's file and the printer's choice alone.
 TEST_F(MainWindowReportsTest, QuickPrintToAFileKeepsEveryDocumentAndSaysWhereItWent) {
   FeedUntilLap(30);
-  const QString chosen = dir_.filePath("quick.pdf");
+  const QString other = dir_.filePath("other.pdf");
   ProgramPrinter().setOutputFormat(QPrinter::PdfFormat);
-  ProgramPrinter().setOutputFileName(chosen);
+  ProgramPrinter().setOutputFileName(other);
   form_->Item("mnuQuickPrint")->trigger();
   TfrmQuickPrint& dialog = *Forms.frmQuickPrint;
   ASSERT_TRUE(dialog.isVisible());
   for (QCheckBox* box : dialog.findChildren<QCheckBox*>())
     box->setChecked(box != dialog.cbxPrintGroup && box != dialog.cbxPrintMaps);
   dialogs_.Clear();
+  const QString chosen = dir_.filePath("quick.pdf");
+  dialogs_.QueueFileName(chosen);
   const QPoint middle = dialog.btnPrint->rect().center();
   for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
     QMouseEvent click(type, middle, dialog.btnPrint->mapToGlobal(middle), Qt::LeftButton,
@@ -238,21 +248,17 @@ TEST_F(MainWindowReportsTest, QuickPrintToAFileKeepsEveryDocumentAndSaysWhereItW
     QApplication::sendEvent(dialog.btnPrint, &click);
   }
 
-  QStringList files = {chosen};
-  for (int document = 2; document <= 6; ++document)
-    files.append(dir_.filePath(QString("quick_%1.pdf").arg(document)));
+  ASSERT_EQ(dialogs_.Calls().first().type, ScriptedDialogs::CallType::SaveFile);
+  EXPECT_EQ(dialogs_.Calls().first().title, "Quick Print to PDF");
   ASSERT_EQ(dialogs_.Texts().size(), 1);
-  EXPECT_EQ(dialogs_.Texts().last(), "6 Reports Printed.\nWritten to 6 files: " + files.join(", "));
-  for (int document = 0; document < files.size(); ++document) {
-    const QString text = test::PdfText(files[document]);
-    EXPECT_TRUE(text.contains(kApplicationTitle)) << files[document].toStdString();
-    for (int other = 0; other < files.size(); ++other) {
-      if (other != document) {
-        EXPECT_NE(text, test::PdfText(files[other])) << document << " and " << other;
-      }
-    }
-  }
-  EXPECT_EQ(ProgramPrinter().outputFileName(), chosen) << "the next print goes to the chosen file again";
+  EXPECT_EQ(dialogs_.Texts().last(), "6 Reports Printed.\nWritten to " + chosen);
+  const QString text = test::PdfText(chosen);
+  EXPECT_GE(text.count(kApplicationTitle), 6) << "six documents, each under its header line";
+  EXPECT_GE(test::PdfPageCount(text), 6) << "each document from a page of its own";
+  for (const char* report : {"BestTime", "Theoretical", "TopSpeed", "Lap/Car"})
+    EXPECT_TRUE(text.contains(report)) << report;
+  EXPECT_FALSE(QFileInfo::exists(other)) << "the other print's file is not Quick Print's";
+  EXPECT_EQ(ProgramPrinter().outputFileName(), other) << "the printer keeps the choice of its dialog";
 }
 
 TEST_F(MainWindowReportsTest, AfterSaveSettingsAndANewStartTheWindowsAreBackAsTheyWere) {

@@ -28,14 +28,22 @@ class PdfDocuments final : public PrintDocuments {
  public:
   explicit PdfDocuments(const QString& folder) : folder_(folder) {}
   void SetCopies(int copies) override { Copies = copies; }
-  QPagedPaintDevice& NewDocument(const QString& title) override {
+  bool Begin(QPainter& painter, const QString& title) override {
     Files.append(QStringLiteral("%1/document%2.pdf").arg(folder_).arg(Files.size() + 1));
     writers_.push_back(std::make_unique<QPdfWriter>(Files.last()));
     writers_.back()->setTitle(title);
     if (onNew) onNew(int(Files.size()));
-    return *writers_.back();
+    return painter.begin(writers_.back().get());
   }
-  void Abort() override { ++Aborted; }
+  QPagedPaintDevice& Device() override { return *writers_.back(); }
+  void End(QPainter& painter) override { painter.end(); }
+  void Abort(QPainter& painter) override {
+    ++Aborted;
+    painter.end();
+  }
+  void Finish(QPainter& painter) override {
+    if (painter.isActive()) painter.end();
+  }
 
   QStringList Files;
   int Copies = 0;

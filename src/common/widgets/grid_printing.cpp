@@ -194,74 +194,130 @@ class DBGridPrinter {
 
 // --- string grid ---
 
+// The least size a table's font shrinks to so that the table fits the page's width; a table still too
+// wide goes on in bands of columns, one after the other.
+constexpr int kLeastReadableSize = 7;
+
 class StringGridPrinter {
  public:
   StringGridPrinter(QPainter& painter, QPagedPaintDevice& printer, const StringGridPrint& grid)
-      : painter_(painter), printer_(printer), grid_(grid), size_(FontSizeOf(grid.Font, grid.FontSize)) {
-    const QString sample = QStringLiteral("1234567890").repeated(8);
-    QFont paperFont = grid.Font;
-    paperFont.setPointSize(size_);
-    const QFontMetrics screen(grid.Font);
-    scale_ = double(QFontMetrics(paperFont, &printer).horizontalAdvance(sample)) /
-             std::max(screen.horizontalAdvance(sample), 1);
-    int gridWidth = 0;
-    for (int col = 0; col < grid.Cells->ColCount(); ++col) gridWidth += std::max(ColWidth(col), 0) + 1;
-    const int printable = printer.width() - Pixels(LeftMargin + RightMargin, printer);
-    if (gridWidth > 0 && gridWidth * scale_ > printable) {
-      size_ = std::max(int(std::lround(size_ * double(printable) / gridWidth / scale_)), 1);
-      scale_ = double(printable) / gridWidth;
+      : painter_(painter),
+        printer_(printer),
+        grid_(grid),
+        printable_(printer.width() - Pixels(LeftMargin + RightMargin, printer)) {
+    SetSize(FontSizeOf(grid.Font, grid.FontSize));
+    // A size of the user's is kept; the grid's own shrinks to fit, but no smaller than readable.
+    if (grid.FontSize <= 0) {
+      const int least = std::min(size_, kLeastReadableSize);
+      while (size_ > least && TableWidth(ShownColumns()) > printable_) SetSize(size_ - 1);
     }
-    row_height_ = std::max(int(std::lround(screen.height() * scale_)), 1);
+    SplitIntoBands();
   }
 
   int Print(const QString& title, int startY) {
     title_ = title;
-    const int top = MarginPixelsY(TopMargin, printer_);
     x_ = Pixels(LeftMargin, printer_);
-    y_ = startY != 0 ? startY : top;
-    const int tableHeight = grid_.Cells->RowCount() * row_height_;
-    if (startY > 0 && y_ + tableHeight > BottomLimit(printer_) &&
-        top + tableHeight <= BottomLimit(printer_)) {
-      printer_.newPage();
-      y_ = top;
-    }
-    painter_.setBrush(Qt::white);
-    SetFontSize(painter_, grid_.Font, size_);
-    PageHead();
-    for (int row = 1; row < grid_.Cells->RowCount(); ++row) {
-      PrintRow(row);
-      if (y_ + row_height_ > BottomLimit(printer_) && row + 1 < grid_.Cells->RowCount()) {
-        printer_.newPage();
-        y_ = top;
-        PageHead();
-      }
-    }
+    y_ = startY != 0 ? startY : Top();
+    for (const QList<int>& band : bands_) PrintBand(band);
     return y_;
   }
 
-  // The x right of the table's last printed column.
+  // The x right of the widest band of the table.
   int Right() const {
-    int x = x_;
-    for (int col = 0; col < grid_.Cells->ColCount(); ++col)
-      if (ColWidth(col) > 0) x += PaperWidth(col);
-    return x;
+    int right = x_;
+    for (const QList<int>& band : bands_) right = std::max(right, x_ + TableWidth(band));
+    return right;
   }
 
  private:
+  int Top() const { return MarginPixelsY(TopMargin, printer_); }
   int ColWidth(int col) const { return grid_.ColWidths.value(col, 0); }
-  int PaperWidth(int col) const { return int(std::lround(ColWidth(col) * scale_)); }
+  int Inset() const { return int(std::lround(2 * scale_)); }
+  QList<int> ShownColumns() const {
+    QList<int> shown;
+    for (int col = 0; col < grid_.Cells->ColCount(); ++col)
+      if (ColWidth(col) > 0) shown.append(col);
+    return shown;
+  }
+  int TableWidth(const QList<int>& columns) const {
+    int width = 0;
+    for (const int col : columns) width += paper_widths_.value(col);
+    return width;
+  }
+
+  // The font at `size` points: the scale from the screen to the paper, each column as wide as the
+  // screen shows it scaled to the paper and never narrower than its widest text, and the row height.
+  void SetSize(int size) {
+    size_ = size;
+    paper_font_ = grid_.Font;
+    paper_font_.setPointSize(size_);
+    const QString sample = QStringLiteral("1234567890").repeated(8);
+    const QFontMetrics screen(grid_.Font);
+    const QFontMetrics paper(paper_font_, &printer_);
+    scale_ = double(paper.horizontalAdvance(sample)) / std::max(screen.horizontalAdvance(sample), 1);
+    paper_widths_ = QList<int>(grid_.Cells->ColCount(), 0);
+    for (const int col : ShownColumns()) {
+      int widest = 0;
+      for (int row = 0; row < grid_.Cells->RowCount(); ++row)
+        widest = std::max(widest, paper.horizontalAdvance(grid_.Cells->Cell(col, row)));
+      paper_widths_[col] = std::max(int(std::lround(ColWidth(col) * scale_)), widest + 2 * Inset() + 1);
+    }
+    row_height_ = std::max(int(std::lround(screen.height() * scale_)), paper.height());
+  }
+
+  // Bands of columns that each fit the page's width, each led by the grid's fixed columns.
+  void SplitIntoBands() {
+    QList<int> fixed;
+    QList<int> others;
+    for (const int col : ShownColumns()) (col < grid_.FixedCols ? fixed : others).append(col);
+    QList<int> band = fixed;
+    for (const int col : others) {
+      if (band.size() > fixed.size() && TableWidth(band) + paper_widths_.at(col) > printable_) {
+        bands_.append(band);
+        band = fixed;
+      }
+      band.append(col);
+    }
+    bands_.append(band);
+  }
+
+  // A band starts on a new page when it would fit on one but not in what is left of this one, or when
+  // not even its header and first rows fit here.
+  void PrintBand(const QList<int>& band) {
+    constexpr int kFirstRows = 3;
+    const int title = grid_.TitleOnPage ? QFontMetrics(paper_font_, &printer_).height() : 0;
+    const int tableHeight = title + grid_.Cells->RowCount() * row_height_;
+    const int start = title + std::min(grid_.Cells->RowCount(), 1 + kFirstRows) * row_height_;
+    const int bottom = BottomLimit(printer_);
+    if (y_ > Top() && y_ + tableHeight > bottom && (Top() + tableHeight <= bottom || y_ + start > bottom)) {
+      printer_.newPage();
+      y_ = Top();
+    }
+    painter_.setBrush(Qt::white);
+    SetFontSize(painter_, grid_.Font, size_);
+    PageHead(band);
+    for (int row = 1; row < grid_.Cells->RowCount(); ++row) {
+      PrintRow(band, row);
+      if (y_ + row_height_ > bottom && row + 1 < grid_.Cells->RowCount()) {
+        printer_.newPage();
+        y_ = Top();
+        PageHead(band);
+      }
+    }
+  }
+
   // A cell the grid shows black (or without a colour) prints on white.
   TColor Fill(int col, int row) const {
     const TColor colour = grid_.CellColor ? grid_.CellColor(col, row) : kWhite;
     return colour == kBlack ? kWhite : colour;
   }
 
-  void PageHead() {
+  void PageHead(const QList<int>& band) {
     if (grid_.TitleOnPage) y_ = WriteTitle(painter_, x_, y_, title_);
+    SetFontSize(painter_, grid_.Font, size_);
     int x = x_;
-    for (int col = 0; col < grid_.Cells->ColCount(); ++col) {
-      if (ColWidth(col) <= 0) continue;
-      const QRect cell(x, y_, PaperWidth(col), row_height_);
+    for (const int col : band) {
+      const QRect cell(x, y_, paper_widths_.at(col), row_height_);
       const TColor fill = Fill(col, 0);
       DrawBox(painter_, cell, fill, ReadableFontColor(fill, kBlack), kBorderPen);
       DrawCellText(painter_, cell, grid_.Cells->Cell(col, 0), Qt::AlignHCenter, 0,
@@ -271,19 +327,18 @@ class StringGridPrinter {
     y_ += row_height_;
   }
 
-  void PrintRow(int row) {
+  void PrintRow(const QList<int>& band, int row) {
     int x = x_;
     bool first = true;
-    for (int col = 0; col < grid_.Cells->ColCount(); ++col) {
-      if (ColWidth(col) <= 0) continue;
-      const QRect cell(x, y_, PaperWidth(col), row_height_);
+    for (const int col : band) {
+      const QRect cell(x, y_, paper_widths_.at(col), row_height_);
       const TColor fill = Fill(col, row);
       DrawBox(painter_, cell, fill, kBlack, int(std::lround(scale_)));
       font_colour_ = ReadableFontColor(fill, font_colour_);
       const bool driver = grid_.Cells->Cell(col, 0) == QLatin1String("Driver");
       const Qt::Alignment align = first ? Qt::AlignHCenter : driver ? Qt::AlignLeft : Qt::AlignRight;
       DrawCellText(painter_, cell, grid_.Cells->Cell(col, row), align,
-                   align == Qt::AlignRight ? int(std::lround(2 * scale_)) : 0, font_colour_);
+                   align == Qt::AlignHCenter ? 0 : Inset(), font_colour_);
       x += cell.width();
       first = false;
     }
@@ -293,9 +348,13 @@ class StringGridPrinter {
   QPainter& painter_;
   QPagedPaintDevice& printer_;
   const StringGridPrint& grid_;
-  int size_;
+  const int printable_;  // the page's width between the margins
+  int size_ = 10;
+  QFont paper_font_;
   double scale_ = 1;
+  QList<int> paper_widths_;  // by column; 0 for a column not printed
   int row_height_ = 1;
+  QList<QList<int>> bands_;
   int x_ = 0;
   int y_ = 0;
   TColor font_colour_ = kBlack;
@@ -329,6 +388,7 @@ StringGridPrint StringGridPrintOf(const StringGrid& grid) {
   print.Cells = &grid.Cells();
   print.ColWidths = GridColumnWidths(grid);
   print.Font = grid.font();
+  print.FixedCols = grid.FixedCols();
   print.CellColor = [&grid](int col, int row) { return ShownCellColor(grid, col, row, row == 0 ? 1 : 2); };
   return print;
 }
@@ -377,6 +437,22 @@ void SetDocumentTitle(QPagedPaintDevice& device, const QString& title) {
   if (auto* writer = dynamic_cast<QPdfWriter*>(&device)) writer->setTitle(title);
 }
 
+bool BeginPrinting(QPainter& painter, QPagedPaintDevice& device) {
+  const auto* printer = dynamic_cast<const QPrinter*>(&device);
+  const QString file = printer ? printer->outputFileName() : QString();
+  if (printer && printer->outputFormat() == QPrinter::PdfFormat && file.isEmpty()) {
+    ShowError(
+        QStringLiteral("Error Printing! There is no printer to print on and no file was chosen to "
+                       "print to."));
+    return false;
+  }
+  if (painter.begin(&device)) return true;
+  ShowError(file.isEmpty()
+                ? QStringLiteral("Error Printing!")
+                : QStringLiteral("Error Printing! ") + file + QStringLiteral(" cannot be written."));
+  return false;
+}
+
 int PrintLineHeight(QPainter& painter, QPagedPaintDevice& printer) {
   ResetReportCanvas(painter);
   return QFontMetrics(painter.font(), &printer).height();
@@ -422,10 +498,7 @@ void PrintReport(QPagedPaintDevice& printer, const QString& caption,
   const QString title = PrintTitle(caption);
   SetDocumentTitle(printer, title);
   QPainter painter;
-  if (!painter.begin(&printer)) {
-    ShowError(QStringLiteral("Error Printing!"));
-    return;
-  }
+  if (!BeginPrinting(painter, printer)) return;
   const int x = Pixels(LeftMargin, printer);
   const int y = PrintHeaderLine(painter, printer, x, MarginPixelsY(TopMargin, printer));
   printTable(painter, title, y);

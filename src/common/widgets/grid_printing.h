@@ -3,8 +3,9 @@
 // records of a table behind a data grid as a boxed table with a yellow header row; PrintStringGrid
 // prints a string grid's cells as a boxed table in the colours the grid shows (taken from the grid's
 // own cell-colouring rule). Both write a title line and the header row at the top of every page,
-// break pages at the bottom margin and shrink the font when the table is wider than the page; neither
-// starts or ends the print job. PrintReport is a report window's Print command after its dialog: the
+// break pages at the bottom margin and shrink the font when the table is wider than the page (the
+// string grid printer no smaller than readable, going on in bands of columns beyond); neither starts
+// or ends the print job. PrintReport is a report window's Print command after its dialog: the
 // header line, the title, one of the printers and the footer line, on a printer or a PDF writer.
 #include <QFont>
 #include <QList>
@@ -38,6 +39,11 @@ int MarginPixelsY(double inches, const QPagedPaintDevice& printer);
 
 // Names the next document begun on the device (a printer's job, a PDF file's title).
 void SetDocumentTitle(QPagedPaintDevice& device, const QString& title);
+
+// Begins painting a document on a printer or a PDF writer; false, the user told why, when it cannot. A
+// printer with nowhere to print (no printer installed, no file chosen) is not begun at all: Qt would
+// leave it taken, refusing every later print.
+bool BeginPrinting(QPainter& painter, QPagedPaintDevice& device);
 
 // The header and footer line of a printed report: the program's title, " - " and the notice, in black
 // at size 10 on white. The header is written at (x, y) and returns the y below it and, in `endX`, where
@@ -79,9 +85,10 @@ void PrintDBGrid(QPainter& painter, QPagedPaintDevice& printer, const DBGridPrin
 struct StringGridPrint {
   const GridCells* Cells = nullptr;
   QList<int> ColWidths;  // screen widths; a column of 0 or less is not printed
+  int FixedCols = 0;     // the columns that lead every band of a table wider than the page
   int RowHeight = 0;     // 0: the screen height of "X" in the font
   QFont Font;
-  int FontSize = 0;
+  int FontSize = 0;  // 0: the grid font's size, made smaller (down to a readable one) to fit the page
   std::function<TColor(int col, int row)> CellColor;  // the background the grid shows the cell with
   // The title line above the header row of every page; without it the title only names the document.
   bool TitleOnPage = true;
@@ -92,7 +99,10 @@ struct StringGridPrint {
 StringGridPrint StringGridPrintOf(const StringGrid& grid);
 
 // Prints from y (0: the top margin) and returns the y below the last printed row and, in `rightX`, the
-// x right of the printed table.
+// x right of the printed table. Every column is printed as wide as its widest text at least; a table
+// wider than the page at a readable size goes on in bands of columns, each led by the fixed columns,
+// one band after the other; a table starts on a new page when it would fit on one but not in what is
+// left of this one, or when not even its header and first rows fit here.
 int PrintStringGrid(QPainter& painter, QPagedPaintDevice& printer, const StringGridPrint& grid,
                     const QString& title, int startY, int* rightX = nullptr);
 
