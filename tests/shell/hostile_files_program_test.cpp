@@ -20,6 +20,8 @@ struct HostileFile {
   const char* refusal;  // what the program log says
 };
 
+void PrintTo(const HostileFile& hostile, std::ostream* out) { *out << hostile.id; }
+
 const HostileFile kHostileFiles[] = {
     {"TrackDefinitionSections",
      "a track definition whose section count no file can hold",

@@ -180,6 +180,7 @@ TEST_F(LayoutTemplatesTest, AColumnCountBeyondWhatTheLayoutHoldsIsRefused) {
   const TF7& scoreboard = *form_->TimingWindows[0];
   EXPECT_LT(scoreboard.sgdResults->ColCount(), 100);
   EXPECT_EQ(scoreboard.sgdResults->Cell(0, 0), "Nr");
+  test::SaveArtifact(form_->TimingWindows[0]->grab().toImage(), "scoreboard_columns_refused");
   QStringList announced;
   for (int i = 0; i < form_->lstAnnouncements->count(); ++i)
     announced << form_->lstAnnouncements->item(i)->text();
