@@ -48,14 +48,12 @@ bool WriteFile(const QString& fileName, const QByteArray& bytes) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const FuzzFolder folder("layout_fuzz");
   const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
-  const QString layout = folder.File(QStringLiteral("Layout.ini"));
-  if (WriteFile(layout, bytes)) {
-    ReadLayout(IniFile(layout));
-    ReadPointsFile(layout);
-  }
-  const QString columns = folder.File(QStringLiteral("frmFuzz_dbgFuzz.dbg"));
-  if (WriteFile(columns, bytes)) ReadGridColumnFile(columns);
-  const QString fields = folder.File(QStringLiteral("R.fields"));
-  if (WriteFile(fields, bytes)) ReadFieldsFile(fields);
+  // One file read by every reader: each takes its file by name whatever the name is.
+  const QString file = folder.File(QStringLiteral("Layout.ini"));
+  if (!WriteFile(file, bytes)) return 0;
+  ReadLayout(IniFile(file));
+  ReadPointsFile(file);
+  ReadGridColumnFile(file);
+  ReadFieldsFile(file);
   return 0;
 }
