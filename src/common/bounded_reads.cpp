@@ -64,6 +64,10 @@ int32_t ListedKeyCount(const IniFile& ini, const QString& section, const QString
   return count;
 }
 
+int32_t ReadDigits(const IniFile& ini, const QString& section, int32_t fallback) {
+  return ReadBoundedInteger(ini, section, QStringLiteral("Digits"), fallback, 0, kMostDecimals);
+}
+
 int32_t ReadFontSize(const IniFile& ini, const QString& section, const QString& key, int32_t fallback) {
   return ReadBoundedInteger(ini, section, key, fallback, std::numeric_limits<int32_t>::min(),
                             kMostFontPoints);

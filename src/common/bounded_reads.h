@@ -33,6 +33,11 @@ constexpr int32_t kMostGridColumns = 2000;
 constexpr int32_t kMostColumnWidth = 10000;
 // The most pixels a file may add to (or take from) a grid's row height.
 constexpr int32_t kMostRowSpace = 1000;
+// The most decimals a file may ask numbers to be shown with: more than any time or speed has.
+constexpr int32_t kMostDecimals = 9;
+// [section] Digits, the decimals of a grid's or report's numbers: 0 to kMostDecimals.
+int32_t ReadDigits(const IniFile& ini, const QString& section, int32_t fallback);
+
 // The largest font a file may set, in points.
 constexpr int32_t kMostFontPoints = 1000;
 // A font's size in points, no more than kMostFontPoints; a size of 0 or less (the font keeps its own)

@@ -244,8 +244,8 @@ void ResetSectionColumns(GridColumnSet& columns, const LiveSectionsLayoutOptions
 }
 
 void ApplyTemplateColumns(GridColumnSet& columns, const IniFile& ini) {
-  LiveSectionDigits = ini.ReadInteger("LiveSections", "Digits", LiveSectionDigits);
-  ReportDigits = ini.ReadInteger("Reports", "Digits", ReportDigits);
+  LiveSectionDigits = ReadDigits(ini, "LiveSections", LiveSectionDigits);
+  ReportDigits = ReadDigits(ini, "Reports", ReportDigits);
   for (int col = 0; col < columns.Count(); ++col) {
     const QString index = QString::number(col);
     columns.Widths[col] = ReadColumnWidth(ini, "LiveSections", "ColumnWidth_" + index, columns.Widths[col]);

@@ -217,9 +217,9 @@ void TfrmMain::ReadTemplateColumns(const IniFile& ini) {
   } else {
     SetDefaultResultsColumns(qApp);
   }
-  LiveSectionDigits = ini.ReadInteger("LiveSections", "Digits", LiveSectionDigits);
-  ReportDigits = ini.ReadInteger("Reports", "Digits", ReportDigits);
-  PitStopDigits = ini.ReadInteger("PitStops", "Digits", PitStopDigits);
+  LiveSectionDigits = ReadDigits(ini, "LiveSections", LiveSectionDigits);
+  ReportDigits = ReadDigits(ini, "Reports", ReportDigits);
+  PitStopDigits = ReadDigits(ini, "PitStops", PitStopDigits);
   MinimumPitTime = ini.ReadInteger("PitStops", "MinimumTime", MinimumPitTime);
   MinimumRequiredPitTime = ini.ReadInteger("PitStops", "MinimumRequiredTime", MinimumRequiredPitTime);
   PitBoxToPitOutTime = ini.ReadInteger("PitStops", "PitBoxToPitOutTime", PitBoxToPitOutTime);

@@ -161,7 +161,7 @@ ProgramSettings ReadProgramSettings(const IniFile& ini, const ProgramSettings& c
   s.FuelFlowRate = pitStops.Float("FuelFlowRate", 0);
   s.WarningThreshold = pitStops.Int("WarningTheshold", 32);
   s.AlertThreshold = pitStops.Int("AlertTheshold", 34);
-  s.PitStopDigits = pitStops.Int("Digits", current.PitStopDigits);
+  s.PitStopDigits = ReadDigits(ini, "PitStops", current.PitStopDigits);
 
   const Section results(ini, "SessionResults");
   s.ResultsColumns = results.Columns(current.ResultsColumns);
@@ -172,14 +172,14 @@ ProgramSettings ReadProgramSettings(const IniFile& ini, const ProgramSettings& c
   s.MaxLapTime = results.Int("MaxLapTime", timeFactor * 120000);
   s.MaxTrackTime = results.Int("MaxTrackTime", timeFactor * 180000);
   s.LapFactor = results.Int("LapFactor", 5);
-  s.ResultsDigits = results.Int("Digits", 4);
+  s.ResultsDigits = ReadDigits(ini, "SessionResults", 4);
   s.TowThreshold = results.Int("TowThreshold", current.TowThreshold);
 
   const Section liveSections(ini, "LiveSections");
-  s.LiveSectionDigits = liveSections.Int("Digits", current.LiveSectionDigits);
+  s.LiveSectionDigits = ReadDigits(ini, "LiveSections", current.LiveSectionDigits);
   s.LiveSectionsFont = liveSections.Font(current.LiveSectionsFont);
   s.LiveSectionsColumns = liveSections.Columns(current.LiveSectionsColumns);
-  s.ReportDigits = Section(ini, "Reports").Int("Digits", current.ReportDigits);
+  s.ReportDigits = ReadDigits(ini, "Reports", current.ReportDigits);
 
   const Section announcements(ini, "Announcements");
   s.AnnouncementsFont = announcements.Font(current.AnnouncementsFont);

@@ -33,6 +33,11 @@ const HostileFile kHostileFiles[] = {
      "tarvik.ini",
      {{"Application", "TimingWindows", "1"}, {"TimingWindow_0", "ColCount", "2000000000"}},
      "[TimingWindow_0] ColCount=2000000000 is more than"},
+    {"ResultsDigits",
+     "settings whose results show more decimals than any number has",
+     "tarvik.ini",
+     {{"SessionResults", "Digits", "2000000000"}},
+     "[SessionResults] Digits=2000000000 is more than 9; 9 is used."},
 };
 
 class HostileFilesProgramTest : public test::ProgramRunTest,
