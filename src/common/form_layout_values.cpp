@@ -6,6 +6,7 @@
 #include <QTextStream>
 #include <algorithm>
 
+#include "common/bounded_reads.h"
 #include "common/file_names.h"
 #include "common/install_location.h"
 #include "platform/number_conversion.h"
@@ -71,7 +72,8 @@ std::optional<QList<GridColumnLayout>> ReadGridColumnFile(const QString& fileNam
     const auto width = TryStrToInt(fields[2]);
     const auto visible = TryStrToInt(fields[3]);
     const auto order = TryStrToInt(fields[4]);
-    if (!width || !visible || !order || *width < 0 || *order < 0) return std::nullopt;
+    if (!width || !visible || !order || *width < 0 || *width > kMostColumnWidth || *order < 0)
+      return std::nullopt;
     columns.append({fields[0], fields[1], *width, *visible != 0, *order});
   }
   return columns;

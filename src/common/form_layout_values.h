@@ -25,7 +25,8 @@ struct GridColumnLayout {
 };
 
 // Writes the columns as text (a header line, then one tab-separated line per column); false when the
-// file cannot be written. Reading gives nothing for a missing, unreadable or malformed file.
+// file cannot be written. Reading gives nothing for a missing, unreadable or malformed file (a width
+// above kMostColumnWidth included).
 bool WriteGridColumnFile(const QString& fileName, const QList<GridColumnLayout>& columns);
 std::optional<QList<GridColumnLayout>> ReadGridColumnFile(const QString& fileName);
 

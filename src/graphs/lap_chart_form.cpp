@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "common/bounded_reads.h"
 #include "common/colours.h"
 #include "common/install_location.h"
 #include "common/time_format.h"
@@ -358,7 +359,7 @@ void TfrmLapChart::hideEvent(QHideEvent* event) {
 void TfrmLapChart::LoadOwnSettings(const IniFile& ini, const QString& section) {
   QFont font = sgdResults->font();
   font.setFamily(ini.ReadString(section, QStringLiteral("Font"), font.family()));
-  font.setPointSize(ini.ReadInteger(section, QStringLiteral("FontSize"), font.pointSize()));
+  font.setPointSize(ReadFontSize(ini, section, QStringLiteral("FontSize"), font.pointSize()));
   setFont(font);
   sgdResults->setFont(font);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/bounded_reads.h"
 #include "model/model_globals.h"
 #include "model/track_registry.h"
 #include "platform/number_conversion.h"
@@ -243,11 +244,11 @@ void ResetSectionColumns(GridColumnSet& columns, const LiveSectionsLayoutOptions
 }
 
 void ApplyTemplateColumns(GridColumnSet& columns, const IniFile& ini) {
-  LiveSectionDigits = ini.ReadInteger("LiveSections", "Digits", LiveSectionDigits);
-  ReportDigits = ini.ReadInteger("Reports", "Digits", ReportDigits);
+  LiveSectionDigits = ReadDigits(ini, "LiveSections", LiveSectionDigits);
+  ReportDigits = ReadDigits(ini, "Reports", ReportDigits);
   for (int col = 0; col < columns.Count(); ++col) {
     const QString index = QString::number(col);
-    columns.Widths[col] = ini.ReadInteger("LiveSections", "ColumnWidth_" + index, columns.Widths[col]);
+    columns.Widths[col] = ReadColumnWidth(ini, "LiveSections", "ColumnWidth_" + index, columns.Widths[col]);
     columns.Headers[col] = ini.ReadString("LiveSections", "ColumnTitle_" + index, columns.Headers[col]);
   }
 }

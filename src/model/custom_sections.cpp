@@ -1,7 +1,9 @@
 #include "model/custom_sections.h"
 
 #include <QFileInfo>
+#include <limits>
 
+#include "common/bounded_reads.h"
 #include "model/model_globals.h"
 #include "model/sections_from_timelines.h"
 #include "model/track_files.h"
@@ -41,7 +43,9 @@ TSectionData CustomSection(const IniFile& file, const QString& name) {
 }
 
 void AddCustomSections(const IniFile& file) {
-  const int32_t last = file.ReadInteger(QStringLiteral("Track"), QStringLiteral("Sections"), -1);
+  // The last index read: Section_0 to Section_<last>, as many as the file can hold.
+  const int32_t last = ReadListCount(file, QStringLiteral("Track"), QStringLiteral("Sections"), -1,
+                                     std::numeric_limits<int32_t>::max());
   for (int32_t i = 0; i <= last; ++i) {
     const QString name =
         file.ReadString(QStringLiteral("Sections"), QStringLiteral("Section_%1").arg(i), QString()).trimmed();

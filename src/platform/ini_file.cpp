@@ -218,6 +218,12 @@ QList<QPair<QString, QString>> IniFile::ReadSectionValues(const QString& section
   return values;
 }
 
+qsizetype IniFile::LineCount() const {
+  qsizetype count = preamble_.size();
+  for (const Section& s : sections_) count += 1 + s.lines.size();
+  return count;
+}
+
 void IniFile::EraseSection(const QString& section) {
   const auto it = section_index_.constFind(Fold(SafeName(section)));
   if (it == section_index_.cend()) return;

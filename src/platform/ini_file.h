@@ -49,6 +49,9 @@ class IniFile {
   QStringList ReadSections() const;
   QStringList ReadSection(const QString& section) const;
   QList<QPair<QString, QString>> ReadSectionValues(const QString& section) const;
+  // The lines the text holds besides blank ones: section headers, keys, comments and the rest. No list
+  // read from the file can have more entries than this.
+  qsizetype LineCount() const;
 
   void EraseSection(const QString& section);
   void DeleteKey(const QString& section, const QString& key);

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "common/bounded_reads.h"
 #include "common/widgets/grid_clipboard.h"
 #include "common/widgets/grid_printing.h"
 #include "common/widgets/string_grid.h"
@@ -34,7 +35,7 @@ void CopyReportGridToClipboard(StringGrid& grid) {
 
 void ReadReportFont(const IniFile& ini, const QString& section, QFont& font) {
   font.setFamily(ini.ReadString(section, QStringLiteral("Font"), font.family()));
-  const int size = ini.ReadInteger(section, QStringLiteral("FontSize"), font.pointSize());
+  const int size = ReadFontSize(ini, section, QStringLiteral("FontSize"), font.pointSize());
   if (size > 0) font.setPointSize(size);
 }
 

@@ -1,7 +1,5 @@
 #include "reports/time_card_form.h"
 
-#include <algorithm>
-
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFontDialog>
@@ -10,7 +8,9 @@
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
+#include "common/bounded_reads.h"
 #include "common/csv_file.h"
 #include "common/form_layout_values.h"
 #include "common/program_log.h"
@@ -523,7 +523,7 @@ void TfrmTimeCard::LoadOwnSettings(const IniFile& ini, const QString&) {
                     ini.ReadInteger(kSharedSection, QStringLiteral("width"), 640),
                     ini.ReadInteger(kSharedSection, QStringLiteral("height"), 480));
   font_.setFamily(ini.ReadString(kSharedSection, QStringLiteral("Font"), font_.family()));
-  const int size = ini.ReadInteger(kSharedSection, QStringLiteral("FontSize"), font_.pointSize());
+  const int size = ReadFontSize(ini, kSharedSection, QStringLiteral("FontSize"), font_.pointSize());
   if (size > 0) font_.setPointSize(size);
   setFont(font_);
   if (!Docked()) {

@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QResizeEvent>
 
+#include "common/bounded_reads.h"
 #include "common/colours.h"
 #include "common/install_location.h"
 #include "common/widgets/docking.h"
@@ -441,7 +442,7 @@ void TF7::WriteDefaultFieldsFile() {
 // --- settings -------------------------------------------------------------------------------------
 
 void TF7::LoadOwnSettings(const IniFile& ini, const QString& section) {
-  RowSpace = ini.ReadInteger(section, "RowSpace", RowSpace);
+  RowSpace = ReadBoundedInteger(ini, section, "RowSpace", RowSpace, -kMostRowSpace, kMostRowSpace);
   const QColor background = ColorToQColor(TColor(ini.ReadInteger(
       section, "Background", int(QColorToColor(sgdResults->palette().color(QPalette::Base))))));
   QPalette palette = sgdResults->palette();
@@ -450,7 +451,7 @@ void TF7::LoadOwnSettings(const IniFile& ini, const QString& section) {
   sgdResults2->setPalette(palette);
   QFont panelFont = pnlSessionInfo->font();
   panelFont.setFamily(ini.ReadString(section, "SessionFontName", panelFont.family()));
-  panelFont.setPointSize(ini.ReadInteger(section, "SessionFontSize", panelFont.pointSize()));
+  panelFont.setPointSize(ReadFontSize(ini, section, "SessionFontSize", panelFont.pointSize()));
   pnlSessionInfo->setFont(panelFont);
   sgdResults->setFont(font());
   sgdResults2->setFont(font());

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "common/bounded_reads.h"
 #include "common/form_layout_values.h"
 #include "common/widgets/menu_command.h"
 #include "common/widgets/report_commands.h"
@@ -194,7 +195,7 @@ void TfrmFlagTimes::SaveOwnSettings(IniFile& ini, const QString& section) const 
 void TfrmFlagTimes::LoadOwnSettings(const IniFile& ini, const QString& section) {
   QFont font = dbgResults->font();
   font.setFamily(ini.ReadString(section, QStringLiteral("Font"), font.family()));
-  font.setPointSize(ini.ReadInteger(section, QStringLiteral("FontSize"), font.pointSize()));
+  font.setPointSize(ReadFontSize(ini, section, QStringLiteral("FontSize"), font.pointSize()));
   UseFont(font);
   LoadLayout();
 }

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <algorithm>
 
+#include "common/bounded_reads.h"
 #include "common/text_lines.h"
 #include "platform/ini_file.h"
 
@@ -58,11 +59,11 @@ QStringList AutoScoreboardTitles(const TSessionInfo& session, bool oval) {
 ScoreboardColumns ReadSavedScoreboardColumns(const IniFile& ini, const QString& section,
                                              const ScoreboardColumns& current, SavedColumnsUse use) {
   const QString from = ini.SectionExists(section) ? section : QStringLiteral("SessionResults");
-  const int count = ini.ReadInteger(from, "ColCount", int(current.titles.size()));
+  const int count = ReadListCount(ini, from, "ColCount", int(current.titles.size()), kMostGridColumns);
   ScoreboardColumns columns;
   for (int i = 0; i < count; ++i) {
     QString title = ini.ReadString(from, Key("ColumnTitle_", i), current.titles.value(i));
-    const int width = ini.ReadInteger(from, Key("ColumnWidth_", i), current.widths.value(i, 64));
+    const int width = ReadColumnWidth(ini, from, Key("ColumnWidth_", i), current.widths.value(i, 64));
     if (use == SavedColumnsUse::kSetup) {
       if (title.isEmpty()) continue;
       if (title == QLatin1String("TOD")) title = QStringLiteral("ElapsedTime");

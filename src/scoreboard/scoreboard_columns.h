@@ -27,7 +27,8 @@ struct ScoreboardColumns {
 };
 
 // The columns kept in a settings section ("SessionResults" when the section does not exist), each
-// missing entry taking the current one. Set-up drops empty titles and reads "TOD" as "ElapsedTime";
+// missing entry taking the current one; no more columns than the file can hold (nor kMostGridColumns),
+// none wider than kMostColumnWidth. Set-up drops empty titles and reads "TOD" as "ElapsedTime";
 // loading keeps every position and reads "LastTime" as "LapTime".
 enum class SavedColumnsUse { kSetup, kLoad };
 ScoreboardColumns ReadSavedScoreboardColumns(const IniFile& ini, const QString& section,

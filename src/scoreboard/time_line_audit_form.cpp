@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "common/bounded_reads.h"
 #include "common/install_location.h"
 #include "common/time_format.h"
 #include "common/widgets/form_layout.h"
@@ -32,6 +33,8 @@ constexpr int kGridTop = 50;
 constexpr int kSpacing = 4;
 // A monitor keeps at least this much room for its rows below the buttons.
 constexpr int kLeastGridHeight = 80;
+// The most monitors a saved layout opens.
+constexpr int kMostMonitors = 32;
 
 QString ColumnFile() { return DataFolder + "TimeLineAudit.dbg"; }
 
@@ -371,7 +374,7 @@ void TfrmTimeLineAudit::WriteLayout(IniFile& ini, const QString& section) const 
 }
 
 void TfrmTimeLineAudit::ReadLayout(const IniFile& ini, const QString& section) {
-  const int count = std::clamp(ini.ReadInteger(section, "Monitors", 1), 0, 32);
+  const int count = ReadBoundedInteger(ini, section, "Monitors", 1, 0, kMostMonitors);
   for (int i = 0; i < count; ++i) {
     if (size_t(i) >= Monitors.size()) AddMonitor();
     if (size_t(i) >= Monitors.size()) break;

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <algorithm>
 
+#include "common/bounded_reads.h"
 #include "common/install_location.h"
 
 namespace tarvik {
@@ -33,7 +34,7 @@ ColumnRead ReadColumn(const IniFile& ini, const QString& section, const GridColu
   const QString title = i < current.Count() ? current.Headers[i] : QString();
   const int width = i < current.Count() ? current.Widths[i] : 0;
   return {ini.ReadString(section, Key("ColumnTitle_", i), title),
-          ini.ReadInteger(section, Key("ColumnWidth_", i), width)};
+          ReadColumnWidth(ini, section, Key("ColumnWidth_", i), width)};
 }
 
 }  // namespace
@@ -55,7 +56,8 @@ std::optional<GridColumnSet> TemplateResultsColumns(const IniFile& ini, const Gr
   const QString section = QStringLiteral("SessionResults");
   GridColumnSet columns = current;
   int kept = 0;
-  for (int i = 0; ini.ValueExists(section, Key("ColumnWidth_", i)); ++i) {
+  const int listed = ListedKeyCount(ini, section, QStringLiteral("ColumnWidth_"), kMostGridColumns);
+  for (int i = 0; i < listed; ++i) {
     ColumnRead column = ReadColumn(ini, section, current, i);
     if (column.title.isEmpty()) continue;
     if (column.title == QLatin1String("LastTime")) column.title = QStringLiteral("LapTime");
@@ -64,7 +66,7 @@ std::optional<GridColumnSet> TemplateResultsColumns(const IniFile& ini, const Gr
     columns.Widths[kept] = column.width;
     ++kept;
   }
-  if (!ini.ValueExists(section, Key("ColumnWidth_", 0))) return std::nullopt;
+  if (listed == 0) return std::nullopt;
   columns.SetCount(std::max(kept, kMinimumResultsColumns), 0);
   return columns;
 }
@@ -72,19 +74,19 @@ std::optional<GridColumnSet> TemplateResultsColumns(const IniFile& ini, const Gr
 GridColumnSet TemplateLiveSectionsColumns(const IniFile& ini, const GridColumnSet& current) {
   const QString section = QStringLiteral("LiveSections");
   GridColumnSet columns = current;
-  int read = 0;
-  for (; ini.ValueExists(section, Key("ColumnWidth_", read)); ++read) {
-    ColumnRead column = ReadColumn(ini, section, current, read);
+  const int read = ListedKeyCount(ini, section, QStringLiteral("ColumnWidth_"), kMostGridColumns);
+  for (int i = 0; i < read; ++i) {
+    ColumnRead column = ReadColumn(ini, section, current, i);
     if (column.title == QLatin1String("Laps")) column.title = QStringLiteral("Lap");
-    columns.SetHeader(read, column.title, column.width);
-    columns.Widths[read] = column.width;
+    columns.SetHeader(i, column.title, column.width);
+    columns.Widths[i] = column.width;
   }
   columns.SetCount(std::max(read, kMinimumLiveSectionsColumns), 0);
   return columns;
 }
 
 int32_t TemplateWindowCount(const IniFile& ini, const QString& section, const QString& key) {
-  return std::clamp(ini.ReadInteger(section, key, 0), 0, kMostTemplateWindows);
+  return ReadBoundedInteger(ini, section, key, 0, 0, kMostTemplateWindows);
 }
 
 QList<int32_t> TemplateClockNumbers(const IniFile& ini) {

@@ -34,18 +34,19 @@ const LayoutTemplateItem* FindLayoutTemplateItem(const QString& itemName);
 // ".ini" in place of its extension.
 QString TemplateFileName(const QString& appFileName, const QString& itemName);
 
-// The results columns of [SessionResults]: for i while ColumnWidth_i exists, a column titled
-// ColumnTitle_i (default: the current header of column i) and as wide as ColumnWidth_i (default: the
-// current width of column i); a column with an empty title is dropped and the others close up; "LastTime"
-// reads as "LapTime". The set keeps at least 5 columns (the current ones fill the rest). None when the
-// section lists no column.
+// The results columns of [SessionResults]: for i while ColumnWidth_i exists (up to kMostGridColumns), a
+// column titled ColumnTitle_i (default: the current header of column i) and as wide as ColumnWidth_i
+// (default: the current width of column i); a column with an empty title is dropped and the others close up;
+// "LastTime" reads as "LapTime". The set keeps at least 5 columns (the current ones fill the rest). None when
+// the section lists no column.
 std::optional<GridColumnSet> TemplateResultsColumns(const IniFile& ini, const GridColumnSet& current);
 
 // The live sections columns of [LiveSections], read the same way with "Laps" read as "Lap" and no
 // column dropped; the set keeps at least 12 columns.
 GridColumnSet TemplateLiveSectionsColumns(const IniFile& ini, const GridColumnSet& current);
 
-// [section] key as a count of extra windows: 0 to kMostTemplateWindows.
+// [section] key as a count of extra windows: 0 to kMostTemplateWindows (another count is refused with
+// a message).
 int32_t TemplateWindowCount(const IniFile& ini, const QString& section, const QString& key);
 
 // The numbers j below [Clock] Number whose section "Clock_" + j exists.

@@ -30,6 +30,7 @@
 #include "scoreboard/linear_map_form.h"
 #include "scoreboard/time_line_audit_form.h"
 #include "setup/setup_form.h"
+#include "shell/layout_template.h"
 #include "shell/main_form.h"
 #include "shell/program_forms.h"
 #include "shell/replay_remote_form.h"
@@ -433,9 +434,9 @@ void TfrmMain::ReloadWindowSettings(const IniFile& ini) {
   for (const auto& [section, create] : firstUse) {
     if (ini.ReadBool(section, "Visible", false) || ini.ReadBool(section, "Docked", false)) create();
   }
-  RecreateGraphWindows(ini.ReadInteger("Application", "Graphs", 0));
+  RecreateGraphWindows(TemplateWindowCount(ini, "Application", "Graphs"));
   FreeAll(TimingWindows);
-  const int32_t scoreboards = ini.ReadInteger("Application", "TimingWindows", 0);
+  const int32_t scoreboards = TemplateWindowCount(ini, "Application", "TimingWindows");
   for (int32_t n = 0; n < scoreboards; ++n) NumberedTimingWindow(n).setFont(sgdSessionResults->font());
   // The pit stop analysis and the line chart are made on first use: a saved open one is made again here.
   const auto savedOpen = [&ini](const QString& section) {

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 
+#include "common/bounded_reads.h"
 #include "common/install_location.h"
 #include "common/widgets/dock_host_form.h"
 #include "common/widgets/dockable_form.h"
@@ -147,7 +148,8 @@ void TfrmMain::LoadTemplate(QObject* sender) {
   if (item && item != Item("mnuLoadTemplate")) item->setChecked(true);
   Item("mnuDisableDocking")->setChecked(true);
 
-  sgdSessionResults->RowSpace = ini.ReadInteger("Application", "RowSpace", -2);
+  sgdSessionResults->RowSpace =
+      ReadBoundedInteger(ini, "Application", "RowSpace", -2, -kMostRowSpace, kMostRowSpace);
   HoldTime = ini.ReadFloat("SessionResults", "HoldTime", HoldTime);
   LTRThreshold = ini.ReadFloat("SessionResults", "LTRThreshold", 0.1);
   TowThreshold = ini.ReadInteger("SessionResults", "TowThreshold", TowThreshold);
@@ -215,9 +217,9 @@ void TfrmMain::ReadTemplateColumns(const IniFile& ini) {
   } else {
     SetDefaultResultsColumns(qApp);
   }
-  LiveSectionDigits = ini.ReadInteger("LiveSections", "Digits", LiveSectionDigits);
-  ReportDigits = ini.ReadInteger("Reports", "Digits", ReportDigits);
-  PitStopDigits = ini.ReadInteger("PitStops", "Digits", PitStopDigits);
+  LiveSectionDigits = ReadDigits(ini, "LiveSections", LiveSectionDigits);
+  ReportDigits = ReadDigits(ini, "Reports", ReportDigits);
+  PitStopDigits = ReadDigits(ini, "PitStops", PitStopDigits);
   MinimumPitTime = ini.ReadInteger("PitStops", "MinimumTime", MinimumPitTime);
   MinimumRequiredPitTime = ini.ReadInteger("PitStops", "MinimumRequiredTime", MinimumRequiredPitTime);
   PitBoxToPitOutTime = ini.ReadInteger("PitStops", "PitBoxToPitOutTime", PitBoxToPitOutTime);

@@ -4,7 +4,9 @@
 #include <QFileInfo>
 #include <algorithm>
 
+#include "common/bounded_reads.h"
 #include "common/install_location.h"
+#include "shell/layout_template.h"
 
 namespace tarvik {
 namespace {
@@ -23,16 +25,21 @@ class Section {
     return static_cast<TColor>(ini_.ReadInteger(name_, key, static_cast<int32_t>(fallback)));
   }
   FontSettings Font(const FontSettings& fallback) const {
-    return {Text("FontName", fallback.name), Int("FontSize", fallback.size), Int("FontStyle", fallback.style),
-            Color("FontColor", fallback.color)};
+    return {Text("FontName", fallback.name), ReadFontSize(ini_, name_, "FontSize", fallback.size),
+            Int("FontStyle", fallback.style), Color("FontColor", fallback.color)};
+  }
+  // A count of extra windows.
+  int32_t Windows(const QString& key, int32_t fallback) const {
+    return ReadBoundedInteger(ini_, name_, key, fallback, 0, kMostTemplateWindows);
   }
   // Column pairs for i = 0, 1, ... as long as ColumnWidth_i is there.
   QList<GridColumnSetting> Columns(const QList<GridColumnSetting>& fallback) const {
     QList<GridColumnSetting> columns;
-    for (qsizetype i = 0; ini_.ValueExists(name_, ColumnKey("ColumnWidth_", i)); ++i) {
+    const qsizetype listed = ListedKeyCount(ini_, name_, QStringLiteral("ColumnWidth_"), kMostGridColumns);
+    for (qsizetype i = 0; i < listed; ++i) {
       const GridColumnSetting current = i < fallback.size() ? fallback[i] : GridColumnSetting{};
       columns.append({Text(ColumnKey("ColumnTitle_", i), current.title),
-                      Int(ColumnKey("ColumnWidth_", i), current.width)});
+                      ReadColumnWidth(ini_, name_, ColumnKey("ColumnWidth_", i), current.width)});
     }
     return columns;
   }
@@ -105,9 +112,9 @@ ProgramSettings ReadProgramSettings(const IniFile& ini, const ProgramSettings& c
   if (ini.ValueExists("Application", "PrintOrientation")) {
     s.PrintOrientation = application.Int("PrintOrientation", current.PrintOrientation.value_or(0));
   }
-  s.TimingWindows = application.Int("TimingWindows", current.TimingWindows);
-  s.Maps = application.Int("Maps", current.Maps);
-  s.Graphs = application.Int("Graphs", current.Graphs);
+  s.TimingWindows = application.Windows("TimingWindows", current.TimingWindows);
+  s.Maps = application.Windows("Maps", current.Maps);
+  s.Graphs = application.Windows("Graphs", current.Graphs);
   s.Doublebuffered = application.Bool("Doublebuffered", true);
   s.UseSectionTime = application.Bool("UseSectionTime", false);
   s.IdleTimeout = application.Int("Idletimeout", 10);
@@ -154,7 +161,7 @@ ProgramSettings ReadProgramSettings(const IniFile& ini, const ProgramSettings& c
   s.FuelFlowRate = pitStops.Float("FuelFlowRate", 0);
   s.WarningThreshold = pitStops.Int("WarningTheshold", 32);
   s.AlertThreshold = pitStops.Int("AlertTheshold", 34);
-  s.PitStopDigits = pitStops.Int("Digits", current.PitStopDigits);
+  s.PitStopDigits = ReadDigits(ini, "PitStops", current.PitStopDigits);
 
   const Section results(ini, "SessionResults");
   s.ResultsColumns = results.Columns(current.ResultsColumns);
@@ -165,14 +172,14 @@ ProgramSettings ReadProgramSettings(const IniFile& ini, const ProgramSettings& c
   s.MaxLapTime = results.Int("MaxLapTime", timeFactor * 120000);
   s.MaxTrackTime = results.Int("MaxTrackTime", timeFactor * 180000);
   s.LapFactor = results.Int("LapFactor", 5);
-  s.ResultsDigits = results.Int("Digits", 4);
+  s.ResultsDigits = ReadDigits(ini, "SessionResults", 4);
   s.TowThreshold = results.Int("TowThreshold", current.TowThreshold);
 
   const Section liveSections(ini, "LiveSections");
-  s.LiveSectionDigits = liveSections.Int("Digits", current.LiveSectionDigits);
+  s.LiveSectionDigits = ReadDigits(ini, "LiveSections", current.LiveSectionDigits);
   s.LiveSectionsFont = liveSections.Font(current.LiveSectionsFont);
   s.LiveSectionsColumns = liveSections.Columns(current.LiveSectionsColumns);
-  s.ReportDigits = Section(ini, "Reports").Int("Digits", current.ReportDigits);
+  s.ReportDigits = ReadDigits(ini, "Reports", current.ReportDigits);
 
   const Section announcements(ini, "Announcements");
   s.AnnouncementsFont = announcements.Font(current.AnnouncementsFont);

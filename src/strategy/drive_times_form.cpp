@@ -3,6 +3,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "common/bounded_reads.h"
 #include "common/install_location.h"
 #include "common/time_format.h"
 #include "common/widgets/form_layout.h"
@@ -374,7 +375,8 @@ void TfrmDriveTimesReport::LoadOwnSettings(const IniFile& ini, const QString& se
   Report.MinTime = ini.ReadInteger(section, QStringLiteral("MinTime"), Report.MinTime);
   Report.DriveTimeWindow = ini.ReadInteger(section, QStringLiteral("DriveTimeWindow"), 21600000 * Factor());
   Report.DriveTimeMax = ini.ReadInteger(section, QStringLiteral("DriveTimeMax"), 14400000 * Factor());
-  Report.MaxStintID = ini.ReadInteger(section, QStringLiteral("MaxStintID"), Report.MaxStintID);
+  Report.MaxStintID =
+      ReadBoundedInteger(ini, section, QStringLiteral("MaxStintID"), Report.MaxStintID, 0, kMostStintColumns);
   SetValueCaptions();
 }
 

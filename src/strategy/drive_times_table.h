@@ -26,6 +26,10 @@ struct DriveTimesOptions : ReportFilters {
   bool filterUnder90Percent = false;
 };
 
+// The most stints the table has columns for when a saved setting asks for them: far more than any car
+// drives in a 24-hour race.
+constexpr int32_t kMostStintColumns = 500;
+
 struct DriveTimesReport {
   QStringList CarList;
   std::unique_ptr<MemTable> Table;

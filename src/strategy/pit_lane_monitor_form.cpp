@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QVBoxLayout>
 
+#include "common/bounded_reads.h"
 #include "common/install_location.h"
 #include "common/widgets/report_commands.h"
 #include "grids/results_scoreboard.h"
@@ -306,7 +307,7 @@ void TfrmPitLaneMonitor::LoadOwnSettings(const IniFile& ini, const QString& sect
   PitBoxToPitOutTime = ini.ReadInteger(section, QStringLiteral("PitBoxToPitOutTime"), 0);
   QFont font = sgdResults->font();
   font.setFamily(ini.ReadString(section, QStringLiteral("Font"), font.family()));
-  font.setPointSize(ini.ReadInteger(section, QStringLiteral("FontSize"), font.pointSize()));
+  font.setPointSize(ReadFontSize(ini, section, QStringLiteral("FontSize"), font.pointSize()));
   sgdResults->setFont(font);
   GapThreshold = ini.ReadInteger(section, QStringLiteral("GapThreshold"), 0);
   PassAroundColor = TColor(ini.ReadInteger(section, QStringLiteral("PassAroundColor"), 255));

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <variant>
 
+#include "common/bounded_reads.h"
 #include "common/colours.h"
 #include "common/fixed_format.h"
 #include "common/install_location.h"
@@ -455,7 +456,7 @@ void TfrmPitStopAnalysis::LoadOwnSettings(const IniFile& ini, const QString& sec
   CustomFilter = ini.ReadString(section, QStringLiteral("CustomFilter"), CustomFilter);
   QFont font = dbgResults->font();
   font.setFamily(ini.ReadString(section, QStringLiteral("Font"), font.family()));
-  font.setPointSize(ini.ReadInteger(section, QStringLiteral("FontSize"), font.pointSize()));
+  font.setPointSize(ReadFontSize(ini, section, QStringLiteral("FontSize"), font.pointSize()));
   setFont(font);
   dbgResults->setFont(font);
 }

@@ -1,5 +1,6 @@
 #include "strategy/report_window_commands.h"
 
+#include "common/bounded_reads.h"
 #include "common/widgets/report_commands.h"
 #include "model/model_globals.h"
 #include "platform/ini_file.h"
@@ -15,7 +16,7 @@ void UseDesignFont(QWidget& form) {
 void ReadReportFont(QWidget& form, QWidget& grid, const IniFile& ini, const QString& section) {
   QFont font = grid.font();
   font.setFamily(ini.ReadString(section, QStringLiteral("Font"), font.family()));
-  font.setPointSize(ini.ReadInteger(section, QStringLiteral("FontSize"), font.pointSize()));
+  font.setPointSize(ReadFontSize(ini, section, QStringLiteral("FontSize"), font.pointSize()));
   form.setFont(font);
   grid.setFont(font);
 }

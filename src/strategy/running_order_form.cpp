@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include "common/bounded_reads.h"
 #include "common/colours.h"
 #include "common/install_location.h"
 #include "common/rounding.h"
@@ -726,7 +727,7 @@ void TfrmRunningOrder::SetBackground(TColor color) {
 void TfrmRunningOrder::LoadOwnSettings(const IniFile& ini, const QString& section) {
   QFont font = sgdResults->font();
   font.setFamily(ini.ReadString(section, QStringLiteral("Font"), font.family()));
-  font.setPointSize(ini.ReadInteger(section, QStringLiteral("FontSize"), font.pointSize()));
+  font.setPointSize(ReadFontSize(ini, section, QStringLiteral("FontSize"), font.pointSize()));
   sgdResults->setFont(font);
   GapThreshold = ini.ReadInteger(section, QStringLiteral("GapThreshold"), 0);
   CautionGapThreshold = ini.ReadInteger(section, QStringLiteral("CautionGapThreshold"), 0);

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <algorithm>
 
+#include "common/bounded_reads.h"
 #include "model/model_globals.h"
 #include "platform/ini_file.h"
 
@@ -51,7 +52,7 @@ class LayeredReader {
   TMapFont ReadFont(const QString& section, const QString& prefix, const TMapFont& fallback) const {
     TMapFont font;
     font.Name = ini_.ReadString(section, prefix + "Name", fallback.Name);
-    font.Size = ini_.ReadInteger(section, prefix + "Size", fallback.Size);
+    font.Size = ReadFontSize(ini_, section, prefix + "Size", fallback.Size);
     font.Color = static_cast<TColor>(
         ini_.ReadInteger(section, prefix + "Color", static_cast<int32_t>(fallback.Color)));
     font.Style = ini_.ReadInteger(section, prefix + "Style", fallback.Style);

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <exception>
 
+#include "common/bounded_reads.h"
 #include "common/rounding.h"
 #include "feed/feed_fields.h"
 #include "feed/feed_limits.h"
@@ -32,7 +33,7 @@ void WriteLabelFont(IniFile& ini, const QString& section, const TMapFont& font) 
 TMapFont ReadLabelFont(const IniFile& ini, const QString& section, const TMapFont& fallback) {
   TMapFont font;
   font.Name = ini.ReadString(section, "FontName", fallback.Name);
-  font.Size = ini.ReadInteger(section, "FontSize", fallback.Size);
+  font.Size = ReadFontSize(ini, section, "FontSize", fallback.Size);
   font.Color =
       static_cast<TColor>(ini.ReadInteger(section, "FontColor", static_cast<int32_t>(fallback.Color)));
   font.Style = ini.ReadInteger(section, "FontStyle", fallback.Style);
@@ -59,7 +60,7 @@ void WriteCustomLabels(IniFile& ini, const QList<TLabelLocations>& labels, const
 
 QList<TLabelLocations> ReadCustomLabels(const IniFile& ini, const TLabelOwner& owner, const TMapFont& font) {
   QList<TLabelLocations> labels;
-  const int32_t count = std::min(ini.ReadInteger(owner.CountSection(), "Count", -1), kMaxCustomLabels);
+  const int32_t count = ReadListCount(ini, owner.CountSection(), "Count", -1, kMaxCustomLabels);
   for (int32_t i = 0; i < count; ++i) {
     const QString section = owner.LabelSection(i);
     TLabelLocations label;
@@ -147,7 +148,7 @@ void ReadSection(const IniFile& ini, qsizetype i) {
 }
 
 void ReadTimeLines(const IniFile& ini) {
-  const int32_t count = std::clamp(ini.ReadInteger("Timelines", "number", 0), 0, kMaxTimeLines);
+  const int32_t count = std::max(ReadListCount(ini, "Timelines", "number", 0, kMaxTimeLines), 0);
   if (TrackData.CustomDefined) TrackData.TimeLines.resize(count);
   for (int32_t i = 0; i < count; ++i) {
     const QString name = ini.ReadString("TimeLines", "Line_" + QString::number(i), {});
@@ -172,10 +173,11 @@ void ReadTimeLines(const IniFile& ini) {
 void ReadWholeTrack(const IniFile& ini) {
   TrackData.TrackName = ini.ReadString(kTrack, "Name", {});
   TrackData.Venue = ini.ReadString(kTrack, "Venue", {});
-  const int32_t sections = std::clamp(ini.ReadInteger(kTrack, "Sections", 0), 0, kMaxTrackSections);
-  TrackData.LSections = ini.ReadInteger(kTrack, "LSections", 0);
-  TrackData.SSections = ini.ReadInteger(kTrack, "SSections", 0);
-  TrackData.TSections = ini.ReadInteger(kTrack, "SPSections", 0);
+  const int32_t sections = std::max(ReadListCount(ini, kTrack, "Sections", 0, kMaxTrackSections), 0);
+  // The counts of long, split and timed sections, each no more than a track may have.
+  TrackData.LSections = ReadBoundedInteger(ini, kTrack, "LSections", 0, 0, kMaxTrackSections);
+  TrackData.SSections = ReadBoundedInteger(ini, kTrack, "SSections", 0, 0, kMaxTrackSections);
+  TrackData.TSections = ReadBoundedInteger(ini, kTrack, "SPSections", 0, 0, kMaxTrackSections);
   TrackData.TrackLength = ini.ReadFloat(kTrack, "Length", 0);
   ViewSessionInfo.TrackLength = TrackData.TrackLength;
   TrackData.SectionList.resize(sections);

@@ -165,6 +165,33 @@ TEST_F(LiveExportTest, LapRowOptionsShapeTheValues) {
   EXPECT_EQ(fake_.fills.value({1, 2, 4}), 65535u);
 }
 
+// A lap time goes out rounded to the session's decimals, in seconds or in minutes, never cut.
+TEST_F(LiveExportTest, LapTimeIsRoundedToTheSessionsDigits) {
+  struct Case {
+    int32_t lapTime;
+    int digits;
+    bool minutes;
+    SheetValue expected;
+  };
+  const Case cases[] = {
+      {60567, 2, false, SheetValue::Decimal(60.57, 2)},
+      {60567, 1, false, SheetValue::Decimal(60.6, 1)},
+      {60549, 1, false, SheetValue::Decimal(60.5, 1)},
+      {60567, 2, true, SheetValue::Literal("00:01:00.57")},
+  };
+  int number = 10;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lapTime);
+    const QString car = QString::number(++number);  // a car of its own, copied whole as the team car
+    Competitors[AddCar(car, 1)].LapTimes[1].LapTime = c.lapTime;
+    MakeTeamCar(car);
+    LiveSessionInfo.TimeDigits = c.digits;
+    settings_.lapTimeMinutes = c.minutes;
+    RunSheetJob(fake_, RowJob(1));
+    EXPECT_EQ(fake_.At(2, 3), c.expected);
+  }
+}
+
 TEST_F(LiveExportTest, GapsComeFromTheLapChartAndTheGapAheadIsFilledInALapLater) {
   AddCar("5", 2);
   AddCar("12", 2);

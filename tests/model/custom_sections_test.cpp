@@ -1,8 +1,13 @@
 #include "model/custom_sections.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "common/program_log.h"
 #include "model/sections_from_timelines.h"
 #include "model/track_registry.h"
 #include "model_test_fixture.h"
+#include "platform/ini_file.h"
 #include "track_fixture.h"
 
 namespace tarvik {
@@ -37,6 +42,27 @@ TEST_F(CustomSections, FromTheTrackDefinitionFile) {
   EXPECT_NEAR(wrap.EndDistance - wrap.StartDistance, 1.3 * kMetresPerMile, 1e-6);
   EXPECT_EQ(TrackData.SectionList.at(FindSection(QStringLiteral("L2"))).SectionType, QStringLiteral("C"));
   EXPECT_EQ(MinimumSectionTimes.size(), 6) << "the sections were rebuilt";
+}
+
+// A section count no file can hold (a damaged or hostile file) reads the sections the file lists and
+// refuses the rest with a message.
+TEST_F(CustomSections, ACountBeyondWhatTheFileHoldsIsRefused) {
+  QTemporaryDir dir;
+  QFile::copy(QStringLiteral(TARVIK_TEST_DATA "/model/tracks/Ring.ini"), dir.filePath("Ring.ini"));
+  IniFile ini(dir.filePath("Ring.ini"));
+  ini.WriteInteger("Track", "Sections", 2081468555);
+  ASSERT_TRUE(ini.UpdateFile());
+  ResetProgramLog();
+  QStringList announced;
+  TheProgramLogHooks.Announce = [&](const QString& text) { announced.append(text); };
+  TrackMapFileName = dir.filePath("Ring.bmp");
+  LoadCustomSections();
+  TheProgramLogHooks = {};
+  EXPECT_EQ(TrackData.SectionList.size(), 6) << "FAST and WRAP added";
+  ASSERT_EQ(announced.size(), 1);
+  EXPECT_TRUE(announced[0].startsWith(dir.filePath("Ring.ini") +
+                                      ": [Track] Sections=2081468555 is more than the file can hold; "))
+      << announced[0].toStdString();
 }
 
 TEST_F(CustomSections, RebuildOnlyWhenNeeded) {

@@ -172,6 +172,23 @@ TEST_F(SectionCrossingsTest, PitStopsAndStints) {
   EXPECT_EQ(other.PitStopTimes[0].SectionTime, 0);
 }
 
+// A pit lane entry opens a stop while the session runs under green, red or yellow, and under no other
+// flag.
+TEST_F(SectionCrossingsTest, PitEntryOpensAStopUnderGreenRedAndYellowOnly) {
+  const std::pair<const char*, bool> flags[] = {
+      {"G", true}, {"Y", true}, {"R", true}, {"W", false}, {"K", false}};
+  for (const auto& [flag, opens] : flags) {
+    SCOPED_TRACE(flag);
+    TCompetitorInfo car = car_;
+    RecordSectionCrossing(car, Crossing("PI", 300000, flag));
+    ASSERT_EQ(car.PitStopTimes.size(), opens ? 1 : 0);
+    EXPECT_EQ(car.PitStops, opens ? 1 : 0);
+    if (!opens) continue;
+    EXPECT_EQ(car.PitStopTimes[0].StartElapsed, LiveSessionInfo.StartTime + 300000);
+    EXPECT_EQ(car.PitStopTimes[0].TrackStatus, flag);
+  }
+}
+
 TEST_F(SectionCrossingsTest, GreenAverageSkipsSlowLapsAndCautionAverageStaysUntilTheLeaderRefreshes) {
   car_.LapTimes.resize(6);
   const int32_t times[] = {0, 30000, 31000, 50000, 32000, 0};

@@ -165,6 +165,33 @@ TEST_F(LayoutTemplatesTest, TheTemplateDecidesTheExtraWindowsAndOpensButNeverClo
   EXPECT_EQ(OpenScoreboards(), 2);
 }
 
+// Layout > Load reads a scoreboard's columns as the start does: a count beyond what the file can hold is
+// refused with a message, and the scoreboard keeps the columns the file lists.
+TEST_F(LayoutTemplatesTest, AColumnCountBeyondWhatTheLayoutHoldsIsRefused) {
+  const QString file = dir_.filePath("counted.ini");
+  WriteTemplate(file, {{"Application", "TimingWindows", "1"},
+                       {"TimingWindow_0", "ColCount", "100000"},
+                       {"TimingWindow_0", "ColumnTitle_0", "Nr"},
+                       {"TimingWindow_0", "ColumnWidth_0", "2000000000"}});
+  dialogs_.QueueFileName(file);
+  form_->Item("mnuLoadTemplate")->trigger();
+  Settle();
+  ASSERT_EQ(OpenScoreboards(), 1);
+  const TF7& scoreboard = *form_->TimingWindows[0];
+  EXPECT_LT(scoreboard.sgdResults->ColCount(), 100);
+  EXPECT_EQ(scoreboard.sgdResults->Cell(0, 0), "Nr");
+  test::SaveArtifact(form_->TimingWindows[0]->grab().toImage(), "scoreboard_columns_refused");
+  QStringList announced;
+  for (int i = 0; i < form_->lstAnnouncements->count(); ++i)
+    announced << form_->lstAnnouncements->item(i)->text();
+  const QString refusals = announced.join('\n');
+  EXPECT_TRUE(refusals.contains(file + ": [TimingWindow_0] ColCount=100000 is more than the file can hold"))
+      << refusals.toStdString();
+  EXPECT_TRUE(
+      refusals.contains("[TimingWindow_0] ColumnWidth_0=2000000000 is more than 10000; 10000 is used."))
+      << refusals.toStdString();
+}
+
 TEST_F(LayoutTemplatesTest, ALayoutSavedAsRaceOvalComesBackWithItsScoreboardsClockAndColumns) {
   FeedSimOptions options;
   options.seed = 23;

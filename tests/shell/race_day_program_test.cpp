@@ -5,27 +5,14 @@
 // "<event>_<code>.abs" with its own rows and nothing else, whatever the new session's clear reloads.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QProcess>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QTemporaryDir>
-#include <cmath>
 
 #include "completed_laps.h"
 #include "feed_simulator.h"
-#include "file_query.h"
-#include "platform/database.h"
-#include "platform/ini_file.h"
-#include "wait_for.h"
+#include "program_run_fixture.h"
 
 namespace tarvik {
 namespace {
-
-using test::WaitFor;
 
 struct DaySession {
   SessionKind kind;
@@ -69,78 +56,13 @@ QByteArray SessionLines(const FeedSimSession& session, bool runFirst) {
   return run + run + track + run + lines.join();
 }
 
-// A track map of a circle of two miles, one point per metre, as the map files are written.
-void WriteCircleMap(const QString& fileName) {
-  QFile file(fileName);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  const double lap = 2.0 * 1609.344;
-  const double radius = lap / (2 * M_PI);
-  const int points = int(lap) + 1;
-  for (int i = 0; i <= points; ++i) {
-    const double angle = 2 * M_PI * (i % points) / lap;
-    file.write(QString::asprintf("%d,%d,%.3f,%.3f\r\n", i % points, i % points, -radius * std::cos(angle),
-                                 radius * std::sin(angle))
-                   .toLatin1());
-  }
-}
-
-class RaceDayProgramTest : public testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(dir_.isValid());
-    ASSERT_TRUE(server_.listen(QHostAddress::LocalHost));
-    QObject::connect(&server_, &QTcpServer::newConnection, &server_,
-                     [this] { client_ = server_.nextPendingConnection(); });
-    WriteCircleMap(dir_.filePath("map.csv"));
-    IniFile ini(dir_.filePath("tarvik.ini"));
-    ini.WriteString("Primary", "Addr", "127.0.0.1");
-    ini.WriteString("Primary", "Port", QString::number(server_.serverPort()));
-    ini.WriteString("TrackMap", "Path", dir_.path() + "/");
-    ini.WriteString("TrackMap", "filename", "map.csv");
-    ini.UpdateFile();
-  }
-
-  void TearDown() override {
-    if (program_.state() != QProcess::NotRunning) {
-      program_.kill();
-      program_.waitForFinished();
-    }
-  }
-
-  void Start() {
-    program_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    environment.insert("XDG_CONFIG_HOME", dir_.filePath("config"));
-    environment.insert("XDG_DATA_HOME", dir_.filePath("share"));
-    program_.setProcessEnvironment(environment);
-    program_.start(QCoreApplication::applicationDirPath() + "/../src/tarvik",
-                   {"--data-dir", dir_.path(), "--unattended"});
-  }
-
-  // The program's file of a session, once it holds all of the session's laps (false when it never does).
-  bool WaitForLaps(const QString& database, int64_t laps) {
-    return WaitFor(
-        [&] {
-          return QFileInfo::exists(database) &&
-                 test::QueryNumber(database, "SELECT COUNT(*) FROM SessionLog") >= laps;
-        },
-        60000);
-  }
-
-  QString DatabaseFolder() const { return dir_.filePath("Databases") + "/"; }
-
-  QTemporaryDir dir_;
-  QTcpServer server_;
-  QTcpSocket* client_ = nullptr;
-  QProcess program_;
-};
+class RaceDayProgramTest : public test::ProgramRunTest {};
 
 TEST_F(RaceDayProgramTest, EachSessionOfTheDayIsKeptInItsOwnFile) {
   QList<FeedSimSession> sessions;
   for (int i = 0; i < kDay.size(); ++i) sessions.append(Generate(kDay[i], i + 1));
   Start();
-  ASSERT_TRUE(WaitFor([&] { return client_ != nullptr; }, 90000)) << "the program never connected";
+  ASSERT_TRUE(WaitForConnection()) << "the program never connected";
   for (int i = 0; i < sessions.size(); ++i) {
     // The race follows a qualifying: announced by a heartbeat it would be joined to it.
     client_->write(SessionLines(sessions[i], kDay[i].kind == SessionKind::Race));

@@ -97,6 +97,8 @@ TEST_F(PitWindowCalculationTest, WindowsRequiredAndLaterStopsOfARace) {
   EXPECT_EQ(window.entry, 0);
   EXPECT_EQ(RequiredStops(car.PitWindowLaps, next, final), 2);
   EXPECT_EQ(LaterStopLaps(car, session_, next, final), (QList<int32_t>{74}));
+  EXPECT_EQ(LaterStopLaps(car, session_, next, 111), (QList<int32_t>{74}))
+      << "a tank that lasts to the final lap plans no stop on it";
   EXPECT_EQ(PitWindowOf(car.PitWindowLaps, 74).firstLap, 63);
   EXPECT_EQ(RequiredStops(car.PitWindowLaps, 100, final), 0) << "a car that reaches the flag needs no stop";
 

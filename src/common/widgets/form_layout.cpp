@@ -20,6 +20,7 @@
 #include <QTableView>
 #include <QTimer>
 
+#include "common/bounded_reads.h"
 #include "common/brelvin_timer.h"
 #include "common/colours.h"
 #include "common/form_layout_values.h"
@@ -93,7 +94,7 @@ void WriteFont(IniFile& ini, const QString& section, const QWidget& widget, QPal
 void ReadFont(const IniFile& ini, const QString& section, QWidget& widget, QPalette::ColorRole textRole) {
   QFont font = widget.font();
   font.setFamily(ini.ReadString(section, QStringLiteral("FontName"), font.family()));
-  const int points = ini.ReadInteger(section, QStringLiteral("FontSize"), FontPoints(font));
+  const int points = ReadFontSize(ini, section, QStringLiteral("FontSize"), FontPoints(font));
   if (points > 0) font.setPointSize(points);
   const int style = ini.ReadInteger(section, QStringLiteral("FontStyle"), FontStyle(font));
   font.setBold(style & kFontBold);
