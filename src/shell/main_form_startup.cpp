@@ -14,6 +14,7 @@
 #include "common/single_instance.h"
 #include "common/widgets/alert_form.h"
 #include "grids/live_sections_grid.h"
+#include "model/lap_data_preparation.h"
 #include "model/car_palette.h"
 #include "model/model_globals.h"
 #include "model/model_hooks.h"
