@@ -121,7 +121,7 @@ TEST_F(TrackMapWindowsTest, RestartsKeepTheMainWindowsTabs) {
     RestartTakingTheRaceBack();
     ASSERT_TRUE(form_->UpdateDisplays());
     QApplication::processEvents();
-    EXPECT_EQ(tabs(), first);
+    EXPECT_EQ(tabs().join(" | ").toStdString(), first.join(" | ").toStdString());
     ASSERT_TRUE(frmCarTracker);
     EXPECT_FALSE(frmCarTracker->Docked());
     EXPECT_EQ(frmCarTracker->MapImage(), form_->imgTrackmap);
