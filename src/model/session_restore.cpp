@@ -314,6 +314,7 @@ RestoreResult RestoreSessionFromDatabase(const RestoreProgress& progress, TDateT
 }
 
 bool RestoresAnotherSession(Database& source, TDateTime startDateTime) {
+  if (Competitors.isEmpty() && LiveSessionInfo.SessionCode.isEmpty()) return false;
   const int64_t rowId = SelectSessionRow(source, startDateTime);
   if (rowId < 0) return false;
   enum { kSessionCode, kEventName };

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QMap>
+#include <QRegularExpression>
 #include <algorithm>
 
 #include "announcement_texts.h"
@@ -123,13 +124,14 @@ class RestoreAnotherSessionTest : public ProgramWindowTest {
     ASSERT_GE(nr, 0);
     QStringList listed;
     for (int row = grid.FixedRows(); row < grid.RowCount(); ++row) {
-      const QString number = grid.Cell(nr, row).trimmed();
+      // The cell shows the car's maker letter before its number.
+      const QString number = grid.Cell(nr, row).trimmed().remove(QRegularExpression("^[^0-9]+"));
       if (!number.isEmpty()) listed.append(number);
     }
     std::sort(listed.begin(), listed.end());
     QStringList expected = practice_.laps.keys();
     std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(listed, expected);
+    EXPECT_EQ(listed.join(u' ').toStdString(), expected.join(u' ').toStdString());
 
     // A car's time card lists the practice's laps only.
     const QString car = practice_.laps.firstKey();
