@@ -47,9 +47,9 @@ void BuildRace(const QString& file) {
   LiveSessionInfo.SessionCode = QStringLiteral("R.I");
   OpenSessionDatabase(file, true);
   SessionDatabase.Begin();
-  Statement insert = SessionDatabase.Prepare(
-      QStringLiteral("INSERT INTO LineCrossingLog (SessionCode, Number, TimeLine, ElapsedTime, TrackStatus, Lap) "
-                     "VALUES ('R.I', ?1, ?2, ?3, 'G', ?4)"));
+  Statement insert = SessionDatabase.Prepare(QStringLiteral(
+      "INSERT INTO LineCrossingLog (SessionCode, Number, TimeLine, ElapsedTime, TrackStatus, Lap) "
+      "VALUES ('R.I', ?1, ?2, ?3, 'G', ?4)"));
   for (TCompetitorInfo& car : Competitors) {
     for (int lap = 1; lap <= kLaps; ++lap) {
       TLapTimes& record = car.LapTimes[lap];

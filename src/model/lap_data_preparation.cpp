@@ -29,7 +29,8 @@ bool Restamped(const Item& item) {
 // changes (a long race keeps most of its laps frozen).
 template <typename List>
 void StampItems(List& items) {
-  if (std::none_of(std::as_const(items).begin(), std::as_const(items).end(), Restamped<typename List::value_type>))
+  if (std::none_of(std::as_const(items).begin(), std::as_const(items).end(),
+                   Restamped<typename List::value_type>))
     return;
   for (auto& item : items) {
     if (const TFlagInfo* period = PeriodInForce(item.ElapsedTime)) item.TrackStatus = period->TrackStatus;
@@ -88,7 +89,8 @@ LapDataPreparation::LapDataPreparation() : sessionCode_(LiveSessionInfo.SessionC
   for (const TCompetitorInfo& car : std::as_const(Competitors)) cars_.append(car.Number);
   if (!CrossingLogOpen()) return;
   try {
-    lastRow_ = SessionDatabase.QueryValue(QStringLiteral("SELECT MAX(IDX) FROM LineCrossingLog")).toLongLong();
+    lastRow_ =
+        SessionDatabase.QueryValue(QStringLiteral("SELECT MAX(IDX) FROM LineCrossingLog")).toLongLong();
   } catch (const DatabaseError&) {
     lastRow_ = 0;  // a log that cannot be read is not stamped
   }
@@ -152,7 +154,7 @@ void LapDataPreparation::StampCrossingLogRows() {
       stamp.BindText(4, sessionCode_);
       stamp.BindInt64(5, period.StartElapsed);
       stamp.BindInt64(6, i + 1 < FlagPeriods.size() ? FlagPeriods.at(i + 1).StartElapsed
-                                                     : std::numeric_limits<int64_t>::max());
+                                                    : std::numeric_limits<int64_t>::max());
       stamp.Execute();
     }
   } catch (const DatabaseError&) {

@@ -76,5 +76,4 @@ void ClearSessionRecords() {
   FastLapRanksFromTimes = false;
 }
 
-
 }  // namespace tarvik

@@ -115,8 +115,8 @@ TEST_F(CrossingLogFlags, TheSessionsRowsTakeTheFirstLetterOfTheirPeriod) {
     const char* flag;
     const char* stamped;
   };
-  const Row rows[] = {{"R.I", 50000, "Y", "G"},   {"R.I", 150000, "", "Y"},   {"R.I", 100000, "G", "Y"},
-                      {"R.I", 0, "R", "R"},       {"R.I", 500, "W", "W"},     {"R.I", 250000, "W", "G"},
+  const Row rows[] = {{"R.I", 50000, "Y", "G"}, {"R.I", 150000, "", "Y"}, {"R.I", 100000, "G", "Y"},
+                      {"R.I", 0, "R", "R"},     {"R.I", 500, "W", "W"},   {"R.I", 250000, "W", "G"},
                       {"P.I", 150000, "G", "G"}};
   Table& log = LineCrossingLogTable;
   for (const Row& row : rows) {

@@ -246,12 +246,14 @@ TEST_F(SettingsDialogInUse, ARowInsertedDuringARaceLeavesTheFlagUpdatesToTheSess
       << "a row per period";
   const TFlagInfo& last = FlagPeriods.last();
   ASSERT_NE(last.GreenTime, greenBefore) << "the flag statistics went on";
-  EXPECT_TRUE(SessionDatabase.QueryValue("SELECT GreenTime FROM FlagTimes WHERE IDX = ?1", {inserted}).isNull());
-  EXPECT_EQ(SessionDatabase
-                .QueryValue("SELECT GreenTime FROM FlagTimes WHERE SessionCode = ?1 ORDER BY IDX DESC LIMIT 1",
-                            {LiveSessionInfo.SessionCode})
-                .toInt(),
-            last.GreenTime);
+  EXPECT_TRUE(
+      SessionDatabase.QueryValue("SELECT GreenTime FROM FlagTimes WHERE IDX = ?1", {inserted}).isNull());
+  EXPECT_EQ(
+      SessionDatabase
+          .QueryValue("SELECT GreenTime FROM FlagTimes WHERE SessionCode = ?1 ORDER BY IDX DESC LIMIT 1",
+                      {LiveSessionInfo.SessionCode})
+          .toInt(),
+      last.GreenTime);
 }
 
 // The custom query runs when its edit is left and on a double click on its caption, as on Enter; a

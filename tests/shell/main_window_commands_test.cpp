@@ -149,9 +149,10 @@ TEST_F(MainWindowCommandsTest, PopulateLapDataGivesARestoredSessionItsGapsAndFla
 TEST_F(MainWindowCommandsTest, PopulateLapDataStampsTheSessionsCrossingsWithTheFlagInForce) {
   const QList<qint64> otherSession{50000, 2000000, 4000000, 6000000};
   for (const qint64 elapsed : otherSession)
-    SessionDatabase.Execute("INSERT INTO LineCrossingLog (SessionCode, Number, TimeLine, ElapsedTime, "
-                            "TrackStatus) VALUES ('P.I', '7', 'SF', ?1, 'C')",
-                            {elapsed});
+    SessionDatabase.Execute(
+        "INSERT INTO LineCrossingLog (SessionCode, Number, TimeLine, ElapsedTime, "
+        "TrackStatus) VALUES ('P.I', '7', 'SF', ?1, 'C')",
+        {elapsed});
   FeedUpTo(race_.events.size() * 3 / 4);
   ASSERT_GE(FlagPeriods.size(), 3) << "a caution and the green after it";
   // The flag in force at a time: that of the last period begun by then; none before the first.
