@@ -395,8 +395,9 @@ class TfrmMain : public QMainWindow {
   void CloseSession(bool stampRunName);
   void ClearData(QObject* sender);
   // Empties the session shown, from the model and from what the windows keep of it (the extra graphs'
-  // cars, the trap speed and best lap tables, the main grids, the spreadsheet export's baselines and the
-  // line audit), so that another session takes its place whole. The track definition stays.
+  // cars, the trap speed and best lap tables, the time cards' laps, the main grids, the spreadsheet
+  // export's baselines and the line audit), so that another session takes its place whole. The track
+  // definition stays.
   void ClearSessionShown();
   void NewDatabase(QObject* sender);
   void mnuNewLogfileClick(QObject* sender);

@@ -29,6 +29,7 @@
 #include "platform/dialogs.h"
 #include "reports/f2_form.h"
 #include "reports/f4_form.h"
+#include "reports/time_card_form.h"
 #include "scoreboard/time_line_audit_form.h"
 #include "shell/last_session.h"
 #include "shell/main_form.h"
@@ -193,6 +194,9 @@ void TfrmMain::ClearSessionShown() {
   // The trap speed and best lap tables are made again for the next session's track.
   if (Forms.F2) Forms.F2->DeleteResultsTable();
   if (Forms.F4) Forms.F4->DeleteResultsTable();
+  // A time card adds the laps it has not shown yet: the laps of the session that goes leave it now.
+  for (const QPointer<TfrmTimeCard>& card : TimeCardWindows)
+    if (card) card->ClearLaps();
   sgdSessionResults->SetRowCount(5);
   for (StringGrid* grid :
        std::initializer_list<StringGrid*>{sgdSessionResults, sgdLiveSections, sgdFastestSplits})

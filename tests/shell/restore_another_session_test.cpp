@@ -133,17 +133,20 @@ class RestoreAnotherSessionTest : public ProgramWindowTest {
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(listed.join(u' ').toStdString(), expected.join(u' ').toStdString());
 
-    // A car's time card lists the practice's laps only.
-    const QString car = practice_.laps.firstKey();
-    dialogs_.QueueInput(car);
-    Item("mnuTimeCard")->trigger();
-    ASSERT_FALSE(TimeCardWindows.isEmpty());
-    const MemTable& card = *TimeCardWindows.last()->ShownTable();
+    // The car's time card lists the practice's laps only, also one opened before the restore.
+    if (TimeCardWindows.isEmpty()) OpenTimeCard();
+    ASSERT_EQ(TimeCardWindows.size(), 1);
+    const MemTable& card = *TimeCardWindows.first()->ShownTable();
     int lastLap = 0;
     for (int record = 1; record <= card.RecordCount(); ++record)
       lastLap = std::max(lastLap, card.Value(card.RowOfRecord(record), "Lap").toInt());
     EXPECT_GT(lastLap, 0);
-    EXPECT_LE(lastLap, practice_.laps.value(car)) << "car " << car.toStdString();
+    EXPECT_LE(lastLap, practice_.laps.first());
+  }
+  // The time card of the practice's first car (a car of the race too).
+  void OpenTimeCard() {
+    dialogs_.QueueInput(practice_.laps.firstKey());
+    Item("mnuTimeCard")->trigger();
   }
 
   QString practiceFile_;
@@ -153,6 +156,7 @@ class RestoreAnotherSessionTest : public ProgramWindowTest {
 };
 
 TEST_F(RestoreAnotherSessionTest, APracticeRestoredDuringALiveRaceTakesTheRacesPlace) {
+  OpenTimeCard();
   RestoreByMenu(practiceFile_);
   ExpectThePracticeAlone();
   EXPECT_FALSE(SaveArtifact(form_->grab().toImage(), "practice_restored_over_race").isEmpty());
