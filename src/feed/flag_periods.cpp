@@ -59,34 +59,36 @@ QVariantList FlagStatisticsValues(const TFlagInfo& period) {
           period.RedTime,     period.NumYellows, period.LeadChanges, period.AverageSpeed};
 }
 
-QVariant LastFlagTimesRow() {
-  return SessionDatabase.QueryValue(QStringLiteral("SELECT MAX(IDX) FROM FlagTimes"));
+QVariant LastFlagTimesRow(const QString& sessionCode) {
+  return SessionDatabase.QueryValue(QStringLiteral("SELECT MAX(IDX) FROM FlagTimes WHERE SessionCode = ?1"),
+                                    {sessionCode});
 }
 
 void WriteFlagTimesRow(const TFlagInfo& period, bool newRow, bool withLeader) {
   if (!SessionRowsWanted(FlagTimesTable)) return;
   QStringList columns = FlagStatisticsColumns();
-  columns << QStringLiteral("LeaderLap") << QStringLiteral("Duration");
+  // Every row names its session, so that the session's updates find it (also one that takes the
+  // place of a row the session lacks).
+  columns << QStringLiteral("LeaderLap") << QStringLiteral("Duration") << QStringLiteral("SessionCode");
   QVariantList values = FlagStatisticsValues(period);
   const TSessionInfo& s = LiveSessionInfo;
-  values << period.LeaderLap << s.ElapsedTime - s.FlagStartTime;
+  values << period.LeaderLap << s.ElapsedTime - s.FlagStartTime << s.SessionCode;
   if (withLeader) {
     columns.append(QStringLiteral("Leader"));
     values.append(period.Leader);
   }
-  // A new period's row says which session it belongs to and when it began: the session time and the
-  // time of day of the flag change.
+  // A new period's row says when it began: the session time and the time of day of the flag change.
   if (newRow) {
-    columns << QStringLiteral("SessionCode") << QStringLiteral("ElapsedTime");
-    values << s.SessionCode << s.FlagStartTime;
+    columns << QStringLiteral("ElapsedTime");
+    values << s.FlagStartTime;
     if (s.TOD > 0) {
       columns.append(QStringLiteral("TOD"));
       values.append(s.TOD - (s.ElapsedTime - s.FlagStartTime) / 86400.0);
     }
   }
-  SessionDatabase.Defer([newRow, columns, values] {
+  SessionDatabase.Defer([newRow, columns, values, code = s.SessionCode] {
     if (!newRow) {
-      const QVariant last = LastFlagTimesRow();
+      const QVariant last = LastFlagTimesRow(code);
       if (!last.isNull()) {
         UpsertRow(SessionDatabase, QStringLiteral("FlagTimes"), {QStringLiteral("IDX")}, {last}, columns,
                   values);

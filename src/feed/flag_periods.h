@@ -29,11 +29,12 @@ void TakeSessionFlagStatistics(TFlagInfo& period);
 QStringList FlagStatisticsColumns();
 QVariantList FlagStatisticsValues(const TFlagInfo& period);
 
-// The row id of the FlagTimes table's last row; null when the table has none.
-QVariant LastFlagTimesRow();
+// The row id of the last FlagTimes row of the session `sessionCode` (the period going on); null when
+// the session has none. A row without a session code (one inserted by hand) is never taken for it.
+QVariant LastFlagTimesRow(const QString& sessionCode);
 
-// Writes `period` into the FlagTimes table (while it is open): a new row, or the table's last row
-// (a new one when the table has none). The leader's number is written only with withLeader. Duration
+// Writes `period` into the FlagTimes table (while it is open): a new row, or the session's last row
+// (a new one when the session has none). The leader's number is written only with withLeader. Duration
 // is the time since the flag started showing, in seconds.
 void WriteFlagTimesRow(const TFlagInfo& period, bool newRow, bool withLeader);
 

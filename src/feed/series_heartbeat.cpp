@@ -192,7 +192,7 @@ class SeriesHeartbeat {
                   FlagStatisticsValues(period) + startValues + QVariantList{s_.SessionCode});
         return;
       }
-      const QVariant last = LastFlagTimesRow();
+      const QVariant last = LastFlagTimesRow(s_.SessionCode);
       if (!last.isNull())
         UpsertRow(SessionDatabase, QStringLiteral("FlagTimes"), {QStringLiteral("IDX")}, {last}, start,
                   startValues);

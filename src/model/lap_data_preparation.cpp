@@ -1,23 +1,45 @@
 #include "model/lap_data_preparation.h"
 
+#include <algorithm>
+#include <limits>
+
+#include "model/competitor_registry.h"
 #include "model/model_globals.h"
 #include "model/session_database.h"
 
 namespace tarvik {
 namespace {
 
-// A lap takes the flag of the period it ended in.
-void StampLapFlag(TLapTimes& lap) {
-  const int32_t period = FlagPeriodAfter(lap.ElapsedTime) - 1;
-  if (period >= 0) lap.TrackStatus = FlagPeriods.at(period).TrackStatus;
+// The crossing log rows (by id) stamped in one step.
+constexpr int kCrossingRowsPerStep = 2000;
+
+// The flag in force at `elapsed`, or null before the first period.
+const TFlagInfo* PeriodInForce(int64_t elapsed) {
+  const int32_t period = FlagPeriodAfter(elapsed) - 1;
+  return period >= 0 ? &FlagPeriods.at(period) : nullptr;
 }
 
-// Crossings and section times take the flag of the period after their time.
-void StampItemFlag(TInternedText& trackStatus, int64_t elapsed) {
-  const int32_t period = FlagPeriodAfter(elapsed);
-  if (period < FlagPeriods.size() && FlagPeriods.at(period).TrackStatus != trackStatus) {
-    trackStatus = FlagPeriods.at(period).TrackStatus;
+template <typename Item>
+bool Restamped(const Item& item) {
+  const TFlagInfo* period = PeriodInForce(item.ElapsedTime);
+  return period != nullptr && period->TrackStatus != item.TrackStatus;
+}
+
+// Gives each item the flag in force at its time. A frozen list is thawed only when one of its items
+// changes (a long race keeps most of its laps frozen).
+template <typename List>
+void StampItems(List& items) {
+  if (std::none_of(std::as_const(items).begin(), std::as_const(items).end(),
+                   Restamped<typename List::value_type>))
+    return;
+  for (auto& item : items) {
+    if (const TFlagInfo* period = PeriodInForce(item.ElapsedTime)) item.TrackStatus = period->TrackStatus;
   }
+}
+
+// A lap takes the flag of the period it ended in.
+void StampLapFlag(TLapTimes& lap) {
+  if (const TFlagInfo* period = PeriodInForce(lap.ElapsedTime)) lap.TrackStatus = period->TrackStatus;
 }
 
 bool HasLeader(qsizetype lap) { return lap < LapPositions.size() && LapPositions.at(lap).size() > 1; }
@@ -42,34 +64,17 @@ void WriteGapTexts(TLapTimes& lap, qsizetype j) {
   }
 }
 
-void StampCrossings(QList<TCrossingInfo>& crossings) {
-  for (TCrossingInfo& crossing : crossings) StampItemFlag(crossing.TrackStatus, crossing.ElapsedTime);
-}
-
-// The crossing log rows take the first letter of the flag of the period after their time. A database
-// failure ends the stamping; the model's stamps stay.
-void StampCrossingLogRows() {
-  Table& log = LineCrossingLogTable;
-  if (!log.IsOpen()) return;
-  try {
-    for (bool onRow = log.First(); onRow; onRow = log.Next()) {
-      const int64_t elapsed = log.Field(QStringLiteral("ElapsedTime")).toLongLong();
-      if (elapsed <= 0) continue;
-      const int32_t period = FlagPeriodAfter(elapsed);
-      if (period >= FlagPeriods.size() || FlagPeriods.at(period).TrackStatus.isEmpty()) continue;
-      const QString flag = FlagPeriods.at(period).TrackStatus.left(1);
-      if (flag == log.Field(QStringLiteral("TrackStatus")).toString()) continue;
-      log.Edit();
-      log.SetField(QStringLiteral("TrackStatus"), flag);
-      log.Post();
-    }
-  } catch (const DatabaseError&) {
-    try {
-      log.Cancel();  // leave no half-edited row behind for the crossing writer
-    } catch (const DatabaseError&) {
-    }
+void PrepareCar(TCompetitorInfo& car) {
+  for (qsizetype j = 0; j < car.LapTimes.size(); ++j) {
+    TLapTimes& lap = car.LapTimes[j];
+    StampLapFlag(lap);
+    StampItems(lap.Crossings);
+    StampItems(lap.Sections);
+    WriteGapTexts(lap, j);
   }
 }
+
+bool CrossingLogOpen() { return SessionDatabase.IsOpen() && LineCrossingLogTable.IsOpen(); }
 
 }  // namespace
 
@@ -80,21 +85,89 @@ int32_t FlagPeriodAfter(int64_t elapsed) {
   return static_cast<int32_t>(FlagPeriods.size());
 }
 
-void PrepareLapData() {
-  for (TCompetitorInfo& car : Competitors) {
-    for (qsizetype j = 0; j < car.LapTimes.size(); ++j) {
-      TLapTimes& lap = car.LapTimes[j];
-      StampLapFlag(lap);
-      StampCrossings(lap.Crossings.Edit());
-      for (TSectionTimes& section : lap.Sections) StampItemFlag(section.TrackStatus, section.ElapsedTime);
-      WriteGapTexts(lap, j);
+LapDataPreparation::LapDataPreparation() : sessionCode_(LiveSessionInfo.SessionCode) {
+  for (const TCompetitorInfo& car : std::as_const(Competitors)) cars_.append(car.Number);
+  if (!CrossingLogOpen()) return;
+  try {
+    lastRow_ =
+        SessionDatabase.QueryValue(QStringLiteral("SELECT MAX(IDX) FROM LineCrossingLog")).toLongLong();
+  } catch (const DatabaseError&) {
+    lastRow_ = 0;  // a log that cannot be read is not stamped
+  }
+}
+
+bool LapDataPreparation::RunSteps(std::chrono::nanoseconds budget) {
+  const auto deadline = std::chrono::steady_clock::now() + budget;
+  while (stage_ != Stage::kDone) {
+    RunStep();
+    if (std::chrono::steady_clock::now() >= deadline) break;
+  }
+  return stage_ == Stage::kDone;
+}
+
+void LapDataPreparation::RunStep() {
+  switch (stage_) {
+    case Stage::kCars:
+      if (next_ < cars_.size()) {
+        const int32_t slot = FindCompetitor(cars_.at(next_++));
+        if (slot >= 0) PrepareCar(Competitors[slot]);
+        return;
+      }
+      next_ = 0;
+      stage_ = Stage::kLapDetails;
+      return;
+    case Stage::kLapDetails:
+      // The timing lines' lists (LineCrossings) name the laps' crossings, so they take the flags above.
+      if (next_ < LapDetails.size()) {
+        for (TLineCrossings& car : LapDetails[next_++].LineCrossings) StampItems(car.Crossings);
+        return;
+      }
+      stage_ = Stage::kCrossingLog;
+      return;
+    case Stage::kCrossingLog:
+      StampCrossingLogRows();
+      return;
+    case Stage::kDone:
+      return;
+  }
+}
+
+// The next rows of the crossing log that belong to the open session take the first letter of the flag
+// in force at their time, one statement per flag period over the rows' ids. A database failure ends
+// the stamping; the model's stamps stay.
+void LapDataPreparation::StampCrossingLogRows() {
+  if (stampedRow_ >= lastRow_ || !CrossingLogOpen()) {
+    stage_ = Stage::kDone;
+    return;
+  }
+  const int64_t last = std::min(lastRow_, stampedRow_ + kCrossingRowsPerStep);
+  try {
+    Statement stamp = SessionDatabase.Prepare(QStringLiteral(
+        "UPDATE LineCrossingLog SET TrackStatus = ?1 WHERE IDX > ?2 AND IDX <= ?3 AND SessionCode IS ?4 AND "
+        "ElapsedTime > 0 AND ElapsedTime >= ?5 AND ElapsedTime < ?6 AND TrackStatus IS NOT ?1"));
+    for (qsizetype i = 0; i < FlagPeriods.size(); ++i) {
+      const TFlagInfo& period = FlagPeriods.at(i);
+      if (period.TrackStatus.isEmpty()) continue;
+      stamp.BindText(1, period.TrackStatus.left(1));
+      stamp.BindInt64(2, stampedRow_);
+      stamp.BindInt64(3, last);
+      stamp.BindText(4, sessionCode_);
+      stamp.BindInt64(5, period.StartElapsed);
+      stamp.BindInt64(6, i + 1 < FlagPeriods.size() ? FlagPeriods.at(i + 1).StartElapsed
+                                                    : std::numeric_limits<int64_t>::max());
+      stamp.Execute();
     }
+  } catch (const DatabaseError&) {
+    stage_ = Stage::kDone;
+    return;
   }
-  // The timing lines' lists (LineCrossings) name the laps' crossings, so they take the flags above.
-  for (TLapDetails& details : LapDetails) {
-    for (TLineCrossings& car : details.LineCrossings) StampCrossings(car.Crossings);
+  stampedRow_ = last;
+}
+
+void PrepareLapData() {
+  LapDataPreparation preparation;
+  while (!preparation.RunSteps(std::chrono::hours(1))) {
   }
-  StampCrossingLogRows();
 }
 
 }  // namespace tarvik

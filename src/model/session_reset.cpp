@@ -36,7 +36,10 @@ void ClearLap(TLapTimes& lap) {
   lap.Sections.clear();
 }
 
-void ClearTrackDefinition(TTrackData& track) {
+}  // namespace
+
+void ClearTrackDefinition() {
+  TTrackData& track = TrackData;
   track.SectionList.clear();
   track.TimedSections.clear();
   track.SpareSections1.clear();
@@ -48,9 +51,7 @@ void ClearTrackDefinition(TTrackData& track) {
   track.Sections = track.LSections = track.TSections = 0;
 }
 
-}  // namespace
-
-void ClearSessionData() {
+void ClearSessionRecords() {
   OnTrackOrder.clear();
   PitLaneOrder.clear();
   ClearCompetitors();
@@ -69,7 +70,6 @@ void ClearSessionData() {
   LeaderLaps.clear();
   ClearLap(SessionBestLap);
   ClearLap(ReferenceLap);
-  ClearTrackDefinition(TrackData);
   TeamCar.Laps = 0;
   TeamCarSlot = -1;
   LapDetails.clear();

@@ -6,11 +6,14 @@ namespace tarvik {
 // length, event and run names, thresholds, a set series and a set time factor survive.
 void ResetSessionInfo();
 
-// Empties the live model for a new session: the competitors and their orders, the line crossings,
-// the session record, the flag periods, the lap chart, the session best and reference laps, the
-// team car's laps and the track definition (sections, timed sections, timing lines and their texts),
-// so the next session's track definition is applied afresh. Settings, class colours and menus, the
-// list of team cars and the weather table survive.
-void ClearSessionData();
+// Empties what the live model holds of the session shown: the competitors and their orders, the line
+// crossings, the session record (elapsed time and flag statistics included), the flag periods, the lap
+// chart, the session best and reference laps and the team car's laps. The track definition, settings,
+// class colours and menus, the list of team cars and the weather table survive.
+void ClearSessionRecords();
+
+// Empties the track definition (sections, timed sections, timing lines and their texts), so that the
+// next session's track definition is applied afresh.
+void ClearTrackDefinition();
 
 }  // namespace tarvik

@@ -307,6 +307,21 @@ RestoreResult RestoreSessionFromDatabase(const RestoreProgress& progress, TDateT
   return RestoreSessionFromDatabase(SessionDatabase, progress, startDateTime);
 }
 
+bool RestoresAnotherSession(Database& source, TDateTime startDateTime) {
+  if (Competitors.isEmpty() && LiveSessionInfo.SessionCode.isEmpty()) return false;
+  const int64_t rowId = SelectSessionRow(source, startDateTime);
+  if (rowId < 0) return false;
+  enum { kSessionCode, kEventName };
+  constexpr SelectedColumn kColumns[] = {{"SessionCode"}, {"EventName"}};
+  Statement row = SelectRowById(source, QStringLiteral("SessionInfo"), kColumns, rowId);
+  if (!row.Step()) return false;
+  // A column the row leaves empty keeps the live value in the restore, as here.
+  const auto differs = [&row](int column, const QString& live) {
+    return !row.IsNull(column) && row.ColumnText(column) != live;
+  };
+  return differs(kSessionCode, LiveSessionInfo.SessionCode) || differs(kEventName, LiveSessionInfo.EventName);
+}
+
 QString OpenRestoreSource(Database& source, const QString& fileName) {
   const bool logFilesBefore = HasLogFiles(fileName);
   QString problem;

@@ -113,6 +113,12 @@ RestoreResult RestoreSessionFromDatabase(Database& source, const RestoreProgress
 // The same from the open session database.
 RestoreResult RestoreSessionFromDatabase(const RestoreProgress& progress, TDateTime startDateTime);
 
+// True when the model shows a session (it has cars or a session code) and the session a restore from
+// `source` brings back (that of `startDateTime`, as the restore selects it) is another one: its event
+// name or its session code differ. Its data then replace the session shown rather than merge into it.
+// Reads one row; raises a DatabaseError as the restore would.
+bool RestoresAnotherSession(Database& source, TDateTime startDateTime);
+
 // Opens the session file `fileName` read-only on `source`, a connection of its own beside the session
 // database, for a restore. Returns why it cannot be restored from (not a database, a database without
 // the session tables, or one without a session), `source` then closed; empty when it can.

@@ -321,6 +321,12 @@ void TfrmTimeCard::RefreshTimeCard(const QString& cars) {
   dbgResults->setEnabled(true);
 }
 
+void TfrmTimeCard::ClearLaps() {
+  if (!card_.HasTable()) return;
+  card_.Table()->Empty();
+  if (!ShowsFilterResult()) model_->Refresh();
+}
+
 void TfrmTimeCard::AddCarToTimeCard(const QString& car) {
   QString text;
   for (const QString& listed : CarList) text += listed + u',';

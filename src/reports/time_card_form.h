@@ -73,6 +73,9 @@ class TfrmTimeCard : public TDockableForm {
   bool ShowsAnyOf(const QSet<QString>& cars) const;
   // Adds the cars of a comma list ("" = every car) to the card and refreshes their rows.
   void RefreshTimeCard(const QString& cars);
+  // Empties the card's rows when the session shown goes; its cars and columns stay, and the next refresh
+  // writes the laps of the session shown then.
+  void ClearLaps();
   void AddCarToTimeCard(const QString& car);
   // The menu commands.
   virtual void Compare2Laps();

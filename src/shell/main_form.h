@@ -65,6 +65,7 @@ class FastestSplitsGrid;
 class SessionLogUploader;
 class WorkerThread;
 class SettingsSaveProgress;
+class LapDataPreparation;
 struct UploadConfiguration;
 struct RestoreResult;
 enum class UploadResult;
@@ -393,6 +394,11 @@ class TfrmMain : public QMainWindow {
   // the File > New commands and the session snapshot files.
   void CloseSession(bool stampRunName);
   void ClearData(QObject* sender);
+  // Empties the session shown, from the model and from what the windows keep of it (the extra graphs'
+  // cars, the trap speed and best lap tables, the time cards' laps, the main grids, the spreadsheet
+  // export's baselines and the line audit), so that another session takes its place whole. The track
+  // definition stays.
+  void ClearSessionShown();
   void NewDatabase(QObject* sender);
   void mnuNewLogfileClick(QObject* sender);
   void mnuNewTrackClick(QObject* sender);
@@ -419,12 +425,14 @@ class TfrmMain : public QMainWindow {
   // The small commands that run one model routine (main_form_tool_commands.cpp): "Validate
   // Timelines" switches the decoder's timeline monitoring and validates the lines now, "Unstick Cars"
   // starts every car's last crossing and every line's count again, "Populate Lap Data" stamps the
-  // laps' flags and gaps to the leader again. "Fix Map" fits every map's section labels to its image
+  // laps' flags and gaps to the leader again, a part at each turn of the event loop (the window and the
+  // feed go on meanwhile). "Fix Map" fits every map's section labels to its image
   // again (also the status timer's step after a new track definition) and "Test" puts the clocks
   // linked to the map back over it (main_form_track_map.cpp).
   void mnuValidateTimelinesClick(QObject* sender);
   void mnuUnstickCarsClick(QObject* sender);
   void PopulateLapData(QObject* sender);
+  bool PopulatingLapData() const { return lap_data_ != nullptr; }
   void FixMap(QObject* sender);
   void est1Click(QObject* sender);
 
@@ -768,6 +776,9 @@ class TfrmMain : public QMainWindow {
   SnapshotFileWriter snapshot_writer_;
   // Entry list downloads and the support package; created at the first use.
   std::unique_ptr<WorkerThread> network_worker_;
+  // "Populate Lap Data" under way, and its next part.
+  std::unique_ptr<LapDataPreparation> lap_data_;
+  void PrepareLapDataPart();
   // The data were cleared for a new session whose track definition has not been applied yet.
   bool cleared_since_definition_ = false;
   QString startup_error_;

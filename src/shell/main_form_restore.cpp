@@ -103,6 +103,16 @@ bool EndLiveRecordingFor(TfrmMain& form, const TfrmMain::RestoreRequest& request
   return true;
 }
 
+// Whether the restore brings back another session than the one shown; a file whose session row cannot
+// be read is restored as it would be otherwise (its error is reported by the restore).
+bool RestoresAnotherSessionFrom(Database& source, const TfrmMain::RestoreRequest& request) {
+  try {
+    return RestoresAnotherSession(source, request.StartDateTime);
+  } catch (const DatabaseError&) {
+    return false;
+  }
+}
+
 }  // namespace
 
 // What a running restore holds until it ends: the decoding held (the live tables are rebuilt), the
@@ -164,8 +174,14 @@ bool TfrmMain::RestoreSession(const RestoreRequest& request) {
   }
   // A live race being recorded is ended first (or kept, and nothing is restored).
   if (FeedConnected() && !ReplayOn() && !EndLiveRecordingFor(*this, request)) return false;
+  const bool anotherSession = RestoresAnotherSessionFrom(heldInMemory ? SessionDatabase : *source, request);
   restore_.reset(new RunningRestore(*this, request));
-  if (request.ClearCompetitorsFirst) ClearCompetitors();
+  // Another session's file replaces the session shown: merged, the two would make one field of cars
+  // and laps. The session's own file is merged into what is shown (the feed goes on in it).
+  if (anotherSession)
+    ClearSessionShown();
+  else if (request.ClearCompetitorsFirst)
+    ClearCompetitors();
   TfrmAlert* alert = request.ShowProgress ? nullptr : Forms.frmAlert;
   if (alert) ShowLoadingBanner(*alert, request.FileName);
   setWindowTitle("Restoring Session " + request.FileName);

@@ -17,6 +17,7 @@
 #include "grids/display_refresh.h"
 #include "grids/live_sections_grid.h"
 #include "grids/session_results_grid.h"
+#include "model/lap_data_preparation.h"
 #include "model/model_globals.h"
 #include "model/session_database.h"
 #include "model/session_reset.h"
@@ -28,6 +29,7 @@
 #include "platform/dialogs.h"
 #include "reports/f2_form.h"
 #include "reports/f4_form.h"
+#include "reports/time_card_form.h"
 #include "scoreboard/time_line_audit_form.h"
 #include "shell/last_session.h"
 #include "shell/main_form.h"
@@ -171,29 +173,41 @@ void TfrmMain::ClearData(QObject* sender) {
   // definition): they move to a stamped file rather than being emptied.
   const QString defaultFile = DefaultDatabaseName();
   if (SessionDatabaseFileName() == defaultFile) NewDatabase(nullptr);
+  ClearSessionShown();
+  ClearTrackDefinition();
+  OpenSessionDatabase(defaultFile, true);
+  if (sender != nullptr && frmCarTracker && !TrackMapFileName.isEmpty())
+    frmCarTracker->LoadMapFile(TrackMapFileName);
+  lstAnnouncements->clear();
+  cleared_since_definition_ = true;
+}
+
+void TfrmMain::ClearSessionShown() {
+  DisplayBusyScope displayBusy;
+  ProcessingScope processing(dispatcher_.get());
+  // A "Populate Lap Data" under way belongs to the session that goes.
+  lap_data_.reset();
   // The extra graphs drop their cars while the cars are still in the table, so each car's mark goes too.
   for (const QPointer<TfrmGraphAnalysis>& graph : GraphWindows)
     if (graph) graph->ClickItem(QStringLiteral("mnuClearAllCars"));
-  ClearSessionData();
-  // The trap speed and best lap tables are made again for the new session's track.
+  ClearSessionRecords();
+  // The trap speed and best lap tables are made again for the next session's track.
   if (Forms.F2) Forms.F2->DeleteResultsTable();
   if (Forms.F4) Forms.F4->DeleteResultsTable();
+  // A time card adds the laps it has not shown yet: the laps of the session that goes leave it now.
+  for (const QPointer<TfrmTimeCard>& card : TimeCardWindows)
+    if (card) card->ClearLaps();
   sgdSessionResults->SetRowCount(5);
-  OpenSessionDatabase(defaultFile, true);
   for (StringGrid* grid :
        std::initializer_list<StringGrid*>{sgdSessionResults, sgdLiveSections, sgdFastestSplits})
     ClearGrid(*grid);
-  if (sender != nullptr && frmCarTracker && !TrackMapFileName.isEmpty())
-    frmCarTracker->LoadMapFile(TrackMapFileName);
   sgdLiveSections->SetRowCount(5);
   if (const QAction* reset = Item("mnuResetonNewSession"); reset && reset->isChecked())
     sgdLiveSections->SetColCount(12);
   sgdLiveSections->viewport()->update();
-  lstAnnouncements->clear();
   if (Forms.frmExcelInterface) Forms.frmExcelInterface->ClearData();
   if (Forms.frmTimeLineAudit) Forms.frmTimeLineAudit->ClearData();
   if (dispatcher_) dispatcher_->Hooks.MapChanged();
-  cleared_since_definition_ = true;
 }
 
 QStringList TfrmMain::OpenSessionFiles() const {

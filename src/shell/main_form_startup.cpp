@@ -15,6 +15,7 @@
 #include "common/widgets/alert_form.h"
 #include "grids/live_sections_grid.h"
 #include "model/car_palette.h"
+#include "model/lap_data_preparation.h"
 #include "model/model_globals.h"
 #include "model/model_hooks.h"
 #include "model/session_reset.h"

@@ -3,6 +3,9 @@
 // again), "Fix Map" (the maps' section labels fitted again, also after a new track definition) and
 // "Test" (the clocks linked to the map put back over it); the last two are the track map's
 // (main_form_track_map.cpp).
+#include <QTimer>
+#include <chrono>
+
 #include "feed/kastrow.h"
 #include "model/lap_chart.h"
 #include "model/lap_data_preparation.h"
@@ -11,6 +14,13 @@
 #include "trackmap/map_commands.h"
 
 namespace tarvik {
+
+namespace {
+
+// The longest stretch "Populate Lap Data" holds the main thread in one go.
+constexpr std::chrono::milliseconds kLapDataPartBudget{40};
+
+}  // namespace
 
 void TfrmMain::BuildToolCommands() {
   const auto connectTo = [this](QAction* item, void (TfrmMain::*handler)(QObject*)) {
@@ -41,8 +51,20 @@ void TfrmMain::mnuUnstickCarsClick(QObject*) {
 }
 
 void TfrmMain::PopulateLapData(QObject*) {
+  // A second click while it runs starts nothing more.
+  if (lap_data_) return;
   UpdateLapChartData(false);
-  PrepareLapData();
+  lap_data_ = std::make_unique<LapDataPreparation>();
+  PrepareLapDataPart();
+}
+
+void TfrmMain::PrepareLapDataPart() {
+  if (!lap_data_) return;
+  if (lap_data_->RunSteps(kLapDataPartBudget)) {
+    lap_data_.reset();
+    return;
+  }
+  QTimer::singleShot(0, this, [this] { PrepareLapDataPart(); });
 }
 
 }  // namespace tarvik

@@ -55,6 +55,9 @@ class TfrmCarTracker : public TDockableForm {
   void RefreshContents(DataChange change) override;
   void LoadOwnSettings(const IniFile& ini, const QString& section) override;
   void SaveOwnSettings(IniFile& ini, const QString& section) const override;
+  // The primary map kept in the main window's map panel ("pnlTrackMap") is drawn there and takes no
+  // tab of its own.
+  bool DockAtSite(const QString& dockSite, int width) override;
 
   bool IsPrimary() const;
   // One of the three comparison maps, which draw as soon as their comparison changes.

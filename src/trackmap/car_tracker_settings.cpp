@@ -81,6 +81,13 @@ void TfrmCarTracker::SaveOwnSettings(IniFile& ini, const QString& section) const
   }
 }
 
+bool TfrmCarTracker::DockAtSite(const QString& dockSite, int) {
+  if (!IsPrimary() || dockSite != QLatin1String("pnlTrackMap") || map_image_ == imgWTrack) return false;
+  // A tab it was given before (by an earlier layout) goes; the map stays hidden, drawn in the panel.
+  if (Docked()) Undock();
+  return true;
+}
+
 void TfrmCarTracker::mnuSaveSettingsClick(QObject*) {
   SaveTrackDefinition();
   SaveSettings(nullptr, {});

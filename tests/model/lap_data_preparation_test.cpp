@@ -43,10 +43,12 @@ TEST_F(PrepareLapDataTest, FlagsOfTheirPeriods) {
     const char* lapFlag;
     const char* itemFlag;
   };
+  // Laps and the items of a lap alike take the flag in force at their time.
   const Case cases[] = {
-      {"inside the yellow period", 150000, "Y", "G"},
-      {"before the first period", -5, "W", "G"},
-      {"after the last period starts", 250000, "G", "W"},
+      {"inside the yellow period", 150000, "Y", "Y"},
+      {"at the start of the yellow period", 100000, "Y", "Y"},
+      {"before the first period", -5, "W", "W"},
+      {"after the last period starts", 250000, "G", "G"},
   };
   for (const Case& c : cases) {
     TLapTimes lap = Lap(90000, "W");
@@ -102,28 +104,36 @@ TEST_F(PrepareLapDataTest, GapToTheLeaderFromTheLapChart) {
 
 using CrossingLogFlags = SessionDbTest;
 
-TEST_F(CrossingLogFlags, RowsTakeTheFirstLetterOfTheirPeriod) {
-  FlagPeriods = {Period(0, "G"), Period(100000, "Yellow"), Period(200000, "G")};
+// The open session's rows take the first letter of the flag in force at their time; another session's
+// rows in the same file keep theirs.
+TEST_F(CrossingLogFlags, TheSessionsRowsTakeTheFirstLetterOfTheirPeriod) {
+  LiveSessionInfo.SessionCode = QStringLiteral("R.I");
+  FlagPeriods = {Period(1000, "G"), Period(100000, "Yellow"), Period(200000, "G")};
   struct Row {
+    const char* session;
     int64_t elapsed;
     const char* flag;
     const char* stamped;
   };
-  const Row rows[] = {{50000, "G", "Y"}, {150000, "", "G"}, {0, "R", "R"}, {250000, "W", "W"}};
+  const Row rows[] = {{"R.I", 50000, "Y", "G"}, {"R.I", 150000, "", "Y"}, {"R.I", 100000, "G", "Y"},
+                      {"R.I", 0, "R", "R"},     {"R.I", 500, "W", "W"},   {"R.I", 250000, "W", "G"},
+                      {"P.I", 150000, "G", "G"}};
   Table& log = LineCrossingLogTable;
   for (const Row& row : rows) {
     log.Append();
+    log.SetField(QStringLiteral("SessionCode"), QString::fromLatin1(row.session));
     log.SetField(QStringLiteral("ElapsedTime"), QVariant::fromValue(row.elapsed));
     log.SetField(QStringLiteral("TrackStatus"), QString::fromLatin1(row.flag));
     log.Post();
   }
   PrepareLapData();
+  SessionDatabase.Settle();
   int i = 0;
   for (bool onRow = log.First(); onRow; onRow = log.Next(), ++i) {
-    ASSERT_LT(i, 4);
+    ASSERT_LT(i, std::size(rows));
     EXPECT_EQ(log.Field(QStringLiteral("TrackStatus")).toString(), QString::fromLatin1(rows[i].stamped)) << i;
   }
-  EXPECT_EQ(i, 4);
+  EXPECT_EQ(i, std::size(rows));
 }
 
 }  // namespace

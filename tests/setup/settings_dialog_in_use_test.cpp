@@ -216,6 +216,46 @@ TEST_F(SettingsDialogInUse, TablesNavigatorInsertsAndDeletesRows) {
   EXPECT_EQ(grid.currentRow(), before > 1 ? 1 : 0);
 }
 
+// A row inserted in FlagTimes in the middle of a race is the user's: the flag period going on keeps its
+// statistics in the session's own row, and the inserted row stays as inserted.
+TEST_F(SettingsDialogInUse, ARowInsertedDuringARaceLeavesTheFlagUpdatesToTheSessionsRow) {
+  OpenSessionDatabase(dir_.filePath("data/race.abs"), true);
+  FeedSimOptions options = SmallRace();
+  options.laps = 12;
+  const FeedSimSession race = FeedSimulator(options).Generate();
+  const auto feed = [&](qsizetype from, qsizetype to) {
+    for (qsizetype i = from; i < to; ++i) AppendInput(race.events[i].line);
+    form_->ProcessInputTimer();
+  };
+  const qsizetype half = race.events.size() / 2;
+  feed(0, half);
+  ASSERT_FALSE(FlagPeriods.isEmpty());
+  OpenDialog();
+  ClickTab(Setup().pgMain, Setup().tabDatabase);
+  Setup().cbxTables->setCurrentText("FlagTimes");
+  Setup().cbxTablesChange("FlagTimes");
+  QTest::mouseClick(Child<QToolButton>("nbInsert"), Qt::LeftButton);
+  ASSERT_EQ(Setup().StatusPanel1->text(), "Row inserted.");
+  const qint64 inserted = SessionDatabase.QueryValue("SELECT MAX(IDX) FROM FlagTimes").toLongLong();
+  const int32_t greenBefore = FlagPeriods.last().GreenTime;
+
+  feed(half, race.events.size() * 3 / 4);
+  SessionDatabase.Settle();
+  EXPECT_EQ(SessionDatabase.QueryValue("SELECT COUNT(*) FROM FlagTimes WHERE IDX <> ?1", {inserted}).toInt(),
+            FlagPeriods.size())
+      << "a row per period";
+  const TFlagInfo& last = FlagPeriods.last();
+  ASSERT_NE(last.GreenTime, greenBefore) << "the flag statistics went on";
+  EXPECT_TRUE(
+      SessionDatabase.QueryValue("SELECT GreenTime FROM FlagTimes WHERE IDX = ?1", {inserted}).isNull());
+  EXPECT_EQ(
+      SessionDatabase
+          .QueryValue("SELECT GreenTime FROM FlagTimes WHERE SessionCode = ?1 ORDER BY IDX DESC LIMIT 1",
+                      {LiveSessionInfo.SessionCode})
+          .toInt(),
+      last.GreenTime);
+}
+
 // The custom query runs when its edit is left and on a double click on its caption, as on Enter; a
 // statement already run is not run again by leaving the edit.
 TEST_F(SettingsDialogInUse, CustomQueryRunsOnLeavingAndOnADoubleClickOnItsCaption) {

@@ -1,7 +1,7 @@
 // The main window's commands during a race fed through its input path: Refresh (F5) and Refresh All
 // (Ctrl+F5), the window held to the screen's height, the time-of-day offsets on the status grid's
-// time, pit windows that follow a new race length, "Populate Lap Data" on a restored session and the
-// Time Card command on a card of every car.
+// time, pit windows that follow a new race length, "Populate Lap Data" on a restored session and
+// during a race, and the Time Card command on a card of every car.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -13,6 +13,7 @@
 #include "grids/session_status_grid.h"
 #include "key_press.h"
 #include "model/model_globals.h"
+#include "model/session_database.h"
 #include "reports/time_card_form.h"
 #include "scoreboard/f7_form.h"
 #include "shell/input_buffer.h"
@@ -138,10 +139,63 @@ TEST_F(MainWindowCommandsTest, PopulateLapDataGivesARestoredSessionItsGapsAndFla
     for (TLapTimes& lap : car.LapTimes) lap.TimeBLeader = QString();
   ASSERT_EQ(gaps(), 0);
   form_->Item("mnuPopulateLapData")->trigger();
+  ASSERT_TRUE(test::WaitFor([&] { return !form_->PopulatingLapData(); }));
   EXPECT_GT(gaps(), 0);
   for (const TCompetitorInfo& car : std::as_const(Competitors)) {
     for (qsizetype j = 1; j < car.LapTimes.size() && j <= car.Laps; ++j)
       EXPECT_FALSE(car.LapTimes.at(j).TrackStatus.isEmpty()) << car.Number.toStdString() << " lap " << j;
+  }
+}
+
+// "Populate Lap Data" during a race stamps each of the open session's crossings, in the model and in the
+// file, with the flag in force at its time; the crossings of another session the file holds keep theirs.
+TEST_F(MainWindowCommandsTest, PopulateLapDataStampsTheSessionsCrossingsWithTheFlagInForce) {
+  const QList<qint64> otherSession{50000, 2000000, 4000000, 6000000};
+  for (const qint64 elapsed : otherSession)
+    SessionDatabase.Execute(
+        "INSERT INTO LineCrossingLog (SessionCode, Number, TimeLine, ElapsedTime, "
+        "TrackStatus) VALUES ('P.I', '7', 'SF', ?1, 'C')",
+        {elapsed});
+  FeedUpTo(race_.events.size() * 3 / 4);
+  ASSERT_GE(FlagPeriods.size(), 3) << "a caution and the green after it";
+  // The flag in force at a time: that of the last period begun by then; none before the first.
+  const auto inForce = [](qint64 elapsed) {
+    QString flag;
+    for (const TFlagInfo& period : std::as_const(FlagPeriods))
+      if (period.StartElapsed <= elapsed) flag = period.TrackStatus;
+    return flag;
+  };
+
+  form_->Item("mnuPopulateLapData")->trigger();
+  ASSERT_TRUE(test::WaitFor([&] { return !form_->PopulatingLapData(); }));
+  SessionDatabase.Settle();
+  Statement rows = SessionDatabase.Prepare(
+      "SELECT SessionCode, ElapsedTime, TrackStatus FROM LineCrossingLog WHERE ElapsedTime > 0 ORDER BY IDX");
+  int stamped = 0;
+  int kept = 0;
+  while (rows.Step()) {
+    const qint64 elapsed = rows.ColumnInt64(1);
+    if (rows.ColumnText(0) != LiveSessionInfo.SessionCode) {
+      EXPECT_EQ(rows.ColumnText(2), "C") << "another session's row at " << elapsed;
+      ++kept;
+      continue;
+    }
+    const QString flag = inForce(elapsed);
+    if (flag.isEmpty()) continue;
+    EXPECT_EQ(rows.ColumnText(2), flag.left(1)) << "the row at " << elapsed;
+    ++stamped;
+  }
+  EXPECT_EQ(kept, otherSession.size());
+  EXPECT_GT(stamped, 100);
+  for (const TCompetitorInfo& car : std::as_const(Competitors)) {
+    for (const TLapTimes& lap : car.LapTimes) {
+      for (const TCrossingInfo& crossing : lap.Crossings) {
+        const QString flag = inForce(crossing.ElapsedTime);
+        if (!flag.isEmpty()) {
+          EXPECT_EQ(crossing.TrackStatus.text(), flag) << car.Number.toStdString();
+        }
+      }
+    }
   }
 }
 

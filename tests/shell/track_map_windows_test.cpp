@@ -103,6 +103,32 @@ TEST_F(TrackMapWindowsTest, TheOpenExtraMapsComeBackWithTheirOwnOptions) {
   EXPECT_FALSE(MapWindows[0]->mnuDisplayTypeVsBestLap->isChecked());
 }
 
+// The main window's map panel keeps the primary map through restarts with "Save Settings": every start
+// shows the same tabs as the first, with no page of its own for the map.
+TEST_F(TrackMapWindowsTest, RestartsKeepTheMainWindowsTabs) {
+  FeedUpTo(race_.events.size() / 2);
+  ASSERT_TRUE(form_->UpdateDisplays());
+  const auto tabs = [this] {
+    QStringList texts;
+    for (QTabWidget* pages : {form_->pgMaster, form_->pgMain})
+      for (int i = 0; i < pages->count(); ++i) texts << pages->objectName() + ": " + pages->tabText(i);
+    return texts;
+  };
+  const QStringList first = tabs();
+  ASSERT_TRUE(first.contains("pgMaster: Main")) << first.join(" | ").toStdString();
+  for (int restart = 1; restart <= 3; ++restart) {
+    SCOPED_TRACE(restart);
+    RestartTakingTheRaceBack();
+    ASSERT_TRUE(form_->UpdateDisplays());
+    QApplication::processEvents();
+    EXPECT_EQ(tabs().join(" | ").toStdString(), first.join(" | ").toStdString());
+    ASSERT_TRUE(frmCarTracker);
+    EXPECT_FALSE(frmCarTracker->Docked());
+    EXPECT_EQ(frmCarTracker->MapImage(), form_->imgTrackmap);
+  }
+  EXPECT_FALSE(test::SaveArtifact(form_->grab().toImage(), "main_window_after_restarts").isEmpty());
+}
+
 // The command shows the map: pressed again it brings the map back to the front, never hides it.
 TEST_F(TrackMapWindowsTest, BestRollingLapMapPressedAgainShowsTheMapAgain) {
   FeedAll();
