@@ -169,6 +169,19 @@ TEST_F(TrackCommandsTest, ANewTrackDefinitionRefitsTheExtraMapsSectionLabels) {
       << "the map's default control lines need no warning, though the definition names no pit lane line";
 }
 
+// The map's pit control line is its default "SFP", a line the track lacks: the pit lane's laps are
+// counted at the control line, not at whichever line comes first, and nothing warns: the settings name
+// no wrong line.
+TEST_F(TrackCommandsTest, ADefaultPitControlLineTheTrackLacksBecomesTheControlLine) {
+  ASSERT_EQ(TrackData.PitControlLine, "SFP");
+  FeedUpTo(race_.events.size() / 4);
+  ASSERT_EQ(FindTimeLine("SFP"), -1);
+  EXPECT_EQ(TrackData.PitControlLine, "SF");
+  EXPECT_EQ(TrackData.PitControlLineIndex, FindTimeLine("SF"));
+  EXPECT_EQ(Line("SS5").TrackTimeLine, "SS5") << "no track line stands in for the pit control line";
+  EXPECT_TRUE(form_->lstAnnouncements->findItems("Warning:", Qt::MatchContains).isEmpty());
+}
+
 // A clock linked to the map keeps its place over the map when the map moves inside the main window
 // (the map panel flipped to the right) only once "Test" is chosen; the main window did not move.
 TEST_F(TrackCommandsTest, TestPutsTheClocksLinkedToTheMapBackOverIt) {
@@ -188,7 +201,8 @@ TEST_F(TrackCommandsTest, TestPutsTheClocksLinkedToTheMapBackOverIt) {
 
 // The map's track definition names control lines that the timing system's definition does not have:
 // both go back to their defaults with a warning each, and the map's definition file is written again.
-// Lines that are their defaults already stay as they are: the definition names no pit lane line yet.
+// The track has no "SFP" line either (its definition names no pit lane line): the pit control line
+// becomes the control line, so the pit lane's laps end at a line the cars cross.
 class UnknownControlLinesTest : public TrackCommandsTest {
  protected:
   void PrepareMaps(const QString& folder) override {
@@ -213,8 +227,10 @@ TEST_F(UnknownControlLinesTest, ControlLinesThatAreNoTimingLinesFallBackToTheDef
   EXPECT_FALSE(form_->lstAnnouncements->findItems(track, Qt::MatchContains).isEmpty());
   EXPECT_EQ(TrackData.ControlLine, "SF");
   EXPECT_EQ(TrackData.StartLine, "SF");
-  EXPECT_EQ(TrackData.PitControlLine, "SFP");
+  ASSERT_EQ(FindTimeLine("SFP"), -1);
+  EXPECT_EQ(TrackData.PitControlLine, "SF");
   EXPECT_EQ(TrackData.ControlLineIndex, FindTimeLine("SF"));
+  EXPECT_EQ(TrackData.PitControlLineIndex, TrackData.ControlLineIndex);
   EXPECT_EQ(IniFile(dir_.filePath("data/Maps/map.ini")).ReadInteger("Track", "Sections", -1),
             TrackData.Sections)
       << "the map's track definition is written";
