@@ -115,8 +115,11 @@ void KeepLineLatest(TTimeLine& line, int64_t elapsed, const TCompetitorInfo& car
   line.LastCrossingTime = Now();
   if (!line.Active) {
     line.Active = true;
-    decoder.ValidateTimelines(static_cast<int32_t>(LiveSessionInfo.StartTime + LiveSessionInfo.ElapsedOffset +
-                                                   car.ElapsedTime - car.LapTime));
+    // One lap before the car's last lap end, on the lines' clock (StartTime + elapsed): the offset that
+    // a red flag puts between the time of day and the elapsed time stays out, as it does in the lines'
+    // times, or every line would look a red period late.
+    decoder.ValidateTimelines(
+        static_cast<int32_t>(LiveSessionInfo.StartTime + car.ElapsedTime - car.LapTime));
   }
   line.MissCount = 0;
 }

@@ -219,10 +219,11 @@ SessionStatusEffects UpdateSessionStatus(SessionStatusDisplay& display, const Se
              : Cut(s.ElapsedText);
   if (s.RunType != u"R" || display.Headers[2] == u"TimeToGo") {
     v[2] = Cut(s.TimeToGoText);
-  } else {
-    if (const std::optional<QString> laps = LapsToGoText(s, options, effects)) v[2] = *laps;
-    effects.RaceLengthChanged = lastTotalLaps != s.TotalLaps;
+  } else if (const std::optional<QString> laps = LapsToGoText(s, options, effects)) {
+    v[2] = *laps;
   }
+  // Whatever column 2 shows: a race length typed while it shows the time to go moves the pit windows too.
+  effects.RaceLengthChanged = lastTotalLaps != s.TotalLaps;
   if (!s.TrackStatus.isEmpty()) ShowFlag(s, display, options);
   if (!options.FeedAlarm.isEmpty()) display.Banner = {options.FeedAlarm, kRedColor};
   if (TrackData.Oval && s.RunType == u"Q") v[3] = v[4] = v[5] = QStringLiteral("--.---");

@@ -83,8 +83,11 @@ QStringList ScriptedDialogs::Texts() const {
   return texts;
 }
 
+const QStringList& ScriptedDialogs::InputValues() const { return input_values_; }
+
 void ScriptedDialogs::Clear() {
   calls_.clear();
+  input_values_.clear();
   answers_.clear();
   inputs_.clear();
   file_names_.clear();
@@ -104,6 +107,7 @@ DialogButton ScriptedDialogs::Ask(MessageKind kind, const QString& title, const 
 std::optional<QString> ScriptedDialogs::InputQuery(const QString& caption, const QString& prompt,
                                                    const QString& value) {
   calls_.append({CallType::Input, MessageKind::Information, caption, prompt, NoButton, {}});
+  input_values_.append(value);
   if (!inputs_.isEmpty()) return inputs_.takeFirst();
   return std::nullopt;
 }

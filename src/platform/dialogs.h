@@ -110,6 +110,8 @@ class ScriptedDialogs final : public Dialogs {
   const QList<Call>& Calls() const;
   // The texts of every message and question, in order.
   QStringList Texts() const;
+  // The text each prompt showed filled in, in order.
+  const QStringList& InputValues() const;
   void Clear();
 
   void ShowMessage(MessageKind kind, const QString& title, const QString& text) override;
@@ -134,6 +136,7 @@ class ScriptedDialogs final : public Dialogs {
   QList<std::optional<QFont>> fonts_;
   QList<DialogButton> answers_;
   QList<std::optional<QString>> inputs_;
+  QStringList input_values_;
   QStringList file_names_;
 };
 

@@ -155,7 +155,7 @@ void TfrmSetup::RebuildFieldLists() {
       ++col;
       continue;
     }
-    main_->PopUpCol = col;
+    main_->PointResultsColumn(col);
     main_->DeleteColumn(this);
   }
   selectedFields_ = SelectedFields(Headers(grid));
@@ -169,7 +169,7 @@ void TfrmSetup::RebuildFieldLists() {
 }
 
 void TfrmSetup::AppendResultsColumn(const QString& code) {
-  main_->PopUpCol = -1;
+  main_->PointResultsColumn(-1);
   main_->InsertColumn(nullptr);
   main_->cbxFieldList->setCurrentText(code);
   main_->changeResultsField(main_->cbxFieldList);
@@ -197,7 +197,7 @@ void TfrmSetup::removeField(QObject*) {
   for (int i = 0; i < lbxFields->count(); ++i) available << lbxFields->item(i)->text();
   if (const std::optional<qsizetype> place = AvailablePlaceOf(code, available))
     lbxFields->insertItem(int(*place), code);
-  main_->PopUpCol = ColumnOf(*main_->sgdSessionResults, code);
+  main_->PointResultsColumn(ColumnOf(*main_->sgdSessionResults, code));
   main_->DeleteColumn(this);
   delete item;
   selectedFields_ = SelectedFields(Headers(*main_->sgdSessionResults));

@@ -205,6 +205,13 @@ class TfrmMain : public QMainWindow {
   void UpdateSessionInfo();
   void sgdSessionStatusClick(QObject* sender);
   void SetSessionDuration(QObject* sender);
+  // The status grid's headers and the "Session Time" check before its last click: the double-click
+  // that click began puts them back. None once the grid takes another press.
+  struct StatusGridState {
+    QString elapsedHeader, toGoHeader;
+    bool sessionTime = false;
+  };
+  std::optional<StatusGridState> StatusBeforeClick;
   // A new line on top of the list, which is highlighted until a status refresh 2 s later.
   void AddAnnouncement(QListWidget* list, const QString& text);
 
@@ -220,6 +227,11 @@ class TfrmMain : public QMainWindow {
   void FollowCarTick(int32_t slot);
   void changeResultsField(QObject* sender);
   void LaunchTimeCardFromResults(QObject* sender);
+  // The results column under the last mouse-down, which the column commands act on; -1 when that
+  // mouse-down was on another grid or on no cell of the results grid.
+  int32_t PointedResultsColumn() const;
+  // Points the column commands at results column `col` (-1: none), as the settings dialog does.
+  void PointResultsColumn(int32_t col);
   void EditColumn(QObject* sender);
   void InsertColumn(QObject* sender);
   void DeleteColumn(QObject* sender);
@@ -362,6 +374,8 @@ class TfrmMain : public QMainWindow {
   bool DockingLocked() const;
   // The class sub-menus of the grids' pop-up menus and the Windows menu (main_form_window_menus.cpp).
   void FillClassesSubMenu(QMenu* popup);
+  // Shows the item of every class of the registry under `classes`, adding the missing ones.
+  void ShowClassItems(QMenu& classes);
   void ClearClassesSubMenu(QMenu* popup);
   void SelectAllClasses(QAction* sender);
   void SelectMyClass(QAction* sender);

@@ -87,6 +87,15 @@ void TfrmMain::BuildGridCommandItems() {
               setPopUpSource(grid, col, row, button, modifiers);
             });
   }
+  // A press beside the cells points at no cell: no command acts on a cell pointed at before.
+  for (StringGrid* grid :
+       {static_cast<StringGrid*>(sgdSessionResults), static_cast<StringGrid*>(sgdLiveSections),
+        static_cast<StringGrid*>(sgdFastestSplits)}) {
+    connect(grid, &StringGrid::MouseDownOffCells, this,
+            [this, grid](Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
+              setPopUpSource(grid, -1, -1, button, modifiers);
+            });
+  }
   connect(sgdFastestSplits, &QAbstractItemView::doubleClicked, this,
           [this] { setMinimumSectionTime(sgdFastestSplits); });
   ppmLiveSections->addSeparator();
@@ -199,8 +208,19 @@ void TfrmMain::ApplyTeamCarList(bool clearMissing) {
   Item("mnuSetTeamCar")->setText("Set Team Car [" + TeamCars + "]");
 }
 
+int32_t TfrmMain::PointedResultsColumn() const {
+  const bool onResults = PopUpSource && PopUpSource == sgdSessionResults;
+  return onResults && PopUpCol >= 0 && PopUpCol < sgdSessionResults->ColCount() ? PopUpCol : -1;
+}
+
+void TfrmMain::PointResultsColumn(int32_t col) {
+  PopUpSource = sgdSessionResults;
+  PopUpCol = col;
+  PopUpRow = 0;
+}
+
 void TfrmMain::changeResultsField(QObject*) {
-  if (PopUpCol >= 0) {
+  if (PointedResultsColumn() >= 0) {
     QString code = cbxFieldList->currentText().trimmed();
     if (code.isEmpty()) {
       DeleteColumn(cbxFieldList);
@@ -218,7 +238,7 @@ void TfrmMain::changeResultsField(QObject*) {
 
 void TfrmMain::EditColumn(QObject*) {
   SessionResultsGrid& grid = *sgdSessionResults;
-  if (PopUpCol < 0 || PopUpCol >= grid.ColCount()) return;
+  if (PointedResultsColumn() < 0) return;
   grid.horizontalHeader()->setOffsetToSectionPosition(grid.horizontalHeader()->visualIndex(PopUpCol));
   FillFieldList();
   int width = 50;
@@ -249,11 +269,12 @@ void TfrmMain::MoveResultsHeader(int to, int from) {
 void TfrmMain::InsertColumn(QObject* sender) {
   SessionResultsGrid& grid = *sgdSessionResults;
   const int last = grid.ColCount();
+  const int32_t at = PointedResultsColumn();
   grid.SetColCount(last + 1);
-  if (PopUpCol < 0 || PopUpCol >= last) {
-    PopUpCol = last;
+  if (at < 0) {
+    PointResultsColumn(last);
   } else {
-    for (int col = last; col > PopUpCol; --col) MoveResultsHeader(col, col - 1);
+    for (int col = last; col > at; --col) MoveResultsHeader(col, col - 1);
   }
   grid.SetCell(PopUpCol, 0, QString());
   EditColumn(sender);
@@ -261,7 +282,7 @@ void TfrmMain::InsertColumn(QObject* sender) {
 
 void TfrmMain::DeleteColumn(QObject*) {
   SessionResultsGrid& grid = *sgdSessionResults;
-  if (PopUpCol < 0 || PopUpCol >= grid.ColCount()) return;
+  if (PointedResultsColumn() < 0) return;
   for (int col = PopUpCol; col < grid.ColCount() - 1; ++col) MoveResultsHeader(col, col + 1);
   grid.SetColCount(grid.ColCount() - 1);
 }
@@ -338,11 +359,15 @@ void TfrmMain::FreezeColumns(QObject* sender) {
 
 void TfrmMain::HideCompetitor(QObject*) {
   if (!(PopUpSource && PopUpSource == sgdLiveSections) || PopUpRow <= 0) return;
-  const QString shown =
-      PopUpSource->Cell(PopUpCol, 0) == u"Nr" ? PopUpSource->Cell(PopUpCol, PopUpRow) : QString();
+  // After the flag the Nr cell carries its mark ("20K"): the prompt offers the car's number.
+  const QString shown = PopUpSource->Cell(PopUpCol, 0) == u"Nr"
+                            ? CarNumberFromCell(PopUpSource->Cell(PopUpCol, PopUpRow))
+                            : QString();
   const std::optional<QString> answer = AppDialogs().InputQuery("Hide Competitor", "Hide Competitor", shown);
   if (!answer) return;
-  const QString number = answer->trimmed();
+  QString number = answer->trimmed();
+  // A number typed as the cell shows it finds the car too.
+  if (!LiveCarOf(number)) number = CarNumberFromCell(number);
   TCompetitorInfo* car = LiveCarOf(number);
   if (!car) {
     ShowMessage("Car " + number + " is not in the session.");

@@ -33,6 +33,7 @@ QWidget* TfrmMain::BuildStatusPanel(QWidget* parent) {
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(sgdSessionStatus, 3);
   layout->addWidget(imgPitStatus, 1);
+  connect(sgdSessionStatus, &StringGrid::CellMouseDown, this, [this] { StatusBeforeClick.reset(); });
   connect(sgdSessionStatus, &QAbstractItemView::clicked, this,
           [this] { sgdSessionStatusClick(sgdSessionStatus); });
   connect(sgdSessionStatus, &QAbstractItemView::doubleClicked, this,
@@ -81,12 +82,23 @@ void TfrmMain::UpdateSessionInfo() {
 void TfrmMain::sgdSessionStatusClick(QObject*) {
   SessionStatusDisplay display = sgdSessionStatus->Display();
   QAction* sessionTime = Item("mnuSessionTime");
+  StatusBeforeClick = StatusGridState{display.Headers[1], display.Headers[2], IsChecked(sessionTime)};
   const bool checked = ClickSessionStatus(display, sgdSessionStatus->Col(), IsChecked(sessionTime));
   if (sessionTime) sessionTime->setChecked(checked);
   sgdSessionStatus->Show(display);
 }
 
 void TfrmMain::SetSessionDuration(QObject*) {
+  // A double-click asks for a value: the switch its first click made is undone.
+  if (StatusBeforeClick) {
+    SessionStatusDisplay display = sgdSessionStatus->Display();
+    display.Headers[1] = StatusBeforeClick->elapsedHeader;
+    display.Headers[2] = StatusBeforeClick->toGoHeader;
+    if (QAction* sessionTime = Item("mnuSessionTime"))
+      sessionTime->setChecked(StatusBeforeClick->sessionTime);
+    sgdSessionStatus->Show(display);
+    StatusBeforeClick.reset();
+  }
   // Column 0 (the time of day) corrects the feed clocks' time-of-day offsets.
   if (sgdSessionStatus->Col() == 0) {
     SetTODoffset();

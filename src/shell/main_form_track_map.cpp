@@ -75,14 +75,15 @@ bool TfrmMain::LoadMapFile(const QString& fileName) {
 
 void TfrmMain::CheckTrackControlLines() {
   if (!frmCarTracker) return;
-  const QStringList warnings = DefaultMissingControlLines();
-  if (warnings.isEmpty()) return;
+  const ControlLineDefaults defaults = DefaultMissingControlLines();
+  if (!defaults.changed) return;
   // The caption shows it until the next refresh; the announcements and the program log keep it.
-  for (const QString& warning : warnings) {
+  for (const QString& warning : defaults.warnings) {
     setWindowTitle(warning);
     ReportProblem(QStringLiteral("Track definition"), warning);
   }
-  frmCarTracker->SaveTrackDefinition();
+  // The map's definition keeps a default line the track lacks: another track may have it.
+  if (!defaults.warnings.isEmpty()) frmCarTracker->SaveTrackDefinition();
   BuildSections(true);
 }
 

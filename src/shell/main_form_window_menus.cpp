@@ -77,20 +77,26 @@ void TfrmMain::FillClassesSubMenu(QMenu* popup) {
   if (!classes) return;
   if (ClassLeaders.size() < 2) {
     classes->menuAction()->setVisible(false);
-    return;
+  } else {
+    ShowClassItems(*classes);
   }
+  // Delete Column is offered only over a results column, the one it deletes.
+  if (popup == ppmSessionResults) Item("mnuDeleteColumn")->setVisible(PointedResultsColumn() >= 0);
+}
+
+void TfrmMain::ShowClassItems(QMenu& classes) {
   const IniFile ini(ClassMenusFile());
-  classes->menuAction()->setVisible(true);
-  for (QAction* item : ClassItems(*classes)) item->setVisible(FindClass(Caption(*item)) >= 0);
+  classes.menuAction()->setVisible(true);
+  for (QAction* item : ClassItems(classes)) item->setVisible(FindClass(Caption(*item)) >= 0);
   for (const TClassLeader& leader : ClassLeaders) {
     if (leader.ClassName.isEmpty()) continue;
-    const QList<QAction*> items = ClassItems(*classes);
+    const QList<QAction*> items = ClassItems(classes);
     const auto same = [&leader](const QAction* item) { return Caption(*item) == leader.ClassName; };
     if (const auto it = std::find_if(items.begin(), items.end(), same); it != items.end()) {
       (*it)->setVisible(true);
       continue;
     }
-    QAction* item = classes->addAction(leader.ClassName);
+    QAction* item = classes.addAction(leader.ClassName);
     item->setObjectName(ClassItemName(leader.ClassName));
     item->setProperty(kClassItem, true);
     item->setCheckable(true);

@@ -52,6 +52,17 @@ TEST_F(SessionStatusTest, LapsToGoOfARace) {
   EXPECT_FALSE(finished.RaceLengthChanged);
 }
 
+// The pit windows follow the race length whatever column 2 shows.
+TEST_F(SessionStatusTest, ARaceLengthChangeIsSeenWhileTheTimeToGoIsShown) {
+  display.Headers[2] = "TimeToGo";
+  RaceOf(25, 10, "G");
+  Refresh();
+  LiveSessionInfo.TotalLaps = 30;
+  EXPECT_TRUE(Refresh().RaceLengthChanged);
+  EXPECT_FALSE(Refresh().RaceLengthChanged);
+  EXPECT_EQ(lastTotalLaps, 30);
+}
+
 TEST_F(SessionStatusTest, ATimeDistanceRaceProjectsWhenTimeRunsOutFirst) {
   RaceOf(200, 100, "G");
   LiveSessionInfo.SessionLength = 7200;

@@ -1,7 +1,8 @@
 // The main window's commands during a race fed through its input path: Refresh (F5) and Refresh All
 // (Ctrl+F5), the window held to the screen's height, the time-of-day offsets on the status grid's
-// time, pit windows that follow a new race length, "Populate Lap Data" on a restored session and
-// during a race, and the Time Card command on a card of every car.
+// time, pit windows that follow a new race length (also while the status grid shows the time to go),
+// "Populate Lap Data" on a restored session and during a race, and the Time Card command on a card of
+// every car.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -105,6 +106,35 @@ TEST_F(MainWindowCommandsTest, PitWindowsFollowARaceLengthTypedInTheStatusGrid) 
   test::DoubleClickCell(*form_->sgdSessionStatus, 2, 1);
   ASSERT_EQ(LiveSessionInfo.TotalLaps, laps + 20);
   DisplayTick();
+  ASSERT_FALSE(car.PitWindowLaps.isEmpty());
+  EXPECT_EQ(car.PitWindowLaps.last(), before.last() + 20);
+}
+
+// The status grid shows the time to go (its column 2 clicked twice): a race length typed by a
+// double-click there leaves the column as it was, and the pit windows still follow the new length.
+TEST_F(MainWindowCommandsTest, PitWindowsFollowARaceLengthTypedWhileTheStatusShowsTheTimeToGo) {
+  FeedUpTo(race_.events.size() / 2);
+  for (TCompetitorInfo& car : Competitors) {  // a tank lasts six and a half laps
+    car.FuelCapacity = 5;
+    car.FuelEconomyGreen = 3.25;
+  }
+  test::PressKeys(*form_, QKeySequence("Ctrl+Shift+F2"));
+  StringGrid& status = *form_->sgdSessionStatus;
+  test::ClickCell(status, 2, 1);
+  test::ClickCell(status, 2, 1);
+  ASSERT_EQ(status.Cell(2, 0), "TimeToGo");
+  DisplayTick();
+  const TCompetitorInfo& car = Competitors.first();
+  const QList<int32_t> before = car.PitWindowLaps;
+  ASSERT_FALSE(before.isEmpty());
+  const int32_t laps = LiveSessionInfo.TotalLaps;
+  dialogs_.QueueInput("2:00:00");  // Session Duration
+  dialogs_.QueueInput(QString::number(laps + 20));
+  test::DoubleClickCell(status, 2, 1);
+  ASSERT_EQ(LiveSessionInfo.TotalLaps, laps + 20);
+  EXPECT_EQ(status.Cell(2, 0), "TimeToGo") << "the double-click only asks";
+  DisplayTick();
+  EXPECT_EQ(status.Cell(2, 0), "TimeToGo");
   ASSERT_FALSE(car.PitWindowLaps.isEmpty());
   EXPECT_EQ(car.PitWindowLaps.last(), before.last() + 20);
 }

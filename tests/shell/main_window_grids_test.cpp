@@ -26,6 +26,7 @@
 #include "model/model_globals.h"
 #include "platform/ini_file.h"
 #include "shell/results_csv.h"
+#include "widget_mouse.h"
 
 namespace tarvik {
 namespace {
@@ -252,11 +253,11 @@ TEST_F(MainWindowGridsTest, ColumnEditingKeepsTheNumberColumn) {
   form_->SetDefaultResultsColumns(qApp);
   SessionResultsGrid& grid = *form_->sgdSessionResults;
   const int nr = Column("Nr");
-  form_->PopUpCol = nr - 1;
+  form_->PointResultsColumn(nr - 1);
   form_->DeleteColumn(form_->Item("mnuDeleteColumn"));
   EXPECT_EQ(Column("Nr"), nr - 1);
   EXPECT_EQ(form_->NrColumn, nr - 1);
-  form_->PopUpCol = 0;
+  form_->PointResultsColumn(0);
   form_->InsertColumn(form_->Item("mnuAddColumn"));
   EXPECT_EQ(form_->NrColumn, nr);
   EXPECT_TRUE(form_->cbxFieldList->isVisible());
@@ -266,11 +267,11 @@ TEST_F(MainWindowGridsTest, ColumnEditingKeepsTheNumberColumn) {
   EXPECT_EQ(grid.Cell(0, 0), "FastTime");
   EXPECT_FALSE(form_->cbxFieldList->isVisible());
   const int columns = grid.ColCount();
-  form_->PopUpCol = 0;
+  form_->PointResultsColumn(0);
   form_->cbxFieldList->setCurrentText("");
   form_->changeResultsField(form_->cbxFieldList);
   EXPECT_EQ(grid.ColCount(), columns - 1);
-  form_->PopUpCol = -1;  // from the settings dialog: appended
+  form_->PointResultsColumn(-1);  // from the settings dialog: appended
   form_->InsertColumn(nullptr);
   EXPECT_EQ(form_->PopUpCol, columns - 1);
 }
@@ -294,6 +295,65 @@ TEST_F(MainWindowGridsTest, EditColumnTakesTheTypedCodeInPlaceOfTheOldHeader) {
   EXPECT_FALSE(form_->cbxFieldList->isVisible());
   ASSERT_TRUE(form_->UpdateDisplays());
   EXPECT_FALSE(grid.Cell(diff, 1).trimmed().isEmpty()) << "the leader's best lap";
+}
+
+// The results popup's column commands act on the results column under the last mouse-down, and
+// "Delete Column" is offered exactly when there is one: a right click on a Diff cell deletes Diff; a
+// right click below the rows points at no column (no Delete Column, Edit Column edits nothing, Insert
+// Column appends); a click on the live sections grid points at none of the results columns.
+TEST_F(MainWindowGridsTest, TheColumnCommandsActOnlyOnTheResultsColumnUnderTheMouse) {
+  DecodeRace(6, 4);
+  form_->SetDefaultResultsColumns(qApp);
+  ASSERT_TRUE(form_->UpdateDisplays());
+  SessionResultsGrid& grid = *form_->sgdSessionResults;
+  const auto headers = [&grid] {
+    QStringList texts;
+    for (int col = 0; col < grid.ColCount(); ++col) texts << grid.Cell(col, 0);
+    return texts.join(u',').toStdString();
+  };
+  const auto rightClickCell = [&grid](int col, int row) {
+    const auto [target, at] = test::CellTarget(grid, col, row);
+    test::RightClick(*target, at);
+  };
+  const QRect lastRow = grid.CellRect(1, grid.RowCount() - 1);
+  const QPoint belowRows =
+      grid.viewport()->mapFrom(&grid, lastRow.center() + QPoint(0, 2 * lastRow.height()));
+  ASSERT_TRUE(grid.viewport()->rect().contains(belowRows)) << "the grid shows room below its rows";
+  const auto rightClickBelowRows = [&grid, belowRows] { test::RightClick(*grid.viewport(), belowRows); };
+
+  const int diff = Column("Diff");
+  ASSERT_GE(diff, 0);
+  QStringList shown = QString::fromStdString(headers()).split(u',');
+  rightClickCell(diff, 1);
+  ASSERT_TRUE(test::ChooseMenuItem("mnuDeleteColumn"));
+  shown.removeAt(diff);
+  const std::string expected = shown.join(u',').toStdString();
+  EXPECT_EQ(headers(), expected);
+
+  rightClickBelowRows();
+  EXPECT_FALSE(test::ChooseMenuItem("mnuDeleteColumn")) << "no column under the mouse";
+  rightClickBelowRows();
+  ASSERT_TRUE(test::ChooseMenuItem("mnuEditColumn"));
+  EXPECT_FALSE(form_->cbxFieldList->isVisible());
+  EXPECT_EQ(headers(), expected);
+
+  StringGrid& liveSections = *form_->sgdLiveSections;
+  ASSERT_GT(liveSections.ColCount(), 3);
+  test::ClickCell(liveSections, 3, 1);
+  test::PressMenuKey(*grid.viewport());
+  EXPECT_FALSE(test::ChooseMenuItem("mnuDeleteColumn")) << "the mouse-down was on another grid";
+  test::PressMenuKey(*grid.viewport());
+  ASSERT_TRUE(test::ChooseMenuItem("mnuEditColumn"));
+  EXPECT_FALSE(form_->cbxFieldList->isVisible());
+  EXPECT_EQ(headers(), expected);
+
+  rightClickBelowRows();
+  ASSERT_TRUE(test::ChooseMenuItem("mnuAddColumn"));
+  ASSERT_TRUE(form_->cbxFieldList->isVisible());
+  QApplication::setActiveWindow(form_.get());  // the keys go to the editor, which has the focus
+  form_->cbxFieldList->setFocus();
+  test::TypeLine(*form_, "FastTime");
+  EXPECT_EQ(headers(), expected + ",FastTime") << "appended";
 }
 
 TEST_F(MainWindowGridsTest, StatusCommandsFindTheTypedCarAndNeverAddOne) {
@@ -326,6 +386,38 @@ TEST_F(MainWindowGridsTest, StatusCommandsFindTheTypedCarAndNeverAddOne) {
 
   form_->mnuHideAllCarsClick(form_->Item("mnuHideAllCars"));
   EXPECT_EQ(Competitors[slot].Status, "(Pit)");
+}
+
+// After the chequered flag the live sections' Nr cell carries the flag mark ("20K"): Ctrl+H on it
+// offers the car's number and hides that car, and a number typed as the cell shows it finds the car.
+TEST_F(MainWindowGridsTest, HideCompetitorAfterTheFlagReadsTheNumberWithoutItsMark) {
+  DecodeRace(5, 3);
+  form_->SetDefaultResultsColumns(qApp);
+  ASSERT_TRUE(form_->UpdateDisplays());
+  StringGrid& live = *form_->sgdLiveSections;
+  const int nr = live.Cells().FindColumn("Nr");
+  ASSERT_GE(nr, 0);
+  const auto hide = [&](int row, const QString& typed) {
+    test::ClickCell(live, nr, row);
+    live.setFocus();
+    dialogs_.Clear();
+    dialogs_.QueueInput(typed);
+    test::PressKeys(*form_, QKeySequence("Ctrl+H"));
+  };
+  for (const int row : {1, 2}) {
+    const QString cell = live.Cell(nr, row);
+    ASSERT_TRUE(cell.endsWith(u'K')) << cell.toStdString();
+    const QString number = cell.chopped(1);
+    const int slot = FindCompetitor(number);
+    ASSERT_GE(slot, 0) << number.toStdString();
+    ASSERT_EQ(Competitors[slot].Status, "Active");
+    hide(row, row == 1 ? number : cell);  // the offered number taken, or the cell's text typed
+    ASSERT_FALSE(dialogs_.Calls().isEmpty()) << "row " << row;
+    EXPECT_EQ(dialogs_.Calls().first().title, "Hide Competitor");
+    EXPECT_EQ(dialogs_.InputValues().first(), number) << "row " << row;
+    EXPECT_EQ(Competitors[slot].Status, "(Active)") << "row " << row;
+    EXPECT_TRUE(dialogs_.Texts().isEmpty()) << dialogs_.Texts().join(" | ").toStdString();
+  }
 }
 
 TEST_F(MainWindowGridsTest, TimingOptionPrompts) {

@@ -1,8 +1,9 @@
 // The main window's commands on the track and its timing lines during a race fed through its input
 // path: "Validate Timelines" bridges a loop that never reported and the loop's first crossing brings
-// it back, "Unstick Cars" (Ctrl+Shift+F5), a new track definition refits the extra maps' section
-// labels at the status tick (or on "Fix Map"), "Test" puts the clocks linked to the map back over it,
-// and a track definition whose control lines are none of its timing lines falls back to the defaults.
+// it back (after a red flag that stopped the clock too, leaving the other lines on), "Unstick Cars"
+// (Ctrl+Shift+F5), a new track definition refits the extra maps' section labels at the status tick (or on
+// "Fix Map"), "Test" puts the clocks linked to the map back over it, and a track definition whose control
+// lines are none of its timing lines falls back to the defaults.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -38,6 +39,43 @@ bool Names(const QByteArray& line, const QList<QByteArray>& names) {
   const QList<QByteArray> fields = line.trimmed().split(kSeparator);
   return std::any_of(fields.begin(), fields.end(),
                      [&names](const QByteArray& f) { return names.contains(f); });
+}
+
+// The line with the hexadecimal number of field `n` (the tag is field 1) moved by `delta`.
+QByteArray ShiftedField(const QByteArray& line, int n, int64_t delta) {
+  QList<QByteArray> fields = line.trimmed().split(kSeparator);
+  bool ok = false;
+  const int64_t value = n <= fields.size() ? fields[n - 1].toLongLong(&ok, 16) : 0;
+  if (!ok) return line;
+  fields[n - 1] = QByteArray::number(value + delta, 16).toUpper();
+  return fields.join(kSeparator) + "\r\n";
+}
+
+// A red flag at event `at` that stops the session clock for `seconds`: the red flag with its heartbeat,
+// then the green flag counting the red time. From there every time of day comes `seconds` later while
+// the elapsed times go on from where the clock stopped.
+void InsertRedPeriod(FeedSimSession& race, qsizetype at, int64_t seconds) {
+  const int64_t units = seconds * 1000 * race.timeFactor;
+  for (qsizetype i = at; i < race.events.size(); ++i) {
+    QByteArray& line = race.events[i].line;
+    if (line.startsWith("$H")) line = ShiftedField(line, 6, seconds);
+    if (line.startsWith("$S")) line = ShiftedField(line, 8, units);
+    if (line.startsWith("$W")) line = ShiftedField(line, 5, units);
+    if (line.startsWith("$F")) line = ShiftedField(line, 11, units);
+  }
+  const int64_t elapsed = race.events[at].elapsed;
+  const int64_t timeOfDay = race.record.run.startTime + elapsed / (1000 * race.timeFactor);
+  FeedMessageWriter writer(race.sessionCode);
+  FeedFlag red;
+  red.period = 90;
+  red.flag = 'R';
+  FeedFlag green;
+  green.period = 91;
+  green.redTime = units;
+  const QList<QByteArray> lines = {
+      writer.Write(red), writer.Write(FeedHeartbeat{90, 'R', timeOfDay, elapsed, 0}), writer.Write(green),
+      writer.Write(FeedHeartbeat{91, 'G', timeOfDay + seconds, elapsed, 0})};
+  for (qsizetype i = 0; i < lines.size(); ++i) race.events.insert(at + i, FeedSimEvent{elapsed, lines[i]});
 }
 
 class TrackCommandsTest : public test::FedRaceWindowTest {
@@ -126,6 +164,41 @@ TEST_F(TrackCommandsTest, ValidateTimelinesBridgesADeadLoopUntilItsFirstCrossing
   }
 }
 
+// A red flag stopped the session clock for ten minutes while the loop at SS3 was out. The first crossing
+// of SS3 after the red brings it back and checks the other lines on the lines' own clock: every track
+// line was crossed in the lap before and stays on, with its sections, to the end of the race.
+TEST_F(TrackCommandsTest, TheFirstCrossingOfALineAfterARedSwitchesNoLineOff) {
+  QList<FeedSimEvent>& events = race_.events;
+  const int64_t lapUnits = int64_t(race_.record.track.lapSeconds * 1000 * race_.timeFactor);
+  const int64_t redElapsed = events[events.size() / 2].elapsed;
+  events.removeIf([&](const FeedSimEvent& event) {
+    return event.elapsed < redElapsed + 2 * lapUnits && Names(event.line, {"SS3", "S3", "S4"});
+  });
+  const qsizetype red =
+      std::find_if(events.cbegin(), events.cend(),
+                   [redElapsed](const FeedSimEvent& e) { return e.elapsed >= redElapsed; }) -
+      events.cbegin();
+  FeedUpTo(red);
+  form_->Item("mnuValidateTimelines")->trigger();
+  ASSERT_FALSE(Line("SS3").Active);
+  InsertRedPeriod(race_, red, 600);
+  while (Line("SS3").LastElapsed == 0 && fed_ < events.size()) FeedUpTo(fed_ + 1);
+  ASSERT_GT(Line("SS3").LastElapsed, redElapsed);
+  ASSERT_EQ(LiveSessionInfo.ElapsedOffset, 600 * 1000 * race_.timeFactor) << "the clock stopped for the red";
+
+  const auto trackLinesOn = [] {
+    QStringList off;
+    for (const TTimeLine& line : std::as_const(TrackData.TimeLines))
+      if ((line.Name == u"SF" || line.Name.startsWith(u"SS")) && !line.Active) off << line.Name;
+    for (const TSectionData& section : std::as_const(TrackData.SectionList))
+      if (section.SectionType == u"X") off << section.Name;
+    return off.join(u',').toStdString();
+  };
+  EXPECT_EQ(trackLinesOn(), "") << "at the first crossing of SS3";
+  FeedAll();
+  EXPECT_EQ(trackLinesOn(), "") << "at the end of the race";
+}
+
 TEST_F(TrackCommandsTest, UnstickCarsStartsEveryCarsLastCrossingAgainAndTheProcessing) {
   FeedUpTo(race_.events.size() / 2);
   ASSERT_TRUE(std::any_of(Competitors.begin(), Competitors.end(),
@@ -169,6 +242,19 @@ TEST_F(TrackCommandsTest, ANewTrackDefinitionRefitsTheExtraMapsSectionLabels) {
       << "the map's default control lines need no warning, though the definition names no pit lane line";
 }
 
+// The map's pit control line is its default "SFP", a line the track lacks: the pit lane's laps are
+// counted at the control line, not at whichever line comes first, and nothing warns: the settings name
+// no wrong line.
+TEST_F(TrackCommandsTest, ADefaultPitControlLineTheTrackLacksBecomesTheControlLine) {
+  ASSERT_EQ(TrackData.PitControlLine, "SFP");
+  FeedUpTo(race_.events.size() / 4);
+  ASSERT_EQ(FindTimeLine("SFP"), -1);
+  EXPECT_EQ(TrackData.PitControlLine, "SF");
+  EXPECT_EQ(TrackData.PitControlLineIndex, FindTimeLine("SF"));
+  EXPECT_EQ(Line("SS5").TrackTimeLine, "SS5") << "no track line stands in for the pit control line";
+  EXPECT_TRUE(form_->lstAnnouncements->findItems("Warning:", Qt::MatchContains).isEmpty());
+}
+
 // A clock linked to the map keeps its place over the map when the map moves inside the main window
 // (the map panel flipped to the right) only once "Test" is chosen; the main window did not move.
 TEST_F(TrackCommandsTest, TestPutsTheClocksLinkedToTheMapBackOverIt) {
@@ -188,7 +274,8 @@ TEST_F(TrackCommandsTest, TestPutsTheClocksLinkedToTheMapBackOverIt) {
 
 // The map's track definition names control lines that the timing system's definition does not have:
 // both go back to their defaults with a warning each, and the map's definition file is written again.
-// Lines that are their defaults already stay as they are: the definition names no pit lane line yet.
+// The track has no "SFP" line either (its definition names no pit lane line): the pit control line
+// becomes the control line, so the pit lane's laps end at a line the cars cross.
 class UnknownControlLinesTest : public TrackCommandsTest {
  protected:
   void PrepareMaps(const QString& folder) override {
@@ -213,8 +300,10 @@ TEST_F(UnknownControlLinesTest, ControlLinesThatAreNoTimingLinesFallBackToTheDef
   EXPECT_FALSE(form_->lstAnnouncements->findItems(track, Qt::MatchContains).isEmpty());
   EXPECT_EQ(TrackData.ControlLine, "SF");
   EXPECT_EQ(TrackData.StartLine, "SF");
-  EXPECT_EQ(TrackData.PitControlLine, "SFP");
+  ASSERT_EQ(FindTimeLine("SFP"), -1);
+  EXPECT_EQ(TrackData.PitControlLine, "SF");
   EXPECT_EQ(TrackData.ControlLineIndex, FindTimeLine("SF"));
+  EXPECT_EQ(TrackData.PitControlLineIndex, TrackData.ControlLineIndex);
   EXPECT_EQ(IniFile(dir_.filePath("data/Maps/map.ini")).ReadInteger("Track", "Sections", -1),
             TrackData.Sections)
       << "the map's track definition is written";

@@ -162,7 +162,11 @@ class FixedRowHeader final : public QHeaderView {
   void mousePressEvent(QMouseEvent* event) override {
     const int col = ColumnAt(*event);
     if (!OverFrozenColumn(*event)) QHeaderView::mousePressEvent(event);
-    if (col >= 0) emit grid_.CellMouseDown(col, 0, event->button(), event->modifiers());
+    if (col >= 0) {
+      emit grid_.CellMouseDown(col, 0, event->button(), event->modifiers());
+    } else {
+      emit grid_.MouseDownOffCells(event->button(), event->modifiers());
+    }
   }
   void mouseReleaseEvent(QMouseEvent* event) override {
     const int col = ColumnAt(*event);
@@ -464,6 +468,8 @@ void StringGrid::mousePressEvent(QMouseEvent* event) {
   QTableView::mousePressEvent(event);
   if (index.isValid()) {
     emit CellMouseDown(index.column(), index.row() + FrozenRows(), event->button(), event->modifiers());
+  } else {
+    emit MouseDownOffCells(event->button(), event->modifiers());
   }
 }
 

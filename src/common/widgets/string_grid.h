@@ -109,6 +109,8 @@ class StringGrid : public QTableView {
   // A mouse press on a cell (grid coordinates of the cell store); a press on the frozen first row is
   // reported as row 0.
   void CellMouseDown(int col, int row, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
+  // A mouse press in the grid that is on no cell: below the last row or right of the last column.
+  void MouseDownOffCells(Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
   // A mouse button released over a cell, the frozen first row included.
   void CellMouseUp(int col, int row, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
   // A double-click on a cell, the frozen first row included.
