@@ -16,6 +16,8 @@
 #include <cmath>
 #include <utility>
 
+#include "common/fixed_format.h"
+#include "common/locale_time_text.h"
 #include "common/print_margins.h"
 #include "graphs/chart_pointers.h"
 
@@ -23,7 +25,6 @@ namespace tarvik {
 
 namespace {
 
-constexpr double kMillisecondsPerDay = 86400000.0;
 constexpr int kMostTicks = 12;
 constexpr double kWallWidth = 4;
 
@@ -53,7 +54,9 @@ void ScaleValueAxis(QValueAxis& shown, const ChartAxis& axis, double low, double
     shown.setTickAnchor(std::ceil(low / step) * step);
     shown.setTickInterval(step);
   }
-  shown.setLabelFormat(step >= 1 && std::floor(step) == step ? QStringLiteral("%.0f") : QStringLiteral("%g"));
+  // Formats with a precision: the only ones Qt writes with the chart's locale.
+  shown.setLabelFormat(step >= 1 && std::floor(step) == step ? QStringLiteral("%.0f")
+                                                             : QStringLiteral("%.6g"));
   shown.setRange(low, low + span);
 }
 
@@ -84,6 +87,9 @@ ChartView::ChartView(QWidget* parent) : QChartView(new QChart, parent) {
   chart->setPlotAreaBackgroundVisible(false);
   chart->legend()->setAlignment(Qt::AlignRight);
   chart->legend()->setBackgroundVisible(false);
+  // Axis labels write their numbers as every other number shown: with the program's decimal separator.
+  chart->setLocale(NumberLocale());
+  chart->setLocalizeNumbers(true);
   left_ = new QValueAxis(this);
   right_ = new QValueAxis(this);
   bottom_values_ = new QValueAxis(this);
@@ -167,7 +173,7 @@ void ChartView::ShowAxes() {
   bottom_->setLabelsAngle(-bottom.LabelAngle);
   if (bottom.DateTime) {
     const double xSpan = std::max(xHigh - xLow, 1e-9);
-    bottom_times_->setFormat(bottom.DateTimeFormat);
+    bottom_times_->setFormat(WithDecimalSeparator(bottom.DateTimeFormat));
     const double step = LabelStep(xSpan, bottom.Increment);
     bottom_times_->setTickCount(step > 0 ? std::clamp(static_cast<int>(xSpan / step) + 1, 2, kMostTicks) : 5);
     bottom_times_->setRange(QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(AxisX(xLow))),

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <exception>
 
+#include "common/fixed_format.h"
 #include "common/point_rotation.h"
 #include "common/rounding.h"
 #include "feed/feed_units.h"
@@ -410,7 +411,7 @@ void TMapDisplay::DrawTimeLine(TMapDrawContext& context, TTimeLine& line) {
       line.TempLocation_Y = location.y();
     }
     const double temperature = ViewSessionInfo.Metric ? line.TrackTemp : line.TrackTemp * 9 / 5 + 32;
-    const QString text = QString::number(temperature, 'f', 1) + (ViewSessionInfo.Metric ? "°C" : "°F");
+    const QString text = FormatDecimals(temperature, 1) + (ViewSessionInfo.Metric ? "°C" : "°F");
     TextOut(canvas, at.x(), at.y() - TextExtent(canvas, "X").height() / 2, text);
   }
 }
