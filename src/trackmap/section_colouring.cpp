@@ -111,6 +111,7 @@ TMapLabel& TMapDisplay::LabelControl(TMapDrawContext& context, qsizetype k, int3
   if (SectionLabels.size() < k + 1) SectionLabels.resize(k + 1);
   TMapLabel& control = SectionLabels[k];
   control.Background = colour;
+  control.FontSize = 0;
   if (control.Tag >= 0) return control;  // placed before (and perhaps dragged since)
   control.Tag = section;
   TSectionData& placed = TrackData.SectionList[section];
