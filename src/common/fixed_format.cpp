@@ -1,5 +1,6 @@
 #include "common/fixed_format.h"
 
+#include <QLocale>
 #include <algorithm>
 #include <cmath>
 
@@ -63,6 +64,26 @@ QString FormatFixed(double value, int precision, int decimals) {
     text += QString(decimals - rounding, u'0');
   }
   return text;
+}
+
+QString FormatDecimals(double value, int decimals) {
+  QString text = QString::number(value, 'f', std::max(decimals, 0));
+  if (decimals > 0) text.replace(u'.', DecimalSeparator());
+  return text;
+}
+
+QString ShownNumberText(const QString& text) {
+  if (DecimalSeparator() == u'.' || !text.contains(u'.') || !TryStrToFloat(text)) return text;
+  return QString(text).replace(u'.', DecimalSeparator());
+}
+
+QLocale NumberLocale() {
+  const QChar separator = DecimalSeparator();
+  QLocale locale = separator == u'.'   ? QLocale::c()
+                   : separator == u',' ? QLocale(QLocale::German, QLocale::Germany)
+                                       : QLocale::system();
+  locale.setNumberOptions(QLocale::OmitGroupSeparator);
+  return locale;
 }
 
 }  // namespace tarvik

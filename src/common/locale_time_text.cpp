@@ -3,6 +3,8 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include "platform/number_conversion.h"
+
 namespace tarvik {
 namespace {
 
@@ -42,6 +44,12 @@ std::optional<TDateTime> TryStrToDateTime(const QString& text) {
   const auto time = TimeOfDayFraction(trimmed.mid(blank + 1));
   if (!date.isValid() || !time) return std::nullopt;
   return ToTDateTime(date.startOfDay()) + *time;
+}
+
+QString WithDecimalSeparator(const QString& pattern) {
+  // Quoted, the separator is written as it is.
+  const QString fraction = QStringLiteral("'") + DecimalSeparator() + QStringLiteral("'zzz");
+  return QString(pattern).replace(QStringLiteral(".zzz"), fraction);
 }
 
 QString TimeToStr(TDateTime value) {

@@ -18,4 +18,8 @@ QString DateTimeToStr(TDateTime value);
 // Nothing for a text that is no time.
 std::optional<TDateTime> TryStrToDateTime(const QString& text);
 
+// A time pattern of QTime and QDateTime ("hh:mm:ss.zzz") whose "." before the milliseconds becomes the
+// program's decimal separator, as every other fraction shown is written.
+QString WithDecimalSeparator(const QString& pattern);
+
 }  // namespace tarvik

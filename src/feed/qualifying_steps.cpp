@@ -80,7 +80,7 @@ int32_t QualifyingRunLaps(int32_t code) {
 // A gap text in seconds. The feed writes its fractions with ".", the time reader expects the
 // program's decimal separator.
 double GapSeconds(const QByteArray& text) {
-  return TimeTextToSeconds(QString::fromLatin1(text).replace(u'.', DecimalSeparator()));
+  return TimeTextToSeconds(ShownNumberText(QString::fromLatin1(text)));
 }
 
 }  // namespace
@@ -132,8 +132,8 @@ void ApplyGapTexts(TCompetitorInfo& car, const QByteArray& leader, const QByteAr
       return;
     }
   }
-  car.TimeBLeader = QString::fromLatin1(leader);
-  car.TimeBPrec = QString::fromLatin1(ahead);
+  car.TimeBLeader = ShownNumberText(QString::fromLatin1(leader));
+  car.TimeBPrec = ShownNumberText(QString::fromLatin1(ahead));
 }
 
 void ApplyFeedNames(TCompetitorInfo& car, const QByteArray& first, const QByteArray& last) {

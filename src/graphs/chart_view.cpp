@@ -20,6 +20,8 @@
 #include <cmath>
 #include <utility>
 
+#include "common/fixed_format.h"
+#include "common/locale_time_text.h"
 #include "common/print_margins.h"
 #include "common/widgets/grid_printing.h"
 #include "graphs/chart_pointers.h"
@@ -28,7 +30,6 @@ namespace tarvik {
 
 namespace {
 
-constexpr double kMillisecondsPerDay = 86400000.0;
 constexpr int kMostTicks = 12;
 constexpr double kWallWidth = 4;
 
@@ -145,6 +146,9 @@ ChartView::ChartView(QWidget* parent) : QChartView(new QChart, parent) {
   chart->setPlotAreaBackgroundVisible(false);
   chart->legend()->setAlignment(Qt::AlignRight);
   chart->legend()->setBackgroundVisible(false);
+  // Axis labels write their numbers as every other number shown: with the program's decimal separator.
+  chart->setLocale(NumberLocale());
+  chart->setLocalizeNumbers(true);
   left_ = new QValueAxis(this);
   right_ = new QValueAxis(this);
   bottom_values_ = new QValueAxis(this);
@@ -270,7 +274,7 @@ void ChartView::ScaleBottomAxis() {
         length, font, Wider(from.toString(bottom.DateTimeFormat), to.toString(bottom.DateTimeFormat), font),
         bottom.LabelAngle);
     const double step = LabelStep(span, bottom.Increment, most);
-    bottom_times_->setFormat(bottom.DateTimeFormat);
+    bottom_times_->setFormat(WithDecimalSeparator(bottom.DateTimeFormat));
     bottom_times_->setTickCount(step > 0 ? std::clamp(static_cast<int>(span / step) + 1, 2, most)
                                          : std::min(5, most));
     bottom_times_->setRange(from, to);

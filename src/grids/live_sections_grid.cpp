@@ -1,6 +1,8 @@
 #include "grids/live_sections_grid.h"
 
 #include <QPainter>
+#include <QScrollBar>
+#include <algorithm>
 
 namespace tarvik {
 
@@ -67,6 +69,20 @@ FastestSplitsGrid::FastestSplitsGrid(QWidget* parent) : StringGrid(parent) {
   SetOnDrawCell([this](int col, int row, const QRect& rect, GridDrawState, QPainter& painter) {
     DrawFastestSplitsCell(col, row, rect, painter);
   });
+}
+
+void FastestSplitsGrid::FollowScrollRange(int maximum) {
+  followed_maximum_ = std::max(maximum, 0);
+  horizontalScrollBar()->setRange(0, followed_maximum_);
+}
+
+void FastestSplitsGrid::updateGeometries() {
+  // The grid's own range, which the item view sets here, would cut the place it scrolled to.
+  const int value = horizontalScrollBar()->value();
+  StringGrid::updateGeometries();
+  if (followed_maximum_ < 0) return;
+  horizontalScrollBar()->setRange(0, followed_maximum_);
+  horizontalScrollBar()->setValue(value);
 }
 
 void FastestSplitsGrid::DrawFastestSplitsCell(int col, int row, const QRect& rect, QPainter& painter) const {

@@ -44,11 +44,18 @@ class FastestSplitsGrid : public StringGrid {
   std::function<BestSplitsPaintContext()> PaintContext = [] { return BestSplitsPaintContext{}; };
   // The live sections grid's header of a column.
   std::function<QString(int)> LiveHeader = [](int) { return QString(); };
+  // Scrolls sideways as far as the live grid does, so that both show the same columns at the far
+  // right too, where the live grid's vertical scroll bar leaves its cells less room.
+  void FollowScrollRange(int maximum);
+
+ protected:
+  void updateGeometries() override;
 
  private:
   void DrawFastestSplitsCell(int col, int row, const QRect& rect, QPainter& painter) const;
 
   mutable CellLookPainter cell_painter_;  // painting keeps the texts it laid out
+  int followed_maximum_ = -1;             // none yet
 };
 
 }  // namespace tarvik

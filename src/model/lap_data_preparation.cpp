@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "model/competitor_registry.h"
+#include "common/fixed_format.h"
 #include "model/model_globals.h"
 #include "model/session_database.h"
 
@@ -60,7 +61,7 @@ void WriteGapTexts(TLapTimes& lap, qsizetype j) {
   } else if (HasLeader(j)) {
     const double seconds = static_cast<double>(lap.ElapsedTime - LapPositions.at(j).at(1).ElapsedTime) /
                            1000.0 / qMax(LiveSessionInfo.TimeFactor, 1);
-    lap.TimeBLeader = QString::number(seconds, 'f', qBound(0, LiveSessionInfo.TimeDigits, 12));
+    lap.TimeBLeader = FormatDecimals(seconds, qBound(0, LiveSessionInfo.TimeDigits, 12));
   }
 }
 

@@ -1,5 +1,6 @@
 #include "model/passes.h"
 
+#include "common/fixed_format.h"
 #include "model/competitor_registry.h"
 #include "model/model_globals.h"
 #include "model/model_hooks.h"
@@ -154,8 +155,7 @@ void SaveLineCrossings() {
       const TCompetitorInfo& car = Competitors[i];
       TheModelHooks.SetMainCaption(QStringLiteral("Saving Line Crossings for Car #%1 (%2%)")
                                        .arg(car.Number)
-                                       .arg(QString::number(double(i) / double(cars) * 100.0, 'f', 1)
-                                                .replace(u'.', DecimalSeparator())));
+                                       .arg(FormatDecimals(double(i) / double(cars) * 100.0, 1)));
       for (int32_t j = 0; j < car.LapTimes.size(); ++j)
         for (const TCrossingInfo& crossing : car.LapTimes[j].Crossings)
           if (!crossing.TimeLine.isEmpty() && crossing.ElapsedTime > 0) SaveCrossing(car, j, crossing);

@@ -2,23 +2,23 @@
 
 #include <cmath>
 
+#include "platform/number_conversion.h"
+
 namespace tarvik {
 
 QString TrackLengthProblem(double miles) {
   if (!std::isfinite(miles)) return QStringLiteral("the track length %1 is no finite number").arg(miles);
   if (miles == 0 || (miles >= kShortestTrackLength && miles <= kLongestTrackLength)) return {};
   return QStringLiteral("the track length %1 miles is out of range (%2 to %3 miles, or 0 when not known)")
-      .arg(miles, 0, 'g', 12)
-      .arg(kShortestTrackLength)
-      .arg(kLongestTrackLength);
+      .arg(FloatToStrLocale(miles), FloatToStrLocale(kShortestTrackLength),
+           FloatToStrLocale(kLongestTrackLength));
 }
 
 QString TrackDistanceProblem(double metres) {
   if (!std::isfinite(metres)) return QStringLiteral("the distance %1 is no finite number").arg(metres);
   if (std::abs(metres) <= kFarthestTrackDistance) return {};
   return QStringLiteral("the distance %1 m is out of range (%2 m either way)")
-      .arg(metres, 0, 'g', 12)
-      .arg(kFarthestTrackDistance, 0, 'g', 12);
+      .arg(FloatToStrLocale(metres), FloatToStrLocale(kFarthestTrackDistance));
 }
 
 namespace {

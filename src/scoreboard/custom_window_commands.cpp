@@ -14,6 +14,7 @@
 #include "model/session_time_prompt.h"
 #include "platform/dialogs.h"
 #include "platform/ini_file.h"
+#include "platform/number_conversion.h"
 #include "scoreboard/clock_race_values.h"
 #include "scoreboard/clock_targets.h"
 #include "scoreboard/custom_window_form.h"
@@ -286,14 +287,13 @@ void TfrmCustomWindow::SetNumberofStages() {
     const std::optional<QString> time =
         Ask("Stage " + QString::number(i + 1),
             "Enter time to change background color. Enter from lowest to hightest value.",
-            QLocale().toString(stage.Time));
-    bool ok = false;
-    const double value = time ? QLocale().toDouble(time->trimmed(), &ok) : 0;
-    if (!ok) {
+            FloatToStrLocale(stage.Time));
+    const std::optional<double> value = time ? TryStrToFloatLocale(time->trimmed()) : std::nullopt;
+    if (!value) {
       ShowError("\"" + time.value_or(QString()) + "\" is not a valid floating point value");
       return;
     }
-    stage.Time = value;
+    stage.Time = *value;
     if (const std::optional<QColor> color =
             AppDialogs().ChooseColor("Stage " + QString::number(i + 1), ColorToQColor(stage.Color)))
       stage.Color = QColorToColor(*color);

@@ -9,6 +9,8 @@
 
 #include "common/bounded_reads.h"
 #include "common/form_layout_values.h"
+#include "common/rounding.h"
+#include "common/widgets/grid_clipboard.h"
 #include "common/widgets/menu_command.h"
 #include "common/widgets/report_commands.h"
 #include "common/widgets/string_grid.h"
@@ -19,6 +21,12 @@
 #include "scoreboard/grid_text.h"
 
 namespace tarvik {
+namespace {
+
+// Room beside a column's sample text.
+constexpr int kColumnMargin = 10;
+
+}  // namespace
 
 TfrmFlagTimes::TfrmFlagTimes(QWidget* owner)
     : TDockableForm(owner, "frmFlagTimes", "Flag Times", DockableTraits().NoDetach().NoDrops()) {
@@ -143,7 +151,7 @@ void TfrmFlagTimes::ResetColumns() {
   const QFontMetrics metrics(dbgResults->font());
   for (int col = 0; col < periods_.columns.size(); ++col) {
     const QString sample = FlagTimesWidthSample(periods_.columns[col].Name);
-    dbgResults->SetColWidth(col, sample.isEmpty() ? 0 : metrics.horizontalAdvance(sample) + 10);
+    dbgResults->SetColWidth(col, sample.isEmpty() ? 0 : metrics.horizontalAdvance(sample) + kColumnMargin);
   }
 }
 
@@ -181,9 +189,22 @@ void TfrmFlagTimes::SetFont() {
 }
 
 void TfrmFlagTimes::UseFont(const QFont& font) {
+  // Each column keeps its share of its sample text: a column at its reset width takes the reset width
+  // of the new font, so a larger font does not cut the texts.
+  const QFontMetrics before(dbgResults->font());
+  const QFontMetrics after(font);
+  for (int col = 0; col < periods_.columns.size(); ++col) {
+    const int width = dbgResults->ColWidth(col);
+    if (width <= 0) continue;
+    QString sample = FlagTimesWidthSample(periods_.columns[col].Name);
+    if (sample.isEmpty()) sample = FlagTimesWidthSample({});
+    const double scale = double(after.horizontalAdvance(sample) + kColumnMargin) /
+                         double(before.horizontalAdvance(sample) + kColumnMargin);
+    dbgResults->SetColWidth(col, RoundToInt(width * scale));
+  }
   setFont(font);
   dbgResults->setFont(font);
-  dbgResults->SetDefaultRowHeight(QFontMetrics(font).height() + 4);
+  dbgResults->SetDefaultRowHeight(after.height() + 4);
 }
 
 void TfrmFlagTimes::SaveOwnSettings(IniFile& ini, const QString& section) const {
@@ -217,8 +238,7 @@ void TfrmFlagTimes::SaveCSV() {
   }
 }
 
-void TfrmFlagTimes::CopyToClipboard() {
-  QApplication::clipboard()->setText(GridTabText(dbgResults->Cells()));
-}
+// The columns on screen only: a hidden column (IDX and SessionCode after a reset) is left out.
+void TfrmFlagTimes::CopyToClipboard() { CopyGridToClipboard(*dbgResults, false, QString()); }
 
 }  // namespace tarvik

@@ -11,6 +11,7 @@
 #include "model/model_globals.h"
 #include "platform/dialogs.h"
 #include "platform/ini_file.h"
+#include "platform/number_conversion.h"
 #include "trackmap/car_tracker_form.h"
 #include "trackmap/map_commands.h"
 
@@ -213,9 +214,8 @@ void TfrmLinearMap::setCustomScale() {
   mnuCustomScale->setChecked(true);
   const std::optional<QString> answer = AppDialogs().InputQuery(
       "Set Custom Scale", "± Time Interval to display", QString::number(View.Options.customscale, 'f', 0));
-  bool ok = false;
-  const double seconds = answer ? QLocale().toDouble(answer->trimmed(), &ok) : 0;
-  if (ok) View.Options.customscale = seconds;
+  const std::optional<double> seconds = answer ? TryStrToFloatLocale(answer->trimmed()) : std::nullopt;
+  if (seconds) View.Options.customscale = *seconds;
   RefreshDisplay();
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/fixed_format.h"
 #include "common/rounding.h"
 #include "model/model_globals.h"
 #include "trackmap/car_marks.h"
@@ -293,7 +294,7 @@ void TLinearMapView::DrawCars(QPainter& painter, const TCompetitorInfo& referenc
     THitZone& zone = HitZones[slot];
     double g = zone.Gap2Us;
     if (zone.Nr == reference.Number && g != 0)
-      Caption = "Linear Map - Car #" + reference.Number + " Gap2Us: " + QString::number(g, 'f', 3);
+      Caption = "Linear Map - Car #" + reference.Number + " Gap2Us: " + FormatDecimals(g, 3);
     if (!Options.oneLap) g = a.Wrap(g);
     const int p = a.Position(g);
     const bool outside = !Options.oneLap && (p < std::min(a.A0, a.A1) || p > std::max(a.A0, a.A1));

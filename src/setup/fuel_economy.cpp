@@ -3,6 +3,7 @@
 #include <QFile>
 #include <algorithm>
 
+#include "common/fixed_format.h"
 #include "model/competitor_registry.h"
 #include "model/model_globals.h"
 #include "model/pit_windows.h"
@@ -68,13 +69,13 @@ IniFile OpenFuelEconomyFile() { return OpenSideFile(kFileName); }
 
 QString ShownEconomy(double mpg, bool metric) {
   const double shown = metric ? SwapEconomyUnit(std::max(mpg, 1.0)) : mpg;
-  return QString::number(shown, 'f', 2).replace(u'.', DecimalSeparator());
+  return FormatDecimals(shown, 2);
 }
 
 QString DefaultEconomyText(const IniFile& file, bool green, bool metric) {
   const QString& key = green ? kGreen : kYellow;
   if (metric) return ShownEconomy(file.ReadFloat(kDefaults, key, green ? 3.2 : 8), true);
-  return file.ReadString(kDefaults, key, green ? QStringLiteral("3.2") : QStringLiteral("8.0"));
+  return file.ReadString(kDefaults, key, FormatDecimals(green ? 3.2 : 8, 1));
 }
 
 QList<FuelEconomyRow> FuelEconomyRows(const IniFile& file, bool metric) {

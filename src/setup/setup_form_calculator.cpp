@@ -1,5 +1,6 @@
 // The Pit Stops page's "Calc": reads the race from the page's edits, asks for what is missing and
 // shows the laps, stops and finish times of a green race and of one with the expected yellow laps.
+#include "common/fixed_format.h"
 #include "common/time_format.h"
 #include "model/model_globals.h"
 #include "platform/dialogs.h"
@@ -16,8 +17,6 @@ int64_t TimeUnits(const QLineEdit* edit) {
   return int64_t(ParseTimeText(edit->text())) * std::max(LiveSessionInfo.TimeFactor, 1);
 }
 
-QString OneDecimal(double value) { return QString::number(value, 'f', 1).replace(u'.', DecimalSeparator()); }
-
 // Asks with the prompt's default; the answer goes into the edit. False when cancelled.
 bool Ask(QLineEdit* edit, const QString& caption, const QString& prompt, const QString& value) {
   const std::optional<QString> answer = AppDialogs().InputQuery(caption, prompt, value);
@@ -32,7 +31,7 @@ bool TfrmSetup::AskMissingCalculatorInputs() {
   const bool metric = LiveSessionInfo.Metric;
   if (LiveSessionInfo.TrackLength == 0) {
     if (!Ask(edtFuelEconomyTrackLength, "Track Length", metric ? "Track Length (km)" : "Track Length (miles)",
-             "0.0"))
+             FormatDecimals(0, 1)))
       return false;
     const std::optional<double> length = TrackLengthEdit();
     if (!length || *length <= 0) return false;
@@ -40,7 +39,7 @@ bool TfrmSetup::AskMissingCalculatorInputs() {
   }
   if (CapacityEdit().value_or(0) == 0 &&
       !Ask(edtCapacity, "Fuel Tank Capacity",
-           metric ? "Fuel Tank Capacity (L)" : "Fuel Tank Capacity (gallons)", "0.0"))
+           metric ? "Fuel Tank Capacity (L)" : "Fuel Tank Capacity (gallons)", FormatDecimals(0, 1)))
     return false;
   const struct {
     QLineEdit* edit;
@@ -108,11 +107,11 @@ void TfrmSetup::calculatePitWindows(QObject*) {
   if (out.kind == PitCalculatorCase::DistanceOrDuration || out.kind == PitCalculatorCase::Unusable) return;
   const auto finish = [this](int64_t units) { return FormatSeconds(units / UnitsPerSecond(), true, 3); };
   edtTotalLaps->setText(QString::number(out.greenLaps));
-  txtStopsRequired->setText(OneDecimal(out.greenStops) + " stops");
+  txtStopsRequired->setText(FormatDecimals(out.greenStops, 1) + " stops");
   labETAGreen->setText(finish(out.greenFinish));
   labETAYellow->setText(finish(out.yellowFinish));
-  labTotalLapswYellow->setText(QString::number(out.yellowRaceLaps) + "L (" + OneDecimal(out.yellowStops) +
-                               " PS)");
+  labTotalLapswYellow->setText(QString::number(out.yellowRaceLaps) + "L (" +
+                               FormatDecimals(out.yellowStops, 1) + " PS)");
 }
 
 }  // namespace tarvik

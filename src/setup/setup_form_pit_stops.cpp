@@ -5,6 +5,7 @@
 #include <QHeaderView>
 
 #include "common/csv_file.h"
+#include "common/fixed_format.h"
 #include "common/time_format.h"
 #include "model/model_globals.h"
 #include "model/pit_windows.h"
@@ -25,10 +26,6 @@ namespace {
 constexpr int kCarColumn = 0;
 constexpr int kGreenColumn = 2;
 constexpr int kYellowColumn = 3;
-
-QString Fixed(double value, int decimals) {
-  return QString::number(value, 'f', decimals).replace(u'.', DecimalSeparator());
-}
 
 bool Metric() { return LiveSessionInfo.Metric; }
 
@@ -158,7 +155,7 @@ void TfrmSetup::tabPitStopsShow(QObject*) {
   edtFuelEconomy_G->setText(DefaultEconomyText(file, true, metric));
   edtFuelEconomy_Y->setText(DefaultEconomyText(file, false, metric));
   const double length = LiveSessionInfo.TrackLength * (metric ? kKilometresPerMile : 1);
-  edtFuelEconomyTrackLength->setText(Fixed(length, 3));
+  edtFuelEconomyTrackLength->setText(FormatDecimals(length, 3));
   edtCapacity->setText(metric ? FloatToStrLocale(FuelCapacity * kLitresPerGallon)
                               : FloatToStrLocale(FuelCapacity));
   edtPerLap_G->clear();
@@ -168,7 +165,7 @@ void TfrmSetup::tabPitStopsShow(QObject*) {
     ckUseIndividualMaxLaps->setChecked(item->isChecked());
   ShowPitStopTime(PitStopTime, TimeText(PitStopTime));
   ShowTime(edtPitStopRange, PitStopRange);
-  ShowValue(edtFuelFlowRate, FuelFlowRate, Fixed(FuelFlowRate * (metric ? kLitresPerGallon : 1), 3));
+  ShowValue(edtFuelFlowRate, FuelFlowRate, FormatDecimals(FuelFlowRate * (metric ? kLitresPerGallon : 1), 3));
   edtPitStopDigits->setText(QString::number(PitStopDigits));
   const int32_t paceLaps = LiveSessionInfo.PaceLaps != 0 ? LiveSessionInfo.PaceLaps
                                                          : file.ReadInteger("FuelEconomy", "PaceLaps", 2);
@@ -239,13 +236,13 @@ void TfrmSetup::ShowDerivedFuel(double green, double yellow) {
   const FuelFigures figures = DeriveFuelFigures(green, yellow, capacity, length, laps, pace);
   const double fuelUnit = metric ? kLitresPerGallon : 1;
   const auto show = [](QLineEdit* edit, std::optional<double> value, int decimals) {
-    edit->setText(value ? Fixed(*value, decimals) : QStringLiteral("0.0"));
+    edit->setText(FormatDecimals(value.value_or(0), value ? decimals : 1));
   };
   show(edtPerLap_G, figures.greenPerLap ? std::optional(*figures.greenPerLap * fuelUnit) : std::nullopt, 3);
   show(edtPerLap_Y, figures.yellowPerLap ? std::optional(*figures.yellowPerLap * fuelUnit) : std::nullopt, 3);
   show(edtPerTank_G, figures.greenPerTank, 2);
   show(edtPerTank_Y, figures.yellowPerTank, 2);
-  if (figures.stops) txtStopsRequired->setText(Fixed(*figures.stops, 1) + " stops");
+  if (figures.stops) txtStopsRequired->setText(FormatDecimals(*figures.stops, 1) + " stops");
 }
 
 void TfrmSetup::validateField(QLineEdit* sender) {
@@ -267,8 +264,8 @@ void TfrmSetup::validateField(QLineEdit* sender) {
     if (sender == edtPerTank_G) green = EconomyFromLapsPerTank(typed, *length, *capacity).value_or(*green);
     if (sender == edtPerTank_Y) yellow = EconomyFromLapsPerTank(typed, *length, *capacity).value_or(*yellow);
   }
-  edtFuelEconomy_G->setText(Fixed(Metric() ? SwapEconomyUnit(*green) : *green, 4));
-  edtFuelEconomy_Y->setText(Fixed(Metric() ? SwapEconomyUnit(*yellow) : *yellow, 4));
+  edtFuelEconomy_G->setText(FormatDecimals(Metric() ? SwapEconomyUnit(*green) : *green, 4));
+  edtFuelEconomy_Y->setText(FormatDecimals(Metric() ? SwapEconomyUnit(*yellow) : *yellow, 4));
   ShowDerivedFuel(*green, *yellow);
   changed_ = false;
   SaveFuelEconomy(sender);

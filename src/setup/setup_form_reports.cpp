@@ -4,6 +4,7 @@
 #include <QGridLayout>
 #include <QListWidget>
 
+#include "common/fixed_format.h"
 #include "common/widgets/dockable_form.h"
 #include "graphs/lap_chart_form.h"
 #include "model/model_globals.h"
@@ -304,7 +305,7 @@ void TfrmSetup::tabF3Show(QObject*) {
   if (const TF3* f3 = Forms.F3) {
     const LapTimesCalculation& laps = f3->Calculation;
     edtF3LapsToAverage->setText(laps.AveragedLapsFraction > 0
-                                    ? QString::number(laps.AveragedLapsFraction * 100, 'f', 2) + u'%'
+                                    ? FormatDecimals(laps.AveragedLapsFraction * 100, 2) + u'%'
                                     : QString::number(laps.AveragedLaps));
     Forms.F3->ppmMenuPopup();
   }

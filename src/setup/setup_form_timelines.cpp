@@ -117,9 +117,7 @@ void TfrmSetup::addTimeLine(QObject*) {
     RefreshTimelines();
     return;
   }
-  const QString shown = existing < 0 ? QString()
-                                     : QString::number(TrackData.TimeLines[existing].Distance, 'g', 15)
-                                           .replace(u'.', DecimalSeparator());
+  const QString shown = existing < 0 ? QString() : FloatToStrLocale(TrackData.TimeLines[existing].Distance);
   const std::optional<double> distance = TryStrToFloatLocale(
       AppDialogs().InputQuery("Add/Edit Timeline", "Distance from SF", shown).value_or(QString()).trimmed());
   if (distance && *distance >= 0) {

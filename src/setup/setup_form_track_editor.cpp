@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QRadioButton>
 
+#include "common/fixed_format.h"
 #include "common/rounding.h"
 #include "model/model_globals.h"
 #include "model/section_crossings.h"
@@ -154,7 +155,7 @@ void TfrmSetup::tabTrackEditorShow(QObject* sender) {
     edtTrackName->setText(TrackData.TrackName);
     edtTrackVenue->setText(TrackData.Venue);
     const double length = LiveSessionInfo.TrackLength * (metric ? 1.609344 : 1);
-    edtTrackLength->setText(QString::number(length, 'f', 4).replace(u'.', DecimalSeparator()));
+    edtTrackLength->setText(FormatDecimals(length, 4));
     labTrackLength->setText(metric ? "Track Length (km)" : "Track Length (miles)");
     if (metric && sender != rdoUnits) rdoUnitsItems->button(0)->setChecked(true);
     edtControlLine->setText(TrackData.ControlLine);

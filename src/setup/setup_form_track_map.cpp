@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "common/colours.h"
+#include "common/fixed_format.h"
 #include "common/rounding.h"
 #include "model/model_globals.h"
 #include "platform/dialogs.h"
@@ -25,14 +26,6 @@ void ShowFont(QLabel& label, const TMapFont& font) {
   QPalette palette = label.palette();
   palette.setColor(QPalette::WindowText, ColorToQColor(font.Color));
   label.setPalette(palette);
-}
-
-QString Number(double value, int decimals) {
-  return QString::number(value, 'f', decimals).replace(u'.', DecimalSeparator());
-}
-
-QString GeneralNumber(double value) {
-  return QString::number(value, 'g', 15).replace(u'.', DecimalSeparator());
 }
 
 void TriggerMapItem(const char* name) {
@@ -209,14 +202,14 @@ void TfrmSetup::RefreshTrackMap() {
                                                            {"labTrackTemperature", &s.TemperatureFont}};
   for (const auto& [name, font] : fonts) ShowFont(*mapLabels_.value(name), *font);
   for (const auto& [box, item] : mapOptions_) box->setChecked((map->*item)->isChecked());
-  edtSlowThreshold->setText(GeneralNumber(s.SlowThreshold));
+  edtSlowThreshold->setText(FloatToStrLocale(s.SlowThreshold));
   edtMapRefreshInterval->setText(QString::number(s.RefreshInterval));
-  edtCautionSpeed->setText(Number(s.CautionSpeed, 1));
+  edtCautionSpeed->setText(FormatDecimals(s.CautionSpeed, 1));
   const double opacity = map->windowOpacity();
   edtMapTransparency->setText(
       QString::number(WindowAlphaPercent(opacity < 1 ? RoundToInt(opacity * 255) : 255)));
   edtCarTransparency->setText(QString::number(CarOpacityPercent(s.CarAlpha)));
-  edtMinimumSpacing->setText(Number(s.MinSpacing, 2));
+  edtMinimumSpacing->setText(FormatDecimals(s.MinSpacing, 2));
   edtTrackWidth->setText(QString::number(s.TrackWidth));
 }
 
@@ -305,12 +298,12 @@ void TfrmSetup::CreateGpsMapPage() {
 }
 
 void TfrmSetup::tabGPSMapShow(QObject*) {
-  edtSFLongitude->setText(GeneralNumber(SFLongitude));
-  edtSFLatitude->setText(GeneralNumber(SFLatitude));
-  edtLongitudeScale->setText(GeneralNumber(LongitudeScale));
-  edtLatitudeScale->setText(GeneralNumber(LatitudeScale));
-  edtGPSRotationAdjustment->setText(GeneralNumber(GPSRotationAdjustment * 180 / M_PI));
-  if (frmCarTracker) edtMapRotation->setText(GeneralNumber(frmCarTracker->Display.View.Angle));
+  edtSFLongitude->setText(FloatToStrLocale(SFLongitude));
+  edtSFLatitude->setText(FloatToStrLocale(SFLatitude));
+  edtLongitudeScale->setText(FloatToStrLocale(LongitudeScale));
+  edtLatitudeScale->setText(FloatToStrLocale(LatitudeScale));
+  edtGPSRotationAdjustment->setText(FloatToStrLocale(GPSRotationAdjustment * 180 / M_PI));
+  if (frmCarTracker) edtMapRotation->setText(FloatToStrLocale(frmCarTracker->Display.View.Angle));
 }
 
 void TfrmSetup::UpdateGPSSettings(QObject*) {
@@ -324,7 +317,7 @@ void TfrmSetup::UpdateGPSSettings(QObject*) {
       read(edtLongitudeScale, LongitudeScale) && read(edtLatitudeScale, LatitudeScale)) {
     if (LatitudeScale <= 0) {
       LatitudeScale = LatitudeScaleWithin(LatitudeScale);
-      edtLatitudeScale->setText(Number(LatitudeScale, 0));
+      edtLatitudeScale->setText(FormatDecimals(LatitudeScale, 0));
     }
     if (read(edtGPSRotationAdjustment, rotation)) {
       GPSRotationAdjustment = rotation / 180 * M_PI;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/fixed_format.h"
 #include "feed/feed_fields.h"
 #include "feed/feed_limits.h"
 #include "feed/feed_units.h"
@@ -16,10 +17,6 @@ namespace tarvik {
 namespace {
 
 const QString kStopTime = QStringLiteral("STOPTIME");
-
-QString Fixed(double value, int decimals) {
-  return QString::number(value, 'f', decimals).replace(u'.', DecimalSeparator());
-}
 
 QString Flag(const QString& type, QChar letter) {
   return type.contains(letter) ? QStringLiteral("Y") : QString();
@@ -123,13 +120,13 @@ bool RebuildSections(const TrackState& before) {
 QString DistanceText(double metres, DistanceUnit unit) {
   switch (unit) {
     case DistanceUnit::Metres:
-      return Fixed(metres, 4);
+      return FormatDecimals(metres, 4);
     case DistanceUnit::Inches:
-      return Fixed(metres * kInchesPerMile / kMetresPerMile, 0);
+      return FormatDecimals(metres * kInchesPerMile / kMetresPerMile, 0);
     case DistanceUnit::Miles:
       break;
   }
-  return Fixed(metres / kMetresPerMile, 6);
+  return FormatDecimals(metres / kMetresPerMile, 6);
 }
 
 QString LengthText(double miles, DistanceUnit unit) { return DistanceText(miles * kMetresPerMile, unit); }
@@ -185,7 +182,7 @@ QList<QStringList> SectionTableRows(DistanceUnit unit) {
                         section.Start,
                         section.End,
                         LengthText(section.Length, unit),
-                        Fixed(MinimumSectionTimes[i].SectionTime / unitsPerSecond, 4),
+                        FormatDecimals(MinimumSectionTimes[i].SectionTime / unitsPerSecond, 4),
                         Flag(type, u'S'),
                         Flag(type, u'L'),
                         Flag(type, u'T'),

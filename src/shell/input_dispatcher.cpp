@@ -1,10 +1,11 @@
 #include "shell/input_dispatcher.h"
 
-#include <QElapsedTimer>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QTime>
 #include <optional>
 
+#include "common/locale_time_text.h"
 #include "common/program_log.h"
 #include "model/lap_list_settling.h"
 #include "model/model_globals.h"
@@ -63,7 +64,8 @@ QString AnnouncementText(const QString& resultText) {
 }
 
 QString NewSessionAnnouncement() {
-  return "Clear Data - New Session found. " + QTime::currentTime().toString(QStringLiteral("h:mm:ss.zzz"));
+  return "Clear Data - New Session found. " +
+         QTime::currentTime().toString(WithDecimalSeparator(QStringLiteral("h:mm:ss.zzz")));
 }
 
 // The drain's database transaction: every row of a drain in one commit. It is ended before anything

@@ -8,6 +8,7 @@
 
 #include "common/program_log.h"
 #include "model/model_globals.h"
+#include "platform/number_conversion.h"
 #include "shell/input_buffer.h"
 #include "shell/program_settings.h"
 
@@ -35,7 +36,7 @@ QString SocketErrorReason(const QTcpSocket& socket, int error) {
 }
 
 QString Seconds(int32_t cycles, int32_t cycleMs) {
-  return QString::number(double(cycles) * cycleMs / 1000.0, 'g', 3);
+  return FloatToStrLocale(double(cycles) * cycleMs / 1000.0);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include "common/fixed_format.h"
 #include "common/program_log.h"
 #include "common/widgets/dockable_form.h"
 #include "common/widgets/docking.h"
@@ -102,7 +103,7 @@ void TfrmMain::FormClose() {
   QElapsedTimer clock;
   clock.start();
   const auto caption = [this, &clock](const QString& text) {
-    setWindowTitle(text + QString::number(double(clock.elapsed()) / 1000.0, 'f', 3));
+    setWindowTitle(text + FormatDecimals(double(clock.elapsed()) / 1000.0, 3));
   };
   setWindowTitle("Tarvik closing... Saving settings...");
   tmrDisplay->stop();

@@ -239,7 +239,9 @@ void TfrmMain::changeResultsField(QObject*) {
 void TfrmMain::EditColumn(QObject*) {
   SessionResultsGrid& grid = *sgdSessionResults;
   if (PointedResultsColumn() < 0) return;
-  grid.horizontalHeader()->setOffsetToSectionPosition(grid.horizontalHeader()->visualIndex(PopUpCol));
+  // The editor opens over the edited column's header: a column partly out of sight is scrolled in.
+  if (!grid.CellRect(PopUpCol, 0).isValid() && grid.RowCount() > 1)
+    grid.scrollTo(grid.model()->index(0, PopUpCol));
   FillFieldList();
   int width = 50;
   const QFontMetrics metrics(cbxFieldList->font());
@@ -249,7 +251,8 @@ void TfrmMain::EditColumn(QObject*) {
   if (grid.Cell(PopUpCol, 0) == u"Nr") NrColumn = PopUpCol;
   const QHeaderView& header = *grid.horizontalHeader();
   width = std::max(width, header.sectionSize(PopUpCol));
-  int left = header.sectionViewportPosition(PopUpCol) + grid.frameWidth();
+  const QRect cell = grid.CellRect(PopUpCol, 0);
+  int left = cell.isValid() ? cell.left() : header.sectionViewportPosition(PopUpCol) + grid.frameWidth();
   left = std::max(std::min(left, grid.width() - width), 0);
   cbxFieldList->setGeometry(left, 0, width, std::max(header.height(), cbxFieldList->sizeHint().height()));
   cbxFieldList->show();

@@ -78,6 +78,8 @@ void TfrmMain::BuildLiveSectionsTab() {
   // (The best splits grid holds the connection: it ends with that grid.)
   connect(sgdLiveSections->horizontalScrollBar(), &QScrollBar::valueChanged, sgdFastestSplits,
           [this] { sgdLiveSectionsTopLeftChanged(); });
+  connect(sgdLiveSections->horizontalScrollBar(), &QScrollBar::rangeChanged, sgdFastestSplits,
+          [this] { sgdLiveSectionsTopLeftChanged(); });
   connect(sgdLiveSections->horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
     AlignFastestSplitsColumns();
     RefreshLiveSections();
@@ -331,6 +333,7 @@ void TfrmMain::AlignFastestSplitsColumns() {
 void TfrmMain::sgdLiveSectionsTopLeftChanged() {
   // The best splits keep the live grid's fixed columns and show the same columns after them.
   sgdFastestSplits->SetFixedCols(sgdLiveSections->FixedCols());
+  sgdFastestSplits->FollowScrollRange(sgdLiveSections->horizontalScrollBar()->maximum());
   sgdFastestSplits->horizontalScrollBar()->setValue(sgdLiveSections->horizontalScrollBar()->value());
 }
 

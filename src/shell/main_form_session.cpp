@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include "common/fixed_format.h"
 #include "common/install_location.h"
 #include "common/program_log.h"
 #include "common/table_utilities.h"
@@ -49,7 +50,7 @@ const QString kSessionFilter = QStringLiteral("Session File|*.bin|All Files|*.*"
 QString NowStamp() { return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd H:mm:ss")); }
 
 QString SecondsSince(const QElapsedTimer& clock) {
-  return QString::number(double(clock.elapsed()) / 1000.0, 'f', 3);
+  return FormatDecimals(double(clock.elapsed()) / 1000.0, 3);
 }
 
 // Empties every cell below the fixed rows, as a clear leaves a grid.
@@ -304,7 +305,7 @@ bool TfrmMain::SaveSessionStream(QObject* sender) {
   clock.start();
   const auto announce = [this](const QString& what, const QString& file, double seconds) {
     AddAnnouncement(lstAnnouncements,
-                    what + " " + file + " (" + QString::number(seconds, 'f', 3) + "s) @ " + NowStamp());
+                    what + " " + file + " (" + FormatDecimals(seconds, 3) + "s) @ " + NowStamp());
   };
   const bool taken =
       snapshot_writer_.Start(fileName, [this, announce](const SnapshotFileWriter::Outcome& outcome) {

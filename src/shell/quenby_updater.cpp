@@ -13,6 +13,7 @@
 
 #include "common/application_title.h"
 #include "common/file_names.h"
+#include "common/fixed_format.h"
 #include "common/install_location.h"
 #include "platform/dialogs.h"
 #include "platform/ini_file.h"
@@ -159,8 +160,7 @@ void TQuenbyUpdater::ShowProgress(int64_t received, int64_t total) {
   state_ = QStringLiteral("BodyReceived");
   QString text = "Downloading Update:" + QString::number(bytesin);
   if (bytestotal > 0) {
-    text += "/" + QString::number(bytestotal) + " (" + QString::number(100.0 * bytesin / bytestotal, 'f', 2) +
-            "%)";
+    text += "/" + QString::number(bytestotal) + " (" + FormatDecimals(100.0 * bytesin / bytestotal, 2) + "%)";
   }
   labConnectionState->setText(text);
 }

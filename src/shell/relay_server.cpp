@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "common/fixed_format.h"
 #include "model/session_snapshot.h"
 #include "shell/socket_send_queue.h"
 
@@ -21,7 +22,7 @@ constexpr int kSessionFileWaitMs = 30000;
 
 QString Now(const char* format) { return QDateTime::currentDateTime().toString(QString::fromLatin1(format)); }
 
-QString Seconds(const QElapsedTimer& clock) { return QString::number(clock.elapsed() / 1000.0, 'f', 3); }
+QString Seconds(const QElapsedTimer& clock) { return FormatDecimals(clock.elapsed() / 1000.0, 3); }
 
 QString PeerText(const QTcpSocket& socket) {
   QHostAddress peer = socket.peerAddress();

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "common/locale_time_text.h"
 #include "common/time_format.h"
 #include "feed/kastrow.h"
 #include "model/model_globals.h"
@@ -167,7 +168,9 @@ void ReplayPlayer::Finish() {
 }
 
 QString ReplayPlayer::RunTimeText(int64_t startMs) const {
-  return QTime(0, 0).addMSecs(int(Hooks.NowMs() - startMs)).toString(QStringLiteral("h:mm:ss.zzz"));
+  return QTime(0, 0)
+      .addMSecs(int(Hooks.NowMs() - startMs))
+      .toString(WithDecimalSeparator(QStringLiteral("h:mm:ss.zzz")));
 }
 
 QStringList ReplayPlayer::JumpTo(TKastrow& decoder, const QString& stopText) {

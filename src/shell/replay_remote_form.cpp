@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "common/brelvin_timer.h"
+#include "common/locale_time_text.h"
 #include "common/time_format.h"
 #include "model/model_globals.h"
 #include "model/replay_snapshot.h"
@@ -31,7 +32,9 @@ const QColor kRed(0xFF, 0x00, 0x00);
 // The window's opacity while another window has the focus (alpha 64 of 255).
 constexpr double kInactiveOpacity = 64.0 / 255.0;
 
-QString NowText() { return QTime::currentTime().toString(QStringLiteral("h:mm:ss.zzz")); }
+QString NowText() {
+  return QTime::currentTime().toString(WithDecimalSeparator(QStringLiteral("h:mm:ss.zzz")));
+}
 
 QSlider* TrackBar(QWidget* parent, const char* name, int minimum, int maximum, int position, int tick) {
   auto* bar = new QSlider(Qt::Horizontal, parent);

@@ -1,5 +1,7 @@
 #include "shell/settings_save_progress.h"
 
+#include "common/fixed_format.h"
+
 namespace tarvik {
 
 SettingsSaveProgress::SettingsSaveProgress(std::function<QString()> caption,
@@ -9,7 +11,7 @@ SettingsSaveProgress::SettingsSaveProgress(std::function<QString()> caption,
 }
 
 QString SettingsSaveProgress::Seconds(qint64 milliseconds) {
-  return QString::number(milliseconds / 1000.0, 'f', 3);
+  return FormatDecimals(milliseconds / 1000.0, 3);
 }
 
 void SettingsSaveProgress::Before(const QString& name) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "common/bounded_reads.h"
+#include "common/fixed_format.h"
 #include "common/install_location.h"
 #include "common/time_format.h"
 #include "common/widgets/form_layout.h"
@@ -64,7 +65,7 @@ QString DriveTimeText(const MemField& field, const QVariant& value, const DriveT
   if (field.type != MemFieldType::kFloat) return ReportCellText(field, value);
   if (value.isNull() || value.toDouble() == -1) return {};
   if (look.timeOfDay && IsMoment(field.name)) return TimeOfDayText(value.toDouble());
-  if (look.hours) return QString::number(value.toDouble() / 3600.0, 'f', 2);
+  if (look.hours) return FormatDecimals(value.toDouble() / 3600.0, 2);
   const bool withMs = look.milliseconds && field.name == QLatin1String("TotalTime");
   return FormatSeconds(value.toDouble(), true, withMs ? 3 : 0);
 }

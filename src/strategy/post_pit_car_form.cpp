@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 
+#include "common/fixed_format.h"
 #include "model/competitor_registry.h"
 #include "model/model_globals.h"
 #include "platform/dialogs.h"
@@ -309,7 +310,7 @@ void TfrmPostPitCar::setCustomGreenEconomy(QLineEdit* box) {
 void TfrmPostPitCar::btnApplyClick() {
   for (QLineEdit* box :
        {edtCustomFuelCapacity, edtCustomFuelUsed, edtCustomGreenEconomy, edtCustomYellowEconomy})
-    if (box->text().trimmed().isEmpty()) box->setText(QStringLiteral("0.00"));
+    if (box->text().trimmed().isEmpty()) box->setText(FormatDecimals(0, 2));
   const int32_t slot = FindCompetitor(cbxCarNumber->currentText().trimmed());
   if (slot < 0) return;
   const FuelBoxes boxes{edtCustomFuelCapacity->text(), edtCustomFuelUsed->text(),

@@ -5,6 +5,7 @@
 #include <QStyledItemDelegate>
 
 #include "common/fixed_format.h"
+#include "common/locale_time_text.h"
 #include "common/table_utilities.h"
 #include "common/time_format.h"
 #include "grids/team_car_list.h"
@@ -117,7 +118,7 @@ QString ReportCellText(const MemField& field, const QVariant& value) {
     case MemFieldType::kDateTime: {
       const double days = value.toDouble();
       if (value.isNull() || days <= 0) return {};
-      return FromTDateTime(days).toString(QStringLiteral("hh:mm:ss.zzz"));
+      return FromTDateTime(days).toString(WithDecimalSeparator(QStringLiteral("hh:mm:ss.zzz")));
     }
     default:
       return value.isNull() ? QString() : value.toString();

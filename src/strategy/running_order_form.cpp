@@ -9,6 +9,7 @@
 
 #include "common/bounded_reads.h"
 #include "common/colours.h"
+#include "common/fixed_format.h"
 #include "common/install_location.h"
 #include "common/rounding.h"
 #include "common/time_format.h"
@@ -219,7 +220,7 @@ void TfrmRunningOrder::BuildMenu() {
     const double seconds = GapThreshold / 1000.0 / std::max(ViewSessionInfo.TimeFactor, 1);
     SetHighlightGap(InputBox(QStringLiteral("Gap Threshold"),
                              QStringLiteral("Gap to highlight, 0 to disable."),
-                             QString::number(seconds, 'f', ViewSessionInfo.TimeDigits)));
+                             FormatDecimals(seconds, ViewSessionInfo.TimeDigits)));
   });
   connect(mnuTimedRefreshes, &QAction::triggered, this, [this] {
     SetRefreshRate(InputBox(QStringLiteral("Update Interval"),

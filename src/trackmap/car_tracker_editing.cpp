@@ -4,6 +4,7 @@
 // label commands, Set S/F, the refresh interval and dragging the flag picture.
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <algorithm>
 
 #include "common/rounding.h"
 #include "model/model_globals.h"
@@ -30,8 +31,11 @@ std::optional<double> ConvertedNumber(const QString& answer) {
 
 QPoint Centre(const QLabel& label) { return {label.x() + label.width() / 2, label.y() + label.height() / 2}; }
 
-void CentreOn(QLabel& label, QPoint at) {
-  label.move(at.x() - label.width() / 2, at.y() - label.height() / 2);
+// Centred on the point, yet whole on the map: a caption lengthened by Edit is not cut at an edge.
+void CentreOn(QLabel& label, QPoint at, const QSize& map) {
+  const int left = std::clamp(at.x() - label.width() / 2, 0, std::max(map.width() - label.width(), 0));
+  const int top = std::clamp(at.y() - label.height() / 2, 0, std::max(map.height() - label.height(), 0));
+  label.move(left, top);
 }
 
 }  // namespace
@@ -270,7 +274,7 @@ void TfrmCarTracker::PlaceCustomLabelControls() {
     colours.setColor(QPalette::WindowText, ColorToQColor(Display.CustomLabelColour(font)));
     control.setPalette(colours);
     control.adjustSize();
-    CentreOn(control, Display.View.PointToScreen({labels.at(i).X, labels.at(i).Y}));
+    CentreOn(control, Display.View.PointToScreen({labels.at(i).X, labels.at(i).Y}), map_image_->size());
     control.setVisible(mnuShowCustomLabels->isChecked());
     control.raise();
   }
@@ -346,7 +350,7 @@ void TfrmCarTracker::mnuGPSLocationClick(QObject*) {
   const QPoint location = Display.View.ScreenToTrack(centre);
   label->X = location.x();
   label->Y = location.y();
-  CentreOn(control, centre);
+  CentreOn(control, centre, map_image_->size());
   FormResize(this);
   SaveTrackDefinition();
 }

@@ -308,7 +308,9 @@ void TfrmCarTracker::PlaceSectionLabelControls() {
     const TMapLabel& placed = Display.SectionLabels.at(i);
     QLabel& label = *SectionLabelControls[i];
     label.setText(placed.Caption);
-    label.setFont(Display.Settings.MapFont.ToQFont());
+    TMapFont font = Display.Settings.MapFont;
+    if (placed.FontSize > 0) font.Size = placed.FontSize;
+    label.setFont(font.ToQFont());
     QPalette colours = label.palette();
     colours.setColor(QPalette::Window, ColorToQColor(placed.Background));
     colours.setColor(QPalette::WindowText, ColorToQColor(placed.TextColor));

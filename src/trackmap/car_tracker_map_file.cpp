@@ -6,6 +6,7 @@
 #include <QScopeGuard>
 
 #include "common/application_title.h"
+#include "common/fixed_format.h"
 #include "common/install_location.h"
 #include "model/model_globals.h"
 #include "platform/dialogs.h"
@@ -103,7 +104,8 @@ void TfrmCarTracker::setCircleTrack(QObject*) {
   if (TrackData.TrackLength == 0) {
     const bool metric = ViewSessionInfo.Metric;
     const QString unit = metric ? "Track length in km" : "Track length in miles";
-    const double length = StrToFloatLocaleDef(InputBox(unit, unit, "1.000"), metric ? 1.609344 : 1.0);
+    const double length =
+        StrToFloatLocaleDef(InputBox(unit, unit, FormatDecimals(1, 3)), metric ? 1.609344 : 1.0);
     TrackData.TrackLength = metric ? length / 1.609344 : length;
   }
   MakeCircleOutlines(TrackData.TrackLength, CircleTrackPoints, CirclePitPoints);

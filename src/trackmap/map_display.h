@@ -46,8 +46,8 @@ struct TMapDrawContext {
   bool Print = false;
   int LineWidth = 0;
   int ThinWidth = 1;
-  // Where the timing lines' names are written (label coordinates, without the origin): the comparison
-  // boxes keep clear of them.
+  // Where the timing lines' names and their track temperatures are written (label coordinates, without
+  // the origin): the comparison boxes and summary tables keep clear of them.
   QList<QRect> LineLabels;
   // The comparison boxes and summary tables drawn so far (label coordinates): each keeps clear of the
   // ones before it.
@@ -201,6 +201,10 @@ class TMapDisplay {
   void DrawTimeLine(TMapDrawContext& context, TTimeLine& line);
   // Nothing for a line that lies off the outline. Sets the map font on the canvas.
   std::optional<TTimeLinePlace> TimeLinePlace(TMapDrawContext& context, const TTimeLine& line);
+  // Where the line's track temperature is written, in the canvas' font, when the screen shows it: at
+  // the place kept with the line, first taken at the line's lifted end.
+  std::optional<QRect> TrackTemperatureBox(TMapDrawContext& context, TTimeLine& line, const QString& text,
+                                           QPoint lifted);
   void DrawControlLine(TMapDrawContext& context);
   void DrawCustomLabels(TMapDrawContext& context);
   void PlaceTrapLabels(TMapDrawContext& context);

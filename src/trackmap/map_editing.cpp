@@ -151,7 +151,7 @@ QPoint FreeLabelPlace(QSize label, const QList<QRect>& taken, QSize image) {
   return QRect(QPoint(kMargin, kMargin), label).center();
 }
 
-QPoint PlaceClear(const QRect& box, const QList<QRect>& taken, const QRect& area) {
+std::optional<QPoint> ClearPlace(const QRect& box, const QList<QRect>& taken, const QRect& area) {
   const auto fits = [&](const QRect& place) {
     return area.contains(place) && std::none_of(taken.begin(), taken.end(), [&place](const QRect& other) {
              return other.intersects(place);
@@ -175,7 +175,11 @@ QPoint PlaceClear(const QRect& box, const QList<QRect>& taken, const QRect& area
       if (fits(place)) return place.topLeft();
     }
   }
-  return box.topLeft();
+  return std::nullopt;
+}
+
+QPoint PlaceClear(const QRect& box, const QList<QRect>& taken, const QRect& area) {
+  return ClearPlace(box, taken, area).value_or(box.topLeft());
 }
 
 }  // namespace tarvik

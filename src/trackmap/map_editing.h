@@ -63,8 +63,10 @@ std::optional<TGpsPosition> GpsOfScreenPoint(const TMapView& view, QPoint at);
 QPoint FreeLabelPlace(QSize label, const QList<QRect>& taken, QSize image);
 
 // The top left corner, nearest the box's own, where the box overlaps none of the rectangles taken and
-// lies inside the area (searched in rings of a quarter of its height); its own corner when the area
-// has no such place.
+// lies inside the area (searched in rings of a quarter of its height); none when the area has no such
+// place.
+std::optional<QPoint> ClearPlace(const QRect& box, const QList<QRect>& taken, const QRect& area);
+// ClearPlace, or the box's own corner when the area has no clear place.
 QPoint PlaceClear(const QRect& box, const QList<QRect>& taken, const QRect& area);
 
 // How many custom labels an answer adds to a map holding `count`: a text that is not a whole number

@@ -29,6 +29,7 @@ struct TMapLabel {
   TColor Background = 0;
   TColor TextColor = 0;
   bool Visible = true;
+  int FontSize = 0;  // points; 0: the map font's size
 };
 
 using TMapLabels = QList<TMapLabel>;

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <exception>
 
+#include "common/fixed_format.h"
 #include "common/install_location.h"
 #include "common/rounding.h"
 #include "model/model_globals.h"
@@ -98,7 +99,7 @@ QString TMapDisplay::TrackCaption() {
   const double length = metric ? miles * 1.609344 : miles;
   // Four significant digits, at most three decimals.
   const int whole = QString::number(static_cast<int64_t>(Trunc(std::fabs(length)))).size();
-  const QString text = QString::number(length, 'f', std::clamp(4 - whole, 0, 3));
+  const QString text = FormatDecimals(length, std::clamp(4 - whole, 0, 3));
   return TrackData.TrackName + " (" + text + (metric ? " Km)" : " miles)");
 }
 

@@ -4,6 +4,7 @@
 // section gets a label with its name, rank, the time or speed difference and percentages.
 #include <QPainter>
 
+#include "common/fixed_format.h"
 #include "common/rounding.h"
 #include "feed/feed_units.h"
 #include "model/model_globals.h"
@@ -49,8 +50,6 @@ QList<std::pair<const TSectionData*, int32_t>> SpeedTraps() {
   return traps;
 }
 
-QString Fixed(double value, int decimals) { return QString::number(value, 'f', std::max(decimals, 0)); }
-
 // Speed gained by lap 1 over the section, in mph or km/h.
 double SpeedDifference(int32_t t1, int32_t t2, const TSectionData& section) {
   const double mph =
@@ -59,7 +58,7 @@ double SpeedDifference(int32_t t1, int32_t t2, const TSectionData& section) {
 }
 
 QString PercentOf(double part, double whole) {
-  return Fixed(part / whole * -100.0, std::min(ReportDigits, 2));
+  return FormatDecimals(part / whole * -100.0, std::min(ReportDigits, 2));
 }
 
 }  // namespace
@@ -112,6 +111,7 @@ TMapLabel& TMapDisplay::LabelControl(TMapDrawContext& context, qsizetype k, int3
   if (SectionLabels.size() < k + 1) SectionLabels.resize(k + 1);
   TMapLabel& control = SectionLabels[k];
   control.Background = colour;
+  control.FontSize = 0;
   if (control.Tag >= 0) return control;  // placed before (and perhaps dragged since)
   control.Tag = section;
   TSectionData& placed = TrackData.SectionList[section];
@@ -236,10 +236,10 @@ void TMapDisplay::DrawSectionColours(TMapDrawContext& context, const TLapTimes& 
     QString difference;
     if (HasBothTimes(lap1, lap2, i)) {
       const int32_t t1 = TimeOf(lap1, i), t2 = TimeOf(lap2, i);
-      difference =
-          Options.ShowSpeed
-              ? Fixed(SpeedDifference(t1, t2, sections.at(i)), std::min(ReportDigits, 3))
-              : Fixed(double(t1 - t2) / 1000.0 / factor, std::min(ReportDigits, ViewSessionInfo.TimeDigits));
+      difference = Options.ShowSpeed
+                       ? FormatDecimals(SpeedDifference(t1, t2, sections.at(i)), std::min(ReportDigits, 3))
+                       : FormatDecimals(double(t1 - t2) / 1000.0 / factor,
+                                        std::min(ReportDigits, ViewSessionInfo.TimeDigits));
       if (!Options.HidePercent) {
         suffix += " " + PercentOf(t1 - t2, t2) + "%";
         if (diff.LapTime > 0 && i < diff.Sections.size())
@@ -255,8 +255,8 @@ void TMapDisplay::DrawSectionColours(TMapDrawContext& context, const TLapTimes& 
       QString difference;
       if (HasBothTimes(lap1, lap2, section)) {
         const int32_t t1 = TimeOf(lap1, section), t2 = TimeOf(lap2, section);
-        difference = Fixed(SpeedDifference(t1, t2, sections.at(section)),
-                           std::min(ReportDigits, ViewSessionInfo.TimeDigits));
+        difference = FormatDecimals(SpeedDifference(t1, t2, sections.at(section)),
+                                    std::min(ReportDigits, ViewSessionInfo.TimeDigits));
         if (!Options.HidePercent) difference += "/" + PercentOf(t1 - t2, t2) + "%";
       }
       const QString& alias = sections.at(section).Alias;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <exception>
 
+#include "common/fixed_format.h"
 #include "common/point_rotation.h"
 #include "common/rounding.h"
 #include "feed/feed_units.h"
@@ -146,6 +147,16 @@ void DrawMapPolyline(TMapDrawContext& context, int width, const TMapSettings& se
   canvas.restore();
 }
 
+namespace {
+
+// A timing line's track temperature in the session's unit.
+QString TrackTemperatureText(const TTimeLine& line) {
+  const double temperature = ViewSessionInfo.Metric ? line.TrackTemp : line.TrackTemp * 9 / 5 + 32;
+  return FormatDecimals(temperature, 1) + (ViewSessionInfo.Metric ? "°C" : "°F");
+}
+
+}  // namespace
+
 void TMapDisplay::SetImageSize(QSize size) {
   if (size.isEmpty()) size = QSize(1, 1);
   if (bmpBuffer.size() == size) return;
@@ -217,11 +228,15 @@ void TMapDisplay::RenderStaticLayer(TMapDrawContext& context) {
                      (context.Height - BackgroundImage.height()) / 2, BackgroundImage);
   }
   DrawPitLane(context);
-  if (Options.TimeLineLabels) {
-    for (const TTimeLine& line : TrackData.TimeLines) {
-      const std::optional<TTimeLinePlace> place = line.Active ? TimeLinePlace(context, line) : std::nullopt;
-      if (place) context.LineLabels.append(place->label.translated(-context.OriginX, -context.OriginY));
-    }
+  for (TTimeLine& line : TrackData.TimeLines) {
+    const std::optional<TTimeLinePlace> place = line.Active ? TimeLinePlace(context, line) : std::nullopt;
+    if (!place) continue;
+    if (Options.TimeLineLabels)
+      context.LineLabels.append(place->label.translated(-context.OriginX, -context.OriginY));
+    UseFont(canvas, Settings.TemperatureFont, Settings.TemperatureFont.Color);
+    if (const auto box = TrackTemperatureBox(context, line, TrackTemperatureText(line), place->lifted))
+      context.LineLabels.append(box->translated(-context.OriginX, -context.OriginY));
+    UseFont(canvas, Settings.MapFont, Settings.MapFont.Color);
   }
   if (!context.Print) TimeLineLabels = context.LineLabels;
   DrawDisplayType(context);
@@ -398,21 +413,25 @@ void TMapDisplay::DrawTimeLine(TMapDrawContext& context, TTimeLine& line) {
     UseFont(canvas, Settings.MapFont, ReadableFontColor(Settings.BGColor, Settings.MapFont.Color));
     TextOut(canvas, place->label.x(), place->label.y(), line.Name);
   }
-  if (!context.Print && Options.TrackTemperatures && line.TrackTempTime > 0) {
-    UseFont(canvas, Settings.TemperatureFont,
-            ReadableFontColor(Settings.BGColor, Settings.TemperatureFont.Color));
-    QPoint at = a;
-    if (line.TempLocation_X != 0 || line.TempLocation_Y != 0) {
-      at = Shifted(View.PointToScreen({line.TempLocation_X, line.TempLocation_Y}), context);
-    } else {
-      const QPoint location = View.ScreenToTrack(a);
-      line.TempLocation_X = location.x();
-      line.TempLocation_Y = location.y();
-    }
-    const double temperature = ViewSessionInfo.Metric ? line.TrackTemp : line.TrackTemp * 9 / 5 + 32;
-    const QString text = QString::number(temperature, 'f', 1) + (ViewSessionInfo.Metric ? "°C" : "°F");
-    TextOut(canvas, at.x(), at.y() - TextExtent(canvas, "X").height() / 2, text);
+  UseFont(canvas, Settings.TemperatureFont,
+          ReadableFontColor(Settings.BGColor, Settings.TemperatureFont.Color));
+  const QString text = TrackTemperatureText(line);
+  if (const auto box = TrackTemperatureBox(context, line, text, a)) TextOut(canvas, box->x(), box->y(), text);
+}
+
+std::optional<QRect> TMapDisplay::TrackTemperatureBox(TMapDrawContext& context, TTimeLine& line,
+                                                      const QString& text, QPoint lifted) {
+  if (context.Print || !Options.TrackTemperatures || line.TrackTempTime <= 0) return std::nullopt;
+  QPoint at = lifted;
+  if (line.TempLocation_X != 0 || line.TempLocation_Y != 0) {
+    at = Shifted(View.PointToScreen({line.TempLocation_X, line.TempLocation_Y}), context);
+  } else {
+    const QPoint location = View.ScreenToTrack(lifted);
+    line.TempLocation_X = location.x();
+    line.TempLocation_Y = location.y();
   }
+  const QPainter& canvas = *context.Canvas;
+  return QRect(QPoint(at.x(), at.y() - TextExtent(canvas, "X").height() / 2), TextExtent(canvas, text));
 }
 
 void TMapDisplay::DrawControlLine(TMapDrawContext& context) {

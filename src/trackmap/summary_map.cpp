@@ -70,6 +70,44 @@ QList<std::pair<QString, int32_t>> SummaryTraps() {
   return traps;
 }
 
+// The tables' font goes no smaller than this (points) to find room on the map.
+constexpr int kSmallestTableFont = 6;
+
+// The widths of a table's columns and the height of its row bands, in the canvas' font.
+struct TableMetrics {
+  int name = 0;
+  int rank = 0;
+  int time = 0;
+  int band = 0;
+  int Width() const { return name + rank + time; }
+};
+
+// The name column takes the widest row label (and 5 pixels) or the widest holder of a best time.
+TableMetrics MeasureTables(const QPainter& canvas, const QList<TLapTimes>& laps, const QStringList& holders) {
+  TableMetrics metrics;
+  for (const TLapTimes& row : laps)
+    metrics.name = std::max(metrics.name, TextExtent(canvas, row.Driver).width());
+  metrics.name += 5;
+  for (const QString& holder : holders)
+    metrics.name = std::max(metrics.name, TextExtent(canvas, holder).width());
+  metrics.rank = TextExtent(canvas, QStringLiteral("XXX")).width();
+  metrics.time = TextExtent(canvas, QStringLiteral("XXX.XXXX")).width();
+  metrics.band = TextExtent(canvas, QStringLiteral("Xg")).height();
+  return metrics;
+}
+
+// A labelled section or speed trap of the summary, and where its label and its table lie.
+struct SummaryItem {
+  int32_t section = -1;
+  int64_t start = 0;
+  int64_t end = 0;
+  QString caption;
+  TColor colour = 0;
+  bool trap = false;
+  QRect label{};  // the label's line, the top of the table
+  QRect table{};
+};
+
 }  // namespace
 
 QStringList TeamCarItems(const QString& teamCars) {
@@ -170,74 +208,9 @@ void TMapDisplay::DrawAnalysisData(TMapDrawContext& context, const QList<TLapTim
   const auto baseColour = [&](int32_t i) { return fullBase ? LossColour(base, i) : Settings.TrackColor; };
   const auto traps = Options.HideSpeedTraps ? QList<std::pair<QString, int32_t>>() : SummaryTraps();
 
-  // The tables: a column of row labels (as wide as the widest holder of a section's best time, so that
-  // every table keeps the room it was placed in), ranks and times or speeds, a row per lap under the
-  // label.
-  UseFont(canvas, Settings.MapFont, Settings.MapFont.Color);
-  const auto holderOf = [&](int32_t i) {
-    const int32_t slot =
-        FindCompetitor(SectionTimeOf(laps.at(0), i) > 0 ? laps.at(0).Sections.at(i).Name.text() : QString());
-    return IsViewSlot(slot) ? ViewCompetitors->at(slot).LastName : QStringLiteral("Optimal");
-  };
-  int nameWidth = 0;
-  for (const TLapTimes& row : laps) nameWidth = std::max(nameWidth, TextExtent(canvas, row.Driver).width());
-  nameWidth += 5;
-  for (int32_t i = 0; i < sections.size(); ++i)
-    if (IsShownSection(sections.at(i), Options)) nameWidth = std::max(nameWidth, TextExtent(canvas, holderOf(i)).width());
-  for (const auto& trap : traps) nameWidth = std::max(nameWidth, TextExtent(canvas, holderOf(trap.second)).width());
-  const int rankWidth = TextExtent(canvas, "XXX").width();
-  const int timeWidth = TextExtent(canvas, "XXX.XXXX").width();
-  const int bandHeight = TextExtent(canvas, "Xg").height();
-  const int tableWidth = nameWidth + rankWidth + timeWidth;
-
-  // The label of item t: placed from the section's stored place or its reference point, kept on the
-  // map, then moved with its table to the nearest place clear of the timing lines' names and of the
-  // tables placed before it; a leader line goes to the section's middle.
-  const int maxX = context.Width + context.OriginX - 2, maxY = context.Height + context.OriginY - 2;
-  const QRect area(0, 0, context.Width, context.Height);
-  QList<QRect> taken = context.LineLabels;
-  const QPoint origin(context.OriginX, context.OriginY);
-  const auto placeLabel = [&](qsizetype t, int32_t i, int64_t start, int64_t end, const QString& caption,
-                              TColor colour, bool trap) {
-    UseFont(canvas, Settings.MapFont, trap ? kWhite : Settings.MapFont.Color);
-    const QSize size = TextExtent(canvas, caption);
-    const int64_t mid = start + (end - start) / 2;
-    const QPoint p = mid < screen.size() - 1 ? screenAt(mid) : screen.last();
-    const QPoint reference(p.x() - size.width() / 2 + context.OriginX,
-                           p.y() - size.height() + context.OriginY);
-    TMapLabel& label = LabelControl(context, t, i, reference, colour);
-    if (!trap) label.Background = colour;
-    label.Caption = caption;
-    label.TextColor = trap ? kWhite : ReadableFontColor(label.Background, Settings.MapFont.Color);
-    QPoint topLeft = label.Bounds.topLeft();
-    if (topLeft.x() + context.OriginX > context.Width - 1) topLeft.setX(context.Width - context.OriginX - 1);
-    if (topLeft.x() + context.OriginX < 0) topLeft.setX(-context.OriginX);
-    if (topLeft.y() + 2 * size.height() > context.Height - 5)
-      topLeft.setY(context.Height - 2 * size.height() - 5);
-    if (topLeft.y() + context.OriginY < 0) topLeft.setY(-context.OriginY);
-    const QSize table(std::max(size.width(), tableWidth), size.height() * (laps.size() + 1));
-    topLeft = PlaceClear(QRect(topLeft, table), taken, area);
-    taken.append(QRect(topLeft, table).adjusted(-1, -1, 1, 1));
-    context.Boxes.append(QRect(topLeft, table));
-    label.Bounds = QRect(topLeft, size);
-    // A section's name shows in its label control on screen; on paper it is printed in its colour.
-    if (context.Print && !trap) {
-      canvas.fillRect(QRect(topLeft + origin, size), Color32(colour));
-      UseFont(canvas, Settings.MapFont, label.TextColor);
-    }
-    if (trap || context.Print) TextOut(canvas, topLeft.x() + context.OriginX, topLeft.y() + context.OriginY, caption);
-    if (end <= 0) return;
-    const QPoint to = screenAt(std::min<int64_t>(mid, screen.size() - 1)) + origin;
-    canvas.setPen(Color32(Settings.LabelColor));
-    canvas.drawLine(
-        QPoint(std::clamp(topLeft.x() + context.OriginX, 0, std::max(maxX, 0)),
-               std::clamp(topLeft.y() + context.OriginY, 0, std::max(maxY, 0))),
-        QPoint(std::clamp(to.x(), 0, std::max(maxX, 0)), std::clamp(to.y(), 0, std::max(maxY, 0))));
-  };
-
-  // Phase 1: the shown sections' bands and labels; a section without a known end is repaired from
-  // its end line for the next drawing and takes no label now.
-  qsizetype t = 0;
+  // Phase 1: the shown sections' bands; a section without a known end is repaired from its end line
+  // for the next drawing and takes no label now.
+  QList<SummaryItem> items;
   for (int32_t i = 0; i < sections.size(); ++i) {
     if (!IsShownSection(sections.at(i), Options)) continue;
     const TSectionStretch stretch = SectionStretch(sections.at(i));
@@ -247,9 +220,9 @@ void TMapDisplay::DrawAnalysisData(TMapDrawContext& context, const QList<TLapTim
     }
     if (stretch.start < 0) continue;
     DrawStretch(context, stretch.start, stretch.end, baseColour(i));
-    placeLabel(t++, i, stretch.start, stretch.end, SectionCaption(sections.at(i)), context.BandColor, false);
+    items.append({i, stretch.start, stretch.end, SectionCaption(sections.at(i)), context.BandColor, false});
   }
-  // Phase 2: the speed traps' bands and labels.
+  // Phase 2: the speed traps' bands.
   for (const auto& [name, i] : traps) {
     TSectionStretch stretch = SectionStretch(sections.at(i));
     if (stretch.start < 0) stretch.start += lap;
@@ -258,13 +231,110 @@ void TMapDisplay::DrawAnalysisData(TMapDrawContext& context, const QList<TLapTim
                           : SectionTimeOf(base, i) > 0 ? DeltaRColor
                                                        : DeltaGColor;
     DrawStretch(context, stretch.start, stretch.end, colour);
-    const QString caption = UseAlternateSectionNames ? sections.at(i).Alias : name;
-    placeLabel(t++, i, stretch.start, stretch.end, caption, kPurple, true);
+    items.append({i, stretch.start, stretch.end, UseAlternateSectionNames ? sections.at(i).Alias : name,
+                  kPurple, true});
   }
 
+  // Each item's label control, placed before (perhaps dragged since) or at its reference point.
+  const auto middle = [&screen, &screenAt](const SummaryItem& item) {
+    const int64_t mid = item.start + (item.end - item.start) / 2;
+    return mid < screen.size() - 1 ? screenAt(mid) : screen.last();
+  };
+  QList<QPoint> starts;
+  UseFont(canvas, Settings.MapFont, Settings.MapFont.Color);
+  for (qsizetype t = 0; t < items.size(); ++t) {
+    const SummaryItem& item = items.at(t);
+    const QSize size = TextExtent(canvas, item.caption);
+    const QPoint p = middle(item);
+    const QPoint reference(p.x() - size.width() / 2 + context.OriginX,
+                           p.y() - size.height() + context.OriginY);
+    TMapLabel& label = LabelControl(context, t, item.section, reference, item.colour);
+    if (!item.trap) label.Background = item.colour;
+    label.Caption = item.caption;
+    label.TextColor = item.trap ? kWhite : ReadableFontColor(label.Background, Settings.MapFont.Color);
+    starts.append(label.Bounds.topLeft());
+  }
+
+  // The tables: a column of row labels (as wide as the widest holder of a section's best time, so that
+  // every table keeps the room it was placed in), ranks and times or speeds, a row per lap under the
+  // label. Each label goes with its table to the nearest place, kept on the map, clear of the timing
+  // lines' names and of the tables placed before it; where the map has no room for them all, in a
+  // smaller font.
+  const auto holderOf = [&](int32_t i) {
+    const int32_t slot =
+        FindCompetitor(SectionTimeOf(laps.at(0), i) > 0 ? laps.at(0).Sections.at(i).Name.text() : QString());
+    return IsViewSlot(slot) ? ViewCompetitors->at(slot).LastName : QStringLiteral("Optimal");
+  };
+  QStringList holders;
+  for (int32_t i = 0; i < sections.size(); ++i)
+    if (IsShownSection(sections.at(i), Options)) holders.append(holderOf(i));
+  for (const auto& trap : traps) holders.append(holderOf(trap.second));
+  const QRect area(0, 0, context.Width, context.Height);
+  TableMetrics metrics;
+  const auto layOut = [&] {
+    QList<QRect> taken = context.LineLabels;
+    bool clear = true;
+    for (qsizetype t = 0; t < items.size(); ++t) {
+      SummaryItem& item = items[t];
+      const QSize size = TextExtent(canvas, item.caption);
+      QPoint topLeft = starts.at(t);
+      if (topLeft.x() + context.OriginX > context.Width - 1)
+        topLeft.setX(context.Width - context.OriginX - 1);
+      if (topLeft.x() + context.OriginX < 0) topLeft.setX(-context.OriginX);
+      if (topLeft.y() + 2 * size.height() > context.Height - 5)
+        topLeft.setY(context.Height - 2 * size.height() - 5);
+      if (topLeft.y() + context.OriginY < 0) topLeft.setY(-context.OriginY);
+      const QSize table(std::max(size.width(), metrics.Width()), size.height() * int(laps.size() + 1));
+      const std::optional<QPoint> place = ClearPlace(QRect(topLeft, table), taken, area);
+      clear = clear && place.has_value();
+      item.label = QRect(place.value_or(topLeft), size);
+      item.table = QRect(place.value_or(topLeft), table);
+      taken.append(item.table.adjusted(-1, -1, 1, 1));
+    }
+    return clear;
+  };
+  TMapFont font = Settings.MapFont;
+  for (;;) {
+    UseFont(canvas, font, font.Color);
+    metrics = MeasureTables(canvas, laps, holders);
+    if (layOut() || font.Size <= kSmallestTableFont) break;
+    --font.Size;
+  }
+
+  // The labels at their places, each with a leader line to its section's middle.
+  const int maxX = context.Width + context.OriginX - 2, maxY = context.Height + context.OriginY - 2;
+  const QPoint origin(context.OriginX, context.OriginY);
+  for (qsizetype t = 0; t < items.size(); ++t) {
+    const SummaryItem& item = items.at(t);
+    TMapLabel& label = SectionLabels[t];
+    label.Bounds = item.label;
+    label.FontSize = font.Size == Settings.MapFont.Size ? 0 : font.Size;
+    context.Boxes.append(item.table);
+    UseFont(canvas, font, item.trap ? kWhite : font.Color);
+    // A section's name shows in its label control on screen; on paper it is printed in its colour.
+    if (context.Print && !item.trap) {
+      canvas.fillRect(item.label.translated(origin), Color32(item.colour));
+      UseFont(canvas, font, label.TextColor);
+    }
+    if (item.trap || context.Print)
+      TextOut(canvas, item.label.x() + context.OriginX, item.label.y() + context.OriginY, item.caption);
+    if (item.end <= 0) continue;
+    const QPoint to = middle(item) + origin;
+    canvas.setPen(Color32(Settings.LabelColor));
+    canvas.drawLine(
+        QPoint(std::clamp(item.label.x() + context.OriginX, 0, std::max(maxX, 0)),
+               std::clamp(item.label.y() + context.OriginY, 0, std::max(maxY, 0))),
+        QPoint(std::clamp(to.x(), 0, std::max(maxX, 0)), std::clamp(to.y(), 0, std::max(maxY, 0))));
+  }
+  UseFont(canvas, font, font.Color);
+
+  // Each row's band is painted solid, so that its text reads on the colour its text colour was chosen
+  // for (a see-through band takes the colours beneath it); the text colour goes on from row to row.
+  TColor textColour = font.Color;
   const auto band = [&](int x, int y, TColor colour) {
-    canvas.fillRect(QRect(x, y, nameWidth + rankWidth + timeWidth, bandHeight), Color32(colour, 128));
-    canvas.setPen(Color32(ReadableFontColor(colour, QColorToColor(canvas.pen().color()))));
+    canvas.fillRect(QRect(x, y, metrics.Width(), metrics.band), Color32(colour));
+    textColour = ReadableFontColor(colour, textColour);
+    canvas.setPen(Color32(textColour));
   };
   const auto rightAligned = [&](int right, int y, const QString& text) {
     TextOut(canvas, right - TextExtent(canvas, text).width(), y, text);
@@ -273,7 +343,7 @@ void TMapDisplay::DrawAnalysisData(TMapDrawContext& context, const QList<TLapTim
     const int x = label.Bounds.left() + context.OriginX, y = label.Bounds.bottom() + 1 + context.OriginY;
     band(x, y, Settings.LeaderColor);
     TextOut(canvas, x, y, holderOf(i));
-    rightAligned(x + nameWidth + rankWidth + timeWidth, y, value);
+    rightAligned(x + metrics.Width(), y, value);
   };
   const auto row = [&](const TMapLabel& label, qsizetype k, int32_t i, const TLapTimes& loss,
                        const QString& value) {
@@ -281,8 +351,8 @@ void TMapDisplay::DrawAnalysisData(TMapDrawContext& context, const QList<TLapTim
     const int y = label.Bounds.top() + (k + 1) * label.Bounds.height() + context.OriginY;
     band(x, y, LossColour(loss, i));
     TextOut(canvas, x, y, laps.at(k).Driver);
-    rightAligned(x + nameWidth + rankWidth, y, QString::number(SectionRankOf(laps.at(k), i)));
-    rightAligned(x + nameWidth + rankWidth + timeWidth, y, value);
+    rightAligned(x + metrics.name + metrics.rank, y, QString::number(SectionRankOf(laps.at(k), i)));
+    rightAligned(x + metrics.Width(), y, value);
   };
   const auto labelFor = [&](qsizetype at, const TSectionData& section) -> const TMapLabel* {
     if (at >= SectionLabels.size() || SectionLabels.at(at).Tag < 0 ||
@@ -300,9 +370,15 @@ void TMapDisplay::DrawAnalysisData(TMapDrawContext& context, const QList<TLapTim
   }
   const bool ownFirstRow = !Options.VsBestSplits;
 
+  // The tables' small texts are written without smoothing, in exactly the colour chosen for their
+  // band (smoothed, their thin strokes blend into it and read fainter).
+  QFont plain = canvas.font();
+  plain.setStyleStrategy(QFont::NoAntialias);
+  canvas.setFont(plain);
+
   // Phase 3: a table under each section's label.
   if (Settings.TrackWidth == 0) Settings.TrackWidth = 5;
-  t = 0;
+  qsizetype t = 0;
   for (int32_t i = 0; i < sections.size(); ++i) {
     if (!IsShownSection(sections.at(i), Options)) continue;
     const TMapLabel* label = labelFor(t++, sections.at(i));

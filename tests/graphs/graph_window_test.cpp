@@ -3,7 +3,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QXYSeries>
 
 #include "artifacts.h"
@@ -75,6 +78,31 @@ TEST_F(GraphWindowTest, BothChartsForThreeCarsDuringARace) {
   Competitors[FindCompetitor(cars_.at(0))].Laps = 1;
   window_->RefreshAfterChange(DataChange::Laps);
   EXPECT_EQ(window_->dbcLapTimes->LineAt(0).size(), 1);
+}
+
+// The axes write their numbers with the program's decimal separator, as every other shown number does:
+// the gap chart's axis set to 1 to 3 s in half seconds.
+TEST_F(GraphWindowTest, AxisLabelsWriteTheProgramsDecimalSeparator) {
+  SetDecimalSeparator(u',');
+  window_ = std::make_unique<TfrmGraphAnalysis>();
+  window_->resize(760, 520);
+  window_->show();
+  Choose({"mnuGapAnalysis", "mnuvsCurrentLeader"});
+  ChartModel chart = window_->Graph.Chart;
+  chart.LeftAxis.SetMinimum(1);
+  chart.LeftAxis.SetMaximum(3);
+  chart.LeftAxis.Increment = 0.5;
+  window_->dbcLapTimes->Show(chart);
+  QApplication::processEvents();
+  window_->dbcLapTimes->grab();  // the axes laid out anew
+  QStringList numbers;
+  for (const QGraphicsItem* item : window_->dbcLapTimes->scene()->items()) {
+    const auto* label = dynamic_cast<const QGraphicsTextItem*>(item);
+    if (label && label->toPlainText().contains(QRegularExpression("^-?\\d+([.,]\\d+)?$")))
+      numbers << label->toPlainText();
+  }
+  EXPECT_TRUE(numbers.filter(QStringLiteral(".")).isEmpty()) << numbers.join(u' ').toStdString();
+  EXPECT_TRUE(numbers.contains(QStringLiteral("1,5"))) << numbers.join(u' ').toStdString();
 }
 
 TEST_F(GraphWindowTest, PictureAndPrintToPdfReadBack) {

@@ -356,6 +356,34 @@ TEST_F(MainWindowGridsTest, TheColumnCommandsActOnlyOnTheResultsColumnUnderTheMo
   EXPECT_EQ(headers(), expected + ",FastTime") << "appended";
 }
 
+// The column editor opens over the header of the column edited, also for a column that was partly out
+// of sight at the right (scrolled into view first, header and cells together).
+TEST_F(MainWindowGridsTest, TheColumnEditorOpensOverTheEditedColumn) {
+  DecodeRace(6, 4);
+  form_->SetDefaultResultsColumns(qApp);
+  RaceColumns(kThirtyColumns);
+  ASSERT_TRUE(form_->UpdateDisplays());
+  SessionResultsGrid& grid = *form_->sgdSessionResults;
+  QApplication::processEvents();
+  const int last = grid.ColCount() - 1;
+  ASSERT_FALSE(grid.CellRect(last, 0).isValid()) << "the last column starts out of sight";
+  for (const int col : {Column("Diff"), last}) {
+    if (!grid.CellRect(col, 0).isValid()) grid.scrollTo(grid.model()->index(0, col));
+    const QRect header = grid.CellRect(col, 0);
+    ASSERT_TRUE(header.isValid()) << col;
+    test::ClickCell(grid, col, 0, Qt::NoModifier, Qt::RightButton);
+    form_->Item("mnuEditColumn")->trigger();
+    ASSERT_TRUE(form_->cbxFieldList->isVisible());
+    EXPECT_EQ(grid.CellRect(col, 0), header) << "the grid did not move under the editor";
+    EXPECT_EQ(form_->cbxFieldList->geometry().left(),
+              std::min(header.left(), grid.width() - form_->cbxFieldList->width()))
+        << grid.Cell(col, 0).toStdString();
+    EXPECT_EQ(grid.CellRect(col, 1).left(), header.left()) << "the cells stay under their header";
+    test::SaveArtifact(grid.grab().toImage(), "results_column_editor");
+    form_->cbxFieldList->hide();
+  }
+}
+
 TEST_F(MainWindowGridsTest, StatusCommandsFindTheTypedCarAndNeverAddOne) {
   const FeedSimSession race = DecodeRace(4, 2);
   form_->SetDefaultResultsColumns(qApp);

@@ -220,6 +220,27 @@ TEST_F(LiveSectionsCommandsTest, TheBestSplitsGridScrollsWithTheLiveGrid) {
   EXPECT_EQ(Best().columnAt(0), Live().columnAt(0));
 }
 
+// Scrolled to the far right while the live grid's vertical scroll bar takes room at its right edge,
+// the best splits grid still shows each column over the same column of the live grid.
+TEST_F(LiveSectionsCommandsTest, ScrolledToTheFarRightTheBestSplitsStayOverTheirLiveColumns) {
+  Trigger("mnuHideDeltas");
+  QScrollBar* live = Live().horizontalScrollBar();
+  for (int width = 560; width <= 1100; width += 37) {
+    form_->resize(width, 330);
+    QApplication::processEvents();
+    ASSERT_TRUE(Live().verticalScrollBar()->isVisible()) << "the cars need more rows than fit";
+    live->setValue(live->maximum());
+    QApplication::processEvents();
+    EXPECT_EQ(Best().horizontalScrollBar()->value(), live->value()) << width;
+    for (int col = 0; col < Live().ColCount(); ++col) {
+      const QRect shown = Live().CellRect(col, 1);
+      if (!shown.isValid()) continue;
+      EXPECT_EQ(Best().CellRect(col, 1).left(), shown.left()) << width << " column " << col;
+    }
+  }
+  test::SaveArtifact(form_->pnlSplits->grab().toImage(), "live_sections_far_right");
+}
+
 // "Freeze Columns" on the first column shown after "Name" keeps P, Nr and Name on screen while the
 // section columns scroll sideways under them; the best splits grid freezes and scrolls the same
 // columns.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QFrame>
@@ -185,6 +186,42 @@ TEST_F(ScoreboardWindowsTest, TheFlagTimesWindowListsTheRacesFlagPeriods) {
   window.LoadSettings(nullptr, {});
   EXPECT_EQ(grid.ColWidth(status), 77);
   EXPECT_TRUE(QFileInfo::exists(DataFolder + "FlagTimes.dbg"));
+}
+
+// Copy To Clipboard takes the columns on screen only (IDX and SessionCode are hidden after a reset), and
+// a larger font widens the columns so that every time of day still reads whole.
+TEST_F(ScoreboardWindowsTest, FlagTimesCopyTheShownColumnsAndWidenForALargerFont) {
+  DecodeRace(8, 10);
+  TfrmFlagTimes& window = *Forms.frmFlagTimes;
+  TogglePopUpWindow(&window);
+  const StringGrid& grid = *window.dbgResults;
+  ASSERT_GE(grid.RowCount(), 3);
+  window.mnuCopyToClipboard->trigger();
+  const QStringList lines = QApplication::clipboard()->text().split('\r', Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), grid.RowCount());
+  QStringList shown;
+  for (int col = 0; col < grid.ColCount(); ++col) {
+    if (grid.ColWidth(col) > 0) shown.append(grid.Cell(col, 0));
+  }
+  EXPECT_EQ(lines.first().split('\t'), shown);
+  EXPECT_FALSE(lines.first().contains("IDX"));
+  EXPECT_FALSE(lines.first().contains("SessionCode"));
+  EXPECT_EQ(lines.at(1).split('\t').size(), shown.size());
+
+  QFont font = grid.font();
+  font.setPointSize(font.pointSize() + 8);
+  dialogs_.QueueFont(font);
+  window.mnuSetFont->trigger();
+  const QFontMetrics metrics(grid.font());
+  for (const char* column : {"TOD", "ElapsedTime", "TrackStatus", "AverageSpeed"}) {
+    const int col = grid.Cells().FindColumn(column);
+    ASSERT_GE(col, 0) << column;
+    for (int row = 1; row < grid.RowCount(); ++row) {
+      EXPECT_LE(metrics.horizontalAdvance(grid.Cell(col, row)), grid.ColWidth(col))
+          << column << " row " << row << ": " << grid.Cell(col, row).toStdString();
+    }
+  }
+  test::SaveArtifact(window.grab().toImage(), "frmFlagTimes_large_font");
 }
 
 TEST_F(ScoreboardWindowsTest, ATableThatCannotBeCreatedIsReportedInTheCaption) {

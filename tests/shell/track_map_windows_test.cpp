@@ -16,8 +16,9 @@
 #include "sim_map_settings.h"
 #include "text_contrast.h"
 #include "trackmap/car_tracker_form.h"
-#include "trackmap/map_painting.h"
 #include "trackmap/map_labels.h"
+#include "trackmap/map_painting.h"
+#include "trackmap/summary_map.h"
 #include "trackmap/track_outline.h"
 #include "wait_for.h"
 
@@ -268,6 +269,71 @@ TEST_F(TrackMapWindowsTest, AnExtraMapKeepsItsOwnCustomLabelsThroughARestart) {
   EXPECT_EQ(MapWindows.first()->CustomLabelControls.size(), kept.size());
   EXPECT_TRUE(frmCarTracker->Display.CustomLabels.isEmpty()) << "the main window's map has none of them";
   EXPECT_TRUE(frmCarTracker->CustomLabelControls.isEmpty());
+}
+
+// A custom label added at the map's left edge and lengthened with Edit stays whole on the map.
+TEST_F(TrackMapWindowsTest, ACustomLabelLengthenedByEditStaysWholeOnTheMap) {
+  FeedUpTo(race_.events.size() / 2);
+  TfrmCarTracker& map = *frmCarTracker;
+  dialogs_.QueueInput(QStringLiteral("1"));
+  dialogs_.QueueInput(QStringLiteral("T1"));
+  map.mnuAddCustom->trigger();
+  ASSERT_EQ(map.CustomLabelControls.size(), 1);
+  QLabel& label = *map.CustomLabelControls[0];
+  const QPoint at = label.rect().center();
+  for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+    QMouseEvent event(type, at, label.mapToGlobal(at), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&label, &event);
+  }
+  const QString longer = QStringLiteral("Turn 1 - the long sweeper at the end of the back straight");
+  dialogs_.QueueInput(longer);
+  for (QAction* item : map.mnuCustomLabel->actions())
+    if (item->text() == "Edit") item->trigger();
+  QApplication::processEvents();
+  ASSERT_EQ(map.CustomLabelControls.size(), 1);
+  const QLabel& shown = *map.CustomLabelControls[0];
+  EXPECT_EQ(shown.text(), longer);
+  EXPECT_TRUE(map.MapImage()->rect().contains(shown.geometry()))
+      << shown.geometry().x() << "," << shown.geometry().y() << " " << shown.width() << "x" << shown.height();
+  EXPECT_FALSE(
+      test::SaveArtifact(map.MapImage()->grab().toImage(), "frmCarTracker_long_custom_label").isEmpty());
+}
+
+// "Summary Format" on an extra map at its first size: the tables still lie apart, whole on the map, and
+// every row reads on its band.
+TEST_F(TrackMapWindowsTest, SummaryTablesAtTheExtraMapsFirstSizeLieApartAndRead) {
+  FeedAll();
+  ChooseTeamCar(QString::fromLatin1(race_.lapOrders.last()[3]));
+  form_->Item("mnuAddMap")->trigger();
+  TfrmCarTracker& map = *MapWindows.last();
+  map.mnuDisplayTypeSummary->trigger();
+  QApplication::processEvents();
+  map.FormResize(&map);
+  ASSERT_EQ(map.size(), QSize(480, 320)) << "the extra map's first size";
+  const QList<QRect>& tables = map.Display.Boxes;
+  ASSERT_GE(tables.size(), 8);
+  const QImage& picture = map.Display.bmpBuffer;
+  for (qsizetype i = 0; i < tables.size(); ++i) {
+    EXPECT_TRUE(picture.rect().contains(tables[i])) << "table " << i << " cut at the map's edge";
+    for (qsizetype j = i + 1; j < tables.size(); ++j)
+      EXPECT_FALSE(tables[i].intersects(tables[j])) << "table " << i << " over table " << j;
+    for (const QRect& text : map.Display.TimeLineLabels)
+      EXPECT_FALSE(tables[i].intersects(text)) << "table " << i << " under a line's name or temperature";
+  }
+  // Each table: the label's line, then a line per lap, each on its band.
+  const int lines =
+      int(SummaryLaps(map.Display.Options.VsBestLap, map.Display.Options.VsBestSplits).Laps.size()) + 1;
+  for (qsizetype i = 0; i < tables.size(); ++i) {
+    const int height = tables[i].height() / lines;
+    for (int line = 1; line < lines; ++line) {
+      const QRect row(tables[i].left(), tables[i].top() + line * height, tables[i].width(), height);
+      const std::optional<double> contrast = test::DrawnContrast(picture, row);
+      ASSERT_TRUE(contrast) << "table " << i << " line " << line << " shows no text";
+      EXPECT_GE(*contrast, kReadableContrastRatio) << "table " << i << " line " << line;
+    }
+  }
+  EXPECT_FALSE(test::SaveArtifact(map.grab().toImage(), "Map_0_summary_first_size").isEmpty());
 }
 
 // A map switched to a comparison keeps naming who is compared through its live refreshes; the

@@ -7,12 +7,14 @@
 #include <QImage>
 #include <QMenu>
 
+#include "common/locale_time_text.h"
 #include "common/time_format.h"
 #include "common/widgets/grid_csv.h"
 #include "common/widgets/menu_command.h"
 #include "common/widgets/string_grid.h"
 #include "platform/date_time.h"
 #include "platform/dialogs.h"
+#include "platform/mem_table_model.h"
 
 namespace tarvik {
 namespace {
@@ -37,9 +39,9 @@ QString DataSetValueText(const MemTable& table, int row, int recNo, const DBGrid
   const QVariant& value = table.Value(row, column.Field);
   // A date-time field holds days as a number.
   if (def.type == MemFieldType::kDateTime)
-    return value.isNull()
-               ? QString()
-               : FromTDateTime(value.toDouble()).toString(QStringLiteral("MM/dd/yyyy h:mm:ss.zzz"));
+    return value.isNull() ? QString()
+                          : FromTDateTime(value.toDouble())
+                                .toString(WithDecimalSeparator(QStringLiteral("MM/dd/yyyy h:mm:ss.zzz")));
   if (def.type == MemFieldType::kFloat && !value.isNull()) {
     const bool timeLabel = !label.startsWith(QLatin1Char('T')) && !label.startsWith(QLatin1Char('P')) &&
                            !label.contains(QLatin1String("SPEED"), Qt::CaseInsensitive);
@@ -47,7 +49,8 @@ QString DataSetValueText(const MemTable& table, int row, int recNo, const DBGrid
         label.contains(QLatin1String("TOD")))
       return FormatSeconds(value.toDouble(), true, decimals);
   }
-  const QString text = value.toString();
+  // The field's own text: a float with the program's decimal separator.
+  const QString text = MemTableModel::DefaultText(def.type, value);
   return label == QLatin1String("P") && text.isEmpty() ? QString::number(recNo) : text;
 }
 

@@ -11,6 +11,7 @@
 #include <exception>
 
 #include "common/application_title.h"
+#include "common/fixed_format.h"
 #include "common/print_margins.h"
 #include "common/time_format.h"
 #include "common/widgets/grid_csv.h"
@@ -103,7 +104,7 @@ QString DBGridCellText(const MemTable& table, int row, int field, const DBGridPr
   if (def.name == QLatin1String("ElapsedTime") || def.name == QLatin1String("TOD") ||
       (grid.FloatsAsTimes && !def.name.contains(QLatin1String("Speed"))))
     return FormatSeconds(number, true, grid.Decimals);
-  return QLocale().toString(number, 'f', 3);
+  return FormatDecimals(number, 3);
 }
 
 class DBGridPrinter {
