@@ -2,10 +2,12 @@
 // browses the Databases folder in Load Session's file dialog and restores the race's own file, and other
 // programs read the file meanwhile: the program goes on and every lap is in the file. The user restores
 // another session's file: told what it does, the user can keep the race; going on closes the race's
-// file with everything received and nothing of the race goes into the other file.
+// file with everything received and nothing of the race goes into the other file. The user connects
+// again during the race: each session the server sends again goes on in its own file.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 
@@ -129,6 +131,39 @@ TEST_F(LiveSessionFileTest, RestoringAnotherSessionDuringTheRaceFirstClosesTheRa
                                                   " WHERE SessionCode <> 'P.I'"),
               0)
         << table;
+}
+
+// Connect again during the race (the item unchecked, then checked and the server named again): the
+// server sends the day from its start on the new connection, the practice and the race so far, and each
+// goes on in its own file; no second file of either is made.
+TEST_F(LiveSessionFileTest, AReconnectionDuringTheRaceGoesOnInEachSessionsOwnFile) {
+  const FeedSimSession practice = Session(SessionKind::Practice, 4, 3);
+  const FeedSimSession race = Session(SessionKind::Race, 6, 12);
+  const qsizetype half = race.events.size() / 2;
+  Connect();
+  SendAndDrain(practice.events);
+  const QString practiceFile = SessionDatabaseFileName();
+  SendAndDrain(race.events.mid(0, half));
+  const QString raceFile = SessionDatabaseFileName();
+  ASSERT_TRUE(raceFile.endsWith("_R.I.abs")) << raceFile.toStdString();
+
+  form_->mnuConnecttoTimingScoring->trigger();
+  ASSERT_FALSE(form_->mnuConnecttoTimingScoring->isChecked());
+  client_ = nullptr;
+  dialogs_.QueueInput(QStringLiteral("127.0.0.1"));
+  dialogs_.QueueInput(QString::number(server_.serverPort()));
+  form_->mnuConnecttoTimingScoring->trigger();
+  ASSERT_TRUE(test::WaitFor(
+      [this] { return client_ != nullptr && form_->FeedConnection()->InputThread()->Connected(); }));
+  sent_ = 0;
+  SendAndDrain(practice.events);
+  SendAndDrain(race.events);
+  EXPECT_EQ(SessionDatabaseFileName(), raceFile);
+  EXPECT_EQ(test::QueryNumber(raceFile, "SELECT COUNT(*) FROM SessionLog"), test::CompletedLaps(race));
+  EXPECT_EQ(test::QueryNumber(practiceFile, "SELECT COUNT(*) FROM SessionLog"),
+            test::CompletedLaps(practice));
+  const QStringList more = QDir(QFileInfo(raceFile).absolutePath()).entryList({"*_2.abs"});
+  EXPECT_TRUE(more.isEmpty()) << more.join(", ").toStdString();
 }
 
 }  // namespace
