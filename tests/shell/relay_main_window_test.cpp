@@ -45,6 +45,7 @@
 #include "race_session_fixture.h"
 #include "restored_session_lines.h"
 #include "session_file_tables.h"
+#include "shell/announcement_texts.h"
 #include "shell/input_buffer.h"
 #include "shell/main_form.h"
 #include "shell/program_forms.h"
@@ -760,6 +761,60 @@ TEST_F(RelayMainWindowTest, APulledRaceShowsARacesColumnsAndAsksOnceForItsCrossi
   const QStringList columns = headers();
   EXPECT_TRUE(columns.contains("Diff") && columns.contains("Pits") && !columns.contains("FL"))
       << columns.join(", ").toStdString();
+}
+
+// A session of the simulator decoded through this window's feed, into its own file.
+void FeedThrough(TfrmMain& form, SessionKind kind, int cars, int laps) {
+  FeedSimOptions options;
+  options.seed = 19;
+  options.cars = cars;
+  options.laps = laps;
+  options.session = kind;
+  for (const FeedSimEvent& event : FeedSimulator(options).Generate().events) AppendInput(event.line);
+  form.ProcessInputTimer();
+  SessionDatabase.Settle();
+}
+
+// A peer answers with this copy's own session and the file of another session (a practice's): the file
+// is refused with the reason, the session comes as the snapshot alone, and the copy's file keeps the
+// race it recorded (its laps, entries and run) and takes nothing of the other session.
+TEST_F(RelayMainWindowTest, ThePeersFileOfAnotherSessionIsRefusedAndTheCopysFileKeepsItsRace) {
+  Open();
+  FeedThrough(*form_, SessionKind::Practice, 4, 3);
+  ASSERT_EQ(LiveSessionInfo.SessionCode, "P.I");
+  const QByteArray practiceFile = SessionDatabase.Serialize();
+  FeedThrough(*form_, SessionKind::Race, 6, 8);
+  ASSERT_EQ(LiveSessionInfo.SessionCode, "R.I");
+  const QString raceFile = SessionDatabaseFileName();
+  const auto count = [](const char* sql) { return SessionDatabase.QueryValue(sql).toLongLong(); };
+  const int64_t laps = count("SELECT COUNT(*) FROM SessionLog WHERE SessionCode = 'R.I'");
+  ASSERT_GT(laps, 0);
+  const QByteArray theirs = CompressBytes(LiveSnapshot()), file = CompressBytes(practiceFile);
+  const ScriptedPeer peer("SESSION FILE SIZE:" + QByteArray::number(file.size()) +
+                              "\r\nSIZE:" + QByteArray::number(theirs.size()) + "\r\n" + theirs + file,
+                          ScriptedPeer::Then::Close);
+  dialogs_.QueueAnswer(YesButton);  // keep the crossings
+  GetSession(peer.Port());
+  ASSERT_TRUE(WaitFor([] { return !SessionFileWriteRunning(); }, 20000));
+  const QString event = "\"" + LiveSessionInfo.EventName + "\"";
+  const QString reason =
+      "Get Session: the session file sent is not used (it is the file of another session "
+      "(P.I of " +
+      event + "), not of R.I of " + event + ")";
+  EXPECT_FALSE(test::AnnouncementTexts(*form_).filter(reason).isEmpty())
+      << test::AnnouncementTexts(*form_).join("\n").toStdString();
+  EXPECT_TRUE(LastAnnouncement().startsWith("Session Processed: ")) << LastAnnouncement().toStdString();
+  SessionDatabase.Settle();
+  EXPECT_EQ(SessionDatabaseFileName(), raceFile);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM SessionLog WHERE SessionCode = 'R.I'"), laps);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Competitors WHERE SessionCode = 'R.I'"), 6);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM SessionInfo WHERE SessionCode = 'R.I' AND EventName <> '' AND "
+                  "RunName = 'Race'"),
+            1);
+  for (const char* table : {"SessionInfo", "Competitors", "Session", "SessionLog", "SectionLog", "FlagTimes"})
+    EXPECT_EQ(
+        count(qPrintable(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE SessionCode = 'P.I'").arg(table))), 0)
+        << table;
 }
 
 // When a late joiner pulls: a condition on the session it decoded so far.
