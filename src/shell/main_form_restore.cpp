@@ -17,6 +17,7 @@
 #include "model/session_database.h"
 #include "model/session_restore.h"
 #include "model/view_refresh.h"
+#include "platform/database_file.h"
 #include "platform/dialogs.h"
 #include "shell/input_buffer.h"
 #include "shell/last_session.h"
@@ -155,6 +156,7 @@ bool TfrmMain::RestoreSession(const RestoreRequest& request) {
   const bool heldInMemory = request.From == RestoreFrom::kSessionDatabase && SessionDatabase.IsOpen() &&
                             SessionDatabase.FileName() != SessionDatabaseFileName();
   auto source = std::make_unique<Database>();
+  const bool logFilesBefore = HasLogFiles(request.FileName);
   if (!heldInMemory) {
     const QString problem = OpenRestoreSource(*source, request.FileName);
     if (!problem.isEmpty()) {
@@ -162,8 +164,12 @@ bool TfrmMain::RestoreSession(const RestoreRequest& request) {
       return false;
     }
   }
-  // A live race being recorded is ended first (or kept, and nothing is restored).
-  if (FeedConnected() && !ReplayOn() && !EndLiveRecordingFor(*this, request)) return false;
+  // A live race being recorded is ended first (or kept, and nothing is restored: the file read is left
+  // as it was found).
+  if (FeedConnected() && !ReplayOn() && !EndLiveRecordingFor(*this, request)) {
+    if (!heldInMemory) CloseRestoreSource(*source, request.FileName, logFilesBefore);
+    return false;
+  }
   restore_.reset(new RunningRestore(*this, request));
   if (request.ClearCompetitorsFirst) ClearCompetitors();
   TfrmAlert* alert = request.ShowProgress ? nullptr : Forms.frmAlert;
