@@ -32,10 +32,12 @@
 #include "common/widgets/alert_form.h"
 #include "feed_path_fixture.h"
 #include "feed_simulator.h"
+#include "grids/live_sections_grid.h"
 #include "grids/session_results_grid.h"
 #include "main_thread_blocks.h"
 #include "model/model_globals.h"
 #include "model/record_compare.h"
+#include "model/section_rules.h"
 #include "model/session_database.h"
 #include "model/session_file_write.h"
 #include "model/session_restore.h"
@@ -817,6 +819,18 @@ TEST_F(RelayMainWindowTest, ThePeersFileOfAnotherSessionIsRefusedAndTheCopysFile
         << table;
 }
 
+// The track's sections as a session file lists them, a line each.
+std::string SectionRows(const QString& file) {
+  Database db;
+  db.Open(file, Database::OpenMode::kReadOnly);
+  const QStringList columns{"ID", "Length", "Start", "End"};
+  const QMap<QString, QString> rows =
+      test::RowsByKey(db, {"SectionInfo", {"SessionCode", "Name"}, columns}, columns);
+  QStringList lines;
+  for (auto row = rows.cbegin(); row != rows.cend(); ++row) lines << row.key() + ": " + row.value();
+  return lines.join('\n').toStdString();
+}
+
 // When a late joiner pulls: a condition on the session it decoded so far.
 struct PullMoment {
   const char* name;
@@ -832,6 +846,9 @@ bool YellowDuringTheStops() {
   return LiveSessionInfo.TrackStatus == u"Y" &&
          std::any_of(Competitors.cbegin(), Competitors.cend(), StoppedUnderThisYellow);
 }
+// The first stops are over (at lap 5), their stationary times sent: the first copy's track has the
+// pit stop time section.
+bool AfterTheFirstStops() { return LiveSessionInfo.LeaderLap >= 7; }
 bool EarlyLap() { return LiveSessionInfo.LeaderLap >= 2; }
 bool LaterLap() { return LiveSessionInfo.LeaderLap >= 6; }
 
@@ -869,6 +886,12 @@ class LateJoinerTest : public RelayMainWindowTest, public testing::WithParamInte
     QStringList texts;
     for (int col = 0; col < form_->sgdSessionResults->ColCount(); ++col)
       texts.append(form_->sgdSessionResults->Cell(col, 0));
+    return texts;
+  }
+  QStringList LiveSectionsHeaders() const {
+    QStringList texts;
+    for (int col = 0; col < form_->sgdLiveSections->ColCount(); ++col)
+      texts.append(form_->sgdLiveSections->Cell(col, 0));
     return texts;
   }
   // The first copy's session file: the one of the same name in its data folder.
@@ -919,6 +942,11 @@ TEST_P(LateJoinerTest, HoldsTheFirstCopysSessionInItsFileAndModel) {
   ASSERT_TRUE(WaitFor([&] { return !form_->SessionLogName.isEmpty(); }, 90000)) << input.LinesReceived();
   Settle();
   test::ExpectSameSessionFile(ours, FirstCopysFile(ours), test::ComparedColumns::kEvery);
+  EXPECT_EQ(SectionRows(ours), SectionRows(FirstCopysFile(ours)));
+  // The sections shown are the track's, as the first copy shows them: the pit stop time section, which
+  // holds the stationary times, has no columns.
+  EXPECT_TRUE(LiveSectionsHeaders().filter(StopTimeSectionName()).isEmpty())
+      << LiveSectionsHeaders().join(", ").toStdString();
 
   SessionSnapshot decodedHere;
   ASSERT_TRUE(ReadSessionSnapshot(LiveSnapshot(), decodedHere));
@@ -950,6 +978,7 @@ const LateJoinCase kLateJoinCases[] = {
     {"GreenRunning", {{"green running", GreenRunning}}},
     {"UnderAYellowDuringTheStops", {{"under a yellow, during the stops", YellowDuringTheStops}}},
     {"TwiceIntoOneSession", {{"early", EarlyLap}, {"later", LaterLap}}},
+    {"AfterTheFirstStops", {{"after the first stops", AfterTheFirstStops}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Pulls, LateJoinerTest, testing::ValuesIn(kLateJoinCases),
