@@ -163,7 +163,8 @@ void StoreLapRecord(const CompletedLapStep& step) {
   if (!struckSentAgain) lap.LapStatus = SharedFeedText(step.LapStatus);
   if (lap.TrackStatus.isEmpty()) lap.TrackStatus = car.TrackStatus;
   lap.LeaderLap = LiveSessionInfo.LeaderLap - 1;
-  lap.ClassPosition = ClassPositionAtLap(Competitors, step.Slot, l);
+  lap.ClassPosition = PlacesCarsAsARace(LiveSessionInfo) ? ClassPositionAtLap(Competitors, step.Slot, l)
+                                                         : ClassPositionByBestLap(Competitors, step.Slot);
   UpdateWholeLapSection(car, car.LapTimes[l]);
 
   TLapTimes& record = car.LapTimes[l];

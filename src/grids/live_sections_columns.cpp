@@ -4,6 +4,7 @@
 
 #include "common/bounded_reads.h"
 #include "model/model_globals.h"
+#include "model/section_rules.h"
 #include "model/track_registry.h"
 #include "platform/number_conversion.h"
 
@@ -113,9 +114,8 @@ void GridColumnSet::Remove(int col) {
 }
 
 void BuildLiveSectionsHeaders(GridColumnSet& columns, const LiveSectionsLayoutOptions& options) {
-  const int n = TrackData.Sections;
-  const QList<TSectionData>& sections = TrackData.SectionList;
-  const int m = int(sections.size());
+  const QList<TSectionData> sections = DefinedSections();
+  const int n = int(sections.size());
   const int width = kLiveSectionsDefaultWidth;
   columns.SetCount(std::max(columns.Count(), 2 * n + 12), width);
   for (int col = 0; col < FixedHeaders().size(); ++col) columns.Headers[col] = FixedHeaders()[col];
@@ -125,7 +125,7 @@ void BuildLiveSectionsHeaders(GridColumnSet& columns, const LiveSectionsLayoutOp
     columns.SetHeader(13, "QTotal+", width);
     next = 14;
   }
-  if (options.ResetOnNewSession) columns.SetCount(2 * m + 12, width);
+  if (options.ResetOnNewSession) columns.SetCount(2 * n + 12, width);
   int highest = -1;
   for (const TSectionData& section : sections) {
     columns.SetHeader(next++, section.Name, width);
@@ -231,7 +231,7 @@ void ResetSectionColumns(GridColumnSet& columns, const LiveSectionsLayoutOptions
       ++col;
     }
   }
-  for (const TSectionData& section : TrackData.SectionList) {
+  for (const TSectionData& section : DefinedSections()) {
     const SectionGroups groups(section.SectionType);
     const bool timeShown =
         !options.OnlyDeltas && section.Name != "STOP" && section.Name != "LAP" && groups.AnyShown(options);

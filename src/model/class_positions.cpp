@@ -2,6 +2,7 @@
 
 #include "model/model_globals.h"
 #include "model/order_building.h"
+#include "model/standings.h"
 
 namespace tarvik {
 
@@ -29,6 +30,21 @@ int32_t ClassPositionAtLap(const ArrayOfCompetitors& cars, int32_t slot, qsizety
   }
   return position;
 }
+
+int32_t ClassPositionByBestLap(const ArrayOfCompetitors& cars, int32_t slot) {
+  if (!IsValidSlot(cars, slot)) return 0;
+  const TCompetitorInfo& car = cars.at(slot);
+  if (car.ClassNr < 0) return 0;
+  int32_t position = 1;
+  for (int32_t other = 0; other < cars.size(); ++other) {
+    const TCompetitorInfo& rival = cars.at(other);
+    if (other == slot || rival.ClassNr != car.ClassNr || !HasCarNumber(rival)) continue;
+    if (TimedCarBelongsAbove(rival, car) || (other < slot && !TimedCarBelongsAbove(car, rival))) ++position;
+  }
+  return position;
+}
+
+bool PlacesCarsAsARace(const TSessionInfo& session) { return session.RunType.startsWith(u'R'); }
 
 void UpdateClassLeaders(const TArrayOfScoreboard& order, const ArrayOfCompetitors& cars) {
   for (TClassLeader& leader : ClassLeaders) leader.LeaderSlot = -1;

@@ -47,4 +47,11 @@ bool IsStopTimeSection(const TSectionData& section) {
   return section.Name.compare(StopTimeSectionName(), Qt::CaseInsensitive) == 0;
 }
 
+QList<TSectionData> DefinedSections() {
+  QList<TSectionData> sections;
+  for (const TSectionData& section : std::as_const(TrackData.SectionList))
+    if (!IsStopTimeSection(section)) sections.append(section);
+  return sections;
+}
+
 }  // namespace tarvik

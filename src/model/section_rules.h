@@ -29,6 +29,10 @@ inline const QString& StopTimeSectionName() {
   return name;
 }
 bool IsStopTimeSection(const TSectionData& section);
+// The sections of the track's definition: TrackData's sections but the pit stop time section, which the
+// pit stop time message adds later. The session file lists these and the live sections grid shows them,
+// so that they are the same whenever the stop times came (a copy that pulls the session after them).
+QList<TSectionData> DefinedSections();
 
 // The whole-lap section: on a track with a section named "LAP", each lap's entry of it holds the lap
 // itself. The completed lap fills it, and a restore fills it again from the lap's row, so that the lap

@@ -48,6 +48,22 @@ void CopyRows(Database& image, Database& copy, const TableDef& def) {
   }
 }
 
+// Why the image is not the file of `session`, or empty: it holds no "SessionInfo" row of the session's
+// code whose event (when it names one) is the session's.
+QString OtherSession(Database& image, const TSessionInfo& session) {
+  const QString sessionText = session.SessionCode + QStringLiteral(" of \"") + session.EventName + u'"';
+  Statement rows = image.Prepare(QStringLiteral("SELECT SessionCode, EventName FROM SessionInfo"));
+  QStringList held;
+  while (rows.Step()) {
+    const QString code = rows.ColumnText(0), event = rows.ColumnText(1);
+    if (code == session.SessionCode && (event.isEmpty() || event == session.EventName)) return {};
+    held.append(code + QStringLiteral(" of \"") + event + u'"');
+  }
+  if (held.isEmpty()) return QStringLiteral("it holds no session, not %1").arg(sessionText);
+  return QStringLiteral("it is the file of another session (%1), not of %2")
+      .arg(held.join(QStringLiteral(", ")), sessionText);
+}
+
 }  // namespace
 
 std::shared_future<QByteArray> TakeSessionFileImage() {
@@ -72,7 +88,7 @@ std::shared_future<QByteArray> TakeSessionFileImage() {
   return taken;
 }
 
-QByteArray CleanSessionFileImage(const QByteArray& image, QString* problem) {
+QByteArray CleanSessionFileImage(const QByteArray& image, const TSessionInfo& session, QString* problem) {
   const auto refuse = [problem](const QString& reason) {
     if (problem != nullptr) *problem = reason;
     return QByteArray();
@@ -91,6 +107,8 @@ QByteArray CleanSessionFileImage(const QByteArray& image, QString* problem) {
       for (const QString& statement : CreateTableStatements(def)) copy.Execute(statement);
       CopyRows(source, copy, def);
     }
+    const QString other = OtherSession(source, session);
+    if (!other.isEmpty()) return refuse(other);
     copy.Commit();
     return copy.Serialize();
   } catch (const std::exception& e) {

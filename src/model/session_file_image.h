@@ -10,6 +10,8 @@
 #include <QString>
 #include <future>
 
+#include "model/session_records.h"
+
 namespace tarvik {
 
 // The image of the open session file with every write handed over so far, taken on the writing thread
@@ -19,7 +21,9 @@ std::shared_future<QByteArray> TakeSessionFileImage();
 // The session tables' rows of `image` copied value by value into a session file of this program's own
 // layout, as an image: nothing else of `image` comes with them (no trigger, view, other table or
 // column, no constraint or default of its own). Empty, with the reason, when `image` is no database, a
-// damaged one, or one without a session table or column. Runs on any thread.
-QByteArray CleanSessionFileImage(const QByteArray& image, QString* problem);
+// damaged one, one without a session table or column, or the file of another session than `session`
+// (the one the file is to hold): it must hold a "SessionInfo" row of the session's code, of its event
+// when the row names one. Runs on any thread.
+QByteArray CleanSessionFileImage(const QByteArray& image, const TSessionInfo& session, QString* problem);
 
 }  // namespace tarvik

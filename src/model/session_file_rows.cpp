@@ -130,11 +130,12 @@ SessionFileRowCounts WriteLapRows(Database& db, const SessionSnapshot& session, 
   const qsizetype last = std::min(lastLap, car.LapTimes.size() - 1);
   for (qsizetype index = std::max<qsizetype>(firstLap, 0); index <= last; ++index) {
     const TLapTimes& lap = car.LapTimes.at(index);
-    // A session of a program that did not record class positions gets them as the live decoding
-    // records them.
-    const int32_t classRank = lap.ClassPosition > 0
-                                  ? lap.ClassPosition
-                                  : ClassPositionAtLap(session.Competitors, int32_t(slot), index);
+    // A race of a program that did not record class positions gets them as the live decoding records
+    // them; the best-lap order at the end of a past lap of practice or qualifying is not kept.
+    const int32_t classRank = lap.ClassPosition > 0 ? lap.ClassPosition
+                              : PlacesCarsAsARace(session.Session)
+                                  ? ClassPositionAtLap(session.Competitors, int32_t(slot), index)
+                                  : 0;
     if (CompletedLap(car, index, lap) && WriteLapRow(db, code, car, index, lap, classRank)) ++counts.laps;
     const QList<TSectionTimes>& sections = lap.Sections.List();
     for (qsizetype k = 0; k < sections.size(); ++k)

@@ -332,10 +332,13 @@ QString OpenRestoreSource(Database& source, const QString& fileName) {
     problem = QStringLiteral(" is not a session database: ") + e.Message();
   }
   if (problem.isEmpty()) return {};
-  source.Close();
-  // The user's folder is left as it was.
-  if (!logFilesBefore) RemoveLogFiles(fileName);
+  CloseRestoreSource(source, fileName, logFilesBefore);
   return fileName + problem;
+}
+
+void CloseRestoreSource(Database& source, const QString& fileName, bool logFilesBefore) {
+  source.Close();
+  if (!logFilesBefore) RemoveLogFiles(fileName);
 }
 
 }  // namespace tarvik

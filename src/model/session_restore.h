@@ -123,6 +123,10 @@ bool RestoresAnotherSession(Database& source, TDateTime startDateTime);
 // database, for a restore. Returns why it cannot be restored from (not a database, a database without
 // the session tables, or one without a session), `source` then closed; empty when it can.
 QString OpenRestoreSource(Database& source, const QString& fileName);
+// Closes a source OpenRestoreSource opened and leaves the file's folder as it was found: the write-ahead
+// files the reading made beside the file go, unless the file had them before (`logFilesBefore`, as
+// HasLogFiles told before the opening).
+void CloseRestoreSource(Database& source, const QString& fileName, bool logFilesBefore);
 
 // A progress text as a status-bar panel shows it: every CR LF replaced by " - ".
 QString ProgressTextForStatusBar(const QString& text);

@@ -52,17 +52,6 @@ bool RaceCarBelongsAbove(const TCompetitorInfo& a, const TCompetitorInfo& b) {
          (a.ElapsedTime >= 0 && a.Laps == b.Laps && a.ElapsedTime < b.ElapsedTime);
 }
 
-// Cars without a time below every car with one, by laps and then elapsed time.
-bool TimedCarBelongsAbove(const TCompetitorInfo& a, const TCompetitorInfo& b) {
-  if (a.FastTime >= 1) {
-    return b.FastTime == 0 || b.FastTime > a.FastTime ||
-           (b.FastTime == a.FastTime && a.SecondFastTime >= 1 && a.SecondFastTime < b.SecondFastTime);
-  }
-  if (a.FastTime != 0 || b.FastTime != 0) return false;
-  return a.Laps > b.Laps || (a.Laps == b.Laps && b.ElapsedTime < 0) ||
-         (a.Laps == b.Laps && a.ElapsedTime >= 0 && a.ElapsedTime < b.ElapsedTime);
-}
-
 // A car that has never crossed a line and is still in the pit stays out of the first pass.
 bool IsAdmittedToRunningOrder(const TCompetitorInfo& car) {
   return HasCarNumber(car) && (car.ElapsedTime >= 0 || !car.Status.startsWith(u'I'));
@@ -296,6 +285,17 @@ class LastLapPass {
 };
 
 }  // namespace
+
+// Cars without a time below every car with one, by laps and then elapsed time.
+bool TimedCarBelongsAbove(const TCompetitorInfo& a, const TCompetitorInfo& b) {
+  if (a.FastTime >= 1) {
+    return b.FastTime == 0 || b.FastTime > a.FastTime ||
+           (b.FastTime == a.FastTime && a.SecondFastTime >= 1 && a.SecondFastTime < b.SecondFastTime);
+  }
+  if (a.FastTime != 0 || b.FastTime != 0) return false;
+  return a.Laps > b.Laps || (a.Laps == b.Laps && b.ElapsedTime < 0) ||
+         (a.Laps == b.Laps && a.ElapsedTime >= 0 && a.ElapsedTime < b.ElapsedTime);
+}
 
 void UpdateRunningOrder() {
   ArrayOfCompetitors& cars = *ViewCompetitors;

@@ -5,7 +5,14 @@
 // every car's place back into the car; the view's competitor table is the live (or replay) table itself.
 #include <cstdint>
 
+#include "model/competitor_records.h"
+
 namespace tarvik {
+
+// The running order's rule outside races (practice, qualifying): `a` belongs above `b` by best lap
+// (the second best breaking a tie), cars without a time below every car with one, by laps and then
+// elapsed time.
+bool TimedCarBelongsAbove(const TCompetitorInfo& a, const TCompetitorInfo& b);
 
 // Builds ViewRunningOrder with each car's Rank, laps and time behind the leader and the car ahead, and
 // the leader fields of both session records, then makes it the source's running order (LiveRunningOrder,

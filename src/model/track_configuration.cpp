@@ -8,6 +8,7 @@
 #include "model/model_globals.h"
 #include "model/order_building.h"
 #include "model/restore_rows.h"
+#include "model/section_rules.h"
 #include "model/sections_from_timelines.h"
 #include "model/session_database.h"
 #include "model/session_row_writers.h"
@@ -26,8 +27,8 @@ double TrackLengthInMiles(double stored) { return stored > 100 ? stored / 1000 :
 
 void SaveSessionInfoRow() {
   QStringList columns{"SessionCode", "TrackLength", "Sections", "TrackName"};
-  QVariantList values{LiveSessionInfo.SessionCode, TrackData.TrackLength, TrackData.Sections,
-                      TrackData.TrackName};
+  QVariantList values{LiveSessionInfo.SessionCode, TrackData.TrackLength,
+                      static_cast<int32_t>(DefinedSections().size()), TrackData.TrackName};
   if (SessionDatabase.HasColumn(QStringLiteral("SessionInfo"), QStringLiteral("Venue"))) {
     columns.append(QStringLiteral("Venue"));
     values.append(TrackData.Venue);
@@ -43,8 +44,9 @@ void SaveSectionRows() {
   } catch (const DatabaseError&) {
     // Rows that cannot be removed stay; the new ones are written all the same.
   }
-  for (int32_t i = 0; i < TrackData.SectionList.size(); ++i) {
-    const TSectionData& section = TrackData.SectionList.at(i);
+  const QList<TSectionData> sections = DefinedSections();
+  for (int32_t i = 0; i < sections.size(); ++i) {
+    const TSectionData& section = sections.at(i);
     InsertRow(SessionDatabase, QStringLiteral("SectionInfo"),
               {"SessionCode", "ID", "Name", "Length", "Start", "End"},
               {LiveSessionInfo.SessionCode, i, section.Name, qint64(Round(section.Length * kInchesPerMile)),

@@ -44,6 +44,7 @@
 #include "shell/program_settings.h"
 #include "shell/relay_server.h"
 #include "shell/replay_player.h"
+#include "shell/session_files.h"
 #include "shell/session_transfer.h"
 #include "shell/snapshot_file_writer.h"
 
@@ -795,6 +796,8 @@ class TfrmMain : public QMainWindow {
   void PrepareLapDataPart();
   // The data were cleared for a new session whose track definition has not been applied yet.
   bool cleared_since_definition_ = false;
+  // The session files opened in this run of the program, with the run of a session each holds.
+  SessionRunFiles session_runs_;
   QString startup_error_;
   QHash<QString, QAction*> items_;
   bool shown_ = false;

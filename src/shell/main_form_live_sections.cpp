@@ -19,6 +19,7 @@
 #include "grids/live_sections_refresh.h"
 #include "model/competitor_registry.h"
 #include "model/model_globals.h"
+#include "model/section_rules.h"
 #include "platform/dialogs.h"
 #include "shell/main_form.h"
 #include "trackmap/car_tracker_form.h"
@@ -401,7 +402,7 @@ void TfrmMain::pnlSplitsResize(QObject*) {
 
 void TfrmMain::UpdateLiveSectionsForTrack() {
   const QString& code = LiveSessionInfo.SessionCode;
-  const int sections = int(TrackData.SectionList.size());
+  const int sections = int(DefinedSections().size());
   if (code.isEmpty() || code == "new" || TrackData.LSections + TrackData.TSections <= 0 ||
       sgdLiveSections->ColCount() == 2 * sections + 12) {
     return;
@@ -409,7 +410,7 @@ void TfrmMain::UpdateLiveSectionsForTrack() {
   sgdLiveSections->SetColCount(2 * sections + 12);
   CheckTrackControlLines();
   if (IsChecked(Item("mnuResetonNewSession"))) {
-    sgdLiveSections->SetColCount(std::max(2 * TrackData.Sections + 12, 12));
+    sgdLiveSections->SetColCount(std::max(2 * sections + 12, 12));
     BuildLiveSectionsColumns(qApp);
     LiveSectionsColumnSizes(nullptr);
   } else {

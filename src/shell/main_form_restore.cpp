@@ -17,6 +17,7 @@
 #include "model/session_database.h"
 #include "model/session_restore.h"
 #include "model/view_refresh.h"
+#include "platform/database_file.h"
 #include "platform/dialogs.h"
 #include "shell/input_buffer.h"
 #include "shell/last_session.h"
@@ -165,6 +166,7 @@ bool TfrmMain::RestoreSession(const RestoreRequest& request) {
   const bool heldInMemory = request.From == RestoreFrom::kSessionDatabase && SessionDatabase.IsOpen() &&
                             SessionDatabase.FileName() != SessionDatabaseFileName();
   auto source = std::make_unique<Database>();
+  const bool logFilesBefore = HasLogFiles(request.FileName);
   if (!heldInMemory) {
     const QString problem = OpenRestoreSource(*source, request.FileName);
     if (!problem.isEmpty()) {
@@ -172,8 +174,12 @@ bool TfrmMain::RestoreSession(const RestoreRequest& request) {
       return false;
     }
   }
-  // A live race being recorded is ended first (or kept, and nothing is restored).
-  if (FeedConnected() && !ReplayOn() && !EndLiveRecordingFor(*this, request)) return false;
+  // A live race being recorded is ended first (or kept, and nothing is restored: the file read is left
+  // as it was found).
+  if (FeedConnected() && !ReplayOn() && !EndLiveRecordingFor(*this, request)) {
+    if (!heldInMemory) CloseRestoreSource(*source, request.FileName, logFilesBefore);
+    return false;
+  }
   const bool anotherSession = RestoresAnotherSessionFrom(heldInMemory ? SessionDatabase : *source, request);
   restore_.reset(new RunningRestore(*this, request));
   // Another session's file replaces the session shown: merged, the two would make one field of cars

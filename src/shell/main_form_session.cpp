@@ -236,7 +236,7 @@ void TfrmMain::UpdateTrackDefinition(bool empty) {
   // The session began with a clear (in this drain or an earlier one) until its definition is applied.
   const QString defaultFile = DefaultDatabaseName();
   const QString sessionFile =
-      MoveSessionDatabase(defaultFile, ReplayOn(), empty || cleared_since_definition_);
+      MoveSessionDatabase(defaultFile, ReplayOn(), empty || cleared_since_definition_, session_runs_);
   if (sessionFile != defaultFile) {
     cleared_since_definition_ = false;
     // A replay's copy is no session to come back to after a restart.

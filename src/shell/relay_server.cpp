@@ -9,6 +9,7 @@
 
 #include "common/fixed_format.h"
 #include "model/session_snapshot.h"
+#include "shell/peer_receive_queue.h"
 #include "shell/socket_send_queue.h"
 
 namespace tarvik {
@@ -23,6 +24,12 @@ constexpr int kSessionFileWaitMs = 30000;
 QString Now(const char* format) { return QDateTime::currentDateTime().toString(QString::fromLatin1(format)); }
 
 QString Seconds(const QElapsedTimer& clock) { return FormatDecimals(clock.elapsed() / 1000.0, 3); }
+
+// The bytes handed to the socket that its peer has not acknowledged yet: in the socket's own buffer and
+// in the system's send queue.
+qint64 Unacknowledged(const QTcpSocket& socket) {
+  return socket.bytesToWrite() + SocketSendQueueBytes(socket.socketDescriptor());
+}
 
 QString PeerText(const QTcpSocket& socket) {
   QHostAddress peer = socket.peerAddress();
@@ -127,6 +134,7 @@ void TRelayServer::Accept() {
     client.socket = socket;
     client.peer = peer;
     client.taking.start();
+    client.reading.start();
     connect(socket, &QTcpSocket::readyRead, this, [this, socket] { ReadRequests(socket); });
     connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] { BytesWritten(socket); });
     connect(socket, &QTcpSocket::disconnected, this, [this, socket] { Dropped(socket); });
@@ -141,6 +149,33 @@ int32_t TRelayServer::ConnectionsFrom(const QString& peer) const {
 }
 
 bool TRelayServer::MakeRoomFor(const QString& peer) {
+  const Client* idle = LongestIdleFollower();
+  const Client* victim = idle != nullptr ? idle : CrowdedMachinesFollower(peer);
+  if (victim == nullptr) return false;
+  Hooks.Announce(
+      QStringLiteral("Relay Server dropped ") + victim->peer +
+      (idle != nullptr ? QStringLiteral(" (reading nothing, room for ") : QStringLiteral(" (room for ")) +
+      peer + QStringLiteral(") @ ") + Now("yyyy-MM-dd H:mm:ss"));
+  QTcpSocket* socket = victim->socket;
+  socket->disconnect(this);
+  socket->abort();
+  Dropped(socket);
+  return true;
+}
+
+const TRelayServer::Client* TRelayServer::LongestIdleFollower() {
+  const Client* idle = nullptr;
+  for (Client& client : clients_) {
+    NoteReading(client);
+    // A client being sent the session keeps its place.
+    if (client.stage == Stage::Fed && client.reading.elapsed() > settings_.idlePlaceMs &&
+        (idle == nullptr || client.reading.elapsed() > idle->reading.elapsed()))
+      idle = &client;
+  }
+  return idle;
+}
+
+const TRelayServer::Client* TRelayServer::CrowdedMachinesFollower(const QString& peer) const {
   // The machine that holds the most connections gives one up, as long as it still holds no fewer than
   // the newcomer's machine then: places never pass back and forth between two machines.
   const int32_t newcomers = ConnectionsFrom(peer);
@@ -153,22 +188,25 @@ bool TRelayServer::MakeRoomFor(const QString& peer) {
       most = count;
     }
   }
-  if (crowded == nullptr || most < newcomers + 2) return false;
-  // Of its followers (a client being sent the session keeps its place), the one that has gone longest
-  // without taking a byte; the earliest of equals.
+  if (crowded == nullptr || most < newcomers + 2) return nullptr;
+  // Of its followers, the one that has gone longest without taking a byte; the earliest of equals.
   const Client* victim = nullptr;
   for (const Client& client : clients_)
     if (client.peer == crowded->peer && client.stage == Stage::Fed &&
         (victim == nullptr || client.taking.elapsed() > victim->taking.elapsed()))
       victim = &client;
-  if (victim == nullptr) return false;
-  Hooks.Announce(QStringLiteral("Relay Server dropped ") + victim->peer + QStringLiteral(" (room for ") +
-                 peer + QStringLiteral(") @ ") + Now("yyyy-MM-dd H:mm:ss"));
-  QTcpSocket* socket = victim->socket;
-  socket->disconnect(this);
-  socket->abort();
-  Dropped(socket);
-  return true;
+  return victim;
+}
+
+void TRelayServer::NoteReading(Client& client) {
+  const QTcpSocket& socket = *client.socket;
+  // What waits unread at the peer's end counts too, where this machine can see it.
+  const qint64 unread = Unacknowledged(socket) + PeerUnreadBytes(socket.socketDescriptor()).value_or(0);
+  const qint64 read = client.handed - unread;
+  if (unread <= 0 || read > client.read) {
+    client.read = read;
+    client.reading.restart();
+  }
 }
 
 TRelayServer::Client* TRelayServer::Find(QTcpSocket* socket) {
@@ -210,8 +248,7 @@ bool TRelayServer::Overfull(Client& client) {
 }
 
 bool TRelayServer::Stalled(Client& client) {
-  const QTcpSocket& socket = *client.socket;
-  const qint64 waiting = socket.bytesToWrite() + SocketSendQueueBytes(socket.socketDescriptor());
+  const qint64 waiting = Unacknowledged(*client.socket);
   const qint64 taken = client.handed - waiting;
   if (waiting <= 0 || taken > client.taken) {
     client.taken = taken;
@@ -222,8 +259,10 @@ bool TRelayServer::Stalled(Client& client) {
 
 void TRelayServer::DropStalledClients() {
   QList<Client> stalled;
-  for (Client& client : clients_)
+  for (Client& client : clients_) {
+    NoteReading(client);
     if (Stalled(client)) stalled.append(client);
+  }
   for (const Client& client : stalled) DropStalled(client);
 }
 

@@ -6,12 +6,14 @@
 // a client gets no more feed lines.
 //
 // The server listens on one chosen address (by default the loopback only), accepts only the peers of
-// its allow-list when one is set, and serves a limited number of clients. When every place is taken, a
-// newcomer from a machine that holds fewer connections than another by two or more takes the place of
-// one of that machine's followers: clients that never read hold their places for as long as their own
-// system takes the feed (at a race's pace, for hours), and this way they keep no other machine out. A
-// snapshot is taken at most
-// once per kSnapshotReuseMs: requests within that time share it, and each receiver learns from the
+// its allow-list when one is set, and serves a limited number of clients. Clients that never read hold
+// their places for as long as their own system takes the feed (at a race's pace, for hours). So when
+// every place is taken, a newcomer takes the place of the follower that has read nothing for the
+// longest, once that is more than a few seconds, wherever either comes from; failing that, a newcomer
+// from a machine that holds fewer connections than another by two or more takes the place of one of
+// that machine's followers. What a follower reads is known for a peer on this machine (its socket's
+// receive queue); of a peer elsewhere only what its system takes can be told. A snapshot is taken at
+// most once per kSnapshotReuseMs: requests within that time share it, and each receiver learns from the
 // line before "SIZE:" which feed lines the snapshot ends with. Taking it (an in-memory copy of the
 // model) runs on the main thread; the slow compression runs on a worker thread, so decoding goes on.
 //
@@ -64,6 +66,9 @@ struct RelayServerSettings {
   // itself has not handed to the system yet (it fell behind) is handed over before that is judged.
   qint64 maxBacklogBytes = qint64(16) * 1024 * 1024;
   int32_t stallMs = 10000;
+  // When every place is taken, a follower that has read nothing for longer than this (while bytes wait
+  // unread for it) gives its place to a newcomer.
+  int32_t idlePlaceMs = 3000;
 };
 
 struct RelayServerHooks {
@@ -126,6 +131,10 @@ class TRelayServer : public QObject {
     qint64 taken = 0;
     // Since its peer last took bytes, or had none waiting for it.
     QElapsedTimer taking{};
+    // The bytes its peer's program read, as far as this machine can tell (see above), and since when it
+    // has read none while some wait unread for it.
+    qint64 read = 0;
+    QElapsedTimer reading{};
   };
 
   void Accept();
@@ -133,7 +142,14 @@ class TRelayServer : public QObject {
   // Makes a place for a newcomer from `peer` when every place is taken (see above); false when none
   // can be made.
   bool MakeRoomFor(const QString& peer);
+  // The follower that has read nothing for the longest, over idlePlaceMs; null when none has.
+  const Client* LongestIdleFollower();
+  // A follower of the machine that holds the most connections, when it holds two or more more than
+  // `peer`'s: the one that has gone longest without taking a byte. Null when there is none.
+  const Client* CrowdedMachinesFollower(const QString& peer) const;
   int32_t ConnectionsFrom(const QString& peer) const;
+  // Notes what the client's peer read since the last look.
+  static void NoteReading(Client& client);
   void ReadRequests(QTcpSocket* socket);
   void StartTransfer(Client& client);
   // Waits for the session file's image on the compressing thread; false when it did not come in time

@@ -40,18 +40,26 @@ void MoveDatabaseTo(const QString& target) {
 
 }  // namespace
 
-QString MoveSessionDatabase(const QString& defaultFile, bool replay, bool sessionStarted) {
+SessionRun RunOf(const TSessionInfo& session) {
+  return {session.EventName, session.SessionCode, session.RunID};
+}
+
+QString MoveSessionDatabase(const QString& defaultFile, bool replay, bool sessionStarted,
+                            SessionRunFiles& runs) {
   const QString target = SessionDatabaseName(LiveSessionInfo);
   if (target.isEmpty() || SessionDatabaseFileName() != defaultFile) return SessionDatabaseFileName();
+  const SessionRun run = RunOf(LiveSessionInfo);
+  const auto held = runs.constFind(target);
   if (!QFileInfo::exists(target)) {
     MoveDatabaseTo(target);
   } else if (replay) {
     OpenSessionDatabase(SessionDatabaseName(LiveSessionInfo, "_replay"), true);
-  } else if (sessionStarted) {
+  } else if (sessionStarted && (held == runs.cend() || *held != run)) {
     MoveDatabaseTo(FreeSessionDatabaseName(LiveSessionInfo));
   } else {
     OpenSessionDatabase(target, false);
   }
+  runs.insert(SessionDatabaseFileName(), run);
   return SessionDatabaseFileName();
 }
 

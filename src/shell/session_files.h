@@ -3,7 +3,9 @@
 // snapshot (".bin") and its raw log's final name; and the reading of snapshot files
 // (SnapshotFileWriter writes them).
 // Window-free: the main window's session commands call these and announce what they did.
+#include <QHash>
 #include <QString>
+#include <cstdint>
 
 #include "model/session_records.h"
 #include "model/session_snapshot.h"
@@ -18,14 +20,28 @@ QString DefaultSessionDatabaseName(const QString& programPath);
 // is ever named after an emptied or unknown session.
 QString SessionDatabaseName(const TSessionInfo& session, const QString& suffix = QString());
 
+// One run of a session: its event, its code and the timing server's run id.
+struct SessionRun {
+  QString event;
+  QString code;
+  int32_t runId = 0;
+  bool operator==(const SessionRun&) const = default;
+};
+SessionRun RunOf(const TSessionInfo& session);
+// The session files this program opened, by name, with the run each holds.
+using SessionRunFiles = QHash<QString, SessionRun>;
+
 // Moves the session database from the default file to the session's own file, once the track
 // definition is known; a database already moved is left alone. `sessionStarted`: the data were
 // cleared for a new session in the same drain. An existing file of that name is never emptied: while
-// the same session goes on (nothing was cleared) it is opened and appended to; after a clear, the new
-// run of the session gets the next free name ("_2", "_3"...), so two runs never mix their rows.
-// During a replay an existing file gives way to the "_replay.abs" copy, opened empty. Rows written
-// into the default file since the clear move with it. Returns the file then open.
-QString MoveSessionDatabase(const QString& defaultFile, bool replay, bool sessionStarted);
+// the same session goes on (nothing was cleared) it is opened and appended to, and so is the file that
+// `runs` says holds this very run (the server sent it again from its start, on a new connection); after
+// a clear, another run of the session gets the next free name ("_2", "_3"...), so two runs never mix
+// their rows. During a replay an existing file gives way to the "_replay.abs" copy, opened empty. Rows
+// written into the default file since the clear move with it. The file then open is noted in `runs`
+// with the run, and returned.
+QString MoveSessionDatabase(const QString& defaultFile, bool replay, bool sessionStarted,
+                            SessionRunFiles& runs);
 
 // The automatic snapshot name: event name, venue, run name and session code, each when not empty,
 // joined by "_", with ".bin", in the folder of `databaseFile`. The session code keeps two sessions of

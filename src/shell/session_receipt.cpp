@@ -141,7 +141,8 @@ class Receipt {
     if (receiver_.state() == SessionTransferReceiver::State::ReceivingFile)
       result_.sessionFileProblem = QStringLiteral("the session file came only in part");
     else if (!receiver_.File().isEmpty())
-      result_.sessionFile = DecodeTransferredSessionFile(receiver_.File(), &result_.sessionFileProblem);
+      result_.sessionFile = DecodeTransferredSessionFile(receiver_.File(), result_.snapshot.Session,
+                                                         &result_.sessionFileProblem);
   }
 
   void Keep() const {

@@ -139,13 +139,14 @@ bool DecodeTransferredSnapshot(QByteArrayView compressed, SessionSnapshot& snaps
   return true;
 }
 
-QByteArray DecodeTransferredSessionFile(QByteArrayView compressed, QString* problem) {
+QByteArray DecodeTransferredSessionFile(QByteArrayView compressed, const TSessionInfo& session,
+                                        QString* problem) {
   const std::optional<QByteArray> image = Inflate(compressed, "session file", problem);
   if (!image) return {};
   QString reason;
-  const QByteArray copy = CleanSessionFileImage(*image, &reason);
+  const QByteArray copy = CleanSessionFileImage(*image, session, &reason);
   if (copy.isEmpty() && problem)
-    *problem = QStringLiteral("the session file is not one of this program (%1)").arg(reason);
+    *problem = QStringLiteral("the session file sent is not used (%1)").arg(reason);
   return copy;
 }
 

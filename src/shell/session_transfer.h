@@ -94,9 +94,11 @@ class SessionTransferReceiver {
 // the reason.
 bool DecodeTransferredSnapshot(QByteArrayView compressed, SessionSnapshot& snapshot, QString* error);
 
-// Inflates a received session file (as a snapshot) and copies its rows (CleanSessionFileImage): the
-// copy's image, or empty with the reason the file is not used.
-QByteArray DecodeTransferredSessionFile(QByteArrayView compressed, QString* problem);
+// Inflates a received session file (as a snapshot) and copies its rows (CleanSessionFileImage), when it
+// is the file of `session` (the received snapshot's): the copy's image, or empty with the reason the
+// file is not used.
+QByteArray DecodeTransferredSessionFile(QByteArrayView compressed, const TSessionInfo& session,
+                                        QString* problem);
 
 // One transfer as the receiving thread runs it.
 struct SessionReceipt {

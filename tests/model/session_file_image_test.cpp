@@ -31,19 +31,24 @@ TEST_F(SessionFileImageTest, TheImageHoldsTheRowsHandedOverBeforeItWasAskedFor) 
 }
 
 // A file from another machine gives only the session tables' values: whatever else it holds stays
-// behind, and one that lacks what a session file holds is refused with the reason.
+// behind, and one that lacks what a session file holds, or is the file of another session, is refused
+// with the reason.
 TEST_F(SessionFileImageTest, AnImageGivesOnlyTheSessionTablesValues) {
   Database sent;
   sent.Open(":memory:");
   for (const TableDef& table : SessionTableDefs())
     for (const QString& statement : CreateTableStatements(table)) sent.Execute(statement);
+  sent.Execute("INSERT INTO SessionInfo (SessionCode, EventName) VALUES ('Q1', 'Cup'), ('R1', 'Cup')");
   sent.Execute("INSERT INTO Session (SessionCode, Number, Laps) VALUES ('R1', '7', 12)");
+  TSessionInfo session;
+  session.SessionCode = "R1";
+  session.EventName = "Cup";
   sent.Execute("CREATE TRIGGER t AFTER INSERT ON SessionLog BEGIN DELETE FROM Session; END");
   sent.Execute("CREATE VIEW v AS SELECT * FROM Session");
   sent.Execute("CREATE TABLE Other (A INTEGER)");
   sent.Execute("ALTER TABLE Stints ADD COLUMN Extra INTEGER CHECK (Extra > 0)");
   QString problem;
-  const QByteArray copy = CleanSessionFileImage(sent.Serialize(), &problem);
+  const QByteArray copy = CleanSessionFileImage(sent.Serialize(), session, &problem);
   ASSERT_FALSE(copy.isEmpty()) << problem.toStdString();
   Database received;
   received.OpenReadOnlyImage(copy);
@@ -54,6 +59,35 @@ TEST_F(SessionFileImageTest, AnImageGivesOnlyTheSessionTablesValues) {
                 .toString(),
             "");
   EXPECT_FALSE(received.ColumnNames("Stints").contains("Extra"));
+
+  const struct {
+    const char* code;
+    const char* event;
+    const char* problem;  // empty: the file is the session's
+  } sessions[] = {
+      {"Q1", "Cup", ""},
+      {"R.I", "Cup",
+       "it is the file of another session (Q1 of \"Cup\", R1 of \"Cup\"), not of R.I of \"Cup\""},
+      {"R1", "Day 2",
+       "it is the file of another session (Q1 of \"Cup\", R1 of \"Cup\"), not of R1 of \"Day 2\""},
+  };
+  for (const auto& c : sessions) {
+    SCOPED_TRACE(c.code);
+    TSessionInfo other;
+    other.SessionCode = c.code;
+    other.EventName = c.event;
+    problem.clear();
+    EXPECT_EQ(CleanSessionFileImage(sent.Serialize(), other, &problem).isEmpty(), *c.problem != 0);
+    EXPECT_EQ(problem, c.problem);
+  }
+  // A row that names no event is taken for the session's.
+  sent.Execute("UPDATE SessionInfo SET EventName = NULL WHERE SessionCode = 'R1'");
+  session.EventName = "Day 2";
+  EXPECT_FALSE(CleanSessionFileImage(sent.Serialize(), session, &problem).isEmpty()) << problem.toStdString();
+  sent.Execute("DELETE FROM SessionInfo");
+  EXPECT_TRUE(CleanSessionFileImage(sent.Serialize(), session, &problem).isEmpty());
+  EXPECT_EQ(problem, "it holds no session, not R1 of \"Day 2\"");
+  sent.Execute("INSERT INTO SessionInfo (SessionCode, EventName) VALUES ('R1', 'Day 2')");
 
   const struct {
     const char* name;
@@ -67,10 +101,10 @@ TEST_F(SessionFileImageTest, AnImageGivesOnlyTheSessionTablesValues) {
   for (const auto& c : refused) {
     SCOPED_TRACE(c.name);
     sent.Execute(QString::fromLatin1(c.sql));
-    EXPECT_TRUE(CleanSessionFileImage(sent.Serialize(), &problem).isEmpty());
+    EXPECT_TRUE(CleanSessionFileImage(sent.Serialize(), session, &problem).isEmpty());
     EXPECT_EQ(problem, c.problem);
   }
-  EXPECT_TRUE(CleanSessionFileImage(QByteArray(4096, 'x'), &problem).isEmpty());
+  EXPECT_TRUE(CleanSessionFileImage(QByteArray(4096, 'x'), session, &problem).isEmpty());
   EXPECT_TRUE(problem.startsWith("it is no database")) << problem.toStdString();
 }
 

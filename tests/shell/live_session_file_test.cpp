@@ -2,10 +2,13 @@
 // browses the Databases folder in Load Session's file dialog and restores the race's own file, and other
 // programs read the file meanwhile: the program goes on and every lap is in the file. The user restores
 // another session's file: told what it does, the user can keep the race; going on closes the race's
-// file with everything received and nothing of the race goes into the other file.
+// file with everything received and nothing of the race goes into the other file. The user connects
+// again during the race: each session the server sends again goes on in its own file. A restore the user
+// cancels leaves the file read as it was.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 
@@ -16,8 +19,10 @@
 #include "model/model_globals.h"
 #include "model/session_database.h"
 #include "platform/widgets/qt_dialogs.h"
+#include "setup/setup_form.h"
 #include "shell/announcement_texts.h"
 #include "shell/connected_main_window.h"
+#include "shell/program_forms.h"
 
 namespace tarvik {
 namespace {
@@ -129,6 +134,81 @@ TEST_F(LiveSessionFileTest, RestoringAnotherSessionDuringTheRaceFirstClosesTheRa
                                                   " WHERE SessionCode <> 'P.I'"),
               0)
         << table;
+}
+
+// Cancelled at the question, a restore of another session's file leaves that file's folder as it was,
+// by the main menu and by the settings dialog: no write-ahead files beside the file read, and the race
+// goes on in its own file.
+TEST_F(LiveSessionFileTest, ARestoreCancelledAtTheQuestionLeavesNoFilesBesideTheFileRead) {
+  const FeedSimSession practice = Session(SessionKind::Practice, 4, 3);
+  const FeedSimSession race = Session(SessionKind::Race, 6, 12);
+  Connect();
+  SendAndDrain(practice.events);
+  const QString practiceFile = SessionDatabaseFileName();
+  SendAndDrain(race.events.mid(0, race.events.size() / 2));
+  const QString raceFile = SessionDatabaseFileName();
+  const auto besides = [&] {
+    return QDir(QFileInfo(practiceFile).absolutePath())
+        .entryList({QFileInfo(practiceFile).fileName() + "-*"}, QDir::Files);
+  };
+  ASSERT_TRUE(besides().isEmpty()) << besides().join(", ").toStdString();
+  CreateProgramForms(form_.get());
+  const struct {
+    const char* name;
+    std::function<void()> restore;
+  } paths[] = {
+      {"File > Restore Session", [&] { form_->Item("mnuRestoreSession")->trigger(); }},
+      {"Configuration, Database page, Restore Session",
+       [&] {
+         form_->Item("mnuConfiguration")->trigger();
+         Forms.frmSetup->pgMain->setCurrentWidget(Forms.frmSetup->tabDatabase);
+         Forms.frmSetup->btnSelectDatabase->click();
+       }},
+  };
+  for (const auto& path : paths) {
+    SCOPED_TRACE(path.name);
+    dialogs_.QueueFileName(practiceFile);
+    dialogs_.QueueAnswer(CancelButton);
+    path.restore();
+    ASSERT_EQ(dialogs_.Calls().last().type, ScriptedDialogs::CallType::Question);
+    EXPECT_FALSE(form_->RestoreRunning());
+    EXPECT_TRUE(besides().isEmpty()) << besides().join(", ").toStdString();
+    EXPECT_EQ(SessionDatabaseFileName(), raceFile);
+  }
+  DestroyProgramForms();
+}
+
+// Connect again during the race (the item unchecked, then checked and the server named again): the
+// server sends the day from its start on the new connection, the practice and the race so far, and each
+// goes on in its own file; no second file of either is made.
+TEST_F(LiveSessionFileTest, AReconnectionDuringTheRaceGoesOnInEachSessionsOwnFile) {
+  const FeedSimSession practice = Session(SessionKind::Practice, 4, 3);
+  const FeedSimSession race = Session(SessionKind::Race, 6, 12);
+  const qsizetype half = race.events.size() / 2;
+  Connect();
+  SendAndDrain(practice.events);
+  const QString practiceFile = SessionDatabaseFileName();
+  SendAndDrain(race.events.mid(0, half));
+  const QString raceFile = SessionDatabaseFileName();
+  ASSERT_TRUE(raceFile.endsWith("_R.I.abs")) << raceFile.toStdString();
+
+  form_->mnuConnecttoTimingScoring->trigger();
+  ASSERT_FALSE(form_->mnuConnecttoTimingScoring->isChecked());
+  client_ = nullptr;
+  dialogs_.QueueInput(QStringLiteral("127.0.0.1"));
+  dialogs_.QueueInput(QString::number(server_.serverPort()));
+  form_->mnuConnecttoTimingScoring->trigger();
+  ASSERT_TRUE(test::WaitFor(
+      [this] { return client_ != nullptr && form_->FeedConnection()->InputThread()->Connected(); }));
+  sent_ = 0;
+  SendAndDrain(practice.events);
+  SendAndDrain(race.events);
+  EXPECT_EQ(SessionDatabaseFileName(), raceFile);
+  EXPECT_EQ(test::QueryNumber(raceFile, "SELECT COUNT(*) FROM SessionLog"), test::CompletedLaps(race));
+  EXPECT_EQ(test::QueryNumber(practiceFile, "SELECT COUNT(*) FROM SessionLog"),
+            test::CompletedLaps(practice));
+  const QStringList more = QDir(QFileInfo(raceFile).absolutePath()).entryList({"*_2.abs"});
+  EXPECT_TRUE(more.isEmpty()) << more.join(", ").toStdString();
 }
 
 }  // namespace

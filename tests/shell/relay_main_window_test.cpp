@@ -1,12 +1,7 @@
 // The relay server switch, "Get Session", "Restore Session" and "Recalculate Passes" through the main
 // window: two copies of the program on one machine (the first a separate process of the program, the
 // second this test's window), hostile peers, and the restore's way out on failure.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <QCoreApplication>
@@ -32,10 +27,12 @@
 #include "common/widgets/alert_form.h"
 #include "feed_path_fixture.h"
 #include "feed_simulator.h"
+#include "grids/live_sections_grid.h"
 #include "grids/session_results_grid.h"
 #include "main_thread_blocks.h"
 #include "model/model_globals.h"
 #include "model/record_compare.h"
+#include "model/section_rules.h"
 #include "model/session_database.h"
 #include "model/session_file_write.h"
 #include "model/session_restore.h"
@@ -45,16 +42,19 @@
 #include "race_session_fixture.h"
 #include "restored_session_lines.h"
 #include "session_file_tables.h"
+#include "shell/announcement_texts.h"
 #include "shell/input_buffer.h"
 #include "shell/main_form.h"
 #include "shell/program_forms.h"
 #include "shell/relay_server.h"
+#include "shell/silent_client.h"
 #include "test_startup_environment.h"
 #include "wait_for.h"
 
 namespace tarvik {
 namespace {
 
+using test::SilentClient;
 using test::WaitFor;
 
 quint16 FreePort() {
@@ -511,46 +511,25 @@ TEST_F(RelayMainWindowTest, APeerThatCannotBeTrustedIsRefusedAndTheLiveModelStay
   }
 }
 
-// A connection of this machine's (from address `from`) to the relay that never reads: its own system
-// takes the relayed feed for it as long as its receive queue has room, which at a race's pace lasts
-// for hours.
-class SilentClient {
- public:
-  SilentClient(const char* from, quint16 port) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
-    sockaddr_in local{}, relay{};
-    local.sin_family = relay.sin_family = AF_INET;
-    inet_pton(AF_INET, from, &local.sin_addr);
-    inet_pton(AF_INET, "127.0.0.1", &relay.sin_addr);
-    relay.sin_port = htons(port);
-    connected_ = ::bind(fd_, reinterpret_cast<sockaddr*>(&local), sizeof local) == 0 &&
-                 ::connect(fd_, reinterpret_cast<sockaddr*>(&relay), sizeof relay) == 0;
-  }
-  ~SilentClient() { ::close(fd_); }
-  SilentClient(const SilentClient&) = delete;
-  SilentClient& operator=(const SilentClient&) = delete;
-  // The connection stands: the relay has not closed it.
-  bool Open() const {
-    tcp_info info{};
-    socklen_t size = sizeof info;
-    return connected_ && getsockopt(fd_, IPPROTO_TCP, TCP_INFO, &info, &size) == 0 &&
-           info.tcpi_state == TCP_ESTABLISHED;
-  }
-  // The relay's greeting waits in the receive queue (looked at, not read).
-  bool Greeted() const {
-    char banner[sizeof kRelayBanner];
-    return Open() && ::recv(fd_, banner, sizeof banner, MSG_PEEK | MSG_DONTWAIT) == sizeof banner;
-  }
-
- private:
-  int fd_;
-  bool connected_ = false;
+// Clients that never read take every place of the first copy's relay while a race runs at its own pace,
+// where the relay's rule for clients that stop taking their bytes never applies (their own system takes
+// the feed for them): on a machine other than the follower's, on the follower's own machine, or one on
+// each of eight machines. A follower that connects again whenever it is closed gets in, in place of one
+// of them, and follows the race; of the silent clients all but that one stay. From a machine with fewer
+// connections by two or more it gets in at once; else once one of them has read nothing for a few
+// seconds.
+struct SilentPlaces {
+  const char* name;
+  // The address of the n-th silent client (of the machine, or of one of eight machines).
+  QByteArray (*from)(int n);
+  bool atOnce;
 };
 
-// Clients of one machine that never read take every place of the first copy's relay while a race runs
-// at its own pace, where the relay's rule for clients that stop taking their bytes never applies: a
-// follower of another machine still gets in, in place of one of them, and follows the race; one more
-// from the crowded machine is refused.
-TEST_F(RelayMainWindowTest, SilentClientsOfOneMachineMakeRoomForAFollowerOfAnother) {
+class SilentClientsTest : public RelayMainWindowTest, public testing::WithParamInterface<SilentPlaces> {};
+
+constexpr char kFollowersMachine[] = "127.0.0.2";
+
+TEST_P(SilentClientsTest, AFollowerGetsInInPlaceOfOneOfThem) {
   const quint16 feedPort = FreePort(), relayPort = FreePort();
   StartFirstCopy(feedPort, relayPort);
   StartRace({"--seed", "8", "--cars", "20", "--laps", "60", "--start", "1700000000"}, "1", feedPort);
@@ -559,33 +538,43 @@ TEST_F(RelayMainWindowTest, SilentClientsOfOneMachineMakeRoomForAFollowerOfAnoth
   // Until the first copy listens, its relay's port refuses the connection.
   for (int tries = 0; int(silent.size()) < places; ++tries) {
     ASSERT_LT(tries, 600) << "the first copy's relay never took " << places << " clients";
-    SilentClient& client = silent.emplace_back("127.0.0.1", relayPort);
+    SilentClient& client = silent.emplace_back(GetParam().from(int(silent.size())).constData(), relayPort);
     if (WaitFor([&] { return client.Greeted() || !client.Open(); }, 60000) && client.Greeted()) continue;
     silent.pop_back();
     WaitFor([] { return false; }, 100);
   }
-  const SilentClient oneMore("127.0.0.1", relayPort);
-  EXPECT_TRUE(WaitFor([&] { return !oneMore.Open(); })) << "a machine took more than every place";
 
-  // The follower: a feed connection of another machine, connecting again whenever it is closed.
+  // The follower: a feed connection of its machine, connecting again whenever it is closed.
   QTcpSocket follower;
   QByteArray received;
   int attempts = 0;
   const auto followedTheRace = [&] {
     if (follower.state() == QAbstractSocket::UnconnectedState) {
       ++attempts;
-      follower.bind(QHostAddress("127.0.0.2"));
+      received.clear();
+      follower.bind(QHostAddress(kFollowersMachine));
       follower.connectToHost("127.0.0.1", relayPort);
     }
     received += follower.readAll();
     return received.startsWith(QByteArray(kRelayBanner) + "\r\n") && received.count("\r\n$") >= 3;
   };
-  EXPECT_TRUE(WaitFor(followedTheRace, 60000))
+  EXPECT_TRUE(WaitFor(followedTheRace, 120000))
       << attempts << " attempts, received: " << received.left(200).toStdString();
-  EXPECT_EQ(attempts, 1);
+  if (GetParam().atOnce) {
+    EXPECT_EQ(attempts, 1);
+  }
   EXPECT_EQ(std::count_if(silent.cbegin(), silent.cend(), [](const SilentClient& c) { return c.Open(); }),
             places - 1);
 }
+
+const SilentPlaces kSilentPlaces[] = {
+    {"OnAnotherMachine", [](int) { return QByteArray("127.0.0.1"); }, true},
+    {"OnTheFollowersMachine", [](int) { return QByteArray(kFollowersMachine); }, false},
+    {"OnEightMachines", [](int n) { return "127.0.0." + QByteArray::number(3 + n); }, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Relay, SilentClientsTest, testing::ValuesIn(kSilentPlaces),
+                         [](const testing::TestParamInfo<SilentPlaces>& info) { return info.param.name; });
 
 // Peers that would hold this copy: one that keeps talking but never sends its size, one whose snapshot
 // inflates past 1 GiB. Each is refused, and all the while the main thread is never held for a display
@@ -762,6 +751,72 @@ TEST_F(RelayMainWindowTest, APulledRaceShowsARacesColumnsAndAsksOnceForItsCrossi
       << columns.join(", ").toStdString();
 }
 
+// A session of the simulator decoded through this window's feed, into its own file.
+void FeedThrough(TfrmMain& form, SessionKind kind, int cars, int laps) {
+  FeedSimOptions options;
+  options.seed = 19;
+  options.cars = cars;
+  options.laps = laps;
+  options.session = kind;
+  for (const FeedSimEvent& event : FeedSimulator(options).Generate().events) AppendInput(event.line);
+  form.ProcessInputTimer();
+  SessionDatabase.Settle();
+}
+
+// A peer answers with this copy's own session and the file of another session (a practice's): the file
+// is refused with the reason, the session comes as the snapshot alone, and the copy's file keeps the
+// race it recorded (its laps, entries and run) and takes nothing of the other session.
+TEST_F(RelayMainWindowTest, ThePeersFileOfAnotherSessionIsRefusedAndTheCopysFileKeepsItsRace) {
+  Open();
+  FeedThrough(*form_, SessionKind::Practice, 4, 3);
+  ASSERT_EQ(LiveSessionInfo.SessionCode, "P.I");
+  const QByteArray practiceFile = SessionDatabase.Serialize();
+  FeedThrough(*form_, SessionKind::Race, 6, 8);
+  ASSERT_EQ(LiveSessionInfo.SessionCode, "R.I");
+  const QString raceFile = SessionDatabaseFileName();
+  const auto count = [](const char* sql) { return SessionDatabase.QueryValue(sql).toLongLong(); };
+  const int64_t laps = count("SELECT COUNT(*) FROM SessionLog WHERE SessionCode = 'R.I'");
+  ASSERT_GT(laps, 0);
+  const QByteArray theirs = CompressBytes(LiveSnapshot()), file = CompressBytes(practiceFile);
+  const ScriptedPeer peer("SESSION FILE SIZE:" + QByteArray::number(file.size()) +
+                              "\r\nSIZE:" + QByteArray::number(theirs.size()) + "\r\n" + theirs + file,
+                          ScriptedPeer::Then::Close);
+  dialogs_.QueueAnswer(YesButton);  // keep the crossings
+  GetSession(peer.Port());
+  ASSERT_TRUE(WaitFor([] { return !SessionFileWriteRunning(); }, 20000));
+  const QString event = "\"" + LiveSessionInfo.EventName + "\"";
+  const QString reason =
+      "Get Session: the session file sent is not used (it is the file of another session "
+      "(P.I of " +
+      event + "), not of R.I of " + event + ")";
+  EXPECT_FALSE(test::AnnouncementTexts(*form_).filter(reason).isEmpty())
+      << test::AnnouncementTexts(*form_).join("\n").toStdString();
+  EXPECT_TRUE(LastAnnouncement().startsWith("Session Processed: ")) << LastAnnouncement().toStdString();
+  SessionDatabase.Settle();
+  EXPECT_EQ(SessionDatabaseFileName(), raceFile);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM SessionLog WHERE SessionCode = 'R.I'"), laps);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Competitors WHERE SessionCode = 'R.I'"), 6);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM SessionInfo WHERE SessionCode = 'R.I' AND EventName <> '' AND "
+                  "RunName = 'Race'"),
+            1);
+  for (const char* table : {"SessionInfo", "Competitors", "Session", "SessionLog", "SectionLog", "FlagTimes"})
+    EXPECT_EQ(
+        count(qPrintable(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE SessionCode = 'P.I'").arg(table))), 0)
+        << table;
+}
+
+// The track's sections as a session file lists them, a line each.
+std::string SectionRows(const QString& file) {
+  Database db;
+  db.Open(file, Database::OpenMode::kReadOnly);
+  const QStringList columns{"ID", "Length", "Start", "End"};
+  const QMap<QString, QString> rows =
+      test::RowsByKey(db, {"SectionInfo", {"SessionCode", "Name"}, columns}, columns);
+  QStringList lines;
+  for (auto row = rows.cbegin(); row != rows.cend(); ++row) lines << row.key() + ": " + row.value();
+  return lines.join('\n').toStdString();
+}
+
 // When a late joiner pulls: a condition on the session it decoded so far.
 struct PullMoment {
   const char* name;
@@ -777,6 +832,9 @@ bool YellowDuringTheStops() {
   return LiveSessionInfo.TrackStatus == u"Y" &&
          std::any_of(Competitors.cbegin(), Competitors.cend(), StoppedUnderThisYellow);
 }
+// The first stops are over (at lap 5), their stationary times sent: the first copy's track has the
+// pit stop time section.
+bool AfterTheFirstStops() { return LiveSessionInfo.LeaderLap >= 7; }
 bool EarlyLap() { return LiveSessionInfo.LeaderLap >= 2; }
 bool LaterLap() { return LiveSessionInfo.LeaderLap >= 6; }
 
@@ -814,6 +872,12 @@ class LateJoinerTest : public RelayMainWindowTest, public testing::WithParamInte
     QStringList texts;
     for (int col = 0; col < form_->sgdSessionResults->ColCount(); ++col)
       texts.append(form_->sgdSessionResults->Cell(col, 0));
+    return texts;
+  }
+  QStringList LiveSectionsHeaders() const {
+    QStringList texts;
+    for (int col = 0; col < form_->sgdLiveSections->ColCount(); ++col)
+      texts.append(form_->sgdLiveSections->Cell(col, 0));
     return texts;
   }
   // The first copy's session file: the one of the same name in its data folder.
@@ -864,6 +928,11 @@ TEST_P(LateJoinerTest, HoldsTheFirstCopysSessionInItsFileAndModel) {
   ASSERT_TRUE(WaitFor([&] { return !form_->SessionLogName.isEmpty(); }, 90000)) << input.LinesReceived();
   Settle();
   test::ExpectSameSessionFile(ours, FirstCopysFile(ours), test::ComparedColumns::kEvery);
+  EXPECT_EQ(SectionRows(ours), SectionRows(FirstCopysFile(ours)));
+  // The sections shown are the track's, as the first copy shows them: the pit stop time section, which
+  // holds the stationary times, has no columns.
+  EXPECT_TRUE(LiveSectionsHeaders().filter(StopTimeSectionName()).isEmpty())
+      << LiveSectionsHeaders().join(", ").toStdString();
 
   SessionSnapshot decodedHere;
   ASSERT_TRUE(ReadSessionSnapshot(LiveSnapshot(), decodedHere));
@@ -895,6 +964,7 @@ const LateJoinCase kLateJoinCases[] = {
     {"GreenRunning", {{"green running", GreenRunning}}},
     {"UnderAYellowDuringTheStops", {{"under a yellow, during the stops", YellowDuringTheStops}}},
     {"TwiceIntoOneSession", {{"early", EarlyLap}, {"later", LaterLap}}},
+    {"AfterTheFirstStops", {{"after the first stops", AfterTheFirstStops}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Pulls, LateJoinerTest, testing::ValuesIn(kLateJoinCases),

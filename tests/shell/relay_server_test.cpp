@@ -5,15 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTcpSocket>
 #include <QThread>
 #include <QTimer>
 #include <atomic>
 #include <future>
+#include <list>
 #include <thread>
 
 #include "common/stream_compression.h"
 #include "shell/session_transfer.h"
+#include "shell/silent_client.h"
 #include "wait_for.h"
 
 namespace tarvik {
@@ -242,6 +245,60 @@ TEST_F(RelayServerTest, ASilentClientIsDroppedWhileAFollowerGetsIn) {
   EXPECT_GT(refused, 0) << "every slot was held when the follower first came";
   EXPECT_LE(server_.ClientCount(), 1) << "silent clients still connected";
   EXPECT_TRUE(announcements_.join(u'\n').contains("Relay Server dropped 127.0.0.1 (not reading)"));
+}
+
+// Every place taken, by followers that read and by clients of this machine that never read (whose
+// system takes the feed for them): a newcomer, from any machine, takes the place of the one that has
+// read nothing for the longest, once that is over the idle time; followers that read everything keep
+// theirs, and when only they are left a newcomer is refused.
+TEST_F(RelayServerTest, ANewcomerTakesThePlaceOfTheClientThatHasReadNothingForTheLongest) {
+  RelayServerSettings settings;
+  settings.maxClients = 4;
+  settings.idlePlaceMs = 300;
+  Listen(settings);
+  std::list<test::SilentClient> silent;
+  std::vector<std::unique_ptr<QTcpSocket>> readers;
+  QElapsedTimer sinceSilent;
+  // Each from a machine of its own: no machine holds more connections than another.
+  for (const char* from : {"127.0.0.3", "127.0.0.4"}) {
+    silent.emplace_back(from, server_.ServerPort());
+    ASSERT_TRUE(WaitFor([&] { return silent.back().Greeted(); }));
+  }
+  sinceSilent.start();
+  for (const char* from : {"127.0.0.1", "127.0.0.2"}) readers.push_back(Client(from));
+  ASSERT_TRUE(WaitFor([&] { return server_.ClientCount() == 4; }));
+  // The feed so far, read by the followers (and by newcomers as they come).
+  for (int line = 0; line < 20; ++line) server_.RelayLines("$H\xa6" + QByteArray::number(line) + "\r\n");
+  const auto allRead = [&] {
+    return std::all_of(readers.cbegin(), readers.cend(), [](const std::unique_ptr<QTcpSocket>& r) {
+      r->readAll();
+      return r->state() != QAbstractSocket::ConnectedState || r->bytesAvailable() == 0;
+    });
+  };
+  ASSERT_TRUE(WaitFor([&] { return allRead() && sinceSilent.elapsed() > settings.idlePlaceMs; }));
+
+  const struct {
+    const char* from;
+    const char* dropped;  // empty: the newcomer is refused
+  } newcomers[] = {{"127.0.0.5", "127.0.0.3"}, {"127.0.0.4", "127.0.0.4"}, {"127.0.0.6", ""}};
+  for (const auto& n : newcomers) {
+    SCOPED_TRACE(n.from);
+    readers.push_back(Client(n.from));
+    QTcpSocket& newcomer = *readers.back();
+    if (*n.dropped != 0) {
+      EXPECT_EQ(Lines(newcomer, 1).value(0), "Tarvik Relay Server\r\n");
+      EXPECT_TRUE(announcements_.last().startsWith(QStringLiteral("Relay Server dropped ") + n.dropped +
+                                                   " (reading nothing, room for " + n.from + ")"))
+          << announcements_.last().toStdString();
+    } else {
+      EXPECT_TRUE(WaitFor([&] { return newcomer.state() == QAbstractSocket::UnconnectedState; }));
+      EXPECT_TRUE(announcements_.last().startsWith(QStringLiteral("Relay Server refused ") + n.from));
+    }
+    EXPECT_EQ(server_.ClientCount(), 4);
+    ASSERT_TRUE(WaitFor(allRead));
+  }
+  EXPECT_TRUE(
+      std::none_of(silent.cbegin(), silent.cend(), [](const test::SilentClient& c) { return c.Open(); }));
 }
 
 // Every place taken: a newcomer from a machine that holds at least two connections fewer than the

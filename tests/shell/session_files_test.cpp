@@ -60,12 +60,13 @@ TEST_F(SessionFilesTest, TheSessionDatabaseIsNamedAfterEventAndCodeAndNeverAfter
 
 TEST_F(SessionFilesTest, MovingToTheSessionFileKeepsTheRowsWrittenSinceTheClear) {
   const QString defaultFile = DefaultWithOneRow();
-  EXPECT_EQ(MoveSessionDatabase(defaultFile, false, true), DataFolder + "Harlow 200_Q.I.abs");
+  SessionRunFiles runs;
+  EXPECT_EQ(MoveSessionDatabase(defaultFile, false, true, runs), DataFolder + "Harlow 200_Q.I.abs");
   EXPECT_EQ(LapRows(), 1);
   EXPECT_FALSE(QFileInfo::exists(defaultFile));
   // Once moved, a later definition leaves it alone.
   LiveSessionInfo.SessionCode = "R.I";
-  EXPECT_EQ(MoveSessionDatabase(defaultFile, false, false), DataFolder + "Harlow 200_Q.I.abs");
+  EXPECT_EQ(MoveSessionDatabase(defaultFile, false, false, runs), DataFolder + "Harlow 200_Q.I.abs");
 }
 
 TEST_F(SessionFilesTest, AnExistingSessionFileIsNeverEmptied) {
@@ -78,20 +79,31 @@ TEST_F(SessionFilesTest, AnExistingSessionFileIsNeverEmptied) {
     const char* name;
     bool replay;
     bool sessionStarted;
+    int32_t runHeld;  // the run this program opened the file for; 0: it did not
     QString file;
     int64_t rows;
   };
+  LiveSessionInfo.RunID = 7;
   for (const Case& c :
-       {Case{"same session goes on: appended", false, false, existing, 2},
-        Case{"new run of the session: next free name", false, true, DataFolder + "Harlow 200_Q.I_2.abs", 1},
-        Case{"replay: the replay copy", true, true, DataFolder + "Harlow 200_Q.I_replay.abs", 0}}) {
+       {Case{"same session goes on: appended", false, false, 0, existing, 2},
+        Case{"new run of the session: next free name", false, true, 0, DataFolder + "Harlow 200_Q.I_2.abs",
+             1},
+        Case{"another run than the file's: next free name", false, true, 6,
+             DataFolder + "Harlow 200_Q.I_2.abs", 1},
+        Case{"the file's run sent again from its start: appended", false, true, 7, existing, 2},
+        Case{"replay: the replay copy", true, true, 0, DataFolder + "Harlow 200_Q.I_replay.abs", 0}}) {
     const QString defaultFile = DefaultWithOneRow();
-    EXPECT_EQ(MoveSessionDatabase(defaultFile, c.replay, c.sessionStarted), c.file) << c.name;
+    SessionRunFiles runs;
+    if (c.runHeld != 0)
+      runs.insert(existing, {LiveSessionInfo.EventName, LiveSessionInfo.SessionCode, c.runHeld});
+    EXPECT_EQ(MoveSessionDatabase(defaultFile, c.replay, c.sessionStarted, runs), c.file) << c.name;
+    EXPECT_EQ(runs.value(c.file), RunOf(LiveSessionInfo)) << c.name;
     EXPECT_EQ(LapRows(), c.rows) << c.name;
     CloseSessionDatabase();
     OpenSessionDatabase(existing, false);
     EXPECT_EQ(LapRows(), 2) << c.name;
     CloseSessionDatabase();
+    if (c.file != existing) QFile::remove(c.file);  // each case finds the same free name
   }
 }
 
