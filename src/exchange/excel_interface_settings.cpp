@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include "common/install_location.h"
+#include "common/widgets/docking.h"
 #include "common/widgets/form_layout.h"
 #include "exchange/excel_interface_form.h"
 #include "exchange/spreadsheet/export_window_place.h"
@@ -116,8 +117,9 @@ void TfrmExcelInterface::SaveSettings(QObject* sender) {
   const Qt::WindowStates state = windowState();
   WriteSettings(ini);
   if (sender == settingsSave_) setWindowState(state);
-  // The window that closes does not open at the next start.
-  if (sender == this) ini.WriteBool(objectName(), "Visible", false);
+  // The window the user closes does not open at the next start; one still open when the program ends
+  // comes back with it.
+  if (sender == this && !ProgramEnding()) ini.WriteBool(objectName(), "Visible", false);
   if (!ini.UpdateFile()) setWindowTitle("Settings not saved to " + fileName + ": " + ini.ErrorString());
 }
 
