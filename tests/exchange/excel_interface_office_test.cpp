@@ -187,6 +187,43 @@ TEST_F(ExcelInterfaceOfficeTest, ReportButtonsSayWhatTheyWrote) {
   book->Close();
 }
 
+// "Clear Cells" ticked: each report clears its own rows (from its header, one row per car) before it
+// writes, and what the engineer keeps below a report stays.
+TEST_F(ExcelInterfaceOfficeTest, ClearCellsClearsTheReportsOwnRowsAndKeepsWhatLiesBelow) {
+  const FeedSimSession race = Race();
+  Feed(race, race.events.size());
+  std::unique_ptr<OfficeWorkbook> book = Workbook("cleared.xlsx", {"Ranks", "Sectors"});
+  const int32_t below = int32_t(Competitors.size()) + 3;  // the header in row 2, the cars after it
+  SheetJob marks;
+  for (int32_t sheet : {1, 2}) {
+    marks.ops.append({SheetOpKind::SetCell, sheet, SheetRange::Cell(below, 1), SheetValue::Literal("notes")});
+    marks.ops.append({SheetOpKind::SetCell, sheet, SheetRange::Cell(below, 3), SheetValue::Value(42)});
+    marks.ops.append({SheetOpKind::Fill, sheet, SheetRange::Cell(3, 3), {}, 0x0000FF});
+  }
+  ASSERT_TRUE(RunSheetJob(*book, marks).Ok());
+  form_->Item("mnuExcelExport")->trigger();
+  ShowTab(Window().tabReports);
+  Window().edtReportWorkbook->setText(Path("cleared.xlsx"));
+  Click("btnLoadReportWorkbook");
+  test::ClickCheckBox(*Box("mnuClearCells"));
+  test::ClickCheckBox(*Box("cbxSn"));
+  Combo("cbxFastLapSheet")->setEditText("Ranks");
+  Edit("edtFastLapCell")->setText("A2");
+  Combo("cbxBestSectorsSheet")->setEditText("Sectors");
+  Edit("edtBestSectorsCell")->setText("A2");
+  Click("btnExportFastLap");
+  ASSERT_EQ(Window().windowTitle().toStdString(), "Excel Interface - Fast Lap Report Complete.");
+  Click("btnExportBestSectors");
+  ASSERT_EQ(Window().windowTitle().toStdString(), "Excel Interface - Best Sectors Report Complete.");
+  for (int32_t sheet : {1, 2}) {
+    EXPECT_EQ(book->ReadCell(sheet, 2, 1), SheetValue::Literal("P")) << sheet;
+    EXPECT_EQ(book->ReadFill(sheet, 3, 3), 0xFFFFFFFFu) << "a row of the report is cleared, sheet " << sheet;
+    EXPECT_EQ(book->ReadCell(sheet, below, 1), SheetValue::Literal("notes")) << sheet;
+    EXPECT_EQ(book->ReadCell(sheet, below, 3), SheetValue::Value(42)) << sheet;
+  }
+  book->Close();
+}
+
 // "Update All Laps" and "Update New" clicked: the title row and every team lap, then the laps from
 // the last one written (a mark on the lap before it stays), and the listed car's laps on its sheet.
 TEST_F(ExcelInterfaceOfficeTest, UpdateAllLapsAndUpdateNewFromTheirButtons) {

@@ -54,7 +54,7 @@ int32_t AppendBlock(SheetWriter& writer, const ReportStart& b, const ReportOptio
   const TSectionData& section = TrackData.SectionList[index];
   const int32_t e = options.engine ? 1 : 0, t = options.includeTOD ? 1 : 0;
   const int32_t value = b.column + 3 + e, diff = value + 1, separator = diff + 1 + t;
-  if (options.clearCells) writer.Clear({b.row, b.column, kLastSheetRow, separator});
+  if (options.clearCells) writer.Clear({b.row, b.column, LastClearedRow(b.row, rows.size()), separator});
   QList<HeaderColumn> headers{{"P", 2}, {"Car", 3}, {"Driver", 15}};
   if (options.engine) headers.append({"Engine", 8});
   headers.append({{AverageHeader(options.lapsToAverage, section.Name), 8}, {"Diff", 8}});
