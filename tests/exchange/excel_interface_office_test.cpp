@@ -224,6 +224,57 @@ TEST_F(ExcelInterfaceOfficeTest, ClearCellsClearsTheReportsOwnRowsAndKeepsWhatLi
   book->Close();
 }
 
+// The office ends during a race. The workbook, saved to its file as the export goes, is opened again from
+// it at the next update, which writes again every lap written since that save: the team sheet and the
+// listed car's sheet then hold, cell by cell, what "Update All Laps" writes into a fresh workbook.
+TEST_F(ExcelInterfaceOfficeTest, AnOfficeThatEndsDuringTheRaceLeavesNoLapUnwritten) {
+  const FeedSimSession race = Race();
+  Feed(race, race.events.size() / 3);
+  Workbook("live.xlsx", {"Team", "CarA"});
+  Workbook("reference.xlsx", {"Team", "CarA"});
+  MakeTeamCar(Competitors[0].Number);
+  const QString carA = Competitors[1].Number;
+  LinkLive("live.xlsx", "Team");
+  // The gaps of a lap change as the other cars complete it: a later write differs from an earlier one.
+  for (const char* column : {"ckGapBehind", "ckDiff", "ckGapAhead"}) test::ClickCheckBox(*Box(column));
+  Window().ckLiveUpdate->click();
+  AddRow(carA, "CarA");
+  const auto tick = [this] {
+    Window().SetUpdateNewLaps();
+    Window().LiveUpdateCheck();
+  };
+  tick();
+  Feed(race, race.events.size() * 2 / 3);
+  tick();
+  ASSERT_EQ(Window().Cycle().LastLapUpdated, TeamCar.Laps);
+  office_->Link().Terminate();
+  Feed(race, race.events.size());
+  for (int n = 0; n < 3 && Window().Cycle().LastLapUpdated < TeamCar.Laps; ++n) tick();
+  ASSERT_EQ(Window().Cycle().LastLapUpdated, TeamCar.Laps) << Window().windowTitle().toStdString();
+
+  Window().edtLiveWorkbook->setText(Path("reference.xlsx"));
+  Click("btnLoadLiveWorkbook");
+  Click("btnUpdateAllLaps");
+  ASSERT_TRUE(Window().windowTitle().startsWith("Update took")) << Window().windowTitle().toStdString();
+  std::unique_ptr<OfficeWorkbook> live = office_->Link().LinkWorkbook(Path("live.xlsx"), false);
+  std::unique_ptr<OfficeWorkbook> reference = office_->Link().LinkWorkbook(Path("reference.xlsx"), false);
+  const int32_t lapsA = Competitors[FindOrAddCompetitor(carA, -1, false)].Laps;
+  const struct { int32_t sheet, rows, columns; } sheets[] = {{1, TeamCar.Laps + 2, 20}, {2, lapsA + 2, 12}};
+  for (const auto& sheet : sheets) {
+    for (int32_t row = 1; row <= sheet.rows; ++row) {
+      for (int32_t column = 1; column <= sheet.columns; ++column) {
+        EXPECT_EQ(live->ReadCell(sheet.sheet, row, column), reference->ReadCell(sheet.sheet, row, column))
+            << "sheet " << sheet.sheet << " row " << row << " column " << column;
+        EXPECT_EQ(live->ReadFill(sheet.sheet, row, column), reference->ReadFill(sheet.sheet, row, column))
+            << "sheet " << sheet.sheet << " row " << row << " column " << column;
+      }
+    }
+  }
+  EXPECT_NE(live->ReadCell(1, 2, 1), SheetValue::Blank()) << "lap 1 is there";
+  live->Close();
+  reference->Close();
+}
+
 // "Update All Laps" and "Update New" clicked: the title row and every team lap, then the laps from
 // the last one written (a mark on the lap before it stays), and the listed car's laps on its sheet.
 TEST_F(ExcelInterfaceOfficeTest, UpdateAllLapsAndUpdateNewFromTheirButtons) {

@@ -42,7 +42,7 @@ bool AddCarToList(QList<TLapTimeSettings>& rows, const QString& number) {
 void EditCarNumber(TLapTimeSettings& row, const QString& number) {
   if (row.CarNumber == number) return;
   row.CarNumber = number;
-  row.LastLapUpdated = 0;
+  row.LastLapUpdated = row.LastLapStored = 0;
 }
 
 void SaveLapTimeCars(IniFile& ini, const QList<TLapTimeSettings>& rows) {
