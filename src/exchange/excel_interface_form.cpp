@@ -13,6 +13,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -64,6 +66,20 @@ QList<QString*> CellFields(TLapTimeSettings& row) {
   return fields;
 }
 
+// A cell address box as wide as "XXXXXX" in its font, frame and margins included, so that an address such
+// as "A101" or "AB1024" reads whole however narrow the tab.
+void FitCellAddress(QLineEdit& edit) {
+  QStyleOptionFrame frame;
+  frame.initFrom(&edit);
+  frame.lineWidth = edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, &edit);
+  const QMargins margins = edit.textMargins();
+  constexpr int kTextMargin = 2;  // the line edit's own margin each side of its text
+  const QSize text(edit.fontMetrics().horizontalAdvance(QStringLiteral("XXXXXX")) + 2 * kTextMargin +
+                       margins.left() + margins.right(),
+                   edit.sizeHint().height());
+  edit.setFixedWidth(edit.style()->sizeFromContents(QStyle::CT_LineEdit, &frame, text, &edit).width());
+}
+
 // A check box that tells the window about a right click (the lap-time rows).
 class RowCheckBox : public QCheckBox {
  public:
@@ -110,6 +126,7 @@ TfrmExcelInterface::TfrmExcelInterface(QWidget* parent)
   connect(pgMain, &QTabWidget::currentChanged, this, [this] {
     if (pgMain->currentWidget() == tabLiveExport) tabLiveExportShow();
     if (pgMain->currentWidget() != tabLapTimes) tabLapTimesExit();
+    ShowTabMessage();
   });
   // The focus moved from the "Lap Times " tab to another control of this window (a dialog or another
   // window taking the focus for a while leaves the tab as it was).
@@ -357,6 +374,7 @@ void TfrmExcelInterface::RebuildLapTimeRows() {
         SetupChanged();
       });
       lapTimeRows_->addWidget(edit, r, int(k) + 2);
+      FitCellAddress(*edit);  // in the tab's font
     }
   }
   activeRow_ = std::min(activeRow_, int(cycle_.lapTimeRows.size()) - 1);

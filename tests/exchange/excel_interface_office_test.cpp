@@ -15,12 +15,14 @@
 #include <QTimer>
 
 #include "artifacts.h"
+#include "common/install_location.h"
 #include "common/time_format.h"
 #include "exchange/excel_interface_form.h"
 #include "export_window_office_fixture.h"
 #include "feed_simulator.h"
 #include "model/competitor_registry.h"
 #include "model/model_globals.h"
+#include "platform/ini_file.h"
 #include "wait_for.h"
 
 namespace tarvik {
@@ -275,6 +277,82 @@ TEST_F(ExcelInterfaceOfficeTest, AnOfficeThatEndsDuringTheRaceLeavesNoLapUnwritt
   reference->Close();
 }
 
+// Each tab keeps its own last message where the engineer looks: the outcome of "Refresh" on the Lap Times
+// tab, the live export's "Update took" on its own tab, a report's outcome on the Reports tab. The caption
+// shows the message of the tab in front; the live export's ticks never leave a stale lap there.
+TEST_F(ExcelInterfaceOfficeTest, EachTabKeepsItsOwnMessageAndTheCaptionShowsTheTabsInFront) {
+  const FeedSimSession race = Race();
+  Feed(race, race.events.size() / 3);
+  Workbook("tabs.xlsx", {"Team", "CarA"});
+  MakeTeamCar(Competitors[0].Number);
+  LinkLive("tabs.xlsx", "Team");
+  Window().ckLiveUpdate->click();
+  AddRow(Competitors[1].Number, "CarA");
+  const auto tick = [this] {
+    Window().SetUpdateNewLaps();
+    Window().LiveUpdateCheck();
+  };
+  const auto lastLap = [] { return " Lap " + QString::number(TeamCar.Laps); };
+  tick();
+  ASSERT_TRUE(Window().windowTitle().endsWith(lastLap())) << Window().windowTitle().toStdString();
+
+  ShowTab(Window().tabLapTimes);
+  ASSERT_TRUE(ChooseFromListMenu("mnuRefreshLapTimes"));
+  const QString refreshed = Window().windowTitle();
+  ASSERT_TRUE(refreshed.startsWith("Lap times")) << refreshed.toStdString();
+  Feed(race, race.events.size() * 2 / 3);
+  tick();
+  tick();
+  EXPECT_EQ(Window().windowTitle().toStdString(), refreshed.toStdString()) << "the ticks leave it";
+  EXPECT_EQ(Window().labLapTimesStatus->text().toStdString(), refreshed.toStdString());
+  EXPECT_TRUE(Window().labLiveStatus->text().endsWith(lastLap()))
+      << Window().labLiveStatus->text().toStdString();
+
+  ShowTab(Window().tabReports);
+  EXPECT_EQ(Window().windowTitle().toStdString(), "Excel Interface") << "no report yet, and no lap";
+  Feed(race, race.events.size());
+  tick();
+  EXPECT_EQ(Window().windowTitle().toStdString(), "Excel Interface");
+  ShowTab(Window().tabLiveExport);
+  EXPECT_TRUE(Window().windowTitle().endsWith(lastLap())) << "the lap written last";
+  ShowTab(Window().tabLapTimes);
+  EXPECT_EQ(Window().windowTitle().toStdString(), refreshed.toStdString());
+}
+
+// Import Settings during a race reads the program's settings again, which switches the team live export
+// off and brings back the saved team car in place of one typed since: the engineer is told both.
+TEST_F(ExcelInterfaceOfficeTest, ImportSettingsDuringARaceSaysTheLiveExportStoppedAndWhichTeamCar) {
+  const FeedSimSession race = Race();
+  Feed(race, race.events.size() / 3);
+  Workbook("live.xlsx", {"Team"});
+  const QString saved = Competitors[0].Number, typed = Competitors[1].Number;
+  IniFile settings(SettingsFileToWrite());
+  settings.WriteString("Team", "TeamCars", saved);
+  ASSERT_TRUE(settings.UpdateFile());
+  const QString archive = Path("settings.zip");
+  dialogs_.QueueFileName(archive);
+  form_->Item("mnuExportSettings")->trigger();
+  ASSERT_TRUE(QFile::exists(archive));
+  MakeTeamCar(typed);
+  LinkLive("live.xlsx", "Team");
+  Window().ckLiveUpdate->click();
+  Window().SetUpdateNewLaps();
+  Window().LiveUpdateCheck();
+  ASSERT_EQ(Window().Cycle().LastLapUpdated, TeamCar.Laps);
+
+  dialogs_.Clear();
+  dialogs_.QueueFileName(archive);
+  dialogs_.QueueFileName(SettingsFileToRead());
+  form_->Item("mnuImportSettings")->trigger();
+  ASSERT_EQ(TeamCars, saved);
+  EXPECT_FALSE(Window().ckLiveUpdate->isChecked());
+  const QStringList told = dialogs_.Texts().filter("Team live export stopped");
+  ASSERT_EQ(told.size(), 1) << dialogs_.Texts().join(" | ").toStdString();
+  EXPECT_TRUE(told[0].contains("Their team car is #" + saved + "; the export followed #" + typed + "."))
+      << told[0].toStdString();
+  EXPECT_EQ(Window().labLiveStatus->text(), told[0]);
+}
+
 // "Update All Laps" and "Update New" clicked: the title row and every team lap, then the laps from
 // the last one written (a mark on the lap before it stays), and the listed car's laps on its sheet.
 TEST_F(ExcelInterfaceOfficeTest, UpdateAllLapsAndUpdateNewFromTheirButtons) {
@@ -379,7 +457,7 @@ TEST_F(ExcelInterfaceOfficeTest, LapTimeColumnsAndRefreshSayWhatTheyLeftOut) {
   EXPECT_EQ(Window().windowTitle().toStdString(), (refreshed + note).toStdString());
   const QLabel* status = Window().tabLapTimes->findChild<QLabel*>("labLapTimesStatus");
   ASSERT_TRUE(status) << "the tab shows what its columns left out";
-  EXPECT_EQ(status->text().toStdString(), note.toStdString());
+  EXPECT_EQ(status->text().toStdString(), (refreshed + note).toStdString());
   EXPECT_EQ(book->ReadCell(2, 2, 2), SheetValue::Value(1));
   EXPECT_EQ(book->ReadCell(2, 2, 11), SheetValue::Blank());
 

@@ -92,10 +92,10 @@ TEST_F(ExportWindowRestartTest, EveryRowKeepsEveryCellAndEachCarWritesIntoItsOwn
       [&cars] { return IniFile(SettingsFileToWrite()).ReadString("Car_2", "RegNr", {}) == cars[2]; }));
   Stop();
   startAgain();
-  expectEveryCell("a start after the program was killed");
+  ASSERT_NO_FATAL_FAILURE(expectEveryCell("a start after the program was killed"));
   ExitSavingSettings();
   startAgain();
-  expectEveryCell("a start after File > Exit with Save Settings");
+  ASSERT_NO_FATAL_FAILURE(expectEveryCell("a start after File > Exit with Save Settings"));
   ShowTab(Window().tabLapTimes);
   dialogs_.QueueFileName(Path("cars.ini"));
   ASSERT_TRUE(ChooseFromListMenu("mnuSaveSettings"));
@@ -103,7 +103,7 @@ TEST_F(ExportWindowRestartTest, EveryRowKeepsEveryCellAndEachCarWritesIntoItsOwn
   ASSERT_TRUE(RowCars().isEmpty());
   dialogs_.QueueFileName(Path("cars.ini"));
   ASSERT_TRUE(ChooseFromListMenu("mnuLoadSettings"));
-  expectEveryCell("Load Settings");
+  ASSERT_NO_FATAL_FAILURE(expectEveryCell("Load Settings"));
 
   Feed(race, race.events.size());
   ShowTab(Window().tabLiveExport);
