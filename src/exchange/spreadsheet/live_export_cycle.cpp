@@ -139,7 +139,7 @@ QString LiveExportCycle::WorkbookLost() {
 
 bool LiveExportCycle::StoreDue(bool wrote) const {
   if (!unstored_ && !wrote) return false;
-  return !storedMs_ || clock_() - *storedMs_ >= std::max(kStoreEveryMs, 20 * storeTookMs_);
+  return !storedMs_ || clock_() - *storedMs_ >= std::max(kStoreEveryMs, kStoreTimeShare * storeTookMs_);
 }
 
 void LiveExportCycle::Stored(int64_t startMs) {

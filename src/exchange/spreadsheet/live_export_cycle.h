@@ -67,8 +67,11 @@ class LiveExportCycle {
   // tells the engineer.
   QString WorkbookLost();
 
-  // Between two saves of the workbook to its file, at the least.
+  // Between two saves of the workbook to its file, at the least; and at least this many times as long as
+  // the last save took, so that saving a large workbook (a second or more, while the user's clicks wait)
+  // takes a small share of the time.
   static constexpr int64_t kStoreEveryMs = 30000;
+  static constexpr int64_t kStoreTimeShare = 50;
 
  private:
   class Batch;
