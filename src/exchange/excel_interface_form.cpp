@@ -272,8 +272,10 @@ void TfrmExcelInterface::BuildLapTimesTab() {
   scroll->setWidgetResizable(true);
   auto* rows = new QWidget;
   lapTimeRows_ = new QGridLayout(rows);
-  // The rows stand directly under their header, however tall the tab.
+  // The rows stand directly under their header, however tall the tab, and are never squeezed narrower
+  // than their cells: the tab scrolls instead.
   lapTimeRows_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+  lapTimeRows_->setSizeConstraint(QLayout::SetMinimumSize);
   scroll->setWidget(rows);
   labLapTimesStatus = new QLabel(tabLapTimes);
   labLapTimesStatus->setObjectName("labLapTimesStatus");
@@ -367,14 +369,14 @@ void TfrmExcelInterface::RebuildLapTimeRows() {
     lapTimeRows_->addWidget(sheet, r, 1);
     const QList<QString*> cells = CellFields(row);
     for (qsizetype k = 0; k < cells.size(); ++k) {
-      auto* edit = new QLineEdit(*cells[k]);
+      auto* edit = new QLineEdit(*cells[k], lapTimeRows_->parentWidget());
+      FitCellAddress(*edit);  // in the tab's font
       const qsizetype field = k;
       connect(edit, &QLineEdit::textChanged, this, [this, i, field](const QString& text) {
         *CellFields(cycle_.lapTimeRows[i])[field] = text;
         SetupChanged();
       });
       lapTimeRows_->addWidget(edit, r, int(k) + 2);
-      FitCellAddress(*edit);  // in the tab's font
     }
   }
   activeRow_ = std::min(activeRow_, int(cycle_.lapTimeRows.size()) - 1);
