@@ -137,8 +137,8 @@ QString LiveExportCycle::WorkbookLost() {
       .arg(LastLapStored);
 }
 
-bool LiveExportCycle::StoreDue(bool wrote) const {
-  if (!unstored_ && !wrote) return false;
+bool LiveExportCycle::StoreDue(bool writing) const {
+  if (!unstored_ && !writing) return false;
   return !storedMs_ || clock_() - *storedMs_ >= std::max(kStoreEveryMs, kStoreTimeShare * storeTookMs_);
 }
 

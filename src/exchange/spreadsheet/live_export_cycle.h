@@ -87,8 +87,8 @@ class LiveExportCycle {
   void NoteLostWorkbook();
   // A workbook that is not linked, or was lost, linked again when some enabled row has laps to write.
   void LinkForLapTimes();
-  // Whether the end of a call that wrote `wrote` operations saves the workbook to its file.
-  bool StoreDue(bool wrote) const;
+  // Whether the end of a call saves the workbook to its file; `writing`: the call has cells to write.
+  bool StoreDue(bool writing) const;
   // `text` after what the window has still to be told (a lost workbook, a failed save).
   QString WithNote(const QString& text);
   // The save that a job begun at `startMs` made: every lap written so far is in the file.

@@ -119,8 +119,8 @@ SectorAverages ReadSectorAverages(Database& db, const QList<TSectionData>& secti
   QHash<QString, QList<qsizetype>> reported;  // by name: a name may stand for several sections
   for (qsizetype i = 0; i < sections.size(); ++i)
     if (SectionReported(sections[i], options)) reported[sections[i].Name].append(i);
-  // Every green-flag time in one pass over the log: its length grows with the race, the passes with it
-  // would grow with every car and section too.
+  // Every green-flag time in one pass over the log, which grows with the race: a query per row and
+  // section would read it once for each of them.
   QList<QList<QList<int64_t>>> times(rows.size(), QList<QList<int64_t>>(sections.size()));
   Statement log =
       db.Prepare(QStringLiteral("SELECT Number, Section, SectionTime, Driver FROM SectionLog "
