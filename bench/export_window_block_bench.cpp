@@ -1,6 +1,7 @@
-// The export window's two long commands at lap 800 of a 60-car race, clicked in the program's window
-// and written into a headless office: "Update All Laps" (the team car's 19 columns and ten listed cars
-// with 30 columns each on sheets of their own, every lap) and "Export All" (four reports of 60 cars).
+// The export window's long commands at lap 800 of a 60-car race, clicked in the program's window and
+// written into a headless office: "Update All Laps" (the team car's 19 columns and ten listed cars with
+// 30 columns each on sheets of their own, every lap), "Export All" (four reports of 60 cars) and the
+// "Sector Average" report (the averages of the 960,000 section times in the session's section log).
 // The office writes while the main thread goes on handling its events (the feed, the displays); the
 // longest time the main thread left its events waiting during the command is printed beside its goal of
 // 500 ms, with the command's wall time.
@@ -46,8 +47,9 @@ void SetUpListedRow(TfrmExcelInterface& window, int row, const QString& sheet) {
 }
 
 void BM_ExportWindowMainThreadBlock(benchmark::State& state) {
-  const bool updateAllLaps = state.range(0) == 0;
-  state.SetLabel(updateAllLaps ? "Update All Laps" : "Export All");
+  const bool updateAllLaps = state.range(0) == 0, sectorAverage = state.range(0) == 2;
+  state.SetLabel(
+      QStringList{"Update All Laps", "Export All", "Sector Average"}[state.range(0)].toStdString());
   BenchProgram program;
   bench::OfficeBench office;  // ended at the benchmark's end, while the bridge is still there
   TfrmMain form(program.Environment());
@@ -59,6 +61,7 @@ void BM_ExportWindowMainThreadBlock(benchmark::State& state) {
   // The sections are named as the lap-time section cells look for them.
   for (qsizetype s = 0; s < TrackData.SectionList.size(); ++s)
     TrackData.SectionList[s].Name = SectionColumnName(s);
+  if (sectorAverage) bench::StoreReportRace();
   TeamCars = Competitors[0].Number;
   TeamCarSlot = 0;
   CopyTeamCar(Competitors[0]);
@@ -85,7 +88,8 @@ void BM_ExportWindowMainThreadBlock(benchmark::State& state) {
   for (const auto& [box, sheet] : {std::pair{"cbxFastLapSheet", "Ranks"},
                                    {"cbxtheoreticalSheet", "Ranks"},
                                    {"cbxBestLapSectorsSheet", "BestLap"},
-                                   {"cbxBestSectorsSheet", "Sectors"}})
+                                   {"cbxBestSectorsSheet", "Sectors"},
+                                   {"cbxSectorAverageSheet", "Sectors"}})
     window.findChild<QComboBox*>(box)->setEditText(QString::fromLatin1(sheet));
   window.findChild<QLineEdit*>("edtTheoreticalCell")->setText(QStringLiteral("K1"));
   window.findChild<QCheckBox*>("cbxSn")->setChecked(true);
@@ -94,7 +98,9 @@ void BM_ExportWindowMainThreadBlock(benchmark::State& state) {
   for (auto _ : state) {
     bench::LatencyProbe probe(window);
     const auto start = std::chrono::steady_clock::now();
-    (updateAllLaps ? window.btnUpdateAllLaps : window.btnExportAll)->click();
+    QPushButton* button = window.findChild<QPushButton*>(
+        QStringList{"btnUpdateAllLaps", "btnExportAll", "btnExportSectorAverages"}[state.range(0)]);
+    button->click();
     state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     probe.Stop();
     QCoreApplication::processEvents();
@@ -103,7 +109,9 @@ void BM_ExportWindowMainThreadBlock(benchmark::State& state) {
   if (updateAllLaps && window.Cycle().LastLapUpdated != kLaps)
     state.SkipWithError(
         ("the team laps were not all written: " + window.windowTitle()).toStdString().c_str());
-  if (!updateAllLaps && !window.windowTitle().endsWith(QStringLiteral("Export All Complete.")))
+  const QString complete = sectorAverage ? QStringLiteral("Average Sector Times Report Complete.")
+                                         : QStringLiteral("Export All Complete.");
+  if (!updateAllLaps && !window.windowTitle().endsWith(complete))
     state.SkipWithError(("the reports were not all written: " + window.windowTitle()).toStdString().c_str());
   state.counters["max_block_ms"] = longestMs;
   state.counters["goal_max_block_ms"] = kGoalMs;
@@ -114,6 +122,7 @@ void BM_ExportWindowMainThreadBlock(benchmark::State& state) {
 BENCHMARK(BM_ExportWindowMainThreadBlock)
     ->Arg(0)
     ->Arg(1)
+    ->Arg(2)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);

@@ -3,6 +3,7 @@
 // (every `trapEvery`-th section a speed trap), pit laps every 40 laps, a few yellow laps every 25; the
 // best, ideal and rolling laps are lap 3, and the first car's ideal lap is the session best.
 #include "model/model_globals.h"
+#include "model/session_database.h"
 #include "model/view_refresh.h"
 
 namespace tarvik::bench {
@@ -80,6 +81,32 @@ inline void BuildReportRace(int cars, int laps, int trapEvery) {
   SessionBestLap = Competitors[0].OptimalLap;
   PointViewAtSources();
   ViewSessionInfo = LiveSessionInfo;
+}
+
+// The laps and section times of the report race as the feed writes them into the session file: one
+// SessionLog row per car and lap, one SectionLog row per section of it.
+inline void StoreReportRace() {
+  Transaction transaction(SessionDatabase);
+  Statement lap = SessionDatabase.Prepare(QStringLiteral(
+      "INSERT INTO SessionLog (SessionCode, Number, Driver, Laps, LapTime, TrackStatus) VALUES "
+      "('R1', ?1, ?2, ?3, ?4, ?5)"));
+  Statement section = SessionDatabase.Prepare(QStringLiteral(
+      "INSERT INTO SectionLog (SessionCode, Number, Driver, Section, SectionTime, Lap, TrackStatus) "
+      "VALUES ('R1', ?1, ?2, ?3, ?4, ?5, ?6)"));
+  for (const TCompetitorInfo& car : Competitors) {
+    for (qsizetype n = 1; n < car.LapTimes.size(); ++n) {
+      const TLapTimes& record = car.LapTimes.List()[n];
+      lap.BindAll({car.Number, QString(record.Driver), qint64(n), qint64(record.LapTime),
+                   QString(record.TrackStatus)});
+      lap.Execute();
+      for (qsizetype s = 0; s < record.Sections.size(); ++s) {
+        section.BindAll({car.Number, QString(record.Driver), TrackData.SectionList[s].Name,
+                         record.Sections[s].SectionTime, qint64(n), QString(record.TrackStatus)});
+        section.Execute();
+      }
+    }
+  }
+  transaction.Commit();
 }
 
 }  // namespace tarvik::bench

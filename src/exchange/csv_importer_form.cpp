@@ -148,7 +148,7 @@ bool TfrmCSVImporter::OnProgress(double fraction) {
 void TfrmCSVImporter::ShowImporterState() {
   setWindowTitle(importer_.Caption());
   mmoOutput->setPlainText(importer_.Memo().join(u'\n'));
-  edtFilename->setText(importer_.OpenDialog.fileName);
+  edtFilename->setText(importer_.FileName());
   btnProcess->setEnabled(importer_.ProcessEnabled());
   btnApply->setEnabled(importer_.ApplyEnabled());
   if (!importer_.SessionCodeText().isEmpty()) labSessionCode->setText(importer_.SessionCodeText());

@@ -19,10 +19,26 @@
 #include "exchange/off_thread_call.h"
 #include "exchange/spreadsheet/sector_times_log.h"
 #include "exchange/spreadsheet/track_map_export.h"
+#include "model/model_globals.h"
+#include "model/session_database.h"
 #include "platform/dialogs.h"
 #include "trackmap/car_tracker_form.h"
 
 namespace tarvik {
+namespace {
+
+// The sector averages read from the session file on a connection and a thread of their own, once the
+// database's writer has run what it was handed: reading the whole section log takes longer the longer
+// the race. A session database held in memory is read here.
+SectorAverages ReadSectorAveragesOffThread(const ReportOptions& options) {
+  const QString file = SessionDatabase.FileName();
+  if (!QFileInfo(file).isFile()) return ReadSessionSectorAverages(options);
+  SessionDatabase.Settle();
+  const QList<TSectionData> sections = TrackData.SectionList;
+  return CallOffThread([file, sections, options] { return ReadSectorAverages(file, sections, options); });
+}
+
+}  // namespace
 
 // ---- The live export -----------------------------------------------------------------------------
 
@@ -44,7 +60,7 @@ void TfrmExcelInterface::ToggleLiveUpdate() {
   }
 }
 
-void TfrmExcelInterface::RunCycle(const std::function<void()>& call) {
+void TfrmExcelInterface::RunCycle(const std::function<void()>& call, bool command) {
   // A tick that comes while a workbook is being linked, or while a call waits on a message, waits for
   // the next one.
   if (linking_ || cycleRunning_) return;
@@ -56,18 +72,21 @@ void TfrmExcelInterface::RunCycle(const std::function<void()>& call) {
   call();
   cycle_.backend = nullptr;
   cycleRunning_ = false;
-  ShowCycleState();
+  if (cycle_.liveUpdate) followedTeamCar_ = TeamCar.Number;
+  ShowCycleState(command);
 }
 
-void TfrmExcelInterface::ShowCycleState() {
+void TfrmExcelInterface::ShowCycleState(bool command) {
   if (!cycle_.caption.isEmpty() && cycle_.caption != cycleCaption_) {
     labLiveStatus->setText(cycle_.caption);
-    // On the Reports tab a report's outcome stays in the caption; only a live export failure replaces it.
-    if (pgMain->currentWidget() != tabReports || cycle_.captionIsFailure) setWindowTitle(cycle_.caption);
+    // The live export's progress shows in the caption on its own tab; elsewhere the tab's own message
+    // stays, and only a failure replaces it.
+    if (command || pgMain->currentWidget() == tabLiveExport || cycle_.captionIsFailure)
+      setWindowTitle(cycle_.caption);
   }
   cycleCaption_ = cycle_.caption;
   if (!cycle_.switchCaption.isEmpty()) ckLiveUpdate->setText(std::exchange(cycle_.switchCaption, QString()));
-  labLapTimesStatus->setText(cycle_.sectionNote);
+  labLapTimesStatus->setText(LapTimesMessage());
   QPalette colours = palette();
   colours.setColor(QPalette::Window,
                    cycle_.failed ? QColor(Qt::red) : QApplication::palette().color(QPalette::Window));
@@ -81,17 +100,38 @@ void TfrmExcelInterface::LiveUpdateCheck() {
 
 void TfrmExcelInterface::UpdateAllLaps(QObject* sender) {
   cycleCaption_.clear();  // a command's outcome is always shown
-  RunCycle([this, sender] { cycle_.UpdateAllLaps(sender == btnUpdateNew); });
+  RunCycle([this, sender] { cycle_.UpdateAllLaps(sender == btnUpdateNew); }, true);
 }
 
 void TfrmExcelInterface::RefreshLapTimes() {
+  if (linking_ || cycleRunning_) return;
+  const QString liveStatus = labLiveStatus->text();
   cycleCaption_.clear();
-  RunCycle([this] { cycle_.RefreshLapTimes(); });
+  RunCycle([this] { cycle_.RefreshLapTimes(); }, true);
+  // The outcome belongs to the lap-time columns: the live export's message stays on its tab.
+  lapTimesCaption_ = cycle_.caption;
+  labLiveStatus->setText(liveStatus);
+  labLapTimesStatus->setText(LapTimesMessage());
+}
+
+QString TfrmExcelInterface::LapTimesMessage() const {
+  const QString& note = cycle_.sectionNote;
+  if (note.isEmpty() || lapTimesCaption_.contains(note)) return lapTimesCaption_;
+  return lapTimesCaption_.isEmpty() ? note : lapTimesCaption_ + "\n" + note;
+}
+
+void TfrmExcelInterface::ShowTabMessage() {
+  QString message;
+  if (pgMain->currentWidget() == tabLiveExport) message = labLiveStatus->text();
+  if (pgMain->currentWidget() == tabLapTimes) message = labLapTimesStatus->text();
+  if (pgMain->currentWidget() == tabReports) message = reportCaption_;
+  setWindowTitle(message.isEmpty() ? QStringLiteral("Excel Interface") : message);
 }
 
 // ---- Reports -------------------------------------------------------------------------------------
 
 void TfrmExcelInterface::ShowReportOutcome(const ReportOutcome& outcome) {
+  reportCaption_ = outcome.caption;
   setWindowTitle(outcome.caption);
   const QString prefix = QStringLiteral("Excel Interface - ");
   labReportStatus->setText(outcome.caption.startsWith(prefix) ? outcome.caption.mid(prefix.size())
@@ -115,9 +155,9 @@ void TfrmExcelInterface::ExportReport(ReportKind kind) {
     LinkReportSheets({report.sheet->currentText()});
     const Workbook held = reportWorkbook_;
     setWindowTitle("Excel Interface - Exporting " + ReportName(kind) + ".");
-    ShowReportOutcome(tarvik::ExportReport(held.get(), kind,
-                                           {report.sheet->currentText(), report.cell->text()},
-                                           ReportSettings(), RunSheetJobOffThread));
+    ShowReportOutcome(
+        tarvik::ExportReport(held.get(), kind, {report.sheet->currentText(), report.cell->text()},
+                             ReportSettings(), RunSheetJobOffThread, ReadSectorAveragesOffThread));
   }
 }
 

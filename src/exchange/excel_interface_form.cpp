@@ -13,6 +13,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -64,6 +66,20 @@ QList<QString*> CellFields(TLapTimeSettings& row) {
   return fields;
 }
 
+// A cell address box as wide as "XXXXXX" in its font, frame and margins included, so that an address such
+// as "A101" or "AB1024" reads whole however narrow the tab.
+void FitCellAddress(QLineEdit& edit) {
+  QStyleOptionFrame frame;
+  frame.initFrom(&edit);
+  frame.lineWidth = edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, &edit);
+  const QMargins margins = edit.textMargins();
+  constexpr int kTextMargin = 2;  // the line edit's own margin each side of its text
+  const QSize text(edit.fontMetrics().horizontalAdvance(QStringLiteral("XXXXXX")) + 2 * kTextMargin +
+                       margins.left() + margins.right(),
+                   edit.sizeHint().height());
+  edit.setFixedWidth(edit.style()->sizeFromContents(QStyle::CT_LineEdit, &frame, text, &edit).width());
+}
+
 // A check box that tells the window about a right click (the lap-time rows).
 class RowCheckBox : public QCheckBox {
  public:
@@ -110,6 +126,7 @@ TfrmExcelInterface::TfrmExcelInterface(QWidget* parent)
   connect(pgMain, &QTabWidget::currentChanged, this, [this] {
     if (pgMain->currentWidget() == tabLiveExport) tabLiveExportShow();
     if (pgMain->currentWidget() != tabLapTimes) tabLapTimesExit();
+    ShowTabMessage();
   });
   // The focus moved from the "Lap Times " tab to another control of this window (a dialog or another
   // window taking the focus for a while leaves the tab as it was).
@@ -255,8 +272,10 @@ void TfrmExcelInterface::BuildLapTimesTab() {
   scroll->setWidgetResizable(true);
   auto* rows = new QWidget;
   lapTimeRows_ = new QGridLayout(rows);
-  // The rows stand directly under their header, however tall the tab.
+  // The rows stand directly under their header, however tall the tab, and are never squeezed narrower
+  // than their cells: the tab scrolls instead.
   lapTimeRows_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+  lapTimeRows_->setSizeConstraint(QLayout::SetMinimumSize);
   scroll->setWidget(rows);
   labLapTimesStatus = new QLabel(tabLapTimes);
   labLapTimesStatus->setObjectName("labLapTimesStatus");
@@ -350,7 +369,8 @@ void TfrmExcelInterface::RebuildLapTimeRows() {
     lapTimeRows_->addWidget(sheet, r, 1);
     const QList<QString*> cells = CellFields(row);
     for (qsizetype k = 0; k < cells.size(); ++k) {
-      auto* edit = new QLineEdit(*cells[k]);
+      auto* edit = new QLineEdit(*cells[k], lapTimeRows_->parentWidget());
+      FitCellAddress(*edit);  // in the tab's font
       const qsizetype field = k;
       connect(edit, &QLineEdit::textChanged, this, [this, i, field](const QString& text) {
         *CellFields(cycle_.lapTimeRows[i])[field] = text;

@@ -97,10 +97,11 @@ class TfrmExcelInterface : public QWidget {
   QComboBox* cbxTrackMapSheet = nullptr;
   QLineEdit *edtTrackmapCell = nullptr, *edtSectorTimesLogCell = nullptr;
   QPushButton *btnExportTrackMap = nullptr, *btnExportSectorTimesLog = nullptr;
-  // The last report's outcome, which the live export's captions never replace, and the live export's.
+  // Each tab's last message, which the others never replace: the report exports', the live export's, and
+  // the lap-time columns' ("Refresh", and the section cells whose section the track does not have). The
+  // caption shows the message of the tab in front; a failure and a command's outcome show at once.
   QLabel* labReportStatus = nullptr;
   QLabel* labLiveStatus = nullptr;
-  // What the lap-time columns could not write (section cells whose section the track does not have).
   QLabel* labLapTimesStatus = nullptr;
   QTimer* liveupdatetimer = nullptr;
   QMenu *ppmTeamExport = nullptr, *ppmLapTimes = nullptr;
@@ -148,6 +149,9 @@ class TfrmExcelInterface : public QWidget {
   // A setting changed: saved to the program's settings a moment later (not while they are read).
   void SetupChanged();
   void LoadCarList(const IniFile& ini);
+  // The settings read again switched the live export off: the engineer is told, with the team car the
+  // settings hold when it is not the one the export followed.
+  void SayLiveExportStopped();
   void RebuildLapTimeRows();
 
   // The workbook of a file, linked while the window goes on handling events: the office may take many
@@ -157,9 +161,13 @@ class TfrmExcelInterface : public QWidget {
   void RelinkLiveWorkbook();
   OfficeLink& Office();
 
-  // Runs a live export call with the live workbook held for its whole duration.
-  void RunCycle(const std::function<void()>& call);
-  void ShowCycleState();
+  // Runs a live export call with the live workbook held for its whole duration; `command` for a button
+  // or menu command, whose outcome the caption shows whatever the tab.
+  void RunCycle(const std::function<void()>& call, bool command = false);
+  void ShowCycleState(bool command);
+  // The caption of the tab in front: its last message.
+  void ShowTabMessage();
+  QString LapTimesMessage() const;
   void ShowReportOutcome(const ReportOutcome& outcome);
   // A report's worksheet that the linked report workbook does not hold (or no workbook linked): the
   // workbook of the path box is linked again ("Load"), once, before the report looks again.
@@ -178,6 +186,9 @@ class TfrmExcelInterface : public QWidget {
   bool linking_ = false;       // a workbook is being linked (the office may be starting)
   bool cycleRunning_ = false;  // a live export call runs (a message it shows may let a tick in)
   QString cycleCaption_;       // the live export's caption shown last
+  QString lapTimesCaption_;    // the outcome of the last "Refresh"
+  QString reportCaption_;      // the caption of the last report's outcome
+  QString followedTeamCar_;    // the team car the live export wrote last
 };
 
 }  // namespace tarvik

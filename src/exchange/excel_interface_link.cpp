@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -116,8 +117,10 @@ void TfrmExcelInterface::PopulateWorkSheets(bool live, const QStringList& names)
 void TfrmExcelInterface::ForgetLostWorkbooks() {
   if (liveWorkbook_ && liveWorkbook_->Lost()) {
     liveWorkbook_.reset();
-    setWindowTitle("Workbook lost: " + QFileInfo(edtLiveWorkbook->text()).fileName() +
-                   " is no longer open in the office. Load links it again.");
+    const QString lost = "Workbook lost: " + QFileInfo(edtLiveWorkbook->text()).fileName() +
+                         " is no longer open in the office. " + cycle_.WorkbookLost();
+    labLiveStatus->setText(lost);
+    setWindowTitle(lost);
   }
   if (reportWorkbook_ && reportWorkbook_->Lost()) reportWorkbook_.reset();
 }

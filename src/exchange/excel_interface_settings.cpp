@@ -8,16 +8,19 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QScreen>
 #include <QTimer>
 
 #include "common/install_location.h"
+#include "common/widgets/docking.h"
 #include "common/widgets/form_layout.h"
 #include "exchange/excel_interface_form.h"
 #include "exchange/spreadsheet/export_window_place.h"
 #include "exchange/spreadsheet/lap_time_car_list.h"
+#include "model/model_globals.h"
 #include "platform/dialogs.h"
 #include "platform/ini_file.h"
 
@@ -69,6 +72,7 @@ void TfrmExcelInterface::LoadCarList(const IniFile& ini) {
 
 void TfrmExcelInterface::FormCreate() {
   loading_ = true;
+  const bool wasLive = ckLiveUpdate->isChecked();
   cycle_.LastLapUpdated = 0;
   cycle_.updateNewLaps = false;
   const IniFile ini(SettingsFileToRead());
@@ -86,6 +90,21 @@ void TfrmExcelInterface::FormCreate() {
   // What was read is what the file holds already.
   loading_ = false;
   settingsSave_->stop();
+  if (wasLive) SayLiveExportStopped();
+}
+
+void TfrmExcelInterface::SayLiveExportStopped() {
+  QString text = "Team live export stopped: the program's settings were read again from " +
+                 QFileInfo(SettingsFileToRead()).fileName() + ".";
+  if (!followedTeamCar_.isEmpty() && TeamCar.Number != followedTeamCar_)
+    text +=
+        TeamCar.Number.isEmpty()
+            ? " They name no team car: the export followed #" + followedTeamCar_ + "."
+            : " Their team car is #" + TeamCar.Number + "; the export followed #" + followedTeamCar_ + ".";
+  text += " Tick Enabled to go on.";
+  labLiveStatus->setText(text);
+  setWindowTitle(text);
+  ShowMessage(text);
 }
 
 void TfrmExcelInterface::WriteSettings(IniFile& ini) {
@@ -116,8 +135,9 @@ void TfrmExcelInterface::SaveSettings(QObject* sender) {
   const Qt::WindowStates state = windowState();
   WriteSettings(ini);
   if (sender == settingsSave_) setWindowState(state);
-  // The window that closes does not open at the next start.
-  if (sender == this) ini.WriteBool(objectName(), "Visible", false);
+  // The window the user closes does not open at the next start; one still open when the program ends
+  // comes back with it.
+  if (sender == this && !ProgramEnding()) ini.WriteBool(objectName(), "Visible", false);
   if (!ini.UpdateFile()) setWindowTitle("Settings not saved to " + fileName + ": " + ini.ErrorString());
 }
 

@@ -47,6 +47,13 @@ SheetJobResult RunSheetJob(SpreadsheetBackend& backend, const SheetJob& job) {
     result.error = QString::fromUtf8(e.what());
     if (result.error.isEmpty()) result.error = QStringLiteral("spreadsheet call failed");
   }
+  if (!job.store || !result.Ok()) return result;
+  try {
+    backend.Store();
+    result.stored = true;
+  } catch (const SpreadsheetError& e) {
+    result.storeError = QString::fromUtf8(e.what());
+  }
   return result;
 }
 

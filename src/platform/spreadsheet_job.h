@@ -69,12 +69,16 @@ struct SheetJob {
   // Hold the workbook's recalculation while the job runs; it is automatic again afterwards, whatever
   // happened.
   bool manualCalculation = false;
+  // Once every operation took effect, save the workbook to its own file.
+  bool store = false;
 };
 
 struct SheetJobResult {
   qsizetype done = 0;               // operations that took effect, from the first
   QString error;                    // empty when every operation took effect
   bool calculationRefused = false;  // the switch to manual recalculation failed: nothing was written
+  bool stored = false;              // the workbook was saved to its file after the operations
+  QString storeError;               // why the save asked for failed
   bool Ok() const { return error.isEmpty(); }
 };
 
@@ -99,6 +103,8 @@ class SpreadsheetBackend {
   virtual void AddWorksheet(const QString& name) = 0;
   // Brings a worksheet to the front in the office's window.
   virtual void ShowWorksheet(int32_t sheet) = 0;
+  // Saves the workbook to its own file, in the file's format (nothing for a workbook without a file).
+  virtual void Store() {}
   // Whether the workbook went away in the office (closed, or the office ended): it takes no more calls.
   virtual bool Lost() const { return false; }
 };

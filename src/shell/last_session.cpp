@@ -53,6 +53,11 @@ void RecordSessionFinished(const QString& dataFolder) {
   Write(dataFolder, [](IniFile& ini) { ini.WriteBool(kSection, QStringLiteral("Finished"), true); });
 }
 
+bool SessionOver(const QString& trackStatus) {
+  return trackStatus == QLatin1String("K") || trackStatus == QLatin1String("C") ||
+         trackStatus == QLatin1String("COLD");
+}
+
 int64_t StoredLaps(const QString& databaseFile) {
   if (!QFileInfo(databaseFile).isFile()) return -1;
   try {

@@ -22,6 +22,8 @@ LastSession ReadLastSession(const QString& dataFolder);
 void RecordSessionDatabase(const QString& dataFolder, const QString& name, const QString& database);
 void RecordSessionSnapshot(const QString& dataFolder, const QString& snapshot);
 void RecordSessionFinished(const QString& dataFolder);
+// Whether a session with this track status is over: the chequered flag, or the track cold.
+bool SessionOver(const QString& trackStatus);
 
 // What a restore can read back: the database when it holds laps, else the snapshot when it exists.
 struct RestorableSession {

@@ -315,8 +315,11 @@ void TfrmMain::ShowRestoredSession(const RestoreRequest& request, qint64 millise
                                         FormatSeconds(double(milliseconds) / 1000.0, true, 3) + " s)");
   // A file read on its own connection is not where the session goes on: the session database recorded
   // at its opening stays the one to offer at the next start.
-  if (request.From != RestoreFrom::kReadOnlyFile)
+  if (request.From != RestoreFrom::kReadOnlyFile) {
     RecordSessionDatabase(DataFolder, LastSessionName(), fileName);
+    // A race restored after its end is no session to offer back at the next start.
+    if (SessionOver(LiveSessionInfo.TrackStatus)) RecordSessionFinished(DataFolder);
+  }
 }
 
 QString TfrmMain::LastSessionName() const {

@@ -43,7 +43,10 @@ TEST_F(CsvImporterForm, ShowsTheHelpThenWhatWasReadAndRefused) {
   EXPECT_TRUE(form.cbxRaceRank->isChecked());
   EXPECT_TRUE(form.btnApply->isEnabled());
   EXPECT_TRUE(form.btnProcess->isEnabled());
-  EXPECT_TRUE(form.edtFilename->text().endsWith(QStringLiteral("Sections-RawData.csv")));
+  EXPECT_TRUE(form.edtFilename->text().endsWith(QStringLiteral("/Session-Detail.csv")))
+      << "the file just read";
+  EXPECT_TRUE(form.OpenDialog().fileName.endsWith(QStringLiteral("Sections-RawData.csv")))
+      << "the dialog offers the next report";
   EXPECT_TRUE(form.mmoOutput->toPlainText().contains(QStringLiteral("Line 3: column 18 \"x\"")));
   EXPECT_EQ(dialogs_.Calls().size(), 1);  // the file dialog only
 

@@ -205,7 +205,8 @@ TEST(ExportSettingsTest, CarSectionsFollowTheListAndTheWindowStaysOnTheDesktop) 
   rows.resize(3);
   rows[1].Enabled = true;
   rows[1].LapCell = "K1";
-  rows[1].DriverCell = "K2";  // not kept
+  rows[1].DriverCell = "K2";
+  rows[1].SectionTimes = {"L2", "", "N2"};
   SaveLapTimeCars(ini, rows);
   EXPECT_TRUE(ini.SectionExists("Car_2"));
   EXPECT_FALSE(ini.SectionExists("Car_3"));
@@ -214,7 +215,9 @@ TEST(ExportSettingsTest, CarSectionsFollowTheListAndTheWindowStaysOnTheDesktop) 
   ASSERT_EQ(loaded.size(), 3);
   EXPECT_TRUE(loaded[1].Enabled);
   EXPECT_EQ(loaded[1].LapCell, "K1");
-  EXPECT_EQ(loaded[1].DriverCell, "F1");
+  EXPECT_EQ(loaded[1].DriverCell, "K2") << "every cell of a row is kept";
+  EXPECT_EQ(loaded[1].SectionTimes, (QStringList{"L2", "", "N2"}));
+  EXPECT_EQ(loaded[2].DriverCell, "F1");
   ini.WriteString("Car_1", "RegNr", "1");  // a repeated car adds no row; the next section still reads
   EXPECT_EQ(LoadLapTimeCars(ini).size(), 2);
 

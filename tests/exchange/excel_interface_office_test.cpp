@@ -15,12 +15,14 @@
 #include <QTimer>
 
 #include "artifacts.h"
+#include "common/install_location.h"
 #include "common/time_format.h"
 #include "exchange/excel_interface_form.h"
 #include "export_window_office_fixture.h"
 #include "feed_simulator.h"
 #include "model/competitor_registry.h"
 #include "model/model_globals.h"
+#include "platform/ini_file.h"
 #include "wait_for.h"
 
 namespace tarvik {
@@ -187,6 +189,170 @@ TEST_F(ExcelInterfaceOfficeTest, ReportButtonsSayWhatTheyWrote) {
   book->Close();
 }
 
+// "Clear Cells" ticked: each report clears its own rows (from its header, one row per car) before it
+// writes, and what the engineer keeps below a report stays.
+TEST_F(ExcelInterfaceOfficeTest, ClearCellsClearsTheReportsOwnRowsAndKeepsWhatLiesBelow) {
+  const FeedSimSession race = Race();
+  Feed(race, race.events.size());
+  std::unique_ptr<OfficeWorkbook> book = Workbook("cleared.xlsx", {"Ranks", "Sectors"});
+  const int32_t below = int32_t(Competitors.size()) + 3;  // the header in row 2, the cars after it
+  SheetJob marks;
+  for (int32_t sheet : {1, 2}) {
+    marks.ops.append({SheetOpKind::SetCell, sheet, SheetRange::Cell(below, 1), SheetValue::Literal("notes")});
+    marks.ops.append({SheetOpKind::SetCell, sheet, SheetRange::Cell(below, 3), SheetValue::Value(42)});
+    marks.ops.append({SheetOpKind::Fill, sheet, SheetRange::Cell(3, 3), {}, 0x0000FF});
+  }
+  ASSERT_TRUE(RunSheetJob(*book, marks).Ok());
+  form_->Item("mnuExcelExport")->trigger();
+  ShowTab(Window().tabReports);
+  Window().edtReportWorkbook->setText(Path("cleared.xlsx"));
+  Click("btnLoadReportWorkbook");
+  test::ClickCheckBox(*Box("mnuClearCells"));
+  test::ClickCheckBox(*Box("cbxSn"));
+  Combo("cbxFastLapSheet")->setEditText("Ranks");
+  Edit("edtFastLapCell")->setText("A2");
+  Combo("cbxBestSectorsSheet")->setEditText("Sectors");
+  Edit("edtBestSectorsCell")->setText("A2");
+  Click("btnExportFastLap");
+  ASSERT_EQ(Window().windowTitle().toStdString(), "Excel Interface - Fast Lap Report Complete.");
+  Click("btnExportBestSectors");
+  ASSERT_EQ(Window().windowTitle().toStdString(), "Excel Interface - Best Sectors Report Complete.");
+  for (int32_t sheet : {1, 2}) {
+    EXPECT_EQ(book->ReadCell(sheet, 2, 1), SheetValue::Literal("P")) << sheet;
+    EXPECT_EQ(book->ReadFill(sheet, 3, 3), 0xFFFFFFFFu) << "a row of the report is cleared, sheet " << sheet;
+    EXPECT_EQ(book->ReadCell(sheet, below, 1), SheetValue::Literal("notes")) << sheet;
+    EXPECT_EQ(book->ReadCell(sheet, below, 3), SheetValue::Value(42)) << sheet;
+  }
+  book->Close();
+}
+
+// The office ends during a race. The workbook, saved to its file as the export goes, is opened again from
+// it at the next update, which writes again every lap written since that save: the team sheet and the
+// listed car's sheet then hold, cell by cell, what "Update All Laps" writes into a fresh workbook.
+TEST_F(ExcelInterfaceOfficeTest, AnOfficeThatEndsDuringTheRaceLeavesNoLapUnwritten) {
+  const FeedSimSession race = Race();
+  Feed(race, race.events.size() / 3);
+  Workbook("live.xlsx", {"Team", "CarA"});
+  Workbook("reference.xlsx", {"Team", "CarA"});
+  MakeTeamCar(Competitors[0].Number);
+  const QString carA = Competitors[1].Number;
+  LinkLive("live.xlsx", "Team");
+  // The gaps of a lap change as the other cars complete it: a later write differs from an earlier one.
+  for (const char* column : {"ckGapBehind", "ckDiff", "ckGapAhead"}) test::ClickCheckBox(*Box(column));
+  Window().ckLiveUpdate->click();
+  AddRow(carA, "CarA");
+  const auto tick = [this] {
+    Window().SetUpdateNewLaps();
+    Window().LiveUpdateCheck();
+  };
+  tick();
+  Feed(race, race.events.size() * 2 / 3);
+  tick();
+  ASSERT_EQ(Window().Cycle().LastLapUpdated, TeamCar.Laps);
+  office_->Link().Terminate();
+  Feed(race, race.events.size());
+  for (int n = 0; n < 3 && Window().Cycle().LastLapUpdated < TeamCar.Laps; ++n) tick();
+  ASSERT_EQ(Window().Cycle().LastLapUpdated, TeamCar.Laps) << Window().windowTitle().toStdString();
+
+  Window().edtLiveWorkbook->setText(Path("reference.xlsx"));
+  Click("btnLoadLiveWorkbook");
+  Click("btnUpdateAllLaps");
+  ASSERT_TRUE(Window().windowTitle().startsWith("Update took")) << Window().windowTitle().toStdString();
+  std::unique_ptr<OfficeWorkbook> live = office_->Link().LinkWorkbook(Path("live.xlsx"), false);
+  std::unique_ptr<OfficeWorkbook> reference = office_->Link().LinkWorkbook(Path("reference.xlsx"), false);
+  const int32_t lapsA = Competitors[FindOrAddCompetitor(carA, -1, false)].Laps;
+  const struct { int32_t sheet, rows, columns; } sheets[] = {{1, TeamCar.Laps + 2, 20}, {2, lapsA + 2, 12}};
+  for (const auto& sheet : sheets) {
+    for (int32_t row = 1; row <= sheet.rows; ++row) {
+      for (int32_t column = 1; column <= sheet.columns; ++column) {
+        EXPECT_EQ(live->ReadCell(sheet.sheet, row, column), reference->ReadCell(sheet.sheet, row, column))
+            << "sheet " << sheet.sheet << " row " << row << " column " << column;
+        EXPECT_EQ(live->ReadFill(sheet.sheet, row, column), reference->ReadFill(sheet.sheet, row, column))
+            << "sheet " << sheet.sheet << " row " << row << " column " << column;
+      }
+    }
+  }
+  EXPECT_NE(live->ReadCell(1, 2, 1), SheetValue::Blank()) << "lap 1 is there";
+  live->Close();
+  reference->Close();
+}
+
+// Each tab keeps its own last message where the engineer looks: the outcome of "Refresh" on the Lap Times
+// tab, the live export's "Update took" on its own tab, a report's outcome on the Reports tab. The caption
+// shows the message of the tab in front; the live export's ticks never leave a stale lap there.
+TEST_F(ExcelInterfaceOfficeTest, EachTabKeepsItsOwnMessageAndTheCaptionShowsTheTabsInFront) {
+  const FeedSimSession race = Race();
+  Feed(race, race.events.size() / 3);
+  Workbook("tabs.xlsx", {"Team", "CarA"});
+  MakeTeamCar(Competitors[0].Number);
+  LinkLive("tabs.xlsx", "Team");
+  Window().ckLiveUpdate->click();
+  AddRow(Competitors[1].Number, "CarA");
+  const auto tick = [this] {
+    Window().SetUpdateNewLaps();
+    Window().LiveUpdateCheck();
+  };
+  const auto lastLap = [] { return " Lap " + QString::number(TeamCar.Laps); };
+  tick();
+  ASSERT_TRUE(Window().windowTitle().endsWith(lastLap())) << Window().windowTitle().toStdString();
+
+  ShowTab(Window().tabLapTimes);
+  ASSERT_TRUE(ChooseFromListMenu("mnuRefreshLapTimes"));
+  const QString refreshed = Window().windowTitle();
+  ASSERT_TRUE(refreshed.startsWith("Lap times")) << refreshed.toStdString();
+  Feed(race, race.events.size() * 2 / 3);
+  tick();
+  tick();
+  EXPECT_EQ(Window().windowTitle().toStdString(), refreshed.toStdString()) << "the ticks leave it";
+  EXPECT_EQ(Window().labLapTimesStatus->text().toStdString(), refreshed.toStdString());
+  EXPECT_TRUE(Window().labLiveStatus->text().endsWith(lastLap()))
+      << Window().labLiveStatus->text().toStdString();
+
+  ShowTab(Window().tabReports);
+  EXPECT_EQ(Window().windowTitle().toStdString(), "Excel Interface") << "no report yet, and no lap";
+  Feed(race, race.events.size());
+  tick();
+  EXPECT_EQ(Window().windowTitle().toStdString(), "Excel Interface");
+  ShowTab(Window().tabLiveExport);
+  EXPECT_TRUE(Window().windowTitle().endsWith(lastLap())) << "the lap written last";
+  ShowTab(Window().tabLapTimes);
+  EXPECT_EQ(Window().windowTitle().toStdString(), refreshed.toStdString());
+}
+
+// Import Settings during a race reads the program's settings again, which switches the team live export
+// off and brings back the saved team car in place of one typed since: the engineer is told both.
+TEST_F(ExcelInterfaceOfficeTest, ImportSettingsDuringARaceSaysTheLiveExportStoppedAndWhichTeamCar) {
+  const FeedSimSession race = Race();
+  Feed(race, race.events.size() / 3);
+  Workbook("live.xlsx", {"Team"});
+  const QString saved = Competitors[0].Number, typed = Competitors[1].Number;
+  IniFile settings(SettingsFileToWrite());
+  settings.WriteString("Team", "TeamCars", saved);
+  ASSERT_TRUE(settings.UpdateFile());
+  const QString archive = Path("settings.zip");
+  dialogs_.QueueFileName(archive);
+  form_->Item("mnuExportSettings")->trigger();
+  ASSERT_TRUE(QFile::exists(archive));
+  MakeTeamCar(typed);
+  LinkLive("live.xlsx", "Team");
+  Window().ckLiveUpdate->click();
+  Window().SetUpdateNewLaps();
+  Window().LiveUpdateCheck();
+  ASSERT_EQ(Window().Cycle().LastLapUpdated, TeamCar.Laps);
+
+  dialogs_.Clear();
+  dialogs_.QueueFileName(archive);
+  dialogs_.QueueFileName(SettingsFileToRead());
+  form_->Item("mnuImportSettings")->trigger();
+  ASSERT_EQ(TeamCars, saved);
+  EXPECT_FALSE(Window().ckLiveUpdate->isChecked());
+  const QStringList told = dialogs_.Texts().filter("Team live export stopped");
+  ASSERT_EQ(told.size(), 1) << dialogs_.Texts().join(" | ").toStdString();
+  EXPECT_TRUE(told[0].contains("Their team car is #" + saved + "; the export followed #" + typed + "."))
+      << told[0].toStdString();
+  EXPECT_EQ(Window().labLiveStatus->text(), told[0]);
+}
+
 // "Update All Laps" and "Update New" clicked: the title row and every team lap, then the laps from
 // the last one written (a mark on the lap before it stays), and the listed car's laps on its sheet.
 TEST_F(ExcelInterfaceOfficeTest, UpdateAllLapsAndUpdateNewFromTheirButtons) {
@@ -291,7 +457,7 @@ TEST_F(ExcelInterfaceOfficeTest, LapTimeColumnsAndRefreshSayWhatTheyLeftOut) {
   EXPECT_EQ(Window().windowTitle().toStdString(), (refreshed + note).toStdString());
   const QLabel* status = Window().tabLapTimes->findChild<QLabel*>("labLapTimesStatus");
   ASSERT_TRUE(status) << "the tab shows what its columns left out";
-  EXPECT_EQ(status->text().toStdString(), note.toStdString());
+  EXPECT_EQ(status->text().toStdString(), (refreshed + note).toStdString());
   EXPECT_EQ(book->ReadCell(2, 2, 2), SheetValue::Value(1));
   EXPECT_EQ(book->ReadCell(2, 2, 11), SheetValue::Blank());
 

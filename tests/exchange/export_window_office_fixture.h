@@ -94,8 +94,10 @@ class ExcelInterfaceOfficeTest : public test::ProgramWindowTest {
     auto* grid = qobject_cast<QGridLayout*>(RowsArea()->layout());
     for (int row = 1; row < grid->rowCount(); ++row) {
       QLayoutItem* box = grid->itemAtPosition(row, 0);
-      if (box && box->widget() == RowBox(car))
-        return qobject_cast<QLineEdit*>(grid->itemAtPosition(row, 2 + cell)->widget());
+      if (box && box->widget() == RowBox(car)) {
+        QLayoutItem* edit = grid->itemAtPosition(row, 2 + cell);
+        return edit ? qobject_cast<QLineEdit*>(edit->widget()) : nullptr;
+      }
     }
     return nullptr;
   }

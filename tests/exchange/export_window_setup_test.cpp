@@ -3,7 +3,11 @@
 // a file through the list's menu, and the lap-time list built and edited through its menu, the menu
 // acting on the row right-clicked and on no row once the user has moved on.
 #include <QFile>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
+#include "artifacts.h"
 #include "common/install_location.h"
 #include "export_window_office_fixture.h"
 #include "model/model_globals.h"
@@ -110,6 +114,37 @@ TEST_F(ExportWindowSetupTest, SettingsSavedToAFileAndLoadedBackThroughTheListsMe
   EXPECT_EQ(RowSheet(0)->currentText(), "Laps");
   EXPECT_EQ(Items(*RowSheet(0)), (QStringList{"Team", "Laps"}));
   EXPECT_EQ(RowCell("7", 1)->text(), "K1");
+}
+
+// Every cell address box of a lap-time row, section cells included, shows a six-character address whole
+// beside the next one, at the window's default size.
+TEST_F(ExportWindowSetupTest, TheCellAddressBoxesShowAWholeAddress) {
+  const FeedSimSession race = Race();
+  Feed(race, race.events.size() / 4);
+  ASSERT_FALSE(TrackData.SectionList.isEmpty());
+  form_->Item("mnuExcelExport")->trigger();
+  ShowTab(Window().tabLapTimes);
+  Window().AddCarToList("7");
+  const int cells = 10 + int(TrackData.SectionList.size());
+  for (int k = 0; k < cells; ++k) RowCell("7", k)->setText(k % 2 ? "A101" : "AB1024");
+  QApplication::processEvents();
+  QApplication::processEvents();  // the scroll area takes up the rows' new size
+  for (int k = 0; k < cells; ++k) {
+    QLineEdit& edit = *RowCell("7", k);
+    QStyleOptionFrame frame;
+    frame.initFrom(&edit);
+    frame.rect = edit.rect();
+    frame.lineWidth = edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, &edit);
+    const int room = edit.style()->subElementRect(QStyle::SE_LineEditContents, &frame, &edit).width() - 4;
+    EXPECT_GE(room, edit.fontMetrics().horizontalAdvance(edit.text()))
+        << "cell " << k << ": " << edit.width();
+    if (k > 0) {
+      EXPECT_GT(edit.x(), RowCell("7", k - 1)->geometry().right()) << "cell " << k << " covers none";
+    }
+  }
+  EXPECT_TRUE(Window().tabLapTimes->findChild<QScrollArea*>()->horizontalScrollBar()->isVisible())
+      << "the cells beyond the tab's width are reached by scrolling";
+  test::SaveArtifact(Window().grab().toImage(), "frmExcelInterface_cell_addresses");
 }
 
 // Add Car, Add All Cars (twice), Apply Sheet to all, Edit Car Number and Delete Car on the row

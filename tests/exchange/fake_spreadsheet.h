@@ -21,12 +21,23 @@ class FakeSpreadsheet : public SpreadsheetBackend {
   QMap<std::pair<int32_t, int32_t>, double> widths;                     // (sheet, column)
   bool manual = false;
   bool refuseCalculation = false;
-  qsizetype failAt = -1;     // the n-th operation from now (0 the next) fails
-  qsizetype applied = 0;     // operations that took effect, over the fake's life
-  QList<int32_t> jobSheets;  // the worksheet of each job's first operation, in order
-  int32_t shown = 0;         // the worksheet brought to the front last
+  qsizetype failAt = -1;              // the n-th operation from now (0 the next) fails
+  qsizetype applied = 0;              // operations that took effect, over the fake's life
+  QList<int32_t> jobSheets;           // the worksheet of each job's first operation, in order
+  int32_t shown = 0;                  // the worksheet brought to the front last
+  bool lost = false;                  // gone from the office: every call fails
+  int stores = 0;                     // saves to the workbook's file
+  QMap<Key, SheetValue> storedCells;  // what the file holds
 
-  QStringList WorksheetNames() override { return names; }
+  QStringList WorksheetNames() override {
+    if (lost) throw SpreadsheetError("The workbook is no longer open in the office.");
+    return names;
+  }
+  bool Lost() const override { return lost; }
+  void Store() override {
+    ++stores;
+    storedCells = cells;
+  }
   void SetManualCalculation(bool on) override {
     if (refuseCalculation) throw SpreadsheetError("calculation refused");
     manual = on;
@@ -44,6 +55,7 @@ class FakeSpreadsheet : public SpreadsheetBackend {
     return v.kind == SheetValue::Kind::Number ? QString::number(v.number) : v.text;
   }
   void Apply(const QList<SheetOp>& ops, qsizetype& done) override {
+    if (lost) throw SpreadsheetError("The workbook is no longer open in the office.");
     if (!ops.isEmpty()) jobSheets.append(ops.first().sheet);
     for (const SheetOp& op : ops) {
       if (failAt == 0 || !op.range.Valid() || op.sheet < 1 || op.sheet > names.size()) {

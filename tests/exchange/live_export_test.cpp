@@ -325,7 +325,7 @@ TEST_F(LiveCycleTest, CaptionEndsWithTheLastLapWrittenAndSummaryCellsFollowTheir
   cycle_.settings.p1UpdateInterval = QStringLiteral("5");
   CompleteLaps(12);
   cycle_.LiveUpdateCheck();
-  EXPECT_EQ(cycle_.caption, "Update took 0.250 @ 14:05:00 Lap 12");
+  EXPECT_EQ(cycle_.caption, "Update took 0.750 @ 14:05:00 Lap 12");  // its first write saves the workbook
   EXPECT_EQ(cycle_.switchCaption, "Enabled for TeamCar #12 Lap 12");
   EXPECT_EQ(fake_.At(2, 2, 2), SheetValue::Value(12));
   EXPECT_EQ(fake_.At(2, 2, 3), SheetValue::Value(10));  // the leader's 10 laps: a multiple of 5
@@ -429,6 +429,52 @@ TEST_F(LiveCycleTest, ListedCarsFillTheirColumnsOnEveryTick) {
   EXPECT_EQ(cycle_.caption, "LapTime - Please make sure Excel is not in Interactive Mode.");
   EXPECT_EQ(cycle_.lapTimeRows[0].LastLapUpdated, 5);
   EXPECT_EQ(Competitors[0].LapTimes.List()[6].Lap, 6);  // a lap without number gets its index
+}
+
+// The workbook is saved to its file by the first call that writes, then at most every half minute. One
+// lost in the office comes back from its file: the next tick writes again, from the laps of the last
+// save, the team's rows (whatever the team interval) and the listed car's, and says so.
+TEST_F(LiveCycleTest, AWorkbookLostInTheOfficeGetsEveryLapSinceItsLastSaveAgain) {
+  TLapTimeSettings row;
+  row.Enabled = true;
+  row.CarNumber = QStringLiteral("7");
+  row.Sheet = QStringLiteral("Summary");
+  cycle_.lapTimeRows = {row};
+  const auto laps = [this](int32_t n) {
+    AddCar("7", n);
+    CompleteLaps(n);
+  };
+  laps(2);
+  cycle_.LiveUpdateCheck();
+  EXPECT_EQ(fake_.stores, 1) << "the first write";
+  laps(4);
+  cycle_.LiveUpdateCheck();
+  EXPECT_EQ(fake_.stores, 1) << "a few seconds later";
+  ASSERT_EQ(cycle_.LastLapUpdated, 4);
+
+  FakeSpreadsheet reopened;
+  reopened.cells = fake_.storedCells;
+  cycle_.loadWorkbook = [&] { cycle_.backend = &reopened; };
+  fake_.lost = true;
+  cycle_.settings.updateInterval = QStringLiteral("5");
+  laps(5);
+  cycle_.LiveUpdateCheck();
+  EXPECT_EQ(cycle_.backend, &reopened);
+  EXPECT_EQ(cycle_.LastLapUpdated, 5);
+  EXPECT_EQ(cycle_.lapTimeRows[0].LastLapUpdated, 5);
+  EXPECT_TRUE(
+      cycle_.caption.startsWith("The live workbook was lost in the office. Its file holds what was "
+                                "written up to its last save (team lap 2)"))
+      << cycle_.caption.toStdString();
+  EXPECT_EQ(reopened.At(1, 6, 1), SheetValue::Value(5));
+  EXPECT_EQ(reopened.At(2, 6, 2), SheetValue::Value(5));
+  for (auto at = fake_.cells.begin(); at != fake_.cells.end(); ++at)
+    EXPECT_EQ(reopened.cells.value(at.key()), *at)
+        << "sheet " << at.key().sheet << " row " << at.key().row << " column " << at.key().column;
+  EXPECT_EQ(reopened.stores, 0);
+  nowMs_ += LiveExportCycle::kStoreEveryMs;
+  cycle_.LiveUpdateCheck();
+  EXPECT_EQ(reopened.stores, 1) << "half a minute after the last save";
 }
 
 TEST_F(LiveCycleTest, LapTimeCellsAtOddAddressesAndTenthMillisecondTiming) {

@@ -139,16 +139,20 @@ TEST_F(ReportExportTest, RankedAfreshEveryCarHasItsOwnPlaceAndPlaceholdersStayEm
   EXPECT_EQ(fake_.At(2, 4, 2), SheetValue::Literal("3")) << "ranked on its first export";
 }
 
-TEST_F(ReportExportTest, ClearCellsRemovesEveryColumnAndTheRowsOfALongerEarlierExport) {
+// "Clear Cells" clears every column of the report over its own rows, one per car, and leaves what lies
+// below them: the rows of a longer earlier export as well as what the user keeps there.
+TEST_F(ReportExportTest, ClearCellsClearsTheReportsOwnRowsAndKeepsWhatLiesBelow) {
   for (int n = 1; n <= 5; ++n) AddCar(QString::number(n), n, 60000 + n);
   options_.speed = options_.engine = true;
   Export(ReportKind::Theoretical, "A1");
   Competitors.resize(2);
+  fake_.fills[{2, 3, 8}] = 0x0000FF;
   options_.clearCells = true;
   Export(ReportKind::Theoretical, "A1");
   EXPECT_TRUE(fake_.cells.contains({2, 3, 8}));
-  EXPECT_FALSE(fake_.cells.contains({2, 5, 2}));
-  EXPECT_FALSE(fake_.cells.contains({2, 6, 8}));
+  EXPECT_FALSE(fake_.fills.contains({2, 3, 8})) << "a row of the report is cleared";
+  EXPECT_EQ(fake_.At(2, 5, 2), SheetValue::Literal("4")) << "the row below the report stays";
+  EXPECT_TRUE(fake_.cells.contains({2, 6, 8}));
 }
 
 TEST_F(ReportExportTest, TeamAndCarColoursFillTheRows) {

@@ -41,12 +41,15 @@ TEST_F(ReportFileRun, SessionDetailClosingPromptsForTheSectionsReport) {
                          kSessionDetailHeader}));
 }
 
-TEST_F(ReportFileRun, AHeaderOnlyFileStillClosesAndAnUnknownFileIsRefused) {
+TEST_F(ReportFileRun, AHeaderOnlyFileStoresNothingAndAnUnknownFileIsRefused) {
   LiveSessionInfo.RunType = QStringLiteral("Q");
   importer_.Options.RaceRank = true;
-  ASSERT_TRUE(importer_.ProcessReportFile(WriteReport("Results-Detail.csv", kResultsHeader, {})));
-  EXPECT_EQ(importer_.Caption(), QStringLiteral("Results-Detail Report processed. Apply Import next."));
-  EXPECT_FALSE(importer_.Options.RaceRank);
+  EXPECT_FALSE(importer_.ProcessReportFile(WriteReport("Results-Detail.csv", kResultsHeader, {"", " "})));
+  EXPECT_EQ(importer_.Caption(),
+            QStringLiteral("Results-Detail Report not processed: it holds no line after its header, so it "
+                           "stored nothing. The session keeps what it had."));
+  EXPECT_TRUE(importer_.Options.RaceRank) << "no closing ran";
+  EXPECT_FALSE(importer_.ApplyEnabled());
 
   const QString other = WriteReport("notes.csv", "Position,Car", {"1,5"});
   EXPECT_FALSE(importer_.ProcessReportFile(other));

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QFile>
 #include <QMimeData>
 
 #include "artifacts.h"
@@ -19,12 +20,14 @@
 #include "platform/dialogs.h"
 #include "program_window_fixture.h"
 #include "reports/f1_form.h"
+#include "shell/announcement_texts.h"
 #include "shell/input_buffer.h"
 #include "shell/last_session.h"
 #include "shell/main_form.h"
 #include "shell/program_forms.h"
 #include "shell/quenby_updater.h"
 #include "trackmap/car_tracker_form.h"
+#include "wait_for.h"
 
 namespace tarvik {
 namespace {
@@ -161,6 +164,42 @@ TEST_F(ProgramCommandsTest, ImportingSettingsDuringAFedRaceKeepsTheSessionItsFil
   EXPECT_EQ(StoredLaps(live), std::count_if(race.events.cbegin(), race.events.cend(),
                                             [](const FeedSimEvent& e) { return e.line.startsWith("$C"); }))
       << "every lap of the race is in its own file";
+}
+
+// A race restored after its chequered flag is over: the program ended through File > Exit and started
+// again does not offer it back as a session that was not finished, and says how to show it again.
+TEST_F(ProgramCommandsTest, ARaceRestoredAfterItsFinishIsNotOfferedBackAfterAnExit) {
+  Start();
+  FeedSimOptions options;
+  options.seed = 4;
+  options.cars = 5;
+  options.laps = 8;
+  const FeedSimSession race = FeedSimulator(options).Generate();
+  for (const FeedSimEvent& event : race.events) AppendInput(event.line);
+  for (int tick = 0; tick < 2000 && InputLength() > 5; ++tick) form_->ProcessInputTimer();
+  const QString over = LiveSessionInfo.TrackStatus;  // the chequered flag, or the session closed after it
+  ASSERT_TRUE(over == "K" || over == "C") << over.toStdString();
+  SessionDatabase.Settle();
+  const QString finished = dir_.filePath("finished_race.abs");
+  QFile copy(finished);
+  ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+  copy.write(SessionDatabase.Serialize());
+  copy.close();
+  dialogs_.QueueFileName(finished);
+  Item("mnuRestoreSession")->trigger();
+  ASSERT_TRUE(test::WaitFor([this] { return !form_->RestoreRunning(); }));
+  ASSERT_EQ(SessionDatabaseFileName(), finished);
+  ASSERT_EQ(LiveSessionInfo.TrackStatus, over);
+
+  ExitSavingSettings();
+  dialogs_.Clear();
+  Start();
+  QCoreApplication::processEvents();  // the last session is offered once the window is up
+  EXPECT_TRUE(dialogs_.Texts().filter("was not finished").isEmpty())
+      << dialogs_.Texts().join(" | ").toStdString();
+  EXPECT_EQ(test::AnnouncementTexts(*form_).filter("can be shown again with File > Restore Session").size(),
+            1)
+      << test::AnnouncementTexts(*form_).join(" | ").toStdString();
 }
 
 TEST_F(ProgramCommandsTest, TheHelpLinksNeedAWebSite) {

@@ -75,7 +75,7 @@ void TReportImporter::ProcessUnicode() {
 
 bool TReportImporter::ProcessReportFile(const QString& path) {
   processEnabled_ = false;
-  OpenDialog.fileName = path;
+  OpenDialog.fileName = fileName_ = path;
   PlaybackPath = QFileInfo(path).absolutePath() + u'/';
   FileRun run;
   run.path = path;
@@ -104,11 +104,16 @@ bool TReportImporter::ProcessReportFile(const QString& path) {
     ReadReport(report, run);
     if (StoredNothing(report)) {
       const QString text =
-          QStringLiteral(
-              "%1 Report not processed: none of its %2 lines could be stored (see below). The "
-              "session keeps what it had.")
-              .arg(ReportName(report))
-              .arg(lineProblems_);
+          lineProblems_ > 0
+              ? QStringLiteral(
+                    "%1 Report not processed: none of its %2 lines could be stored (see below). The "
+                    "session keeps what it had.")
+                    .arg(ReportName(report))
+                    .arg(lineProblems_)
+              : QStringLiteral(
+                    "%1 Report not processed: it holds no line after its header, so it stored nothing. "
+                    "The session keeps what it had.")
+                    .arg(ReportName(report));
       Log(text);
       SetCaption(text);
     } else {
@@ -143,7 +148,7 @@ bool TReportImporter::ProcessReportFile(const QString& path) {
 
 bool TReportImporter::StoredNothing(TavrelReport report) const {
   const bool kept = report == TavrelReport::Passings && !passingsAwaitingTrack_.isEmpty();
-  return lineProblems_ > 0 && linesStored_ == 0 && !kept;
+  return linesStored_ == 0 && !kept;
 }
 
 void TReportImporter::ReadReport(TavrelReport report, FileRun& run) {

@@ -75,6 +75,8 @@ class TReportImporter {
   bool ApplyEnabled() const { return applyEnabled_; }
   // The session code after a report was read (labSessionCode).
   const QString& SessionCodeText() const { return sessionCodeText_; }
+  // The path of the report file last chosen (edtFilename); the dialog then offers the next report's.
+  const QString& FileName() const { return fileName_; }
 
   FileDialogOptions OpenDialog;
   ImportAnalysisOptions Options;
@@ -103,7 +105,8 @@ class TReportImporter {
   void CloseReport(TavrelReport report, FileRun& run);
   void CloseSections();
   void ClosePassingsAwaitingTrack();
-  // A run whose every line was refused (and that kept no passings for later) is undone and says so.
+  // A run that stored no line (every line refused, or none after the header) and kept no passings for
+  // later is undone and says so: the tables it empties before reading are left as they were.
   bool StoredNothing(TavrelReport report) const;
   // passings_reader.cpp: the passings kept for the track's timing lines, read once a Sections report
   // has defined them; the number of them stored.
@@ -136,6 +139,7 @@ class TReportImporter {
   bool processEnabled_ = true;
   bool applyEnabled_ = false;
   QString sessionCodeText_;
+  QString fileName_;
   int line_ = 0;          // the line being read, for the log
   int lineProblems_ = 0;  // lines of the report run that were refused or read in part
   int linesStored_ = 0;   // lines of the report run that stored something in the model

@@ -9,6 +9,22 @@ namespace {
 
 QString CarSection(qsizetype row) { return "Car_" + QString::number(row); }
 
+// Every cell address of a row under its key, the section cells in one key (addresses hold no comma), so
+// that each car writes into its own cells after a restart or a loaded settings file.
+QList<std::pair<const char*, QString TLapTimeSettings::*>> CellKeys() {
+  return {{"CarNrCell", &TLapTimeSettings::CarNrCell},
+          {"LapCell", &TLapTimeSettings::LapCell},
+          {"LapTimeCell", &TLapTimeSettings::LapTimeCell},
+          {"FlagCell", &TLapTimeSettings::FlagCell},
+          {"CrossingCell", &TLapTimeSettings::CrossingCell},
+          {"DriverCell", &TLapTimeSettings::DriverCell},
+          {"ElapsedTimeCell", &TLapTimeSettings::ElapsedTimeCell},
+          {"RankCell", &TLapTimeSettings::RankCell},
+          {"DiffCell", &TLapTimeSettings::DiffCell},
+          {"GapCell", &TLapTimeSettings::GapCell}};
+}
+const QString kSectionCellsKey = QStringLiteral("SectionTimes");
+
 }  // namespace
 
 bool AddCarToList(QList<TLapTimeSettings>& rows, const QString& number) {
@@ -26,7 +42,7 @@ bool AddCarToList(QList<TLapTimeSettings>& rows, const QString& number) {
 void EditCarNumber(TLapTimeSettings& row, const QString& number) {
   if (row.CarNumber == number) return;
   row.CarNumber = number;
-  row.LastLapUpdated = 0;
+  row.LastLapUpdated = row.LastLapStored = 0;
 }
 
 void SaveLapTimeCars(IniFile& ini, const QList<TLapTimeSettings>& rows) {
@@ -36,11 +52,8 @@ void SaveLapTimeCars(IniFile& ini, const QList<TLapTimeSettings>& rows) {
     ini.WriteString(section, "RegNr", row.CarNumber);
     ini.WriteBool(section, "Enabled", row.Enabled);
     ini.WriteString(section, "Sheet", row.Sheet);
-    ini.WriteString(section, "CarNrCell", row.CarNrCell);
-    ini.WriteString(section, "LapCell", row.LapCell);
-    ini.WriteString(section, "LapTimeCell", row.LapTimeCell);
-    ini.WriteString(section, "FlagCell", row.FlagCell);
-    ini.WriteString(section, "CrossingCell", row.CrossingCell);
+    for (const auto& [key, cell] : CellKeys()) ini.WriteString(section, key, row.*cell);
+    ini.WriteString(section, kSectionCellsKey, row.SectionTimes.join(u','));
   }
   if (ini.SectionExists(CarSection(rows.size()))) ini.EraseSection(CarSection(rows.size()));
 }
@@ -53,11 +66,18 @@ QList<TLapTimeSettings> LoadLapTimeCars(const IniFile& ini) {
     TLapTimeSettings& row = rows.last();
     row.Enabled = ini.ReadBool(section, "Enabled", row.Enabled);
     row.Sheet = ini.ReadString(section, "Sheet", row.Sheet);
-    row.CarNrCell = ini.ReadString(section, "CarNrCell", row.CarNrCell);
-    row.LapCell = ini.ReadString(section, "LapCell", row.LapCell);
-    row.LapTimeCell = ini.ReadString(section, "LapTimeCell", row.LapTimeCell);
-    row.FlagCell = ini.ReadString(section, "FlagCell", row.FlagCell);
-    row.CrossingCell = ini.ReadString(section, "CrossingCell", row.CrossingCell);
+    for (const auto& [key, cell] : CellKeys()) row.*cell = ini.ReadString(section, key, row.*cell);
+    // The section cells kept, also those of sections the track has not announced yet at a start.
+    const QString sectionCells = ini.ReadString(section, kSectionCellsKey, {});
+    if (!sectionCells.isEmpty()) {
+      const QStringList cells = sectionCells.split(u',');
+      for (qsizetype k = 0; k < cells.size(); ++k) {
+        if (k < row.SectionTimes.size())
+          row.SectionTimes[k] = cells[k];
+        else
+          row.SectionTimes.append(cells[k]);
+      }
+    }
   }
   return rows;
 }

@@ -27,6 +27,7 @@ struct TLapTimeSettings {
   QString GapCell = QStringLiteral("J1");
   QStringList SectionTimes;  // one cell per track section, "S01" first
   int32_t LastLapUpdated = 0;
+  int32_t LastLapStored = 0;  // the last lap written when the workbook was last saved to its file
 };
 
 // The name of the track section that section cell `k` (from 0) writes: "S01", "S02"...

@@ -1,5 +1,8 @@
 #include "exchange/spreadsheet/live_export_cycle.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "common/spreadsheet_columns.h"
 #include "common/time_format.h"
 #include "exchange/spreadsheet/lap_values.h"
@@ -77,8 +80,10 @@ class LiveExportCycle::Batch {
       return;
     }
     const uint64_t sessions = cycle_.sessions_;
+    const int64_t startMs = job.store ? cycle_.clock_() : 0;
     const SheetJobResult result = cycle_.runJob(*backend, job);
     calculationRefused = result.calculationRefused;
+    if (result.done > 0) cycle_.unstored_ = true;
     if (sessions != cycle_.sessions_) {
       failure = QStringLiteral("Stopped: a new session began while the office wrote.");
       return;
@@ -96,6 +101,10 @@ class LiveExportCycle::Batch {
     }
     job.ops.clear();
     units_.clear();
+    if (result.stored) cycle_.Stored(startMs);
+    if (!result.storeError.isEmpty())
+      cycle_.pendingNote_ = "The live workbook could not be saved to its file (" + result.storeError + ").";
+    job.store = false;
   }
 
  private:
@@ -114,6 +123,31 @@ void LiveExportCycle::ClearData() {
   ++sessions_;
   LastLapUpdated = 0;
   LastLapP1Updated = 0;
+  LastLapStored = 0;
+}
+
+QString LiveExportCycle::WorkbookLost() {
+  LastLapUpdated = std::min(LastLapUpdated, LastLapStored);
+  for (TLapTimeSettings& row : lapTimeRows) row.LastLapUpdated = row.LastLapStored;
+  unstored_ = false;
+  rewriteLost_ = updateNewLaps = true;
+  return QStringLiteral(
+             "Its file holds what was written up to its last save (team lap %1): it is opened again at the "
+             "next update (or with Load), and every lap written since that save is written again.")
+      .arg(LastLapStored);
+}
+
+bool LiveExportCycle::StoreDue(bool writing) const {
+  if (!unstored_ && !writing) return false;
+  return !storedMs_ || clock_() - *storedMs_ >= std::max(kStoreEveryMs, kStoreTimeShare * storeTookMs_);
+}
+
+void LiveExportCycle::Stored(int64_t startMs) {
+  LastLapStored = LastLapUpdated;
+  for (TLapTimeSettings& row : lapTimeRows) row.LastLapStored = row.LastLapUpdated;
+  unstored_ = false;
+  storedMs_ = clock_();
+  storeTookMs_ = *storedMs_ - startMs;
 }
 
 bool LiveExportCycle::WorkbookReady() {
@@ -125,8 +159,29 @@ bool LiveExportCycle::WorkbookReady() {
     }
   };
   if (hasSheets()) return true;
+  if (backend && backend->Lost()) NoteLostWorkbook();
   loadWorkbook();
   return backend != nullptr;
+}
+
+void LiveExportCycle::NoteLostWorkbook() {
+  pendingNote_ = "The live workbook was lost in the office. " + WorkbookLost();
+}
+
+void LiveExportCycle::LinkForLapTimes() {
+  if (backend && !backend->Lost()) return;
+  const bool waiting = std::any_of(lapTimeRows.begin(), lapTimeRows.end(), [](const TLapTimeSettings& row) {
+    const int32_t slot = row.Enabled ? FindOrAddCompetitor(row.CarNumber, -1, false) : -1;
+    return slot >= 0 && Competitors[slot].Laps > row.LastLapUpdated;
+  });
+  if (!waiting) return;
+  if (backend) NoteLostWorkbook();
+  loadWorkbook();
+}
+
+QString LiveExportCycle::WithNote(const QString& text) {
+  if (pendingNote_.isEmpty()) return text;
+  return std::exchange(pendingNote_, QString()) + " " + text;
 }
 
 void LiveExportCycle::Say(const QString& text, bool failure) {
@@ -213,11 +268,12 @@ void LiveExportCycle::AppendLapTimePass(Batch& batch, LapTimePass pass) {
 }
 
 void LiveExportCycle::LiveUpdateCheck() {
+  if (backend && backend->Lost()) NoteLostWorkbook();
   const bool teamPart = updateNewLaps && liveUpdate;
   bool teamRows = false;
   if (teamPart) {
     updateNewLaps = false;
-    teamRows = (TeamCar.Laps - LastLapUpdated) % IntervalOf(settings.updateInterval) == 0;
+    teamRows = rewriteLost_ || (TeamCar.Laps - LastLapUpdated) % IntervalOf(settings.updateInterval) == 0;
   }
   Batch batch(*this, teamRows);
   int64_t startMs = 0;
@@ -249,8 +305,10 @@ void LiveExportCycle::LiveUpdateCheck() {
       }
     }
   }
+  LinkForLapTimes();
   AppendLapTimePass(batch, LapTimePass::NewLaps);
-  if (batch.job.ops.isEmpty() && !teamRows && !batch.Stopped()) return;
+  batch.job.store = StoreDue(!batch.job.ops.isEmpty());
+  if (batch.job.ops.isEmpty() && !teamRows && !batch.Stopped() && !batch.job.store) return;
   batch.Flush();
   if (batch.calculationRefused) {
     failed = true;
@@ -262,10 +320,14 @@ void LiveExportCycle::LiveUpdateCheck() {
     return;
   }
   if (teamRows) failed = false;
-  if (!batch.failure.isEmpty())
+  if (!batch.failure.isEmpty()) {
     Say(batch.failure, true);
-  else if (teamRows)
-    Say(TookCaption(startMs) + " Lap " + QString::number(LastLapUpdated), false);
+  } else if (teamRows) {
+    rewriteLost_ = false;
+    Say(WithNote(TookCaption(startMs) + " Lap " + QString::number(LastLapUpdated)), false);
+  } else if (!pendingNote_.isEmpty()) {
+    Say(std::exchange(pendingNote_, QString()), false);
+  }
 }
 
 void LiveExportCycle::UpdateAllLaps(bool newOnly) {
@@ -285,6 +347,7 @@ void LiveExportCycle::UpdateAllLaps(bool newOnly) {
     }
   }
   AppendLapTimePass(batch, newOnly ? LapTimePass::NewLaps : LapTimePass::AllLaps);
+  batch.job.store = StoreDue(!batch.job.ops.isEmpty());
   batch.Flush();
   if (batch.calculationRefused) {
     Say("Could not update spreadsheet @ " + LiveSessionInfo.TODText, true);
@@ -296,13 +359,14 @@ void LiveExportCycle::UpdateAllLaps(bool newOnly) {
     if (!lapTimes_.skipped.isEmpty()) text += "; not written: " + lapTimes_.skipped.join("; ");
     const bool sectionsLeftOut = !lapTimes_.written.isEmpty() && !sectionNote.isEmpty();
     if (sectionsLeftOut) text += ". " + sectionNote;
-    Say(text, !lapTimes_.skipped.isEmpty() || sectionsLeftOut);
+    Say(WithNote(text), !lapTimes_.skipped.isEmpty() || sectionsLeftOut);
   }
 }
 
 void LiveExportCycle::RefreshLapTimes() {
   Batch batch(*this, false);
   AppendLapTimePass(batch, LapTimePass::Refresh);
+  batch.job.store = StoreDue(!batch.job.ops.isEmpty());
   batch.Flush();
   if (!batch.failure.isEmpty()) {
     Say(batch.failure, true);

@@ -4,9 +4,14 @@
 // listed cars' new lap times into the live workbook, handed to the office in slices of a few thousand
 // writes. A call stops at its first failure; what was written before counts, and the next cycle starts
 // again at the lap that failed.
+//
+// The workbook is saved to its file after a call that wrote, at most every half minute (less often when
+// saving takes long). A workbook lost in the office (closed there, or the office ended) holds, once
+// opened again, only what its file held: the laps written since the last save are written again.
 #include <QList>
 #include <QMap>
 #include <functional>
+#include <optional>
 
 #include "exchange/spreadsheet/lap_time_row.h"
 #include "exchange/spreadsheet/live_columns.h"
@@ -27,6 +32,8 @@ class LiveExportCycle {
   bool updateNewLaps = false;
   int32_t LastLapUpdated = 0;
   int32_t LastLapP1Updated = 0;
+  // The last team lap written when the workbook was last saved to its file (0: not even the title row).
+  int32_t LastLapStored = 0;
 
   // The window's status: its caption, whether it shows the failure colour, and the live switch's caption
   // when a team update named the team car and its lap (empty when no call has named them since the
@@ -55,6 +62,16 @@ class LiveExportCycle {
   void RefreshLapTimes();
   // A new session: the next cycle writes the title row and the laps from lap 1 again.
   void ClearData();
+  // The live workbook went away in the office: what was written since it was last saved to its file is
+  // written again, the team's laps at the next tick whatever the team interval. Returns what the window
+  // tells the engineer.
+  QString WorkbookLost();
+
+  // Between two saves of the workbook to its file, at the least; and at least this many times as long as
+  // the last save took, so that saving a large workbook (a second or more, while the user's clicks wait)
+  // takes a small share of the time.
+  static constexpr int64_t kStoreEveryMs = 30000;
+  static constexpr int64_t kStoreTimeShare = 50;
 
  private:
   class Batch;
@@ -66,13 +83,28 @@ class LiveExportCycle {
     QString WrittenText() const;
   };
   bool WorkbookReady();
+  // The workbook was found lost: what its file lacks is written again, and the next caption says so.
+  void NoteLostWorkbook();
+  // A workbook that is not linked, or was lost, linked again when some enabled row has laps to write.
+  void LinkForLapTimes();
+  // Whether the end of a call saves the workbook to its file; `writing`: the call has cells to write.
+  bool StoreDue(bool writing) const;
+  // `text` after what the window has still to be told (a lost workbook, a failed save).
+  QString WithNote(const QString& text);
+  // The save that a job begun at `startMs` made: every lap written so far is in the file.
+  void Stored(int64_t startMs);
   void AppendSummary(Batch& batch, const LiveSummaryCell& cell, const SheetValue& value);
   void AppendLapTimePass(Batch& batch, LapTimePass pass);
   QString TookCaption(int64_t startMs) const;
   void Say(const QString& text, bool failure);
   std::function<int64_t()> clock_;
   LapTimeReport lapTimes_;
-  uint64_t sessions_ = 0;  // data clears so far
+  uint64_t sessions_ = 0;            // data clears so far
+  bool rewriteLost_ = false;         // the team's laps since the last save are written at the next tick
+  bool unstored_ = false;            // something was written since the workbook was last saved
+  std::optional<int64_t> storedMs_;  // when it was last saved
+  int64_t storeTookMs_ = 0;          // how long the job that saved it took
+  QString pendingNote_;              // told with the next caption: a lost workbook, a failed save
 };
 
 }  // namespace tarvik

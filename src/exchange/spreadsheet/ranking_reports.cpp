@@ -53,7 +53,7 @@ void AddOptionalColumns(QList<RankingColumn>& columns, const ReportOptions& opti
 void AppendRanking(SheetWriter& writer, const ReportStart& start, const ReportOptions& options,
                    const QList<RankingColumn>& columns, const RankOf& rankOf) {
   const int32_t last = start.column + int32_t(columns.size()) - 1;
-  if (options.clearCells) writer.Clear({start.row, start.column, kLastSheetRow, last});
+  if (options.clearCells) writer.Clear({start.row, start.column, LastClearedRow(start.row), last});
   QList<HeaderColumn> headers;
   for (const RankingColumn& column : columns) headers.append(column.header);
   AppendHeader(writer, start, headers, int32_t(headers.size()));

@@ -1,7 +1,6 @@
 #include "exchange/spreadsheet/report_export.h"
 
 #include "exchange/spreadsheet/ranking_reports.h"
-#include "exchange/spreadsheet/sector_averages_report.h"
 #include "exchange/spreadsheet/sector_reports.h"
 #include "exchange/spreadsheet/stint_report.h"
 #include "model/lap_deltas.h"
@@ -61,7 +60,8 @@ QString ReportName(ReportKind kind) {
   return {};
 }
 
-SheetJob BuildReport(ReportKind kind, int32_t sheet, const ReportPlace& place, const ReportOptions& options) {
+SheetJob BuildReport(ReportKind kind, int32_t sheet, const ReportPlace& place, const ReportOptions& options,
+                     const SectorAveragesReader& readAverages) {
   SheetJob job;
   SheetWriter writer(job);
   writer.UseSheet(sheet);
@@ -86,14 +86,15 @@ SheetJob BuildReport(ReportKind kind, int32_t sheet, const ReportPlace& place, c
       AppendStintReport(writer, start);
       break;
     case ReportKind::SectorAverages:
-      AppendSectorAverages(writer, start, options);
+      AppendSectorAverages(writer, start, options, readAverages(options));
       break;
   }
   return job;
 }
 
 ReportOutcome ExportReport(SpreadsheetBackend* backend, ReportKind kind, const ReportPlace& place,
-                           const ReportOptions& options, const SheetJobRunner& run) {
+                           const ReportOptions& options, const SheetJobRunner& run,
+                           const SectorAveragesReader& readAverages) {
   const QString name = ReportName(kind);
   if (kind == ReportKind::BestSectors || kind == ReportKind::SectorAverages) {
     if (const std::optional<ReportOutcome> nothing = NoSectionOutcome(name, options)) return *nothing;
@@ -107,7 +108,7 @@ ReportOutcome ExportReport(SpreadsheetBackend* backend, ReportKind kind, const R
     RankSectionTimes();
   SheetJob job;
   try {
-    job = BuildReport(kind, sheet, place, options);
+    job = BuildReport(kind, sheet, place, options, readAverages);
   } catch (const std::exception& e) {  // the session database could not be read
     return {ReportOutcome::Status::Failed, Caption(name + " not exported."), QString::fromUtf8(e.what())};
   }

@@ -5,6 +5,7 @@
 #include <QMap>
 
 #include "exchange/spreadsheet/report_frame.h"
+#include "exchange/spreadsheet/sector_averages_report.h"
 
 namespace tarvik {
 
@@ -41,13 +42,19 @@ std::optional<ReportOutcome> NoSectionOutcome(const QString& name, const ReportO
 
 // The report's name in captions and lists ("Fast Lap Report"...).
 QString ReportName(ReportKind kind);
+// How the sector averages are read from the session's section log: here, or (the window) on a thread of
+// their own while the timing goes on.
+using SectorAveragesReader = std::function<SectorAverages(const ReportOptions&)>;
+
 // The report as data, starting at `place`'s start cell on worksheet `sheet`.
-SheetJob BuildReport(ReportKind kind, int32_t sheet, const ReportPlace& place, const ReportOptions& options);
+SheetJob BuildReport(ReportKind kind, int32_t sheet, const ReportPlace& place, const ReportOptions& options,
+                     const SectorAveragesReader& readAverages = ReadSessionSectorAverages);
 // Builds and writes one report (the job run by `run`); a backend that is null counts as a workbook
 // without the sheet. The rankings and the best-lap sectors rank the cars first, so that every car has
 // its own current rank.
 ReportOutcome ExportReport(SpreadsheetBackend* backend, ReportKind kind, const ReportPlace& place,
-                           const ReportOptions& options, const SheetJobRunner& run = RunSheetJob);
+                           const ReportOptions& options, const SheetJobRunner& run = RunSheetJob,
+                           const SectorAveragesReader& readAverages = ReadSessionSectorAverages);
 
 // The reports of "Export All", in their order.
 inline constexpr ReportKind kExportAllReports[] = {ReportKind::FastLap, ReportKind::Theoretical,

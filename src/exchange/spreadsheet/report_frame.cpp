@@ -27,6 +27,10 @@ ReportStart ReportStart::Of(const QString& cell) {
 
 QString ReportStart::Letters(int32_t offset) const { return ExcelColumnLetters(column + offset); }
 
+int32_t LastClearedRow(int32_t headerRow, qsizetype dataRows) {
+  return headerRow + int32_t(std::max(Competitors.size(), dataRows));
+}
+
 void AppendHeader(SheetWriter& writer, const ReportStart& start, const QList<HeaderColumn>& columns,
                   int32_t fillColumns) {
   for (qsizetype k = 0; k < columns.size(); ++k)

@@ -24,8 +24,9 @@ struct ReportOptions {
   QString lapsToAverage = QStringLiteral("10");  // edtLapsToAverage
 };
 
-// The last row a sheet holds: clearing down to it also removes what a longer earlier export left.
-inline constexpr int32_t kLastSheetRow = 1048576;
+// The last row that "Clear Cells" clears under a report's header: the report's own rows, one per car
+// slot (or more when the report writes more rows), so that what the user keeps below a report stays.
+int32_t LastClearedRow(int32_t headerRow, qsizetype dataRows = 0);
 
 // A start cell split into the column letters (the leading capitals) and the row that follows;
 // column or row 0 when either is missing, which the first write then refuses.

@@ -1,5 +1,6 @@
 #include "exchange/spreadsheet/sector_averages_report.h"
 
+#include <QHash>
 #include <algorithm>
 #include <limits>
 #include <numeric>
@@ -13,29 +14,42 @@
 namespace tarvik {
 namespace {
 
-// The green-flag times of a row in a section, fastest first. Every value is a bound parameter.
-QList<int64_t> GreenTimes(const SectorAverageRow& row, const QString& section, bool byDriver) {
-  QString sql = QStringLiteral("SELECT SectionTime FROM SectionLog WHERE Number=?1 AND Section=?2");
-  QVariantList params{row.number, section};
-  if (byDriver) {
-    sql += QStringLiteral(" AND Driver=?3");
-    params.append(row.driver);
-  }
-  sql +=
-      QStringLiteral(" AND SectionTime>0 AND Lap IS NOT NULL AND TrackStatus='G' ORDER BY SectionTime ASC");
-  Statement query = SessionDatabase.Prepare(sql);
-  query.BindAll(params);
-  QList<int64_t> times;
-  while (query.Step()) times.append(query.ColumnInt64(0));
-  return times;
+// A row's key: its car, or with "By Driver" its car and driver.
+QString RowKey(const QString& number, const QString& driver, bool byDriver) {
+  return byDriver ? number + QChar(0x1F) + driver : number;
 }
 
-std::optional<int64_t> Average(const QList<int64_t>& fastestFirst, int32_t laps) {
-  const qsizetype counted = std::min<qsizetype>(std::max(laps, 0), fastestFirst.size());
+// The mean of the `laps` fastest of `times` (all of them when there are fewer); none for no time.
+std::optional<int64_t> Average(QList<int64_t>& times, int32_t laps) {
+  const qsizetype counted = std::min<qsizetype>(std::max(laps, 0), times.size());
   if (counted < 1) return std::nullopt;
-  int64_t sum = 0;
-  for (qsizetype i = 0; i < counted; ++i) sum += fastestFirst[i];
+  std::nth_element(times.begin(), times.begin() + (counted - 1), times.end());
+  const int64_t sum = std::accumulate(times.begin(), times.begin() + counted, int64_t(0));
   return Round(double(sum) / double(counted));
+}
+
+// The rows to rank: each car of the session's laps, or each of its drivers, with its engine.
+QList<SectorAverageRow> ListRows(Database& db, const ReportOptions& options) {
+  QList<SectorAverageRow> rows;
+  QHash<QString, qsizetype> rowOf;
+  Statement list = db.Prepare(
+      options.byDriver
+          ? QStringLiteral("SELECT DISTINCT Number, Driver FROM SessionLog ORDER BY Number, Driver")
+          : QStringLiteral("SELECT DISTINCT Number, Driver FROM SessionLog ORDER BY Number"));
+  Statement engine = db.Prepare(QStringLiteral("SELECT Engine FROM Competitors WHERE Number=?1"));
+  while (list.Step()) {
+    const QString number = list.ColumnText(0), driver = list.ColumnText(1);
+    const QString key = RowKey(number, driver, options.byDriver);
+    auto found = rowOf.constFind(key);
+    if (found == rowOf.constEnd()) {
+      engine.BindAll({number});
+      rows.append({number, driver, engine.Step() ? engine.ColumnText(0) : QString(), {}});
+      engine.Reset();
+      found = rowOf.insert(key, rows.size() - 1);
+    }
+    rows[*found].driver = driver;
+  }
+  return rows;
 }
 
 QString AverageHeader(const QString& laps, const QString& section) {
@@ -50,11 +64,12 @@ SheetValue AverageCell(const TSectionData& section, const std::optional<int64_t>
 
 // One section's block from column `b`; returns the block's width.
 int32_t AppendBlock(SheetWriter& writer, const ReportStart& b, const ReportOptions& options,
-                    const QList<SectorAverageRow>& rows, qsizetype index) {
-  const TSectionData& section = TrackData.SectionList[index];
+                    const SectorAverages& averages, qsizetype index) {
+  const TSectionData& section = averages.sections[index];
+  const QList<SectorAverageRow>& rows = averages.rows;
   const int32_t e = options.engine ? 1 : 0, t = options.includeTOD ? 1 : 0;
   const int32_t value = b.column + 3 + e, diff = value + 1, separator = diff + 1 + t;
-  if (options.clearCells) writer.Clear({b.row, b.column, kLastSheetRow, separator});
+  if (options.clearCells) writer.Clear({b.row, b.column, LastClearedRow(b.row, rows.size()), separator});
   QList<HeaderColumn> headers{{"P", 2}, {"Car", 3}, {"Driver", 15}};
   if (options.engine) headers.append({"Engine", 8});
   headers.append({{AverageHeader(options.lapsToAverage, section.Name), 8}, {"Diff", 8}});
@@ -95,45 +110,53 @@ int32_t AveragedTimesCount(const QString& text, qsizetype times) {
   return share ? RoundToInt(double(times) * *share / 100.0) : 1;
 }
 
-QList<SectorAverageRow> SectorAverageRows(const ReportOptions& options) {
-  QList<SectorAverageRow> rows;
-  Statement list = SessionDatabase.Prepare(
-      options.byDriver
-          ? QStringLiteral("SELECT DISTINCT Number, Driver FROM SessionLog ORDER BY Number, Driver")
-          : QStringLiteral("SELECT DISTINCT Number, Driver FROM SessionLog ORDER BY Number"));
-  while (list.Step()) {
-    const QString number = list.ColumnText(0), driver = list.ColumnText(1);
-    auto same = [&](const SectorAverageRow& row) {
-      return row.number == number && (!options.byDriver || row.driver == driver);
-    };
-    auto found = std::find_if(rows.begin(), rows.end(), same);
-    if (found == rows.end()) {
-      rows.append({number, driver, {}, {}});
-      found = rows.end() - 1;
-      found->engine =
-          SessionDatabase
-              .QueryValue(QStringLiteral("SELECT Engine FROM Competitors WHERE Number=?1"), {number})
-              .toString();
-    }
-    found->driver = driver;
+SectorAverages ReadSectorAverages(Database& db, const QList<TSectionData>& sections,
+                                  const ReportOptions& options) {
+  QList<SectorAverageRow> rows = ListRows(db, options);
+  QHash<QString, qsizetype> rowOf;
+  for (qsizetype r = 0; r < rows.size(); ++r)
+    rowOf.insert(RowKey(rows[r].number, rows[r].driver, options.byDriver), r);
+  QHash<QString, QList<qsizetype>> reported;  // by name: a name may stand for several sections
+  for (qsizetype i = 0; i < sections.size(); ++i)
+    if (SectionReported(sections[i], options)) reported[sections[i].Name].append(i);
+  // Every green-flag time in one pass over the log, which grows with the race: a query per row and
+  // section would read it once for each of them.
+  QList<QList<QList<int64_t>>> times(rows.size(), QList<QList<int64_t>>(sections.size()));
+  Statement log =
+      db.Prepare(QStringLiteral("SELECT Number, Section, SectionTime, Driver FROM SectionLog "
+                                "WHERE SectionTime>0 AND Lap IS NOT NULL AND TrackStatus='G'"));
+  while (log.Step()) {
+    const auto section = reported.constFind(log.ColumnText(1));
+    if (section == reported.constEnd()) continue;
+    const auto row = rowOf.constFind(
+        RowKey(log.ColumnText(0), options.byDriver ? log.ColumnText(3) : QString(), options.byDriver));
+    if (row == rowOf.constEnd()) continue;
+    for (qsizetype i : *section) times[*row][i].append(log.ColumnInt64(2));
   }
-  for (SectorAverageRow& row : rows) {
-    for (const TSectionData& section : TrackData.SectionList) {
-      const QList<int64_t> times = SectionReported(section, options)
-                                       ? GreenTimes(row, section.Name, options.byDriver)
-                                       : QList<int64_t>{};
-      row.averages.append(Average(times, AveragedTimesCount(options.lapsToAverage, times.size())));
-    }
+  for (qsizetype r = 0; r < rows.size(); ++r) {
+    for (QList<int64_t>& found : times[r])
+      rows[r].averages.append(Average(found, AveragedTimesCount(options.lapsToAverage, found.size())));
   }
-  return rows;
+  return {sections, rows};
 }
 
-void AppendSectorAverages(SheetWriter& writer, const ReportStart& start, const ReportOptions& options) {
-  const QList<SectorAverageRow> rows = SectorAverageRows(options);
+SectorAverages ReadSectorAverages(const QString& sessionFile, const QList<TSectionData>& sections,
+                                  const ReportOptions& options) {
+  Database reader;
+  reader.Open(sessionFile, Database::OpenMode::kReadOnly);
+  return ReadSectorAverages(reader, sections, options);
+}
+
+SectorAverages ReadSessionSectorAverages(const ReportOptions& options) {
+  return ReadSectorAverages(SessionDatabase, TrackData.SectionList, options);
+}
+
+void AppendSectorAverages(SheetWriter& writer, const ReportStart& start, const ReportOptions& options,
+                          const SectorAverages& averages) {
   ReportStart b = start;
-  for (qsizetype i = 0; i < TrackData.SectionList.size(); ++i)
-    if (SectionReported(TrackData.SectionList[i], options))
-      b.column += AppendBlock(writer, b, options, rows, i);
+  for (qsizetype i = 0; i < averages.sections.size(); ++i)
+    if (SectionReported(averages.sections[i], options))
+      b.column += AppendBlock(writer, b, options, averages, i);
 }
 
 }  // namespace tarvik

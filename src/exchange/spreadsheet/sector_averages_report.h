@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "exchange/spreadsheet/report_frame.h"
+#include "platform/database.h"
 
 namespace tarvik {
 
@@ -17,8 +18,21 @@ struct SectorAverageRow {
   QString number, driver, engine;
   QList<std::optional<int64_t>> averages;  // by section index
 };
-QList<SectorAverageRow> SectorAverageRows(const ReportOptions& options);
+// The track's sections as they were when the averages were read, and the rows.
+struct SectorAverages {
+  QList<TSectionData> sections;
+  QList<SectorAverageRow> rows;
+};
+// The averages of `sections` from a session database, or from a session file through a read-only
+// connection of its own, which a thread other than the database's owner may use. Throws DatabaseError.
+SectorAverages ReadSectorAverages(Database& db, const QList<TSectionData>& sections,
+                                  const ReportOptions& options);
+SectorAverages ReadSectorAverages(const QString& sessionFile, const QList<TSectionData>& sections,
+                                  const ReportOptions& options);
+// The averages of the track's sections from the session database, read here.
+SectorAverages ReadSessionSectorAverages(const ReportOptions& options);
 
-void AppendSectorAverages(SheetWriter& writer, const ReportStart& start, const ReportOptions& options);
+void AppendSectorAverages(SheetWriter& writer, const ReportStart& start, const ReportOptions& options,
+                          const SectorAverages& averages);
 
 }  // namespace tarvik

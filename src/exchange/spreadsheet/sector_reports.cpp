@@ -32,7 +32,7 @@ int32_t AppendBestSectorBlock(SheetWriter& writer, ReportStart b, const ReportOp
   const TSectionData& section = TrackData.SectionList[index];
   const int32_t separator = b.column + (options.includeTOD ? 7 : 6);
   const int32_t diff = b.column + 5;
-  if (options.clearCells) writer.Clear({b.row, b.column, kLastSheetRow, separator});
+  if (options.clearCells) writer.Clear({b.row, b.column, LastClearedRow(b.row), separator});
   QList<HeaderColumn> headers{{"P", 2},   {"Car", 3},        {"Driver", 15},
                               {"Lap", 3}, {section.Name, 8}, {"Diff", 8}};
   if (options.includeTOD) headers.append({"TIME OUT", 10});
@@ -80,7 +80,7 @@ void AppendBestLapSectors(SheetWriter& writer, const ReportStart& start, const R
     if (SectionReported(TrackData.SectionList[i], options)) sections.append(i);
   const int32_t c = start.column;
   const int32_t tire = c + 6 + 3 * int32_t(sections.size());
-  if (options.clearCells) writer.Clear({start.row, c, kLastSheetRow, tire});
+  if (options.clearCells) writer.Clear({start.row, c, LastClearedRow(start.row), tire});
   QList<HeaderColumn> headers{{"P", 2},        {"Car", 3},   {"Driver", 15},
                               {"FastTime", 8}, {"Delta", 8}, {"FastLap", 8}};
   for (qsizetype i : sections) {

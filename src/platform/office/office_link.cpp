@@ -386,6 +386,10 @@ TColor OfficeWorkbook::ReadFill(int32_t sheet, int32_t row, int32_t column) {
   });
 }
 
+void OfficeWorkbook::Store() {
+  Call([](Document& d) { Reference<css::frame::XStorable>(d.document, UNO_QUERY_THROW)->store(); });
+}
+
 void OfficeWorkbook::StoreAsXlsx(const QString& path) {
   Call([&](Document& d) {
     Reference<css::frame::XStorable>(d.document, UNO_QUERY_THROW)->storeToURL(FileUrl(path), XlsxFilter());

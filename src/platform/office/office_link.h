@@ -63,6 +63,7 @@ class OfficeWorkbook : public SpreadsheetBackend {
   QString CellText(int32_t sheet, int32_t row, int32_t column) override;
   void AddWorksheet(const QString& name) override;
   void ShowWorksheet(int32_t sheet) override;
+  void Store() override;
 
   bool Lost() const override { return lost_; }
   // Writes handed to the office so far: one per block of cells, per number format or colour set on
