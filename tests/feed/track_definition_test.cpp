@@ -199,9 +199,9 @@ TEST_F(TrackDefinitionMessage, ARecordedTrackOfAFewAtomsIsRefusedAndDecodingGoes
   ASSERT_EQ(refusals.size(), 1) << "the timelines of a refused definition are not read at all";
   ASSERT_EQ(announced.size(), 1) << "an unattended start tells it too";
   EXPECT_TRUE(
-      announced.at(0).startsWith(QLatin1String("Track message refused: the track length 1e-12 miles")))
+      announced.at(0).startsWith(QLatin1String("Track message refused: the track length 1E-12 miles")))
       << announced.at(0).toStdString();
-  EXPECT_TRUE(refusals.at(0).contains(QLatin1String("the track length 1e-12 miles is out of range")))
+  EXPECT_TRUE(refusals.at(0).contains(QLatin1String("the track length 1E-12 miles is out of range")))
       << refusals.at(0).toStdString();
   EXPECT_TRUE(TrackData.SectionList.isEmpty());
   EXPECT_DOUBLE_EQ(TrackData.TrackLength, 0);

@@ -134,7 +134,7 @@ TEST_F(TrackTimelineMessage, BadNumbersAndCounts) {
       {"count no number: no entries", Timeline("2.5", {{"SF*", "T", "0"}}, "ZZ"), 0},
       {"length in a comma locale", Timeline("2,5", {{"SF*", "T", "0"}}), 0},
       {"tiny lap length", Timeline("1e-300", {{"SF*", "T", "0"}, {"T1", "T", "2147483647"}}), 1,
-       "Track message refused: the track length 1e-300 miles is out of range"},
+       "Track message refused: the track length 1E-300 miles is out of range"},
       {"lap length beyond any track", Timeline("250", {{"SF*", "T", "0"}}), 1,
        "the track length 250 miles is out of range"},
       {"negative lap length", Timeline("-2.5", {{"SF*", "T", "0"}}), 1, "the track length -2.5 miles"},

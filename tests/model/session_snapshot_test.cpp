@@ -494,13 +494,13 @@ TEST_F(SnapshotTest, ATrackValueThatNoTrackHasIsRefusedWithItsReason) {
   };
   const Case cases[] = {
       {"a lap of a few atoms", [](TTrackData& t) { t.TrackLength = 1e-12; },
-       "the track length 1e-12 miles is out of range"},
+       "the track length 1E-12 miles is out of range"},
       {"a lap beyond any track", [](TTrackData& t) { t.TrackLength = 1e6; },
        "the track length 1000000 miles is out of range"},
       {"a negative lap", [](TTrackData& t) { t.TrackLength = -2; },
        "the track length -2 miles is out of range"},
       {"a lap that is no number", [](TTrackData& t) { t.TrackLength = NAN; }, "is no finite number"},
-      {"a line far beyond", [](TTrackData& t) { t.TimeLines[1].Distance = 1e300; }, "the distance 1e+300 m"},
+      {"a line far beyond", [](TTrackData& t) { t.TimeLines[1].Distance = 1e300; }, "the distance 1E300 m"},
       {"a section end at infinity", [&](TTrackData& t) { t.SectionList[0].EndDistance = inf; },
        "the distance inf is no finite number"},
   };
