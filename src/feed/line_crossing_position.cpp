@@ -27,14 +27,6 @@ bool StartsWithAny(const QByteArray& text, const char* letters) {
   return !text.isEmpty() && QByteArray(letters).contains(text[0]);
 }
 
-// Whether line d lies in the pit lane: between the pit-in and pit-out lines (the lane may span the
-// control line), on any line when there are no pit lines, and always on an oval.
-bool PitLinesCover(int32_t d) {
-  if (TrackData.Oval || PitOutLineIndex == PitInLineIndex) return true;
-  if (PitOutLineIndex > PitInLineIndex) return PitInLineIndex <= d && d < PitOutLineIndex;
-  return d < PitOutLineIndex || d >= PitInLineIndex;
-}
-
 // Lines on which a car that is in the pit lane is still taken as in the pit lane.
 bool IsPitLaneTrackLine(const QString& line) {
   static const QStringList lines{QStringLiteral("SS2"), QStringLiteral("T3"), QStringLiteral("T3T"),

@@ -20,6 +20,7 @@ struct LatestCrossing {
   int64_t elapsed = 0;
   int64_t gapOnTrack = 0;
   QString trackStatus;
+  QString crossingStatus;
 };
 
 // The car's crossing with the latest time: in the last lap that holds any.
@@ -30,11 +31,24 @@ LatestCrossing LatestOf(const TCompetitorInfo& car) {
       for (qsizetype d = 0; d < crossings.size(); ++d) {
         const TCrossingInfo& crossing = crossings.at(d);
         if (crossing.ElapsedTime <= latest.elapsed) continue;
-        latest = {lap, d, crossing.ElapsedTime, crossing.GapOnTrack, crossing.TrackStatus};
+        latest = {
+            lap, d, crossing.ElapsedTime, crossing.GapOnTrack, crossing.TrackStatus, crossing.CrossingStatus};
       }
     });
   }
   return latest;
+}
+
+// A moving car is in the pit lane or on the track as its latest crossing left it, as the live crossing
+// sets it: the session row's status is the one of the car's last completed lap, which a car leaving the
+// pits after it no longer has. Under a flag that does not say where cars are, the status stays.
+void TakeStatusFromCrossing(TCompetitorInfo& car, const LatestCrossing& latest) {
+  const bool moving = car.Status == QLatin1String("Active") || car.Status == QLatin1String("In Pit");
+  static const QString kFlagsThatPlaceCars = QStringLiteral("GKRUY");
+  if (!moving || latest.trackStatus.isEmpty() || !kFlagsThatPlaceCars.contains(latest.trackStatus.at(0)))
+    return;
+  const bool inPit = latest.crossingStatus == QLatin1String("P") && PitLinesCover(int32_t(latest.line));
+  car.Status = inPit ? QStringLiteral("In Pit") : QStringLiteral("Active");
 }
 
 // The time the car's lap in progress began: its control-line crossing, else the end of the lap before.
@@ -122,11 +136,14 @@ void PlaceCarsAtTheirLatestCrossings() {
     const LatestCrossing latest = LatestOf(car);
     if (latest.lap < 0 || latest.line >= TrackData.TimeLines.size()) continue;
     const TTimeLine& line = TrackData.TimeLines.at(latest.line);
-    car.CurrentLap = int32_t(latest.lap);
+    // The lap in progress: the pit lane's crossings after the control line stay with the in-lap's
+    // record, while the car is on its next lap.
+    car.CurrentLap = int32_t(std::max<qsizetype>(latest.lap, qsizetype(car.Laps) + 1));
     car.SectionStartTime = latest.elapsed;
     car.LapStartTime = LapStart(car, latest.lap);
     car.TimeIntoLap = car.SectionStartTime - car.LapStartTime;
     car.GapOnTrack = int32_t(latest.gapOnTrack);
+    TakeStatusFromCrossing(car, latest);
     TTelemetryData& telemetry = car.Telemetry;
     telemetry.LastLineStatus = latest.trackStatus;
     telemetry.LastLineTOD = int32_t(latest.elapsed);
@@ -161,7 +178,8 @@ void TakeOpenSectionsOnTheSessionTimeBase() {
       for (qsizetype d = 0; d < edited.size(); ++d) {
         TSectionTimes& section = edited[d];
         if ((section.StartElapsed > 0) == (section.EndElapsed > 0)) continue;
-        section.TimeBase = EnteredBeforeTheStartWasKnown(car, lap, d, section) ? 0 : LiveSessionInfo.StartTime;
+        section.TimeBase =
+            EnteredBeforeTheStartWasKnown(car, lap, d, section) ? 0 : LiveSessionInfo.StartTime;
       }
     }
   }

@@ -109,6 +109,27 @@ void StopSessionClock(TSessionInfo& s) {
   s.TODTime = (unixSeconds % 86400) * 1000 * std::max(s.TimeFactor, 1);
 }
 
+// Each car's place at the end of the lap before its last, as its lap records hold it and as the feed
+// left it at the car's latest lap: the results grid's place marks and its "PR" column read it.
+void RestorePreviousPlaces() {
+  for (TCompetitorInfo& car : Competitors) {
+    const qsizetype lap = qsizetype(car.Laps) - 1;
+    if (lap >= 0 && lap < car.LapTimes.size() && car.LapTimes.at(lap).Rank > 0)
+      car.PrevRank = car.LapTimes.at(lap).Rank;
+  }
+}
+
+// While the session runs its clock is the last heartbeat's, which no row keeps: the latest crossing of
+// any car comes closest (lines are crossed seconds apart, laps a lap apart). After the chequered flag
+// the clock stood still while the cars went on crossing lines.
+void TakeClockFromLatestCrossing(TSessionInfo& s) {
+  if (s.TrackStatus.startsWith(u'C')) return;
+  int64_t latest = 0;
+  for (const TCompetitorInfo& car : std::as_const(Competitors))
+    latest = std::max(latest, car.SectionStartTime);
+  s.ElapsedTime = std::max(s.ElapsedTime, double(latest) / 1000 / std::max(s.TimeFactor, 1));
+}
+
 }  // namespace
 
 void RestoreFlagPeriods(RestoreState& state) {
@@ -134,6 +155,7 @@ void RestoreFlagPeriods(RestoreState& state) {
 
 void SettleRestoredSession() {
   TSessionInfo& s = LiveSessionInfo;
+  TakeClockFromLatestCrossing(s);
   SetSessionStatusForFlag(s, s.TrackStatus);
   // In a race the leader's lap in progress is the session's, and the race's length less its laps the
   // laps to go, as its completed laps and the heartbeats left them.
@@ -144,6 +166,7 @@ void SettleRestoredSession() {
     s.LeaderLap = leader.CurrentLap;
     if (s.TotalLaps > 0) s.LapsToGo = std::max(0, s.TotalLaps - leader.Laps);
   }
+  RestorePreviousPlaces();
   StopSessionClock(s);
 }
 

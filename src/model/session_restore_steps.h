@@ -67,8 +67,8 @@ void RestoreLapSections(RestoreState& state, int32_t slot, int32_t lap);
 // the latest writing of a row. Nothing changes when the session has no rows.
 void RestoreFlagPeriods(RestoreState& state);
 // Once the cars are placed: the status text of the flag, in a race the leader with its lap in progress
-// and the laps to go of the race's length, and the session clock's texts and time of day at the elapsed
-// time restored.
+// and the laps to go of the race's length, each car's place a lap earlier, and the session clock's texts
+// and time of day at the elapsed time restored.
 void SettleRestoredSession();
 
 // The condition and parameters that limit a car's rows to the restored session and the car: session

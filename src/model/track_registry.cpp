@@ -38,4 +38,10 @@ int32_t FindOrAddTimeLine(const QString& name, bool addIfMissing) {
 
 int32_t FindTimeLine(const QString& name) { return FindOrAddTimeLine(name, false); }
 
+bool PitLinesCover(int32_t d) {
+  if (TrackData.Oval || PitOutLineIndex == PitInLineIndex) return true;
+  if (PitOutLineIndex > PitInLineIndex) return PitInLineIndex <= d && d < PitOutLineIndex;
+  return d < PitOutLineIndex || d >= PitInLineIndex;
+}
+
 }  // namespace tarvik

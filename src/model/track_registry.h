@@ -17,4 +17,8 @@ int32_t FindOrAddTimeLine(const QString& name, bool addIfMissing);
 // The find-only form: never adds a line.
 int32_t FindTimeLine(const QString& name);
 
+// Whether timing line `d` lies in the pit lane: between the pit-in and pit-out lines (the lane may span
+// the control line), on any line when there are no pit lines, and always on an oval.
+bool PitLinesCover(int32_t d);
+
 }  // namespace tarvik

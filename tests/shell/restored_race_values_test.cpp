@@ -1,12 +1,15 @@
 // A race followed live, then Exit with Save Settings, a new start on the same data folder and File >
 // Restore Session: the windows read what they read before the exit. The clocks (Current/Total Laps,
 // Green), the status grid's laps to go and flag totals, the running order's places and gaps (also after
-// its Refresh), the results grid's names and gaps, and a time card's gaps to the car ahead (also after
-// Help > Populate Lap Data), for a race in progress and for a finished one.
+// its Refresh), the results grid's names, gaps and statuses, each car's place a lap earlier, and a time
+// card's gaps to the car ahead (also after Help > Populate Lap Data), for a race in progress (with a car
+// back on the track from the stop it made at its last lap, and one still in the pit lane) and for a
+// finished one.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QRegularExpression>
+#include <algorithm>
 
 #include "artifacts.h"
 #include "fed_race_window_test.h"
@@ -66,7 +69,8 @@ struct ShownRace {
   QStringList Clocks;             // Current/Total Laps, Green
   QStringList RunningOrder;       // car, P and Gap of each row
   QStringList RunningOrderAgain;  // the same after the window's Refresh
-  QStringList Results;            // car, Name, Gap and Diff of each row
+  QStringList Results;            // car, Name, Gap, Diff and Status of each row
+  QStringList PreviousPlaces;     // each car's place a lap earlier, which the place marks read
   QStringList TimeCard;           // lap and Gap of each lap of a time card
 };
 
@@ -123,7 +127,10 @@ class RestoredRaceValuesTest : public test::FedRaceWindowTest, public testing::W
     shown.RunningOrder = ColumnTexts(*order.sgdResults, columns);
     order.mnuRefresh->trigger();
     shown.RunningOrderAgain = ColumnTexts(*order.sgdResults, columns);
-    shown.Results = ColumnTexts(*form_->sgdSessionResults, {"Nr", "Name", "Gap", "Diff"});
+    shown.Results = ColumnTexts(*form_->sgdSessionResults, {"Nr", "Name", "Gap", "Diff", "Status"});
+    for (const TCompetitorInfo& car : std::as_const(Competitors))
+      shown.PreviousPlaces << car.Number + ": " + QString::number(car.PrevRank);
+    shown.PreviousPlaces.sort();
     shown.TimeCard = TimeCardGaps(TimeCardOf(timeCardCar));
     return shown;
   }
@@ -153,8 +160,15 @@ TEST_P(RestoredRaceValuesTest, TheWindowsReadAfterTheRestoreWhatTheyReadBeforeTh
   if (Finished()) {
     FeedAll();
   } else {
-    // Past the yellow periods, between two laps of the leader.
-    FeedUntil([] { return LiveRunningOrder.size() > 1 && Competitors[LiveRunningOrder[1].Slot].Laps >= 15; });
+    // Past the yellow periods, between two laps of the leader, while a car that completed its last lap
+    // in the pit lane is back on the track.
+    FeedUntil([] {
+      const bool outOfThePits =
+          std::any_of(Competitors.cbegin(), Competitors.cend(), [](const TCompetitorInfo& car) {
+            return car.Laps > 0 && car.LastPitLap == car.Laps && car.Status == QLatin1String("Active");
+          });
+      return LiveRunningOrder.size() > 1 && Competitors[LiveRunningOrder[1].Slot].Laps >= 15 && outOfThePits;
+    });
     ASSERT_LT(fed_, race_.events.size());
   }
   // The time card of a car in the field, with gaps to the car ahead.
@@ -180,6 +194,7 @@ TEST_P(RestoredRaceValuesTest, TheWindowsReadAfterTheRestoreWhatTheyReadBeforeTh
   ExpectSameLines(live.RunningOrder, restored.RunningOrder, "running order");
   ExpectSameLines(live.RunningOrderAgain, restored.RunningOrderAgain, "running order refreshed");
   ExpectSameLines(live.Results, restored.Results, "results grid");
+  ExpectSameLines(live.PreviousPlaces, restored.PreviousPlaces, "places a lap earlier");
   ExpectSameLines(live.TimeCard, restored.TimeCard, "time card");
 
   // Populate Lap Data leaves the card's gaps to the car ahead as the feed gave them.
