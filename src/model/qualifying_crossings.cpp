@@ -274,6 +274,12 @@ void EvaluateQualifyingCrossing(TCompetitorInfo& car, int32_t /*unused*/) {
   UpdateLinePositionRank();
 }
 
+void EvaluateLatestCrossings() {
+  for (TCompetitorInfo& car : Competitors)
+    if (car.SectionStartTime > 0) Evaluate(car);
+  UpdateLinePositionRank();
+}
+
 void RebuildRollingLap(TCompetitorInfo& car) {
   // The live evaluation starts once the car has two laps: its crossings from the third lap on.
   constexpr int32_t kFirstLap = 3;

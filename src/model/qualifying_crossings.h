@@ -18,6 +18,11 @@ void EvaluateQualifyingCrossing(TCompetitorInfo& car, int32_t unused = 0);
 // evaluation would have taken it, when it beats the one the car has.
 void RebuildRollingLap(TCompetitorInfo& car);
 
+// A restored session's cars as their latest crossings left them (no crossing comes while the feed is
+// off): each car placed at a crossing is evaluated there as the live crossing evaluated it, then the
+// line positions are ranked.
+void EvaluateLatestCrossings();
+
 // The car's place (from 1) among this session's crossings of `timeLine` on `lap` under the track
 // status letter, ordered by QTimeToLine; -1 when the car has no such crossing or the database is closed.
 int32_t LinePlaceOf(const QString& number, const QString& timeLine, int32_t lap, const QString& trackStatus);

@@ -260,6 +260,7 @@ void SessionRestoreJob::RunStep() {
       // built on the view of the session restored.
       PointViewAtSources();
       UpdatePitStatus(false);
+      EvaluateLatestCrossings();
       if (LiveSessionInfo.RunType == QLatin1String("R")) RankCarsByLinePosition();
       if (TeamCarSlot >= 0) CopyTeamCar(Competitors.at(TeamCarSlot));
       state.Percent = 100;

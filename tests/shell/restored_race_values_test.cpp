@@ -14,6 +14,7 @@
 #include "artifacts.h"
 #include "fed_race_window_test.h"
 #include "feed/kastrow.h"
+#include "grids/live_sections_grid.h"
 #include "grids/session_results_grid.h"
 #include "grids/session_status_grid.h"
 #include "model/model_globals.h"
@@ -71,6 +72,7 @@ struct ShownRace {
   QStringList RunningOrderAgain;  // the same after the window's Refresh
   QStringList Results;            // car, Name, Gap, Diff and Status of each row
   QStringList PreviousPlaces;     // each car's place a lap earlier, which the place marks read
+  QStringList Projections;        // the live sections' projections of each car's lap in progress
   QStringList TimeCard;           // lap and Gap of each lap of a time card
 };
 
@@ -131,6 +133,8 @@ class RestoredRaceValuesTest : public test::FedRaceWindowTest, public testing::W
     for (const TCompetitorInfo& car : std::as_const(Competitors))
       shown.PreviousPlaces << car.Number + ": " + QString::number(car.PrevRank);
     shown.PreviousPlaces.sort();
+    shown.Projections = ColumnTexts(static_cast<const StringGrid&>(*form_->sgdLiveSections),
+                                    {"Nr", "Proj.", "± FLT", "± P1"});
     shown.TimeCard = TimeCardGaps(TimeCardOf(timeCardCar));
     return shown;
   }
@@ -195,6 +199,10 @@ TEST_P(RestoredRaceValuesTest, TheWindowsReadAfterTheRestoreWhatTheyReadBeforeTh
   ExpectSameLines(live.RunningOrderAgain, restored.RunningOrderAgain, "running order refreshed");
   ExpectSameLines(live.Results, restored.Results, "results grid");
   ExpectSameLines(live.PreviousPlaces, restored.PreviousPlaces, "places a lap earlier");
+  // After the flag the projections are the last ones of each car's last lap: a best lap set on it comes
+  // after its crossing live and before the evaluation in the restore.
+  if (!Finished())
+    ExpectSameLines(live.Projections, restored.Projections, "projections of the laps in progress");
   ExpectSameLines(live.TimeCard, restored.TimeCard, "time card");
 
   // Populate Lap Data leaves the card's gaps to the car ahead as the feed gave them.
