@@ -4,6 +4,7 @@
 
 #include "model/model_globals.h"
 #include "model/pit_status.h"
+#include "model/sections_from_timelines.h"
 #include "model/session_database.h"
 #include "model/track_registry.h"
 
@@ -152,6 +153,8 @@ void PlaceCarsAtTheirLatestCrossings() {
     telemetry.LastLineDistance = line.Distance;
     telemetry.TrackTimeLineIndex =
         line.TrackTimeLine == line.Name ? int32_t(latest.line) : FindTimeLine(line.TrackTimeLine);
+    // The section the car is in: the map moves it along that section only.
+    UpdateCurrentSection(car);
     FormatGapOnTrack(car);
   }
 }

@@ -173,6 +173,8 @@ void LoadSectionRows(const QList<SectionRow>& rows) {
     if (!row.Start.isNull()) section.Start = row.Start;
     if (!row.End.isNull()) section.End = row.End;
     section.StartDistance = section.EndDistance = -1;
+    // The file's sections are the timing system's definition: in use, as the definition gives them.
+    section.Active = true;
     TypeSection(section);
     ++count;
   }

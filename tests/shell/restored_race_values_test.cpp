@@ -73,6 +73,7 @@ struct ShownRace {
   QStringList Results;            // car, Name, Gap, Diff and Status of each row
   QStringList PreviousPlaces;     // each car's place a lap earlier, which the place marks read
   QStringList Projections;        // the live sections' projections of each car's lap in progress
+  QStringList Sections;           // the section each car is in, along which the map moves it
   QStringList TimeCard;           // lap and Gap of each lap of a time card
 };
 
@@ -133,6 +134,9 @@ class RestoredRaceValuesTest : public test::FedRaceWindowTest, public testing::W
     for (const TCompetitorInfo& car : std::as_const(Competitors))
       shown.PreviousPlaces << car.Number + ": " + QString::number(car.PrevRank);
     shown.PreviousPlaces.sort();
+    for (const TCompetitorInfo& car : std::as_const(Competitors))
+      shown.Sections << car.Number + ": " + TrackData.SectionList.value(car.Telemetry.SectionIndex).Name;
+    shown.Sections.sort();
     shown.Projections = ColumnTexts(static_cast<const StringGrid&>(*form_->sgdLiveSections),
                                     {"Nr", "Proj.", "± FLT", "± P1"});
     shown.TimeCard = TimeCardGaps(TimeCardOf(timeCardCar));
@@ -199,6 +203,7 @@ TEST_P(RestoredRaceValuesTest, TheWindowsReadAfterTheRestoreWhatTheyReadBeforeTh
   ExpectSameLines(live.RunningOrderAgain, restored.RunningOrderAgain, "running order refreshed");
   ExpectSameLines(live.Results, restored.Results, "results grid");
   ExpectSameLines(live.PreviousPlaces, restored.PreviousPlaces, "places a lap earlier");
+  ExpectSameLines(live.Sections, restored.Sections, "sections the cars are in");
   // After the flag the projections are the last ones of each car's last lap: a best lap set on it comes
   // after its crossing live and before the evaluation in the restore.
   if (!Finished())
