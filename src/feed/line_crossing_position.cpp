@@ -1,6 +1,7 @@
 // The line crossing message, continued: the car's lap and state in time, the crossing's log row and
 // the car's position on the track.
 #include <QLatin1String>
+#include <utility>
 
 #include "common/rounding.h"
 #include "feed/kastrow.h"
@@ -77,9 +78,8 @@ void CrossControlLine(LineCrossingStep& step) {
 void UpdateCarState(LineCrossingStep& step) {
   TCompetitorInfo& car = step.Car();
   if (car.Status == QLatin1String("In Pit") && IsPitLaneTrackLine(step.Line)) step.CrossingStatus = "P";
-  if (!StartsWithAny(step.TrackStatus, "GKRUY")) return;
-  const bool inPit = step.CrossingStatus == "P" && PitLinesCover(step.D);
-  car.Status = inPit ? QStringLiteral("In Pit") : QStringLiteral("Active");
+  if (std::optional<QString> status = StatusAtCrossing(step.TrackStatus, step.CrossingStatus, step.D))
+    car.Status = *std::move(status);
 }
 
 void FillCrossingRecord(LineCrossingStep& step) {

@@ -1,6 +1,7 @@
 #include "model/crossing_places.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "model/model_globals.h"
 #include "model/pit_status.h"
@@ -45,11 +46,10 @@ LatestCrossing LatestOf(const TCompetitorInfo& car) {
 // pits after it no longer has. Under a flag that does not say where cars are, the status stays.
 void TakeStatusFromCrossing(TCompetitorInfo& car, const LatestCrossing& latest) {
   const bool moving = car.Status == QLatin1String("Active") || car.Status == QLatin1String("In Pit");
-  static const QString kFlagsThatPlaceCars = QStringLiteral("GKRUY");
-  if (!moving || latest.trackStatus.isEmpty() || !kFlagsThatPlaceCars.contains(latest.trackStatus.at(0)))
-    return;
-  const bool inPit = latest.crossingStatus == QLatin1String("P") && PitLinesCover(int32_t(latest.line));
-  car.Status = inPit ? QStringLiteral("In Pit") : QStringLiteral("Active");
+  if (!moving) return;
+  if (std::optional<QString> status = StatusAtCrossing(
+          latest.trackStatus.toLatin1(), latest.crossingStatus.toLatin1(), int32_t(latest.line)))
+    car.Status = *std::move(status);
 }
 
 // The time the car's lap in progress began: its control-line crossing, else the end of the lap before.

@@ -44,4 +44,11 @@ bool PitLinesCover(int32_t d) {
   return d < PitOutLineIndex || d >= PitInLineIndex;
 }
 
+std::optional<QString> StatusAtCrossing(QByteArrayView trackStatus, QByteArrayView crossingStatus,
+                                        int32_t d) {
+  if (trackStatus.isEmpty() || !QByteArrayView("GKRUY").contains(trackStatus.front())) return std::nullopt;
+  const bool inPit = crossingStatus == "P" && PitLinesCover(d);
+  return inPit ? QStringLiteral("In Pit") : QStringLiteral("Active");
+}
+
 }  // namespace tarvik

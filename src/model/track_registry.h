@@ -1,8 +1,10 @@
 #pragma once
 // Lookups in the track's sections (TrackData.SectionList) and timing lines (TrackData.TimeLines).
 // Not found is -1.
+#include <QByteArrayView>
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 namespace tarvik {
 
@@ -20,5 +22,10 @@ int32_t FindTimeLine(const QString& name);
 // Whether timing line `d` lies in the pit lane: between the pit-in and pit-out lines (the lane may span
 // the control line), on any line when there are no pit lines, and always on an oval.
 bool PitLinesCover(int32_t d);
+
+// The status a crossing of line `d` gives a moving car: "In Pit" for a pit-lane crossing ("P") of a
+// line in the pit lane, else "Active"; nothing under a track status that does not say where cars are
+// (anything but green, chequered, red, unflagged and yellow).
+std::optional<QString> StatusAtCrossing(QByteArrayView trackStatus, QByteArrayView crossingStatus, int32_t d);
 
 }  // namespace tarvik

@@ -11,7 +11,7 @@
 #include <QXYSeries>
 
 #include "artifacts.h"
-#include "fed_race_window_test.h"
+#include "fed_graph_race_test.h"
 #include "graphs/chart_view.h"
 #include "graphs/graph_analysis_form.h"
 #include "graphs/weather_series.h"
@@ -24,34 +24,13 @@ namespace {
 const char* const kChannels[] = {"mnuAmbientTemp", "mnuTrackTemp", "mnuPressure", "mnuWindSpeed",
                                  "mnuHumidity"};
 
-class GraphWindowInARaceTest : public test::FedRaceWindowTest {
+class GraphWindowInARaceTest : public test::FedGraphRaceTest {
  protected:
-  void SetUp() override {
-    FeedSimOptions options;
-    options.seed = 7;
-    options.cars = 8;
-    options.laps = 12;
-    options.pitEvery = 4;
-    StartRace(options, QSize(1280, 800));
-    FeedUpTo(race_.events.size() * 3 / 4);
-    DisplayTick();
-  }
   // A new graph window at the size it opens with.
   TfrmGraphAnalysis& AddGraph() {
     Item("mnuAddGraph")->trigger();
     QApplication::processEvents();
     return *GraphWindows.last();
-  }
-  static void Click(TfrmGraphAnalysis& graph, const char* item) {
-    QAction* action = graph.Item(QLatin1String(item));
-    ASSERT_NE(action, nullptr) << item;
-    ASSERT_TRUE(action->isEnabled()) << item;
-    action->trigger();
-    QApplication::processEvents();
-  }
-  void ChooseCars(TfrmGraphAnalysis& graph, const QStringList& cars) {
-    dialogs_.QueueInput(cars.join(u','));
-    Click(graph, "mnuCustomCarList");
   }
   // The first cars of the running order (its places without a car passed over).
   static QStringList LeadingCars(int count) {

@@ -16,7 +16,7 @@
 
 #include "artifacts.h"
 #include "common/colour_distance.h"
-#include "fed_race_window_test.h"
+#include "fed_graph_race_test.h"
 #include "graphs/chart_view.h"
 #include "graphs/graph_analysis_form.h"
 #include "model/competitor_registry.h"
@@ -26,17 +26,10 @@
 namespace tarvik {
 namespace {
 
-class GraphWindowUseTest : public test::FedRaceWindowTest {
+class GraphWindowUseTest : public test::FedGraphRaceTest {
  protected:
   void SetUp() override {
-    FeedSimOptions options;
-    options.seed = 7;
-    options.cars = 8;
-    options.laps = 12;
-    options.pitEvery = 4;
-    StartRace(options, QSize(1280, 800));
-    FeedUpTo(race_.events.size() * 3 / 4);
-    DisplayTick();
+    FedGraphRaceTest::SetUp();
     for (qsizetype slot = 0; slot < 3; ++slot) cars_ << Competitors.at(slot).Number;
   }
   TfrmGraphAnalysis& AddGraph() {
@@ -44,18 +37,6 @@ class GraphWindowUseTest : public test::FedRaceWindowTest {
     TfrmGraphAnalysis& graph = *GraphWindows.last();
     graph.resize(900, 560);
     return graph;
-  }
-  // "Custom Car List", answered with the cars.
-  void ChooseCars(TfrmGraphAnalysis& graph, const QStringList& cars) {
-    dialogs_.QueueInput(cars.join(u','));
-    Click(graph, "mnuCustomCarList");
-  }
-  static void Click(TfrmGraphAnalysis& graph, const char* item) {
-    QAction* action = graph.Item(QLatin1String(item));
-    ASSERT_NE(action, nullptr) << item;
-    ASSERT_TRUE(action->isEnabled()) << item;
-    action->trigger();
-    QApplication::processEvents();
   }
   static bool ShownOnLeftAxis(const TfrmGraphAnalysis& graph, int series) {
     const QList<QAbstractAxis*> axes = graph.dbcLapTimes->SeriesAt(series)->attachedAxes();
@@ -65,7 +46,8 @@ class GraphWindowUseTest : public test::FedRaceWindowTest {
   // The Weather chart with each of its five channels checked.
   static void ShowEveryWeatherChannel(TfrmGraphAnalysis& graph) {
     Click(graph, "mnuWeather");
-    for (const char* channel : {"mnuAmbientTemp", "mnuTrackTemp", "mnuPressure", "mnuWindSpeed", "mnuHumidity"})
+    for (const char* channel :
+         {"mnuAmbientTemp", "mnuTrackTemp", "mnuPressure", "mnuWindSpeed", "mnuHumidity"})
       Click(graph, channel);
   }
   // Every text around the plot (title, axis labels, legend) against the chart behind it.
@@ -196,7 +178,8 @@ TEST_F(GraphWindowUseTest, EveryAxisTitleShowsWhole) {
   const ChartModel& chart = graph.Graph.Chart;
   ASSERT_TRUE(chart.RightAxis.Title.contains("Humidity"));
   for (const QString& title : {chart.LeftAxis.Title, chart.RightAxis.Title, chart.BottomAxis.Title})
-    EXPECT_TRUE(shown.contains(title.simplified())) << title.toStdString() << " in " << shown.join(" | ").toStdString();
+    EXPECT_TRUE(shown.contains(title.simplified()))
+        << title.toStdString() << " in " << shown.join(" | ").toStdString();
   EXPECT_FALSE(test::SaveArtifact(graph.grab().toImage(), "graph_weather_axis_titles").isEmpty());
 }
 
